@@ -1,0 +1,41 @@
+# Sourced by the scripts: a private Wine prefix with a persistent wineserver and
+# a virtual X display, both started fresh and stopped by PID.
+#   wine_start DIR   prefix in DIR/wineprefix, exports WINEPREFIX, DISPLAY
+#   wine_stop
+
+wine_start() {
+  local dir=$1
+  export WINEPREFIX="$dir/wineprefix"
+  export WINEDEBUG=-all
+  export WINEARCH=win32
+  # No Mono or Gecko installer prompts while the prefix is made.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$dir"
+  local fdfile="$dir/xvfb.display"
+  rm -f "$fdfile"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+  KD_XVFB_PID=$!
+  local i
+  for i in $(seq 1 100); do
+    [ -s "$fdfile" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$fdfile" ]; then
+    echo "wine: Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  wineboot -i >/dev/null 2>&1 || true
+  wineserver -w
+  wineserver -p
+}
+
+wine_stop() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [ -n "${KD_XVFB_PID:-}" ]; then
+    kill "$KD_XVFB_PID" >/dev/null 2>&1 || true
+    wait "$KD_XVFB_PID" 2>/dev/null || true
+    KD_XVFB_PID=
+  fi
+}
