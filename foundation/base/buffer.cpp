@@ -1,0 +1,503 @@
+#include "foundation/base/buffer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+
+#include "foundation/base/str.h"
+
+int32_t g_MemoryFailAfter = -1;
+
+void* MemoryAlloc(size_t n) {
+  if (n == 0) return nullptr;
+  if (g_MemoryFailAfter >= 0) {
+    if (g_MemoryFailAfter == 0) {
+      g_MemoryFailAfter = -1;
+      return nullptr;
+    }
+    --g_MemoryFailAfter;
+  }
+  return std::calloc(n, 1);
+}
+
+void MemoryFree(void* p) {
+  std::free(p);
+}
+
+namespace {
+
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// A byte count that must fit an i32; -1 when it does not.
+int32_t SizeFit(int64_t n) {
+  return (n < 0 || n > INT32_MAX) ? -1 : static_cast<int32_t>(n);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// CBuffer
+
+CBuffer::CBuffer(int32_t n) {
+  BufferReset(n, 0);
+}
+
+CBuffer::~CBuffer() {
+  MemoryFree(data);
+  data = nullptr;
+  capacity = 0;
+  used = 0;
+}
+
+uint8_t* CBuffer::BufferReset(int32_t n, int32_t u) {
+  if (n >= 1 && n > capacity) {
+    MemoryFree(data);
+    data = static_cast<uint8_t*>(MemoryAlloc(static_cast<size_t>(n)));
+    if (!data) {
+      // Out of memory: the buffer is left empty.
+      capacity = 0;
+      used = 0;
+      return nullptr;
+    }
+    capacity = n;
+  }
+  if (data) memset(data, 0, static_cast<size_t>(capacity));
+  used = Clamp(u, 0, n >= 1 ? n : capacity);
+  return data;
+}
+
+int32_t CBuffer::SizeGrow(int32_t n, uint8_t fill) {
+  if (n <= capacity) {
+    if (n > used) memset(data + used, fill, static_cast<size_t>(n - used));
+    return 2;
+  }
+  uint8_t* grown = static_cast<uint8_t*>(MemoryAlloc(static_cast<size_t>(n)));
+  if (!grown) return -1;  // out of memory: the buffer stays as it was
+  if (used > 0) memcpy(grown, data, static_cast<size_t>(used));
+  memset(grown + used, fill, static_cast<size_t>(n - used));
+  MemoryFree(data);
+  data = grown;
+  capacity = n;
+  return 1;
+}
+
+int32_t CBuffer::BytesDelete(int32_t offset, int32_t count) {
+  if (count < 1 || used < 1 || !data) return 0;
+  if (offset < 0) return -1;
+  if (offset > used) return -2;
+  if (count > used - offset) count = used - offset;
+  memmove(data + offset, data + offset + count, static_cast<size_t>(used - offset - count));
+  used -= count;
+  memset(data + used, 0, static_cast<size_t>(count));
+  return count;
+}
+
+int32_t CBuffer::BytesInsert(int32_t offset, int32_t count, const uint8_t* src, int32_t srcLength) {
+  if (count < 1) return 0;
+  if (offset < 0) return -1;
+  const int32_t grown = SizeFit(static_cast<int64_t>(used) + count);
+  if (grown < 0 || offset >= grown) return -2;
+  if (SizeGrow(grown, 0) < 1) return -3;
+  if (offset < used) {
+    memmove(data + offset + count, data + offset, static_cast<size_t>(used - offset));
+    memset(data + offset, 0, static_cast<size_t>(count));
+  }
+  if (src && srcLength > 0) {
+    int32_t n = count;
+    if (srcLength < n) n = srcLength;
+    if (grown - offset < n) n = grown - offset;
+    memcpy(data + offset, src, static_cast<size_t>(n));
+  }
+  used = grown;
+  return count;
+}
+
+int32_t CBuffer::BytesMove(int32_t dest, int32_t src, int32_t count) {
+  if (count == 0) return 1;
+  if (count < 0) return 0;
+  if (dest < 0) return -1;
+  if (src < 0) return -2;
+  if (static_cast<int64_t>(dest) + count > used) return -3;
+  if (static_cast<int64_t>(src) + count > used) return -4;
+  if (!data) return -5;
+  memmove(data + dest, data + src, static_cast<size_t>(count));
+  return 2;
+}
+
+uint8_t* CBuffer::BytesFill(int32_t offset, int32_t count, uint8_t value) {
+  if (!data) return data;
+  if (offset < 0) offset = used;
+  if (offset >= capacity) return data;
+  if (count < 0 || count > capacity - offset) count = capacity - offset;
+  memset(data + offset, value, static_cast<size_t>(count));
+  if (offset + count > used) used = offset + count;
+  return data;
+}
+
+uint8_t* CBuffer::BytesClear() {
+  if (data) memset(data, 0, static_cast<size_t>(capacity));
+  used = 0;
+  return data;
+}
+
+uint8_t* CBuffer::BytesWrite(int32_t offset, int32_t count, const uint8_t* src, int32_t extra) {
+  if (!src || count < 1) return data;
+  if (offset < 0) offset = used;
+  if (!data && SizeGrow(count, 0) < 1) return nullptr;
+  if (static_cast<int64_t>(offset) + count > capacity) {
+    if (extra >= 0) {
+      const int32_t n = SizeFit(static_cast<int64_t>(offset) + count + extra);
+      // A source inside the own bytes is followed to the grown buffer.
+      std::less<const uint8_t*> lt;
+      const bool own = !lt(src, data) && lt(src, data + capacity);
+      const ptrdiff_t at = own ? src - data : 0;
+      if (n < 0 || SizeGrow(n, 0) < 1) return nullptr;  // growth failed: nothing written
+      if (own) src = data + at;
+    } else {
+      if (offset > capacity) return data;
+      count = capacity - offset;
+      if (count < 1) return data;
+    }
+  }
+  memmove(data + offset, src, static_cast<size_t>(count));
+  if (offset + count > used) used = offset + count;
+  return data;
+}
+
+uint8_t* CBuffer::LongAppend(uint32_t value) {
+  if (!data || capacity - used < 4) return data;
+  for (int i = 0; i < 4; ++i) data[used + i] = static_cast<uint8_t>(value >> (8 * i));
+  used += 4;
+  return data;
+}
+
+int32_t CBuffer::TextPtrRead(CStr** slot, int32_t offset) {
+  if (!slot) return -1;
+  // A stored text must start inside the used bytes and end with its NUL before used.
+  if (offset < 0 || offset >= used || !data) return -2;
+  const void* nul = memchr(data + offset, 0, static_cast<size_t>(used - offset));
+  if (!nul) return -2;  // damaged record: the text runs to the end of the bytes
+  const char* stored = reinterpret_cast<const char*>(data + offset);
+  if (stored[0] == 0) {
+    if (*slot && (*slot)->size >= 2) (*slot)->BufferClear(0);
+  } else if (!*slot) {
+    *slot = new (std::nothrow) CStr(stored, -1);
+    if (!*slot) return -3;
+  } else {
+    (*slot)->TextSet(stored, -1);
+  }
+  return *slot ? (*slot)->TextSize() : 1;
+}
+
+int32_t CBuffer::TextPtrWrite(const CStr* text, int32_t offset) {
+  static const uint8_t kEmpty[1] = {0};
+  const uint8_t* bytes = kEmpty;
+  int32_t n = 1;
+  if (text && text->text) {
+    bytes = reinterpret_cast<const uint8_t*>(text->text);
+    n = text->TextSize();
+  }
+  if (!BytesWrite(offset, n, bytes, 0)) return -1;
+  return n;
+}
+
+int32_t CBuffer::DoubleRead(int32_t offset, double* out) const {
+  if (!out) return 0;
+  if (offset < 0 || static_cast<int64_t>(offset) + 9 > used) return -1;
+  if (data[offset] != 0) return -2;  // damaged record: not a tagged double
+  uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(data[offset + 1 + i]) << (8 * i);
+  double value;
+  memcpy(&value, &bits, sizeof value);
+  *out = std::isfinite(value) ? value : 0.0;
+  return 9;
+}
+
+int32_t CBuffer::DoubleWrite(int32_t offset, double value) {
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  uint8_t bytes[9];
+  bytes[0] = 0;
+  for (int i = 0; i < 8; ++i) bytes[1 + i] = static_cast<uint8_t>(bits >> (8 * i));
+  return BytesWrite(offset, 9, bytes, 0) ? 9 : -1;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// CBufferUnit
+
+CBufferUnit::CBufferUnit(int32_t capacity, int32_t unitSize, int32_t usedUnits) {
+  if (unitSize < 1) return;
+  unit = unitSize;
+  if (capacity < 1) return;
+  if (!UnitsAlloc(capacity, usedUnits, unitSize)) unit = 0;
+}
+
+CBufferUnit::~CBufferUnit() = default;
+
+uint8_t* CBufferUnit::UnitsAlloc(int32_t capacityUnits, int32_t usedUnits, int32_t unitSize) {
+  unit = unitSize;
+  if (capacityUnits < 1) {
+    used = 0;
+    return nullptr;
+  }
+  const int32_t bytes = SizeFit(static_cast<int64_t>(capacityUnits) * unitSize);
+  const int32_t usedBytes = Clamp(usedUnits, 0, capacityUnits) * unitSize;
+  if (bytes < 0) {
+    // No buffer can be that large: as a failed allocation.
+    MemoryFree(data);
+    data = nullptr;
+    capacity = 0;
+    used = 0;
+    unit = 0;
+    return nullptr;
+  }
+  uint8_t* p = BufferReset(bytes, usedBytes);
+  if (!p && bytes >= 1) unit = 0;
+  return p;
+}
+
+int32_t CBufferUnit::UnitCapacity() const {
+  return unit < 1 ? -1 : capacity / unit;
+}
+
+int32_t CBufferUnit::UnitCount() const {
+  return unit < 1 ? -1 : used / unit;
+}
+
+uint8_t* CBufferUnit::UnitGet(int32_t n) const {
+  if (unit < 1 || n < 0 || n >= used / unit) return nullptr;
+  return data + static_cast<size_t>(n) * static_cast<size_t>(unit);
+}
+
+void CBufferUnit::UnitsUsedSet(int32_t n) {
+  if (unit < 1 || n < 0) return;
+  if (static_cast<int64_t>(n) * unit > capacity) return;
+  used = n * unit;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// CBufferStrPtr
+
+namespace {
+
+constexpr int32_t kPointerUnit = static_cast<int32_t>(sizeof(CStr*));
+
+CStr* SlotRead(const uint8_t* p) {
+  CStr* s;
+  memcpy(&s, p, sizeof s);
+  return s;
+}
+
+void SlotWrite(uint8_t* p, CStr* s) {
+  memcpy(p, &s, sizeof s);
+}
+
+}  // namespace
+
+CBufferStrPtr::CBufferStrPtr(int32_t capacityUnits, int32_t usedUnits)
+    : CBufferUnit(capacityUnits, kPointerUnit, usedUnits) {}
+
+CBufferStrPtr::~CBufferStrPtr() {
+  ItemsDelete();
+}
+
+uint8_t* CBufferStrPtr::UnitsAlloc(int32_t capacityUnits, int32_t usedUnits) {
+  // The slots are reset: the texts they hold would be lost, so they are deleted first.
+  for (int32_t i = 0; unit > 0 && data && i < capacity / unit; ++i) {
+    delete SlotRead(data + i * unit);
+    SlotWrite(data + i * unit, nullptr);
+  }
+  return CBufferUnit::UnitsAlloc(capacityUnits, usedUnits, kPointerUnit);
+}
+
+CStr* CBufferStrPtr::ItemGet(int32_t index) {
+  if (index < 0 || unit < 1 || !data || index >= capacity / unit) return nullptr;
+  uint8_t* p = data + index * unit;
+  CStr* s = SlotRead(p);
+  if (!s) {
+    s = new (std::nothrow) CStr();
+    SlotWrite(p, s);
+  }
+  return s;
+}
+
+int32_t CBufferStrPtr::ItemAppend(const char* text) {
+  if (used > capacity) return 0;
+  if (used == capacity || unit < 1) return -2;
+  CStr* s = ItemGet(used / unit);
+  if (!s) return -2;
+  s->TextSet(text, -1);
+  used += unit;
+  return 1;
+}
+
+void CBufferStrPtr::ItemsDelete() {
+  for (int32_t i = 0; unit > 0 && data && i < capacity / unit; ++i) delete SlotRead(data + i * unit);
+  MemoryFree(data);
+  data = nullptr;
+  capacity = 0;
+  used = 0;
+  unit = 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// CBufferModulo
+
+CBufferModulo::CBufferModulo(int32_t capacityUnits, int32_t unitSize, int32_t usedUnits)
+    : CBufferUnit(capacityUnits, unitSize, usedUnits) {}
+
+int32_t CBufferModulo::PositionNext() {
+  const int32_t count = UnitCount();
+  if (count < 1) return 0;
+  position = static_cast<int32_t>((static_cast<int64_t>(position) + 1) % count);
+  if (position < 0) position += count;
+  return position;
+}
+
+int32_t CBufferModulo::PositionOffset(int32_t n) const {
+  const int32_t count = UnitCount();
+  // An empty ring has no slot to point at.
+  if (position < 0 || count < 1) return 0;
+  int32_t r = static_cast<int32_t>((static_cast<int64_t>(position) + n) % count);
+  if (r < 0) r += count;
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// CBitSet
+
+CBitSet::CBitSet(uint32_t bits, uint32_t wordsWanted) {
+  uint32_t n = bits / 32 + (bits % 32 ? 1 : 0);
+  if (wordsWanted > n) n = wordsWanted;
+  if (n == 0) {
+    bitCount = bits;
+    return;
+  }
+  words = static_cast<uint32_t*>(MemoryAlloc(static_cast<size_t>(n) * sizeof(uint32_t)));
+  if (!words) return;  // out of memory: an empty set
+  bitCount = bits;
+  wordCount = n;
+}
+
+CBitSet::~CBitSet() {
+  BitsFree();
+}
+
+namespace {
+
+// True when bit i exists in the set.
+bool BitExists(const CBitSet& s, uint32_t i) {
+  return s.words && i < s.bitCount && i / 32 < s.wordCount;
+}
+
+}  // namespace
+
+int32_t CBitSet::BitSet(uint32_t i) {
+  if (!BitExists(*this, i)) return -1;
+  const uint32_t mask = 1u << (i % 32);
+  const int32_t was = (words[i / 32] & mask) ? 1 : 0;
+  words[i / 32] |= mask;
+  return was;
+}
+
+int32_t CBitSet::BitClear(uint32_t i) {
+  if (!BitExists(*this, i)) return -1;
+  const uint32_t mask = 1u << (i % 32);
+  const int32_t was = (words[i / 32] & mask) ? 1 : 0;
+  words[i / 32] &= ~mask;
+  return was;
+}
+
+int32_t CBitSet::BitToggle(uint32_t i) {
+  if (!BitExists(*this, i)) return -1;
+  const uint32_t mask = 1u << (i % 32);
+  const int32_t was = (words[i / 32] & mask) ? 1 : 0;
+  words[i / 32] ^= mask;
+  return was;
+}
+
+int32_t CBitSet::BitTest(uint32_t i) const {
+  if (!BitExists(*this, i)) return 0;
+  return (words[i / 32] >> (i % 32)) & 1u;
+}
+
+void CBitSet::AllSet() {
+  for (uint32_t i = 0; i < bitCount && i / 32 < wordCount && words; ++i) words[i / 32] |= 1u << (i % 32);
+}
+
+void CBitSet::AllClear() {
+  if (words) memset(words, 0, static_cast<size_t>(wordCount) * sizeof(uint32_t));
+}
+
+uint32_t CBitSet::SetCount() const {
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < bitCount; ++i) n += static_cast<uint32_t>(BitTest(i));
+  return n;
+}
+
+uint32_t CBitSet::SetBitIndex() const {
+  for (uint32_t i = 0; i < bitCount; ++i) {
+    if (BitTest(i)) return i;
+  }
+  return bitCount;
+}
+
+void CBitSet::BitsFree() {
+  MemoryFree(words);
+  words = nullptr;
+  bitCount = 0;
+  wordCount = 0;
+}
+
+int32_t CBitSet::BitsOneToFiveSet() {
+  for (uint32_t i = 1; i <= 3; ++i) BitSet(i);
+  const bool fourSet = BitSet(4) >= 0;
+  const bool fiveSet = BitSet(5) >= 0;
+  return (fourSet && fiveSet) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Hexadecimal digits
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// The value of a hexadecimal digit; -1 for another character.
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+int32_t CStr::HexByteAppend(uint8_t value) {
+  const char digits[2] = {kHexDigits[value >> 4], kHexDigits[value & 0x0F]};
+  for (char d : digits) {
+    const int32_t length = TextLength();
+    if (length + 1 >= size) break;
+    text[length] = d;
+    text[length + 1] = 0;
+  }
+  return 1;
+}
+
+char* CStr::HexWordAppend(const uint8_t bytes[2]) {
+  if (!bytes) return text;
+  return FormatAppend("%02X %02X", bytes[0], bytes[1]);
+}
+
+int32_t HexByteParse(const char* text, uint8_t* out) {
+  if (!text || !out || TextLengthLimit(text, 2) < 2) return 0;
+  const int high = HexDigitValue(text[0]);
+  const int low = HexDigitValue(text[1]);
+  if (high < 0 || low < 0) return 0;
+  *out = static_cast<uint8_t>(high * 16 + low);
+  return 1;
+}
