@@ -1,0 +1,325 @@
+// Files: the one open-file type of the system and the free functions on file names.
+//
+// CFileIO is a buffered binary stream that can also hold the whole file in memory (open-mode flag 8,
+// the memory image); the image is the file's content from open to close and is written back when the
+// file is flushed or closed, provided the mode has the write bit 4. The image is a CBuffer (buffer.h);
+// it and the work buffers take their memory from MemoryAlloc. The write-back never overwrites the file
+// in place: the image goes into a file beside it (the name with "~" appended) and replaces the file only
+// once it is complete, so a failed or interrupted write-back leaves the old content.
+// CFile adds the file name, CFileType is the CFile the index file derives from.
+//
+// Results are i32: above 0 success, 0 nothing done or failed, negative the failed step, unless an
+// operation says otherwise. Every call to the C runtime or the system goes through fileos.h.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+class CBuffer;
+class CStr;
+
+// The open mode byte; eFileModeMemory may be added to any of the four.
+enum enumFileMode : int32_t {
+  eFileModeRead = 2,       // "rb"
+  eFileModeWrite = 4,      // "wb": created or emptied
+  eFileModeReadWrite = 6,  // "r+b" when the file exists, else "w+b"
+  eFileModeUpdate = 7,     // "r+b": the file must exist
+  eFileModeMemory = 8,     // the whole file held in memory, written back on flush and close
+};
+
+// Results of CFileIO::StreamOpen and CFile::FileOpen.
+enum enumFileOpen : int32_t {
+  eFileOpened = 1,
+  eFileOpenedEmpty = 2,                     // memory mode, the file is empty
+  eFileOpenFailed = INT32_MIN,              // 0x80000000 the stream did not open
+  eFileOpenNameBlank = INT32_MIN + 1,       // 0x80000001
+  eFileOpenModeBad = INT32_MIN + 2,         // 0x80000002
+  eFileOpenLengthUnknown = INT32_MIN + 3,   // 0x80000003
+  eFileOpenImageNoMemory = INT32_MIN + 4,   // 0x80000004
+  eFileOpenImageShortRead = INT32_MIN + 5,  // 0x80000005
+};
+
+// Results of CFileIO::MemoryImageFlush (and the negative results of CFileIO::FileClose).
+enum enumFileWriteBack : int32_t {
+  eWriteBackDone = 1,
+  eWriteBackAccessDenied = -1,  // the file beside could not be created: access denied
+  eWriteBackBadDescriptor = -2,
+  eWriteBackDiskFull = -3,
+  eWriteBackInvalid = -4,
+  eWriteBackOther = -5,
+  eWriteBackShort = -6,          // the image was written short (or not flushed / closed cleanly)
+  eWriteBackReplaceFailed = -7,  // the complete copy could not replace the file (the file is unchanged)
+  eWriteBackReopenFailed = -8,   // written, but the file could not be opened again (it is now closed)
+};
+
+// Results of CFileIO::BytesInsert, CFileIO::BytesRemove and CFileIO::BlockMove.
+enum enumFileBytes : int32_t {
+  eBytesFailed = 0,
+  eBytesStream = 1,
+  eBytesMemory = 2,
+};
+
+// Results of CFile::LinesSort.
+enum enumLinesSort : int32_t {
+  eSortDone = 1,
+  eSortNotOpen = -2,
+  eSortRewind = -3,
+  eSortNoRecord = -4,     // no line record could be added
+  eSortPosition = -5,     // a line's position could not be read
+  eSortLineRead = -6,     // a line could not be read
+  eSortNoMemory = -7,     // no memory for the sorted text
+  eSortWriteFailed = -8,  // the sorted text could not be written; the file keeps its old content
+};
+
+// Line-end codes: index into the line-end table, 3 = no line end.
+enum enumLineEnd : int32_t {
+  eLineEndCrLf = 0,
+  eLineEndLf = 1,
+  eLineEndCr = 2,
+  eLineEndNone = 3,
+};
+
+class CFileIO {
+ public:
+  CFileIO();
+  // Writes a changed memory image back, closes the stream and frees the image.
+  virtual ~CFileIO();
+  CFileIO(const CFileIO&) = delete;
+  CFileIO& operator=(const CFileIO&) = delete;
+
+  // Writes a changed memory image back and closes the stream: 1 closed cleanly; 0 it was not open or
+  // closing failed; a negative enumFileWriteBack when the write-back failed (the file keeps its old
+  // content). Afterwards the file is closed in every case; the image is emptied (its allocation stays).
+  virtual int32_t FileClose();
+
+  // Opens name with an open mode (enumFileMode plus flag 8): an enumFileOpen result. An open file is
+  // closed first. In memory mode the whole file is read into the image and the position is 0.
+  int32_t StreamOpen(const char* name, int32_t mode);
+  // Writes a changed memory image back (see the file comment): an enumFileWriteBack result; 1 also
+  // when there is nothing to write. On success the change count is 0 and the file stays open.
+  int32_t MemoryImageFlush();
+  // Flushes the stream (nothing to do in memory mode): 1, -1 no stream or the flush failed.
+  int32_t StreamFlush();
+
+  // 1 when the file is open and held as a memory image.
+  int32_t MemoryImageIs() const;
+  // 1 when the file is open as a memory image with the write bit and changes were made since it was
+  // read or written back.
+  int32_t ModifiedIs() const;
+  // Image length in memory mode, else the file length; -1 when nothing is open.
+  int32_t FileLength();
+  // 1 at the end of the file: memory mode only when the position lies beyond the image length; stream
+  // mode when nothing is open, at or behind the end, or the position cannot be read. Else 0.
+  int32_t FileEndIs();
+
+  // Sets the position from the start: the new position, -1 when nothing is open or seeking failed.
+  int32_t PositionSet(int32_t offset);
+  // Moves the position to the end (pass 0): the file length, -1 when nothing is open or seeking failed.
+  int32_t PositionEndSet(int32_t offset = 0);
+  // The position, -1 when nothing is open or it cannot be read.
+  int32_t PositionGet();
+
+  // Reads n bytes into buffer (size bytes): the bytes read; 0 at the end of the image; -1 n < 1 or
+  // nothing open, -2 size < 1, -3 n > size, -4 negative image position, -5 image position beyond the
+  // image. A short stream read gives the count at the end of the file and minus the count otherwise.
+  int32_t DataRead(void* buffer, int32_t size, int32_t n);
+  // Writes length bytes (length < 1: the text up to its NUL) at the position; flush 1 flushes the stream
+  // afterwards. The bytes written, and one change counted; memory mode: -1 negative position, -2 position
+  // beyond the image, -3 the image could not grow; stream: minus the count written when short or when
+  // the flush failed; 0 nothing to write or nothing open.
+  int32_t DataWrite(int32_t length, const void* data, int32_t flush);
+  // Sets the file length (zero bytes added when it grows): the new length; memory mode -1 for a length
+  // below 1, -2 no memory; -1 when nothing is open or the length could not be set.
+  int32_t FileLengthSet(int32_t length);
+  // Reads bytes up to and including a NUL, at most size; the text is always NUL-terminated inside the
+  // buffer. The bytes read; -1 nothing open or size < 1.
+  int32_t TextRead(char* buffer, int32_t size);
+
+  // Reads one line ending in "\r\n", "\n" or "\r" (or at the end of the file). buffer (may be null)
+  // receives the line without its line end, cut to size - 1 characters, NUL-terminated; *lineEnd (may be
+  // null) an enumLineEnd. Returns the bytes the line and its line end occupy (0 at the end of the file);
+  // -1 nothing open or a buffer with size < 1; -2 the byte read ahead behind a lone "\r" could not be
+  // given back (the position is one byte too far).
+  int32_t LineRead(char* buffer, int32_t size, int32_t* lineEnd);
+  // LineRead without a buffer, the position restored afterwards.
+  int32_t LineLength();
+  // Reads the next line into text, growing it when the line does not fit; the LineRead result.
+  int32_t LineReadStr(CStr& text);
+  // Writes length characters of text (length < 0: up to the NUL; null text: none) and then the line end
+  // (null: "\n"), flushing: the bytes written, 0 when a write failed.
+  int32_t LineWrite(int32_t length, const char* text, const char* lineEnd);
+  // LineWrite of the whole text.
+  int32_t StrLineWrite(const CStr& text, const char* lineEnd);
+  // Passes n lines: the number passed (fewer at the end of the file); -1 nothing open; -2 a read error.
+  int32_t LinesSkip(int32_t n);
+
+  // Inserts n bytes at position (0 <= position <= length): data (may be null: the gap keeps whatever was
+  // there in a stream, zero bytes in memory) is written into the gap. An enumFileBytes result.
+  int32_t BytesInsert(int32_t position, int32_t n, const void* data);
+  // Removes n bytes at position (position + n must not exceed the length). An enumFileBytes result.
+  int32_t BytesRemove(int32_t position, int32_t n);
+  // Moves count bytes from source to destination inside the file (overlap allowed); flush 1 flushes
+  // afterwards. An enumFileBytes result (1 also for count < 1); 0 when any step of the move failed.
+  int32_t BlockMove(int32_t count, int32_t destination, int32_t source, int32_t flush);
+  // One step of BlockMove: reads count bytes at readPosition into buffer and writes them at
+  // writePosition. The bytes written (count when all went well); 0 when positioning or the read failed.
+  int32_t ChunkCopy(int32_t readPosition, int32_t writePosition, int32_t count, uint8_t* buffer);
+
+  // The memory image (null before the first memory-mode open; its used length is the file length). The
+  // record engine edits it directly and counts its changes with ChangeCountAdd.
+  CBuffer* MemoryImageGet() { return m_pImage; }
+  int32_t ChangeCountGet() const { return m_changeCount; }
+  void ChangeCountAdd(int32_t n) { m_changeCount += n; }
+  void ChangeCountSet(int32_t n) { m_changeCount = n; }
+  // Bytes added to the image's capacity beyond what a write needs; below 1 at open: length / 10.
+  int32_t GrowthStepGet() const { return m_growthStep; }
+  void GrowthStepSet(int32_t step) { m_growthStep = step; }
+  int32_t ModeGet() const { return m_mode; }
+  // Error number of the last stream open (0 after a successful open).
+  int32_t OpenResultGet() const { return m_openResult; }
+  // 1 when a stream is open.
+  int32_t OpenIs() const { return m_pStream != nullptr && m_descriptor != 0 ? 1 : 0; }
+
+ protected:
+  uint8_t m_mode = 0;
+  int32_t m_openResult = 0;
+  FILE* m_pStream = nullptr;
+  int32_t m_descriptor = 0;
+  CBuffer* m_pImage = nullptr;
+  int32_t m_position = 0;
+  int32_t m_growthStep = 0;
+  int32_t m_changeCount = 0;
+
+  // Writes data as the file's whole new content through a file beside it that then replaces the file;
+  // the stream is closed on the way and opened again ("r+b") when reopen is 1. An enumFileWriteBack
+  // result. Used by the write-back and by the stream form of CFile::LinesSort.
+  int32_t ContentReplace(const uint8_t* data, int32_t n, int32_t reopen);
+
+ private:
+  char* m_pPath = nullptr;   // full name of the open file (for the write-back)
+  int32_t m_lastAccess = 0;  // 1 read, 2 write since the last positioning (streams need one between)
+
+  int32_t ImageIs() const { return m_pImage != nullptr && (m_mode & eFileModeMemory) != 0; }
+  int32_t StreamAccess(int32_t access);
+  int32_t StreamReopen();
+  void StreamDrop();
+};
+
+class CFile : public CFileIO {
+ public:
+  class CSortBuffer;
+
+  CFile();
+  ~CFile() override;
+
+  // Stores a non-blank name (CFile::FileNameSet) and opens it; a blank or null name opens the stored
+  // name. The CFileIO::StreamOpen result.
+  int32_t FileOpen(const char* name, int32_t mode);
+  // Clears the stored name, then stores length characters of text (-1: up to the NUL; else up to the
+  // first NUL within the length): the characters stored; -1 length 0 or an empty (or null) text; 0 a
+  // blank text or one of 1024 characters or more.
+  int32_t FileNameSet(const char* text, int32_t length);
+  // The stored name, never null.
+  const char* FileNameGet() const { return m_fileName; }
+
+  // Sorts the lines of the open file (byte by byte over their first 127 characters). The sorted text is
+  // built whole before anything is written, and written as the file's new content (in memory: the image;
+  // as a stream: through CFileIO::ContentReplace), so a failure leaves the file as it was. A last line
+  // without line end that does not sort last takes the line end of the line that sorts last. An
+  // enumLinesSort result; a file already in order is not rewritten.
+  int32_t LinesSort(CSortBuffer& lines);
+  // qsort-style comparison of two CSortBuffer::structLine records by their lines: -1, 0, 1; any failure
+  // to position or read compares as equal.
+  static int LineCompare(const void* a, const void* b);
+
+ private:
+  char m_fileName[1024];
+};
+
+// The line records of CFile::LinesSort, grown by 50 records at a time.
+class CFile::CSortBuffer {
+ public:
+  struct structLine {
+    int32_t offset;  // of the line's first byte in the file
+    int32_t length;  // bytes of the line and its line end
+    CFileIO* file;
+    int32_t lineEnd;  // enumLineEnd
+  };
+
+  CSortBuffer() = default;
+  virtual ~CSortBuffer();
+  CSortBuffer(const CSortBuffer&) = delete;
+  CSortBuffer& operator=(const CSortBuffer&) = delete;
+
+  // Records held.
+  int32_t UnitCount() const { return m_count; }
+  // Record n, null when n is negative or not below the count.
+  structLine* UnitGet(int32_t n);
+  // Adds a zeroed record at the end: its address, null when no memory could be had.
+  structLine* UnitAdd();
+  // 1 for fewer than 2 records or when no record's offset is greater than the next one's, else 0.
+  int32_t OffsetsAscending() const;
+  // Removes every record (the allocation stays).
+  void Clear() { m_count = 0; }
+
+ private:
+  structLine* m_pLines = nullptr;
+  int32_t m_capacity = 0;
+  int32_t m_count = 0;
+};
+
+class CFileType : public CFile {
+ public:
+  CFileType() = default;
+  ~CFileType() override = default;
+};
+
+// Remembers where a file stands and sets it back there when restored or when the scope ends.
+class CFilePositionKeep {
+ public:
+  explicit CFilePositionKeep(CFileIO* file);
+  ~CFilePositionKeep() { Restore(); }
+  CFilePositionKeep(const CFilePositionKeep&) = delete;
+  CFilePositionKeep& operator=(const CFilePositionKeep&) = delete;
+  // Sets the saved position back (when one was saved) and forgets file and position.
+  void Restore();
+
+ private:
+  int32_t m_position = -1;
+  CFileIO* m_pFile = nullptr;
+};
+
+// The text of line end n (enumLineEnd 0..2), null for any other n.
+const char* LineEndText(int32_t n);
+// Matches the bytes collected since the last ordinary character against the line ends: the number of
+// line ends that begin with them; *index (may be null) the line end they complete exactly, else 3.
+int32_t LineEndMatch(const char* collected, int32_t count, int32_t* index);
+
+// A name is blank when it is null, empty or only blanks ' '.
+// Length of the file opened read-only denying writers; -1 when it cannot be opened.
+int32_t FileLengthGet(const char* name);
+// 1 when the name is not blank and the file opens read-only (sharing with writers, so a file another
+// part of the program holds open for writing exists too); else 0.
+int32_t FileExists(const char* name);
+// 1 when the file opens read-only and holds at least one byte, else 0.
+int32_t FileHasData(const char* name);
+// Copies source over target when the source has data: 1 done, -1 failed, 0 the source is missing or
+// empty (the target is left alone).
+int32_t FileCopy(const char* source, const char* target);
+// 0 blank name, 1 deleted, -1 failed.
+int32_t FileDelete(const char* name);
+// 0 blank name, 2 no such file, 1 deleted, -1 the file is still there afterwards.
+int32_t FileDeleteExisting(const char* name);
+// Writes the full (absolute) path of name into path, enlarging it when needed: the length; 0 failed;
+// -1 no memory; -2 the second attempt failed.
+int32_t PathFullGet(const char* name, CStr& path);
+// Replaces the path in the buffer (size bytes; size < 0: the path's length + 1) by the parts the flags
+// select: 1 full path, 2 drive and directory without the closing backslash, 4 with it, 8 file name,
+// 0x10 extension without its dot, 0x20 with it. Returns the buffer; null for a blank path, size 0 or a
+// failed step.
+char* PathPartsExtract(char* path, int32_t flags, int32_t size);
+// Creates the directory with every missing parent: 1 done (also when it exists), 0 failed, -1 a blank
+// name or one without a full path.
+int32_t DirectoryCreateAll(const char* name);
+// 0 blank name; 1 the directory exists; 2 created; -1 it could not be created.
+int32_t DirectoryEnsure(const char* name);

@@ -1,0 +1,65 @@
+// The operating-system seam under the file layer (file.h).
+//
+// Every call the file layer makes to the C runtime's streams or to the operating system goes through the
+// current CFileOS object, so that tests can put a back end in between that makes chosen calls fail.
+// The stream calls have C runtime defaults here; the calls that differ between the systems (share modes,
+// descriptor length and size change, copy, remove, replace, directories, full paths) are implemented by
+// the platform back end: fileos_win.cpp in the Windows build, fileos_posix.cpp in the native build.
+//
+// Names are passed as the rest of the system writes them, with backslashes; the POSIX back end maps
+// each '\\' to '/'. Nothing here changes the case of a name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+class CFileOS {
+ public:
+  virtual ~CFileOS() = default;
+
+  // Opens a buffered stream with a C runtime mode text ("rb", "wb", "r+b", "w+b"). denyWrite 1 opens
+  // denying other writers (where the system has share modes), 0 shares everything. A directory never
+  // opens. On failure returns null and stores the error number (errno) in *error when error is given.
+  virtual FILE* StreamOpen(const char* name, const char* mode, int32_t denyWrite, int32_t* error) = 0;
+  // 0 when the stream closed cleanly.
+  virtual int32_t StreamClose(FILE* stream) { return fclose(stream) == 0 ? 0 : -1; }
+  // Bytes read / written.
+  virtual size_t StreamRead(void* buffer, size_t n, FILE* stream) { return fread(buffer, 1, n, stream); }
+  virtual size_t StreamWrite(const void* data, size_t n, FILE* stream) { return fwrite(data, 1, n, stream); }
+  // 0 done; origin SEEK_SET, SEEK_CUR or SEEK_END.
+  virtual int32_t StreamSeek(FILE* stream, int32_t offset, int32_t origin) {
+    return fseek(stream, offset, origin) == 0 ? 0 : -1;
+  }
+  // The position, -1 when it cannot be read.
+  virtual int32_t StreamTell(FILE* stream) { return static_cast<int32_t>(ftell(stream)); }
+  // 0 done.
+  virtual int32_t StreamFlush(FILE* stream) { return fflush(stream) == 0 ? 0 : -1; }
+  // The stream's file descriptor.
+  virtual int32_t StreamDescriptor(FILE* stream) = 0;
+  // Length of the file behind a descriptor, -1 when it cannot be read (or exceeds 2^31 - 1).
+  virtual int32_t DescriptorLength(int32_t descriptor) = 0;
+  // Sets the file length (zero bytes added when it grows): 0 done, else the error number.
+  virtual int32_t DescriptorSizeSet(int32_t descriptor, int32_t length) = 0;
+
+  // Copies a file over the target (an existing target is overwritten): 1 done, 0 failed.
+  virtual int32_t FileCopy(const char* source, const char* target) = 0;
+  // Removes a file (never a directory): 1 done, 0 failed.
+  virtual int32_t FileRemove(const char* name) = 0;
+  // Renames a file over another, replacing it when it exists: 1 done, 0 failed (both left as they were).
+  virtual int32_t FileReplace(const char* source, const char* target) = 0;
+  // Creates one directory level: 1 done, 0 failed (also when it exists).
+  virtual int32_t DirectoryCreate(const char* name) = 0;
+  // 1 when the name is an existing directory, else 0.
+  virtual int32_t DirectoryExists(const char* name) = 0;
+  // Writes the absolute form of a name into buffer (size bytes). Returns its length when it fits (less
+  // than size), the size it needs including the NUL when it does not fit, 0 on failure.
+  virtual int32_t PathFull(const char* name, char* buffer, int32_t size) = 0;
+};
+
+// The platform back end; lives as long as the process.
+CFileOS& FileOSNative();
+// The back end the file layer uses now (the platform one unless a test replaced it).
+CFileOS& FileOSGet();
+// Makes os the current back end (null: the platform one); returns the one that was current.
+CFileOS* FileOSSet(CFileOS* os);
