@@ -1,0 +1,1143 @@
+#include "foundation/base/buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "foundation/base/str.h"
+
+namespace {
+
+// Bytes of a text literal, embedded NULs included.
+template <size_t N>
+std::string Bytes(const char (&s)[N]) {
+  return std::string(s, N - 1);
+}
+
+const uint8_t* U8(const std::string& s) {
+  return reinterpret_cast<const uint8_t*>(s.data());
+}
+
+// A buffer of exactly the given bytes (capacity = used = the byte count).
+void Load(CBuffer& b, const std::string& bytes) {
+  b.BufferReset(static_cast<int32_t>(bytes.size()), 0);
+  b.BytesWrite(0, static_cast<int32_t>(bytes.size()), U8(bytes), 0);
+}
+
+std::string Used(const CBuffer& b) {
+  return b.data ? std::string(reinterpret_cast<const char*>(b.data), static_cast<size_t>(b.used)) : "";
+}
+
+// True when every byte from used to capacity is zero.
+bool TailZero(const CBuffer& b) {
+  for (int32_t i = b.used; i < b.capacity; ++i) {
+    if (b.data[i] != 0) return false;
+  }
+  return true;
+}
+
+// Makes the next allocation fail for the life of the object.
+class CAllocFailure {
+ public:
+  explicit CAllocFailure(int32_t after = 0) { g_MemoryFailAfter = after; }
+  ~CAllocFailure() { g_MemoryFailAfter = -1; }
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// CBuffer
+
+TEST(CBuffer, ConstructorsAndReset) {
+  CBuffer empty;
+  EXPECT_EQ(empty.capacity, 0);
+  EXPECT_EQ(empty.used, 0);
+  EXPECT_EQ(empty.data, nullptr);
+  CBuffer sized(8);
+  EXPECT_EQ(sized.capacity, 8);
+  EXPECT_EQ(sized.used, 0);
+  ASSERT_NE(sized.data, nullptr);
+  EXPECT_TRUE(TailZero(sized));
+  CBuffer none(0);
+  EXPECT_EQ(none.data, nullptr);
+}
+
+TEST(CBuffer, BufferResetTable) {
+  struct Case {
+    int32_t startCapacity;
+    int32_t n;
+    int32_t u;
+    int32_t capacity;
+    int32_t used;
+  };
+  const Case cases[] = {
+      {0, 10, 4, 10, 4},                      // allocates
+      {0, 10, 20, 10, 10},                    // used clamped to n
+      {0, 10, -3, 10, 0},                     // used clamped to 0
+      {16, 10, 12, 16, 10},                   // never shrinks; used clamped to n
+      {16, 20, 5, 20, 5},                     // grows (contents not kept)
+      {16, 0, 12, 16, 12},                    // n < 1: only zero-fills, used clamped to capacity
+      {16, -1, 40, 16, 16}, {0, 0, 5, 0, 0},  // nothing allocated
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.startCapacity << " " << c.n << " " << c.u);
+    CBuffer b;
+    if (c.startCapacity) {
+      b.BufferReset(c.startCapacity, 0);
+      b.BytesFill(0, -1, 0xAA);
+    }
+    uint8_t* r = b.BufferReset(c.n, c.u);
+    EXPECT_EQ(r, b.data);
+    EXPECT_EQ(b.capacity, c.capacity);
+    EXPECT_EQ(b.used, c.used);
+    for (int32_t i = 0; i < b.capacity; ++i) ASSERT_EQ(b.data[i], 0) << i;
+  }
+}
+
+TEST(CBuffer, BufferResetFailureLeavesEmpty) {
+  CBuffer b(4);
+  CAllocFailure fail;
+  EXPECT_EQ(b.BufferReset(100, 3), nullptr);
+  EXPECT_EQ(b.data, nullptr);
+  EXPECT_EQ(b.capacity, 0);
+  EXPECT_EQ(b.used, 0);
+}
+
+TEST(CBuffer, SizeGrowRules) {
+  CBuffer b;
+  Load(b, "ab");
+  ASSERT_EQ(b.SizeGrow(8, 0), 1);
+  // Already large enough: 2, the bytes from used up to n get the fill byte.
+  EXPECT_EQ(b.SizeGrow(5, 'x'), 2);
+  EXPECT_EQ(b.capacity, 8);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(b.data), 8), Bytes("abxxx\0\0\0"));
+  EXPECT_EQ(b.used, 2);
+  // Reallocates to exactly n, keeps the used bytes, fills the rest; used unchanged.
+  EXPECT_EQ(b.SizeGrow(12, 'y'), 1);
+  EXPECT_EQ(b.capacity, 12);
+  EXPECT_EQ(b.used, 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(b.data), 12), "abyyyyyyyyyy");
+  // Out of memory: -1, the buffer unchanged.
+  uint8_t* before = b.data;
+  {
+    CAllocFailure fail;
+    EXPECT_EQ(b.SizeGrow(100, 0), -1);
+  }
+  EXPECT_EQ(b.data, before);
+  EXPECT_EQ(b.capacity, 12);
+  EXPECT_EQ(b.used, 2);
+}
+
+TEST(CBuffer, BytesDeleteTable) {
+  struct Case {
+    int32_t offset;
+    int32_t count;
+    int32_t result;
+    const char* left;
+  };
+  const Case cases[] = {
+      {0, 10, 10, ""},                                       // empties the buffer
+      {8, 5, 2, "01234567"},                                 // a range past used is cut at used
+      {2, 3, 3, "0156789"},                                  // the tail moves down
+      {9, 1, 1, "012345678"},                                // the last byte
+      {10, 1, 0, "0123456789"},                              // at used: nothing to remove
+      {0, 0, 0, "0123456789"},                               // count < 1
+      {3, -2, 0, "0123456789"},  {-1, 2, -1, "0123456789"},  // offset < 0
+      {11, 1, -2, "0123456789"},                             // offset > used
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset << " " << c.count);
+    CBuffer b;
+    Load(b, "0123456789");
+    EXPECT_EQ(b.BytesDelete(c.offset, c.count), c.result);
+    EXPECT_EQ(Used(b), c.left);
+    EXPECT_TRUE(TailZero(b));
+  }
+  CBuffer empty;
+  EXPECT_EQ(empty.BytesDelete(0, 1), 0);
+}
+
+TEST(CBuffer, BytesInsertTable) {
+  struct Case {
+    int32_t offset;
+    int32_t count;
+    const char* src;
+    int32_t srcLength;
+    int32_t result;
+    std::string after;
+  };
+  const Case cases[] = {
+      {2, 3, "abc", 3, 3, "wxabcyz"},
+      {2, 3, nullptr, 3, 3, Bytes("wx\0\0\0yz")},  // a gap of zero bytes
+      {2, 3, "abc", 1, 3, Bytes("wxa\0\0yz")},     // src shorter than the gap
+      {2, 3, "abc", 0, 3, Bytes("wx\0\0\0yz")},    // srcLength < 1 copies nothing
+      {0, 2, "abcdef", 6, 2, "abwxyz"},            // src cut to count
+      {4, 2, "ab", 2, 2, "wxyzab"},                // at used: appends
+      {6, 3, "abc", 3, 3, Bytes("wxyz\0\0a")},     // above used: zero bytes up to offset, src cut
+      {7, 3, "abc", 3, -2, "wxyz"},                // offset >= used + count
+      {-1, 3, "abc", 3, -1, "wxyz"},               // offset < 0
+      {1, 0, "abc", 3, 0, "wxyz"},                 // count < 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset << " " << c.count << " " << c.srcLength);
+    CBuffer b;
+    Load(b, "wxyz");
+    EXPECT_EQ(b.BytesInsert(c.offset, c.count, reinterpret_cast<const uint8_t*>(c.src), c.srcLength),
+              c.result);
+    EXPECT_EQ(Used(b), c.after);
+  }
+}
+
+TEST(CBuffer, BytesInsertGrowsToUsedPlusCountOrFails) {
+  CBuffer b;
+  Load(b, "wxyz");
+  EXPECT_EQ(b.BytesInsert(1, 2, U8("ab"), 2), 2);
+  EXPECT_EQ(b.capacity, 6);
+  b.SizeGrow(20, 0);
+  EXPECT_EQ(b.BytesInsert(0, 1, U8("c"), 1), 1);
+  EXPECT_EQ(b.capacity, 20);  // room enough: no reallocation
+  CBuffer full;
+  Load(full, "wxyz");
+  CAllocFailure fail;
+  EXPECT_EQ(full.BytesInsert(2, 3, U8("abc"), 3), -3);
+  EXPECT_EQ(Used(full), "wxyz");
+}
+
+TEST(CBuffer, BytesMoveTable) {
+  struct Case {
+    int32_t dest;
+    int32_t src;
+    int32_t count;
+    int32_t result;
+    const char* after;
+  };
+  const Case cases[] = {
+      {0, 4, 3, 2, "45634567"},  // down
+      {2, 0, 4, 2, "01012367"},  // up, overlapping
+      {0, 0, 0, 1, "01234567"},  // count 0
+      {0, 0, -1, 0, "01234567"},  {-1, 0, 1, -1, "01234567"},
+      {0, -1, 1, -2, "01234567"}, {6, 0, 3, -3, "01234567"},  // dest + count > used
+      {0, 6, 3, -4, "01234567"},                              // src + count > used
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dest << " " << c.src << " " << c.count);
+    CBuffer b;
+    Load(b, "01234567");
+    EXPECT_EQ(b.BytesMove(c.dest, c.src, c.count), c.result);
+    EXPECT_EQ(Used(b), c.after);
+  }
+  CBuffer empty;
+  EXPECT_EQ(empty.BytesMove(0, 0, 0), 1);
+  EXPECT_EQ(empty.BytesMove(0, 0, 1), -3);
+}
+
+TEST(CBuffer, BytesFillTable) {
+  struct Case {
+    int32_t offset;
+    int32_t count;
+    int32_t used;
+    std::string whole;
+  };
+  // Start: 8 bytes, "abc" used.
+  const Case cases[] = {
+      {1, 1, 3, Bytes("a-c\0\0\0\0\0")},
+      {-1, 2, 5, Bytes("abc--\0\0\0")},   // offset < 0: at used
+      {2, -1, 8, "ab------"},             // count < 0: up to capacity
+      {6, 5, 8, Bytes("abc\0\0\0--")},    // cut to capacity; used covers the bytes
+      {8, 1, 3, Bytes("abc\0\0\0\0\0")},  // at capacity: nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset << " " << c.count);
+    CBuffer b(8);
+    b.BytesWrite(0, 3, U8("abc"), 0);
+    EXPECT_EQ(b.BytesFill(c.offset, c.count, '-'), b.data);
+    EXPECT_EQ(b.used, c.used);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(b.data), 8), c.whole);
+  }
+  CBuffer empty;
+  EXPECT_EQ(empty.BytesFill(0, 4, '-'), nullptr);
+  EXPECT_EQ(empty.used, 0);
+}
+
+TEST(CBuffer, BytesClear) {
+  CBuffer b;
+  Load(b, "abcdef");
+  EXPECT_EQ(b.BytesClear(), b.data);
+  EXPECT_EQ(b.used, 0);
+  EXPECT_EQ(b.capacity, 6);
+  EXPECT_TRUE(TailZero(b));
+}
+
+TEST(CBuffer, BytesWriteTable) {
+  struct Case {
+    int32_t startCapacity;  // 0: an empty buffer; otherwise "abcd" used
+    int32_t offset;
+    int32_t count;
+    int32_t extra;
+    int32_t capacity;
+    std::string used;
+  };
+  const Case cases[] = {
+      {0, -1, 5, 0, 5, "12345"},   // empty: exactly count bytes
+      {0, -1, 5, 16, 5, "12345"},  // extra only when it does not fit
+      {0, 2, 5, 16, 23,
+       Bytes("\0\0"
+             "12345")},                 // empty then too small: offset + count + extra
+      {8, -1, 3, 0, 8, "abcd123"},      // fits: appended at used
+      {8, -1, 5, 16, 25, "abcd12345"},  // does not fit: grows to offset + count + extra
+      {8, -1, 5, 0, 9, "abcd12345"},    // extra 0: exactly
+      {8, -1, 5, -1, 8, "abcd1234"},    // extra < 0: cut to capacity
+      {8, 1, 2, -1, 8, "a12d"},         // overwrite inside used
+      {8, 8, 2, -1, 8, "abcd"},         // at capacity, cut: nothing
+      {8, 9, 2, -1, 8, "abcd"},         // past capacity, cut: nothing
+      {8, 6, 2, -1, 8,
+       Bytes("abcd\0\0"
+             "12")},  // behind used: the gap stays zero
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.startCapacity << " " << c.offset << " " << c.count << " "
+                                    << c.extra);
+    CBuffer b;
+    if (c.startCapacity) {
+      b.BufferReset(c.startCapacity, 0);
+      b.BytesWrite(0, 4, U8("abcd"), 0);
+    }
+    EXPECT_EQ(b.BytesWrite(c.offset, c.count, U8("12345"), c.extra), b.data);
+    EXPECT_EQ(b.capacity, c.capacity);
+    EXPECT_EQ(Used(b), c.used);
+    EXPECT_TRUE(TailZero(b));
+  }
+}
+
+TEST(CBuffer, BytesWriteNothingAndFailure) {
+  CBuffer b;
+  Load(b, "abcd");
+  EXPECT_EQ(b.BytesWrite(0, 3, nullptr, 0), b.data);
+  EXPECT_EQ(b.BytesWrite(0, 0, U8("x"), 0), b.data);
+  EXPECT_EQ(Used(b), "abcd");
+  {
+    CAllocFailure fail;
+    EXPECT_EQ(b.BytesWrite(-1, 4, U8("1234"), 0), nullptr);
+  }
+  EXPECT_EQ(Used(b), "abcd");
+  EXPECT_EQ(b.capacity, 4);
+  CBuffer empty;
+  CAllocFailure fail;
+  EXPECT_EQ(empty.BytesWrite(-1, 4, U8("1234"), 0), nullptr);
+  EXPECT_EQ(empty.used, 0);
+}
+
+TEST(CBuffer, BytesWriteFromOwnBytesWhileGrowing) {
+  CBuffer b;
+  Load(b, "abcd");
+  EXPECT_NE(b.BytesWrite(-1, 4, b.data, 0), nullptr);
+  EXPECT_EQ(Used(b), "abcdabcd");
+}
+
+TEST(CBuffer, LongAppendLittleEndianWithoutGrowth) {
+  CBuffer b(6);
+  EXPECT_EQ(b.LongAppend(0x11223344u), b.data);
+  EXPECT_EQ(Used(b), "\x44\x33\x22\x11");
+  EXPECT_EQ(b.LongAppend(0xAABBCCDDu), b.data);  // only 2 bytes free: nothing
+  EXPECT_EQ(b.used, 4);
+  EXPECT_EQ(b.capacity, 6);
+  CBuffer empty;
+  EXPECT_EQ(empty.LongAppend(1), nullptr);
+  EXPECT_EQ(empty.used, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Texts and tagged doubles inside record bytes
+
+TEST(CBufferText, WriteTable) {
+  struct Case {
+    const char* text;  // null: no CStr
+    bool noBuffer;     // a CStr without text
+    int32_t result;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"abc", false, 4, Bytes("xyabc\0")},
+      {"", false, 1, Bytes("xy\0")},
+      {nullptr, false, 1, Bytes("xy\0")},
+      {nullptr, true, 1, Bytes("xy\0")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "(null)");
+    CBuffer b;
+    Load(b, "xy");
+    CStr s;
+    if (c.text) s.TextSet(c.text, -1);
+    const CStr* p = (c.text || c.noBuffer) ? &s : nullptr;
+    EXPECT_EQ(b.TextPtrWrite(p, -1), c.result);
+    EXPECT_EQ(Used(b), c.bytes);
+    EXPECT_EQ(b.capacity, b.used);  // grows exactly as needed
+  }
+}
+
+TEST(CBufferText, WriteOverwritesAtOffset) {
+  CBuffer b;
+  Load(b, "0123456789");
+  CStr s("ab", -1);
+  EXPECT_EQ(b.TextPtrWrite(&s, 2), 3);
+  EXPECT_EQ(Used(b), Bytes("01ab\0"
+                           "56789"));
+  EXPECT_EQ(b.capacity, 10);
+}
+
+TEST(CBufferText, ReadTable) {
+  // Bytes: "ab" NUL, an empty text, "c" without its NUL.
+  const std::string stored = Bytes("ab\0\0c");
+  struct Case {
+    int32_t offset;
+    const char* start;  // the slot's CStr before the read; null: no CStr
+    int32_t result;
+    const char* text;  // the slot's text after; null: no CStr (or no text)
+  };
+  const Case cases[] = {
+      {0, nullptr, 3, "ab"},                           // created from the text
+      {0, "xyzw", 3, "ab"},                            // set into the existing CStr
+      {1, nullptr, 2, "b"},       {3, "xyzw", 1, ""},  // an empty text empties the CStr
+      {3, nullptr, 1, nullptr},                        // ... and leaves a missing one missing
+      {4, "keep", -2, "keep"},                         // no NUL before used: nothing changes
+      {5, "keep", -2, "keep"},                         // offset at used
+      {-1, "keep", -2, "keep"},                        // a negative offset is refused
+      {-3, nullptr, -2, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset << " " << (c.start ? c.start : "(null)"));
+    CBuffer b;
+    Load(b, stored);
+    CStr* slot = c.start ? new CStr(c.start, -1) : nullptr;
+    EXPECT_EQ(b.TextPtrRead(&slot, c.offset), c.result);
+    if (c.text) {
+      ASSERT_NE(slot, nullptr);
+      EXPECT_STREQ(slot->text, c.text);
+    } else {
+      EXPECT_EQ(slot, nullptr);
+    }
+    delete slot;
+  }
+  CBuffer b;
+  Load(b, stored);
+  EXPECT_EQ(b.TextPtrRead(nullptr, 0), -1);
+  CBuffer empty;
+  CStr* slot = nullptr;
+  EXPECT_EQ(empty.TextPtrRead(&slot, 0), -2);
+}
+
+TEST(CBufferText, EmptyTextRoundTrip) {
+  CBuffer b;
+  CStr empty(8);
+  EXPECT_EQ(b.TextPtrWrite(&empty, -1), 1);
+  EXPECT_EQ(Used(b), Bytes("\0"));
+  CStr* slot = new CStr("old", -1);
+  EXPECT_EQ(b.TextPtrRead(&slot, 0), 1);
+  EXPECT_STREQ(slot->text, "");
+  delete slot;
+}
+
+TEST(CBufferText, ReadAdvancesThroughSeveralTexts) {
+  CBuffer b;
+  CStr one("first", -1), two("", -1), three("third", -1);
+  b.TextPtrWrite(&one, -1);
+  b.TextPtrWrite(&two, -1);
+  b.TextPtrWrite(&three, -1);
+  CStr* slots[3] = {nullptr, new CStr(4), nullptr};
+  int32_t offset = 0;
+  for (CStr*& s : slots) {
+    const int32_t n = b.TextPtrRead(&s, offset);
+    ASSERT_GT(n, 0);
+    offset += n;
+  }
+  EXPECT_EQ(offset, b.used);
+  EXPECT_STREQ(slots[0]->text, "first");
+  EXPECT_STREQ(slots[1]->text, "");
+  EXPECT_STREQ(slots[2]->text, "third");
+  for (CStr* s : slots) delete s;
+}
+
+TEST(CBufferDouble, ReadTable) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    std::string bytes;
+    int32_t offset;
+    int32_t result;
+    double value;  // expected out; -7 when out must stay untouched
+  };
+  auto tagged = [](double v, uint8_t tag) {
+    CBuffer b;
+    b.DoubleWrite(-1, v);
+    std::string s = Used(b);
+    s[0] = static_cast<char>(tag);
+    return s;
+  };
+  const Case cases[] = {
+      {tagged(1.5, 0), 0, 9, 1.5},
+      {"x" + tagged(-2.25, 0), 1, 9, -2.25},
+      {tagged(nan, 0), 0, 9, 0.0},  // not finite: 0.0
+      {tagged(inf, 0), 0, 9, 0.0},
+      {tagged(-inf, 0), 0, 9, 0.0},
+      {tagged(1.5, 1), 0, -2, -7},               // tag byte not 0
+      {tagged(1.5, 0).substr(0, 8), 0, -1, -7},  // too short
+      {tagged(1.5, 0), 1, -1, -7},               // used < offset + 9
+      {"x" + tagged(1.5, 0), -1, -1, -7},        // negative offset refused
+      {tagged(1.5, 0), INT32_MAX, -1, -7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset << " " << c.result);
+    CBuffer b;
+    Load(b, c.bytes);
+    double out = -7;
+    EXPECT_EQ(b.DoubleRead(c.offset, &out), c.result);
+    EXPECT_EQ(out, c.value);
+  }
+  CBuffer b;
+  Load(b, tagged(1.5, 0));
+  EXPECT_EQ(b.DoubleRead(0, nullptr), 0);
+}
+
+TEST(CBufferDouble, WriteLittleEndian) {
+  CBuffer b;
+  EXPECT_EQ(b.DoubleWrite(-1, 1.0), 9);
+  EXPECT_EQ(Used(b), Bytes("\0\0\0\0\0\0\0\xF0\x3F"));
+  EXPECT_EQ(b.DoubleWrite(0, -2.0), 9);
+  EXPECT_EQ(Used(b), Bytes("\0\0\0\0\0\0\0\0\xC0"));
+  CAllocFailure fail;
+  EXPECT_EQ(b.DoubleWrite(-1, 3.0), -1);
+  EXPECT_EQ(b.used, 9);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// CBufferUnit
+
+TEST(CBufferUnit, ConstructorTable) {
+  struct Case {
+    int32_t capacity;
+    int32_t unit;
+    int32_t usedUnits;
+    int32_t unitAfter;
+    int32_t bytes;
+    int32_t usedBytes;
+    int32_t unitCapacity;
+    int32_t unitCount;
+  };
+  const Case cases[] = {
+      {4, 3, 2, 3, 12, 6, 4, 2},   {4, 3, 9, 3, 12, 12, 4, 4},          // used clamped to the capacity
+      {4, 3, -1, 3, 12, 0, 4, 0},  {0, 3, 2, 3, 0, 0, 0, 0},            // capacity < 1: empty, unit kept
+      {4, 0, 2, 0, 0, 0, -1, -1},                                       // unit < 1: empty, unit 0, counts -1
+      {4, -5, 2, 0, 0, 0, -1, -1}, {INT32_MAX, 8, 0, 0, 0, 0, -1, -1},  // too large: as a failed allocation
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.capacity << " " << c.unit << " " << c.usedUnits);
+    CBufferUnit u(c.capacity, c.unit, c.usedUnits);
+    EXPECT_EQ(u.unit, c.unitAfter);
+    EXPECT_EQ(u.capacity, c.bytes);
+    EXPECT_EQ(u.used, c.usedBytes);
+    EXPECT_EQ(u.UnitCapacity(), c.unitCapacity);
+    EXPECT_EQ(u.UnitCount(), c.unitCount);
+  }
+}
+
+TEST(CBufferUnit, AllocationFailureClearsUnit) {
+  {
+    CAllocFailure fail;
+    CBufferUnit u(4, 3, 1);
+    EXPECT_EQ(u.unit, 0);
+    EXPECT_EQ(u.data, nullptr);
+    EXPECT_EQ(u.UnitCount(), -1);
+  }
+  CBufferUnit u(2, 4, 1);
+  CAllocFailure fail;
+  EXPECT_EQ(u.UnitsAlloc(10, 1, 4), nullptr);
+  EXPECT_EQ(u.unit, 0);
+  EXPECT_EQ(u.capacity, 0);
+}
+
+TEST(CBufferUnit, UnitsAllocTable) {
+  struct Case {
+    int32_t capacity;
+    int32_t usedUnits;
+    int32_t unit;
+    bool data;
+    int32_t bytes;
+    int32_t usedBytes;
+  };
+  // Start: 2 units of 4 bytes, 1 used.
+  const Case cases[] = {
+      {5, 3, 2, true, 10, 6},  // a new unit size
+      {1, 1, 4, true, 8, 4},   // never shrinks: BufferReset keeps the 8 bytes
+      {3, 7, 4, true, 12, 12},
+      {0, 3, 4, false, 8, 0},  // capacity < 1: used 0, result null
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.capacity << " " << c.usedUnits << " " << c.unit);
+    CBufferUnit u(2, 4, 1);
+    u.BytesFill(0, -1, 0xEE);
+    uint8_t* r = u.UnitsAlloc(c.capacity, c.usedUnits, c.unit);
+    EXPECT_EQ(r != nullptr, c.data);
+    EXPECT_EQ(u.unit, c.unit);
+    EXPECT_EQ(u.capacity, c.bytes);
+    EXPECT_EQ(u.used, c.usedBytes);
+    if (c.data) {
+      EXPECT_TRUE(u.data[0] == 0 && u.data[u.capacity - 1] == 0);
+    }
+  }
+}
+
+TEST(CBufferUnit, UnitsUsedSetAndUnitGet) {
+  struct Case {
+    int32_t n;
+    int32_t used;
+  };
+  const Case cases[] = {
+      {3, 12}, {4, 16}, {0, 0}, {5, 8},  // beyond the capacity: nothing
+      {-1, 8},                           // negative: nothing (used never goes below 0)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    CBufferUnit u(4, 4, 2);
+    u.UnitsUsedSet(c.n);
+    EXPECT_EQ(u.used, c.used);
+  }
+  CBufferUnit u(4, 4, 2);
+  EXPECT_EQ(u.UnitGet(0), u.data);
+  EXPECT_EQ(u.UnitGet(1), u.data + 4);
+  EXPECT_EQ(u.UnitGet(2), nullptr);  // not below the unit count
+  EXPECT_EQ(u.UnitGet(-1), nullptr);
+  CBufferUnit none(4, 0, 2);
+  none.UnitsUsedSet(1);
+  EXPECT_EQ(none.used, 0);
+  EXPECT_EQ(none.UnitGet(0), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// CBufferStrPtr
+
+TEST(CBufferStrPtr, ItemGetRange) {
+  CBufferStrPtr empty;
+  EXPECT_EQ(empty.ItemGet(0), nullptr);
+  CBufferStrPtr list(3, 1);
+  EXPECT_EQ(list.unit, static_cast<int32_t>(sizeof(CStr*)));
+  CStr* first = list.ItemGet(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->text, nullptr);      // created empty
+  EXPECT_EQ(list.ItemGet(0), first);    // the same CStr on the next access
+  EXPECT_NE(list.ItemGet(2), nullptr);  // beyond used, within the capacity
+  EXPECT_EQ(list.ItemGet(3), nullptr);
+  EXPECT_EQ(list.ItemGet(-1), nullptr);
+}
+
+TEST(CBufferStrPtr, ItemAppendUntilFull) {
+  CBufferStrPtr list(2, 0);
+  EXPECT_EQ(list.ItemAppend("alpha"), 1);
+  EXPECT_EQ(list.ItemAppend("beta"), 1);
+  EXPECT_EQ(list.ItemAppend("gamma"), -2);  // full
+  EXPECT_EQ(list.UnitCount(), 2);
+  EXPECT_STREQ(list.ItemGet(0)->text, "alpha");
+  EXPECT_STREQ(list.ItemGet(1)->text, "beta");
+  list.used = list.capacity + list.unit;  // a damaged count
+  EXPECT_EQ(list.ItemAppend("x"), 0);
+  list.used = 0;
+  CBufferStrPtr none;
+  EXPECT_EQ(none.ItemAppend("x"), -2);
+}
+
+TEST(CBufferStrPtr, ResetAndDeleteFreeTheTexts) {
+  CBufferStrPtr list(3, 0);
+  list.ItemAppend("one");
+  list.ItemGet(2)->TextSet("unused slot", -1);
+  // Reset to a new size: the texts are deleted (the leak checker of the native build would see them).
+  ASSERT_NE(list.UnitsAlloc(4, 0), nullptr);
+  EXPECT_EQ(list.UnitCapacity(), 4);
+  EXPECT_EQ(list.UnitCount(), 0);
+  EXPECT_EQ(list.ItemAppend("two"), 1);
+  EXPECT_STREQ(list.ItemGet(0)->text, "two");
+  list.ItemGet(3)->TextSet("last", -1);
+  list.ItemsDelete();
+  EXPECT_EQ(list.data, nullptr);
+  EXPECT_EQ(list.capacity, 0);
+  EXPECT_EQ(list.used, 0);
+  EXPECT_EQ(list.unit, 0);
+  EXPECT_EQ(list.ItemGet(0), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// CBufferModulo
+
+TEST(CBufferModulo, PositionNextTable) {
+  struct Case {
+    int32_t usedUnits;
+    int32_t position;
+    int32_t result;
+    int32_t after;
+  };
+  const Case cases[] = {
+      {3, 2, 0, 0},                 // wraps
+      {3, 0, 1, 1},  {3, 7, 2, 2},  // a position beyond the ring is brought back
+      {3, -2, 2, 2},                // kept non-negative
+      {0, 1, 0, 1},                 // no unit used: position unchanged
+      {1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.usedUnits << " " << c.position);
+    CBufferModulo ring(4, 8, c.usedUnits);
+    ring.position = c.position;
+    EXPECT_EQ(ring.PositionNext(), c.result);
+    EXPECT_EQ(ring.position, c.after);
+  }
+  CBufferModulo noUnit(4, 0, 2);
+  noUnit.position = 3;
+  EXPECT_EQ(noUnit.PositionNext(), 0);
+  EXPECT_EQ(noUnit.position, 3);
+}
+
+TEST(CBufferModulo, PositionOffsetTable) {
+  struct Case {
+    int32_t usedUnits;
+    int32_t position;
+    int32_t n;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {5, 1, 2, 3},  {5, 4, 3, 2},                          // wraps forwards
+      {5, 1, -3, 3},                                        // wraps backwards, made non-negative
+      {5, 0, -5, 0}, {5, 2, -12, 0}, {5, 2, INT32_MAX, 4},  // (2 + 2147483647) mod 5, without overflow
+      {5, -1, 1, 0},                                        // negative position
+      {0, 0, 1, 0},                                         // an empty ring: no division by zero
+      {0, 3, -2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.usedUnits << " " << c.position << " " << c.n);
+    CBufferModulo ring(5, 4, c.usedUnits);
+    ring.position = c.position;
+    EXPECT_EQ(ring.PositionOffset(c.n), c.result);
+    EXPECT_EQ(ring.position, c.position);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// CBufferItems
+
+// Items appended one by one.
+void ItemsLoad(CBufferItems& items, const std::vector<const char*>& texts) {
+  for (const char* t : texts) items.ItemTextAppend(t);
+}
+
+TEST(CBufferItems, SeparatorQueries) {
+  struct Case {
+    const char* separator;
+    int32_t length;
+    int32_t isNul;
+    char first;
+    char second;
+  };
+  const Case cases[] = {
+      {nullptr, 1, 1, 0, 0},
+      {"", 1, 1, 0, 0},
+      {";", 1, 0, ';', 0},
+      {"<>", 2, 0, '<', '>'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.separator ? c.separator : "(null)");
+    CBufferItems items(c.separator, ":");
+    EXPECT_EQ(items.SeparatorLength(), c.length);
+    EXPECT_EQ(items.SeparatorIsNul(), c.isNul);
+    EXPECT_EQ(items.SeparatorChar(0), c.first);
+    EXPECT_EQ(items.SeparatorChar(1), c.second);
+    EXPECT_EQ(items.SeparatorChar(-1), 0);
+    EXPECT_EQ(items.SeparatorChar(5), 0);
+  }
+}
+
+TEST(CBufferItems, AppendWithNulSeparator) {
+  CBufferItems items;
+  EXPECT_EQ(items.ItemTextAppend("ab"), 0);
+  EXPECT_EQ(items.ItemTextAppend("cd"), 3);
+  EXPECT_EQ(Used(items), Bytes("ab\0cd"));
+  EXPECT_EQ(items.used, 5);
+  EXPECT_EQ(items.capacity, 5);                 // grows exactly
+  EXPECT_EQ(items.ItemTextAppend(nullptr), 6);  // an empty item: the separator alone
+  EXPECT_EQ(Used(items), Bytes("ab\0cd\0"));
+  CBufferItems empty;
+  EXPECT_EQ(empty.ItemTextAppend(""), 0);  // nothing to append
+  EXPECT_EQ(empty.used, 0);
+  EXPECT_EQ(empty.ItemAppend(U8("xyz"), -1), 0);
+}
+
+TEST(CBufferItems, AppendWithTextSeparatorAndFailure) {
+  CBufferItems items(", ", nullptr);
+  ItemsLoad(items, {"a", "bc", ""});
+  EXPECT_EQ(Used(items), "a, bc, ");
+  CAllocFailure fail;
+  EXPECT_EQ(items.ItemTextAppend("d"), -4);
+  EXPECT_EQ(Used(items), "a, bc, ");
+}
+
+TEST(CBufferItems, ItemFindTable) {
+  struct Case {
+    const char* separator;
+    std::string bytes;
+    int32_t n;
+    int32_t offset;
+    int32_t length;
+  };
+  const Case cases[] = {
+      {nullptr, Bytes("ab\0cd"), 0, 0, 2},
+      {nullptr, Bytes("ab\0cd"), 1, 3, 2},
+      {nullptr, Bytes("ab\0cd"), 2, 5, 0},  // no item 2: used
+      {nullptr, Bytes("ab\0cd"), -1, -1, 0},
+      {nullptr, Bytes("ab\0"), 1, 3, 0},  // an empty last item behind a final NUL
+      {nullptr, Bytes("\0\0x"), 1, 1, 0},
+      {nullptr, Bytes("\0\0x"), 2, 2, 1},
+      {nullptr, "", 0, 0, 0},       // empty buffer
+      {"<>", "a<b<>c<>", 0, 0, 3},  // a partial separator is item text
+      {"<>", "a<b<>c<>", 1, 5, 1},
+      {"<>", "a<b<>c<>", 2, 8, 0},
+      {"<>", "a<b<>c<>", 3, 8, 0},
+      {"<>", "ab<", 0, 0, 3},  // a separator cut by used does not count
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.separator ? c.separator : "NUL") << " n=" << c.n);
+    CBufferItems items(c.separator, nullptr);
+    if (!c.bytes.empty()) Load(items, c.bytes);
+    int32_t length = -9;
+    EXPECT_EQ(items.ItemFind(c.n, &length), c.offset);
+    EXPECT_EQ(length, c.length);
+    EXPECT_EQ(items.ItemFind(c.n, nullptr), c.offset);
+  }
+}
+
+TEST(CBufferItems, ItemDeleteTable) {
+  struct Case {
+    int32_t n;
+    int32_t result;
+    std::string after;
+  };
+  const Case cases[] = {
+      {0, 1, Bytes("cd\0ef")},      {1, 1, Bytes("ab\0ef")},
+      {2, 1, Bytes("ab\0cd\0")},  // the last item: its separator stays before it
+      {3, -3, Bytes("ab\0cd\0ef")}, {-1, 0, Bytes("ab\0cd\0ef")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    CBufferItems items;
+    ItemsLoad(items, {"ab", "cd", "ef"});
+    EXPECT_EQ(items.ItemDelete(c.n), c.result);
+    EXPECT_EQ(Used(items), c.after);
+    EXPECT_TRUE(TailZero(items));
+  }
+  CBufferItems empty;
+  EXPECT_EQ(empty.ItemDelete(0), -1);
+  CBufferItems text(", ", nullptr);
+  ItemsLoad(text, {"a", "bc", "d"});
+  EXPECT_EQ(text.ItemDelete(1), 1);
+  EXPECT_EQ(Used(text), "a, d");
+}
+
+TEST(CBufferItems, ItemSwapTable) {
+  struct Case {
+    int32_t a;
+    int32_t b;
+    int32_t result;
+    std::string after;
+  };
+  const std::string start = "a, bbb, cc, dddd";
+  const Case cases[] = {
+      {0, 3, 1, "dddd, bbb, cc, a"},  // lengths differ: the middle moves
+      {3, 0, 1, "dddd, bbb, cc, a"},
+      {1, 2, 1, "a, cc, bbb, dddd"},
+      {2, 2, 1, start},
+      {0, -1, -1, start},
+      {-1, 0, -2, start},
+      {4, 0, -3, start},
+      {0, 4, -5, start},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " " << c.b);
+    CBufferItems items(", ", nullptr);
+    ItemsLoad(items, {"a", "bbb", "cc", "dddd"});
+    EXPECT_EQ(items.ItemSwap(c.a, c.b), c.result);
+    EXPECT_EQ(Used(items), c.after);
+  }
+  CBufferItems empty;
+  EXPECT_EQ(empty.ItemSwap(0, 0), -2);
+}
+
+TEST(CBufferItems, EndIsTerminatedTable) {
+  struct Case {
+    const char* separator;
+    std::string bytes;
+    int32_t capacity;
+    int32_t n;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {nullptr, Bytes("ab\0"), 3, 1, 1},
+      {nullptr, Bytes("ab"), 3, 1, 0},    // last item without its NUL
+      {nullptr, Bytes("ab\0"), 3, 2, 0},  // byte at used is outside the allocated bytes
+      {nullptr, Bytes("ab\0"), 8, 2, 1},  // ... and inside them (zero)
+      {nullptr, Bytes("a\0"), 8, 3, 0},   // used < n
+      {nullptr, "", 0, 1, 0},
+      {";", Bytes("ab\0"), 3, 1, 0},  // a text separator
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bytes.size() << " " << c.capacity << " " << c.n);
+    CBufferItems items(c.separator, nullptr);
+    if (c.capacity) {
+      items.BufferReset(c.capacity, 0);
+      items.BytesWrite(0, static_cast<int32_t>(c.bytes.size()), U8(c.bytes), -1);
+    }
+    EXPECT_EQ(items.EndIsTerminated(c.n), c.result);
+  }
+}
+
+TEST(CBufferItems, PairTextJoinsItemPairs) {
+  struct Case {
+    std::vector<const char*> texts;
+    int32_t n;
+    int32_t size;
+    const char* result;  // null: no pair
+  };
+  const Case cases[] = {
+      {{"SKF", "6205", "FAG", "6306"}, 0, 32, "SKF:6205"},
+      {{"SKF", "6205", "FAG", "6306"}, 1, 32, "FAG:6306"},
+      {{"SKF", "6205", "FAG", "6306"}, 1, 6, "FAG:6"},  // cut at size - 1
+      {{"SKF", "6205", "FAG", "6306"}, 0, 3, "SK"},
+      {{"SKF", "6205", "FAG", "6306"}, 2, 32, nullptr},  // missing
+      {{"SKF", "6205", "FAG"}, 1, 32, nullptr},          // second item missing
+      {{"SKF", "  ", "FAG", "6306"}, 0, 32, nullptr},    // blank item
+      {{"", "6205"}, 0, 32, nullptr},
+      {{"SKF", "6205"}, -1, 32, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << " " << c.size);
+    CBufferItems items(nullptr, ":");
+    ItemsLoad(items, c.texts);
+    CStr out(c.size);
+    char* r = items.PairText(c.n, out);
+    if (c.result) {
+      ASSERT_EQ(r, out.text);
+      EXPECT_STREQ(out.text, c.result);
+    } else {
+      EXPECT_EQ(r, nullptr);
+    }
+  }
+  CBufferItems text(";", " = ");
+  ItemsLoad(text, {"key", "value"});
+  CStr out(32);
+  EXPECT_STREQ(text.PairText(0, out), "key = value");
+  CStr none;
+  EXPECT_EQ(text.PairText(0, none), nullptr);
+}
+
+TEST(CBufferItems, PairSplitTable) {
+  struct Case {
+    const char* joiner;
+    const char* line;
+    int32_t result;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"=", "a=b", 1, "a", "b"},
+      {"c", "abc", 0, "old1", "old2"},              // the joiner is the last character
+      {"=", "=ab", 0, "old1", "old2"},              // at position 0
+      {"=", "ab", 0, "old1", "old2"},               // missing
+      {":", "SKF:6205:2RS", 1, "SKF", "6205:2RS"},  // the first joiner
+      {"x", "aXb", 1, "a", "b"},                    // case ignored
+      {" - ", "SKF - 6205", 1, "SKF", "6205"},      // a longer joiner is skipped whole
+      {" - ", "SKF - ", 0, "old1", "old2"},
+      {"", "a=b", 0, "old1", "old2"},
+      {nullptr, "a=b", 0, "old1", "old2"},
+      {"=", nullptr, 0, "old1", "old2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.joiner ? c.joiner : "(null)") << " "
+                                    << (c.line ? c.line : "(null)"));
+    CBufferItems items(nullptr, c.joiner);
+    CStr first("old1", -1), second("old2", -1);
+    EXPECT_EQ(items.PairSplit(c.line, &first, &second), c.result);
+    EXPECT_STREQ(first.text, c.first);
+    EXPECT_STREQ(second.text, c.second);
+  }
+  CBufferItems items(nullptr, "=");
+  CStr second;
+  EXPECT_EQ(items.PairSplit("k=v", nullptr, &second), 1);
+  EXPECT_STREQ(second.text, "v");
+  EXPECT_EQ(items.PairSplit("k=v", nullptr, nullptr), 1);
+}
+
+TEST(CBufferItems, PairSwapFirstAndFirstPairIsSet) {
+  CBufferItems items(nullptr, ":");
+  ItemsLoad(items, {"SKF", "6205", "FAG", "6306", "NSK", "7204"});
+  EXPECT_EQ(items.PairSwapFirst(2), 1);
+  CStr out(32);
+  EXPECT_STREQ(items.PairText(0, out), "NSK:7204");
+  EXPECT_STREQ(items.PairText(2, out), "SKF:6205");
+  EXPECT_STREQ(items.PairText(1, out), "FAG:6306");
+  EXPECT_EQ(items.PairSwapFirst(0), 1);
+  EXPECT_EQ(items.PairSwapFirst(3), -1);  // item 7 missing
+  CBufferItems odd(nullptr, ":");
+  ItemsLoad(odd, {"a", "b", "c"});
+  EXPECT_EQ(odd.PairSwapFirst(1), -1);
+  EXPECT_EQ(odd.PairSwapFirst(-1), -1);
+
+  struct Case {
+    std::vector<const char*> texts;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {{"a", "b"}, 1}, {{"a", "b", "c"}, 1}, {{"a"}, 0}, {{"a", " "}, 0}, {{" ", "b"}, 0}, {{}, 0},
+  };
+  for (const Case& c : cases) {
+    CBufferItems set(nullptr, ":");
+    ItemsLoad(set, c.texts);
+    EXPECT_EQ(set.FirstPairIsSet(), c.result) << c.texts.size();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// CBitSet
+
+TEST(CBitSet, ChangeTable) {
+  CBitSet bits(40);
+  EXPECT_EQ(bits.bitCount, 40u);
+  EXPECT_EQ(bits.wordCount, 2u);
+  struct Case {
+    char op;  // s set, c clear, t toggle
+    uint32_t i;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {'s', 0, 0}, {'s', 0, 1},  {'s', 33, 0},  {'t', 33, 1},  {'t', 33, 0},    {'c', 0, 1},
+      {'c', 0, 0}, {'s', 39, 0}, {'s', 40, -1}, {'c', 40, -1}, {'t', 1000, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.op << " " << c.i);
+    int32_t r = c.op == 's' ? bits.BitSet(c.i) : c.op == 'c' ? bits.BitClear(c.i) : bits.BitToggle(c.i);
+    EXPECT_EQ(r, c.result);
+  }
+  EXPECT_EQ(bits.words[0], 0u);
+  EXPECT_EQ(bits.words[1], (1u << 1) | (1u << 7));  // bits 33 and 39
+  EXPECT_EQ(bits.BitTest(33), 1);
+  EXPECT_EQ(bits.BitTest(39), 1);
+  EXPECT_EQ(bits.BitTest(40), 0);
+  EXPECT_EQ(bits.SetCount(), 2u);
+  EXPECT_EQ(bits.SetBitIndex(), 33u);
+  CBitSet none;
+  EXPECT_EQ(none.BitSet(0), -1);
+  EXPECT_EQ(none.BitTest(0), 0);
+}
+
+TEST(CBitSet, WholeSetOperations) {
+  CBitSet bits(37);
+  EXPECT_EQ(bits.SetBitIndex(), 37u);  // none set
+  bits.AllSet();
+  EXPECT_EQ(bits.SetCount(), 37u);
+  EXPECT_EQ(bits.words[1], 0x1Fu);  // nothing beyond the bit count
+  EXPECT_EQ(bits.SetBitIndex(), 0u);
+  bits.AllClear();
+  EXPECT_EQ(bits.SetCount(), 0u);
+  bits.BitsFree();
+  EXPECT_EQ(bits.words, nullptr);
+  EXPECT_EQ(bits.bitCount, 0u);
+  EXPECT_EQ(bits.wordCount, 0u);
+  EXPECT_EQ(bits.SetBitIndex(), 0u);  // a set of 0 bits
+  CBitSet wide(105, 4);
+  EXPECT_EQ(wide.wordCount, 4u);
+  CBitSet more(90, 4);  // more words than needed on request
+  EXPECT_EQ(more.wordCount, 4u);
+  CAllocFailure fail;
+  CBitSet failed(64);
+  EXPECT_EQ(failed.words, nullptr);
+  EXPECT_EQ(failed.bitCount, 0u);
+}
+
+TEST(CBitSet, BitsOneToFiveSetTable) {
+  struct Case {
+    uint32_t bitCount;
+    int32_t result;
+    uint32_t word;
+  };
+  const Case cases[] = {
+      {3, 0, 0x6u},   // bits 1 and 2 only
+      {5, 0, 0x1Eu},  // bit 5 missing
+      {6, 1, 0x3Eu},
+      {40, 1, 0x3Eu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bitCount);
+    CBitSet bits(c.bitCount);
+    EXPECT_EQ(bits.BitsOneToFiveSet(), c.result);
+    EXPECT_EQ(bits.words[0], c.word);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Hexadecimal digits
+
+TEST(Hex, ByteAppendCutsToSize) {
+  struct Case {
+    int32_t size;
+    const char* start;
+    const char* result;
+  };
+  const Case cases[] = {
+      {8, "", "A50F"}, {8, "x", "xA50F"}, {4, "x", "xA5"}, {3, "x", "xA"}, {2, "x", "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    CStr s(c.size);
+    s.TextCopy(c.start, -1);
+    EXPECT_EQ(s.HexByteAppend(0xA5), 1);
+    EXPECT_EQ(s.HexByteAppend(0x0F), 1);
+    EXPECT_STREQ(s.text, c.result);
+  }
+  CStr none;
+  EXPECT_EQ(none.HexByteAppend(0xFF), 1);
+  EXPECT_EQ(none.text, nullptr);
+}
+
+TEST(Hex, WordAppend) {
+  const uint8_t bytes[2] = {0x0A, 0xF3};
+  CStr s(16);
+  s.TextCopy("W:", -1);
+  EXPECT_STREQ(s.HexWordAppend(bytes), "W:0A F3");
+  CStr small(6);
+  EXPECT_STREQ(small.HexWordAppend(bytes), "0A F3");
+  CStr smaller(4);
+  EXPECT_STREQ(smaller.HexWordAppend(bytes), "0A ");
+}
+
+TEST(Hex, ByteParseTable) {
+  struct Case {
+    const char* text;
+    int32_t result;
+    uint8_t value;
+  };
+  const Case cases[] = {
+      {"A5", 1, 0xA5}, {"00", 1, 0x00}, {"FF", 1, 0xFF},    {"7e", 1, 0x7E}, {"0A F3", 1, 0x0A},
+      {"A", 0, 0x11},  {"", 0, 0x11},   {nullptr, 0, 0x11}, {"G1", 0, 0x11}, {"1 ", 0, 0x11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "(null)");
+    uint8_t out = 0x11;
+    EXPECT_EQ(HexByteParse(c.text, &out), c.result);
+    EXPECT_EQ(out, c.value);
+  }
+  EXPECT_EQ(HexByteParse("A5", nullptr), 0);
+  // The digits written are the digits read.
+  for (int v = 0; v < 256; ++v) {
+    CStr s(3);
+    s.HexByteAppend(static_cast<uint8_t>(v));
+    uint8_t out = 0;
+    ASSERT_EQ(HexByteParse(s.text, &out), 1);
+    ASSERT_EQ(out, v);
+  }
+}
+
+}  // namespace
