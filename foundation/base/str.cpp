@@ -1,9 +1,12 @@
 #include "foundation/base/str.h"
 
+#include <cmath>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,27 +16,188 @@ namespace {
 // Texts up to this size are formatted through a stack buffer; larger ones through a heap buffer.
 constexpr int32_t kFormatStackSize = 1024;
 
-// Formats into dest (size bytes, size >= 1), cut at size - 1 and NUL-terminated. The text is built in a
-// separate buffer first, so arguments (and the format) may point into dest. Both runtimes are used in their
-// C99 form (the Windows build links the ANSI stdio), whose return value is only tested for an output error.
-// Returns 1, or 0 after an output error of the runtime (dest then holds an empty text).
-int32_t FormatInto(char* dest, int32_t size, const char* format, va_list args) {
+// Bounded output of the formatter: pieces are added behind each other and cut at size - 1.
+class CFormatOut {
+ public:
+  CFormatOut(char* buffer, int32_t size) : m_buffer(buffer), m_size(size) { m_buffer[0] = 0; }
+  bool Full() const { return m_length >= m_size - 1; }
+  const char* Text() const { return m_buffer; }
+
+  void Literal(const char* piece, int32_t n) {
+    int32_t room = m_size - 1 - m_length;
+    if (n > room) n = room;
+    memcpy(m_buffer + m_length, piece, static_cast<size_t>(n));
+    m_length += n;
+    m_buffer[m_length] = 0;
+  }
+
+  // One conversion written by the runtime. Whatever it reports (C99: the length it wanted; older
+  // runtimes: -1 when cut), only what stands in the buffer counts.
+  template <typename T>
+  void Conversion(const std::string& spec, T value) {
+    int32_t room = m_size - m_length;
+    int written = snprintf(m_buffer + m_length, static_cast<size_t>(room), spec.c_str(), value);
+    m_buffer[m_size - 1] = 0;
+    if (written >= 0 && written < room) {
+      m_length += written;
+    } else {
+      // Cut, or an argument the runtime could not convert: keep what was written.
+      m_length += TextLengthLimit(m_buffer + m_length, room - 1);
+    }
+    m_buffer[m_length] = 0;
+  }
+
+ private:
+  char* m_buffer;
+  int32_t m_size;
+  int32_t m_length = 0;
+};
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The project's printf: the format is walked here and each conversion is handed to the runtime alone,
+// so that both builds write the same text where their runtimes differ:
+//   - a NaN is written without a sign ("nan"; the Linux runtime would write "-nan" for a negative NaN);
+//   - a null text argument of %s is written as "(null)", cut by the precision like any text;
+//   - %n writes nothing; an unknown conversion is copied as it stands.
+// Writes into dest (size >= 1 bytes), cut at size - 1 and NUL-terminated. The text is built in a separate
+// buffer first, so the format and the arguments may point into dest.
+void FormatInto(char* dest, int32_t size, const char* format, va_list args) {
   char stackBuffer[kFormatStackSize];
   std::unique_ptr<char[]> heapBuffer;
   char* work = stackBuffer;
   if (size > kFormatStackSize) {
-    heapBuffer.reset(new char[size]);
+    heapBuffer.reset(new char[static_cast<size_t>(size)]);
     work = heapBuffer.get();
   }
-  int written = vsnprintf(work, static_cast<size_t>(size), format, args);
-  if (written < 0) {
-    // Error path: the runtime could not convert an argument; nothing usable was written.
-    dest[0] = 0;
-    return 0;
+  CFormatOut out(work, size);
+  const char* p = format;
+  while (*p && !out.Full()) {
+    if (*p != '%') {
+      const char* next = strchr(p, '%');
+      int32_t n = next ? static_cast<int32_t>(next - p) : TextLength(p);
+      out.Literal(p, n);
+      p += n;
+      continue;
+    }
+    const char* start = p++;
+    if (*p == '%') {
+      out.Literal("%", 1);
+      ++p;
+      continue;
+    }
+    std::string spec = "%";
+    while (*p && strchr("-+ #0", *p)) spec += *p++;
+    if (*p == '*') {
+      spec += std::to_string(va_arg(args, int));  // a negative width is the '-' flag and the width
+      ++p;
+    } else {
+      while (IsDigit(*p)) spec += *p++;
+    }
+    if (*p == '.') {
+      ++p;
+      if (*p == '*') {
+        int precision = va_arg(args, int);
+        if (precision >= 0) spec += "." + std::to_string(precision);  // negative: as if none were given
+        ++p;
+      } else {
+        spec += '.';
+        while (IsDigit(*p)) spec += *p++;
+      }
+    }
+    std::string length;
+    if ((p[0] == 'h' && p[1] == 'h') || (p[0] == 'l' && p[1] == 'l')) {
+      length.assign(p, 2);
+      p += 2;
+    } else if (*p && strchr("hljztL", *p)) {
+      length.assign(p, 1);
+      ++p;
+    }
+    char conversion = *p;
+    if (!conversion) {
+      out.Literal(start, static_cast<int32_t>(p - start));
+      break;
+    }
+    ++p;
+    spec += length;
+    spec += conversion;
+    switch (conversion) {
+      case 'd':
+      case 'i':
+        if (length == "l") {
+          out.Conversion(spec, va_arg(args, long));
+        } else if (length == "ll") {
+          out.Conversion(spec, va_arg(args, long long));
+        } else if (length == "j") {
+          out.Conversion(spec, va_arg(args, intmax_t));
+        } else if (length == "z" || length == "t") {
+          out.Conversion(spec, va_arg(args, ptrdiff_t));
+        } else {
+          out.Conversion(spec, va_arg(args, int));
+        }
+        break;
+      case 'o':
+      case 'u':
+      case 'x':
+      case 'X':
+        if (length == "l") {
+          out.Conversion(spec, va_arg(args, unsigned long));
+        } else if (length == "ll") {
+          out.Conversion(spec, va_arg(args, unsigned long long));
+        } else if (length == "j") {
+          out.Conversion(spec, va_arg(args, uintmax_t));
+        } else if (length == "z" || length == "t") {
+          out.Conversion(spec, va_arg(args, size_t));
+        } else {
+          out.Conversion(spec, va_arg(args, unsigned int));
+        }
+        break;
+      case 'c':
+        if (length == "l") {
+          out.Conversion(spec, static_cast<wint_t>(va_arg(args, int)));  // wint_t arrives promoted
+        } else {
+          out.Conversion(spec, va_arg(args, int));
+        }
+        break;
+      case 's':
+        if (length == "l") {
+          const wchar_t* wide = va_arg(args, const wchar_t*);
+          out.Conversion(spec, wide ? wide : L"(null)");
+        } else {
+          const char* narrow = va_arg(args, const char*);
+          out.Conversion(spec, narrow ? narrow : "(null)");
+        }
+        break;
+      case 'p':
+        out.Conversion(spec, va_arg(args, void*));
+        break;
+      case 'f':
+      case 'F':
+      case 'e':
+      case 'E':
+      case 'g':
+      case 'G':
+      case 'a':
+      case 'A':
+        if (length == "L") {
+          long double value = va_arg(args, long double);
+          out.Conversion(spec, std::isnan(value) ? std::fabs(value) : value);
+        } else {
+          double value = va_arg(args, double);
+          out.Conversion(spec, std::isnan(value) ? std::fabs(value) : value);
+        }
+        break;
+      case 'n':
+        va_arg(args, void*);
+        break;
+      default:
+        out.Literal(start, static_cast<int32_t>(p - start));
+        break;
+    }
   }
-  work[size - 1] = 0;
-  memcpy(dest, work, strlen(work) + 1);
-  return 1;
+  memcpy(dest, out.Text(), strlen(out.Text()) + 1);
 }
 
 // True when p points into the allocated bytes of s.
@@ -280,9 +444,9 @@ int32_t CStr::Format(const char* format, ...) {
   if (!text) return -1;
   va_list args;
   va_start(args, format);
-  int32_t done = FormatInto(text, size, format, args);
+  FormatInto(text, size, format, args);
   va_end(args);
-  return done ? 1 : -2;
+  return 1;
 }
 
 char* CStr::FormatAppend(const char* format, ...) {
