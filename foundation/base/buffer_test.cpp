@@ -377,6 +377,15 @@ TEST(CBufferText, WriteTable) {
   }
 }
 
+TEST(CBufferText, WriteFailureIsReported) {
+  CBuffer b;
+  Load(b, "xy");
+  CStr s("abc", -1);
+  CAllocFailure fail;
+  EXPECT_EQ(b.TextPtrWrite(&s, -1), -1);
+  EXPECT_EQ(Used(b), "xy");
+}
+
 TEST(CBufferText, WriteOverwritesAtOffset) {
   CBuffer b;
   Load(b, "0123456789");
