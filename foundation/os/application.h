@@ -1,0 +1,107 @@
+// The framework's application object and its non-waiting message loop.
+//
+// The program has one application object, created by static initialisation before the entry point
+// runs; its CApplication part sets g_pApplication. The entry point (startup_win.h) fills the OS record,
+// registers the framework's window message, builds the monitor table and then drives the object
+// through ApplicationInit, ApplicationRun and ApplicationExit. One thread throughout.
+//
+// This header is free of the platform's headers; the OS record's layout is in application_win.h.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/str.h"
+#include "foundation/os/osobject.h"
+
+class CApplication : public COS {
+ public:
+  // The application's OS record: instance data, the window classes, the message being dispatched, the
+  // first-show state. Its layout belongs to the OS layer (application_win.h).
+  struct structOSData;
+
+  // The idle job: a function and its argument, run by MessageLoopRun between batches of messages. An
+  // empty slot has a null function. A job is installed by writing both fields, and only into an empty
+  // slot; the loop empties the slot (both fields null) when the function returns below 1.
+  struct structIdleJob {
+    int (*function)(void* argument) = nullptr;
+    void* argument = nullptr;
+  };
+
+  // Argument pointer list: item i points to the text of argument i (argumentTexts.items[i].text).
+  struct structArgumentPointers {
+    char** items = nullptr;
+    int32_t count = 0;
+  };
+  // Argument text list: one CStr per argument, holding the texts the pointer list points to.
+  struct structArgumentTexts {
+    CStr* items = nullptr;
+    int32_t count = 0;
+  };
+
+  // Sets g_pApplication to this object; the command-line data as ArgumentsInit leaves it.
+  CApplication();
+  // Sets g_pApplication to null, frees the command-line data (ArgumentsFree), then the OS block.
+  ~CApplication() override;
+
+  // Slot 0: creates the application's OS record (CApplication::structOSData).
+  void* OSDataCreate() override;
+  // Slot 1: below 1 refuses to start.
+  virtual int32_t ApplicationInit() = 0;
+  // Slot 2: runs the program; returns the exit code.
+  virtual int32_t ApplicationRun() = 0;
+  // Slot 3: dispatches every pending message once and returns: 1 the queue is empty, 0 a quit message
+  // was met (see MessagesDispatch: it stays pending, so the main loop still ends). Long operations call
+  // it through g_pApplication to keep the windows alive.
+  virtual int32_t MessagesProcess() = 0;
+  // Slot 4: the application's last step before the entry point returns.
+  virtual int32_t ApplicationExit() = 0;
+  // The idle job slot that MessageLoopRun runs; null when the application has none (so here). The
+  // toolkit's application object returns its own slot.
+  virtual structIdleJob* IdleJobGet();
+
+  // The OS record, created on first use; null when no memory could be had.
+  structOSData* OSRecordGet();
+
+  // The message loop; never waits. Dispatches every pending message, then runs the application's idle
+  // job and dispatches again, until the quit message comes; returns its wParam as the exit code. A quit
+  // message in the very first batch ends the loop before any job runs. A null application only
+  // dispatches.
+  static int32_t MessageLoopRun(CApplication* application);
+
+  // Initialises the command-line data: both command lines as zeroed 128-byte texts, argument count 0,
+  // both argument lists empty. Only for a fresh object or after ArgumentsFree.
+  void ArgumentsInit();
+  // Frees the argument texts, the pointer array and both command-line buffers; lists empty, count 0.
+  void ArgumentsFree();
+
+  CStr programCommandLine;  // the command-line text given to the entry point
+  CStr fullCommandLine;     // the process's whole command line, program name included
+  int32_t argumentCount = 0;
+  structArgumentPointers argumentPointers;
+  structArgumentTexts argumentTexts;
+};
+
+// Size of each command-line buffer made by CApplication::ArgumentsInit.
+constexpr int32_t kApplicationCommandLineSize = 128;
+
+// The one application object; null while there is none.
+extern CApplication* g_pApplication;
+// The application's OS record, set by the entry point before the application is initialised; the
+// window layer reads the instance, the class data and the first-show state through it.
+extern CApplication::structOSData* g_pApplicationOSData;
+// The identifier the system gave the framework's registered message "WindowMessageID@VUDIVUrada".
+extern uint32_t g_WindowMessageID;
+
+// Results of MessagesDispatch.
+enum enumMessagesDispatch : int32_t {
+  eMessagesQuit = 0,        // the quit message was met
+  eMessagesQueueEmpty = 1,  // every pending message was dispatched
+};
+
+// Removes and dispatches the pending messages (translated first) until the queue is empty, using the
+// record's message field (a null record dispatches through a local one). At a quit message it stops
+// without dispatching it and returns eMessagesQuit: with exitCode given, the quit message is taken and
+// its wParam stored there; with exitCode null it is posted again with the same code, so that the quit
+// stays pending for whoever runs the main loop (a long operation that calls MessagesProcess cannot
+// swallow it). Otherwise returns eMessagesQueueEmpty.
+int32_t MessagesDispatch(CApplication::structOSData* record, int32_t* exitCode);
