@@ -2,6 +2,8 @@
 #   count_results RESULTS_DIR CTEST_BUILD_DIR  -> sets KD_PASSED, KD_FAILED
 # A test executable that failed without reporting a failing case (a crash,
 # a sanitizer abort) counts as one failure.
+attr() { printf '%s\n' "$1" | sed -n "s/.* $2=\"\([0-9]*\)\".*/\1/p" | grep . || echo 0; }
+
 count_results() {
   local dir=$1 build=$2
   KD_PASSED=0
@@ -9,9 +11,10 @@ count_results() {
   local f tests failures disabled skipped
   for f in "$dir"/*.xml; do
     [ -e "$f" ] || continue
-    tests=$(grep -m1 -o '<testsuites tests="[0-9]*"' "$f" | grep -o '[0-9]*' || echo 0)
-    failures=$(grep -m1 -o '<testsuites tests="[0-9]*" failures="[0-9]*"' "$f" | grep -o '[0-9]*"$' | tr -d '"' || echo 0)
-    disabled=$(grep -m1 -o '<testsuites[^>]* disabled="[0-9]*"' "$f" | grep -o 'disabled="[0-9]*"' | grep -o '[0-9]*' || echo 0)
+    head=$(grep -m1 '<testsuites ' "$f")
+    tests=$(attr "$head" tests)
+    failures=$(attr "$head" failures)
+    disabled=$(attr "$head" disabled)
     skipped=$(grep -c 'result="skipped"' "$f" || true)
     KD_PASSED=$((KD_PASSED + tests - failures - disabled - skipped))
     KD_FAILED=$((KD_FAILED + failures))

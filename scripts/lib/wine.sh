@@ -11,7 +11,7 @@ wine_start() {
   # No Mono or Gecko installer prompts while the prefix is made.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   rm -rf "$WINEPREFIX"
-  mkdir -p "$dir"
+  mkdir -p "$WINEPREFIX"
   local fdfile="$dir/xvfb.display"
   rm -f "$fdfile"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
@@ -26,9 +26,16 @@ wine_start() {
     return 1
   fi
   export DISPLAY=":$(head -n1 "$fdfile")"
-  wineboot -i >/dev/null 2>&1 || true
-  wineserver -w
+  # The persistent server first, so that the prefix's system processes started
+  # by wineboot stay alive and hold /dev/null, not the pipes of a later caller
+  # (ctest waits for those pipes to close).
   wineserver -p
+  wineboot -i </dev/null >/dev/null 2>&1 || true
+  # A crashing program ends at once instead of waiting in the debugger.
+  wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f \
+    </dev/null >/dev/null 2>&1 || true
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    </dev/null >/dev/null 2>&1 || true
 }
 
 wine_stop() {
