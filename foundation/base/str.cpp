@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
-#include <functional>
 #include <memory>
 #include <string>
+
+#include "foundation/base/text.h"
+#include "foundation/base/textsource.h"
 
 namespace {
 
@@ -200,30 +202,6 @@ void FormatInto(char* dest, int32_t size, const char* format, va_list args) {
   memcpy(dest, out.Text(), strlen(out.Text()) + 1);
 }
 
-// True when p points into the allocated bytes of s.
-bool PointsInto(const CStr& s, const char* p) {
-  if (!p || !s.text) return false;
-  std::less_equal<const char*> le;
-  return le(s.text, p) && !le(s.text + s.size, p);
-}
-
-// A source text that may lie in the buffer of the CStr about to be changed: when it does, a private copy
-// is taken, so that a reallocation or a write into the buffer cannot change the source under the writer.
-class CSourceText {
- public:
-  CSourceText(const CStr& target, const char* text) : m_text(text) {
-    if (PointsInto(target, text)) {
-      m_copy.assign(text, static_cast<size_t>(TextLengthLimit(text, target.size - (text - target.text))));
-      m_text = m_copy.c_str();
-    }
-  }
-  const char* Get() const { return m_text; }
-
- private:
-  const char* m_text;
-  std::string m_copy;
-};
-
 char* BufferNew(int32_t n) {
   return new char[static_cast<size_t>(n)]();
 }
@@ -279,7 +257,7 @@ int32_t TextEndsWith(const char* text, const char* tail) {
   int32_t length = ::TextLength(text);
   int32_t tailLength = ::TextLength(tail);
   if (length < tailLength) return 0;
-  return memcmp(text + length - tailLength, tail, static_cast<size_t>(tailLength)) == 0 ? 1 : 0;
+  return TextCompare(text + length - tailLength, tail, kCompareExact, -1);
 }
 
 const char* TextFormatStatic(const char* format, ...) {
@@ -341,7 +319,7 @@ char* CStr::BufferClear(int32_t n) {
 char* CStr::TextSet(const char* source, int32_t n) {
   if (!source || source == text) return text;
   int32_t length = TextLengthLimit(source, n);
-  if (PointsInto(*this, source)) {
+  if (TextPointsInto(text, size, source)) {
     // A part of the own text: it already fits; move it to the front and clear the rest.
     memmove(text, source, static_cast<size_t>(length));
     memset(text + length, 0, static_cast<size_t>(size - length));
@@ -387,7 +365,7 @@ int32_t CStr::SpaceReserve(int32_t n, int32_t step) {
 
 int32_t CStr::TextAppend(const char* source, int32_t step) {
   if (!source) return 1;
-  CSourceText added(*this, source);
+  CTextSource added(*this, source);
   int32_t length = TextLength();
   int32_t addedLength = ::TextLength(added.Get());
   if (length + addedLength + 1 >= size) SizeSet(length + addedLength + 1, step);
@@ -397,16 +375,16 @@ int32_t CStr::TextAppend(const char* source, int32_t step) {
 
 char* CStr::ListAppend(const char* item, const char* separator, int32_t step) {
   if (::TextIsBlank(item, -1)) return nullptr;
-  CSourceText itemText(*this, item);
-  CSourceText separatorText(*this, separator);
+  CTextSource itemText(*this, item);
+  CTextSource separatorText(*this, separator);
   if (!TextIsBlank() && ::TextLength(separatorText.Get()) > 0) TextAppend(separatorText.Get(), step);
   TextAppend(itemText.Get(), step);
   return text;
 }
 
 char* CStr::TailAppendGrow(const char* item, const char* tail, int32_t step) {
-  CSourceText itemText(*this, item);
-  CSourceText tailText(*this, tail);
+  CTextSource itemText(*this, item);
+  CTextSource tailText(*this, tail);
   if (!text) SizeSet(::TextLength(itemText.Get()), step);
   if (!text) return nullptr;
   if (!TextEndsWith(text, tailText.Get())) TextAppend(tailText.Get(), step);
@@ -463,8 +441,8 @@ char* CStr::FormatAppend(const char* format, ...) {
 
 char* CStr::TailAppend(const char* item, const char* tail) {
   if (!text) return nullptr;
-  CSourceText itemText(*this, item);
-  CSourceText tailText(*this, tail);
+  CTextSource itemText(*this, item);
+  CTextSource tailText(*this, tail);
   if (!TextEndsWith(text, tailText.Get())) TextBufferAppend(text, tailText.Get(), -1, size);
   if (itemText.Get()) TextBufferAppend(text, itemText.Get(), -1, size);
   return text;

@@ -1,0 +1,35 @@
+// Source texts of editing operations that may point into the buffer being edited.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "foundation/base/str.h"
+
+// True when p points into the size bytes at buffer.
+inline bool TextPointsInto(const char* buffer, int32_t size, const char* p) {
+  if (!p || !buffer || size < 1) return false;
+  std::less_equal<const char*> le;
+  return le(buffer, p) && !le(buffer + size, p);
+}
+
+// A source text for a change of the buffer at (buffer, size): when the text lies in that buffer a private
+// copy is taken (up to its NUL or the buffer's end), so that moving bytes or reallocating cannot change the
+// source under the writer. Otherwise the text is used where it stands.
+class CTextSource {
+ public:
+  CTextSource(const char* buffer, int32_t size, const char* text) : m_text(text) {
+    if (TextPointsInto(buffer, size, text)) {
+      m_copy.assign(text,
+                    static_cast<size_t>(TextLengthLimit(text, static_cast<int32_t>(buffer + size - text))));
+      m_text = m_copy.c_str();
+    }
+  }
+  CTextSource(const CStr& target, const char* text) : CTextSource(target.text, target.size, text) {}
+  const char* Get() const { return m_text; }
+
+ private:
+  const char* m_text;
+  std::string m_copy;
+};
