@@ -1,0 +1,479 @@
+// The indexed database, neighbour searches, record moves and the tree copy of the database check.
+#include "foundation/db/dbindex.h"
+
+#include <cstring>
+#include <new>
+
+#include "foundation/db/recordio.h"
+
+// --- CDatabaseFileIndex: opening and closing ---
+
+CDatabaseFileIndex::CDatabaseFileIndex(const char* name, int32_t length) : CDatabaseFile(name, length) {}
+
+CDatabaseFileIndex::~CDatabaseFileIndex() {
+  CDatabaseFileIndex::DatabaseClose();
+}
+
+int32_t CDatabaseFileIndex::IndexOpen() {
+  return CFileIndex::IndexOpen(databaseFile.FileNameGet(), databaseFile.MemoryImageIs());
+}
+
+void CDatabaseFileIndex::IndexDrop() {
+  if (!CFileIndex::OpenIs()) return;
+  ChangeCountSet(0);
+  CFileIndex::IndexClose();
+  ::FileDelete(CFileIndex::FileNameGet());
+}
+
+int32_t CDatabaseFileIndex::DatabaseCreate() {
+  DatabaseClose();
+  int32_t r = CDatabaseFile::DatabaseOpen(0, 1);
+  if (r < 1) return r;
+  IndexOpen();
+  CDatabaseFile::DatabaseClose();
+  r = CDatabaseFile::DatabaseOpen(2, 1);
+  return r;
+}
+
+int32_t CDatabaseFileIndex::DatabaseOpen() {
+  const char* name = databaseFile.FileNameGet();
+  if (TextIsBlank(name, -1) || !FileExists(name)) return 0;
+  DatabaseClose();
+  const int32_t r = CDatabaseFile::DatabaseOpen(0, 0);
+  if (r < 1) return r - 1;
+  IndexOpen();
+  return 1;
+}
+
+int32_t CDatabaseFileIndex::DatabaseClose() {
+  if (file && file->ModifiedIs()) ImageCompact();
+  file = nullptr;
+  // The result is that of the database file: its write-back is what must not fail unseen.
+  const int32_t r = databaseFile.FileClose();
+  const bool hadIndex = CFileIndex::OpenIs() != 0;
+  ChangeCountSet(0);
+  CFileIndex::IndexClose();
+  if (hadIndex) ::FileDelete(CFileIndex::FileNameGet());
+  return r;
+}
+
+int32_t CDatabaseFileIndex::IndexReopen() {
+  const int32_t removed = ImageCompact();
+  if (removed < 1) return removed;
+  IndexDrop();
+  if (IndexOpen() < 1) return kIndexReopenFailed;
+  return removed;
+}
+
+int32_t CDatabaseFileIndex::IndexBuild() {
+  CFileIO* db = file;
+  if (!db) return 0;
+  const int32_t end = db->FileLength();
+  int32_t position = 0;
+  CRecordLocation header;
+  CFilePositionKeep keep(db);
+  while (position < end) {
+    const int32_t length = RecordHeaderPeek(db, position, end, &header);
+    // A damaged record file gets no index: finds and scans walk the file and report the damage.
+    if (length < 0) return 0;
+    structEntry entry;
+    entry.recordId = header.recordId;
+    entry.chainId = header.chainId;
+    entry.dataKind = header.dataKind;
+    entry.position = position;
+    entry.ownChainId = header.ownChainId;
+    entry.flags = header.flags;
+    entry.appBits = header.appBits;
+    entry.length = length;
+    if (entry.Writable()) {
+      uint8_t bytes[kIndexEntrySize];
+      entry.Encode(bytes);
+      if (!IoWrite(static_cast<CFileIndex*>(this), bytes, kIndexEntrySize, 0)) return 0;
+    }
+    position += length;
+  }
+  if (CFileIndex::StreamFlush() < 1) return 0;
+  return 1;
+}
+
+// --- Keys and entries ---
+
+int32_t CDatabaseFileIndex::KeyBuild(int32_t selector, int32_t value, structEntry* key,
+                                     int32_t* entryNumber) {
+  if (!key) return 0;
+  *key = structEntry::Any();
+  if (entryNumber) *entryNumber = -1;
+  switch (selector) {
+    case eSelectOrdinal:
+      if (entryNumber) *entryNumber = value;
+      return 1;
+    case eSelectRecordId:
+      key->recordId = value;
+      return 1;
+    case eSelectOwnChainId:
+      key->ownChainId = value;
+      return 1;
+    case eSelectChainId:
+      key->chainId = value;
+      return 1;
+    case eSelectDataKind:
+      key->dataKind = value;
+      return 1;
+    default:
+      return -1;
+  }
+}
+
+int32_t CDatabaseFileIndex::FoundFromEntry(structRecordFound* found, CBuffer* state) {
+  if (!found || !state || state->used < static_cast<int32_t>(sizeof(structSearch))) return 0;
+  const structSearch* s = reinterpret_cast<const structSearch*>(state->data);
+  const structEntry& e = s->entry;
+  found->header.Clear();
+  found->header.chainId = e.chainId;
+  found->header.ownChainId = e.ownChainId;
+  found->header.recordId = e.recordId;
+  found->header.dataKind = e.dataKind;
+  found->header.flags = e.flags;
+  found->header.appBits = e.appBits;
+  found->position = e.position;
+  found->length = e.length;
+  found->ordinal = s->current;
+  found->entry = s->lastMatch;
+  return 1;
+}
+
+CFileIndex::structEntry CDatabaseFileIndex::EntryFromChange(const structChange* change) {
+  structEntry e;
+  if (change->header) {
+    e.recordId = change->header->recordId;
+    e.chainId = change->header->chainId;
+    e.dataKind = change->header->dataKind;
+    e.ownChainId = change->header->ownChainId;
+    e.flags = change->header->flags;
+    e.appBits = change->header->appBits;
+  }
+  e.position = change->position;
+  e.length = change->length;
+  return e;
+}
+
+int32_t CDatabaseFileIndex::EntryRecordCheck(const structEntry& entry, CRecordLocation* header) {
+  CFileIO* db = file;
+  if (!db) return -1;
+  const int32_t length = RecordHeaderPeek(db, entry.position, db->FileLength(), header);
+  if (length < 0) return length;
+  // An entry that names another record than the one at its position: the index is stale.
+  if (length != entry.length || header->recordId != entry.recordId || header->chainId != entry.chainId ||
+      header->ownChainId != entry.ownChainId || header->dataKind != entry.dataKind) {
+    return -6;
+  }
+  return length;
+}
+
+// --- Finds and scans through the index ---
+
+int32_t CDatabaseFileIndex::RecordFind(int32_t value, int32_t selector, structRecordFound* found) {
+  if (!IndexIsOpen()) return CRecord::RecordFind(value, selector, found);
+  if (value < 0 || !file) return 0;
+  structEntry key;
+  int32_t entryNumber = -1;
+  if (KeyBuild(selector, value, &key, &entryNumber) < 1) return -1;
+  CBuffer state;
+  if (SearchBegin(&state, &key, entryNumber, 0) < 1) return -2;
+  if (SearchNext(&state) < 1) return -4;
+  structRecordFound local;
+  structRecordFound* f = found ? found : &local;
+  if (FoundFromEntry(f, &state) < 1) return -3;
+  CRecordLocation header;
+  if (EntryRecordCheck(structSearch::Of(&state)->entry, &header) < 0) return -3;
+  f->header = header;
+  return f->position;
+}
+
+int32_t CDatabaseFileIndex::ChainScanBegin(int32_t chainId, structChainScan* scan, CRecord* target) {
+  if (CRecord::ChainScanBegin(chainId, scan, target) < 1) return 0;
+  if (!IndexIsOpen()) return 1;
+  structEntry key = structEntry::Any();
+  if (chainId >= 0) key.chainId = chainId;
+  if (SearchBegin(&scan->search, &key, -1, 0) < 1) {
+    scan->search.used = 0;
+    return 0;
+  }
+  return 1;
+}
+
+int32_t CDatabaseFileIndex::ChainScanNextHeader(structChainScan* scan) {
+  if (!scan) return 0;
+  if (scan->search.used < static_cast<int32_t>(sizeof(structSearch)) || !IndexIsOpen()) {
+    return CRecord::ChainScanNextHeader(scan);
+  }
+  if (scan->matched < 0 || SearchNext(&scan->search) < 1) return 0;
+  const structEntry& e = structSearch::Of(&scan->search)->entry;
+  CRecordLocation header;
+  const int32_t length = EntryRecordCheck(e, &header);
+  if (length < 0 || (scan->chainId >= 0 && header.chainId != scan->chainId)) {
+    scan->matched = -1;
+    return 0;
+  }
+  scan->position = e.position;
+  scan->length = length;
+  scan->header = header;
+  ++scan->matched;
+  return 1;
+}
+
+int32_t CDatabaseFileIndex::ChainScanNextRecord(structChainScan* scan) {
+  if (!scan) return 0;
+  if (scan->search.used < static_cast<int32_t>(sizeof(structSearch)) || !IndexIsOpen()) {
+    return CRecord::ChainScanNextRecord(scan);
+  }
+  if (scan->matched < 0 || SearchNext(&scan->search) < 1) return 0;
+  const structEntry e = structSearch::Of(&scan->search)->entry;
+  CRecord* target = scan->target ? scan->target : this;
+  CRecordLocation header;
+  const int32_t length = EntryRecordCheck(e, &header) < 0 ? -1 : target->RecordRead(file, e.position);
+  if (length < 0 || (scan->chainId >= 0 && target->location.chainId != scan->chainId)) {
+    scan->matched = -1;
+    return 0;
+  }
+  scan->position = e.position;
+  scan->length = length;
+  scan->header = target->location;
+  ++scan->matched;
+  return 1;
+}
+
+int32_t CDatabaseFileIndex::ChainCount(int32_t chainId) {
+  if (!IndexIsOpen()) return CRecord::ChainCount(chainId);
+  structEntry key = structEntry::Any();
+  if (chainId >= 0) key.chainId = chainId;
+  CBuffer state;
+  if (SearchBegin(&state, &key, -1, 0) < 1) return -1;
+  int32_t n = 0;
+  while (SearchNext(&state) > 0) ++n;
+  return n;
+}
+
+// --- Index upkeep ---
+
+int32_t CDatabaseFileIndex::IndexFollow(int32_t operation, structChange* change) {
+  switch (operation) {
+    case eChangeUpdate: {
+      if (change->lengthChange != 0 && EntriesShift(change->position, change->lengthChange) < 0) {
+        return -1;
+      }
+      // The whole entry follows the record: its header may have changed with the update too.
+      structEntry key = structEntry::Any();
+      key.position = change->position;
+      const structEntry entry = EntryFromChange(change);
+      if (!entry.Writable()) {
+        return EntryRemove(&key) >= 0 && IndexHeaderCheck() > 0 ? 1 : -1;
+      }
+      const int32_t r = EntrySet(&key, &entry);
+      if (r == 0) return EntryInsertOrdered(&entry) > 0 ? 1 : -1;
+      return r > 0 ? 1 : -1;
+    }
+    case eChangeAppend: {
+      const structEntry entry = EntryFromChange(change);
+      // A record the index leaves out (a negative id) needs no entry.
+      if (!entry.Writable()) return 1;
+      return EntryWrite(&entry);
+    }
+    case eChangeRemove: {
+      structEntry key = structEntry::Any();
+      key.position = change->position;
+      if (EntryRemove(&key) == 0 && IndexHeaderCheck() < 0) return -1;
+      // Entries behind shift also when the removed record had no entry of its own.
+      if (change->lengthChange != 0 && EntriesShift(change->position, change->lengthChange) < 0) {
+        return -1;
+      }
+      return 1;
+    }
+    case eChangeInsert: {
+      const int32_t moved = EntriesShift(change->position - 1, change->lengthChange);
+      if (moved < 0) return -1;
+      const structEntry entry = EntryFromChange(change);
+      if (!entry.Writable()) return 1;
+      if (moved == 0) return EntryWrite(&entry) > 0 ? 1 : -1;
+      return EntryInsertOrdered(&entry) > 0 ? 1 : -1;
+    }
+    default:
+      return 1;
+  }
+}
+
+int32_t CDatabaseFileIndex::RecordChangeNotify(int32_t operation, int32_t phase, structChange* change) {
+  if (phase == 0 || operation < eChangeUpdate || operation > eChangeInsert) return 1;
+  if (!change) return 0;
+  if (!IndexIsOpen()) return 1;
+  const int32_t r = IndexFollow(operation, change);
+  if (r < 1) {
+    // The index could not follow the change: it is dropped so that it never answers with stale
+    // entries; the writer reports the failure.
+    IndexDrop();
+    return 0;
+  }
+  return r;
+}
+
+// --- CDatabaseSearch ---
+
+CDatabaseSearch::CDatabaseSearch(const char* name, int32_t length)
+    : CDatabaseFileIndex(name, length), ring(0, static_cast<int32_t>(sizeof(structRecordFound)), 0) {}
+
+int32_t CDatabaseSearch::RecordSearch(int32_t n, int32_t recordId, structRecordFound* found) {
+  if (n == 0) return RecordFind(recordId, eSelectRecordId, found);
+  structRecordFound self;
+  if (RecordFind(recordId, eSelectRecordId, &self) < 0) return -1;
+  if (!IndexIsOpen()) return -5;
+  if (n == INT32_MIN) return -10;
+  const int32_t steps = n < 0 ? -n : n;
+  if (steps >= INT32_MAX / 2 ||
+      !ring.UnitsAlloc(steps + 1, steps + 1, static_cast<int32_t>(sizeof(structRecordFound)))) {
+    return -6;
+  }
+  ring.position = 0;
+  structEntry key;
+  if (KeyBuild(eSelectChainId, self.header.chainId, &key, nullptr) < 1) return -7;
+  CBuffer state;
+  if (SearchBegin(&state, &key, -1, 0) < 1) return -8;
+  int32_t before = 0;
+  int32_t after = -1;  // steps counted behind the record itself
+  const structRecordFound* result = nullptr;
+  while (SearchNext(&state) > 0) {
+    structRecordFound f;
+    if (FoundFromEntry(&f, &state) < 1) return -9;
+    const int32_t slot = ring.PositionNext();
+    uint8_t* unit = ring.UnitGet(slot);
+    if (!unit) return -11;
+    memcpy(unit, &f, sizeof(f));
+    if (after < 0) {
+      if (f.position == self.position) {
+        if (n < 0) {
+          if (before < steps) return -10;
+          result = reinterpret_cast<const structRecordFound*>(ring.UnitGet(ring.PositionOffset(n)));
+          if (!result) return -11;
+          break;
+        }
+        after = 0;
+      } else {
+        ++before;
+      }
+    } else if (++after == steps) {
+      result = reinterpret_cast<const structRecordFound*>(unit);
+      break;
+    }
+  }
+  if (!result) return -10;
+  if (found) memcpy(found, result, sizeof(*found));
+  return result->position;
+}
+
+// --- CDatabaseCopy ---
+
+CDatabaseCopy::CDatabaseCopy(const char* name, int32_t length) : CDatabaseSearch(name, length) {
+  work.BufferReset(1024, 0);
+  neighbour.Clear();
+  neighbour.position = -1;
+  neighbour.ordinal = -1;
+  neighbour.entry = -1;
+}
+
+int32_t CDatabaseCopy::RecordMoveTo(int32_t recordId, int32_t target) {
+  if (recordId < 0 || target == INT32_MIN) return 0;
+  const int32_t targetId = target < 0 ? -target : target;
+  if (targetId == recordId) return -1;
+  structRecordFound self;
+  structRecordFound other;
+  // Both must be there before anything is removed.
+  if (RecordFind(recordId, eSelectRecordId, &self) < 0 || RecordFind(targetId, eSelectRecordId, &other) < 0) {
+    return -2;
+  }
+  if (RecordReadFound(recordId, eSelectRecordId) < 1) return -2;
+  work.RecordAssign(this);
+  if (RecordRemove(recordId) < 1) return -3;
+  if (RecordInsert(target) < 1) {
+    // The insertion failed: the record goes back where it was, so a failed move loses nothing.
+    RecordAssign(&work);
+    CFileIO* db = file;
+    if (db && self.position <= db->FileLength()) RecordInsertAt(self.position, nullptr);
+    return -4;
+  }
+  return 1;
+}
+
+int32_t CDatabaseCopy::RecordMove(int32_t recordId, int32_t n) {
+  if (RecordSearch(n, recordId, &neighbour) < 0) return 0;
+  const int32_t id = neighbour.header.recordId;
+  return RecordMoveTo(recordId, n < 0 ? id : -id) > 0 ? 1 : -1;
+}
+
+// --- CViewIndex ---
+
+CViewIndex::~CViewIndex() {
+  TListAuto<CViewIndex, long>::ListDelete(&firstChild);
+}
+
+int32_t CViewIndex::ChainBuild(int32_t chainId, CViewIndex** head, TArray<CRecord::CView, long>* table,
+                               int32_t* typeCount, CViewIndex* parent) {
+  if (!head) return -3;
+  if (!table) return 0;
+  CRecord::CWalkGuard guard(static_cast<int32_t>(table->count) + 1);
+  return ChainBuildLevel(chainId, head, table, typeCount, parent, &guard);
+}
+
+int32_t CViewIndex::ChainBuildLevel(int32_t chainId, CViewIndex** head, TArray<CRecord::CView, long>* table,
+                                    int32_t* typeCount, CViewIndex* parent, CRecord::CWalkGuard* guard) {
+  using L = CRecordLocation;
+  // A cycle or a too deep tree.
+  if (!guard->Enter(chainId)) return -4;
+  int32_t built = 0;
+  int32_t result = 0;
+  for (long i = 0; i < table->count && result == 0; ++i) {
+    uint8_t* h = table->data[i].header;
+    if (!h || L::FieldGet(h, L::kOffChainId) != chainId) continue;
+    const int32_t kind = L::FieldGet(h, L::kOffDataKind);
+    if (kind == 3) {
+      result = -1;
+      break;
+    }
+    if (kind == 2 && typeCount) ++*typeCount;
+    uint16_t bits = L::Field16Get(h, L::kOffAppBits);
+    L::Field16Set(h, L::kOffAppBits, static_cast<uint16_t>((bits | 1) & ~6));
+    if (!guard->Visit()) {
+      result = -4;
+      break;
+    }
+    CViewIndex* node = new (std::nothrow) CViewIndex(static_cast<int32_t>(i), parent);
+    if (!node) {
+      result = -2;
+      break;
+    }
+    if (!*head) {
+      *head = node;
+    } else {
+      (*head)->ItemLast()->ListInsertAfter(node);
+    }
+    int32_t children = 0;
+    const int32_t below =
+        ChainBuildLevel(L::FieldGet(h, L::kOffOwnChainId), &node->firstChild, table, &children, node, guard);
+    if (below < 0) {
+      result = -4;
+      break;
+    }
+    if (children > 0 && parent) {
+      if (L::FieldGet(h, L::kOffChainId) != 0) {
+        bits = L::Field16Get(h, L::kOffAppBits);
+        L::Field16Set(h, L::kOffAppBits, static_cast<uint16_t>((bits | 4) & ~2));
+      }
+      uint8_t* ph = table->data[parent->index].header;
+      if (ph && L::FieldGet(ph, L::kOffChainId) != 0 && !(L::Field16Get(ph, L::kOffAppBits) & 4)) {
+        const uint16_t pb = L::Field16Get(ph, L::kOffAppBits);
+        L::Field16Set(ph, L::kOffAppBits, static_cast<uint16_t>((pb | 2) & ~5));
+      }
+    }
+    built += 1 + below;
+  }
+  guard->Leave();
+  return result < 0 ? result : built;
+}

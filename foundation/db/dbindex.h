@@ -1,0 +1,126 @@
+// The indexed database: the index file kept under the database file, record neighbours and moves, and
+// the in-memory tree copy of the database check.
+//
+// Between open and close every write passes slot 5, which keeps the index entry for entry equal to the
+// database file (entries of records with a negative id, chain id, data kind or own chain id are left
+// out, at the build as on every change). When the index cannot follow a change, the writer reports
+// failure and the index is dropped: finds and scans then walk the record file until the next open
+// builds the index anew. Finds and scans check every record they reach through the index (sound, and
+// the record the entry names), so a damaged index gives failures, never wrong records.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/buffer.h"
+#include "foundation/base/list.h"
+#include "foundation/db/database.h"
+#include "foundation/db/fileindex.h"
+
+// Result of CDatabaseFileIndex::IndexReopen when the index could not be opened again.
+constexpr int32_t kIndexReopenFailed = -1111;
+
+class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
+ public:
+  CDatabaseFileIndex(const char* name, int32_t length = -1);
+  // Closes (both files; the index file is deleted).
+  ~CDatabaseFileIndex() override;
+
+  // Slots 0 to 5 (each falls back to the CRecord version while the index is not open).
+  int32_t RecordFind(int32_t value, int32_t selector, structRecordFound* found) override;
+  int32_t ChainScanBegin(int32_t chainId, structChainScan* scan, CRecord* target) override;
+  int32_t ChainScanNextHeader(structChainScan* scan) override;
+  int32_t ChainScanNextRecord(structChainScan* scan) override;
+  int32_t ChainCount(int32_t chainId) override;
+  int32_t RecordChangeNotify(int32_t operation, int32_t phase, structChange* change) override;
+
+  // Opens or creates: closes; opens the database file (creating a missing or empty one); opens the
+  // index; reopens the database file with two property records. 1 when the last open succeeded, else 0
+  // or the failing step's result.
+  int32_t DatabaseCreate();
+  // Opens an existing database and its index: 1; 0 blank name or no such file; a failed open gives its
+  // result minus 1 (-1).
+  int32_t DatabaseOpen();
+  // Opens the index of the database file (in memory when the database is).
+  int32_t IndexOpen();
+  // Closes the database file (compacted and written back) and the index, deleting the index file.
+  // Returns the result of closing the database file (1 done, 0 not open, negative write-back failed).
+  int32_t DatabaseClose() override;
+  // Slot 0 of the index part closes the whole database too.
+  int32_t FileClose() override { return DatabaseClose(); }
+  // Compacts the memory image and, when records were removed, rebuilds the index: the number removed;
+  // 0 or negative from the compaction; kIndexReopenFailed when the index could not be opened again.
+  int32_t IndexReopen();
+  // Slot 1 of the index part: one entry per record of the database file, in file order. 1; 0 without
+  // an open database or when a record of the file is damaged (the index is then not used).
+  int32_t IndexBuild() override;
+  // 1 when the index file is open and in use.
+  int32_t IndexIsOpen() const { return OpenIs(); }
+
+  // A key with every field -1 and entry number -1, then the selected field set to value (selector 0:
+  // the entry number). 1; -1 selector above 4; 0 without key.
+  static int32_t KeyBuild(int32_t selector, int32_t value, structEntry* key, int32_t* entryNumber);
+  // Fills found from the current entry of the search state. 1; 0 without state or found.
+  static int32_t FoundFromEntry(structRecordFound* found, CBuffer* state);
+  // The index entry of a written record.
+  static structEntry EntryFromChange(const structChange* change);
+
+ protected:
+  // Closes and deletes the index file; finds and scans walk the record file from now on.
+  void IndexDrop();
+  // The index update of phase 1: above 0 done.
+  int32_t IndexFollow(int32_t operation, structChange* change);
+  // Checks the record an index entry names: its total length (header in header); negative when the
+  // record there is damaged or is not the entry's.
+  int32_t EntryRecordCheck(const structEntry& entry, CRecordLocation* header);
+};
+
+class CDatabaseSearch : public CDatabaseFileIndex {
+ public:
+  CBufferModulo ring;  // of structRecordFound units: the last records passed by a neighbour search
+
+  CDatabaseSearch(const char* name, int32_t length = -1);
+
+  // Position of the record n places before (n < 0) or after (n > 0) record recordId in its chain, with
+  // its found record copied out (may be null); n = 0 is slot 0 with selector 1. -1 not found; -5 the
+  // index is not open; -6 no memory; -7 key; -8 the search could not begin; -9 an entry unreadable;
+  // -10 no such neighbour; -11 a missing ring slot.
+  int32_t RecordSearch(int32_t n, int32_t recordId, structRecordFound* found);
+};
+
+class CDatabaseCopy : public CDatabaseSearch {
+ public:
+  CRecord work;                 // holds a record while it is moved
+  structRecordFound neighbour;  // the neighbour found last
+
+  CDatabaseCopy(const char* name, int32_t length = -1);
+
+  // Moves record recordId before target (after it, for a negated target). 1; 0 negative id; -1 the
+  // target is the record itself; -2 the record or the target not found; -3 removal failed; -4 the
+  // insertion failed (the record is put back where it was; the work record holds it).
+  int32_t RecordMoveTo(int32_t recordId, int32_t target);
+  // Moves the record before (n < 0) or after (n > 0) its neighbour n places away. 1; 0 no such
+  // neighbour; -1 the move failed.
+  int32_t RecordMove(int32_t recordId, int32_t n);
+};
+
+// One node of the in-memory tree copy the database check builds over its header table.
+class CViewIndex : public TListAuto<CViewIndex, long> {
+ public:
+  int32_t index = 0;  // of the record in the header table
+  CViewIndex* parent = nullptr;
+  CViewIndex* firstChild = nullptr;  // head of the list of its children
+
+  CViewIndex(int32_t index, CViewIndex* parent) : index(index), parent(parent) {}
+  // Deletes the child list and unlinks the node.
+  ~CViewIndex() override;
+
+  // Builds the nodes of chain chainId and below from the table (in table order), setting the level
+  // bits of the headers. The number of nodes built; -1 a record of data kind 3; -2 no memory; -3 no
+  // list head; -4 a failure below (a cycle or a tree deeper than kChainDepthMax included).
+  static int32_t ChainBuild(int32_t chainId, CViewIndex** head, TArray<CRecord::CView, long>* table,
+                            int32_t* typeCount, CViewIndex* parent);
+
+ private:
+  static int32_t ChainBuildLevel(int32_t chainId, CViewIndex** head, TArray<CRecord::CView, long>* table,
+                                 int32_t* typeCount, CViewIndex* parent, CRecord::CWalkGuard* guard);
+};

@@ -1,0 +1,401 @@
+// The index file: header, entries, block reads and searches.
+#include "foundation/db/fileindex.h"
+
+#include <cstring>
+#include <new>
+
+#include "foundation/db/record.h"
+#include "foundation/db/recordio.h"
+
+const char g_IndexHeaderText[64] = "Database Index File, Version 1.1, KWD index of KWDLibrary files";
+static_assert(sizeof("Database Index File, Version 1.1, KWD index of KWDLibrary files") == 64,
+              "the index header text has 63 characters");
+
+// --- Entries ---
+
+CFileIndex::structEntry CFileIndex::structEntry::Any() {
+  structEntry e;
+  e.recordId = e.chainId = e.dataKind = e.position = e.ownChainId = -1;
+  return e;
+}
+
+void CFileIndex::structEntry::Decode(const uint8_t* src) {
+  recordId = BytesI32Get(src);
+  chainId = BytesI32Get(src + 4);
+  dataKind = BytesI32Get(src + 8);
+  position = BytesI32Get(src + 12);
+  ownChainId = BytesI32Get(src + 16);
+  flags = BytesU16Get(src + 20);
+  appBits = BytesU16Get(src + 22);
+  length = BytesI32Get(src + 24);
+  diag = BytesI32Get(src + 28);
+}
+
+void CFileIndex::structEntry::Encode(uint8_t* dst) const {
+  BytesI32Put(dst, recordId);
+  BytesI32Put(dst + 4, chainId);
+  BytesI32Put(dst + 8, dataKind);
+  BytesI32Put(dst + 12, position);
+  BytesI32Put(dst + 16, ownChainId);
+  BytesU16Put(dst + 20, flags);
+  BytesU16Put(dst + 22, appBits);
+  BytesI32Put(dst + 24, length);
+  BytesI32Put(dst + 28, diag);
+}
+
+int32_t CFileIndex::structEntry::Matches(const structEntry& key) const {
+  auto ok = [](int32_t k, int32_t v) { return k < 0 || k == v; };
+  return ok(key.recordId, recordId) && ok(key.chainId, chainId) && ok(key.dataKind, dataKind) &&
+                 ok(key.position, position) && ok(key.ownChainId, ownChainId)
+             ? 1
+             : 0;
+}
+
+int32_t CFileIndex::structEntry::Writable() const {
+  return recordId >= 0 && chainId >= 0 && dataKind >= 0 && position >= 0 && ownChainId >= 0 ? 1 : 0;
+}
+
+CFileIndex::structSearch* CFileIndex::structSearch::Of(CBuffer* buffer) {
+  if (!buffer) return nullptr;
+  const int32_t n = static_cast<int32_t>(sizeof(structSearch));
+  if (buffer->capacity < n && buffer->SizeGrow(n) < 0) return nullptr;
+  if (buffer->used < n) {
+    new (buffer->data) structSearch();
+    buffer->used = n;
+  }
+  return reinterpret_cast<structSearch*>(buffer->data);
+}
+
+uint8_t* CFileIndex::CIndexScan::EntryGet(int32_t n) const {
+  if (!image || !image->data || n < 0 || n >= count) return nullptr;
+  return image->data + first + kIndexEntrySize * n;
+}
+
+// --- Opening and closing ---
+
+CFileIndex::CFileIndex() : readBuffer(kIndexReadStep / kIndexEntrySize, kIndexEntrySize, 0) {}
+
+CFileIndex::~CFileIndex() {
+  CFileIndex::IndexClose();
+}
+
+int32_t CFileIndex::IndexClose() {
+  const int32_t r = CFileIO::FileClose();
+  blockLength = -1;
+  block = nullptr;
+  readStep = kIndexReadStep;
+  readPosition = -1;
+  return r;
+}
+
+int32_t CFileIndex::IndexOpen(const char* databaseName, int32_t memory) {
+  if (TextIsBlank(databaseName, -1)) return kIndexNameBlank;
+  const size_t n = strlen(databaseName);
+  if (n + 1 > 1023) return kIndexNameBlank;
+  char name[1024];
+  memcpy(name, databaseName, n);
+  name[n] = 'i';
+  name[n + 1] = '\0';
+  return IndexFileOpen(name, memory);
+}
+
+int32_t CFileIndex::IndexFileOpen(const char* indexName, int32_t memory) {
+  if (memory) GrowthStepSet(10485760);
+  const int32_t opened =
+      FileOpen(indexName, memory ? (eFileModeReadWrite | eFileModeMemory) : eFileModeReadWrite);
+  if (opened < 1) return opened;
+  readPosition = -1;
+  // A file left over from a crash is cut behind the header, so none of its entries survive.
+  if (IndexHeaderWrite() != kIndexHeaderSize || FileLengthSet(kIndexHeaderSize) != kIndexHeaderSize ||
+      !IoSeek(this, kIndexHeaderSize) || IndexBuild() < 1) {
+    ChangeCountSet(0);
+    IndexClose();
+    return kIndexOpenFailed;
+  }
+  return 1;
+}
+
+int32_t CFileIndex::IndexHeaderWrite() {
+  if (!IoSeek(this, 0)) return -1;
+  uint8_t zero[4] = {0, 0, 0, 0};
+  if (!IoWrite(this, g_IndexHeaderText, kIndexHeaderTextSize, 1) || !IoWrite(this, zero, 4, 1)) {
+    return -1;
+  }
+  return kIndexHeaderSize;
+}
+
+int32_t CFileIndex::IndexHeaderCheck() {
+  if (!OpenIs() || !IoSeek(this, 0)) return -1;
+  char text[kIndexHeaderTextSize];
+  const int32_t n = TextRead(text, kIndexHeaderTextSize);
+  if (n != kIndexHeaderTextSize || memcmp(text, g_IndexHeaderText, kIndexHeaderTextSize) != 0) {
+    return -1;
+  }
+  uint8_t length[4];
+  if (!IoRead(this, length, 4) || BytesU32Get(length) != 0) return -1;
+  if (headerText.size < kIndexHeaderTextSize) headerText.BufferClear(kIndexHeaderTextSize);
+  headerText.TextCopy(text, -1);
+  blockLength = 0;
+  return kIndexHeaderSize;
+}
+
+int32_t CFileIndex::IndexHeaderLength() {
+  CBuffer* image = IoImage(this);
+  if (!image || !image->data) return -1;
+  const uint8_t* nul = static_cast<const uint8_t*>(memchr(image->data, 0, image->used));
+  if (!nul) return -1;
+  const int32_t text = static_cast<int32_t>(nul - image->data) + 1;
+  if (text + 4 > image->used) return -1;
+  const uint32_t block = BytesU32Get(image->data + text);
+  if (block > static_cast<uint32_t>(image->used - text - 4)) return -1;
+  return text + 4 + static_cast<int32_t>(block);
+}
+
+// --- Entries ---
+
+int32_t CFileIndex::EntryWrite(const structEntry* entry) {
+  if (!entry || !entry->Writable()) return -1;
+  uint8_t bytes[kIndexEntrySize];
+  entry->Encode(bytes);
+  if (PositionEndSet(0) < 0 || !IoWrite(this, bytes, kIndexEntrySize, 1)) return -1;
+  return kIndexEntrySize;
+}
+
+int32_t CFileIndex::EntryCount() {
+  if (IndexHeaderCheck() < 0) return -1;
+  const int32_t length = FileLength();
+  return length < kIndexHeaderSize ? -1 : (length - kIndexHeaderSize) / kIndexEntrySize;
+}
+
+int32_t CFileIndex::EntryNumberFind(const structEntry& key) {
+  CBuffer state;
+  if (SearchBegin(&state, &key, -1, 0) < 1) return -1;
+  if (SearchNext(&state) < 1) return -1;
+  return structSearch::Of(&state)->current;
+}
+
+int32_t CFileIndex::EntryRemove(const structEntry* key) {
+  if (!key || IndexHeaderCheck() < 0) return 0;
+  const int32_t number = EntryNumberFind(*key);
+  if (number < 0) return 0;
+  readPosition = -1;
+  return BytesRemove(kIndexHeaderSize + kIndexEntrySize * number, kIndexEntrySize);
+}
+
+int32_t CFileIndex::EntryInsert(const structEntry* entry, const structEntry* key) {
+  if (!entry || !entry->Writable()) return -1;
+  if (!key || IndexHeaderCheck() < 0) return -2;
+  const int32_t number = EntryNumberFind(*key);
+  if (number < 0) return 0;
+  uint8_t bytes[kIndexEntrySize];
+  entry->Encode(bytes);
+  readPosition = -1;
+  return BytesInsert(kIndexHeaderSize + kIndexEntrySize * number, kIndexEntrySize, bytes);
+}
+
+int32_t CFileIndex::EntryInsertOrdered(const structEntry* entry) {
+  if (!entry || !entry->Writable()) return -1;
+  if (IndexHeaderCheck() < 0) return -2;
+  CBuffer state;
+  if (SearchBegin(&state, nullptr, -1, 0) < 1) return -2;
+  int32_t number = -1;
+  structSearch* s = structSearch::Of(&state);
+  while (SearchNext(&state) > 0) {
+    if (s->entry.position > entry->position) {
+      number = s->current;
+      break;
+    }
+  }
+  uint8_t bytes[kIndexEntrySize];
+  entry->Encode(bytes);
+  readPosition = -1;
+  if (number < 0) return EntryWrite(entry) == kIndexEntrySize ? 1 : 0;
+  return BytesInsert(kIndexHeaderSize + kIndexEntrySize * number, kIndexEntrySize, bytes);
+}
+
+int32_t CFileIndex::EntryWriteAt(int32_t number, const structEntry& entry) {
+  uint8_t bytes[kIndexEntrySize];
+  entry.Encode(bytes);
+  const int32_t position = kIndexHeaderSize + kIndexEntrySize * number;
+  if (!IoSeek(this, position) || !IoWrite(this, bytes, kIndexEntrySize, 1)) return -1;
+  // Keep a block held in the read buffer equal to the file.
+  if (readPosition >= 0 && position >= readPosition &&
+      position + kIndexEntrySize <= readPosition + readBuffer.used) {
+    memcpy(readBuffer.data + (position - readPosition), bytes, kIndexEntrySize);
+  }
+  return 1;
+}
+
+int32_t CFileIndex::EntriesShift(int32_t position, int32_t change) {
+  if (IndexHeaderCheck() < 0) return -1;
+  int32_t changed = 0;
+  int32_t blockPosition = kIndexHeaderSize;
+  for (;;) {
+    const int32_t n = BlockRead(blockPosition);
+    if (n < 0) return -1;
+    if (n == 0) break;
+    bool dirty = false;
+    for (int32_t i = 0; i < n; ++i) {
+      uint8_t* p = readBuffer.data + kIndexEntrySize * i;
+      const int32_t at = BytesI32Get(p + 12);
+      if (at > position) {
+        BytesI32Put(p + 12, at + change);
+        dirty = true;
+        ++changed;
+      }
+    }
+    if (dirty && (!IoSeek(this, blockPosition) || !IoWrite(this, readBuffer.data, n * kIndexEntrySize, 1))) {
+      readPosition = -1;
+      return -1;
+    }
+    blockPosition += n * kIndexEntrySize;
+  }
+  return changed;
+}
+
+int32_t CFileIndex::EntrySet(const structEntry* key, const structEntry* entry) {
+  if (!key || !entry) return -1;
+  const int32_t number = EntryNumberFind(*key);
+  if (number < 0) return IndexHeaderCheck() < 0 ? -1 : 0;
+  return EntryWriteAt(number, *entry);
+}
+
+int32_t CFileIndex::EntryLengthSet(int32_t recordId, int32_t length) {
+  structEntry key = structEntry::Any();
+  key.recordId = recordId;
+  CBuffer state;
+  if (SearchBegin(&state, &key, -1, 0) < 1) return -1;
+  if (SearchNext(&state) < 1) return 0;
+  structSearch* s = structSearch::Of(&state);
+  structEntry e = s->entry;
+  e.length = length;
+  return EntryWriteAt(s->current, e);
+}
+
+// --- Searches ---
+
+int32_t CFileIndex::BlockRead(int32_t position) {
+  if (!OpenIs()) return -1;
+  if (position < 0) position = PositionGet();
+  const int32_t length = FileLength();
+  if (position < 0 || length < 0) {
+    readPosition = -1;
+    return -1;
+  }
+  int32_t bytes = length - position;
+  if (bytes > readBuffer.capacity) bytes = readBuffer.capacity;
+  bytes -= bytes % kIndexEntrySize;
+  if (bytes <= 0) {
+    readBuffer.used = 0;
+    readPosition = position;
+    return 0;
+  }
+  if (!IoSeek(this, position) || !IoRead(this, readBuffer.data, bytes)) {
+    readBuffer.used = 0;
+    readPosition = -1;
+    return -1;
+  }
+  readBuffer.used = bytes;
+  readPosition = position;
+  return bytes / kIndexEntrySize;
+}
+
+int32_t CFileIndex::SearchBegin(CBuffer* state, const structEntry* key, int32_t wantedEntry,
+                                int32_t wantedMatch) {
+  if (!OpenIs() || !state) return 0;
+  structSearch* s = structSearch::Of(state);
+  if (!s || IndexHeaderCheck() < 0) return 0;
+  *s = structSearch();
+  s->wantedEntry = wantedEntry;
+  s->wantedMatch = wantedMatch;
+  s->key = key ? *key : structEntry::Any();
+  return 1;
+}
+
+int32_t CFileIndex::SearchNext(CBuffer* state) {
+  structSearch* s = state && state->used >= static_cast<int32_t>(sizeof(structSearch))
+                        ? reinterpret_cast<structSearch*>(state->data)
+                        : nullptr;
+  if (!s || !OpenIs()) return 0;
+  if (s->wantedEntry >= 0) {
+    if (s->current == s->wantedEntry) return 0;
+    // The entry's block is read directly.
+    const int64_t position = kIndexHeaderSize + int64_t{kIndexEntrySize} * s->wantedEntry;
+    if (position > FileLength() - kIndexEntrySize) return 0;
+    const int32_t n = BlockRead(static_cast<int32_t>(position));
+    if (n < 1) return 0;
+    s->blockPosition = static_cast<int32_t>(position);
+    s->blockCount = n;
+    s->blockIndex = 0;
+    s->current = s->wantedEntry;
+    s->entry.Decode(readBuffer.data);
+    return 1;
+  }
+  for (;;) {
+    if (s->blockPosition >= 0 && readPosition != s->blockPosition) {
+      // Another search or an update read a block in between: read the state's block again.
+      const int32_t n = BlockRead(s->blockPosition);
+      if (n < 0) return 0;
+      s->blockCount = n;
+    }
+    ++s->blockIndex;
+    if (s->blockPosition < 0 || s->blockIndex >= s->blockCount) {
+      const int32_t next =
+          s->blockPosition < 0 ? kIndexHeaderSize : s->blockPosition + s->blockCount * kIndexEntrySize;
+      const int32_t n = BlockRead(next);
+      if (n < 1) {
+        s->blockIndex = s->blockCount;
+        return 0;
+      }
+      s->blockPosition = next;
+      s->blockCount = n;
+      s->blockIndex = 0;
+    }
+    ++s->current;
+    s->entry.Decode(readBuffer.data + kIndexEntrySize * s->blockIndex);
+    if (s->entry.Matches(s->key)) {
+      ++s->lastMatch;
+      if (s->wantedMatch < 1 || s->lastMatch == s->wantedMatch) return 1;
+    }
+  }
+}
+
+// --- Index held in memory ---
+
+int32_t CFileIndex::IndexScan(CIndexScan* scan) {
+  CBuffer* image = IoImage(this);
+  if (!image) return -1;
+  if (image->used < 1) return -2;
+  const int32_t first = IndexHeaderLength();
+  if (first < 0) return -3;
+  if (!scan) return -1;
+  scan->image = image;
+  scan->first = first;
+  scan->count = (image->used - first) / kIndexEntrySize;
+  for (scan->current = 0; scan->current < scan->count; ++scan->current) {
+    scan->entry = image->data + first + kIndexEntrySize * scan->current;
+    if (scan->Visit() == 1) return -4;
+  }
+  return scan->count;
+}
+
+int32_t CFileIndex::IndexDiagCounterReset(CIndexScan* scan) {
+  class CReset : public CIndexScan {
+   public:
+    int32_t Visit() override {
+      BytesI32Put(entry + 28, 0);
+      return 0;
+    }
+  };
+  CReset reset;
+  const int32_t r = IndexScan(&reset);
+  if (scan) {
+    scan->image = nullptr;
+    scan->current = 0;
+    scan->count = 0;
+    scan->entry = nullptr;
+    scan->first = r >= 0 ? reset.first : 0;
+  }
+  readPosition = -1;
+  return r;
+}

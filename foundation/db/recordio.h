@@ -1,0 +1,24 @@
+// Small helpers of the record engine over the file layer: exact reads and writes, and the memory image.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/buffer.h"
+#include "foundation/base/file.h"
+
+// Reads exactly n bytes (n >= 1): true when all came.
+inline bool IoRead(CFileIO* file, void* buffer, int32_t n) {
+  return file->DataRead(buffer, n, n) == n;
+}
+// Writes exactly n bytes (nothing for n < 1): true when all went.
+inline bool IoWrite(CFileIO* file, const void* data, int32_t n, int32_t flush) {
+  return n < 1 || file->DataWrite(n, data, flush) == n;
+}
+// Sets the position: true when it is there.
+inline bool IoSeek(CFileIO* file, int32_t position) {
+  return position >= 0 && file->PositionSet(position) == position;
+}
+// The memory image of a file held in memory, else null.
+inline CBuffer* IoImage(CFileIO* file) {
+  return file && file->MemoryImageIs() ? file->MemoryImageGet() : nullptr;
+}
