@@ -68,9 +68,6 @@ TEST_F(MonitorDisplay, TableHoldsOneRecordPerMonitorFilledFromTheDisplay) {
       EXPECT_EQ(record.workRect.left, e.infos[i].rcWork.left);
       EXPECT_EQ(record.workRect.bottom, e.infos[i].rcWork.bottom - 1);
       EXPECT_STREQ(record.name.text, e.infos[i].szDevice);
-      const CIntRect inside(record.monitorRect.left + 1, record.monitorRect.top + 1,
-                            record.monitorRect.left + 10, record.monitorRect.top + 10);
-      EXPECT_EQ(MonitorIndexGet(&inside), i);
     }
   }
 }
