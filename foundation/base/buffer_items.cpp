@@ -1,28 +1,12 @@
 // CBufferItems: a list of items one after another in one buffer.
-#include <cctype>
 #include <cstring>
 #include <utility>
 
 #include "foundation/base/buffer.h"
 #include "foundation/base/str.h"
+#include "foundation/base/text.h"
 
 namespace {
-
-// Position of the first occurrence of pattern in text, ASCII letters compared ignoring case; -1 when
-// not found (also for an empty pattern).
-int32_t PatternFindNoCase(const char* text, const char* pattern) {
-  const int32_t n = TextLength(pattern);
-  if (!text || n == 0) return -1;
-  for (int32_t i = 0; text[i]; ++i) {
-    int32_t k = 0;
-    while (k < n && text[i + k] &&
-           toupper(static_cast<unsigned char>(text[i + k])) ==
-               toupper(static_cast<unsigned char>(pattern[k])))
-      ++k;
-    if (k == n) return i;
-  }
-  return -1;
-}
 
 // Reverses the bytes [first, last).
 void BytesReverse(uint8_t* first, uint8_t* last) {
@@ -176,7 +160,7 @@ char* CBufferItems::PairText(int32_t n, CStr& out) const {
 }
 
 int32_t CBufferItems::PairSplit(const char* line, CStr* first, CStr* second) const {
-  const int32_t position = PatternFindNoCase(line, joiner);
+  const int32_t position = TextFind(line, -1, joiner, 0, kFindIgnoreCase);
   const int32_t joinerLength = TextLength(joiner);
   if (position < 1 || position + joinerLength >= TextLength(line)) return 0;
   if (first) first->TextSet(line, position);
