@@ -51,6 +51,11 @@ double PowerOfTen(int32_t n) {
   return ScaleByPowerOfTen(1.0, n);
 }
 
+double ValuePowerOfTenScale(double v, int32_t n) {
+  if (n > kPowerOfTenMax || n < -kPowerOfTenMax) return v;
+  return ScaleByPowerOfTen(v, n);
+}
+
 bool DecimalExponentFloor(double v, int32_t* e) {
   double a = std::fabs(v);
   if (!std::isfinite(a) || a == 0.0) return false;

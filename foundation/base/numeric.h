@@ -28,6 +28,9 @@ double PowerOfTen(int32_t n);
 // (1000 gives 3, 0.001 gives -3). Values below 10^-308 give -308. false (e unchanged) for 0 and for
 // values that are not finite.
 bool DecimalExponentFloor(double v, int32_t* e);
+// v * 10^n for n in -kPowerOfTenMax..kPowerOfTenMax; a negative n divides by 10^-n, so that 2 * 10^-5
+// gives the constant 2e-5. v unchanged outside that range.
+double ValuePowerOfTenScale(double v, int32_t n);
 
 // --- Conversions ---
 

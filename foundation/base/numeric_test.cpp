@@ -40,6 +40,14 @@ TEST(NumericPowers, DecimalExponentIsExactAtDecadeEdges) {
   }
 }
 
+TEST(NumericPowers, ValuePowerOfTenScaleDividesForNegativeExponents) {
+  EXPECT_EQ(ValuePowerOfTenScale(2, -5), 2e-5);
+  EXPECT_DOUBLE_EQ(ValuePowerOfTenScale(4.2, -3), 0.0042);
+  EXPECT_DOUBLE_EQ(ValuePowerOfTenScale(0.0042, 3), 4.2);
+  EXPECT_EQ(ValuePowerOfTenScale(1.5, 18), 1.5e18);
+  EXPECT_EQ(ValuePowerOfTenScale(1.5, 309), 1.5);  // outside the table: unchanged
+}
+
 TEST(NumericConversions, PercentTruncateFractionAngle) {
   EXPECT_EQ(PercentGet(5, 20), 25.0);
   EXPECT_EQ(PercentGet(5, 0), 0.0);
