@@ -194,12 +194,13 @@ class CFileIO {
   // the stream is closed on the way and opened again ("r+b") when reopen is 1. An enumFileWriteBack
   // result. Used by the write-back and by the stream form of CFile::LinesSort.
   int32_t ContentReplace(const uint8_t* data, int32_t n, int32_t reopen);
+  // 1 when an image exists and the mode has flag 8 (open or not).
+  int32_t ImageIs() const { return m_pImage != nullptr && (m_mode & eFileModeMemory) != 0; }
 
  private:
   char* m_pPath = nullptr;   // full name of the open file (for the write-back)
   int32_t m_lastAccess = 0;  // 1 read, 2 write since the last positioning (streams need one between)
 
-  int32_t ImageIs() const { return m_pImage != nullptr && (m_mode & eFileModeMemory) != 0; }
   int32_t StreamAccess(int32_t access);
   int32_t StreamReopen();
   void StreamDrop();

@@ -35,6 +35,10 @@ class CFileOS {
   virtual int32_t StreamTell(FILE* stream) { return static_cast<int32_t>(ftell(stream)); }
   // 0 done.
   virtual int32_t StreamFlush(FILE* stream) { return fflush(stream) == 0 ? 0 : -1; }
+  // 1 when the stream's end-of-file flag is set.
+  virtual int32_t StreamEndIs(FILE* stream) { return feof(stream) != 0 ? 1 : 0; }
+  // Hands what was flushed to the disk (not only to the system's cache): 0 done.
+  virtual int32_t StreamCommit(FILE* stream) = 0;
   // The stream's file descriptor.
   virtual int32_t StreamDescriptor(FILE* stream) = 0;
   // Length of the file behind a descriptor, -1 when it cannot be read (or exceeds 2^31 - 1).

@@ -1,0 +1,987 @@
+// Files: CFileIO, CFile, CFileType and the free functions on file names (see file.h).
+#include "foundation/base/file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/base/buffer.h"
+#include "foundation/base/fileos.h"
+#include "foundation/base/str.h"
+
+// --- The seam ---
+
+namespace {
+
+CFileOS* g_pFileOS = nullptr;
+
+}  // namespace
+
+CFileOS& FileOSGet() {
+  return g_pFileOS ? *g_pFileOS : FileOSNative();
+}
+
+CFileOS* FileOSSet(CFileOS* os) {
+  CFileOS* previous = &FileOSGet();
+  g_pFileOS = os;
+  return previous;
+}
+
+namespace {
+
+constexpr int32_t kMoveChunkMax = 10485760;  // work buffer of a block move: 10 MiB
+constexpr int32_t kSortKeySize = 128;        // lines take part in sorting with their first 127 characters
+constexpr int32_t kSortGrowth = 50;          // line records added at a time
+const char* const kLineEnds[3] = {"\r\n", "\n", "\r"};
+
+int32_t NameIsBlank(const char* name) {
+  return TextIsBlank(name, -1);
+}
+
+char* TextDuplicate(const char* text) {
+  size_t n = strlen(text);
+  char* copy = new char[n + 1];
+  memcpy(copy, text, n + 1);
+  return copy;
+}
+
+int32_t WriteBackFromError(int32_t error) {
+  switch (error) {
+    case EACCES:
+      return eWriteBackAccessDenied;
+    case EBADF:
+      return eWriteBackBadDescriptor;
+    case ENOSPC:
+      return eWriteBackDiskFull;
+    case EINVAL:
+      return eWriteBackInvalid;
+    default:
+      return eWriteBackOther;
+  }
+}
+
+// The absolute form of a name through the seam; empty on failure.
+std::string PathFullText(const char* name) {
+  CFileOS& os = FileOSGet();
+  std::vector<char> buffer(1024);
+  int32_t r = os.PathFull(name, buffer.data(), static_cast<int32_t>(buffer.size()));
+  if (r >= static_cast<int32_t>(buffer.size())) {
+    buffer.resize(static_cast<size_t>(r) + 1);
+    r = os.PathFull(name, buffer.data(), static_cast<int32_t>(buffer.size()));
+    if (r >= static_cast<int32_t>(buffer.size())) r = 0;
+  }
+  if (r <= 0) return std::string();
+  return std::string(buffer.data(), static_cast<size_t>(r));
+}
+
+// Byte-by-byte comparison of two texts as unsigned values: -1, 0, 1.
+int TextBytesCompare(const char* a, const char* b) {
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+  while (*x && *x == *y) {
+    ++x;
+    ++y;
+  }
+  return *x < *y ? -1 : (*x > *y ? 1 : 0);
+}
+
+// Length of the file opened read-only; denyWrite 1 refuses a file somebody holds open for writing.
+int32_t FileLengthShared(const char* name, int32_t denyWrite) {
+  if (NameIsBlank(name)) return -1;
+  CFileOS& os = FileOSGet();
+  FILE* f = os.StreamOpen(name, "rb", denyWrite, nullptr);
+  if (!f) return -1;
+  int32_t length = os.DescriptorLength(os.StreamDescriptor(f));
+  os.StreamClose(f);
+  return length;
+}
+
+int32_t SeparatorIs(char c) {
+  return c == '\\' || c == '/' ? 1 : 0;
+}
+
+}  // namespace
+
+// --- CFileIO: opening and closing ---
+
+CFileIO::CFileIO() = default;
+
+CFileIO::~CFileIO() {
+  if (m_pStream) CFileIO::FileClose();
+  delete m_pImage;
+  delete[] m_pPath;
+}
+
+int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
+  if (NameIsBlank(name)) return eFileOpenNameBlank;
+  if (m_pStream) FileClose();
+  m_mode = static_cast<uint8_t>(mode);
+  const char* first = nullptr;
+  const char* second = nullptr;
+  switch (mode & ~eFileModeMemory) {
+    case eFileModeUpdate:
+      first = "r+b";
+      break;
+    case eFileModeReadWrite:
+      first = "r+b";
+      second = "w+b";
+      break;
+    case eFileModeWrite:
+      first = "wb";
+      break;
+    case eFileModeRead:
+      first = "rb";
+      break;
+    default:
+      return eFileOpenModeBad;
+  }
+  CFileOS& os = FileOSGet();
+  int32_t error = 0;
+  m_pStream = os.StreamOpen(name, first, 0, &error);
+  if (!m_pStream && second) {
+    error = 0;
+    m_pStream = os.StreamOpen(name, second, 0, &error);
+  }
+  m_openResult = m_pStream ? 0 : error;
+  if (!m_pStream) return eFileOpenFailed;
+  m_descriptor = os.StreamDescriptor(m_pStream);
+  m_lastAccess = 0;
+  m_position = 0;
+  m_changeCount = 0;
+  if (m_descriptor == 0) {
+    StreamDrop();
+    return eFileOpenFailed;
+  }
+  delete[] m_pPath;
+  std::string full = PathFullText(name);
+  m_pPath = TextDuplicate(full.empty() ? name : full.c_str());
+  if ((mode & eFileModeMemory) == 0) return eFileOpened;
+
+  int32_t length = os.DescriptorLength(m_descriptor);
+  if (length < 0) {  // error path: the length of the file is unknown
+    StreamDrop();
+    return eFileOpenLengthUnknown;
+  }
+  if (m_growthStep < 1) m_growthStep = length / 10;
+  int32_t fresh = m_pImage == nullptr || m_pImage->capacity == 0;
+  if (!m_pImage) m_pImage = new CBuffer();
+  int64_t capacity = length;
+  if (fresh) capacity += m_growthStep;
+  if (capacity > INT32_MAX) capacity = INT32_MAX;
+  if (!m_pImage->BufferReset(static_cast<int32_t>(capacity), length) && capacity > 0) {
+    StreamDrop();  // error path: no memory for the image
+    return eFileOpenImageNoMemory;
+  }
+  if (m_pImage->capacity < length) {
+    StreamDrop();
+    return eFileOpenImageNoMemory;
+  }
+  m_pImage->used = length;
+  if (length > 0 &&
+      os.StreamRead(m_pImage->data, static_cast<size_t>(length), m_pStream) != static_cast<size_t>(length)) {
+    StreamDrop();  // error path: the file could not be read whole
+    return eFileOpenImageShortRead;
+  }
+  m_position = 0;
+  return length == 0 ? eFileOpenedEmpty : eFileOpened;
+}
+
+void CFileIO::StreamDrop() {
+  if (m_pStream) FileOSGet().StreamClose(m_pStream);
+  m_pStream = nullptr;
+  m_descriptor = 0;
+  m_changeCount = 0;
+  m_position = 0;
+  m_lastAccess = 0;
+  if (m_pImage && m_pImage->data) {
+    memset(m_pImage->data, 0, static_cast<size_t>(m_pImage->used));
+    m_pImage->used = 0;
+  }
+  delete[] m_pPath;
+  m_pPath = nullptr;
+}
+
+int32_t CFileIO::FileClose() {
+  if (!m_pStream) return 0;
+  int32_t writeBack = eWriteBackDone;
+  if (ModifiedIs()) writeBack = ContentReplace(m_pImage->data, m_pImage->used, 0);
+  int32_t closed = 1;
+  if (m_pStream && FileOSGet().StreamClose(m_pStream) != 0) closed = 0;
+  m_pStream = nullptr;
+  StreamDrop();
+  if (writeBack < 1) return writeBack;  // error path: the image could not be written back
+  return closed;
+}
+
+int32_t CFileIO::ContentReplace(const uint8_t* data, int32_t n, int32_t reopen) {
+  if (!m_pStream || !m_pPath) return eWriteBackBadDescriptor;
+  CFileOS& os = FileOSGet();
+  std::string temp = std::string(m_pPath) + "~";
+  int32_t error = 0;
+  FILE* out = os.StreamOpen(temp.c_str(), "wb", 1, &error);
+  if (!out) return WriteBackFromError(error);  // error path: the new copy cannot be created
+  int32_t ok = 1;
+  if (n > 0 && os.StreamWrite(data, static_cast<size_t>(n), out) != static_cast<size_t>(n)) ok = 0;
+  if (ok && os.StreamFlush(out) != 0) ok = 0;
+  if (ok && os.StreamCommit(out) != 0) ok = 0;
+  if (os.StreamClose(out) != 0) ok = 0;
+  if (!ok) {  // error path: the copy is incomplete; the file was not touched
+    os.FileRemove(temp.c_str());
+    return eWriteBackShort;
+  }
+  // The file is closed before it is replaced: Windows replaces no file that is open.
+  os.StreamClose(m_pStream);
+  m_pStream = nullptr;
+  m_descriptor = 0;
+  m_lastAccess = 0;
+  if (!os.FileReplace(temp.c_str(), m_pPath)) {  // error path: the file keeps its old content
+    os.FileRemove(temp.c_str());
+    if (reopen) StreamReopen();
+    return eWriteBackReplaceFailed;
+  }
+  if (reopen && StreamReopen() < 1) return eWriteBackReopenFailed;
+  return eWriteBackDone;
+}
+
+int32_t CFileIO::StreamReopen() {
+  CFileOS& os = FileOSGet();
+  int32_t error = 0;
+  m_pStream = m_pPath ? os.StreamOpen(m_pPath, "r+b", 0, &error) : nullptr;
+  m_openResult = m_pStream ? 0 : error;
+  m_descriptor = m_pStream ? os.StreamDescriptor(m_pStream) : 0;
+  m_lastAccess = 0;
+  if (!m_pStream || m_descriptor == 0) {  // error path: the object ends up closed
+    StreamDrop();
+    return 0;
+  }
+  return 1;
+}
+
+int32_t CFileIO::MemoryImageFlush() {
+  if (!ModifiedIs()) return eWriteBackDone;
+  int32_t r = ContentReplace(m_pImage->data, m_pImage->used, 1);
+  if (r == eWriteBackDone) m_changeCount = 0;
+  return r;
+}
+
+int32_t CFileIO::StreamFlush() {
+  if (!m_pStream) return -1;
+  if (ImageIs()) return 1;
+  m_lastAccess = 0;
+  return FileOSGet().StreamFlush(m_pStream) == 0 ? 1 : -1;
+}
+
+// --- CFileIO: state ---
+
+int32_t CFileIO::MemoryImageIs() const {
+  return m_pStream && ImageIs() ? 1 : 0;
+}
+
+int32_t CFileIO::ModifiedIs() const {
+  return m_pStream && ImageIs() && (m_mode & eFileModeWrite) != 0 && m_changeCount > 0 ? 1 : 0;
+}
+
+int32_t CFileIO::FileLength() {
+  if (!m_pStream || m_descriptor == 0) return -1;
+  if (ImageIs()) return m_pImage->used;
+  CFileOS& os = FileOSGet();
+  if (m_lastAccess == 2) {  // written bytes may still wait in the stream's buffer
+    if (os.StreamFlush(m_pStream) != 0) return -1;
+    m_lastAccess = 0;
+  }
+  return os.DescriptorLength(m_descriptor);
+}
+
+int32_t CFileIO::FileEndIs() {
+  if (!m_pStream || m_descriptor == 0) return 1;
+  if (ImageIs()) return m_position > m_pImage->used ? 1 : 0;
+  CFileOS& os = FileOSGet();
+  if (os.StreamEndIs(m_pStream)) return 1;
+  int32_t length = FileLength();
+  if (length < 1) return 1;
+  int32_t position = os.StreamTell(m_pStream);
+  if (position < 0) return 1;
+  return position >= length ? 1 : 0;
+}
+
+// --- CFileIO: position ---
+
+int32_t CFileIO::PositionSet(int32_t offset) {
+  if (!m_pStream) return -1;
+  if (ImageIs()) {
+    if (m_pImage->used < 0) return -1;
+    m_position = offset;
+    return offset;
+  }
+  CFileOS& os = FileOSGet();
+  if (os.StreamSeek(m_pStream, offset, SEEK_SET) != 0) return -1;
+  m_lastAccess = 0;
+  return os.StreamTell(m_pStream);
+}
+
+int32_t CFileIO::PositionEndSet(int32_t /*offset*/) {
+  if (!m_pStream) return -1;
+  if (ImageIs()) {
+    m_position = m_pImage->used;
+    return m_position;
+  }
+  CFileOS& os = FileOSGet();
+  if (os.StreamSeek(m_pStream, 0, SEEK_END) != 0) return -1;
+  m_lastAccess = 0;
+  return os.StreamTell(m_pStream);
+}
+
+int32_t CFileIO::PositionGet() {
+  if (!m_pStream) return -1;
+  if (ImageIs()) return m_position;
+  return FileOSGet().StreamTell(m_pStream);
+}
+
+int32_t CFileIO::StreamAccess(int32_t access) {
+  // A stream open for update needs a positioning between a write and a read (and back).
+  if (m_lastAccess != 0 && m_lastAccess != access) {
+    if (FileOSGet().StreamSeek(m_pStream, 0, SEEK_CUR) != 0) return 0;
+  }
+  m_lastAccess = access;
+  return 1;
+}
+
+// --- CFileIO: reading and writing ---
+
+int32_t CFileIO::DataRead(void* buffer, int32_t size, int32_t n) {
+  if (!m_pStream || n < 1) return -1;
+  if (size < 1 || !buffer) return -2;
+  if (n > size) return -3;
+  if (ImageIs()) {
+    if (m_position < 0) return -4;
+    if (m_position > m_pImage->used) return -5;
+    int32_t k = std::min(n, m_pImage->used - m_position);
+    if (k > 0) memcpy(buffer, m_pImage->data + m_position, static_cast<size_t>(k));
+    m_position += k;
+    return k;
+  }
+  CFileOS& os = FileOSGet();
+  if (!StreamAccess(1)) return -6;  // error path: the stream could not be positioned for reading
+  size_t got = os.StreamRead(buffer, static_cast<size_t>(n), m_pStream);
+  if (got == static_cast<size_t>(n)) return n;
+  if (os.StreamEndIs(m_pStream)) return static_cast<int32_t>(got);
+  return got > 0 ? -static_cast<int32_t>(got) : -6;  // error path: a read error
+}
+
+int32_t CFileIO::DataWrite(int32_t length, const void* data, int32_t flush) {
+  if (!m_pStream || !data) return 0;
+  if (length < 1) length = TextLength(static_cast<const char*>(data));
+  if (length < 1) return 0;
+  if (ImageIs()) {
+    if (m_position < 0) return -1;
+    if (m_position > m_pImage->used) return -2;
+    int64_t end = static_cast<int64_t>(m_position) + length;
+    if (end > INT32_MAX) return -3;
+    if (end > m_pImage->capacity) {
+      int64_t grown = end + std::max(m_growthStep, 0);
+      if (grown > INT32_MAX) grown = INT32_MAX;
+      if (m_pImage->SizeGrow(static_cast<int32_t>(grown)) < 1) return -3;  // error path: no memory
+    }
+    memcpy(m_pImage->data + m_position, data, static_cast<size_t>(length));
+    m_position = static_cast<int32_t>(end);
+    if (m_position > m_pImage->used) m_pImage->used = m_position;
+    ++m_changeCount;
+    return length;
+  }
+  CFileOS& os = FileOSGet();
+  ++m_changeCount;
+  if (!StreamAccess(2)) return 0;  // error path: the stream could not be positioned for writing
+  size_t put = os.StreamWrite(data, static_cast<size_t>(length), m_pStream);
+  if (put != static_cast<size_t>(length)) return -static_cast<int32_t>(put);  // error path: short write
+  if (flush) {
+    m_lastAccess = 0;
+    if (os.StreamFlush(m_pStream) != 0) return -length;  // error path: the bytes did not reach the file
+  }
+  return length;
+}
+
+int32_t CFileIO::FileLengthSet(int32_t length) {
+  if (!m_pStream) return -1;
+  if (ImageIs()) {
+    if (length < 1) return -1;
+    if (m_pImage->SizeGrow(length) < 1) return -2;  // error path: no memory
+    if (length < m_pImage->used) {
+      memset(m_pImage->data + length, 0, static_cast<size_t>(m_pImage->used - length));
+    }
+    m_pImage->used = length;
+    ++m_changeCount;
+    return length;
+  }
+  if (m_descriptor == 0 || length < 0) return -1;
+  CFileOS& os = FileOSGet();
+  m_lastAccess = 0;
+  if (os.StreamFlush(m_pStream) != 0) return -1;
+  if (os.DescriptorSizeSet(m_descriptor, length) != 0) return -1;  // error path: the size did not change
+  return os.DescriptorLength(m_descriptor);
+}
+
+int32_t CFileIO::TextRead(char* buffer, int32_t size) {
+  if (!m_pStream || !buffer || size < 1) return -1;
+  int32_t count = 0;
+  while (count < size) {
+    char c = 0;
+    if (DataRead(&c, 1, 1) != 1) break;
+    buffer[count++] = c;
+    if (c == 0) break;
+  }
+  buffer[count < size ? count : size - 1] = 0;
+  buffer[size - 1] = 0;
+  return count;
+}
+
+// --- Lines ---
+
+const char* LineEndText(int32_t n) {
+  return n >= 0 && n < 3 ? kLineEnds[n] : nullptr;
+}
+
+int32_t LineEndMatch(const char* collected, int32_t count, int32_t* index) {
+  int32_t result = 0;
+  int32_t found = eLineEndNone;
+  if (collected && count > 0) {
+    for (int32_t i = 0; i < 3; ++i) {
+      int32_t length = static_cast<int32_t>(strlen(kLineEnds[i]));
+      if (length >= count && memcmp(kLineEnds[i], collected, static_cast<size_t>(count)) == 0) {
+        ++result;
+        if (length == count) {
+          found = i;
+          break;
+        }
+      }
+    }
+  }
+  if (index) *index = found;
+  return result;
+}
+
+int32_t CFileIO::LineRead(char* buffer, int32_t size, int32_t* lineEnd) {
+  if (!m_pStream || m_descriptor == 0) return -1;
+  if (buffer && size < 1) return -1;
+  if (lineEnd) *lineEnd = eLineEndNone;
+  int32_t consumed = 0;
+  int32_t stored = 0;
+  int32_t lastComplete = eLineEndNone;
+  char collected[2];
+  int32_t collectedCount = 0;
+  int32_t result = 0;
+  for (;;) {
+    char c = 0;
+    int32_t r = DataRead(&c, 1, 1);
+    if (r < 0) {  // error path: a read error is no end of the line
+      result = -3;
+      break;
+    }
+    if (r == 0) break;
+    ++consumed;
+    if (collectedCount == 2) collectedCount = 0;
+    collected[collectedCount++] = c;
+    int32_t index = eLineEndNone;
+    int32_t matches = LineEndMatch(collected, collectedCount, &index);
+    if (matches == 1 && index < eLineEndNone) {
+      lastComplete = index;
+      break;
+    }
+    if (matches == 0 && lastComplete < eLineEndNone) {
+      // a lone "\r": the byte behind it belongs to the next line and is given back
+      --consumed;
+      if (ImageIs()) {
+        --m_position;
+      } else if (FileOSGet().StreamSeek(m_pStream, -1, SEEK_CUR) != 0) {
+        result = -2;  // error path: the position stays one byte too far
+      } else {
+        m_lastAccess = 0;
+      }
+      break;
+    }
+    lastComplete = index;
+    if (matches == 0) {
+      collectedCount = 0;
+      if (buffer && stored < size - 1) buffer[stored++] = c;
+    }
+  }
+  if (lineEnd && lastComplete < eLineEndNone) *lineEnd = lastComplete;
+  if (buffer) buffer[stored] = 0;
+  return result < 0 ? result : consumed;
+}
+
+int32_t CFileIO::LineLength() {
+  CFilePositionKeep keep(this);
+  return LineRead(nullptr, 0, nullptr);
+}
+
+int32_t CFileIO::LineReadStr(CStr& text) {
+  int32_t start = PositionGet();
+  int32_t code = eLineEndNone;
+  int32_t r = LineRead(text.size > 0 ? text.text : nullptr, text.size, &code);
+  if (r < 0) {
+    if (start >= 0) PositionSet(start);
+    return r;
+  }
+  const char* end = LineEndText(code);
+  int32_t characters = r - (end ? static_cast<int32_t>(strlen(end)) : 0);
+  if (characters + 1 > text.size && start >= 0) {
+    if (PositionSet(start) != start) return -1;
+    text.SizeSet(std::max(r, characters + 1), 0);
+    r = LineRead(text.size > 0 ? text.text : nullptr, text.size, nullptr);
+    if (r < 0) PositionSet(start);
+  }
+  return r;
+}
+
+int32_t CFileIO::LineWrite(int32_t length, const char* text, const char* lineEnd) {
+  if (!m_pStream) return 0;
+  if (!text) {
+    length = 0;
+  } else if (length < 0) {
+    length = TextLength(text);
+  }
+  if (!lineEnd) lineEnd = "\n";
+  int32_t total = 0;
+  if (length > 0) {
+    if (DataWrite(length, text, 1) != length) return 0;
+    total += length;
+  }
+  int32_t endLength = TextLength(lineEnd);
+  if (endLength > 0) {
+    if (DataWrite(endLength, lineEnd, 1) != endLength) return 0;
+    total += endLength;
+  }
+  if (!ImageIs() && StreamFlush() < 1) return 0;
+  return total;
+}
+
+int32_t CFileIO::StrLineWrite(const CStr& text, const char* lineEnd) {
+  return LineWrite(-1, text.text, lineEnd);
+}
+
+int32_t CFileIO::LinesSkip(int32_t n) {
+  if (!m_pStream || m_descriptor == 0) return -1;
+  int32_t passed = 0;
+  while (passed < n) {
+    int32_t r = LineRead(nullptr, 0, nullptr);
+    if (r < 0) return -2;
+    if (r == 0) break;
+    ++passed;
+  }
+  return passed;
+}
+
+// --- Bytes in the middle of a file ---
+
+int32_t CFileIO::BytesInsert(int32_t position, int32_t n, const void* data) {
+  if (!m_pStream) return eBytesFailed;
+  if (ImageIs()) {
+    const uint8_t* src = static_cast<const uint8_t*>(data);
+    if (m_pImage->BytesInsert(position, n, src, src ? n : 0) < 1) return eBytesFailed;
+    m_position = position + n;
+    ++m_changeCount;
+    return eBytesMemory;
+  }
+  int32_t length = FileLength();
+  if (length < 0 || position < 0 || position > length || n < 1 || n > INT32_MAX - length) {
+    return eBytesFailed;
+  }
+  if (FileLengthSet(length + n) < length + n) return eBytesFailed;
+  int32_t moved = BlockMove(length - position, position + n, position, 1);
+  if (moved < 1) return eBytesFailed;
+  if (data) {
+    if (PositionSet(position) != position) return eBytesFailed;
+    if (DataWrite(n, data, 0) != n) return eBytesFailed;
+  }
+  if (StreamFlush() < 1) return eBytesFailed;
+  return moved;
+}
+
+int32_t CFileIO::BytesRemove(int32_t position, int32_t n) {
+  if (!m_pStream) return eBytesFailed;
+  int32_t length = FileLength();
+  if (length < 0 || position < 0 || n < 1 || position > length || n > length - position) return eBytesFailed;
+  if (ImageIs()) {
+    if (m_pImage->BytesDelete(position, n) != n) return eBytesFailed;
+    ++m_changeCount;
+    return eBytesMemory;
+  }
+  int32_t moved = BlockMove(length - position - n, position, position + n, 1);
+  if (moved < 1) return eBytesFailed;
+  if (FileLengthSet(length - n) != length - n) return eBytesFailed;
+  return moved;
+}
+
+int32_t CFileIO::BlockMove(int32_t count, int32_t destination, int32_t source, int32_t flush) {
+  if (!m_pStream) return eBytesFailed;
+  if (count < 1) return eBytesStream;
+  if (ImageIs()) {
+    if (m_pImage->BytesMove(destination, source, count) != 2) return eBytesFailed;
+    ++m_changeCount;
+    return eBytesMemory;
+  }
+  int32_t length = FileLength();
+  if (length < 0 || destination < 0 || source < 0 || destination > length - count ||
+      source > length - count) {
+    return eBytesFailed;
+  }
+  if (destination != source) {
+    int32_t chunk = std::min(count, kMoveChunkMax);
+    uint8_t* buffer = static_cast<uint8_t*>(MemoryAlloc(static_cast<size_t>(chunk)));
+    if (!buffer) return eBytesFailed;  // error path: no work buffer
+    int32_t full = count / chunk;
+    int32_t rest = count % chunk;
+    int32_t ok = 1;
+    if (source < destination) {
+      // from the end of the block towards its start, the remainder (at the start) last
+      for (int32_t i = full - 1; ok && i >= 0; --i) {
+        int32_t offset = rest + i * chunk;
+        if (ChunkCopy(source + offset, destination + offset, chunk, buffer) != chunk) ok = 0;
+      }
+      if (ok && rest > 0 && ChunkCopy(source, destination, rest, buffer) != rest) ok = 0;
+    } else {
+      for (int32_t i = 0; ok && i < full; ++i) {
+        int32_t offset = i * chunk;
+        if (ChunkCopy(source + offset, destination + offset, chunk, buffer) != chunk) ok = 0;
+      }
+      int32_t offset = full * chunk;
+      if (ok && rest > 0 && ChunkCopy(source + offset, destination + offset, rest, buffer) != rest) ok = 0;
+    }
+    MemoryFree(buffer);
+    if (!ok) return eBytesFailed;  // error path: a part of the block did not move
+  }
+  if (flush && StreamFlush() < 1) return eBytesFailed;
+  return eBytesStream;
+}
+
+int32_t CFileIO::ChunkCopy(int32_t readPosition, int32_t writePosition, int32_t count, uint8_t* buffer) {
+  if (!m_pStream || !buffer || count < 1) return 0;
+  if (!ImageIs() && StreamFlush() < 1) return 0;
+  if (PositionSet(readPosition) != readPosition) return 0;
+  if (DataRead(buffer, count, count) != count) return 0;
+  if (PositionSet(writePosition) != writePosition) return 0;
+  int32_t written = DataWrite(count, buffer, 0);
+  return written > 0 ? written : 0;
+}
+
+// --- CFilePositionKeep ---
+
+CFilePositionKeep::CFilePositionKeep(CFileIO* file) : m_pFile(file) {
+  if (file) m_position = file->PositionGet();
+}
+
+void CFilePositionKeep::Restore() {
+  if (m_position >= 0 && m_pFile) m_pFile->PositionSet(m_position);
+  m_position = -1;
+  m_pFile = nullptr;
+}
+
+// --- CFile ---
+
+CFile::CFile() {
+  memset(m_fileName, 0, sizeof(m_fileName));
+}
+
+CFile::~CFile() = default;
+
+int32_t CFile::FileOpen(const char* name, int32_t mode) {
+  if (!NameIsBlank(name) && name != m_fileName) FileNameSet(name, -1);
+  return StreamOpen(m_fileName, mode);
+}
+
+int32_t CFile::FileNameSet(const char* text, int32_t length) {
+  std::string copy = text ? std::string(text, static_cast<size_t>(TextLengthLimit(text, length))) : "";
+  memset(m_fileName, 0, sizeof(m_fileName));
+  if (length == 0 || copy.empty()) return -1;
+  if (TextIsBlank(copy.c_str(), -1)) return 0;
+  if (copy.size() >= sizeof(m_fileName)) return 0;
+  memcpy(m_fileName, copy.c_str(), copy.size());
+  return static_cast<int32_t>(copy.size());
+}
+
+int CFile::LineCompare(const void* a, const void* b) {
+  const CSortBuffer::structLine* x = static_cast<const CSortBuffer::structLine*>(a);
+  const CSortBuffer::structLine* y = static_cast<const CSortBuffer::structLine*>(b);
+  if (!x || !y || !x->file || !y->file) return 0;
+  char textX[kSortKeySize];
+  char textY[kSortKeySize];
+  if (x->file->PositionSet(x->offset) != x->offset || x->file->LineRead(textX, kSortKeySize, nullptr) < 0) {
+    return 0;
+  }
+  if (y->file->PositionSet(y->offset) != y->offset || y->file->LineRead(textY, kSortKeySize, nullptr) < 0) {
+    return 0;
+  }
+  return TextBytesCompare(textX, textY);
+}
+
+int32_t CFile::LinesSort(CSortBuffer& lines) {
+  lines.Clear();
+  if (!m_pStream || m_descriptor == 0) return eSortNotOpen;
+  if (PositionSet(0) != 0) return eSortRewind;
+
+  // 1. One record per line.
+  int32_t total = 0;
+  while (FileEndIs() == 0) {
+    int32_t offset = PositionGet();
+    if (offset < 0) return eSortPosition;
+    int32_t code = eLineEndNone;
+    int32_t n = LineRead(nullptr, 0, &code);
+    if (n < 0) return eSortLineRead;
+    if (n == 0) break;
+    CSortBuffer::structLine* line = lines.UnitAdd();
+    if (!line) return eSortNoRecord;
+    *line = {offset, n, this, code};
+    total += n;
+  }
+  int32_t count = lines.UnitCount();
+  // error path: the lines must cover the file, or one was not seen
+  if (FileLength() != total) return eSortLineRead;
+  if (count < 2) return eSortDone;
+
+  // 2. The sort keys (each line's first 127 characters), read once.
+  char* keys = static_cast<char*>(MemoryAlloc(static_cast<size_t>(count) * kSortKeySize));
+  if (!keys) return eSortNoMemory;
+  int32_t result = eSortDone;
+  for (int32_t i = 0; result == eSortDone && i < count; ++i) {
+    CSortBuffer::structLine* line = lines.UnitGet(i);
+    if (PositionSet(line->offset) != line->offset) {
+      result = eSortPosition;
+    } else if (LineRead(keys + static_cast<size_t>(i) * kSortKeySize, kSortKeySize, nullptr) !=
+               line->length) {
+      result = eSortLineRead;
+    }
+  }
+  std::vector<int32_t> order(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) order[static_cast<size_t>(i)] = i;
+  if (result == eSortDone) {
+    std::stable_sort(order.begin(), order.end(), [keys](int32_t a, int32_t b) {
+      return TextBytesCompare(keys + static_cast<size_t>(a) * kSortKeySize,
+                              keys + static_cast<size_t>(b) * kSortKeySize) < 0;
+    });
+  }
+  MemoryFree(keys);
+  if (result != eSortDone) return result;
+  std::vector<CSortBuffer::structLine> sorted(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i)
+    sorted[static_cast<size_t>(i)] = *lines.UnitGet(order[static_cast<size_t>(i)]);
+  for (int32_t i = 0; i < count; ++i) *lines.UnitGet(i) = sorted[static_cast<size_t>(i)];
+  if (lines.OffsetsAscending()) return eSortDone;  // already in order: nothing is rewritten
+
+  // 3. The sorted text, built whole before anything is written. A last line without line end that does
+  // not sort last takes the line end of the line that sorts last.
+  const CSortBuffer::structLine last = *lines.UnitGet(count - 1);
+  const char* lastEnd = LineEndText(last.lineEnd);
+  int32_t lastEndLength = lastEnd ? TextLength(lastEnd) : 0;
+  int32_t size = total + lastEndLength;
+  uint8_t* text = static_cast<uint8_t*>(MemoryAlloc(static_cast<size_t>(size)));
+  if (!text) return eSortNoMemory;
+  int32_t w = 0;
+  for (int32_t i = 0; result == eSortDone && i < count; ++i) {
+    CSortBuffer::structLine* line = lines.UnitGet(i);
+    if (PositionSet(line->offset) != line->offset ||
+        DataRead(text + w, size - w, line->length) != line->length) {
+      result = eSortLineRead;
+      break;
+    }
+    line->offset = w;
+    w += line->length;
+    if (line->lineEnd == eLineEndNone && i < count - 1 && lastEnd) {
+      memcpy(text + w, lastEnd, static_cast<size_t>(lastEndLength));
+      line->length += lastEndLength;
+      w += lastEndLength;
+    }
+  }
+
+  // 4. The new content replaces the old one in one step.
+  if (result == eSortDone) {
+    if (ImageIs()) {
+      if (m_pImage->SizeGrow(w) < 1) {
+        result = eSortNoMemory;
+      } else {
+        memcpy(m_pImage->data, text, static_cast<size_t>(w));
+        m_pImage->used = w;
+        m_position = 0;
+        ++m_changeCount;
+      }
+    } else if ((m_mode & eFileModeWrite) == 0 || StreamFlush() < 1 || ContentReplace(text, w, 1) != 1) {
+      result = eSortWriteFailed;
+    }
+  }
+  MemoryFree(text);
+  return result;
+}
+
+// --- CFile::CSortBuffer ---
+
+CFile::CSortBuffer::~CSortBuffer() {
+  MemoryFree(m_pLines);
+}
+
+CFile::CSortBuffer::structLine* CFile::CSortBuffer::UnitGet(int32_t n) {
+  return n >= 0 && n < m_count ? &m_pLines[n] : nullptr;
+}
+
+CFile::CSortBuffer::structLine* CFile::CSortBuffer::UnitAdd() {
+  if (m_count == m_capacity) {
+    int32_t capacity = m_capacity + kSortGrowth;
+    structLine* grown =
+        static_cast<structLine*>(MemoryAlloc(static_cast<size_t>(capacity) * sizeof(structLine)));
+    if (!grown) return nullptr;  // error path: no memory for another record
+    if (m_count > 0) memcpy(grown, m_pLines, static_cast<size_t>(m_count) * sizeof(structLine));
+    MemoryFree(m_pLines);
+    m_pLines = grown;
+    m_capacity = capacity;
+  }
+  structLine* line = &m_pLines[m_count++];
+  *line = {0, 0, nullptr, eLineEndNone};
+  return line;
+}
+
+int32_t CFile::CSortBuffer::OffsetsAscending() const {
+  for (int32_t i = 0; i + 1 < m_count; ++i) {
+    if (m_pLines[i].offset > m_pLines[i + 1].offset) return 0;
+  }
+  return 1;
+}
+
+// --- Free functions on names ---
+
+int32_t FileLengthGet(const char* name) {
+  return FileLengthShared(name, 1);
+}
+
+int32_t FileExists(const char* name) {
+  // Shares with writers: the program's own open databases exist too.
+  return !NameIsBlank(name) && FileLengthShared(name, 0) >= 0 ? 1 : 0;
+}
+
+int32_t FileHasData(const char* name) {
+  return FileLengthShared(name, 0) >= 1 ? 1 : 0;
+}
+
+int32_t FileCopy(const char* source, const char* target) {
+  if (!FileHasData(source)) return 0;
+  if (NameIsBlank(target)) return -1;
+  return FileOSGet().FileCopy(source, target) ? 1 : -1;
+}
+
+int32_t FileDelete(const char* name) {
+  if (NameIsBlank(name)) return 0;
+  return FileOSGet().FileRemove(name) ? 1 : -1;
+}
+
+int32_t FileDeleteExisting(const char* name) {
+  if (NameIsBlank(name)) return 0;
+  if (!FileExists(name)) return 2;
+  FileOSGet().FileRemove(name);
+  return FileExists(name) ? -1 : 1;
+}
+
+int32_t PathFullGet(const char* name, CStr& path) {
+  if (NameIsBlank(name)) return 0;
+  CFileOS& os = FileOSGet();
+  int32_t r = os.PathFull(name, path.text, path.size);
+  if (r <= 0) return 0;
+  if (r < path.size) return r;
+  path.SizeSet(r, 0);
+  if (!path.text || path.size < r) return -1;
+  int32_t again = os.PathFull(name, path.text, path.size);
+  if (again <= 0 || again >= path.size) return -2;
+  return again;
+}
+
+char* PathPartsExtract(char* path, int32_t flags, int32_t size) {
+  if (!path || NameIsBlank(path)) return nullptr;
+  if (size < 0) size = TextLength(path) + 1;
+  if (size == 0) return nullptr;
+  std::string work;
+  if (flags & 1) {
+    work = PathFullText(path);
+    if (work.empty()) return nullptr;
+    if (flags == 1) {
+      if (static_cast<int32_t>(work.size()) + 1 > size) return nullptr;
+      memcpy(path, work.c_str(), work.size() + 1);
+      return path;
+    }
+  } else {
+    work = path;
+    size_t first = work.find_first_not_of(' ');
+    size_t last = work.find_last_not_of(' ');
+    work = first == std::string::npos ? std::string() : work.substr(first, last - first + 1);
+  }
+  // drive, directory, file name, extension (each at most 255 characters)
+  std::string drive;
+  size_t start = 0;
+  if (work.size() >= 2 && work[1] == ':') {
+    drive = work.substr(0, 2);
+    start = 2;
+  }
+  size_t separator = std::string::npos;
+  for (size_t i = start; i < work.size(); ++i) {
+    if (SeparatorIs(work[i])) separator = i;
+  }
+  size_t nameStart = separator == std::string::npos ? start : separator + 1;
+  std::string directory = work.substr(start, nameStart - start);
+  std::string name = work.substr(nameStart);
+  size_t dot = name.rfind('.');
+  std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  if (dot != std::string::npos) name.resize(dot);
+  for (std::string* part : {&drive, &directory, &name, &extension}) {
+    if (part->size() > 255) part->resize(255);
+  }
+  std::string out;
+  if (flags & 6) {
+    out = drive + directory;
+    if ((flags & 2) && !(flags & 4) && !out.empty() && SeparatorIs(out.back())) out.pop_back();
+  }
+  if (flags & 8) out += name;
+  if (flags & 0x10) {
+    out += extension.empty() ? extension : extension.substr(1);
+  } else if (flags & 0x20) {
+    out += extension;
+  }
+  if (static_cast<int32_t>(out.size()) > size - 1) out.resize(static_cast<size_t>(size - 1));
+  memcpy(path, out.c_str(), out.size() + 1);
+  return path;
+}
+
+int32_t DirectoryCreateAll(const char* name) {
+  if (NameIsBlank(name)) return -1;
+  std::string full = PathFullText(name);
+  if (full.empty()) return -1;
+  CFileOS& os = FileOSGet();
+  if (os.DirectoryExists(full.c_str())) return 1;
+  // The first component that can be created: behind "C:\", "\\server\share\" or "/".
+  size_t root = 0;
+  if (full.size() >= 2 && full[1] == ':') {
+    root = 2;
+  } else if (full.size() >= 2 && SeparatorIs(full[0]) && SeparatorIs(full[1])) {
+    int32_t seen = 0;
+    root = 2;
+    while (root < full.size() && seen < 2) {
+      if (SeparatorIs(full[root])) ++seen;
+      ++root;
+    }
+  }
+  for (size_t i = root + 1; i <= full.size(); ++i) {
+    if (i < full.size() && !SeparatorIs(full[i])) continue;
+    std::string prefix = full.substr(0, i);
+    if (prefix.empty() || SeparatorIs(prefix.back())) continue;
+    if (!os.DirectoryExists(prefix.c_str()) && !os.DirectoryCreate(prefix.c_str()) &&
+        !os.DirectoryExists(prefix.c_str())) {
+      return 0;
+    }
+  }
+  return os.DirectoryExists(full.c_str());
+}
+
+int32_t DirectoryEnsure(const char* name) {
+  if (NameIsBlank(name)) return 0;
+  CFileOS& os = FileOSGet();
+  if (os.DirectoryExists(name)) return 1;
+  if (os.DirectoryCreate(name)) return 2;
+  if (DirectoryCreateAll(name) == 1) return 2;
+  return -1;
+}

@@ -1,0 +1,62 @@
+// Win32 back end of the file seam (Windows build): share modes through _fsopen, descriptor length and
+// size change through _filelength and _chsize, CopyFileA, MoveFileExA, CreateDirectoryA and
+// GetFullPathNameA.
+#include <errno.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include "foundation/base/fileos.h"
+
+namespace {
+
+class CFileOSWin : public CFileOS {
+ public:
+  FILE* StreamOpen(const char* name, const char* mode, int32_t denyWrite, int32_t* error) override {
+    errno = 0;
+    FILE* f = _fsopen(name, mode, denyWrite ? _SH_DENYWR : _SH_DENYNO);
+    if (!f && error) *error = errno != 0 ? errno : EACCES;
+    return f;
+  }
+  int32_t StreamCommit(FILE* stream) override { return _commit(_fileno(stream)) == 0 ? 0 : -1; }
+  int32_t StreamDescriptor(FILE* stream) override { return _fileno(stream); }
+  int32_t DescriptorLength(int32_t descriptor) override {
+    long length = _filelength(descriptor);
+    return length < 0 ? -1 : static_cast<int32_t>(length);
+  }
+  int32_t DescriptorSizeSet(int32_t descriptor, int32_t length) override {
+    if (length < 0) return EINVAL;
+    errno = 0;
+    if (_chsize(descriptor, length) == 0) return 0;
+    return errno != 0 ? errno : EINVAL;
+  }
+  int32_t FileCopy(const char* source, const char* target) override {
+    return CopyFileA(source, target, FALSE) ? 1 : 0;
+  }
+  int32_t FileRemove(const char* name) override { return DeleteFileA(name) ? 1 : 0; }
+  int32_t FileReplace(const char* source, const char* target) override {
+    return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 1 : 0;
+  }
+  int32_t DirectoryCreate(const char* name) override { return CreateDirectoryA(name, nullptr) ? 1 : 0; }
+  int32_t DirectoryExists(const char* name) override {
+    DWORD attributes = GetFileAttributesA(name);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 1 : 0;
+  }
+  int32_t PathFull(const char* name, char* buffer, int32_t size) override {
+    if (!name || !*name) return 0;
+    char dummy[1];
+    if (!buffer || size < 1) {
+      buffer = dummy;
+      size = 0;
+    }
+    return static_cast<int32_t>(GetFullPathNameA(name, static_cast<DWORD>(size), buffer, nullptr));
+  }
+};
+
+}  // namespace
+
+CFileOS& FileOSNative() {
+  static CFileOSWin s_os;
+  return s_os;
+}

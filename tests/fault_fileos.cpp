@@ -1,0 +1,118 @@
+#include "tests/fault_fileos.h"
+
+#include <cerrno>
+
+#include "foundation/base/buffer.h"
+
+namespace {
+
+// Allocations are counted down from here while no allocation is to fail.
+constexpr int32_t kAllocCountBase = 1 << 30;
+
+}  // namespace
+
+CFileOSFault::CFileOSFault() : m_base(FileOSNative()), m_pPrevious(FileOSSet(this)) {
+  Disarm();
+}
+
+CFileOSFault::~CFileOSFault() {
+  g_MemoryFailAfter = -1;
+  FileOSSet(m_pPrevious == &FileOSNative() ? nullptr : m_pPrevious);
+}
+
+void CFileOSFault::Arm(enumFault kind, int32_t k) {
+  for (int32_t& c : m_counts) c = 0;
+  m_armedKind = kind;
+  m_armedAt = k;
+  m_fired = 0;
+  g_MemoryFailAfter = kind == eFaultAlloc && k > 0 ? k - 1 : kAllocCountBase;
+}
+
+void CFileOSFault::Disarm() {
+  Arm(eFaultWrite, 0);
+}
+
+int32_t CFileOSFault::Count(enumFault kind) const {
+  if (kind != eFaultAlloc) return m_counts[kind];
+  if (m_armedKind == eFaultAlloc && m_armedAt > 0) return -1;  // not counted while one is to fail
+  return kAllocCountBase - g_MemoryFailAfter;
+}
+
+int32_t CFileOSFault::FiredIs() const {
+  if (m_armedKind == eFaultAlloc && m_armedAt > 0) return g_MemoryFailAfter == -1 ? 1 : 0;
+  return m_fired;
+}
+
+const char* CFileOSFault::KindName(enumFault kind) {
+  static const char* const names[eFaultKinds] = {"write", "seek", "truncate", "flush", "allocation"};
+  return kind >= 0 && kind < eFaultKinds ? names[kind] : "?";
+}
+
+int32_t CFileOSFault::FailNow(enumFault kind) {
+  ++m_counts[kind];
+  if (m_armedAt > 0 && kind == m_armedKind && m_counts[kind] == m_armedAt) {
+    m_fired = 1;
+    return 1;
+  }
+  return 0;
+}
+
+FILE* CFileOSFault::StreamOpen(const char* name, const char* mode, int32_t denyWrite, int32_t* error) {
+  return m_base.StreamOpen(name, mode, denyWrite, error);
+}
+int32_t CFileOSFault::StreamClose(FILE* stream) {
+  return m_base.StreamClose(stream);
+}
+size_t CFileOSFault::StreamRead(void* buffer, size_t n, FILE* stream) {
+  return m_base.StreamRead(buffer, n, stream);
+}
+size_t CFileOSFault::StreamWrite(const void* data, size_t n, FILE* stream) {
+  if (FailNow(eFaultWrite)) return m_base.StreamWrite(data, n / 2, stream);
+  return m_base.StreamWrite(data, n, stream);
+}
+int32_t CFileOSFault::StreamSeek(FILE* stream, int32_t offset, int32_t origin) {
+  if (FailNow(eFaultSeek)) return -1;
+  return m_base.StreamSeek(stream, offset, origin);
+}
+int32_t CFileOSFault::StreamTell(FILE* stream) {
+  return m_base.StreamTell(stream);
+}
+int32_t CFileOSFault::StreamFlush(FILE* stream) {
+  if (FailNow(eFaultFlush)) return -1;
+  return m_base.StreamFlush(stream);
+}
+int32_t CFileOSFault::StreamEndIs(FILE* stream) {
+  return m_base.StreamEndIs(stream);
+}
+int32_t CFileOSFault::StreamCommit(FILE* stream) {
+  if (FailNow(eFaultFlush)) return -1;
+  return m_base.StreamCommit(stream);
+}
+int32_t CFileOSFault::StreamDescriptor(FILE* stream) {
+  return m_base.StreamDescriptor(stream);
+}
+int32_t CFileOSFault::DescriptorLength(int32_t descriptor) {
+  return m_base.DescriptorLength(descriptor);
+}
+int32_t CFileOSFault::DescriptorSizeSet(int32_t descriptor, int32_t length) {
+  if (FailNow(eFaultTruncate)) return ENOSPC;
+  return m_base.DescriptorSizeSet(descriptor, length);
+}
+int32_t CFileOSFault::FileCopy(const char* source, const char* target) {
+  return m_base.FileCopy(source, target);
+}
+int32_t CFileOSFault::FileRemove(const char* name) {
+  return m_base.FileRemove(name);
+}
+int32_t CFileOSFault::FileReplace(const char* source, const char* target) {
+  return m_base.FileReplace(source, target);
+}
+int32_t CFileOSFault::DirectoryCreate(const char* name) {
+  return m_base.DirectoryCreate(name);
+}
+int32_t CFileOSFault::DirectoryExists(const char* name) {
+  return m_base.DirectoryExists(name);
+}
+int32_t CFileOSFault::PathFull(const char* name, char* buffer, int32_t size) {
+  return m_base.PathFull(name, buffer, size);
+}

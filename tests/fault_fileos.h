@@ -1,0 +1,65 @@
+// A file seam for tests: passes every call to the platform back end and makes a chosen call fail.
+//
+// A rule is armed for one kind of call and a number k: the k-th call of that kind from then on fails
+// (once); with k = 0 the calls are only counted, so that a test can first count the calls an operation
+// makes and then fail each of them in turn. A failed write writes half of its bytes and reports that
+// count, a failed seek does not move, a failed size change changes nothing and reports a full disk, a
+// failed flush (or hand-over to the disk) leaves the bytes where they were and reports it, a failed
+// allocation (MemoryAlloc of buffer.h, which serves the memory images) returns null.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/fileos.h"
+
+class CFileOSFault : public CFileOS {
+ public:
+  enum enumFault { eFaultWrite, eFaultSeek, eFaultTruncate, eFaultFlush, eFaultAlloc, eFaultKinds };
+
+  // Becomes the file layer's seam until destroyed (then the one before it is back).
+  CFileOSFault();
+  ~CFileOSFault() override;
+  CFileOSFault(const CFileOSFault&) = delete;
+  CFileOSFault& operator=(const CFileOSFault&) = delete;
+
+  // Clears every count and arms kind at k (0: count only); other kinds are only counted.
+  void Arm(enumFault kind, int32_t k);
+  // Counts only, from now on, and stops failing allocations.
+  void Disarm();
+  // Calls of a kind since the last Arm or Disarm.
+  int32_t Count(enumFault kind) const;
+  // 1 when the armed failure happened.
+  int32_t FiredIs() const;
+  // Readable name of a kind.
+  static const char* KindName(enumFault kind);
+
+  FILE* StreamOpen(const char* name, const char* mode, int32_t denyWrite, int32_t* error) override;
+  int32_t StreamClose(FILE* stream) override;
+  size_t StreamRead(void* buffer, size_t n, FILE* stream) override;
+  size_t StreamWrite(const void* data, size_t n, FILE* stream) override;
+  int32_t StreamSeek(FILE* stream, int32_t offset, int32_t origin) override;
+  int32_t StreamTell(FILE* stream) override;
+  int32_t StreamFlush(FILE* stream) override;
+  int32_t StreamEndIs(FILE* stream) override;
+  int32_t StreamCommit(FILE* stream) override;
+  int32_t StreamDescriptor(FILE* stream) override;
+  int32_t DescriptorLength(int32_t descriptor) override;
+  int32_t DescriptorSizeSet(int32_t descriptor, int32_t length) override;
+  int32_t FileCopy(const char* source, const char* target) override;
+  int32_t FileRemove(const char* name) override;
+  int32_t FileReplace(const char* source, const char* target) override;
+  int32_t DirectoryCreate(const char* name) override;
+  int32_t DirectoryExists(const char* name) override;
+  int32_t PathFull(const char* name, char* buffer, int32_t size) override;
+
+ private:
+  CFileOS& m_base;
+  CFileOS* m_pPrevious;
+  enumFault m_armedKind = eFaultWrite;
+  int32_t m_armedAt = 0;
+  int32_t m_fired = 0;
+  int32_t m_counts[eFaultKinds] = {};
+
+  // Counts a call of kind: 1 when it is the one to fail.
+  int32_t FailNow(enumFault kind);
+};
