@@ -200,7 +200,7 @@ class CDateText {
   // Reads a date written by the format: text (at most n characters, length-argument rule, cut to 15)
   // is copied into the object's text first; a null text parses the object's own text. 1 read; 0 for a
   // blank text, a missing separator, another format, or numbers that do not name a calendar day (month
-  // 1..12, day 1..days of the month, year 0..65535; "0-0-0" reads as the empty date). The date is
+  // 1..12, day 1..days of the month, year 1..65535; "0-0-0" reads as the empty date). The date is
   // unchanged on failure.
   int TextParse(const char* text, int32_t n = -1);
 };
