@@ -401,11 +401,7 @@ int32_t CStr::TextCopy(const char* source, int32_t n) {
     text[0] = 0;
     return 1;
   }
-  int32_t length = TextLengthLimit(source, n);
-  if (length > size - 1) length = size - 1;
-  memmove(text, source, static_cast<size_t>(length));
-  text[length] = 0;
-  return length + 1;
+  return TextCutCopy(text, size, source, n);
 }
 
 int32_t CStr::Copy(const CStr& other) {

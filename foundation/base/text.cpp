@@ -261,11 +261,7 @@ int32_t TextCopyLimited(const char* text, int32_t n, char* buffer, int32_t size)
     buffer[0] = 0;
     return 1;
   }
-  int32_t length = TextLengthLimit(text, n);
-  if (length > size - 1) length = size - 1;
-  memmove(buffer, text, static_cast<size_t>(length));
-  buffer[length] = 0;
-  return length + 1;
+  return TextCutCopy(buffer, size, text, n);
 }
 
 int32_t FaceNameCopy(const CStr& text, char* faceName) {
@@ -403,9 +399,15 @@ char* CStr::TextFieldReplace(int32_t n, const char* newText, const char* separat
   TextSpan field;
   if (!TextFieldFind(*this, n, separator, stopAtFirstChar, &field)) return nullptr;
   int32_t offset = static_cast<int32_t>(field.start - text);
-  // The new text goes in behind the old field first, so a refused insert loses nothing.
-  if (TextInsert(offset + field.length, newText, -1, step) < 1) return nullptr;
+  CTextSource replacement(*this, newText);
+  int32_t newLength = ::TextLength(replacement.Get());
+  // Without growth a text that would not fit is refused before anything changes.
+  if (step < 0 &&
+      static_cast<int64_t>(TextLength()) - field.length + newLength > static_cast<int64_t>(size) - 1) {
+    return nullptr;
+  }
   if (field.length > 0) ::TextRemove(text, offset, field.length);
+  TextInsert(offset, replacement.Get(), newLength, step);
   return text + offset;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -33,3 +34,13 @@ class CTextSource {
   const char* m_text;
   std::string m_copy;
 };
+
+// Copies n characters of text (length-argument rule) to buffer (size >= 1 bytes), cut at size - 1 and
+// NUL-terminated; text may overlap buffer. Returns the bytes written including the NUL.
+inline int32_t TextCutCopy(char* buffer, int32_t size, const char* text, int32_t n) {
+  int32_t length = TextLengthLimit(text, n);
+  if (length > size - 1) length = size - 1;
+  memmove(buffer, text, static_cast<size_t>(length));
+  buffer[length] = 0;
+  return length + 1;
+}
