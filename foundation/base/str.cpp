@@ -36,9 +36,9 @@ class CFormatOut {
   // One conversion written by the runtime. Whatever it reports (C99: the length it wanted; older
   // runtimes: -1 when cut), only what stands in the buffer counts.
   template <typename T>
-  void Conversion(const std::string& spec, T value) {
+  void Conversion(const std::string& directive, T value) {
     int32_t room = m_size - m_length;
-    int written = snprintf(m_buffer + m_length, static_cast<size_t>(room), spec.c_str(), value);
+    int written = snprintf(m_buffer + m_length, static_cast<size_t>(room), directive.c_str(), value);
     m_buffer[m_size - 1] = 0;
     if (written >= 0 && written < room) {
       m_length += written;
@@ -90,23 +90,23 @@ void FormatInto(char* dest, int32_t size, const char* format, va_list args) {
       ++p;
       continue;
     }
-    std::string spec = "%";
-    while (*p && strchr("-+ #0", *p)) spec += *p++;
+    std::string directive = "%";
+    while (*p && strchr("-+ #0", *p)) directive += *p++;
     if (*p == '*') {
-      spec += std::to_string(va_arg(args, int));  // a negative width is the '-' flag and the width
+      directive += std::to_string(va_arg(args, int));  // a negative width is the '-' flag and the width
       ++p;
     } else {
-      while (IsDigit(*p)) spec += *p++;
+      while (IsDigit(*p)) directive += *p++;
     }
     if (*p == '.') {
       ++p;
       if (*p == '*') {
         int precision = va_arg(args, int);
-        if (precision >= 0) spec += "." + std::to_string(precision);  // negative: as if none were given
+        if (precision >= 0) directive += "." + std::to_string(precision);  // negative: as if none were given
         ++p;
       } else {
-        spec += '.';
-        while (IsDigit(*p)) spec += *p++;
+        directive += '.';
+        while (IsDigit(*p)) directive += *p++;
       }
     }
     std::string length;
@@ -123,21 +123,21 @@ void FormatInto(char* dest, int32_t size, const char* format, va_list args) {
       break;
     }
     ++p;
-    spec += length;
-    spec += conversion;
+    directive += length;
+    directive += conversion;
     switch (conversion) {
       case 'd':
       case 'i':
         if (length == "l") {
-          out.Conversion(spec, va_arg(args, long));
+          out.Conversion(directive, va_arg(args, long));
         } else if (length == "ll") {
-          out.Conversion(spec, va_arg(args, long long));
+          out.Conversion(directive, va_arg(args, long long));
         } else if (length == "j") {
-          out.Conversion(spec, va_arg(args, intmax_t));
+          out.Conversion(directive, va_arg(args, intmax_t));
         } else if (length == "z" || length == "t") {
-          out.Conversion(spec, va_arg(args, ptrdiff_t));
+          out.Conversion(directive, va_arg(args, ptrdiff_t));
         } else {
-          out.Conversion(spec, va_arg(args, int));
+          out.Conversion(directive, va_arg(args, int));
         }
         break;
       case 'o':
@@ -145,35 +145,35 @@ void FormatInto(char* dest, int32_t size, const char* format, va_list args) {
       case 'x':
       case 'X':
         if (length == "l") {
-          out.Conversion(spec, va_arg(args, unsigned long));
+          out.Conversion(directive, va_arg(args, unsigned long));
         } else if (length == "ll") {
-          out.Conversion(spec, va_arg(args, unsigned long long));
+          out.Conversion(directive, va_arg(args, unsigned long long));
         } else if (length == "j") {
-          out.Conversion(spec, va_arg(args, uintmax_t));
+          out.Conversion(directive, va_arg(args, uintmax_t));
         } else if (length == "z" || length == "t") {
-          out.Conversion(spec, va_arg(args, size_t));
+          out.Conversion(directive, va_arg(args, size_t));
         } else {
-          out.Conversion(spec, va_arg(args, unsigned int));
+          out.Conversion(directive, va_arg(args, unsigned int));
         }
         break;
       case 'c':
         if (length == "l") {
-          out.Conversion(spec, static_cast<wint_t>(va_arg(args, int)));  // wint_t arrives promoted
+          out.Conversion(directive, static_cast<wint_t>(va_arg(args, int)));  // wint_t arrives promoted
         } else {
-          out.Conversion(spec, va_arg(args, int));
+          out.Conversion(directive, va_arg(args, int));
         }
         break;
       case 's':
         if (length == "l") {
           const wchar_t* wide = va_arg(args, const wchar_t*);
-          out.Conversion(spec, wide ? wide : L"(null)");
+          out.Conversion(directive, wide ? wide : L"(null)");
         } else {
           const char* narrow = va_arg(args, const char*);
-          out.Conversion(spec, narrow ? narrow : "(null)");
+          out.Conversion(directive, narrow ? narrow : "(null)");
         }
         break;
       case 'p':
-        out.Conversion(spec, va_arg(args, void*));
+        out.Conversion(directive, va_arg(args, void*));
         break;
       case 'f':
       case 'F':
@@ -185,10 +185,10 @@ void FormatInto(char* dest, int32_t size, const char* format, va_list args) {
       case 'A':
         if (length == "L") {
           long double value = va_arg(args, long double);
-          out.Conversion(spec, std::isnan(value) ? std::fabs(value) : value);
+          out.Conversion(directive, std::isnan(value) ? std::fabs(value) : value);
         } else {
           double value = va_arg(args, double);
-          out.Conversion(spec, std::isnan(value) ? std::fabs(value) : value);
+          out.Conversion(directive, std::isnan(value) ? std::fabs(value) : value);
         }
         break;
       case 'n':
