@@ -44,7 +44,8 @@ int32_t CFileOSFault::FiredIs() const {
 }
 
 const char* CFileOSFault::KindName(enumFault kind) {
-  static const char* const names[eFaultKinds] = {"write", "seek", "truncate", "flush", "allocation"};
+  static const char* const names[eFaultKinds] = {"write", "seek",    "truncate",  "flush",
+                                                 "open",  "replace", "allocation"};
   return kind >= 0 && kind < eFaultKinds ? names[kind] : "?";
 }
 
@@ -58,6 +59,10 @@ int32_t CFileOSFault::FailNow(enumFault kind) {
 }
 
 FILE* CFileOSFault::StreamOpen(const char* name, const char* mode, int32_t denyWrite, int32_t* error) {
+  if (FailNow(eFaultOpen)) {
+    if (error) *error = EACCES;
+    return nullptr;
+  }
   return m_base.StreamOpen(name, mode, denyWrite, error);
 }
 int32_t CFileOSFault::StreamClose(FILE* stream) {
@@ -105,6 +110,7 @@ int32_t CFileOSFault::FileRemove(const char* name) {
   return m_base.FileRemove(name);
 }
 int32_t CFileOSFault::FileReplace(const char* source, const char* target) {
+  if (FailNow(eFaultReplace)) return 0;
   return m_base.FileReplace(source, target);
 }
 int32_t CFileOSFault::DirectoryCreate(const char* name) {

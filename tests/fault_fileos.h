@@ -5,6 +5,7 @@
 // makes and then fail each of them in turn. A failed write writes half of its bytes and reports that
 // count, a failed seek does not move, a failed size change changes nothing and reports a full disk, a
 // failed flush (or hand-over to the disk) leaves the bytes where they were and reports it, a failed
+// stream open reports access denied, a failed replace leaves both files as they were, a failed
 // allocation (MemoryAlloc of buffer.h, which serves the memory images) returns null.
 #pragma once
 
@@ -14,7 +15,16 @@
 
 class CFileOSFault : public CFileOS {
  public:
-  enum enumFault { eFaultWrite, eFaultSeek, eFaultTruncate, eFaultFlush, eFaultAlloc, eFaultKinds };
+  enum enumFault {
+    eFaultWrite,
+    eFaultSeek,
+    eFaultTruncate,
+    eFaultFlush,
+    eFaultOpen,
+    eFaultReplace,
+    eFaultAlloc,
+    eFaultKinds
+  };
 
   // Becomes the file layer's seam until destroyed (then the one before it is back).
   CFileOSFault();

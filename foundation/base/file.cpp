@@ -140,7 +140,8 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
   CFileOS& os = FileOSGet();
   int32_t error = 0;
   m_pStream = os.StreamOpen(name, first, 0, &error);
-  if (!m_pStream && second) {
+  if (!m_pStream && second && error == ENOENT) {
+    // created only when it is missing: "w+b" would empty a file that failed to open for another reason
     error = 0;
     m_pStream = os.StreamOpen(name, second, 0, &error);
   }

@@ -121,7 +121,8 @@ class CFileIO {
 
   // Reads n bytes into buffer (size bytes): the bytes read; 0 at the end of the image; -1 n < 1 or
   // nothing open, -2 size < 1, -3 n > size, -4 negative image position, -5 image position beyond the
-  // image. A short stream read gives the count at the end of the file and minus the count otherwise.
+  // image. A short stream read gives the count at the end of the file and minus the count otherwise
+  // (-6 when no byte came and the end was not reached).
   int32_t DataRead(void* buffer, int32_t size, int32_t n);
   // Writes length bytes (length < 1: the text up to its NUL) at the position; flush 1 flushes the stream
   // afterwards. The bytes written, and one change counted; memory mode: -1 negative position, -2 position
@@ -139,7 +140,7 @@ class CFileIO {
   // receives the line without its line end, cut to size - 1 characters, NUL-terminated; *lineEnd (may be
   // null) an enumLineEnd. Returns the bytes the line and its line end occupy (0 at the end of the file);
   // -1 nothing open or a buffer with size < 1; -2 the byte read ahead behind a lone "\r" could not be
-  // given back (the position is one byte too far).
+  // given back (the position is one byte too far); -3 a read error (not the end of the file).
   int32_t LineRead(char* buffer, int32_t size, int32_t* lineEnd);
   // LineRead without a buffer, the position restored afterwards.
   int32_t LineLength();
@@ -154,9 +155,11 @@ class CFileIO {
   int32_t LinesSkip(int32_t n);
 
   // Inserts n bytes at position (0 <= position <= length): data (may be null: the gap keeps whatever was
-  // there in a stream, zero bytes in memory) is written into the gap. An enumFileBytes result.
+  // there in a stream, zero bytes in memory) is written into the gap. An enumFileBytes result. A stream
+  // is edited in place: when a step fails (reported by 0) its tail may be moved only in part.
   int32_t BytesInsert(int32_t position, int32_t n, const void* data);
-  // Removes n bytes at position (position + n must not exceed the length). An enumFileBytes result.
+  // Removes n bytes at position (position + n must not exceed the length). An enumFileBytes result; a
+  // stream is edited in place as by BytesInsert.
   int32_t BytesRemove(int32_t position, int32_t n);
   // Moves count bytes from source to destination inside the file (overlap allowed); flush 1 flushes
   // afterwards. An enumFileBytes result (1 also for count < 1); 0 when any step of the move failed.
@@ -227,7 +230,8 @@ class CFile : public CFileIO {
   // built whole before anything is written, and written as the file's new content (in memory: the image;
   // as a stream: through CFileIO::ContentReplace), so a failure leaves the file as it was. A last line
   // without line end that does not sort last takes the line end of the line that sorts last. An
-  // enumLinesSort result; a file already in order is not rewritten.
+  // enumLinesSort result; a file already in order is not rewritten. A stream must be open with the
+  // write bit; after a stream was rewritten it is open again ("r+b") at position 0.
   int32_t LinesSort(CSortBuffer& lines);
   // qsort-style comparison of two CSortBuffer::structLine records by their lines: -1, 0, 1; any failure
   // to position or read compares as equal.

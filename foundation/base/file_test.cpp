@@ -565,6 +565,8 @@ enum enumAfterFault {
   eAfterAny,        // a stream edited in place: the failure is reported, the bytes may be half moved
   eAfterOld,        // the file holds its old content right after the failed operation
   eAfterOldClosed,  // ... and after closing cleanly too (the image was not changed)
+  eAfterWhole,      // old content; or, when the rewritten file could not be opened again (it is closed
+                    // now), the whole new content
 };
 
 struct structFaultCase {
@@ -616,7 +618,7 @@ const structFaultCase kFaultCases[] = {
      eAfterOld},
     {"stream length grown", kStream, [](CFile& f, const std::string&) { return f.FileLengthSet(100) == 100; },
      eAfterOld},
-    {"stream lines sort", kStream, SortLines, eAfterOld},
+    {"stream lines sort", kStream, SortLines, eAfterWhole},
     {"stream line read past a lone CR", kStream,
      [](CFile& f, const std::string&) {
        return AllOf({f.FileLengthSet(0) == 0, f.DataWrite(4, "a\rbc", 1) == 4, f.PositionSet(0) == 0,
@@ -641,7 +643,7 @@ const structFaultCase kFaultCases[] = {
      [](CFile& f, const std::string&) {
        return AllOf({f.BytesRemove(0, 5), f.MemoryImageFlush()});
      },
-     eAfterOld},
+     eAfterWhole},
     {"memory close", kMemory,
      [](CFile& f, const std::string&) {
        return AllOf({f.DataWrite(3, "NEW", 0), f.FileClose()});
@@ -654,6 +656,7 @@ TEST_F(FileTest, FaultsAreReportedAndKeepTheFile) {
   for (const structFaultCase& c : kFaultCases) {
     // Count the calls of each kind the operation makes when nothing fails.
     int32_t counts[CFileOSFault::eFaultKinds] = {};
+    std::string rewritten;  // the file after the operation went well
     {
       BytesPut(name, kFaultContent);
       CFile file;
@@ -662,6 +665,7 @@ TEST_F(FileTest, FaultsAreReportedAndKeepTheFile) {
       }
       CFileOSFault fault;
       ASSERT_GT(c.operation(file, name), 0) << c.name << ": fails without a fault";
+      rewritten = BytesGet(name);
       for (int32_t kind = 0; kind < CFileOSFault::eFaultKinds; ++kind) {
         counts[kind] = fault.Count(static_cast<CFileOSFault::enumFault>(kind));
       }
@@ -689,6 +693,14 @@ TEST_F(FileTest, FaultsAreReportedAndKeepTheFile) {
         EXPECT_FALSE(Exists(name + "~")) << where;
         if (c.after == eAfterOld || c.after == eAfterOldClosed) {
           EXPECT_TRUE(BytesGet(name) == kFaultContent) << where << ": the file changed";
+        }
+        if (c.after == eAfterWhole) {
+          std::string now = BytesGet(name);
+          if (file.OpenIs()) {
+            EXPECT_TRUE(now == kFaultContent) << where << ": the file changed";
+          } else {
+            EXPECT_TRUE(now == kFaultContent || now == rewritten) << where << ": the file is damaged";
+          }
         }
         if (c.after == eAfterOldClosed) {
           file.FileClose();
