@@ -212,17 +212,22 @@ int32_t TextToLong(const char* text, int32_t length, int32_t* out) {
   bool negative = false;
   if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   while (i < n && text[i] == ' ') ++i;
-  // Digits from the last to the first; the value wraps in 32 bits.
-  uint32_t value = 0;
-  uint32_t weight = 1;
-  for (int32_t j = n - 1; j >= i; --j) {
+  // Digits in order; blanks between them (digit groups) are skipped. A value
+  // outside 32 bits is refused rather than wrapped.
+  int64_t value = 0;
+  const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
+  bool outOfRange = false;
+  for (int32_t j = i; j < n; ++j) {
     char c = text[j];
     if (c == ' ') continue;
     if (!IsDigit(c)) return kTextToLongNotDigit;  // not a number: out unchanged
-    value += static_cast<uint32_t>(c - '0') * weight;
-    weight *= 10u;
+    if (!outOfRange) {
+      value = value * 10 + (c - '0');
+      if (value > limit) outOfRange = true;
+    }
   }
-  if (negative) value = 0u - value;
+  if (outOfRange) return kTextToLongOutOfRange;  // too large: out unchanged
+  if (negative) value = -value;
   *out = static_cast<int32_t>(value);
   return kTextToLongDone;
 }

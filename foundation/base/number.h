@@ -68,13 +68,14 @@ char* NumberFormat(char* buffer, int32_t size, double value, int32_t width, int3
 constexpr int32_t kTextToLongDone = 1;
 constexpr int32_t kTextToLongNotDigit = INT32_MIN;          // 0x80000000
 constexpr int32_t kTextToLongNullArgument = INT32_MIN + 1;  // 0x80000001
+constexpr int32_t kTextToLongOutOfRange = INT32_MIN + 2;    // 0x80000002
 
 // Parses a signed decimal integer from the first length characters of text (length < 0: up to the NUL):
 // leading blanks, an optional sign '+' or '-', blanks again, then digits where blanks are skipped
-// wherever they stand ("1 234" reads 1234). An empty digit part gives 0; no overflow check: the value
-// wraps in 32 bits. kTextToLongDone with *out set; kTextToLongNotDigit for any other character and
-// kTextToLongNullArgument for a null text or out, *out then unchanged. A length of 0 gives
-// kTextToLongDone and leaves *out unchanged.
+// wherever they stand ("1 234" reads 1234). An empty digit part gives 0. kTextToLongDone with *out set;
+// kTextToLongNotDigit for any other character, kTextToLongOutOfRange for a value outside the 32-bit
+// range (never wrapped) and kTextToLongNullArgument for a null text or out, *out then unchanged. A length of
+// 0 gives kTextToLongDone and leaves *out unchanged.
 int32_t TextToLong(const char* text, int32_t length, int32_t* out);
 
 // The integer written from text + offset up to the first occurrence of the terminator (ignoring case),

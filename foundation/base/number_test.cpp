@@ -290,16 +290,19 @@ TEST(NumberParse, TextToLong) {
       {"  42  ", -1, kTextToLongDone, 42},
       {"12345", 3, kTextToLongDone, 123},
       {"12", 10, kTextToLongDone, 12},  // stops at the NUL
+      {"2147483647", -1, kTextToLongDone, 2147483647},
+      {"-2147483648", -1, kTextToLongDone, INT32_MIN},
+      {"2147483648", -1, kTextToLongOutOfRange, 77},
+      {"-2147483649", -1, kTextToLongOutOfRange, 77},
+      {"4294967296", -1, kTextToLongOutOfRange, 77},  // would wrap to 0
+      {"00000000000000000042", -1, kTextToLongDone, 42},
+      {"99999999999x", -1, kTextToLongNotDigit, 77},
       {"-", -1, kTextToLongDone, 0},
       {"   ", -1, kTextToLongDone, 0},
       {"--5", -1, kTextToLongNotDigit, 77},
       {"1.5", -1, kTextToLongNotDigit, 77},
       {"\t5", -1, kTextToLongNotDigit, 77},  // a tab is not a blank
       {"5-", -1, kTextToLongNotDigit, 77},
-      {"2147483647", -1, kTextToLongDone, INT32_MAX},
-      {"-2147483648", -1, kTextToLongDone, INT32_MIN},
-      {"2147483648", -1, kTextToLongDone, INT32_MIN},  // no overflow check: wraps in 32 bits
-      {"4294967297", -1, kTextToLongDone, 1},
   };
   for (const Case& c : cases) {
     int32_t value = 77;
