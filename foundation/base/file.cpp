@@ -718,7 +718,7 @@ int CFile::LineCompare(const void* a, const void* b) {
 }
 
 int32_t CFile::LinesSort(CSortBuffer& lines) {
-  lines.Clear();
+  lines.BytesClear();
   if (!m_pStream || m_descriptor == 0) return eSortNotOpen;
   if (PositionSet(0) != 0) return eSortRewind;
 
@@ -731,7 +731,7 @@ int32_t CFile::LinesSort(CSortBuffer& lines) {
     int32_t n = LineRead(nullptr, 0, &code);
     if (n < 0) return eSortLineRead;
     if (n == 0) break;
-    CSortBuffer::structLine* line = lines.UnitAdd();
+    CSortBuffer::structLine* line = lines.LineAdd();
     if (!line) return eSortNoRecord;
     *line = {offset, n, this, code};
     total += n;
@@ -746,7 +746,7 @@ int32_t CFile::LinesSort(CSortBuffer& lines) {
   if (!keys) return eSortNoMemory;
   int32_t result = eSortDone;
   for (int32_t i = 0; result == eSortDone && i < count; ++i) {
-    CSortBuffer::structLine* line = lines.UnitGet(i);
+    CSortBuffer::structLine* line = lines.LineGet(i);
     if (PositionSet(line->offset) != line->offset) {
       result = eSortPosition;
     } else if (LineRead(keys + static_cast<size_t>(i) * kSortKeySize, kSortKeySize, nullptr) !=
@@ -766,13 +766,13 @@ int32_t CFile::LinesSort(CSortBuffer& lines) {
   if (result != eSortDone) return result;
   std::vector<CSortBuffer::structLine> sorted(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i)
-    sorted[static_cast<size_t>(i)] = *lines.UnitGet(order[static_cast<size_t>(i)]);
-  for (int32_t i = 0; i < count; ++i) *lines.UnitGet(i) = sorted[static_cast<size_t>(i)];
+    sorted[static_cast<size_t>(i)] = *lines.LineGet(order[static_cast<size_t>(i)]);
+  for (int32_t i = 0; i < count; ++i) *lines.LineGet(i) = sorted[static_cast<size_t>(i)];
   if (lines.OffsetsAscending()) return eSortDone;  // already in order: nothing is rewritten
 
   // 3. The sorted text, built whole before anything is written. A last line without line end that does
   // not sort last takes the line end of the line that sorts last.
-  const CSortBuffer::structLine last = *lines.UnitGet(count - 1);
+  const CSortBuffer::structLine last = *lines.LineGet(count - 1);
   const char* lastEnd = LineEndText(last.lineEnd);
   int32_t lastEndLength = lastEnd ? TextLength(lastEnd) : 0;
   int32_t size = total + lastEndLength;
@@ -780,7 +780,7 @@ int32_t CFile::LinesSort(CSortBuffer& lines) {
   if (!text) return eSortNoMemory;
   int32_t w = 0;
   for (int32_t i = 0; result == eSortDone && i < count; ++i) {
-    CSortBuffer::structLine* line = lines.UnitGet(i);
+    CSortBuffer::structLine* line = lines.LineGet(i);
     if (PositionSet(line->offset) != line->offset ||
         DataRead(text + w, size - w, line->length) != line->length) {
       result = eSortLineRead;
@@ -816,33 +816,22 @@ int32_t CFile::LinesSort(CSortBuffer& lines) {
 
 // --- CFile::CSortBuffer ---
 
-CFile::CSortBuffer::~CSortBuffer() {
-  MemoryFree(m_pLines);
-}
+CFile::CSortBuffer::CSortBuffer() : CBufferUnit(0, static_cast<int32_t>(sizeof(structLine)), 0) {}
 
-CFile::CSortBuffer::structLine* CFile::CSortBuffer::UnitGet(int32_t n) {
-  return n >= 0 && n < m_count ? &m_pLines[n] : nullptr;
-}
-
-CFile::CSortBuffer::structLine* CFile::CSortBuffer::UnitAdd() {
-  if (m_count == m_capacity) {
-    int32_t capacity = m_capacity + kSortGrowth;
-    structLine* grown =
-        static_cast<structLine*>(MemoryAlloc(static_cast<size_t>(capacity) * sizeof(structLine)));
-    if (!grown) return nullptr;  // error path: no memory for another record
-    if (m_count > 0) memcpy(grown, m_pLines, static_cast<size_t>(m_count) * sizeof(structLine));
-    MemoryFree(m_pLines);
-    m_pLines = grown;
-    m_capacity = capacity;
+CFile::CSortBuffer::structLine* CFile::CSortBuffer::LineAdd() {
+  if (unit < 1) return nullptr;
+  if (used > capacity - unit && SizeGrow(capacity + kSortGrowth * unit) < 1) {
+    return nullptr;  // error path: no memory for another record
   }
-  structLine* line = &m_pLines[m_count++];
+  used += unit;
+  structLine* line = LineGet(UnitCount() - 1);
   *line = {0, 0, nullptr, eLineEndNone};
   return line;
 }
 
 int32_t CFile::CSortBuffer::OffsetsAscending() const {
-  for (int32_t i = 0; i + 1 < m_count; ++i) {
-    if (m_pLines[i].offset > m_pLines[i + 1].offset) return 0;
+  for (int32_t i = 0; i + 1 < UnitCount(); ++i) {
+    if (LineGet(i)->offset > LineGet(i + 1)->offset) return 0;
   }
   return 1;
 }

@@ -15,7 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 
-class CBuffer;
+#include "foundation/base/buffer.h"
+
 class CStr;
 
 // The open mode byte; eFileModeMemory may be added to any of the four.
@@ -241,8 +242,8 @@ class CFile : public CFileIO {
   char m_fileName[1024];
 };
 
-// The line records of CFile::LinesSort, grown by 50 records at a time.
-class CFile::CSortBuffer {
+// The line records of CFile::LinesSort: units of one structLine each, grown by 50 records at a time.
+class CFile::CSortBuffer : public CBufferUnit {
  public:
   struct structLine {
     int32_t offset;  // of the line's first byte in the file
@@ -251,26 +252,15 @@ class CFile::CSortBuffer {
     int32_t lineEnd;  // enumLineEnd
   };
 
-  CSortBuffer() = default;
-  virtual ~CSortBuffer();
-  CSortBuffer(const CSortBuffer&) = delete;
-  CSortBuffer& operator=(const CSortBuffer&) = delete;
+  CSortBuffer();
+  ~CSortBuffer() override = default;
 
-  // Records held.
-  int32_t UnitCount() const { return m_count; }
-  // Record n, null when n is negative or not below the count.
-  structLine* UnitGet(int32_t n);
+  // Record n, null when n is negative or not below the unit count.
+  structLine* LineGet(int32_t n) const { return reinterpret_cast<structLine*>(UnitGet(n)); }
   // Adds a zeroed record at the end: its address, null when no memory could be had.
-  structLine* UnitAdd();
+  structLine* LineAdd();
   // 1 for fewer than 2 records or when no record's offset is greater than the next one's, else 0.
   int32_t OffsetsAscending() const;
-  // Removes every record (the allocation stays).
-  void Clear() { m_count = 0; }
-
- private:
-  structLine* m_pLines = nullptr;
-  int32_t m_capacity = 0;
-  int32_t m_count = 0;
 };
 
 class CFileType : public CFile {
