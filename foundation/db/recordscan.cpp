@@ -622,7 +622,11 @@ int32_t ImageWalk(const CBuffer* image, F f) {
   while (offset < image->used) {
     uint8_t* header = nullptr;
     const int32_t total = CRecord::RecordLengthCheck(image, offset, &header);
-    if (total < kRecordOverhead) break;
+    // A damaged record (lengths that disagree included) ends the walk.
+    if (total < kRecordOverhead || BytesU32Get(image->data + offset + kRecordPrefixSize) !=
+                                       static_cast<uint32_t>(total - kRecordPrefixSize)) {
+      break;
+    }
     if (!f(offset, total, header)) break;
     offset += total;
   }
