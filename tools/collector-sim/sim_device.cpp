@@ -693,6 +693,14 @@ void CSimDevice::HoldRun(CSimLink& link, int32_t releaseMs, const std::vector<ui
            (send ? ", held reply sent" : ""));
 }
 
+void CSimDevice::AckLate(CSimLink& link, structSimExchange* ex, bool accepted) {
+  // In the block pair the acknowledge goes with the reply; a device that acknowledges every 't' at once
+  // would have sent it already.
+  if (ex->pair != ePairBlock || !accepted) return;
+  link.BytesWrite(&kAck, 1);
+  ex->sent.push_back(kAck);
+}
+
 void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
   structSimExchange ex;
   structSimOptions opt;
@@ -752,6 +760,7 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
     if (r == CSimLink::eReadClosed) return;
     if (r == CSimLink::eReadTimeout) {
       // A partial packet is dropped; the device waits for 't' again.
+      AckLate(link, &ex, accepted);
       NoteAdd(&ex.note, ex.request.empty()
                             ? "no length byte: dropped"
                             : "partial packet dropped after " + std::to_string(ex.request.size()) + " of " +
@@ -766,7 +775,8 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
                                ex.request.begin() + 1 + static_cast<std::ptrdiff_t>(size));
   uint8_t sum = Checksum(payload.data(), payload.size());
   if (sum != ex.request.back()) {
-    // A damaged packet gets no answer at all.
+    // A damaged packet gets no answer beyond the acknowledge.
+    AckLate(link, &ex, accepted);
     NoteAdd(&ex.note,
             "checksum " + SimHex(&ex.request.back(), 1) + ", expected " + SimHex(&sum, 1) + ": ignored");
     ExchangeLog(ex);
@@ -896,28 +906,42 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
     NoteAdd(&ex.note, "held");
     ExchangeLog(ex);
     HoldRun(link, holdMs, holdKind == eFaultHoldReply ? &out : nullptr);
-  } else {
-    if (delay > 0 && !Pause(delay)) return;
-    if (!out.empty()) link.BytesWrite(out.data(), static_cast<int32_t>(out.size()));
-    ex.sent.insert(ex.sent.end(), out.begin(), out.end());
-    ExchangeLog(ex);
+    if (holdKind == eFaultHoldReply) RateAfterReply(outcome);
+    return;
   }
-  // The speed switch and the end of a transfer take effect once the reply is out.
-  if (outcome.rateAfter || outcome.endAfter) {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      if (outcome.rateAfter) m_rate = outcome.rateAfter;
-      if (outcome.endAfter) {
-        m_rate = 4800;
-        m_access = false;
-      }
+  if (delay > 0 && !Pause(delay)) return;
+  // The speed switch and the end of a transfer take effect with the reply: no byte of the host can come
+  // in between, and a reader of the exchange list sees the new state as soon as it has the reply.
+  RateAfterReply(outcome);
+  ex.sent.insert(ex.sent.end(), out.begin(), out.end());
+  ExchangeLog(ex);
+  if (!out.empty()) link.BytesWrite(out.data(), static_cast<int32_t>(out.size()));
+}
+
+void CSimDevice::RateAfterReply(const structOutcome& outcome) {
+  if (!outcome.rateAfter && !outcome.endAfter) return;
+  uint32_t rate;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (outcome.rateAfter) m_rate = outcome.rateAfter;
+    if (outcome.endAfter) {
+      m_rate = 4800;
+      m_access = false;
     }
-    EventLog("device now at " + std::to_string(RateGet()) + " baud");
+    rate = m_rate;
   }
+  EventLog("device now at " + std::to_string(rate) + " baud");
 }
 
 int CSimDevice::Serve(CSimLink& link) {
   m_stop = false;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_exchange = 0;
+    m_lastFrame.clear();
+    m_exchanges.clear();
+    m_rules.CountersReset();
+  }
   std::vector<uint8_t> stray;
   int64_t lastByte = SimClockMs();
   int64_t mismatched = 0;

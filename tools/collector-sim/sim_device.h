@@ -64,7 +64,8 @@ class CSimDevice {
   // Log sink (not owned; null: no log). One line per exchange and per event.
   void LogSet(FILE* file);
 
-  // Serves the line until ServeStop or the link's Close; returns 1.
+  // Serves the line until ServeStop or the link's Close; returns 1. Each call is a new session: exchange
+  // numbers, occurrence counts, the stale reply and the exchange list start afresh (memory and rate stay).
   int Serve(CSimLink& link);
   void ServeStop();
 
@@ -122,6 +123,8 @@ class CSimDevice {
   CSimMemory::structPoint* PointAt(uint8_t area, uint16_t machine, uint16_t index);
 
   void ExchangeRun(CSimLink& link, uint32_t hostSpeed);
+  void AckLate(CSimLink& link, structSimExchange* ex, bool accepted);
+  void RateAfterReply(const structOutcome& outcome);
   void HoldRun(CSimLink& link, int32_t releaseMs, const std::vector<uint8_t>* answer);
   void LineResetApply(CSimLink& link);
   bool Pause(int32_t ms);

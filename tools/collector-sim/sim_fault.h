@@ -61,6 +61,10 @@ class CSimFaultRules {
   // (*error then names the line).
   int RulesAdd(const std::string& text, std::string* error);
   void Clear() { m_rules.clear(); }
+  // Sets every rule's occurrence count back to 0.
+  void CountersReset() {
+    for (structSimFaultRule& r : m_rules) r.seen = 0;
+  }
   const std::vector<structSimFaultRule>& Rules() const { return m_rules; }
 
   // The actions that hit exchange number `exchange` (1-based, every started packet counts).
