@@ -906,31 +906,32 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
     NoteAdd(&ex.note, "held");
     ExchangeLog(ex);
     HoldRun(link, holdMs, holdKind == eFaultHoldReply ? &out : nullptr);
-    if (holdKind == eFaultHoldReply) RateAfterReply(outcome);
+    if (holdKind == eFaultHoldReply) RateLog(RateAfterReply(outcome));
     return;
   }
   if (delay > 0 && !Pause(delay)) return;
   // The speed switch and the end of a transfer take effect with the reply: no byte of the host can come
   // in between, and a reader of the exchange list sees the new state as soon as it has the reply.
-  RateAfterReply(outcome);
+  uint32_t rate = RateAfterReply(outcome);
   ex.sent.insert(ex.sent.end(), out.begin(), out.end());
   ExchangeLog(ex);
   if (!out.empty()) link.BytesWrite(out.data(), static_cast<int32_t>(out.size()));
+  RateLog(rate);
 }
 
-void CSimDevice::RateAfterReply(const structOutcome& outcome) {
-  if (!outcome.rateAfter && !outcome.endAfter) return;
-  uint32_t rate;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (outcome.rateAfter) m_rate = outcome.rateAfter;
-    if (outcome.endAfter) {
-      m_rate = 4800;
-      m_access = false;
-    }
-    rate = m_rate;
+uint32_t CSimDevice::RateAfterReply(const structOutcome& outcome) {
+  if (!outcome.rateAfter && !outcome.endAfter) return 0;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (outcome.rateAfter) m_rate = outcome.rateAfter;
+  if (outcome.endAfter) {
+    m_rate = 4800;
+    m_access = false;
   }
-  EventLog("device now at " + std::to_string(rate) + " baud");
+  return m_rate;
+}
+
+void CSimDevice::RateLog(uint32_t rate) {
+  if (rate) EventLog("device now at " + std::to_string(rate) + " baud");
 }
 
 int CSimDevice::Serve(CSimLink& link) {

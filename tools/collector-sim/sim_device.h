@@ -124,7 +124,9 @@ class CSimDevice {
 
   void ExchangeRun(CSimLink& link, uint32_t hostSpeed);
   void AckLate(CSimLink& link, structSimExchange* ex, bool accepted);
-  void RateAfterReply(const structOutcome& outcome);
+  // Applies the rate change of a command once its reply is out; the new rate, or 0 when nothing changed.
+  uint32_t RateAfterReply(const structOutcome& outcome);
+  void RateLog(uint32_t rate);
   void HoldRun(CSimLink& link, int32_t releaseMs, const std::vector<uint8_t>* answer);
   void LineResetApply(CSimLink& link);
   bool Pause(int32_t ms);
