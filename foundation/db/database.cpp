@@ -40,6 +40,14 @@ void CDatabaseFile::FileDrop() {
   databaseFile.FileClose();
 }
 
+// A creation that failed half way: the file was empty before, and is made empty again, so that a
+// later creation can run (a database is never created over a file with data).
+static void CreationUndo(CDatabaseFile* db) {
+  db->file = nullptr;
+  db->databaseFile.FileLengthSet(0);
+  db->databaseFile.FileClose();
+}
+
 int32_t CDatabaseFile::PropertyCount() const {
   return properties ? properties->UnitCount() : 0;
 }
@@ -72,20 +80,18 @@ int32_t CDatabaseFile::DatabaseCreate(int32_t n) {
   if (propertyText.TextIsBlank()) HeaderTextSet(g_DatabaseHeaderText);
   file = &databaseFile;
   PropertyHeaderSet(this, 1, 0);
-  DataTextSet(propertyText);
-  if (RecordAppend() < 1) {
-    FileDrop();
+  if (DataTextSet(propertyText) < 1 || RecordAppend() < 1) {
+    CreationUndo(this);
     return 0;
   }
   for (int32_t i = 1; i < n; ++i) {
     if (!FreeIdsEnsure()) {
-      FileDrop();
+      CreationUndo(this);
       return 0;
     }
     PropertyHeaderSet(this, nextFreeChainId, nextFreeRecordId);
-    DataTextSet(propertyText);
-    if (RecordAppend() < 1) {
-      FileDrop();
+    if (DataTextSet(propertyText) < 1 || RecordAppend() < 1) {
+      CreationUndo(this);
       return 0;
     }
   }
@@ -157,8 +163,7 @@ int32_t CDatabaseFile::DatabaseOpen(int32_t n, int32_t create) {
       return 0;
     }
     PropertyHeaderSet(this, nextFreeChainId, nextFreeRecordId);
-    DataTextSet(text);
-    if (RecordAppend() < 1) {
+    if (DataTextSet(text) < 1 || RecordAppend() < 1) {
       FileDrop();
       return 0;
     }
@@ -200,7 +205,8 @@ const CRecordLocation* CDatabaseFile::PropertyWrite(int32_t n) {
   CRecordLocation* entry = PropertyEntry(n);
   if (!entry) return nullptr;
   location = *entry;
-  DataTextSet(propertyText);
+  // No memory for the text: nothing is written.
+  if (DataTextSet(propertyText) < 1 && !propertyText.TextIsBlank()) return nullptr;
   if (RecordUpdate(entry->recordId) > 0) return entry;
   // Appended only when the record is missing: a failed update of an existing record must not leave a
   // second record with its id.

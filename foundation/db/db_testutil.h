@@ -141,7 +141,11 @@ inline void RecordSet(CRecord& r, int32_t chain, int32_t own, int32_t id, int32_
   r.location.recordId = id;
   r.location.dataKind = kind;
   r.BufferReset(static_cast<int32_t>(text.size()), 0);
-  if (!text.empty()) memcpy(r.data, text.data(), text.size());
+  if (text.empty() || !r.data) {
+    r.used = 0;
+    return;
+  }
+  memcpy(r.data, text.data(), text.size());
   r.used = static_cast<int32_t>(text.size());
 }
 inline std::string DataText(const CRecord& r) {

@@ -71,7 +71,7 @@ int32_t CDatabaseFileIndex::IndexBuild() {
   const int32_t end = db->FileLength();
   int32_t position = 0;
   CRecordLocation header;
-  CFilePositionKeep keep(db);
+  CPositionHold keep(db);
   while (position < end) {
     const int32_t length = RecordHeaderPeek(db, position, end, &header);
     // A damaged record file gets no index: finds and scans walk the file and report the damage.
@@ -92,7 +92,7 @@ int32_t CDatabaseFileIndex::IndexBuild() {
     }
     position += length;
   }
-  if (CFileIndex::StreamFlush() < 1) return 0;
+  if (CFileIndex::StreamFlush() < 1 || !keep.Restore()) return 0;
   return 1;
 }
 
@@ -180,7 +180,7 @@ int32_t CDatabaseFileIndex::RecordFind(int32_t value, int32_t selector, structRe
   if (KeyBuild(selector, value, &key, &entryNumber) < 1) return -1;
   CBuffer state;
   if (SearchBegin(&state, &key, entryNumber, 0) < 1) return -2;
-  if (SearchNext(&state) < 1) return -4;
+  if (SearchNext(&state) < 1) return structSearch::Of(&state)->failed ? -2 : -4;
   structRecordFound local;
   structRecordFound* f = found ? found : &local;
   if (FoundFromEntry(f, &state) < 1) return -3;
@@ -207,7 +207,12 @@ int32_t CDatabaseFileIndex::ChainScanNextHeader(structChainScan* scan) {
   if (scan->search.used < static_cast<int32_t>(sizeof(structSearch)) || !IndexIsOpen()) {
     return CRecord::ChainScanNextHeader(scan);
   }
-  if (scan->matched < 0 || SearchNext(&scan->search) < 1) return 0;
+  if (scan->matched < 0) return 0;
+  if (SearchNext(&scan->search) < 1) {
+    // A block that could not be read is an error, not the end of the chain.
+    if (structSearch::Of(&scan->search)->failed) scan->matched = -1;
+    return 0;
+  }
   const structEntry& e = structSearch::Of(&scan->search)->entry;
   CRecordLocation header;
   const int32_t length = EntryRecordCheck(e, &header);
@@ -227,7 +232,11 @@ int32_t CDatabaseFileIndex::ChainScanNextRecord(structChainScan* scan) {
   if (scan->search.used < static_cast<int32_t>(sizeof(structSearch)) || !IndexIsOpen()) {
     return CRecord::ChainScanNextRecord(scan);
   }
-  if (scan->matched < 0 || SearchNext(&scan->search) < 1) return 0;
+  if (scan->matched < 0) return 0;
+  if (SearchNext(&scan->search) < 1) {
+    if (structSearch::Of(&scan->search)->failed) scan->matched = -1;
+    return 0;
+  }
   const structEntry e = structSearch::Of(&scan->search)->entry;
   CRecord* target = scan->target ? scan->target : this;
   CRecordLocation header;
@@ -243,6 +252,10 @@ int32_t CDatabaseFileIndex::ChainScanNextRecord(structChainScan* scan) {
   return 1;
 }
 
+int32_t CDatabaseFileIndex::RecordFindNotFound() const {
+  return IndexIsOpen() ? -4 : -2;
+}
+
 int32_t CDatabaseFileIndex::ChainCount(int32_t chainId) {
   if (!IndexIsOpen()) return CRecord::ChainCount(chainId);
   structEntry key = structEntry::Any();
@@ -251,7 +264,7 @@ int32_t CDatabaseFileIndex::ChainCount(int32_t chainId) {
   if (SearchBegin(&state, &key, -1, 0) < 1) return -1;
   int32_t n = 0;
   while (SearchNext(&state) > 0) ++n;
-  return n;
+  return structSearch::Of(&state)->failed ? -1 : n;
 }
 
 // --- Index upkeep ---
@@ -266,9 +279,7 @@ int32_t CDatabaseFileIndex::IndexFollow(int32_t operation, structChange* change)
       structEntry key = structEntry::Any();
       key.position = change->position;
       const structEntry entry = EntryFromChange(change);
-      if (!entry.Writable()) {
-        return EntryRemove(&key) >= 0 && IndexHeaderCheck() > 0 ? 1 : -1;
-      }
+      if (!entry.Writable()) return EntryRemoveChecked(key) >= 0 ? 1 : -1;
       const int32_t r = EntrySet(&key, &entry);
       if (r == 0) return EntryInsertOrdered(&entry) > 0 ? 1 : -1;
       return r > 0 ? 1 : -1;
@@ -282,7 +293,7 @@ int32_t CDatabaseFileIndex::IndexFollow(int32_t operation, structChange* change)
     case eChangeRemove: {
       structEntry key = structEntry::Any();
       key.position = change->position;
-      if (EntryRemove(&key) == 0 && IndexHeaderCheck() < 0) return -1;
+      if (EntryRemoveChecked(key) < 0) return -1;
       // Entries behind shift also when the removed record had no entry of its own.
       if (change->lengthChange != 0 && EntriesShift(change->position, change->lengthChange) < 0) {
         return -1;
@@ -364,7 +375,7 @@ int32_t CDatabaseSearch::RecordSearch(int32_t n, int32_t recordId, structRecordF
       break;
     }
   }
-  if (!result) return -10;
+  if (!result) return structSearch::Of(&state)->failed ? -8 : -10;
   if (found) memcpy(found, result, sizeof(*found));
   return result->position;
 }
@@ -390,13 +401,22 @@ int32_t CDatabaseCopy::RecordMoveTo(int32_t recordId, int32_t target) {
     return -2;
   }
   if (RecordReadFound(recordId, eSelectRecordId) < 1) return -2;
-  work.RecordAssign(this);
-  if (RecordRemove(recordId) < 1) return -3;
-  if (RecordInsert(target) < 1) {
-    // The insertion failed: the record goes back where it was, so a failed move loses nothing.
+  // Held in the work record first: without it a failed insertion could not put the record back.
+  if (work.RecordAssign(this) < 0) return -3;
+  // A step that failed after the record left the file (the index could not follow, or the insertion
+  // failed): the record goes back where it was, so a failed move loses nothing.
+  auto putBack = [&]() {
+    if (RecordFind(recordId, eSelectRecordId, nullptr) != RecordFindNotFound()) return;
     RecordAssign(&work);
     CFileIO* db = file;
     if (db && self.position <= db->FileLength()) RecordInsertAt(self.position, nullptr);
+  };
+  if (RecordRemove(recordId) < 1) {
+    putBack();
+    return -3;
+  }
+  if (RecordInsert(target) < 1) {
+    putBack();
     return -4;
   }
   return 1;

@@ -32,6 +32,7 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   int32_t ChainScanNextRecord(structChainScan* scan) override;
   int32_t ChainCount(int32_t chainId) override;
   int32_t RecordChangeNotify(int32_t operation, int32_t phase, structChange* change) override;
+  int32_t RecordFindNotFound() const override;
 
   // Opens or creates: closes; opens the database file (creating a missing or empty one); opens the
   // index; reopens the database file with two property records. 1 when the last open succeeded, else 0

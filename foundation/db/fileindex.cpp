@@ -73,7 +73,8 @@ uint8_t* CFileIndex::CIndexScan::EntryGet(int32_t n) const {
 
 // --- Opening and closing ---
 
-CFileIndex::CFileIndex() : readBuffer(kIndexReadStep / kIndexEntrySize, kIndexEntrySize, 0) {}
+CFileIndex::CFileIndex()
+    : headerText(kIndexHeaderTextSize), readBuffer(kIndexReadStep / kIndexEntrySize, kIndexEntrySize, 0) {}
 
 CFileIndex::~CFileIndex() {
   CFileIndex::IndexClose();
@@ -103,7 +104,12 @@ int32_t CFileIndex::IndexFileOpen(const char* indexName, int32_t memory) {
   if (memory) GrowthStepSet(10485760);
   const int32_t opened =
       FileOpen(indexName, memory ? (eFileModeReadWrite | eFileModeMemory) : eFileModeReadWrite);
-  if (opened < 1) return opened;
+  if (opened < 1) {
+    // A stream left open by a failed open (no memory for its image) is closed.
+    ChangeCountSet(0);
+    IndexClose();
+    return opened;
+  }
   readPosition = -1;
   // A file left over from a crash is cut behind the header, so none of its entries survive.
   if (IndexHeaderWrite() != kIndexHeaderSize || FileLengthSet(kIndexHeaderSize) != kIndexHeaderSize ||
@@ -133,7 +139,6 @@ int32_t CFileIndex::IndexHeaderCheck() {
   }
   uint8_t length[4];
   if (!IoRead(this, length, 4) || BytesU32Get(length) != 0) return -1;
-  if (headerText.size < kIndexHeaderTextSize) headerText.BufferClear(kIndexHeaderTextSize);
   headerText.TextCopy(text, -1);
   blockLength = 0;
   return kIndexHeaderSize;
@@ -169,8 +174,8 @@ int32_t CFileIndex::EntryCount() {
 
 int32_t CFileIndex::EntryNumberFind(const structEntry& key) {
   CBuffer state;
-  if (SearchBegin(&state, &key, -1, 0) < 1) return -1;
-  if (SearchNext(&state) < 1) return -1;
+  if (SearchBegin(&state, &key, -1, 0) < 1) return -2;
+  if (SearchNext(&state) < 1) return structSearch::Of(&state)->failed ? -2 : -1;
   return structSearch::Of(&state)->current;
 }
 
@@ -180,6 +185,14 @@ int32_t CFileIndex::EntryRemove(const structEntry* key) {
   if (number < 0) return 0;
   readPosition = -1;
   return BytesRemove(kIndexHeaderSize + kIndexEntrySize * number, kIndexEntrySize);
+}
+
+int32_t CFileIndex::EntryRemoveChecked(const structEntry& key) {
+  const int32_t number = EntryNumberFind(key);
+  if (number == -1) return 0;
+  if (number < 0) return -1;
+  readPosition = -1;
+  return BytesRemove(kIndexHeaderSize + kIndexEntrySize * number, kIndexEntrySize) > 0 ? 1 : -1;
 }
 
 int32_t CFileIndex::EntryInsert(const structEntry* entry, const structEntry* key) {
@@ -206,6 +219,7 @@ int32_t CFileIndex::EntryInsertOrdered(const structEntry* entry) {
       break;
     }
   }
+  if (s->failed) return 0;
   uint8_t bytes[kIndexEntrySize];
   entry->Encode(bytes);
   readPosition = -1;
@@ -256,7 +270,8 @@ int32_t CFileIndex::EntriesShift(int32_t position, int32_t change) {
 int32_t CFileIndex::EntrySet(const structEntry* key, const structEntry* entry) {
   if (!key || !entry) return -1;
   const int32_t number = EntryNumberFind(*key);
-  if (number < 0) return IndexHeaderCheck() < 0 ? -1 : 0;
+  if (number == -1) return 0;
+  if (number < 0) return -1;
   return EntryWriteAt(number, *entry);
 }
 
@@ -265,7 +280,7 @@ int32_t CFileIndex::EntryLengthSet(int32_t recordId, int32_t length) {
   key.recordId = recordId;
   CBuffer state;
   if (SearchBegin(&state, &key, -1, 0) < 1) return -1;
-  if (SearchNext(&state) < 1) return 0;
+  if (SearchNext(&state) < 1) return structSearch::Of(&state)->failed ? -1 : 0;
   structSearch* s = structSearch::Of(&state);
   structEntry e = s->entry;
   e.length = length;
@@ -276,6 +291,12 @@ int32_t CFileIndex::EntryLengthSet(int32_t recordId, int32_t length) {
 
 int32_t CFileIndex::BlockRead(int32_t position) {
   if (!OpenIs()) return -1;
+  if (readBuffer.capacity < kIndexReadStep &&
+      !readBuffer.UnitsAlloc(kIndexReadStep / kIndexEntrySize, 0, kIndexEntrySize)) {
+    // No read buffer (its memory could not be had): no block can be read, which is not the end.
+    readPosition = -1;
+    return -1;
+  }
   if (position < 0) position = PositionGet();
   const int32_t length = FileLength();
   if (position < 0 || length < 0) {
@@ -323,7 +344,10 @@ int32_t CFileIndex::SearchNext(CBuffer* state) {
     const int64_t position = kIndexHeaderSize + int64_t{kIndexEntrySize} * s->wantedEntry;
     if (position > FileLength() - kIndexEntrySize) return 0;
     const int32_t n = BlockRead(static_cast<int32_t>(position));
-    if (n < 1) return 0;
+    if (n < 1) {
+      if (n < 0) s->failed = 1;
+      return 0;
+    }
     s->blockPosition = static_cast<int32_t>(position);
     s->blockCount = n;
     s->blockIndex = 0;
@@ -335,7 +359,10 @@ int32_t CFileIndex::SearchNext(CBuffer* state) {
     if (s->blockPosition >= 0 && readPosition != s->blockPosition) {
       // Another search or an update read a block in between: read the state's block again.
       const int32_t n = BlockRead(s->blockPosition);
-      if (n < 0) return 0;
+      if (n < 0) {
+        s->failed = 1;
+        return 0;
+      }
       s->blockCount = n;
     }
     ++s->blockIndex;
@@ -344,6 +371,8 @@ int32_t CFileIndex::SearchNext(CBuffer* state) {
           s->blockPosition < 0 ? kIndexHeaderSize : s->blockPosition + s->blockCount * kIndexEntrySize;
       const int32_t n = BlockRead(next);
       if (n < 1) {
+        // The end of the index, or a block that could not be read.
+        if (n < 0) s->failed = 1;
         s->blockIndex = s->blockCount;
         return 0;
       }

@@ -60,6 +60,7 @@ class CFileIndex : public CFileType {
     int32_t blockPosition = -1;  // file position of the block read last
     int32_t blockIndex = -1;     // of the current entry in the block
     int32_t blockCount = -1;     // entries in the block
+    int32_t failed = 0;          // 1 when a block could not be read (not the end of the index)
     structEntry key;
     structEntry entry;  // a copy of the current entry
     // The state held in buffer (sized on first use); null when no memory.
@@ -139,7 +140,8 @@ class CFileIndex : public CFileType {
   // Checks the header and prepares a search (key null: every entry). 1; 0 not open, no state, check
   // failed.
   int32_t SearchBegin(CBuffer* state, const structEntry* key, int32_t wantedEntry, int32_t wantedMatch);
-  // Advances to the next wanted entry: 1 found (the state holds it), 0 at the end or on a failure.
+  // Advances to the next wanted entry: 1 found (the state holds it), 0 at the end or on a failure (the
+  // state's failed mark set).
   int32_t SearchNext(CBuffer* state);
   // Reads as many whole entries as fit the read buffer from position (negative: the current one). The
   // entries read; -1 failure.
@@ -153,8 +155,10 @@ class CFileIndex : public CFileType {
   int32_t IndexDiagCounterReset(CIndexScan* scan);
 
  protected:
-  // The first entry number i >= from that matches key (entries in the read buffer); -1 none or error.
+  // The number of the first entry that matches key; -1 none; -2 the search failed.
   int32_t EntryNumberFind(const structEntry& key);
+  // Removes the first entry matching key: 1 removed; 0 none matches; -1 failure.
+  int32_t EntryRemoveChecked(const structEntry& key);
   // Writes one entry at its number.
   int32_t EntryWriteAt(int32_t number, const structEntry& entry);
 };

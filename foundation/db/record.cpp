@@ -197,6 +197,15 @@ int32_t CRecord::RecordWriteRaw(CFileIO* file, int32_t position) {
   location.MagicSet();
   location.Encode(bytes + 4);
   BytesI32Put(bytes + kRecordPrefixSize, dataLength + 4);
+  if (CBuffer* image = IoImage(file)) {
+    // The image grows once for the whole record first, so that no part of it is written when the
+    // memory cannot be had.
+    const int64_t end = static_cast<int64_t>(file->PositionGet()) + total;
+    if (end > image->capacity) {
+      const int64_t grown = end + (file->GrowthStepGet() > 0 ? file->GrowthStepGet() : 0);
+      if (grown > INT32_MAX || image->SizeGrow(static_cast<int32_t>(grown)) < 0) return -1;
+    }
+  }
   if (!IoWrite(file, bytes, 4, 1)) return -1;
   if (!IoWrite(file, bytes + 4, kRecordHeaderSize, 1)) return -2;
   if (!IoWrite(file, bytes + kRecordPrefixSize, 4, 1)) return -3;
@@ -252,7 +261,11 @@ int32_t CRecord::RecordAppend() {
   const int32_t position = file->PositionEndSet(0);
   if (position < 0) return 0;
   const int32_t written = RecordWriteRaw(file, position);
-  if (written < kRecordOverhead) return -1;
+  if (written < kRecordOverhead) {
+    // A record written in part is cut off again, so the file keeps only whole records.
+    if (!IoImage(file)) file->FileLengthSet(position);
+    return -1;
+  }
   // Known counters are raised; unknown ones (-1) stay unknown, so that the next user counts them over
   // the whole file instead of handing out ids that other records may carry.
   auto raise = [](int32_t& counter, int32_t id) {
@@ -294,7 +307,11 @@ int32_t CRecord::RecordInsertAt(int32_t position, structRecordFound* found) {
   if (!file) return 0;
   const int32_t total = (used > 0 ? used : 0) + kRecordOverhead;
   if (file->BytesInsert(position, total, nullptr) == eBytesFailed) return 0;
-  if (RecordWriteRaw(file, position) != total) return 0;
+  if (RecordWriteRaw(file, position) != total) {
+    // The gap opened for the record is closed again.
+    file->BytesRemove(position, total);
+    return 0;
+  }
   structChange change;
   change.header = &location;
   change.found = found;

@@ -349,6 +349,8 @@ class CRecord : public CData {
   // Slot 5: called before (phase 0: change null; 0 refuses) and after (phase 1) every write and before
   // a read by find. A phase-1 result below 1 makes the writer report failure. Base: 1.
   virtual int32_t RecordChangeNotify(int32_t operation, int32_t phase, structChange* change);
+  // The result slot 0 gives for "no such record" (the file walk: -2).
+  virtual int32_t RecordFindNotFound() const { return -2; }
   // Slots 6 to 8: hooks of ChainTreeScan. Base: 0.
   virtual int32_t ChainBeginNotify(structTreeScan* scan);
   virtual int32_t RecordVisit(structTreeScan* scan);

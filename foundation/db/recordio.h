@@ -22,3 +22,23 @@ inline bool IoSeek(CFileIO* file, int32_t position) {
 inline CBuffer* IoImage(CFileIO* file) {
   return file && file->MemoryImageIs() ? file->MemoryImageGet() : nullptr;
 }
+
+// Remembers where a file stands; Restore sets it back and tells whether that worked (a position that
+// could not be read is not restored and counts as restored).
+class CPositionHold {
+ public:
+  explicit CPositionHold(CFileIO* file) : m_file(file), m_position(file ? file->PositionGet() : -1) {}
+  ~CPositionHold() { Restore(); }
+  CPositionHold(const CPositionHold&) = delete;
+  CPositionHold& operator=(const CPositionHold&) = delete;
+  bool Restore() {
+    if (!m_file || m_position < 0) return true;
+    const bool ok = IoSeek(m_file, m_position);
+    m_file = nullptr;
+    return ok;
+  }
+
+ private:
+  CFileIO* m_file;
+  int32_t m_position;
+};

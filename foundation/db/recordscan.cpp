@@ -42,7 +42,7 @@ void CRecord::structChainScan::Clear() {
 int32_t CRecord::RecordFind(int32_t value, int32_t selector, structRecordFound* found) {
   CFileIO* file = FileGet();
   if (value < 0 || selector < eSelectOrdinal || selector > eSelectDataKind || !file) return 0;
-  CFilePositionKeep keep(file);
+  CPositionHold keep(file);
   const int32_t end = file->FileLength();
   int32_t position = firstPosition;
   if (position < 0 || position >= end) return -2;
@@ -51,7 +51,10 @@ int32_t CRecord::RecordFind(int32_t value, int32_t selector, structRecordFound* 
   while (position < end) {
     const int32_t length = RecordHeaderPeek(file, position, end, &header);
     // A damaged record (also one of length 0) ends the find: no loop on it.
-    if (length < 0) return -1;
+    if (length < 0) {
+      keep.Restore();
+      return -1;
+    }
     const int32_t v = selector == eSelectOrdinal ? ordinal : header.SelectorValue(selector);
     if (v == value) {
       if (found) {
@@ -61,12 +64,13 @@ int32_t CRecord::RecordFind(int32_t value, int32_t selector, structRecordFound* 
         found->entry = 0;
         found->length = length;
       }
-      return position;
+      // A position that could not be set back fails the find.
+      return keep.Restore() ? position : -1;
     }
     position += length;
     ++ordinal;
   }
-  return -2;
+  return keep.Restore() ? -2 : -1;
 }
 
 // --- Slots 1 to 4: chain scans ---
@@ -478,14 +482,17 @@ int32_t CRecord::RecordCopyToChain(int32_t recordId, CRecord* source, int32_t ch
 }
 
 // 1 when chain lies in the subtree of root (root itself included) within this database; also 1 when
-// the walk up meets a cycle or too deep a tree (the copy is refused then too).
+// the walk up meets a cycle or too deep a tree (the copy is refused then too); -1 a find failed.
 int32_t CRecord::ChainInSubtree(int32_t chain, int32_t root) {
   int32_t c = chain;
   for (int32_t step = 0; step <= kChainDepthMax; ++step) {
     if (c == root) return 1;
     if (c == 0) return 0;
     structRecordFound owner;
-    if (RecordFind(c, eSelectOwnChainId, &owner) < 0) return 0;
+    const int32_t r = RecordFind(c, eSelectOwnChainId, &owner);
+    if (r == RecordFindNotFound()) return 0;
+    // A find that failed: the copy cannot be shown to be safe.
+    if (r < 0) return -1;
     c = owner.header.chainId;
   }
   return 1;
@@ -497,7 +504,11 @@ int32_t CRecord::ChainCopy(int32_t targetChain, int32_t sourceChain, CRecord* so
   if (sourceChain < 0) return -2;
   if (!source) return -3;
   // A chain copied into its own subtree would see its own copies and grow without end.
-  if (source == this && ChainInSubtree(targetChain, sourceChain)) return -7;
+  if (source == this) {
+    const int32_t inside = ChainInSubtree(targetChain, sourceChain);
+    if (inside < 0) return -4;
+    if (inside > 0) return -7;
+  }
   if (!FreeIdsEnsure()) return -5;
   CWalkGuard guard(source->WalkBudget());
   return ChainCopyLevel(targetChain, sourceChain, source, excludedKind, excludedId, &guard);
@@ -580,7 +591,7 @@ int32_t CRecord::ChainRemoveLevel(int32_t chainId, CWalkGuard* guard) {
 int32_t CRecord::FreeIdsRecount() {
   CFileIO* file = FileGet();
   if (!file) return 0;
-  CFilePositionKeep keep(file);
+  CPositionHold keep(file);
   const int32_t end = file->FileLength();
   int64_t chain = 0;
   int64_t record = 0;
@@ -606,6 +617,7 @@ int32_t CRecord::FreeIdsRecount() {
   }
   nextFreeChainId = chain > INT32_MAX ? INT32_MAX : static_cast<int32_t>(chain);
   nextFreeRecordId = record > INT32_MAX ? INT32_MAX : static_cast<int32_t>(record);
+  if (!keep.Restore() && result == 0) result = -1;
   recordCount = result < 0 ? result : count;
   return recordCount;
 }
