@@ -1,0 +1,4 @@
+// Model 724 measurement kinds.
+#pragma once
+
+#include "domain/measurement.h"
