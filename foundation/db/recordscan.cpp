@@ -228,11 +228,11 @@ int32_t CRecord::ChainTreeScanVisit(structTreeScan* scan, structChainScan* chain
     if (guard->stop) return 0;
   }
   if (start) {
+    scan->start = start;
     if (!(scan->flags & eTreeStartKeep)) {
       guard->stop = true;
       return 0;
     }
-    scan->start = start;
   }
   return 1;
 }

@@ -1,0 +1,210 @@
+// The indexed database: open and close with the index file, neighbours and moves, index upkeep that
+// cannot follow, and the tree copy of the database check.
+#include "foundation/db/dbindex.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/db/db_testutil.h"
+#include "tests/fault_fileos.h"
+
+using namespace dbtest;
+
+namespace {
+
+const std::string kName = "kd_db_dbindex.db";
+
+// Chain 1 holds A (id 2), B (id 3), C (id 4); B has a child D (id 5) in chain 4.
+Bytes Base() {
+  return Join({Record(0, 1, 0, 0, "header"), Record(1, 3, 2, 1, "A"), Record(1, 4, 3, 1, "B"),
+               Record(4, 6, 5, 2, "D"), Record(1, 5, 4, 1, "C")});
+}
+
+class DbIndexTest : public ::testing::Test {
+ protected:
+  CIndexedDb db{kName};
+  void SetUp() override {
+    FileGone(kName);
+    FileWrite(kName, Base());
+    ASSERT_EQ(db.DatabaseOpen(), 1);
+    ASSERT_EQ(db.IndexIsOpen(), 1);
+  }
+  void TearDown() override {
+    db.databaseFile.ChangeCountSet(0);
+    db.DatabaseClose();
+    FileGone(kName);
+  }
+  std::vector<int32_t> ChainIds(int32_t chain) {
+    std::vector<int32_t> ids;
+    CRecord::structChainScan scan;
+    if (db.ChainScanBegin(chain, &scan, nullptr) < 1) return ids;
+    while (db.ChainScanNextHeader(&scan) > 0) ids.push_back(scan.header.recordId);
+    return ids;
+  }
+  // Record ids of the index entries in their order.
+  std::vector<int32_t> EntryIds() {
+    std::vector<int32_t> ids;
+    CBuffer* image = static_cast<CFileIndex&>(db).MemoryImageGet();
+    for (int32_t o = kIndexHeaderSize; o + 32 <= image->used; o += 32)
+      ids.push_back(BytesI32Get(image->data + o));
+    return ids;
+  }
+};
+
+TEST_F(DbIndexTest, MovesAmongSiblings) {
+  EXPECT_EQ(db.RecordMove(2, -1), 0);  // the first of its chain
+  EXPECT_EQ(db.RecordMove(4, 1), 0);   // the last
+  EXPECT_EQ(ChainIds(1), (std::vector<int32_t>{2, 3, 4}));
+  EXPECT_EQ(db.RecordMove(3, 1), 1);
+  EXPECT_EQ(ChainIds(1), (std::vector<int32_t>{2, 4, 3}));
+  EXPECT_EQ(EntryIds(), (std::vector<int32_t>{0, 2, 5, 4, 3}));
+  EXPECT_EQ(db.RecordMoveTo(3, 2), 1);  // before A
+  EXPECT_EQ(ChainIds(1), (std::vector<int32_t>{3, 2, 4}));
+  EXPECT_EQ(db.RecordMoveTo(3, 3), -1);
+  EXPECT_EQ(db.RecordMoveTo(3, 99), -2);
+  EXPECT_EQ(db.RecordMoveTo(-3, 2), 0);
+  EXPECT_EQ(ChainIds(1), (std::vector<int32_t>{3, 2, 4}));
+}
+
+TEST_F(DbIndexTest, NeighbourSearch) {
+  structRecordFound f;
+  EXPECT_EQ(db.RecordSearch(-2, 4, &f), 52);  // the third of chain 1 gives the first
+  EXPECT_EQ(f.header.recordId, 2);
+  EXPECT_GT(db.RecordSearch(2, 2, &f), 0);
+  EXPECT_EQ(f.header.recordId, 4);
+  EXPECT_EQ(db.RecordSearch(-1, 2, &f), -10);
+  EXPECT_EQ(db.RecordSearch(3, 2, &f), -10);
+  EXPECT_EQ(db.RecordSearch(1, 99, &f), -1);
+  EXPECT_EQ(db.RecordSearch(0, 3, &f), db.RecordFind(3, eSelectRecordId, nullptr));
+  static_cast<CFileIndex&>(db).IndexClose();
+  EXPECT_EQ(db.RecordSearch(1, 2, &f), -5);
+}
+
+TEST_F(DbIndexTest, InsertBeforeTheFirstOfAChainComesFirstThroughTheIndex) {
+  RecordSet(db, 1, 9, 9, 1, "new");
+  ASSERT_EQ(db.RecordInsert(2), 49);
+  EXPECT_EQ(ChainIds(1), (std::vector<int32_t>{9, 2, 3, 4}));
+  EXPECT_EQ(EntryIds(), (std::vector<int32_t>{0, 9, 2, 3, 5, 4}));
+}
+
+TEST_F(DbIndexTest, CloseDeletesTheIndexAndOpenBuildsItAgain) {
+  EXPECT_TRUE(FileThere(kName + "i") || static_cast<CFileIndex&>(db).MemoryImageIs());
+  EXPECT_EQ(db.DatabaseClose(), 1);
+  EXPECT_FALSE(FileThere(kName + "i"));
+  EXPECT_EQ(db.IndexIsOpen(), 0);
+  ASSERT_EQ(db.DatabaseOpen(), 1);
+  EXPECT_EQ(EntryIds(), (std::vector<int32_t>{0, 2, 3, 5, 4}));
+  CIndexedDb missing("kd_db_no_such_file.db");
+  EXPECT_EQ(missing.DatabaseOpen(), 0);
+  CIndexedDb blank("  ");
+  EXPECT_EQ(blank.DatabaseOpen(), 0);
+}
+
+TEST_F(DbIndexTest, CloseReturnsTheDatabaseResult) {
+  RecordSet(db, 1, 9, 9, 1, "new");
+  ASSERT_GT(db.RecordAppend(), 0);
+  {
+    CFileOSFault fault;
+    fault.Arm(CFileOSFault::eFaultReplace, 1);
+    EXPECT_LT(db.DatabaseClose(), 0);  // the write-back failed, even though the index was deleted
+  }
+  EXPECT_FALSE(FileThere(kName + "i"));
+  EXPECT_EQ(FileRead(kName), Base());
+}
+
+TEST_F(DbIndexTest, AnIndexThatCannotFollowIsDroppedAndTheWriterFails) {
+  RecordSet(db, 4, 9, 9, 2, "E");
+  {
+    CFileOSFault fault;
+    fault.Arm(CFileOSFault::eFaultAlloc, 3);
+    const int32_t r = db.RecordInsert(-5);
+    if (fault.FiredIs()) {
+      EXPECT_EQ(r, 0);
+    }
+  }
+  // Whatever step failed, finds answer from the file or from a whole index.
+  if (!db.IndexIsOpen()) {
+    EXPECT_FALSE(FileThere(kName + "i"));
+  }
+  structRecordFound viaIndex;
+  structRecordFound viaFile;
+  for (int32_t id = 0; id < 10; ++id) {
+    const int32_t a = db.RecordFind(id, eSelectRecordId, &viaIndex);
+    const int32_t b = db.CRecord::RecordFind(id, eSelectRecordId, &viaFile);
+    EXPECT_EQ(a < 0, b < 0) << id;
+    if (a >= 0) {
+      EXPECT_EQ(a, b) << id;
+    }
+  }
+  // The next open builds the index anew.
+  db.DatabaseClose();
+  ASSERT_EQ(db.DatabaseOpen(), 1);
+  EXPECT_EQ(db.IndexIsOpen(), 1);
+}
+
+TEST_F(DbIndexTest, KeysAndFoundRecords) {
+  CFileIndex::structEntry key;
+  int32_t entry = 0;
+  EXPECT_EQ(CDatabaseFileIndex::KeyBuild(eSelectOrdinal, 3, &key, &entry), 1);
+  EXPECT_EQ(entry, 3);
+  EXPECT_EQ(key.recordId, -1);
+  EXPECT_EQ(CDatabaseFileIndex::KeyBuild(eSelectOwnChainId, 6, &key, &entry), 1);
+  EXPECT_EQ(key.ownChainId, 6);
+  EXPECT_EQ(entry, -1);
+  EXPECT_EQ(CDatabaseFileIndex::KeyBuild(5, 6, &key, &entry), -1);
+  EXPECT_EQ(CDatabaseFileIndex::KeyBuild(1, 6, nullptr, &entry), 0);
+  structRecordFound f;
+  EXPECT_EQ(db.RecordFind(5, eSelectRecordId, &f), 52 + 47 + 47);
+  EXPECT_EQ(f.ordinal, 3);
+  EXPECT_EQ(f.length, 47);
+  EXPECT_EQ(f.header.ownChainId, 6);
+  EXPECT_EQ(f.header.MagicIs(), 1);
+  EXPECT_EQ(db.RecordFind(2, eSelectOrdinal, &f), 52 + 47);
+  EXPECT_EQ(f.header.recordId, 3);
+  EXPECT_EQ(db.ChainCount(1), 3);
+  EXPECT_EQ(db.ChainCount(-1), 5);
+}
+
+// --- Tree copy of the check ---
+
+TEST(ViewIndex, LevelBitsFromTheTree) {
+  // Chain 1: group G (own 2); G holds machine M (own 3); M holds point P (own 4) with a type T.
+  // A second top location L (own 6) holds a type directly.
+  Bytes image = Join({Record(0, 1, 0, 0, "h"), Record(1, 2, 1, 1, "G"), Record(2, 3, 2, 1, "M"),
+                      Record(3, 4, 3, 1, "P"), Record(4, 5, 4, 2, "T"), Record(1, 6, 5, 1, "L"),
+                      Record(6, 7, 6, 2, "T2")});
+  std::vector<int32_t> offsets;
+  for (size_t o = 0; o < image.size(); o += BytesU32Get(image.data() + o))
+    offsets.push_back(static_cast<int32_t>(o));
+  TArray<CRecord::CView, long> table(static_cast<long>(offsets.size()));
+  for (size_t i = 0; i < offsets.size(); ++i) table.data[i].header = image.data() + offsets[i] + 4;
+  CViewIndex* head = nullptr;
+  int32_t types = 0;
+  EXPECT_EQ(CViewIndex::ChainBuild(0, &head, &table, &types, nullptr), 7);
+  auto bits = [&](size_t i) {
+    return CRecordLocation::Field16Get(table.data[i].header, CRecordLocation::kOffAppBits);
+  };
+  EXPECT_EQ(bits(1), 1);  // G stays a group
+  EXPECT_EQ(bits(2), 2);  // M becomes a machine
+  EXPECT_EQ(bits(3), 5);  // P becomes a point (bit 0 stays)
+  EXPECT_EQ(bits(4), 1);  // the type itself
+  EXPECT_EQ(bits(5), 5);  // L holds a type: a point; its parent is the header record (chain 0)
+  EXPECT_EQ(types, 0);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->ItemCount(), 1);
+  ASSERT_NE(head->firstChild, nullptr);
+  EXPECT_EQ(head->firstChild->ItemCount(), 2);  // G and L
+  EXPECT_EQ((TListAuto<CViewIndex, long>::ListDelete(&head)), 1);
+  // A measurement in the table is refused; no list head.
+  Bytes withMeasurement = Join({Record(0, 1, 0, 0, "h"), Record(1, 2, 1, 3, "m")});
+  TArray<CRecord::CView, long> small(2);
+  small.data[0].header = withMeasurement.data() + 4;
+  small.data[1].header = withMeasurement.data() + 47 + 4;
+  EXPECT_EQ(CViewIndex::ChainBuild(1, &head, &small, nullptr, nullptr), -1);
+  TListAuto<CViewIndex, long>::ListDelete(&head);
+  EXPECT_EQ(CViewIndex::ChainBuild(1, nullptr, &small, nullptr, nullptr), -3);
+}
+
+}  // namespace
