@@ -182,8 +182,8 @@ int main() {
   setvbuf(stdout, nullptr, _IONBF, 0);
   printf("%-26s %10s %10s %14s\n", "case", "records", "runs", "time/record");
   for (const int32_t n : kSizes) {
-    CBench bench(n);
     for (int32_t c = 0; c < 5; ++c) {
+      CBench bench(n);  // each case on a fresh database of n records
       using clock = std::chrono::steady_clock;
       const clock::time_point start = clock::now();
       int64_t records = 0;

@@ -202,7 +202,10 @@ int32_t CRecord::RecordWriteRaw(CFileIO* file, int32_t position) {
     // memory cannot be had.
     const int64_t end = static_cast<int64_t>(file->PositionGet()) + total;
     if (end > image->capacity) {
-      const int64_t grown = end + (file->GrowthStepGet() > 0 ? file->GrowthStepGet() : 0);
+      // By the growth step, and at least a quarter of the image, so that appends stay cheap.
+      int64_t step = file->GrowthStepGet() > 0 ? file->GrowthStepGet() : 0;
+      if (step < image->used / 4) step = image->used / 4;
+      const int64_t grown = end + step;
       if (grown > INT32_MAX || image->SizeGrow(static_cast<int32_t>(grown)) < 0) return -1;
     }
   }
