@@ -477,7 +477,7 @@ class CRecord : public CData {
   // Inserts this record at a file position (a record start or the end) with its change notification
   // (phase 1 only; found is handed on). The bytes written; 0 failed.
   int32_t RecordInsertAt(int32_t position, structRecordFound* found);
-  // The most records a file of its present length can hold (the budget of the recursive walks).
+  // The budget of the recursive walks: twice the records a file of its present length can hold.
   int32_t WalkBudget();
 
  private:

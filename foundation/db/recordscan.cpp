@@ -22,7 +22,8 @@ bool CRecord::CWalkGuard::Enter(int32_t chainId) {
 int32_t CRecord::WalkBudget() {
   CFileIO* file = FileGet();
   const int32_t length = file ? file->FileLength() : 0;
-  return length > 0 ? length / kRecordOverhead + 1 : 1;
+  // Twice what the file can hold: room for records a visitor adds while the walk goes on.
+  return length > 0 ? 2 * (length / kRecordOverhead) + 16 : 16;
 }
 
 void CRecord::structChainScan::Clear() {
