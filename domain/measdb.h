@@ -374,7 +374,9 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
                             uint16_t mask, int32_t recurse, LocationStruct& scratch, CWalkGuard& guard);
   // The sink's answer; 1 without sink.
   int32_t EventSend(int32_t code);
-  // The steps of DatabaseOpenCheck (measdbcheck.cpp).
+  // The steps of DatabaseOpenCheck (measdbcheck.cpp). OpenFail closes after a failed step (discard: the
+  // memory image is not written back) and returns result.
+  int32_t OpenFail(int32_t result, bool discard = false);
   int32_t OpenRepair();
   int32_t OpenConvert();
   // 1 when the memory image's records carry no duplicate ids and no own chain leads back into a chain

@@ -164,6 +164,74 @@ int32_t CScanRecords::ImageScan(CScanRecords* visitor, CFileIO* file) {
   return v->count;
 }
 
+namespace {
+
+// 1 when position is the end of the image or a plausible record start.
+bool RecordStartIs(const CBuffer* image, int64_t position) {
+  if (position == image->used) return true;
+  if (position < 0 || position > image->used) return false;
+  return CScanRecords::NextRecordFind(static_cast<int32_t>(position), image) == position;
+}
+
+// Mends a record at p whose data-length field disagrees with its stored length total (found: the
+// stored length as the record was found, before a length past the end was cut; extended: the record
+// was just extended over garbage). Which of the two lengths holds:
+//   - a field that names less than a record, or one that asks for more bytes than the stored length
+//     while a record starts right behind the stored length, is implausible: the field is rewritten;
+//   - a field that ends right at a record start while the stored length does not: the stored length
+//     was the damaged one and becomes the field's;
+//   - a field that agrees with the length the record was found with (the end of the file or a lost
+//     record start cut it short): zero bytes fill the record up, at most the image's size;
+//   - a shorter field behind an extension over garbage, or behind a stored length that ends nowhere:
+//     the bytes behind the field are cut out;
+//   - else the stored length holds and the field is rewritten.
+// Returns the record's new total length, or a kRepair code.
+int64_t RecordLengthsMend(CBuffer* image, int32_t p, int64_t found, int64_t total, bool extended) {
+  const int64_t want =
+      static_cast<int64_t>(BytesU32Get(image->data + p + kRecordPrefixSize)) + kRecordPrefixSize;
+  enum { eFieldRewrite, eStoredFromField, ePad, eCut } mend = eFieldRewrite;
+  if (want < kRecordOverhead) {
+    mend = eFieldRewrite;
+  } else if (want < total) {
+    if (RecordStartIs(image, p + want)) {
+      mend = eStoredFromField;
+    } else if (!extended && RecordStartIs(image, p + total)) {
+      mend = eFieldRewrite;
+    } else {
+      mend = eCut;
+    }
+  } else if (want == found && want - total <= image->used) {
+    mend = ePad;
+  } else if (RecordStartIs(image, p + total)) {
+    mend = eFieldRewrite;
+  } else if (p + want <= image->used && RecordStartIs(image, p + want)) {
+    mend = eStoredFromField;
+  }
+  switch (mend) {
+    case eFieldRewrite:
+      BytesU32Put(image->data + p + kRecordPrefixSize, static_cast<uint32_t>(total - kRecordPrefixSize));
+      return total;
+    case eCut:
+      if (image->BytesDelete(p + static_cast<int32_t>(want), static_cast<int32_t>(total - want)) !=
+          total - want) {
+        return kRepairRemoveFailed;
+      }
+      break;
+    case ePad: {
+      const int32_t add = static_cast<int32_t>(want - total);
+      if (image->BytesInsert(p + static_cast<int32_t>(total), add, nullptr, 0) != add)
+        return kRepairInsertFailed;
+      break;
+    }
+    case eStoredFromField:
+      break;
+  }
+  BytesU32Put(image->data + p, static_cast<uint32_t>(want));
+  return want;
+}
+
+}  // namespace
+
 int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
   CBuffer* image = MemoryImage(file);
   if (!image) return kImageNotInMemory;
@@ -186,6 +254,7 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
     return true;
   };
   int32_t last = -1;  // the last good record
+  bool extended = false;
   int32_t p = 0;
   while (image->used - p >= kRecordPrefixSize) {
     if (!CRecord::RecordMagicCheck(image->data + p, image->used - p)) {
@@ -198,11 +267,12 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
       pending = -1;
       p = last;
       last = -1;
+      extended = true;
       continue;
     }
     if (!visitPending()) return kRepairAborted;
     const int64_t rest = image->used - p;
-    const uint32_t found = BytesU32Get(image->data + p);
+    const int64_t found = BytesU32Get(image->data + p);
     int64_t total = found;
     if (total < kRecordOverhead || total > rest) {
       // Corruption: a stored length too small for a record or running past the end: it reaches to the
@@ -214,41 +284,12 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
       if (total < kRecordOverhead) break;
       BytesU32Put(image->data + p, static_cast<uint32_t>(total));
     }
-    const int64_t want =
-        static_cast<int64_t>(BytesU32Get(image->data + p + kRecordPrefixSize)) + kRecordPrefixSize;
-    if (want != total) {
-      // Corruption: the data-length field disagrees with the stored length.
-      bool trustStored = true;
-      if (want < total) {
-        // The field names a sound, shorter record: the bytes behind it are cut out (garbage taken in
-        // over a missing record start ends here).
-        trustStored = want < kRecordOverhead;
-        if (!trustStored) {
-          if (image->BytesDelete(p + static_cast<int32_t>(want), static_cast<int32_t>(total - want)) !=
-              total - want) {
-            return kRepairRemoveFailed;
-          }
-        }
-      } else {
-        // Zero bytes are added only when the field agrees with the length the record was found with
-        // (so only the end of the file or a lost record start cut it short) and the padding is not
-        // larger than the image; any other field is implausible: the stored length holds and the field
-        // is rewritten.
-        trustStored = want != static_cast<int64_t>(found) || want - total > image->used;
-        if (!trustStored) {
-          const int32_t add = static_cast<int32_t>(want - total);
-          if (image->BytesInsert(p + static_cast<int32_t>(total), add, nullptr, 0) != add) {
-            return kRepairInsertFailed;
-          }
-        }
-      }
-      if (trustStored) {
-        BytesU32Put(image->data + p + kRecordPrefixSize, static_cast<uint32_t>(total - kRecordPrefixSize));
-      } else {
-        total = want;
-        BytesU32Put(image->data + p, static_cast<uint32_t>(total));
-      }
+    // Corruption: the data-length field disagrees with the stored length.
+    if (BytesU32Get(image->data + p + kRecordPrefixSize) + static_cast<int64_t>(kRecordPrefixSize) != total) {
+      total = RecordLengthsMend(image, p, found, total, extended);
+      if (total < 0) return static_cast<int32_t>(total);
     }
+    extended = false;
     pending = p;
     last = p;
     p += static_cast<int32_t>(total);
@@ -385,61 +426,55 @@ bool FailCopyName(const char* name, CStr& copy) {
 
 }  // namespace
 
+int32_t CRVXDbMea::OpenFail(int32_t result, bool discard) {
+  if (discard) databaseFile.ChangeCountSet(0);
+  DatabaseClose();
+  // A working index file left on disk by an index build that failed on the damaged file.
+  const char* index = CFileIndex::FileNameGet();
+  if (!TextIsBlank(index, -1) && !CFileIndex::OpenIs()) FileDeleteExisting(index);
+  return result;
+}
+
 int32_t CRVXDbMea::OpenRepair() {
   if (EventSend(eEventFixAsk) == 0) {
-    DatabaseClose();
-    return eOpenFixDeclined;
+    return OpenFail(eOpenFixDeclined);
   }
   if (EventSend(eEventRecordsRecover) == 0) {
-    DatabaseClose();
-    return eOpenRefused;
+    return OpenFail(eOpenRefused);
   }
   // The copy of the file as it is on disk, before anything is changed.
   CStr copy;
   const char* name = databaseFile.FileNameGet();
   if (!FailCopyName(name, copy) || FileCopy(name, copy.text) < 1) {
     EventSend(eEventFailCopyFailed);
-    DatabaseClose();
-    return eOpenNoFailCopy;
+    return OpenFail(eOpenNoFailCopy);
   }
   if (!RecordRepair()) {
     EventSend(eEventRestoreFailed);
-    // The image is not marked changed: the file keeps its content.
-    databaseFile.ChangeCountSet(0);
-    DatabaseClose();
-    return eOpenRepairFailed;
+    // The image is not written back: the file keeps its content.
+    return OpenFail(eOpenRepairFailed, true);
   }
-  if (EventSend(eEventReopen) == 0) {
-    databaseFile.ChangeCountSet(0);
-    DatabaseClose();
-    return eOpenRefused;
-  }
+  if (EventSend(eEventReopen) == 0) return OpenFail(eOpenRefused, true);
   databaseFile.ChangeCountAdd(1);
   if (CDatabaseFileIndex::DatabaseOpen() < 1) {
-    DatabaseClose();
-    return eOpenReopenFailed;
+    return OpenFail(eOpenReopenFailed);
   }
   if (EventSend(eEventIdsRecover) == 0) {
-    DatabaseClose();
-    return eOpenRefused;
+    return OpenFail(eOpenRefused);
   }
   if (RecordIdsRepair() < 0) {
     EventSend(eEventIdsFailed);
-    DatabaseClose();
-    return eOpenIdsFailed;
+    return OpenFail(eOpenIdsFailed);
   }
   if (EventSend(eEventChainsCheck) == 0) {
-    DatabaseClose();
-    return eOpenRefused;
+    return OpenFail(eOpenRefused);
   }
   if (!ChainsCheck()) {
     EventSend(eEventChainsFailed);
-    DatabaseClose();
-    return eOpenChainsFailed;
+    return OpenFail(eOpenChainsFailed);
   }
   if (EventSend(eEventReopen) == 0) {
-    DatabaseClose();
-    return eOpenRefused;
+    return OpenFail(eOpenRefused);
   }
   databaseFile.ChangeCountAdd(1);
   if (DatabaseClose() < 1) return eOpenCloseFailed;
@@ -448,23 +483,19 @@ int32_t CRVXDbMea::OpenRepair() {
 
 int32_t CRVXDbMea::OpenConvert() {
   if (EventSend(eEventConversion) == 0) {
-    DatabaseClose();
-    return eOpenRefused;
+    return OpenFail(eOpenRefused);
   }
   CFileIO* f = file;
   const int32_t length = f ? f->FileLength() : -1;
   if (length < 1) {
-    DatabaseClose();
-    return eOpenConvertLength;
+    return OpenFail(eOpenConvertLength);
   }
   if (f->PositionSet(0) != 0) {
-    DatabaseClose();
-    return eOpenConvertSeek;
+    return OpenFail(eOpenConvertSeek);
   }
   CBuffer bytes;
   if (!bytes.BufferReset(length, length) || f->DataRead(bytes.data, length, length) != length) {
-    DatabaseClose();
-    return eOpenConvertRead;
+    return OpenFail(eOpenConvertRead);
   }
   // The table of the records of kinds 0, 1 and 2; on the way every measurement loses its level bits
   // and every other record becomes a Group.
@@ -479,8 +510,7 @@ int32_t CRVXDbMea::OpenConvert() {
       // Corruption: a record running past the end of the file.
       if (total < static_cast<uint32_t>(kRecordOverhead) || total > static_cast<uint32_t>(rest) ||
           !CRecord::RecordMagicCheck(bytes.data + p, rest)) {
-        DatabaseClose();
-        return eOpenConvertTable;
+        return OpenFail(eOpenConvertTable);
       }
       uint8_t* h = bytes.data + p + 4;
       const int32_t kind = L::FieldGet(h, L::kOffDataKind);
@@ -510,25 +540,20 @@ int32_t CRVXDbMea::OpenConvert() {
     const int32_t built = CViewIndex::ChainBuild(0, &head, &table, &types, nullptr);
     TListAuto<CViewIndex, long>::ListDelete(&head);
     if (built < 0) {
-      DatabaseClose();
-      return eOpenConvertTree;
+      return OpenFail(eOpenConvertTree);
     }
   }
   if (f->PositionSet(0) != 0) {
-    DatabaseClose();
-    return eOpenConvertWriteSeek;
+    return OpenFail(eOpenConvertWriteSeek);
   }
   if (f->DataWrite(length, bytes.data, 1) != length) {
-    DatabaseClose();
-    return eOpenConvertWrite;
+    return OpenFail(eOpenConvertWrite);
   }
   if (EventSend(eEventReopen) == 0) {
-    DatabaseClose();
-    return eOpenRefused;
+    return OpenFail(eOpenRefused);
   }
   if (CDatabaseFileIndex::DatabaseCreate() < 1) {
-    DatabaseClose();
-    return eOpenConvertReopen;
+    return OpenFail(eOpenConvertReopen);
   }
   return 1;
 }
@@ -540,16 +565,14 @@ int32_t CRVXDbMea::DatabaseOpenCheck() {
   const int32_t opened = FileExists(name) && !FileHasData(name) ? 0 : CDatabaseFileIndex::DatabaseOpen();
   if (opened < 0) {
     EventSend(eEventWrongFormat);
-    DatabaseClose();
-    return eOpenWrongFormat;
+    return OpenFail(eOpenWrongFormat);
   }
   if (opened == 0) {
     stat.Clear();
     recheck = 1;
   } else {
     if (EventSend(eEventCheckBegin) == 0) {
-      DatabaseClose();
-      return eOpenRefused;
+      return OpenFail(eOpenRefused);
     }
     // Sound: every record checks, no record id is carried twice and no chain leads back into the tree.
     if (!RecordStatCollect() || StructureSound() < 1) {
@@ -560,23 +583,19 @@ int32_t CRVXDbMea::DatabaseOpenCheck() {
   }
   const int32_t created = CDatabaseFileIndex::DatabaseCreate();
   if (created < 1) {
-    DatabaseClose();
-    return eOpenCannotCreate;
+    return OpenFail(eOpenCannotCreate);
   }
   if (!PropertyRead(0)) {
-    DatabaseClose();
-    return eOpenNoHeader;
+    return OpenFail(eOpenNoHeader);
   }
   const uint16_t headerBits = location.appBits;
   if (recheck) {
     if (EventSend(eEventCheckBegin) == 0) {
-      DatabaseClose();
-      return eOpenRefused;
+      return OpenFail(eOpenRefused);
     }
     if (!RecordStatCollect() || StructureSound() < 1) {
       EventSend(eEventUnrecoverable);
-      DatabaseClose();
-      return eOpenStillDamaged;
+      return OpenFail(eOpenStillDamaged);
     }
   }
   const int32_t* c = stat.counters;
