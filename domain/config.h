@@ -1,0 +1,45 @@
+// The configuration file "TessraComm.cfg" in the working directory: the header line, then one line
+// per setting 0..126 in number order, as stored (no key names, no quoting; setting 117 holds the bytes
+// 0x01 0x01 between its names). Written with LF behind every line, the header included; read with CR
+// LF, LF or CR as line end. A file with another header line is ignored.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/file.h"
+#include "foundation/base/str.h"
+
+extern const char kConfigFileName[];       // "TessraComm.cfg"
+extern const char kConfigHeader[];         // "Tessra configuration file, version: 1.3"
+constexpr int32_t kConfigLineSize = 1024;  // the header line is read into this many bytes
+
+// Results of ConfigFileRead (and CRVXMain::ConfigRead).
+enum enumConfigRead : int32_t {
+  eConfigReadAll = 128,           // every setting was read (127 + 1)
+  eConfigReadNoFile = 0,          // the file could not be opened
+  eConfigReadNoHeader = -1,       // the header line could not be read
+  eConfigReadHeaderWrong = -2,    // the header line differs (nothing changed)
+  eConfigReadLineMissing = -100,  // minus n: the line of setting n is missing (-100 - n)
+};
+
+// Results of ConfigFileWrite (and CRVXMain::ConfigWrite).
+enum enumConfigWrite : int32_t {
+  eConfigWriteAll = 128,          // written whole
+  eConfigWriteNoName = 0,         // the file has no name (it was never read): nothing written
+  eConfigWriteCreate = -1,        // the new file could not be created
+  eConfigWriteHeader = -2,        // the header line could not be written
+  eConfigWriteReplace = -3,       // the complete new file could not be closed or put in the old one's place
+  eConfigWriteLineFailed = -100,  // minus n: setting n could not be written (-100 - n)
+};
+
+// Opens kConfigFileName through file for reading (so that file keeps the name), checks the header and
+// reads the lines of the count settings over them, each setting's buffer growing to hold its whole line
+// (the line end not stored). Settings from a missing line on keep what they held. The file is closed on
+// every path. An enumConfigRead result.
+int32_t ConfigFileRead(CFile& file, CStr* settings, int32_t count);
+
+// Writes the header and the count settings (an empty line for a setting without text) under file's
+// stored name. The lines go into a new file beside it (the name with "~" appended) that replaces the
+// file only when it is complete and closed, so a failure at any step leaves the old file as it was;
+// the new file is removed after a failure. file itself is not opened. An enumConfigWrite result.
+int32_t ConfigFileWrite(const CFile& file, const CStr* settings, int32_t count);
