@@ -204,6 +204,12 @@ class CRVXMea {
   const char* TextOrBase(const char* special, int32_t i);
 };
 
+// Number of rows of a static parameter table.
+template <int32_t N>
+constexpr int32_t ParamRowCount(const CRVXMea::structParam (&)[N]) {
+  return N;
+}
+
 static_assert(sizeof(void*) != 4 || sizeof(CRVXMea::structParam) == 24, "a parameter row is 24 bytes");
 
 // --- Family classes (the leaf kinds of each collector model derive from these) ---
