@@ -139,6 +139,8 @@ TEST_F(DataRoot, ReadsAWrittenFileBackIdentically) {
     EXPECT_EQ(root.deviceMask, 127u);
     EXPECT_EQ(Names(root), (std::vector<std::string>{"Database\\A.db", "Database\\B.db", "C.db"}));
     ExpectRoutesMatch(root);
+    EXPECT_FALSE(Exists("C.db"));
+    EXPECT_FALSE(Exists("C.dbi"));
   }
   EXPECT_EQ(BytesGet(kConfigFileName), FileText(values));
   // Once more from the file the data root wrote.
