@@ -250,7 +250,12 @@ int32_t CRVXDbMea::LocationPathText(int32_t chainId, CStr& path) {
   CPathVisit visit;
   visit.path = &path;
   const int32_t r = ParentsWalk(chainId, visit);
-  if (r == kPathDone) PathBuild(path, databaseFile.FileNameGet(), "Database");
+  if (r == kPathDone) {
+    const char* name = databaseFile.FileNameGet();
+    // Room for "db://", the name and "/": the prefix is put in only where it fits.
+    path.SpaceReserve(TextLength(name) + 16);
+    PathBuild(path, name, "Database");
+  }
   return r;
 }
 

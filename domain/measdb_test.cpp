@@ -221,6 +221,14 @@ TEST_F(MeasDb, LocationPathText) {
   CStr path;
   EXPECT_EQ(db.LocationPathText(t.deChain, path), CRVXDbMea::kPathDone);
   EXPECT_EQ(Text(path), "db://" + kName + "/Plant/Pump 1/DE");
+  // A long path keeps its prefix.
+  LocationStruct l;
+  ASSERT_GT(db.LocationGet(t.deId, l), 0);
+  const std::string longName(120, 'x');
+  l.name.TextSet(longName.c_str());
+  ASSERT_GT(db.LocationUpdate(t.deId, l), 0);
+  EXPECT_EQ(db.LocationPathText(t.deChain, path), CRVXDbMea::kPathDone);
+  EXPECT_EQ(Text(path), "db://" + kName + "/Plant/Pump 1/" + longName);
   EXPECT_EQ(db.LocationPathText(1, path), CRVXDbMea::kPathDone);
   EXPECT_EQ(Text(path), "db://" + kName);
   EXPECT_EQ(db.LocationPathText(9999, path), CRVXDbMea::kPathParentMissing);
