@@ -189,7 +189,9 @@ int32_t TrendFitWorkHeld();
 // times 0.1, curvature and gradient from the trial), otherwise lambda times 10 and chi-square is the best
 // one. eTrendStepClose: lambda = 0, covariance = inverse of the curvature spread over the full parameter
 // order, the work storage released (on every path, also when the solve fails or the set-up never
-// completed). kTrendStepDone or kTrendStepFailed (the error in the block).
+// completed). A step call without a completed set-up of the same sizes does nothing and gives
+// kTrendStepFailed without recording an error. kTrendStepDone or kTrendStepFailed (the error in the
+// block).
 int32_t mrqmin(CTrendData& trend, int32_t mode, const float* x, const float* y, const float* sigma, int32_t n,
                float* a, int32_t na, int32_t* list, int32_t mfit, float** covariance, float** curvature,
                float* chiSquare, TrendModelFunction model, float* lambda);
