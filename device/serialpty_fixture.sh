@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Runs the COM port tests of the collector link under Wine, one case per simulator start:
+#   serialpty_fixture.sh TEST_EXE COLLECTOR_SIM DATA_DIR
+# For every case: a fresh collector simulator on a new pseudo-terminal with the case's profile (and
+# memory), the slave linked as $WINEPREFIX/dosdevices/comN, the test program run under Wine with a
+# filter for the case, then the simulator stopped by its PID. Nothing is taken from an earlier run.
+# WINEPREFIX comes from the caller (scripts/lib/wine.sh); with GTEST_OUTPUT=xml:DIR/ every run writes
+# its own report DIR/<program>-<case>.xml.
+set -u
+
+exe=$1
+sim=$2
+data=$3
+: "${WINEPREFIX:?WINEPREFIX is not set (scripts/lib/wine.sh wine_start)}"
+[ -f "$exe" ] || { echo "no test program $exe" >&2; exit 1; }
+[ -x "$sim" ] || { echo "no collector simulator $sim" >&2; exit 1; }
+
+work=$(mktemp -d -t kd-serialpty.XXXXXX)
+sim_pid=
+link=
+cleanup() {
+  if [ -n "$sim_pid" ]; then
+    kill -TERM "$sim_pid" 2>/dev/null
+    wait "$sim_pid" 2>/dev/null
+    sim_pid=
+  fi
+  [ -n "$link" ] && rm -f "$link"
+  link=
+}
+trap 'cleanup; rm -rf "$work"' EXIT
+
+xml_dir=
+case "${GTEST_OUTPUT:-}" in
+  xml:*/) xml_dir=${GTEST_OUTPUT#xml:} ;;
+esac
+program=$(basename "$exe" .exe)
+
+failed=0
+passed=0
+
+# run_case NAME FILTER PROFILE COM [simulator options...]
+run_case() {
+  local name=$1 filter=$2 profile=$3 com=$4
+  shift 4
+  local dir="$work/$name"
+  mkdir -p "$dir"
+  link="$WINEPREFIX/dosdevices/com$com"
+  rm -f "$link"
+  "$sim" -p "$profile" -l "$dir/sim.log" -s "$dir/slave" --link "$link" "$@" >"$dir/sim.out" 2>&1 &
+  sim_pid=$!
+  local i
+  for i in $(seq 1 100); do
+    [ -s "$dir/slave" ] && [ -L "$link" ] && break
+    kill -0 "$sim_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ ! -s "$dir/slave" ] || [ ! -L "$link" ]; then
+    echo "---- case $name ($profile on COM$com): the simulator did not come up"
+    cat "$dir/sim.out"
+    cleanup
+    failed=$((failed + 1))
+    return
+  fi
+  local args=("--gtest_filter=$filter")
+  [ -n "$xml_dir" ] && args+=("--gtest_output=xml:$xml_dir$program-$name.xml")
+  KD_TEST_COM=$com KD_SIM_PROFILE=$profile KD_SIM_LOG="Z:$dir/sim.log" \
+    wine "$exe" "${args[@]}" </dev/null >"$dir/test.out" 2>&1
+  local rc=$?
+  cleanup
+  if [ $rc -ne 0 ]; then
+    failed=$((failed + 1))
+    echo "---- case $name ($profile on COM$com) failed:"
+    cat "$dir/test.out"
+    echo "---- simulator log:"
+    cat "$dir/sim.log" 2>/dev/null
+    cat "$dir/sim.out"
+  else
+    passed=$((passed + 1))
+    echo "case $name ($profile on COM$com): passed"
+  fi
+}
+
+detect=SerialPtyTest.VersionQueryMapsProfileToKindAndName
+for p in 724-4.1 2860-2.1 2860-2.2 724-4.3 613 724-3.0 kr480 unknown-4.2 unknown-6.0 short comma silent; do
+  run_case "detect-$p" "$detect" "$p" 5
+done
+# COM10 and above need the device namespace name.
+run_case detect-613-com12 "$detect" 613 12
+
+for p in 613-99 613 613-999 613-1000 kr480; do
+  run_case "pair-$p" SerialPtyTest.BlockPairFromIdentityOneHundred "$p" 5
+done
+
+run_case speed SerialPtyTest.SpeedSwitchReopensThePortAtTheNewRate 613 12 -f "$data/walk_memory.txt"
+run_case walk SerialPtyTest.WalkReadsEveryRecordOnce 613 12 -f "$data/walk_memory.txt"
+run_case control-bytes-block SerialPtyTest.LineControlBytesWrittenAndReadBack 613 5
+run_case control-bytes-handshake SerialPtyTest.LineControlBytesWrittenAndReadBack 613-99 5
+
+echo "$passed cases passed, $failed failed"
+[ $failed -eq 0 ]
