@@ -215,6 +215,19 @@ TEST_F(Sim50Test, MachineAndPointRecordsWithPolishNames) {
   EXPECT_EQ(device.PointRecordRead(5, &p), eCommandLength);
 }
 
+TEST_F(Sim50Test, EmptyAndBlankNames) {
+  ASSERT_TRUE(SimStart(sim, "613", "machine 4 \"\"\n point 1 \"   \"\n  record A\n"));
+  ASSERT_EQ(device.PortOpen(1, 4800), 1);
+  ASSERT_EQ(device.Memory(kAreaRegular, nullptr, nullptr), 1);
+  CRVXDevice50::structMachine m;
+  m.name.TextSet("old");
+  ASSERT_EQ(device.MachineRecordRead(0, &m), 1);
+  EXPECT_STREQ(m.name.text, "");
+  EXPECT_EQ(m.number, 4);
+  ASSERT_EQ(device.PointRecordRead(0, &m), 1);
+  EXPECT_STREQ(m.name.text, "   ");
+}
+
 TEST_F(Sim50Test, RecordReadFailures) {
   Start({"V@1:status=1", "V@2:len=7", "V@3:len=10", "W:noreply"});
   ASSERT_EQ(device.Memory(kAreaRegular, nullptr, nullptr), 1);
