@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "domain/meacache.h"
 #include "foundation/base/numeric.h"
 
 // --- Complex arithmetic ---
@@ -150,10 +151,7 @@ double CRVXMea_D613_BAL::RunValueGet(int32_t run, int32_t component, const struc
     return 0.0;
   }
   if (component == 0) return std::sqrt(v.re * v.re + v.im * v.im);
-  if (component == 1) {
-    double deg = std::atan2(v.im, v.re) * 180.0 / kPi;
-    return deg < 0.0 ? deg + 360.0 : deg;
-  }
+  if (component == 1) return AngleRadiansToDegrees(std::atan2(v.im, v.re));
   return 0.0;
 }
 
@@ -201,12 +199,8 @@ int32_t CRVXMea_D613_BAL::SolutionOfRun(int32_t k, double* result) {
 
 int32_t CRVXMea_D613_BAL::SolutionCompute(double* result) {
   if (!result) return 0;
-  int32_t k = BalancingSelectedRunGet(this);
+  int32_t k = PaneSelectedItemGet(this);
   int32_t done = SolutionOfRun(0, ownResult);
   done = SolutionOfRun(k, result) > 0 && done > 0;
   return done ? 1 : 0;
-}
-
-int32_t BalancingSelectedRunGet(CRVXMea* asking) {
-  return asking ? asking->selectedItem : 0;
 }

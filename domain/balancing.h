@@ -102,7 +102,7 @@ class CRVXMea_D613_BAL : public CRVXMeaBalancing_613 {
   // for another plane count.
   double MassGet(int32_t component, int32_t plane, const structParam** rowOut) override;
   // Final run k = the selected item of the kind object the measurement pane's series holds for its
-  // current measurement (this object's own selected item without an application or a pane): the
+  // current measurement (PaneSelectedItemGet: this object's own without an application or a pane): the
   // solution of final run 0 into the object's own result, that of final run k into result. 1; 0 for a
   // null result. A plane count other than 1 and 2 gives an all-zero result.
   int32_t SolutionCompute(double* result) override;
@@ -117,8 +117,3 @@ class CRVXMea_D613_BAL : public CRVXMeaBalancing_613 {
   CComplex final1;  // final vectors of planes 1 and 2 of the last computation
   CComplex final2;
 };
-
-// The final-run index the model 613 balancing kind computes for: the selected item of the kind object
-// that the measurement pane's series holds for its current measurement, found without creating one;
-// the asking object's own selected item when there is no application, pane, series or cached object.
-int32_t BalancingSelectedRunGet(CRVXMea* asking);
