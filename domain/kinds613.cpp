@@ -5,6 +5,7 @@
 
 #include "domain/balancing.h"
 #include "domain/kinds613time.h"
+#include "domain/meacache.h"
 #include "foundation/base/numeric.h"
 #include "foundation/os/texttable.h"
 #include "screens/shared/valuetexts.h"
@@ -411,15 +412,11 @@ int32_t CRVXMea_D613_PHI::HarmonicOrderGet() {
 }
 
 int32_t CRVXMea_D613_PHI::PhaseParamGet() {
-  return Phase613SelectedItemGet(this) == 1 ? 3 : 1;
+  return PaneSelectedItemGet(this) == 1 ? 3 : 1;
 }
 
 int32_t CRVXMea_D613_PHI::RMSParamGet() {
-  return Phase613SelectedItemGet(this) == 1 ? 2 : 0;
-}
-
-int32_t Phase613SelectedItemGet(CRVXMea* asking) {
-  return asking ? asking->selectedItem : 0;
+  return PaneSelectedItemGet(this) == 1 ? 2 : 0;
 }
 
 // --- Factory ---

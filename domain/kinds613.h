@@ -204,7 +204,9 @@ class CRVXMea_D613_PHI : public CRVXMeaVibrationPhase_613 {
   // 0 without raw bytes or when bit 7 of the flag byte is clear; else 1 or 2 from its bits 0-1 (0 for
   // another value).
   int32_t InputModeGet() override;
-  // 3 / 2 when the selected input (Phase613SelectedItemGet) is 1, else 1 / 0.
+  // 3 / 2 when the selected input is 1, else 1 / 0. The selected input is the selected item of the kind
+  // object that the measurement pane's series holds for its current measurement (PaneSelectedItemGet),
+  // this object's own without an application, a pane or a series.
   int32_t PhaseParamGet() override;
   int32_t RMSParamGet() override;
   // 0 without raw bytes; 2 when bit 4 of the flag byte is clear; else bits 0-4 of the order byte when bit
@@ -220,8 +222,3 @@ class CRVXMea_D613_PHI : public CRVXMeaVibrationPhase_613 {
   int32_t FlagByteGet();
   int32_t OrderByteGet();
 };
-
-// The input the phase views chose: the selected item of the kind object that the measurement pane's
-// series holds for its current measurement, found without creating one; the asking object's own
-// selected item without an application, pane, series or cached object.
-int32_t Phase613SelectedItemGet(CRVXMea* asking);

@@ -13,6 +13,7 @@
 #include "domain/kindcheck_testutil.h"
 #include "domain/kinds613_testutil.h"
 #include "domain/kinds613time.h"
+#include "domain/meacache.h"
 
 namespace {
 
@@ -500,6 +501,28 @@ TEST(Kinds613Phase, AmplitudeAndAngleThroughAtan2) {
   EXPECT_STREQ(mea->ParamTextGet(1), "180.0");
 }
 
+TEST(Kinds613Phase, RowsAndDate) {
+  CRaw613 raw('E', 36);
+  StampSet(raw);
+  raw.U8(10, 1);
+  raw.U8(11, 0x81);  // quantity 1: the flag byte is byte 11; mode 1
+  raw.F32(20, 3.0f);
+  raw.F32(24, 4.0f);
+  raw.F32(28, 0.0f);
+  raw.F32(32, -2.0f);
+  raw.Commit();
+  auto mea = Make(raw.record, 7);
+  RowsCheck(*mea, {
+                      {"Input A 1x", "mm/s", 5.0, 7, "5.000"},
+                      {"Phase difference", "deg", std::atan2(4.0, 3.0) * 180.0 / kPiExact, 7, "53.1"},
+                      {"Input B 1x", "mm/s", 2.0, 7, "2.000"},
+                      {"", "deg", 270.0, 7, "270.0"},
+                      {"v", "", 0.0, 0, "0"},
+                  });
+  ValueKindsCheck(*mea, {-1, -1, -1, -1, -1});
+  StampCheck(*mea);
+}
+
 TEST(Kinds613Phase, NamesUnitsModesAndOrders) {
   struct {
     uint8_t quantity, b11, b12, b13;
@@ -556,6 +579,24 @@ TEST(Kinds613Phase, SelectedInputAndDecoderLimits) {
   phi->selectedItem = 1;
   EXPECT_EQ(phi->PhaseParamGet(), 3);
   EXPECT_EQ(phi->RMSParamGet(), 2);
+  // With the pane's kind object found, its selected item decides, whatever the asking object holds.
+  static CRVXMea* paneKind = nullptr;
+  auto previous = PaneKindFinderSet([]() { return paneKind; });
+  auto pane = Make(raw.record, 7);
+  paneKind = pane.get();
+  pane->selectedItem = 0;
+  EXPECT_EQ(phi->PhaseParamGet(), 1);
+  EXPECT_EQ(phi->RMSParamGet(), 0);
+  pane->selectedItem = 1;
+  phi->selectedItem = 0;
+  EXPECT_EQ(phi->PhaseParamGet(), 3);
+  EXPECT_EQ(phi->RMSParamGet(), 2);
+  paneKind = phi;  // the pane's object may be the asking one
+  EXPECT_EQ(phi->PhaseParamGet(), 1);
+  paneKind = nullptr;  // no object in the pane: the own item
+  phi->selectedItem = 1;
+  EXPECT_EQ(phi->PhaseParamGet(), 3);
+  PaneKindFinderSet(previous);
 
   const uint8_t one[3] = {1, 0x82, 0x81};
   EXPECT_EQ(PhaseInputModeDecode(one, 3), 2);

@@ -290,6 +290,7 @@ TEST(Kinds613FreeVibration, RowsTextsAndLines) {
                       {"Trigger level", "%", 22, 3, "22"},
                       {"Pretrigger", "", 20, 3, "20"},
                   });
+  ValueKindsCheck(*mea, {-1, -1, -1, -1, -1});
   StampCheck(*mea);
   // Zoomed: 800 Hz, 200 lines (step 4 Hz), zoom line 50, 1:4: line i at 200 + (i + 1 - 100) Hz.
   ASSERT_EQ(mod->LineCountGet(), 200);
@@ -390,6 +391,7 @@ TEST(Kinds613Coasting, RowsAndTexts) {
                       {"", "", 0, 0, "0"},
                       {"Points", "", 0, 3, "80"},
                   });
+  ValueKindsCheck(*mea, {-1, -1, -1, -1, -1});
   StampCheck(*mea);
   struct {
     uint8_t code;
@@ -583,6 +585,7 @@ TEST(Kinds613Recording, RowsTextsAndSampleTimes) {
                       {"", "", 'A', 0, nullptr},
                       {"", "", 0, 0, nullptr},
                   });
+  ValueKindsCheck(*mea, {-1, -1, -1, -1, -1});
   StampCheck(*mea);
   ASSERT_EQ(ltr->SampleCountGet(), 100);
   double t = -1;
