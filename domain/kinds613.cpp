@@ -42,7 +42,7 @@ CRVXMea::structParam g_ParamsD613FFT[10] = {
     {eValueTypeUInt8, 13, 0, kParamSetting, nullptr, ""},
     {eValueTypeUInt16, 24, 0, kParamSetting, nullptr, ""},
     {eValueTypeUInt8, 15, 0, kParamSetting, nullptr, ""},
-    {eValueTypeFloat32, 27, 0, kParamInternal, nullptr, ""},
+    {eValueTypeFloat32, 27, 0, kParamInternal, "", ""},
     {eValueTypeUInt8, 10, 0, kParamInternal, "AVX", ""},
     {eValueTypeUInt8, 23, 0, kParamInternal, "Zen", ""},
     {eValueTypeUInt8, 16, 0, kParamSetting, nullptr, ""},
@@ -50,11 +50,11 @@ CRVXMea::structParam g_ParamsD613FFT[10] = {
     {eValueTypeUInt8, 19, 0, kParamSetting, nullptr, ""},
 };
 CRVXMea::structParam g_ParamsD613PHI[5] = {
-    {eValueTypeFloat32, 20, 3, kParamResult, nullptr, ""},
-    {eValueTypeFloat32, 24, 1, kParamResult, nullptr, ""},
-    {eValueTypeFloat32, 28, 3, kParamResult, nullptr, ""},
-    {eValueTypeFloat32, 32, 1, kParamResult, nullptr, ""},
-    {eValueTypeUInt8, 10, 0, kParamInternal, nullptr, ""},
+    {eValueTypeFloat32, 20, 3, kParamResult, "", ""},
+    {eValueTypeFloat32, 24, 1, kParamResult, "", ""},
+    {eValueTypeFloat32, 28, 3, kParamResult, "", ""},
+    {eValueTypeFloat32, 32, 1, kParamResult, "", ""},
+    {eValueTypeUInt8, 10, 0, kParamInternal, "", ""},
 };
 // clang-format on
 

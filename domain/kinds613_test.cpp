@@ -92,6 +92,31 @@ TEST(MeaCreateD613, KindByLetterAndType) {
   EXPECT_EQ(CRVXMea::MeaCreateD613(nullptr, &slot, 0), kMeaNotCreated);
 }
 
+TEST(Kinds613, EveryRowHasANameAndAUnitOnceBound) {
+  Kinds613TextsBind();
+  struct {
+    const char* what;
+    const CRVXMea::structParam* rows;
+    int32_t count;
+  } tables[] = {
+      {"TOT", g_ParamsD613TOT, 3},    {"TOT_VD", g_ParamsD613TOTVD, 3}, {"BRG", g_ParamsD613BRG, 2},
+      {"BRG_K", g_ParamsD613BRGK, 1}, {"SPD", g_ParamsD613SPD, 1},      {"TMP", g_ParamsD613TMP, 1},
+      {"CAV", g_ParamsD613CAV, 1},    {"FFT", g_ParamsD613FFT, 10},     {"PHI", g_ParamsD613PHI, 5},
+      {"TIM", g_ParamsD613TIM, 12},   {"MOD", g_ParamsD613MOD, 13},     {"CSD", g_ParamsD613CSD, 18},
+      {"LTR", g_ParamsD613LTR, 6},
+  };
+  for (const auto& t : tables) {
+    for (int32_t i = 0; i < t.count; ++i) {
+      EXPECT_NE(t.rows[i].name, nullptr) << t.what << " " << i;
+      EXPECT_NE(t.rows[i].unit, nullptr) << t.what << " " << i;
+    }
+  }
+  EXPECT_STREQ(g_ParamsD613SPD[0].name, "RPM");
+  EXPECT_STREQ(g_ParamsD613SPD[0].unit, "");
+  EXPECT_STREQ(g_ParamsD613CSD[4].unit, "Hz");
+  EXPECT_STREQ(g_ParamsD613TIM[0].name, "Logging time");
+}
+
 TEST(Kinds613, TwoChannelKinds) {
   CRaw613 c('C', 64), m('M', 64), i('I', 64), n('N', 64), j('J', 64), o('O', 64);
   EXPECT_EQ(static_cast<CRVXMea_D613_FFT*>(Make(c.record, 8).get())->channelCount, 1);
