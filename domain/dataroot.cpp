@@ -5,6 +5,7 @@
 #include "domain/bearings.h"
 #include "domain/config.h"
 #include "foundation/base/text.h"
+#include "views/shared/levels.h"
 
 namespace {
 
@@ -122,6 +123,10 @@ int32_t CRVXMain::ConfigWrite() {
 
 CStr* CRVXMain::SettingGet(int32_t n) {
   return n >= 0 && n < kSettingCount ? &settings[n] : nullptr;
+}
+
+int32_t CRVXMain::DiagramLegendSettingNormalize() {
+  return ::DiagramLegendSettingNormalize(settings[eSettingLegend]);
 }
 
 // --- Databases ---

@@ -106,6 +106,11 @@ class CRVXMain {
   int32_t ConfigWrite();
   // Setting n for 0 <= n <= 126; null otherwise.
   CStr* SettingGet(int32_t n);
+  // The legend mode of setting 120 (the diagrams call it when they read the setting): the text becomes
+  // "0" unless it begins with "1" or "0" (trailing blanks ignored; the buffer grows when needed). The
+  // length of the text; 0 when the setting has no buffer (it is left alone). SettingsDefault gives
+  // setting 120 its default the same way.
+  int32_t DiagramLegendSettingNormalize();
 
   // --- Databases ---
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,25 @@ TEST_F(DataRoot, StartsWithDefaultsWithoutConfigurationFile) {
   written[117] = "Database\\Routes.db";
   EXPECT_EQ(BytesGet(kConfigFileName), FileText(written));
   EXPECT_FALSE(Exists("Database"));
+}
+
+// The diagrams keep remembered values behind the legend mode of setting 120; the data root's form
+// normalises the setting in place.
+TEST_F(DataRoot, LegendSettingNormalisedInPlace) {
+  CRVXComm root;
+  CStr& legend = *root.SettingGet(eSettingLegend);
+  EXPECT_STREQ(legend.text, "0");
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"1:1*0*1*2:=5.5", "1:1*0*1*2:=5.5"}, {"0", "0"}, {"", "0"}, {"   ", "0"}, {"2:8*0*1:=1", "0"},
+  };
+  for (const auto& c : cases) {
+    legend.TextSet(c.text);
+    EXPECT_EQ(root.DiagramLegendSettingNormalize(), static_cast<int32_t>(strlen(c.expected))) << c.text;
+    EXPECT_STREQ(legend.text, c.expected);
+  }
 }
 
 TEST_F(DataRoot, ReadsAWrittenFileBackIdentically) {

@@ -108,6 +108,8 @@ int32_t CRVXDbMea::Append(int32_t chainId, int32_t kind) {
   location.ownChainId = nextFreeChainId;
   location.recordId = nextFreeRecordId;
   location.dataKind = kind;
+  // A new record is live: the buffer may still carry the header of a removed record read before it.
+  location.flags = static_cast<uint16_t>(location.flags & ~kRecordFlagRemoved);
   return RecordAppend();
 }
 

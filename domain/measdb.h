@@ -279,11 +279,22 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
     return MeasurementRecordRead(*this, m, recordId);
   }
   int32_t RecordPointTypeCode() const { return CRVXTreeRecords::RecordPointTypeCode(*this); }
+  // The measurement-type operations of meatypes.h on a database (defined there): PointFindSame walks
+  // the chain of the database (this one, or the one given) for the first live measurement type that
+  // PointsSame takes for the key: 1 found (it is the current record), 0 not. PointTypeNameAppend appends
+  // the name of the type of the current record (or of the record given) to the text.
+  int32_t PointFindSame(const PointStruct& key, int32_t chainId, CRecordLocation* found = nullptr);
+  static int32_t PointFindSame(CRecord& database, const PointStruct& key, int32_t chainId,
+                               CRecordLocation* found);
+  const char* PointTypeNameAppend(CStr& text) const;
+  static const char* PointTypeNameAppend(const CRecord& record, CStr& text);
 
   // Appends the current record as a new location, measurement type or measurement to the chain: own
-  // chain id and record id are the engine's next free ids (recounted first when unknown). The engine's
-  // append result; 0 for a negative chain. MeasurementAppend also enters the chain in the
-  // last-transmission list when the append succeeded.
+  // chain id and record id are the engine's next free ids (recounted first when unknown); the removed
+  // flag of the header is cleared (the record buffer may still hold the header of a removed record read
+  // before), the other flags and the user bits are kept. The engine's append result; 0 for a negative
+  // chain. MeasurementAppend also enters the chain in the last-transmission list when the append
+  // succeeded.
   int32_t LocationAppend(int32_t chainId);
   int32_t PointAppend(int32_t chainId);
   int32_t MeasurementAppend(int32_t chainId);

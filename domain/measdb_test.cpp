@@ -306,6 +306,62 @@ TEST_F(MeasDb, CountersZeroedWhileFlagBit0IsSet) {
   }
 }
 
+// The writers keep the header of the record read last; a record appended right after a removed one was
+// read (the chain walk of PointFindSame ends on one) is live all the same, and keeps its user bits.
+TEST_F(MeasDb, AppendAfterReadingARemovedRecordStoresALiveRecord) {
+  CRVXDbMea db(kName.c_str());
+  ASSERT_GT(db.DatabaseOpenCheck(), 0);
+  structTree t;
+  TreeBuild(db, t);
+  int32_t removedId = 0, removedChain = 0;
+  PointAdd(db, t.ndeChain, "Old velocity", 1, &removedId, &removedChain);
+  RemovedMark(db, removedId);
+
+  // The transfer's order: no matching type under the point, the walk ended on the removed one.
+  PointStruct key;
+  key.typeCode = 5;
+  CRecordLocation found;
+  ASSERT_EQ(db.PointFindSame(key, t.ndeChain, &found), 0);
+  EXPECT_EQ(found.recordId, t.accelerationId);  // the last live measurement type
+  ASSERT_EQ(db.location.recordId, removedId);
+  ASSERT_NE(db.location.flags & kRecordFlagRemoved, 0);
+  ASSERT_GT(db.PointWrite(key), 0);
+  db.location.appBits |= kUserBitTransmission;
+  ASSERT_GT(db.PointAppend(t.ndeChain), 0);
+  const int32_t typeId = db.location.recordId;
+  const int32_t typeChain = db.location.ownChainId;
+
+  // A measurement and a location appended straight after reading the removed record.
+  MeasurementStruct m;
+  ASSERT_GT(db.RecordReadFound(removedId, eSelectRecordId), 0);
+  ASSERT_GT(db.MeasurementWrite(m), 0);
+  ASSERT_GT(db.MeasurementAppend(typeChain), 0);
+  const int32_t meaId = db.location.recordId;
+  LocationStruct l;
+  l.name.TextSet("Fan");
+  l.level = eLevelMachine;
+  ASSERT_GT(db.RecordReadFound(removedId, eSelectRecordId), 0);
+  ASSERT_GT(db.LocationWrite(l), 0);
+  ASSERT_GT(db.LocationAppend(t.groupChain), 0);
+  const int32_t fanId = db.location.recordId;
+  for (const int32_t id : {typeId, meaId, fanId}) {
+    ASSERT_GT(db.RecordReadFound(id, eSelectRecordId), 0) << id;
+    EXPECT_EQ(db.location.flags & kRecordFlagRemoved, 0) << id;
+  }
+  // And so they are still there after the close has dropped the removed records.
+  ASSERT_EQ(db.DatabaseClose(), 1);
+  ASSERT_GT(db.DatabaseOpenCheck(), 0);
+  EXPECT_EQ(db.RecordReadFound(removedId, eSelectRecordId), 0);
+  for (const int32_t id : {typeId, meaId, fanId}) {
+    ASSERT_GT(db.RecordReadFound(id, eSelectRecordId), 0) << id;
+    EXPECT_EQ(db.location.flags & kRecordFlagRemoved, 0) << id;
+  }
+  ASSERT_GT(db.RecordReadFound(typeId, eSelectRecordId), 0);
+  EXPECT_NE(db.location.appBits & kUserBitTransmission, 0);
+  ASSERT_EQ(db.PointFindSame(key, t.ndeChain, &found), 1);
+  EXPECT_EQ(found.recordId, typeId);
+}
+
 TEST_F(MeasDb, LastTransmissionList) {
   CRVXDbMea db(kName.c_str());
   ASSERT_GT(db.DatabaseOpenCheck(), 0);

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "domain/measdb.h"
 #include "foundation/base/number.h"
 #include "foundation/base/numeric.h"
 #include "foundation/base/text.h"
 #include "foundation/db/record.h"
 #include "foundation/os/texttable.h"
+#include "screens/shared/valuetexts.h"
 
 using PointStruct = CRVXTreeRecords::PointStruct;
 
@@ -42,20 +44,16 @@ const int32_t kPhaseCaptionHarmonics[4] = {1, 1, 0, 0};
 constexpr int32_t kPhaseReferenceOffset = 32;  // channel 1; channel 3 at 40
 constexpr int32_t kPhaseBandOffset = 48;       // alarm half-width of phase channel 0; 16 more per channel
 
-// Application texts of the parameter values, by the value's code.
-const int16_t kBandPassFilterTexts[] = {352, 353, 354, 355, 356, 357, 358, 359, 360, 361};
-const int16_t kMeasuredQuantityTexts[] = {376, 377, 378};
+// Application texts of the parameter values, by the value's code (the filter bands, the phase input and
+// the coasting texts come from the shared value texts).
 const int16_t kSpectrumInputTexts[] = {407, 408, 409, 410, 411, 412, 413};
 const int16_t kEnvelopeFilterTexts[] = {414, 415, 416, 417, 418, 419, 420};
 const int16_t kRangeTexts[] = {421, 422, 423, 424, 425, 426, 427, 428, 429, 430, 431, 432};
-const int16_t kBearingFilterTexts[] = {452, 453, 454, 455, 456, 457, 458, 459};
 const int16_t kTimingInputTexts[] = {490, 491, 492};
 const int16_t kSampleTimeTexts[] = {493, 494, 495, 496, 497, 498, 499, 500, 501};
 const int16_t kSampleTimeFastTexts[] = {502, 503, 504, 505, 506, 507, 508, 509, 510};
 const int32_t kFFTRanges[] = {100, 200, 400, 800, 1000, 1600, 2000, 3200, 4000, 6400, 12800, 25600};
 
-constexpr int32_t kTextCoastingBegin = 66;
-constexpr int32_t kTextCoastingEnd = 67;
 constexpr int32_t kTextRMSHarmonic = 246;
 constexpr int32_t kTextPhaseHarmonic = 245;
 constexpr int32_t kTextPhaseDifference = 248;
@@ -64,6 +62,7 @@ constexpr int32_t kTextInactive = 623;
 
 constexpr int32_t kCaptionSize = 128;
 constexpr int32_t kCodeTextSize = 64;
+constexpr int32_t kValueTextSize = 64;
 constexpr int32_t kParamsBlockSize = 28;
 
 template <size_t N>
@@ -148,6 +147,24 @@ void SeparatorCut(CStr& text, int32_t start) {
 
 void Add(CStr& text, const char* piece) {
   text.TextAppendInPlace(piece, -1);
+}
+
+// Appends the name of a band-pass filter code (bearing: of a band filter code); nothing for a code
+// without a name.
+void FilterAdd(CStr& text, int32_t code, bool bearing) {
+  CStr name(kValueTextSize);
+  if (bearing) {
+    BearingFilterBandText(code, name);
+  } else {
+    FilterBandText(code, name);
+  }
+  if (name.text) Add(text, name.text);
+}
+
+// Appends the input name of a coasting type (the quantity of its parameter byte 0).
+void CoastingInputAdd(CStr& text, uint8_t input) {
+  CStr name(kValueTextSize);
+  Add(text, CoastingParamText(0, input, name));
 }
 
 // One "*row*value" entry of the code text.
@@ -515,14 +532,14 @@ int32_t PointParamsText(const PointStruct* point, CStr& text) {
     case 1:
     case 2:
     case 3:
-      Add(text, TableText(kBandPassFilterTexts, b0));
+      FilterAdd(text, b0, false);
       break;
     case 7:
       if (p.Byte(4) < 3) {
         if (p.Byte(4) != 0) Add(text, CLocalityRVX::TextGetUnchecked(kTextPhaseDifference));
         text.FormatAppend(" %ix ", p.Byte(9));
       }
-      Add(text, TableText(kMeasuredQuantityTexts, b0));
+      Add(text, MeasuredQuantityText(b0));
       break;
     case 8:
     case 15:
@@ -538,7 +555,7 @@ int32_t PointParamsText(const PointStruct* point, CStr& text) {
       break;
     case 11:
     case 13:
-      Add(text, TableText(kBearingFilterTexts, b0));
+      FilterAdd(text, b0, true);
       break;
     case 14:
       Add(text, TableText(kTimingInputTexts, b0));
@@ -548,10 +565,9 @@ int32_t PointParamsText(const PointStruct* point, CStr& text) {
       if (p.Byte(15) >= 2) text.FormatAppend(" #%i", p.Byte(15));
       break;
     case 16:
-      Add(text,
-          CLocalityRVX::TextGetUnchecked(CoastingDirection(p) == 1 ? kTextCoastingBegin : kTextCoastingEnd));
+      Add(text, CoastingKindText(p.F64(2), p.F64(10)));
       Add(text, " ");
-      Add(text, TableText(kTimingInputTexts, b0));
+      CoastingInputAdd(text, b0);
       text.FormatAppend(" %ix", p.Byte(26));
       break;
     case 17: {
@@ -559,9 +575,9 @@ int32_t PointParamsText(const PointStruct* point, CStr& text) {
       Add(text, MeaTypeName(source));
       Add(text, " ");
       if (source <= 3) {
-        Add(text, TableText(kBandPassFilterTexts, p.Byte(2)));
+        FilterAdd(text, p.Byte(2), false);
       } else if (source == 11 || source == 13) {
-        Add(text, TableText(kBearingFilterTexts, p.Byte(2)));
+        FilterAdd(text, p.Byte(2), true);
       }
       break;
     }
@@ -699,4 +715,47 @@ const char* PointTypeNameAppend(const CRecord& record, CStr& text) {
   const int32_t code = CRVXTreeRecords::RecordPointTypeCode(record);
   if (CodeValid(code)) text.TextAppendInPlace(MeaTypeName(code), -1);
   return text.text ? text.text : "";
+}
+
+// --- The members that forward to the operations above ---
+
+int32_t PointStruct::TypeParamsDefault() {
+  return PointTypeParamsDefault(*this);
+}
+
+int32_t PointStruct::TypeParamUsed(int32_t row) const {
+  return PointTypeParamUsed(*this, row);
+}
+
+int32_t PointStruct::AlertStateGet() {
+  return PointAlertStateGet(*this);
+}
+
+int32_t PointStruct::AlertStateText(const char** text) {
+  return PointAlertStateText(*this, text);
+}
+
+int32_t PointStruct::ParamsText(const PointStruct* point, CStr& text) {
+  return PointParamsText(point, text);
+}
+
+int32_t PointStruct::ParamsCodeText(const PointStruct* point, CStr& text, int32_t valueIndex) {
+  return PointParamsCodeText(point, text, valueIndex);
+}
+
+int32_t CRVXDbMea::PointFindSame(const PointStruct& key, int32_t chainId, CRecordLocation* found) {
+  return ::PointFindSame(*this, key, chainId, found);
+}
+
+int32_t CRVXDbMea::PointFindSame(CRecord& database, const PointStruct& key, int32_t chainId,
+                                 CRecordLocation* found) {
+  return ::PointFindSame(database, key, chainId, found);
+}
+
+const char* CRVXDbMea::PointTypeNameAppend(CStr& text) const {
+  return ::PointTypeNameAppend(*this, text);
+}
+
+const char* CRVXDbMea::PointTypeNameAppend(const CRecord& record, CStr& text) {
+  return ::PointTypeNameAppend(record, text);
 }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "domain/measdb.h"
 #include "foundation/base/buffer.h"
 #include "foundation/db/db_testutil.h"
 #include "foundation/db/record.h"
@@ -845,6 +846,49 @@ TEST(MeaTypeNameAppend, NameOfTheRecordsType) {
   ASSERT_GE(CRVXTreeRecords::PointRecordWrite(p, record), 1);
   record.location.dataKind = eDataLocation;
   EXPECT_STREQ(PointTypeNameAppend(record, none), "");
+}
+
+// The operations as members of the structure and of the database, the way screens and transfers call
+// them.
+TEST(MeaTypeMembers, StructureAndDatabaseMembers) {
+  PointStruct p;
+  p.Clear();
+  p.typeCode = 13;
+  EXPECT_EQ(p.TypeParamsDefault(), 1);
+  EXPECT_EQ(p.typeParams.data[0], 6);
+  EXPECT_EQ(p.TypeParamUsed(0), 1);
+  EXPECT_EQ(p.TypeParamUsed(1), 0);
+  p.typeCode = 8;
+  ASSERT_EQ(p.TypeParamsDefault(), 1);
+  EXPECT_EQ(p.TypeParamUsed(1), 0);
+  p.typeParams.data[0] = 4;  // an envelope input uses the envelope filter
+  EXPECT_EQ(p.TypeParamUsed(1), 1);
+
+  p.typeCode = 0;
+  const char* text = nullptr;
+  EXPECT_EQ(p.AlertStateText(&text), kAlertStateInactive);
+  EXPECT_STREQ(text, "Inactive");
+  DoublePut(p.alertLimits.data + 40, 2.5);  // the warning of "P-P"
+  EXPECT_EQ(p.AlertStateGet(), kAlertStateActive);
+  EXPECT_EQ(p.AlertStateText(&text), kAlertStateActive);
+  EXPECT_STREQ(text, "Active");
+
+  PointSet(p, 1, {{0, 1}});
+  CStr line(64);
+  EXPECT_EQ(PointStruct::ParamsText(&p, line), 1);
+  EXPECT_STREQ(line.text, "10Hz - 1kHz");
+  EXPECT_EQ(PointStruct::ParamsText(nullptr, line), 0);
+  CStr code;
+  EXPECT_EQ(PointStruct::ParamsCodeText(&p, code, 2), 1);
+  EXPECT_STREQ(code.text, ":1*0*1*2:");
+  EXPECT_EQ(PointStruct::ParamsCodeText(&p, code, -1), 0);
+  EXPECT_STREQ(code.text, "");
+
+  CRecord record;
+  ASSERT_GE(CRVXTreeRecords::PointRecordWrite(p, record), 1);
+  record.location.dataKind = eDataPoint;
+  CStr name(64);
+  EXPECT_STREQ(CRVXDbMea::PointTypeNameAppend(record, name), "Velocity");
 }
 
 }  // namespace

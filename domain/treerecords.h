@@ -169,6 +169,16 @@ class CRVXTreeRecords {
     uint8_t* FFTBlockTailGet();
     // Zeroes the whole FFT block.
     void FFTBlockClear();
+
+    // The measurement-type operations of meatypes.h on this structure (defined there):
+    // PointTypeParamsDefault, PointTypeParamUsed, PointAlertStateGet, PointAlertStateText.
+    int32_t TypeParamsDefault();
+    int32_t TypeParamUsed(int32_t row) const;
+    int32_t AlertStateGet();
+    int32_t AlertStateText(const char** text);
+    // PointParamsText and PointParamsCodeText: 0 for a null structure.
+    static int32_t ParamsText(const PointStruct* point, CStr& text);
+    static int32_t ParamsCodeText(const PointStruct* point, CStr& text, int32_t valueIndex);
   };
 
   // One measurement. Owns its buffers.
