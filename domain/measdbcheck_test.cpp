@@ -511,6 +511,47 @@ TEST(MeasDbCheck, OldTreeWithoutLevelsIsConverted) {
   FilesGone();
 }
 
+// The conversion also runs for a file with levels in which no location is a Machine or none is a
+// Point: a Machine that has no points yet is a Group afterwards; only its level changes, its name,
+// comment and signature stay.
+TEST(MeasDbCheck, MachineWithoutPointsBecomesAGroupAtTheNextOpen) {
+  FilesGone();
+  int32_t machineId = -1;
+  {
+    CRVXDbMea db(kName.c_str());
+    ASSERT_GT(db.DatabaseOpenCheck(), 0);
+    LocationStruct l;
+    l.name.TextSet("Plant");
+    l.level = eLevelGroup;
+    db.location.Clear();
+    ASSERT_GT(db.LocationWrite(l), 0);
+    ASSERT_GT(db.LocationAppend(1), 0);
+    const int32_t plantChain = db.location.ownChainId;
+    l.name.TextSet("Pump");
+    l.comment.TextSet("new seal");
+    l.signature.TextSet("M-7");
+    l.level = eLevelMachine;
+    db.location.Clear();
+    ASSERT_GT(db.LocationWrite(l), 0);
+    ASSERT_GT(db.LocationAppend(plantChain), 0);
+    machineId = db.location.recordId;
+    ASSERT_EQ(db.DatabaseClose(), 1);
+  }
+  CSink sink;
+  CRVXDbMea db(kName.c_str());
+  db.ActionOpenSet(&sink);
+  ASSERT_EQ(db.DatabaseOpenCheck(), 1);
+  EXPECT_EQ(sink.events, (std::vector<int32_t>{1, 11, 10}));
+  LocationStruct l;
+  ASSERT_GT(db.LocationGet(machineId, l), 0);
+  EXPECT_EQ(l.level, eLevelGroup);
+  EXPECT_STREQ(l.name.text, "Pump");
+  EXPECT_STREQ(l.comment.text, "new seal");
+  EXPECT_STREQ(l.signature.text, "M-7");
+  db.DatabaseClose();
+  FilesGone();
+}
+
 // --- The image walks on their own ---
 
 class CImage : public CFileIO {
