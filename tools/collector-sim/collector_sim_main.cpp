@@ -2,6 +2,7 @@
 #include <getopt.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -239,6 +240,11 @@ int main(int argc, char** argv) {
     fprintf(stderr, "collector-sim: cannot make the pseudo-terminal (step %d)\n", opened);
     return 1;
   }
+  // The slave becomes this program's own controlling terminal, in a session of its own. Otherwise the
+  // first session leader without a terminal that opens the line (Wine's server does) takes it, and the
+  // hang-up at our exit is delivered there.
+  if (getsid(0) != getpid()) setsid();
+  ioctl(pty.SlaveDescriptor(), TIOCSCTTY, 0);
   if (!link.empty()) {
     unlink(link.c_str());
     if (symlink(pty.SlavePath().c_str(), link.c_str()) != 0) {
