@@ -29,7 +29,7 @@ wine_start() {
   # The persistent server first, so that the prefix's system processes started
   # by wineboot stay alive and hold /dev/null, not the pipes of a later caller
   # (ctest waits for those pipes to close).
-  wineserver -p
+  wineserver -p </dev/null >"$dir/wineserver.log" 2>&1
   wineboot -i </dev/null >/dev/null 2>&1 || true
   # A crashing program ends at once instead of waiting in the debugger.
   wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f \
