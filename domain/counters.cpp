@@ -203,7 +203,9 @@ int32_t CMeasurements::RelationsUpdate(int32_t typeId, int32_t updateLocation) {
   CRVXDbMea* db = DatabaseGet();
   if (!db) return 0;
   int32_t delta[kRelationCount] = {0, 0, 0};
-  if (typeId < 0 || typeId == typeLocation.recordId) {
+  const bool shownType = typeId < 0 || typeId == typeLocation.recordId;
+  if (shownType && pointLocation.ownChainId == typeLocation.chainId &&
+      pointLocation.dataKind == eDataLocation) {
     // The series' own type, with the point as the series holds it (its mask lines as the view has them).
     if (!kindCache) return 0;
     if (!MeaTypeRelationsCompute(&point, &typeLocation, delta, kindCache, &type, &meaLocation, &mea, db,
@@ -214,8 +216,9 @@ int32_t CMeasurements::RelationsUpdate(int32_t typeId, int32_t updateLocation) {
     return ParentCountersAdd(db, &typeLocation, delta);
   }
 
-  // Another type: its own point's mask lines apply, and the series' type, measurement and kind objects
-  // stay as they are.
+  // Another type (or the series' own type when the series holds no point of it): its own point's mask
+  // lines apply, and the series' type, measurement and kind objects stay as they are.
+  if (shownType) typeId = typeLocation.recordId;
   if (db->RecordReadFound(typeId, eSelectRecordId) < 1 || db->location.dataKind != eDataPoint) return 0;
   const int32_t chainId = db->location.chainId;
   std::unique_ptr<LocationStruct> own(new (std::nothrow) LocationStruct());
