@@ -207,8 +207,8 @@ class CMeasurements {
   CMeasurements& operator=(const CMeasurements&) = delete;
   ~CMeasurements();
 
-  // Counts, current index and the shown-name pointer 0, record locations zeroed, structures cleared,
-  // the copy slot emptied, the channel array and the owned pointers zeroed (not freed).
+  // Counts and current index 0, record locations zeroed, structures cleared, the copy slot emptied;
+  // the shown-name list, the channel array, the kind cache and the time offsets freed (pointers null).
   void Reset();
   // The database at the key's index in the data root's list; null without one.
   CRVXDbMea* DatabaseGet() const;
