@@ -363,6 +363,23 @@ TEST_F(TransmissionMemory, RemovalOfLocationsAloneIsSaved) {
   EXPECT_EQ(Saved(), original);
 }
 
+TEST_F(TransmissionMemory, ADamagedImageEndsTheRemoval) {
+  Transfer();
+  // The magic of the last record is broken: the walk stops there.
+  CBuffer* image = db->databaseFile.MemoryImageGet();
+  ASSERT_NE(image, nullptr);
+  int32_t last = 0;
+  for (int32_t at = 0; at < image->used;) {
+    last = at;
+    at += static_cast<int32_t>(BytesU32Get(image->data + at));
+  }
+  image->data[last + 4 + kRecordMagicOffset] ^= 0x20;
+  EXPECT_EQ(TransmissionRemove(*db, nullptr, false), -2);
+  // What lay before the damage is removed.
+  EXPECT_EQ(LiveStamps(*db, velocityChain), "10:00 11:00 12:00");
+  image->data[last + 4 + kRecordMagicOffset] ^= 0x20;
+}
+
 TEST_F(TransmissionMemory, OnDiskRemovalIsRefusedInMemory) {
   CRVXDbMea closed("other.db");
   EXPECT_EQ(TransmissionRemove(closed, nullptr, false), -1);
