@@ -257,6 +257,22 @@ int32_t CRecord::RecordUpdate(int32_t recordId) {
   return written;
 }
 
+namespace {
+
+// After a record was written: known next-free counters are raised past its ids; unknown ones (-1) stay
+// unknown, so that the next user counts them over the whole file instead of handing out ids that other
+// records may carry.
+void FreeIdsRaise(CRecord& record) {
+  auto raise = [](int32_t& counter, int32_t id) {
+    if (counter >= 0 && id >= 0 && id < INT32_MAX && counter < id + 1) counter = id + 1;
+  };
+  raise(record.nextFreeChainId, record.location.chainId);
+  raise(record.nextFreeChainId, record.location.ownChainId);
+  raise(record.nextFreeRecordId, record.location.recordId);
+}
+
+}  // namespace
+
 int32_t CRecord::RecordAppend() {
   CFileIO* file = FileGet();
   if (!file) return 0;
@@ -269,14 +285,7 @@ int32_t CRecord::RecordAppend() {
     if (!IoImage(file)) file->FileLengthSet(position);
     return -1;
   }
-  // Known counters are raised; unknown ones (-1) stay unknown, so that the next user counts them over
-  // the whole file instead of handing out ids that other records may carry.
-  auto raise = [](int32_t& counter, int32_t id) {
-    if (counter >= 0 && id >= 0 && id < INT32_MAX && counter < id + 1) counter = id + 1;
-  };
-  raise(nextFreeChainId, location.chainId);
-  raise(nextFreeChainId, location.ownChainId);
-  raise(nextFreeRecordId, location.recordId);
+  FreeIdsRaise(*this);
   structChange change;
   change.header = &location;
   change.position = position;
@@ -315,6 +324,8 @@ int32_t CRecord::RecordInsertAt(int32_t position, structRecordFound* found) {
     file->BytesRemove(position, total);
     return 0;
   }
+  // An inserted record takes its ids as an appended one does.
+  FreeIdsRaise(*this);
   structChange change;
   change.header = &location;
   change.found = found;

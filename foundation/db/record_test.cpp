@@ -235,6 +235,19 @@ TEST_P(RecordTest, AppendRaisesOnlyKnownCounters) {
   EXPECT_EQ(db.recordCount, 5);  // left as the last recount set it
 }
 
+TEST_P(RecordTest, InsertRaisesKnownCountersLikeAppend) {
+  CPlainDb db(kName);
+  Open(db);
+  RecordSet(db, 1, 40, 30, 1, "x");
+  ASSERT_GT(db.RecordAppend(), 0);
+  ASSERT_GE(db.FreeIdsRecount(), 1);
+  // Inserted before record 30: the ids it takes must not be handed out again.
+  RecordSet(db, 1, 70, 80, 1, "y");
+  ASSERT_GT(db.RecordInsert(30), 0);
+  EXPECT_EQ(db.nextFreeChainId, 71);
+  EXPECT_EQ(db.nextFreeRecordId, 81);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothStorageModes, RecordTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("Memory") : std::string("Stream");
