@@ -61,23 +61,23 @@ structMea Overall(uint8_t day, float rms, uint8_t hour = 10) {
   return m;
 }
 
-void RawBuild(const structMea& spec, MeasurementStruct& m) {
+void RawBuild(const structMea& wanted, MeasurementStruct& m) {
   m.Clear();
-  m.deviceType = spec.family;
-  m.deviceKind = static_cast<uint16_t>(spec.kind);
-  m.date = spec.date;
-  m.time = spec.time;
-  const int32_t size = spec.kind == 'C' ? 27 + 400 : 29;
+  m.deviceType = wanted.family;
+  m.deviceKind = static_cast<uint16_t>(wanted.kind);
+  m.date = wanted.date;
+  m.time = wanted.time;
+  const int32_t size = wanted.kind == 'C' ? 27 + 400 : 29;
   std::vector<uint8_t> raw(static_cast<size_t>(size), 0);
-  raw[4] = meatest::Bcd(spec.time.second);
-  raw[5] = meatest::Bcd(spec.time.minute);
-  raw[6] = meatest::Bcd(spec.time.hour);
-  raw[7] = meatest::Bcd(spec.date.day - 1);
-  raw[8] = meatest::Bcd(spec.date.month - 1);
-  raw[9] = meatest::Bcd(spec.date.year - 2000);
-  const size_t first = spec.kind == 'C' ? 27 : 17;
-  for (size_t k = 0; k < spec.values.size() && first + 4 * k + 4 <= raw.size(); ++k) {
-    meatest::Float32Put(&raw[first + 4 * k], spec.values[k]);
+  raw[4] = meatest::Bcd(wanted.time.second);
+  raw[5] = meatest::Bcd(wanted.time.minute);
+  raw[6] = meatest::Bcd(wanted.time.hour);
+  raw[7] = meatest::Bcd(wanted.date.day - 1);
+  raw[8] = meatest::Bcd(wanted.date.month - 1);
+  raw[9] = meatest::Bcd(wanted.date.year - 2000);
+  const size_t first = wanted.kind == 'C' ? 27 : 17;
+  for (size_t k = 0; k < wanted.values.size() && first + 4 * k + 4 <= raw.size(); ++k) {
+    meatest::Float32Put(&raw[first + 4 * k], wanted.values[k]);
   }
   m.raw.BufferReset(size, size);
   memcpy(m.raw.data, raw.data(), raw.size());
@@ -128,9 +128,9 @@ class MeasSeries : public ::testing::Test {
     *own = db->location.ownChainId;
     return db->location.recordId;
   }
-  int32_t MeaAdd(int32_t chain, const structMea& spec) {
+  int32_t MeaAdd(int32_t chain, const structMea& wanted) {
     MeasurementStruct m;
-    RawBuild(spec, m);
+    RawBuild(wanted, m);
     db->location.Clear();
     EXPECT_GT(db->MeasurementWrite(m), 0);
     EXPECT_GT(db->MeasurementAppend(chain), 0);
@@ -788,8 +788,8 @@ TEST(MeasSeriesEntries, DatesFlagsAndSelection) {
   entries.EntriesReset(3);
   EXPECT_EQ(entries.EntryAppend(nullptr, nullptr), nullptr);
   MeasurementStruct m;
-  structMea spec = Overall(9, 1.0f);
-  RawBuild(spec, m);
+  structMea wanted = Overall(9, 1.0f);
+  RawBuild(wanted, m);
   CRVXMea* kind = nullptr;
   ASSERT_EQ(CRVXMea::MeaCreate(&m, &kind, 1), kMeaCreated);
   CRecordLocation loc;
