@@ -146,8 +146,5 @@ int32_t CRVXMea::MeaCreateD2860(CMeaRecord* record, CRVXMea** slot, int32_t meaT
   } else if (kind == kKind2860Speed) {
     if (meaType == kMeaTypeSpeed) made = new (std::nothrow) CRVXMea_D2860_SPD(record);
   }
-  if (!made) return kMeaNotCreated;
-  made->meaType = meaType;
-  *slot = made;
-  return kMeaCreated;
+  return MeaSlotFill(made, slot, meaType);
 }

@@ -476,8 +476,5 @@ int32_t CRVXMea::MeaCreateD613(CMeaRecord* record, CRVXMea** slot, int32_t meaTy
     default:
       break;
   }
-  if (!made) return kMeaNotCreated;
-  made->meaType = meaType;
-  *slot = made;
-  return kMeaCreated;
+  return MeaSlotFill(made, slot, meaType);
 }

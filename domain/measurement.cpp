@@ -105,6 +105,13 @@ const char* CRVXMea::ParamTextGet(int32_t i) {
   return text.text;
 }
 
+int32_t CRVXMea::MeaSlotFill(CRVXMea* made, CRVXMea** slot, int32_t meaType) {
+  if (!made) return kMeaNotCreated;
+  made->meaType = meaType;
+  *slot = made;
+  return kMeaCreated;
+}
+
 uint32_t* CRVXMea::ParamFlagsGet(int32_t i) {
   const structParam* row = (params && i >= 0 && i < paramCount) ? &params[i] : nullptr;
   flagsWord = row ? row->flags : 0;

@@ -202,6 +202,9 @@ class CRVXMea {
   const char* TextReturn(const char* value);
   // Writes special into the text buffer; when it is empty or blank returns the base ParamTextGet (i).
   const char* TextOrBase(const char* special, int32_t i);
+  // The end of every family factory: a made object gets the measurement type and goes into the slot
+  // (kMeaCreated); null (nothing made, or no memory) leaves the slot as it is: kMeaNotCreated.
+  static int32_t MeaSlotFill(CRVXMea* made, CRVXMea** slot, int32_t meaType);
 };
 
 // Number of rows of a static parameter table.
