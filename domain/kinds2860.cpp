@@ -122,8 +122,7 @@ int32_t CRVXMea_D2860_SPD::ValueKindParamGet(int32_t kind) {
 }
 
 double CRVXMea_D2860_SPD::ParamValueGet(int32_t i, int32_t n, const structParam** rowOut) {
-  if (i != 0) return 0.0;
-  return CRVXMea::ParamValueGet(i, n, rowOut) * 60.0;
+  return SpeedRowRPMGet(0, i, n, rowOut);
 }
 
 // --- Factory ---

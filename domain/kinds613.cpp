@@ -205,8 +205,7 @@ CRVXMea_D613_SPD::CRVXMea_D613_SPD(CMeaRecord* record)
     : CRVXMeaScalarSingle_613(record, ParamRowCount(g_ParamsD613SPD), g_ParamsD613SPD) {}
 
 double CRVXMea_D613_SPD::ParamValueGet(int32_t i, int32_t n, const structParam** rowOut) {
-  if (i != 0) return 0.0;
-  return CRVXMea::ParamValueGet(i, n, rowOut) * 60.0;
+  return SpeedRowRPMGet(0, i, n, rowOut);
 }
 
 CRVXMea_D613_TMP::CRVXMea_D613_TMP(CMeaRecord* record)

@@ -230,8 +230,7 @@ int32_t CRVXMea_D724_SPD::ValueKindParamGet(int32_t kind) {
 }
 
 double CRVXMea_D724_SPD::ParamValueGet(int32_t i, int32_t n, const structParam** rowOut) {
-  if (i != 2) return 0.0;
-  return CRVXMea::ParamValueGet(i, n, rowOut) * 60.0;
+  return SpeedRowRPMGet(2, i, n, rowOut);
 }
 
 CRVXMea_D724_BRG::CRVXMea_D724_BRG(CMeaRecord* record)

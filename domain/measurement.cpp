@@ -105,6 +105,11 @@ const char* CRVXMea::ParamTextGet(int32_t i) {
   return text.text;
 }
 
+double CRVXMea::SpeedRowRPMGet(int32_t speedRow, int32_t i, int32_t n, const structParam** rowOut) {
+  if (i != speedRow) return 0.0;
+  return CRVXMea::ParamValueGet(i, n, rowOut) * 60.0;
+}
+
 int32_t CRVXMea::MeaSlotFill(CRVXMea* made, CRVXMea** slot, int32_t meaType) {
   if (!made) return kMeaNotCreated;
   made->meaType = meaType;

@@ -202,6 +202,9 @@ class CRVXMea {
   const char* TextReturn(const char* value);
   // Writes special into the text buffer; when it is empty or blank returns the base ParamTextGet (i).
   const char* TextOrBase(const char* special, int32_t i);
+  // For the speed kinds: element n of the speed row, stored in revolutions per second, in revolutions
+  // per minute; 0.0 (rowOut untouched) for row i other than speedRow.
+  double SpeedRowRPMGet(int32_t speedRow, int32_t i, int32_t n, const structParam** rowOut);
   // The end of every family factory: a made object gets the measurement type and goes into the slot
   // (kMeaCreated); null (nothing made, or no memory) leaves the slot as it is: kMeaNotCreated.
   static int32_t MeaSlotFill(CRVXMea* made, CRVXMea** slot, int32_t meaType);
