@@ -32,7 +32,8 @@ void Kinds2860TextsBind() {
 // --- Stamp ---
 
 int32_t CRVXMea_D2860::StampRead(CMeaRecord* r) {
-  if (!r || !r->raw.data || r->raw.used < 4 || r->raw.capacity < 4) return 0;
+  // A record too short for the stamp: the caches stay as they were.
+  if (MeaRawUsed(r) < 4) return 0;
   const uint8_t* b = r->raw.data;
   flagsWord = (static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
               (static_cast<uint32_t>(b[2]) << 8) | b[3];

@@ -44,10 +44,14 @@ const char* CRVXMea::ParamUnitGet(int32_t i) {
 
 // --- Raw access ---
 
-int32_t CRVXMea::RawUsed() const {
+int32_t MeaRawUsed(const CMeaRecord* record) {
   if (!record || !record->raw.data || record->raw.used < 0) return 0;
   // The used length never counts past the allocation.
   return record->raw.used < record->raw.capacity ? record->raw.used : record->raw.capacity;
+}
+
+int32_t CRVXMea::RawUsed() const {
+  return MeaRawUsed(record);
 }
 
 const uint8_t* CRVXMea::RawData() const {
@@ -181,10 +185,8 @@ int32_t BcdValue(uint8_t b) {
 }
 
 const uint8_t* StampOf(const CMeaRecord* record) {
-  if (!record || !record->raw.data) return nullptr;
-  int32_t used = record->raw.used < record->raw.capacity ? record->raw.used : record->raw.capacity;
   // A record too short for the stamp has none.
-  if (used < kStampEnd) return nullptr;
+  if (MeaRawUsed(record) < kStampEnd) return nullptr;
   return record->raw.data + kStampOffset;
 }
 

@@ -285,6 +285,10 @@ class CRVXMeaLTR : public CRVXMea {
 
 // --- Free operations ---
 
+// The record's used raw bytes, never counted past the allocation; 0 for a null record, no raw data or
+// a negative count. Every raw read of the kinds is bounded by it.
+int32_t MeaRawUsed(const CMeaRecord* record);
+
 // "RMS", "P-K", "P-P", "AVR", "VAL" for the value kinds 0..4; "" otherwise.
 const char* ValueKindName(int32_t kind);
 
