@@ -69,28 +69,22 @@ int32_t CRVXMea_D2860_TOT::ValueKindParamGet(int32_t kind) {
   return (kind >= eValueKindRMS && kind <= eValueKindPP) ? kind : -1;
 }
 
+namespace {
+// The quantity of an overall-vibration device kind: 0, 1 acceleration, 2, 3 velocity, 4, 5
+// displacement; -1 for another kind.
+int32_t QuantityOf2860(uint16_t kind) {
+  return kind <= kKind2860TotalLast ? kind / 2 : -1;
+}
+}  // namespace
+
 const char* CRVXMea_D2860_TOT::ParamUnitGet(int32_t i) {
   if (!RowGet(i)) return TextReturn("");
-  switch (record->deviceKind) {
-    case 0:
-    case 1:
-      return TextReturn("m/s2");
-    case 2:
-    case 3:
-      return TextReturn("mm/s");
-    case 4:
-    case 5:
-      return TextReturn("um");
-    default:
-      return TextReturn("");
-  }
+  return TextReturn(QuantityUnit(QuantityOf2860(record->deviceKind)));
 }
 
 double CRVXMea_D2860_TOT::QuantityFactor() const {
   if (!record) return 1.0;
-  if (record->deviceKind == 2 || record->deviceKind == 3) return 1000.0;
-  if (record->deviceKind == 4 || record->deviceKind == 5) return 1000000.0;
-  return 1.0;
+  return QuantityFactorFromSI(QuantityOf2860(record->deviceKind));
 }
 
 double CRVXMea_D2860_TOT::ParamValueGet(int32_t i, int32_t n, const structParam** rowOut) {

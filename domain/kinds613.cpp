@@ -111,34 +111,17 @@ int32_t PhaseInputModeDecode(const uint8_t* p, int32_t available) {
   return (mode == 1 || mode == 2) ? mode : 0;
 }
 
+// Code 3 is the envelope's own; 0, 1, 2 are the measurement-type codes of the quantities.
+constexpr int32_t kQuantity613Envelope = 3;
+
 const char* Quantity613Letter(int32_t code, bool envelope) {
-  switch (code) {
-    case 0:
-      return "a";
-    case 1:
-      return "v";
-    case 2:
-      return "d";
-    case 3:
-      return envelope ? "E" : "";
-    default:
-      return "";
-  }
+  if (code == kQuantity613Envelope) return envelope ? "E" : "";
+  return QuantityLetter(code);
 }
 
 const char* Quantity613Unit(int32_t code, bool envelope) {
-  switch (code) {
-    case 0:
-      return "m/s2";
-    case 1:
-      return "mm/s";
-    case 2:
-      return "um";
-    case 3:
-      return envelope ? "m/s2" : "";
-    default:
-      return "";
-  }
+  if (code == kQuantity613Envelope) return envelope ? "m/s2" : "";
+  return QuantityUnit(code);
 }
 
 // --- Scalar kinds ---

@@ -127,42 +127,40 @@ void Kinds724TextsBind() {
 
 // --- Quantities ---
 
+namespace {
+
+// The quantity of the code "AVX" (10, 20, 30); -1 for another code.
+int32_t QuantityOf724(int32_t code) {
+  if (code == 10) return kMeaTypeAcceleration;
+  if (code == 20) return kMeaTypeVelocity;
+  if (code == 30) return kMeaTypeDisplacement;
+  return -1;
+}
+
+// The quantity of the version-3 bits (0, 1, 4); -1 for other bits.
+int32_t QuantityOfV30(int32_t bits) {
+  if (bits == 0) return kMeaTypeAcceleration;
+  if (bits == 1) return kMeaTypeVelocity;
+  if (bits == 4) return kMeaTypeDisplacement;
+  return -1;
+}
+
+}  // namespace
+
 const char* Quantity724Unit(int32_t code) {
-  switch (code) {
-    case 10:
-      return "m/s2";
-    case 20:
-      return "mm/s";
-    case 30:
-      return "um";
-    default:
-      return "";
-  }
+  return QuantityUnit(QuantityOf724(code));
 }
 
 double Quantity724Factor(int32_t code) {
-  if (code == 20) return 1000.0;
-  if (code == 30) return 1000000.0;
-  return 1.0;
+  return QuantityFactorFromSI(QuantityOf724(code));
 }
 
 const char* Quantity724V30Unit(int32_t bits) {
-  switch (bits) {
-    case 0:
-      return "m/s2";
-    case 1:
-      return "mm/s";
-    case 4:
-      return "um";
-    default:
-      return "";
-  }
+  return QuantityUnit(QuantityOfV30(bits));
 }
 
 double Quantity724V30Factor(int32_t bits) {
-  if (bits == 1) return 1000.0;
-  if (bits == 4) return 1000000.0;
-  return 1.0;
+  return QuantityFactorFromSI(QuantityOfV30(bits));
 }
 
 // --- Overall vibration ---
@@ -387,20 +385,13 @@ const structCodeText g_V30RangeTexts[] = {{10, "100"},   {20, "200"},   {30, "40
                                           {40, "1 000"}, {50, "2 000"}, {60, "4 000"}};
 const structCodeText g_V30LinesTexts[] = {{10, "63"}, {20, "125"}, {30, "250"}, {40, "500"}, {50, "1 000"}};
 
-const char* AmplitudeLetter724(int32_t code) {
-  if (code == 10) return "a";
-  if (code == 20) return "v";
-  if (code == 30) return "d";
-  return "";
-}
-
 }  // namespace
 
 CRVXMea_D724_FFT::CRVXMea_D724_FFT(CMeaRecord* record)
     : CRVXMeaFourierTransform(record, ParamRowCount(g_Param724FFT), g_Param724FFT) {}
 
 const char* CRVXMea_D724_FFT::ParamNameGet(int32_t i) {
-  if (i == kRowFFTAVX && RowGet(i)) return TextReturn(AmplitudeLetter724(RawByteGet(26)));
+  if (i == kRowFFTAVX && RowGet(i)) return TextReturn(QuantityLetter(QuantityOf724(RawByteGet(26))));
   return CRVXMea::ParamNameGet(i);
 }
 
@@ -506,16 +497,7 @@ double CRVXMea_D724_3_FFT::LineAmplitudeGet(int32_t i, int32_t) {
 }
 
 const char* CRVXMea_D724_3_FFT::AmplitudeNameGet() {
-  switch (V30Bits(*this)) {
-    case 0:
-      return TextReturn("a");
-    case 1:
-      return TextReturn("v");
-    case 4:
-      return TextReturn("d");
-    default:
-      return TextReturn("");
-  }
+  return TextReturn(QuantityLetter(QuantityOfV30(V30Bits(*this))));
 }
 
 const char* CRVXMea_D724_3_FFT::AmplitudeUnitGet() {

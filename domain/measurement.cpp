@@ -251,6 +251,38 @@ const char* ValueKindName(int32_t kind) {
   return (kind >= 0 && kind < CRVXMea::kValueKindCount) ? names[kind] : "";
 }
 
+const char* QuantityUnit(int32_t quantity) {
+  switch (quantity) {
+    case kMeaTypeAcceleration:
+      return "m/s2";
+    case kMeaTypeVelocity:
+      return "mm/s";
+    case kMeaTypeDisplacement:
+      return "um";
+    default:
+      return "";
+  }
+}
+
+const char* QuantityLetter(int32_t quantity) {
+  switch (quantity) {
+    case kMeaTypeAcceleration:
+      return "a";
+    case kMeaTypeVelocity:
+      return "v";
+    case kMeaTypeDisplacement:
+      return "d";
+    default:
+      return "";
+  }
+}
+
+double QuantityFactorFromSI(int32_t quantity) {
+  if (quantity == kMeaTypeVelocity) return 1000.0;
+  if (quantity == kMeaTypeDisplacement) return 1000000.0;
+  return 1.0;
+}
+
 double* AlertLimitOfValueKind(CRVXTreeRecords::PointStruct* point, int32_t limit, int32_t kind) {
   if (!point || limit < 0 || limit > 2 || kind < 0 || kind >= CRVXMea::kValueKindCount) return nullptr;
   // Byte offsets by [limit][value kind]; -1: no such level.

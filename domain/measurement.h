@@ -292,6 +292,16 @@ int32_t MeaRawUsed(const CMeaRecord* record);
 // "RMS", "P-K", "P-P", "AVR", "VAL" for the value kinds 0..4; "" otherwise.
 const char* ValueKindName(int32_t kind);
 
+// A vibration quantity by its measurement-type code (kMeaTypeAcceleration, kMeaTypeVelocity,
+// kMeaTypeDisplacement); each collector model's own quantity code is mapped to these by its kinds.
+// Display unit "m/s2", "mm/s", "um"; "" for another code.
+const char* QuantityUnit(int32_t quantity);
+// Letter "a", "v", "d"; "" for another code.
+const char* QuantityLetter(int32_t quantity);
+// Factor from the stored SI value (m/s2, m/s, m) to the display unit: 1, 1000, 1 000 000; 1 for
+// another code.
+double QuantityFactorFromSI(int32_t quantity);
+
 // Address of the limit (0 first, 1 second, 2 third) of the value kind inside the measurement type's
 // alert-limit block (grown to 80 bytes first); null for a null type, a missing block, or a type, limit
 // or value kind without such a level. Types 0-3: RMS, P-K, P-P at 0/8, 16/24, 32/40; 4, 11, 12: AVR,
