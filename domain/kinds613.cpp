@@ -86,6 +86,13 @@ int32_t PhaseQuantityGet(CRVXMea& kind) {
   return static_cast<int32_t>(kind.CRVXMea::ParamValueGet(4, 0, nullptr));
 }
 
+// The input mode of a phase record's flag byte: bits 0-1 when bit 7 is set and they are 1 or 2, else 0.
+int32_t PhaseModeOfFlags(int32_t flags) {
+  if (!(flags & kPhaseModePresent)) return 0;
+  const int32_t mode = flags & 0x03;
+  return (mode == 1 || mode == 2) ? mode : 0;
+}
+
 }  // namespace
 
 void Kinds613TextsBind() {
@@ -105,10 +112,7 @@ int32_t PhaseInputModeDecode(const uint8_t* p, int32_t available) {
   if (!p) return 0;
   const int32_t at = (available > 0 && p[0] == 1) ? 1 : 2;
   if (at >= available) return 0;  // the flag byte lies beyond the record
-  const uint8_t flags = p[at];
-  if (!(flags & kPhaseModePresent)) return 0;
-  const int32_t mode = flags & 0x03;
-  return (mode == 1 || mode == 2) ? mode : 0;
+  return PhaseModeOfFlags(p[at]);
 }
 
 // Code 3 is the envelope's own; 0, 1, 2 are the measurement-type codes of the quantities.
@@ -379,10 +383,7 @@ int32_t CRVXMea_D613_PHI::OrderByteGet() {
 
 int32_t CRVXMea_D613_PHI::InputModeGet() {
   if (RawUsed() < 1) return 0;
-  const int32_t flags = FlagByteGet();
-  if (!(flags & kPhaseModePresent)) return 0;
-  const int32_t mode = flags & 0x03;
-  return (mode == 1 || mode == 2) ? mode : 0;
+  return PhaseModeOfFlags(FlagByteGet());
 }
 
 int32_t CRVXMea_D613_PHI::HarmonicOrderGet() {
