@@ -104,6 +104,12 @@ constexpr int32_t kRowTwoPlaneRuns = 7;
 constexpr int32_t kPlaneCountByte = 10;
 constexpr double kDegToRad = kPi / 180.0;
 
+// A test mass of the model 613 record: the value row and the angle row (degrees) behind it.
+CComplex MassVectorOf(CRVXMea& kind, int32_t valueRow) {
+  return ComplexFromPolar(kind.CRVXMea::ParamValueGet(valueRow, 0, nullptr),
+                          kind.CRVXMea::ParamValueGet(valueRow + 1, 0, nullptr) * kDegToRad);
+}
+
 }  // namespace
 
 CRVXMea_D613_BAL::CRVXMea_D613_BAL(CMeaRecord* record)
@@ -169,17 +175,14 @@ int32_t CRVXMea_D613_BAL::SolutionOfRun(int32_t k, double* result) {
   // A final run outside 0..9 is none: its vectors read as zero instead of another run's bytes.
   bool known = k >= 0 && k <= kFinalRunLast;
   if (planes == 1) {
-    CComplex m = ComplexFromPolar(CRVXMea::ParamValueGet(0, 0, nullptr),
-                                  CRVXMea::ParamValueGet(1, 0, nullptr) * kDegToRad);
+    CComplex m = MassVectorOf(*this, 0);
     // Final run k beyond what the record holds reads as a zero vector.
     final1 = known ? VectorGet(kRowOnePlaneRuns, 3 * k + 7) : CComplex{};
     BalancingOnePlaneSolve(m, VectorGet(kRowOnePlaneRuns, 1), VectorGet(kRowOnePlaneRuns, 4), final1, result);
   } else if (planes == 2) {
     structBalancingTwoPlane in;
-    in.m1 = ComplexFromPolar(CRVXMea::ParamValueGet(2, 0, nullptr),
-                             CRVXMea::ParamValueGet(3, 0, nullptr) * kDegToRad);
-    in.m2 = ComplexFromPolar(CRVXMea::ParamValueGet(4, 0, nullptr),
-                             CRVXMea::ParamValueGet(5, 0, nullptr) * kDegToRad);
+    in.m1 = MassVectorOf(*this, 2);
+    in.m2 = MassVectorOf(*this, 4);
     in.p1 = VectorGet(kRowTwoPlaneRuns, 1);
     in.p2 = VectorGet(kRowTwoPlaneRuns, 4);
     in.t1 = VectorGet(kRowTwoPlaneRuns, 7);
