@@ -149,7 +149,7 @@ class CDurationScanner {
   explicit CDurationScanner(const char* text) : m_p(text) {}
   bool Number(int32_t width, int32_t* out) {
     if (!m_ok) return false;
-    while (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r') ++m_p;
+    BlanksSkip();
     int32_t used = 0;
     bool negative = false;
     if (*m_p == '+' || *m_p == '-') {
@@ -173,7 +173,7 @@ class CDurationScanner {
   bool Literal(char c) {
     if (!m_ok) return false;
     if (c == ' ') {
-      while (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r') ++m_p;
+      BlanksSkip();
       return true;
     }
     if (*m_p != c) return m_ok = false;
@@ -182,6 +182,10 @@ class CDurationScanner {
   }
 
  private:
+  void BlanksSkip() {
+    while (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r') ++m_p;
+  }
+
   const char* m_p;
   bool m_ok = true;
 };
