@@ -251,36 +251,40 @@ const char* ValueKindName(int32_t kind) {
   return (kind >= 0 && kind < CRVXMea::kValueKindCount) ? names[kind] : "";
 }
 
+namespace {
+
+struct structQuantity {
+  const char* unit;
+  const char* letter;
+  double factorFromSI;
+};
+
+// The quantity of a measurement-type code; null for a code that is not one.
+const structQuantity* QuantityGet(int32_t quantity) {
+  static const structQuantity quantities[] = {
+      {"m/s2", "a", 1.0},      // kMeaTypeAcceleration
+      {"mm/s", "v", 1000.0},   // kMeaTypeVelocity
+      {"um", "d", 1000000.0},  // kMeaTypeDisplacement
+  };
+  if (quantity < kMeaTypeAcceleration || quantity > kMeaTypeDisplacement) return nullptr;
+  return &quantities[quantity - kMeaTypeAcceleration];
+}
+
+}  // namespace
+
 const char* QuantityUnit(int32_t quantity) {
-  switch (quantity) {
-    case kMeaTypeAcceleration:
-      return "m/s2";
-    case kMeaTypeVelocity:
-      return "mm/s";
-    case kMeaTypeDisplacement:
-      return "um";
-    default:
-      return "";
-  }
+  const structQuantity* q = QuantityGet(quantity);
+  return q ? q->unit : "";
 }
 
 const char* QuantityLetter(int32_t quantity) {
-  switch (quantity) {
-    case kMeaTypeAcceleration:
-      return "a";
-    case kMeaTypeVelocity:
-      return "v";
-    case kMeaTypeDisplacement:
-      return "d";
-    default:
-      return "";
-  }
+  const structQuantity* q = QuantityGet(quantity);
+  return q ? q->letter : "";
 }
 
 double QuantityFactorFromSI(int32_t quantity) {
-  if (quantity == kMeaTypeVelocity) return 1000.0;
-  if (quantity == kMeaTypeDisplacement) return 1000000.0;
-  return 1.0;
+  const structQuantity* q = QuantityGet(quantity);
+  return q ? q->factorFromSI : 1.0;
 }
 
 double* AlertLimitOfValueKind(CRVXTreeRecords::PointStruct* point, int32_t limit, int32_t kind) {
