@@ -35,6 +35,14 @@ CComplex ComplexFromPolar(double value, double angle) {
   return {value * std::cos(angle), value * std::sin(angle)};
 }
 
+double ComplexMagnitude(CComplex c) {
+  return std::sqrt(c.re * c.re + c.im * c.im);
+}
+
+double ComplexAngleDegrees(CComplex c) {
+  return AngleRadiansToDegrees(std::atan2(c.im, c.re));
+}
+
 structLineFit LineThroughPointsFit(double x1, double y1, double x2, double y2) {
   structLineFit line;
   if (std::fabs(x1 - x2) >= kValueTolerance) line.slope = (y1 - y2) / (x1 - x2);
@@ -156,8 +164,8 @@ double CRVXMea_D613_BAL::RunValueGet(int32_t run, int32_t component, const struc
   } else {
     return 0.0;
   }
-  if (component == 0) return std::sqrt(v.re * v.re + v.im * v.im);
-  if (component == 1) return AngleRadiansToDegrees(std::atan2(v.im, v.re));
+  if (component == 0) return ComplexMagnitude(v);
+  if (component == 1) return ComplexAngleDegrees(v);
   return 0.0;
 }
 

@@ -27,6 +27,10 @@ CComplex ComplexMul(CComplex a, CComplex b);
 CComplex ComplexDiv(CComplex a, CComplex b);
 // value (cos angle, sin angle); angle in radians.
 CComplex ComplexFromPolar(double value, double angle);
+// sqrt (re^2 + im^2).
+double ComplexMagnitude(CComplex c);
+// atan2 (im, re) in degrees, 0..360 (AngleRadiansToDegrees).
+double ComplexAngleDegrees(CComplex c);
 
 // The straight line through two points as {slope, intercept}: slope (y1 - y2) / (x1 - x2), or 0 when
 // |x1 - x2| < 1e-300; intercept y1 - x1 * slope.

@@ -1,12 +1,10 @@
 #include "domain/kinds613.h"
 
-#include <cmath>
 #include <new>
 
 #include "domain/balancing.h"
 #include "domain/kinds613time.h"
 #include "domain/meacache.h"
-#include "foundation/base/numeric.h"
 #include "foundation/os/texttable.h"
 #include "screens/shared/valuetexts.h"
 
@@ -312,12 +310,12 @@ CRVXMea_D613_PHI::CRVXMea_D613_PHI(CMeaRecord* record)
     : CRVXMeaVibrationPhase_613(record, ParamRowCount(g_ParamsD613PHI), g_ParamsD613PHI) {}
 
 double CRVXMea_D613_PHI::ParamValueGet(int32_t i, int32_t, const structParam**) {
-  const double reA = CRVXMea::ParamValueGet(0, 0, nullptr), imA = CRVXMea::ParamValueGet(1, 0, nullptr);
-  const double reB = CRVXMea::ParamValueGet(2, 0, nullptr), imB = CRVXMea::ParamValueGet(3, 0, nullptr);
-  amplitudeA = std::sqrt(reA * reA + imA * imA);
-  amplitudeB = std::sqrt(reB * reB + imB * imB);
-  phaseA = AngleRadiansToDegrees(std::atan2(imA, reA));
-  phaseB = AngleRadiansToDegrees(std::atan2(imB, reB));
+  const CComplex a = {CRVXMea::ParamValueGet(0, 0, nullptr), CRVXMea::ParamValueGet(1, 0, nullptr)};
+  const CComplex b = {CRVXMea::ParamValueGet(2, 0, nullptr), CRVXMea::ParamValueGet(3, 0, nullptr)};
+  amplitudeA = ComplexMagnitude(a);
+  amplitudeB = ComplexMagnitude(b);
+  phaseA = ComplexAngleDegrees(a);
+  phaseB = ComplexAngleDegrees(b);
   switch (i) {
     case 0:
       return amplitudeA;
