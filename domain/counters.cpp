@@ -7,10 +7,10 @@
 #include <new>
 #include <vector>
 
+#include "domain/fourier.h"
 #include "domain/meacache.h"
 #include "domain/measseries.h"
 #include "domain/meatypes.h"
-#include "domain/spectrum.h"
 #include "foundation/base/number.h"
 
 namespace {

@@ -15,11 +15,11 @@
 
 #include "domain/dataroot.h"
 #include "domain/fftlines.h"
+#include "domain/fourier.h"
 #include "domain/meacache.h"
 #include "domain/meaencode_testutil.h"
 #include "domain/measseries.h"
 #include "domain/meatypes.h"
-#include "domain/spectrum.h"
 #include "domain/workdir_testutil.h"
 
 namespace {

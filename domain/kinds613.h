@@ -16,8 +16,8 @@
 
 #include <cstdint>
 
+#include "domain/fourier.h"
 #include "domain/measurement.h"
-#include "domain/spectrum.h"
 
 // Parameter tables (static; names and units given by text number are bound once, Kinds613TextsBind).
 extern CRVXMea::structParam g_ParamsD613TOT[3];

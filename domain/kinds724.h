@@ -9,8 +9,8 @@
 #pragma once
 
 #include "domain/balancing.h"
+#include "domain/fourier.h"
 #include "domain/measurement.h"
-#include "domain/spectrum.h"
 
 // Device kinds of the model 724 records.
 constexpr uint16_t kKind724Total = 1;

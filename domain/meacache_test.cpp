@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "domain/balancing.h"
+#include "domain/fourier.h"
 #include "domain/kinds724.h"
 #include "domain/meaencode_testutil.h"
-#include "domain/spectrum.h"
 
 using namespace meatest;
 

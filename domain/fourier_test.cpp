@@ -1,4 +1,4 @@
-#include "domain/spectrum.h"
+#include "domain/fourier.h"
 
 #include <gtest/gtest.h>
 
