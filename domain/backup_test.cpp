@@ -17,12 +17,12 @@
 #include "domain/chaincopy_testutil.h"
 #include "domain/dataroot.h"
 #include "domain/measseries.h"
-#include "domain/workdir_testutil.h"
+#include "tests/workdir.h"
 
 using namespace copytest;
-using domaintest::BytesGet;
-using domaintest::BytesPut;
-using domaintest::Exists;
+using kdtest::BytesGet;
+using kdtest::BytesPut;
+using kdtest::Exists;
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(DerivedNames, BesideTheDatabaseInLowerCase) {
 
 class BackupFiles : public ::testing::Test {
  protected:
-  domaintest::CWorkDirTemp work;
+  kdtest::CWorkDirTemp work;
   // Beside the working directory's files: the derived names are lower case as a whole, and only the
   // Windows file system finds a mixed-case folder by them.
   const std::string name = "Measurements.DB";
@@ -136,7 +136,7 @@ TEST_F(BackupFiles, FailuresKeepBothDirections) {
   EXPECT_EQ(BytesGet(name), after);
   EXPECT_EQ(BytesGet(backup), before);
   std::error_code error;
-  std::filesystem::remove(domaintest::Local(undo), error);
+  std::filesystem::remove(kdtest::Local(undo), error);
   EXPECT_EQ(TransmissionFilesRestore(name.c_str(), false), eFilesRestored);
 
   // A missing database: nothing to save, and no older undo file may stand for it.
@@ -181,7 +181,7 @@ class CAppWithPane : public CRVXAppInterface {
 // velocity type, and a machine Fan.
 class TransmissionMemory : public ::testing::Test {
  protected:
-  domaintest::CWorkDirTemp work;
+  kdtest::CWorkDirTemp work;
   std::unique_ptr<CRootWithPane> root{new CRootWithPane()};
   uint16_t index = 0;
   CRVXDbMea* db = nullptr;

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "domain/bearingvisitors.h"
-#include "domain/workdir_testutil.h"
 #include "foundation/base/buffer.h"
 #include "tests/fault_fileos.h"
+#include "tests/workdir.h"
 
 namespace {
 
-using domaintest::BytesGet;
-using domaintest::BytesPut;
-using domaintest::CWorkDirTemp;
+using kdtest::BytesGet;
+using kdtest::BytesPut;
+using kdtest::CWorkDirTemp;
 using Bearing = CPLBearings::CRecordBearing;
 
 constexpr int32_t kStream = eFileModeReadWrite;                    // 6
@@ -379,7 +379,7 @@ TEST_F(BearingFolder, ScanPassesEveryLine) {
   OpenMode(kStream);
   EXPECT_EQ(m_catalogue.RecordsScan(&all), eScanBusy);
   m_catalogue.FileClose();
-  std::filesystem::remove(domaintest::Local(kBearingFileName));
+  std::filesystem::remove(kdtest::Local(kBearingFileName));
   CCollect none;
   EXPECT_EQ(m_catalogue.RecordsScan(&none), 0);
   EXPECT_TRUE(none.seen.empty());

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "domain/chaincopy_testutil.h"
-#include "domain/workdir_testutil.h"
+#include "tests/workdir.h"
 
 using namespace copytest;
 
@@ -52,7 +52,7 @@ void IdsUniqueExpect(CRVXDbMea& db) {
 
 class ChainCopy : public ::testing::Test {
  protected:
-  domaintest::CWorkDirTemp work;
+  kdtest::CWorkDirTemp work;
   CRVXDbMea destination{"Database\\Measurements.db"};
   CRVXDbMea source{"buffer.db"};
 

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "domain/settings.h"
-#include "domain/workdir_testutil.h"
 #include "tests/fault_fileos.h"
+#include "tests/workdir.h"
 
 namespace {
 
-using domaintest::BytesGet;
-using domaintest::BytesPut;
-using domaintest::CWorkDirTemp;
-using domaintest::Exists;
+using kdtest::BytesGet;
+using kdtest::BytesPut;
+using kdtest::CWorkDirTemp;
+using kdtest::Exists;
 
 const std::string kHeader = "Tessra configuration file, version: 1.3";
 const std::string kTemp = std::string(kConfigFileName) + "~";

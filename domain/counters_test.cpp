@@ -20,7 +20,7 @@
 #include "domain/meaencode_testutil.h"
 #include "domain/measseries.h"
 #include "domain/meatypes.h"
-#include "domain/workdir_testutil.h"
+#include "tests/workdir.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ void MaskPut(LocationStruct& l) {
 
 class Counters_ : public ::testing::Test {
  protected:
-  domaintest::CWorkDirTemp dir;
+  kdtest::CWorkDirTemp dir;
   std::unique_ptr<CRootNoApp> root{new CRootNoApp()};
   uint16_t index = 0;
   CRVXDbMea* db = nullptr;

@@ -9,14 +9,14 @@
 
 #include "domain/bearings.h"
 #include "domain/config.h"
-#include "domain/workdir_testutil.h"
+#include "tests/workdir.h"
 
 namespace {
 
-using domaintest::BytesGet;
-using domaintest::BytesPut;
-using domaintest::CWorkDirTemp;
-using domaintest::Exists;
+using kdtest::BytesGet;
+using kdtest::BytesPut;
+using kdtest::CWorkDirTemp;
+using kdtest::Exists;
 
 const std::string kHeader = kConfigHeader;
 

@@ -15,7 +15,7 @@
 #include "domain/dataroot.h"
 #include "domain/meacache.h"
 #include "domain/meaencode_testutil.h"
-#include "domain/workdir_testutil.h"
+#include "tests/workdir.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void RawBuild(const structMea& wanted, MeasurementStruct& m) {
 // A measurement database registered with a data root in a temporary working directory.
 class MeasSeries : public ::testing::Test {
  protected:
-  domaintest::CWorkDirTemp dir;
+  kdtest::CWorkDirTemp dir;
   std::unique_ptr<CTestRoot> root{new CTestRoot()};
   uint16_t index = 0;
   CRVXDbMea* db = nullptr;

@@ -12,8 +12,8 @@
 #include "domain/dataroot.h"
 #include "domain/measdb.h"
 #include "domain/meatypes.h"
-#include "domain/workdir_testutil.h"
 #include "foundation/base/file.h"
+#include "tests/workdir.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ int32_t MeasurementStore(CRVXDbMea& db, uint8_t day) {
 }
 
 TEST(DomainAlone, DataRootDatabaseAndTreeWithoutWindows) {
-  domaintest::CWorkDirTemp dir;
+  kdtest::CWorkDirTemp dir;
   ASSERT_GE(DirectoryEnsure("Database"), 1);
   int32_t typeChain = -1;
   {
@@ -85,9 +85,9 @@ TEST(DomainAlone, DataRootDatabaseAndTreeWithoutWindows) {
     EXPECT_EQ(db->TransmissionChainCount(), 1);
     EXPECT_EQ(db->DatabaseClose(), 1);
   }
-  EXPECT_TRUE(domaintest::Exists(kConfigFileName));
-  EXPECT_TRUE(domaintest::Exists("Database\\Routes.db"));
-  EXPECT_FALSE(domaintest::Exists("Database\\Routes.dbi"));  // the working index goes with the close
+  EXPECT_TRUE(kdtest::Exists(kConfigFileName));
+  EXPECT_TRUE(kdtest::Exists("Database\\Routes.db"));
+  EXPECT_FALSE(kdtest::Exists("Database\\Routes.dbi"));  // the working index goes with the close
 
   CRVXComm root;
   CRVXDbMea* db = root.DatabaseGet(0);

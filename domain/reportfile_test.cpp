@@ -11,10 +11,10 @@
 
 #include "domain/backup.h"
 #include "domain/chaincopy_testutil.h"
-#include "domain/workdir_testutil.h"
+#include "tests/workdir.h"
 
 using namespace copytest;
-using domaintest::BytesGet;
+using kdtest::BytesGet;
 
 namespace {
 
@@ -42,7 +42,7 @@ void LimitsSet(CRVXDbMea& db, int32_t id, std::initializer_list<double> limits) 
 // / velocity.
 class ReportFile : public ::testing::Test {
  protected:
-  domaintest::CWorkDirTemp work;
+  kdtest::CWorkDirTemp work;
   CRVXDbMea db{"Plant.db"};
   CRVXMeaReport options;
   int32_t plant = 0, plantChain = 0, pump = 0, pumpChain = 0, de = 0, deChain = 0, nde = 0, ndeChain = 0;

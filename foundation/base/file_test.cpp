@@ -11,45 +11,18 @@
 #include "foundation/base/buffer.h"
 #include "foundation/base/str.h"
 #include "tests/fault_fileos.h"
+#include "tests/workdir.h"
 
 namespace {
 
+using kdtest::BytesGet;
+using kdtest::BytesPut;
+using kdtest::Exists;
+using kdtest::Local;
 using Log = std::vector<std::string>;
 
 constexpr int32_t kStream = eFileModeReadWrite;                    // 6
 constexpr int32_t kMemory = eFileModeReadWrite | eFileModeMemory;  // 14
-
-std::string Local(std::string name) {
-  for (char& c : name) {
-    if (c == '\\') c = '/';
-  }
-  return name;
-}
-
-void BytesPut(const std::string& name, const std::string& bytes) {
-  FILE* f = fopen(Local(name).c_str(), "wb");
-  ASSERT_NE(f, nullptr) << name;
-  if (!bytes.empty()) {
-    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-  }
-  fclose(f);
-}
-
-// The file's bytes; "<missing>" when it does not open.
-std::string BytesGet(const std::string& name) {
-  FILE* f = fopen(Local(name).c_str(), "rb");
-  if (!f) return "<missing>";
-  std::string bytes;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0) bytes.append(buffer, n);
-  fclose(f);
-  return bytes;
-}
-
-bool Exists(const std::string& name) {
-  return std::filesystem::exists(Local(name));
-}
 
 std::string Entry(const char* label, int32_t value) {
   return std::string(label) + "=" + std::to_string(value);

@@ -1,5 +1,6 @@
-// Tests of the domain: a fresh temporary working directory for the length of a test, and whole-file
-// reads and writes beside the file layer (names with backslashes as the program writes them).
+// Test fixtures shared by the file layer's and the domain's tests: a fresh temporary working directory
+// for the length of a test, and whole-file reads and writes beside the file layer (names with
+// backslashes as the program writes them).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-namespace domaintest {
+namespace kdtest {
 
 inline std::string Local(std::string name) {
   for (char& c : name) {
@@ -82,4 +83,4 @@ class CWorkDirTemp {
   std::filesystem::path m_dir;
 };
 
-}  // namespace domaintest
+}  // namespace kdtest
