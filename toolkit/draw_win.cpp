@@ -32,6 +32,13 @@ structCanvasOSData* CanvasContext(CCanvas* canvas) {
   return record && record->context ? record : nullptr;
 }
 
+// Sets a pixel. A recording context (a metafile page) cannot tell the colour it set, so only a device
+// can fail here.
+bool PixelSet(HDC context, int32_t x, int32_t y, COLORREF colour) {
+  if (SetPixel(context, x, y, colour) != static_cast<COLORREF>(-1)) return true;
+  return GetObjectType(context) == OBJ_ENHMETADC;
+}
+
 DWORD RasterOperation(int32_t index) {
   switch (index) {
     case eRasterInvert:
@@ -146,7 +153,7 @@ int32_t CUIPen::LineDraw(CCanvas* canvas, int32_t x1, int32_t y1, int32_t x2, in
   if (record && record->pen) PenSelect(record, c);
   if (!MoveToEx(c->context, x1, y1, nullptr)) return -1;
   if (!LineTo(c->context, x2, y2)) return -2;
-  if (end && SetPixel(c->context, x2, y2, Colour(*this)) == static_cast<COLORREF>(-1)) return -3;
+  if (end && !PixelSet(c->context, x2, y2, Colour(*this))) return -3;
   return 1;
 }
 
@@ -154,7 +161,7 @@ int32_t CUIPen::PixelDraw(CCanvas* canvas, int32_t x, int32_t y) {
   structCanvasOSData* c = CanvasContext(canvas);
   if (!c) return 0;
   if (x < 0 || y < 0) return 1;
-  return SetPixel(c->context, x, y, Colour(*this)) == static_cast<COLORREF>(-1) ? -1 : 1;
+  return PixelSet(c->context, x, y, Colour(*this)) ? 1 : -1;
 }
 
 int32_t CUIPen::FrameDraw(CCanvas* canvas, int32_t l, int32_t t, int32_t r, int32_t b, int32_t sides) {

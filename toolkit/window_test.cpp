@@ -318,9 +318,9 @@ TEST(WindowBase, ActionsClimbToTheWindowThatHandlesThem) {
   EXPECT_FALSE(leaf->StateHas(eStatePlaced));
   // A source that is gone is not touched.
   CProbe* gone = new CProbe(&top);
-  CWin* stale = gone;
+  const volatile uintptr_t address = reinterpret_cast<uintptr_t>(static_cast<CWin*>(gone));
   delete gone;
-  top.DeferredActionRun(eActionShow, stale);
+  top.DeferredActionRun(eActionShow, reinterpret_cast<CWin*>(address));
 }
 
 TEST(WindowBase, TitleToParentAndTopFrame) {
@@ -390,9 +390,9 @@ TEST(WindowBase, GoneWindowsLeaveTheGlobalsAndTheRegistry) {
   EXPECT_EQ(WindowIsLive(w), 1);
   EXPECT_EQ(WindowLiveCount(), before + 1);
   g_pWindowActive = g_pWindowFocusTop = g_pWindowMouse = g_pWindowKeyboard = w;
-  const CWin* stale = w;
+  const volatile uintptr_t address = reinterpret_cast<uintptr_t>(static_cast<CWin*>(w));
   delete w;
-  EXPECT_EQ(WindowIsLive(stale), 0);
+  EXPECT_EQ(WindowIsLive(reinterpret_cast<const CWin*>(address)), 0);
   EXPECT_EQ(g_pWindowActive, nullptr);
   EXPECT_EQ(g_pWindowFocusTop, nullptr);
   EXPECT_EQ(g_pWindowMouse, nullptr);

@@ -337,8 +337,9 @@ CPrintTargetMetafile::~CPrintTargetMetafile() {
 int32_t CPrintTargetMetafile::DeviceOpen(structPrinterOSData* record, int32_t, HWND) {
   if (failDeviceOpen < 0) return failDeviceOpen;
   if (!m_reference) m_reference = GetDC(nullptr);
-  if (PageStart(record) < 1) return -2;
+  if (!PageMake(record)) return -2;
   ++devicesOpen;
+  m_deviceOpen = true;
   return PrinterMetricsSet(record, 1, 1, 1, dpi, dpi, pageWidth, pageHeight, offset, offset);
 }
 
@@ -348,19 +349,23 @@ int32_t CPrintTargetMetafile::JobStart(structPrinterOSData*, const char* documen
 }
 
 int32_t CPrintTargetMetafile::PageStart(structPrinterOSData* record) {
+  if (++m_pageStarts == failPageStart) return 0;
   if (m_page) {
     // The page made when the device opened.
     record->context = m_page;
     return 1;
   }
-  if (++m_pageStarts == failPageStart) return 0;
+  return PageMake(record) ? 1 : 0;
+}
+
+bool CPrintTargetMetafile::PageMake(structPrinterOSData* record) {
   // The frame maps the page's pixels onto the reference device's units one to one.
   const int mmX = GetDeviceCaps(m_reference, HORZSIZE), pxX = GetDeviceCaps(m_reference, HORZRES);
   const int mmY = GetDeviceCaps(m_reference, VERTSIZE), pxY = GetDeviceCaps(m_reference, VERTRES);
   RECT frame = {0, 0, MulDiv(pageWidth, mmX * 100, pxX), MulDiv(pageHeight, mmY * 100, pxY)};
   m_page = CreateEnhMetaFileA(m_reference, nullptr, &frame, "TessraComm page\0\0");
   record->context = m_page;
-  return m_page ? 1 : 0;
+  return m_page != nullptr;
 }
 
 int32_t CPrintTargetMetafile::PageEnd(structPrinterOSData* record) {
@@ -388,7 +393,8 @@ void CPrintTargetMetafile::DeviceClose(structPrinterOSData* record) {
     DeleteEnhMetaFile(CloseEnhMetaFile(m_page));
     m_page = nullptr;
   }
-  if (record->context || devicesOpen > 0) --devicesOpen;
+  if (m_deviceOpen) --devicesOpen;
+  m_deviceOpen = false;
   record->context = nullptr;
 }
 

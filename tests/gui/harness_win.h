@@ -110,7 +110,7 @@ class CPrintTargetMetafile : public CPrintTarget {
   int32_t pageWidth = 2480;  // A4 at 300 dpi
   int32_t pageHeight = 3508;
   int32_t offset = 50;
-  // Faults: the step fails on its n-th call (1-based; 0 never).
+  // Faults: the step fails on its n-th call (1-based; 0 never; the first page start is the job's).
   int32_t failDeviceOpen = 0;  // the result DeviceOpen gives instead (below 1), 0 none
   int32_t failPageStart = 0;
   int32_t failPageEnd = 0;
@@ -140,9 +140,12 @@ class CPrintTargetMetafile : public CPrintTarget {
   bool PageScreenshot(size_t page, const std::string& name, int scale = 4) const;
 
  private:
+  // Starts recording a page.
+  bool PageMake(structPrinterOSData* record);
   HDC m_page = nullptr;  // the metafile being recorded
   HDC m_reference = nullptr;
   int32_t m_pageStarts = 0, m_pageEnds = 0, m_jobEnds = 0;
+  bool m_deviceOpen = false;
 };
 
 // Puts a print target in place for a scope.
