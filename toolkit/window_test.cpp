@@ -7,7 +7,21 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include "tests/gui/harness_win.h"
+#endif
+
 namespace {
+
+#ifdef _WIN32
+// In the Windows build the same walks run over real native windows.
+class CWindowsEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { ASSERT_TRUE(kdgui::HarnessStart()); }
+};
+const ::testing::Environment* const g_Environment =
+    ::testing::AddGlobalTestEnvironment(new CWindowsEnvironment);
+#endif
 
 // A window that records what reaches it.
 class CProbe : public CUIWin {
