@@ -1,10 +1,18 @@
 // The indexed database, neighbour searches, record moves and the tree copy of the database check.
 #include "foundation/db/dbindex.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "foundation/db/recordio.h"
+
+namespace {
+
+// How far ahead of the record being read a walk over every record asks for the next ones.
+constexpr int32_t kScanPrefetchDistance = 16384;
+
+}  // namespace
 
 // --- CDatabaseFileIndex: opening and closing ---
 
@@ -52,9 +60,11 @@ int32_t CDatabaseFileIndex::DatabaseClose() {
   if (file && file->ModifiedIs()) ImageCompact();
   file = nullptr;
   // The result is that of the database file: its write-back is what must not fail unseen.
+  IoImageDropUnchanged(&databaseFile);
   const int32_t r = databaseFile.FileClose();
   const bool hadIndex = CFileIndex::OpenIs() != 0;
   ChangeCountSet(0);
+  IoImageDropUnchanged(static_cast<CFileIndex*>(this));
   CFileIndex::IndexClose();
   if (hadIndex) ::FileDelete(CFileIndex::FileNameGet());
   return r;
@@ -75,7 +85,9 @@ int32_t CDatabaseFileIndex::IndexBuildInMemory(const CBuffer* records, CBuffer* 
   const int32_t end = records->used;
   int32_t position = 0;
   int32_t written = 0;
+  CPrefetchAhead prefetch(records->data, end);
   while (position < end) {
+    prefetch.Ahead(position);
     const uint8_t* p = records->data + position;
     const int32_t rest = end - position;
     if (rest < kRecordOverhead) return 0;
@@ -310,6 +322,15 @@ int32_t CDatabaseFileIndex::ChainScanNextRecord(structChainScan* scan) {
     return 0;
   }
   const structEntry e = structSearch::Of(&scan->search)->entry;
+  if (scan->chainId < 0) {
+    // A walk over every record goes through the file in order: the records a little ahead are asked
+    // into the cache while this one is read.
+    if (const CBuffer* image = IoImage(file)) {
+      const int64_t from = static_cast<int64_t>(e.position) + kScanPrefetchDistance;
+      const int64_t to = std::min<int64_t>(from + e.length, image->used);
+      for (int64_t at = from; at < to; at += 64) __builtin_prefetch(image->data + at);
+    }
+  }
   CRecord* target = scan->target ? scan->target : this;
   CRecordLocation header;
   const int32_t length = EntryRecordCheck(e, &header) < 0 ? -1 : target->RecordRead(file, e.position);

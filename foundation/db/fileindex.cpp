@@ -82,6 +82,7 @@ CFileIndex::~CFileIndex() {
 
 int32_t CFileIndex::IndexClose() {
   m_map.Disable();
+  m_mapWanted = false;
   const int32_t r = CFileIO::FileClose();
   blockLength = -1;
   block = nullptr;
@@ -102,7 +103,9 @@ int32_t CFileIndex::IndexOpen(const char* databaseName, int32_t memory) {
 }
 
 int32_t CFileIndex::IndexFileOpen(const char* indexName, int32_t memory) {
-  if (memory) GrowthStepSet(10485760);
+  // Held in memory the index starts small and grows by half its size (EntryWrite, the build), so that
+  // an open neither allocates nor clears more than the entries need.
+  if (memory) GrowthStepSet(kIndexGrowthMin);
   const int32_t opened =
       FileOpen(indexName, memory ? (eFileModeReadWrite | eFileModeMemory) : eFileModeReadWrite);
   if (opened < 1) {
@@ -119,8 +122,10 @@ int32_t CFileIndex::IndexFileOpen(const char* indexName, int32_t memory) {
     IndexClose();
     return kIndexOpenFailed;
   }
-  // Held in memory, the entries get their lookup tables (without them every operation still works).
-  if (memory) m_map.Build(EntriesView());
+  // Held in memory, the entries get their lookup tables when first needed (without them every
+  // operation still works).
+  m_map.Disable();
+  m_mapWanted = memory != 0;
   return 1;
 }
 
@@ -179,13 +184,22 @@ bool CFileIndex::HeaderSoundInMemory() const {
          BytesU32Get(image->data + kIndexHeaderTextSize) == 0;
 }
 
+bool CFileIndex::MapReady() {
+  if (!IoImage(this)) return false;
+  if (m_map.Active()) return true;
+  if (!m_mapWanted) return false;
+  // Built once for an open; without memory for them the entries are searched as before.
+  m_mapWanted = false;
+  return m_map.Build(EntriesView());
+}
+
 void CFileIndex::ImageChanged() {
   readPosition = -1;
   ChangeCountAdd(1);
 }
 
 int32_t CFileIndex::EntryLookup(int32_t selector, int32_t value, structEntry* entry) {
-  if (!MapActive() || selector < eSelectOrdinal || selector > eSelectOwnChainId) return kLookupNotHere;
+  if (selector < eSelectOrdinal || selector > eSelectOwnChainId || !MapReady()) return kLookupNotHere;
   if (!HeaderSoundInMemory()) return -2;
   const structEntryView v = EntriesView();
   int32_t n = CIndexMap::kNone;
@@ -204,6 +218,9 @@ int32_t CFileIndex::EntryWrite(const structEntry* entry) {
   if (!entry || !entry->Writable()) return -1;
   uint8_t bytes[kIndexEntrySize];
   entry->Encode(bytes);
+  if (const CBuffer* image = IoImage(this)) {
+    if (GrowthStepGet() < image->used / 2) GrowthStepSet(image->used / 2);
+  }
   if (PositionEndSet(0) < 0 || !IoWrite(this, bytes, kIndexEntrySize, 1)) {
     // A part of an entry may have gone into the image.
     m_map.Disable();
@@ -217,7 +234,7 @@ int32_t CFileIndex::EntryWrite(const structEntry* entry) {
 }
 
 int32_t CFileIndex::EntryCount() {
-  if (MapActive()) {
+  if (IoImage(this)) {
     if (!HeaderSoundInMemory()) return -1;
     return EntriesView().count;
   }
@@ -227,7 +244,7 @@ int32_t CFileIndex::EntryCount() {
 }
 
 int32_t CFileIndex::EntryNumberFind(const structEntry& key) {
-  if (MapActive()) {
+  if (MapReady()) {
     if (!HeaderSoundInMemory()) return -2;
     const structEntryView v = EntriesView();
     const int32_t fields = (key.recordId >= 0) + (key.chainId >= 0) + (key.dataKind >= 0) +
@@ -245,7 +262,7 @@ int32_t CFileIndex::EntryNumberFind(const structEntry& key) {
 }
 
 bool CFileIndex::HeaderSound() {
-  return MapActive() ? HeaderSoundInMemory() : IndexHeaderCheck() >= 0;
+  return IoImage(this) ? HeaderSoundInMemory() : IndexHeaderCheck() >= 0;
 }
 
 int32_t CFileIndex::EntryRemoveAt(int32_t number) {
@@ -291,7 +308,7 @@ int32_t CFileIndex::EntryInsert(const structEntry* entry, const structEntry* key
 int32_t CFileIndex::EntryInsertOrdered(const structEntry* entry) {
   if (!entry || !entry->Writable()) return -1;
   if (!HeaderSound()) return -2;
-  if (MapActive()) {
+  if (MapReady()) {
     const structEntryView v = EntriesView();
     const int32_t number = m_map.PositionAbove(v, entry->position);
     if (number >= v.count) return EntryWrite(entry) == kIndexEntrySize ? 1 : 0;
@@ -331,11 +348,27 @@ int32_t CFileIndex::EntryWriteAt(int32_t number, const structEntry& entry) {
 }
 
 int32_t CFileIndex::EntriesShift(int32_t position, int32_t change) {
-  if (MapActive()) {
+  if (IoImage(this)) {
     if (!HeaderSoundInMemory()) return -1;
     const structEntryView v = EntriesView();
     // While the positions rise, the entries behind position are the ones from the first greater on.
-    const int32_t first = m_map.Ascending() ? m_map.PositionAbove(v, position) : 0;
+    const bool ascending = MapReady() && m_map.Ascending();
+    const int32_t first = ascending ? m_map.PositionAbove(v, position) : 0;
+    if (ascending && first < v.count) {
+      // Every entry from first on moves; the first and the last bound the new positions.
+      const int64_t low = static_cast<int64_t>(v.Field(first, kEntryOffPosition)) + change;
+      const int64_t high = static_cast<int64_t>(v.Field(v.count - 1, kEntryOffPosition)) + change;
+      if (low >= 0 && high <= INT32_MAX) {
+        uint8_t* p = v.first + static_cast<size_t>(first) * kIndexEntrySize + kEntryOffPosition;
+        for (int32_t n = first; n < v.count; ++n, p += kIndexEntrySize) {
+          BytesI32Put(
+              p, static_cast<int32_t>(static_cast<uint32_t>(BytesI32Get(p)) + static_cast<uint32_t>(change)));
+        }
+        m_map.Shifted(v, first);
+        ImageChanged();
+        return v.count - first;
+      }
+    }
     int32_t changed = 0;
     for (int32_t n = first; n < v.count; ++n) {
       const int32_t at = v.Field(n, kEntryOffPosition);
@@ -391,7 +424,7 @@ int32_t CFileIndex::EntrySet(const structEntry* key, const structEntry* entry) {
 }
 
 int32_t CFileIndex::EntryLengthSet(int32_t recordId, int32_t length) {
-  if (MapActive()) {
+  if (MapReady()) {
     structEntry e;
     const int32_t n = EntryLookup(eSelectRecordId, recordId, &e);
     if (n == -2) return -1;

@@ -24,7 +24,8 @@ extern const char g_IndexHeaderText[64];
 constexpr int32_t kIndexHeaderTextSize = 64;
 constexpr int32_t kIndexHeaderSize = 68;  // header text and block length
 constexpr int32_t kIndexEntrySize = 32;
-constexpr int32_t kIndexReadStep = 10240;  // bytes of one block of entries (320 entries)
+constexpr int32_t kIndexReadStep = 10240;   // bytes of one block of entries (320 entries)
+constexpr int32_t kIndexGrowthMin = 65536;  // growth step of an index held in memory, at the least
 // Results of CFileIndex::IndexOpen / IndexFileOpen.
 constexpr int32_t kIndexOpenFailed = static_cast<int32_t>(0x80000000u);  // header or build failed
 constexpr int32_t kIndexNameBlank = static_cast<int32_t>(0x80000001u);
@@ -148,8 +149,9 @@ class CFileIndex : public CFileType {
   // entries read; -1 failure.
   int32_t BlockRead(int32_t position);
 
-  // 1 while lookup tables follow the entries of an index held in memory (built by IndexFileOpen; see
-  // indexmap.h): the entry operations then reach an entry without reading the ones before it.
+  // 1 while lookup tables follow the entries of an index held in memory (see indexmap.h): the entry
+  // operations then reach an entry without reading the ones before it. IndexFileOpen asks for them;
+  // they are built from the entries when a lookup first needs them.
   int32_t MapActive() const { return m_map.Active() && MemoryImageIs() ? 1 : 0; }
   // The number of the entry a search by selector (0 entry number, 1 record id, 2 own chain id) and
   // value finds first, with the entry, through the lookup tables: the number; -1 no such entry; -2 the
@@ -167,7 +169,10 @@ class CFileIndex : public CFileType {
 
  protected:
   CIndexMap m_map;
+  bool m_mapWanted = false;  // the tables are built on first use (an index opened in memory)
 
+  // The tables, built now when they were asked for: true while they follow the entries.
+  bool MapReady();
   // The entries of the memory image (whole ones behind the header).
   structEntryView EntriesView();
   // The header check of IndexHeaderCheck on the memory image, without moving the position.

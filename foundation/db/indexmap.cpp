@@ -4,22 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/db/record.h"
-
 namespace {
 
 constexpr uint32_t kRunMax = 64;  // a longer probe run switches a table to the mixing hash
-constexpr int32_t kIndexEntryBytes = 32;
 
 }  // namespace
-
-int32_t structEntryView::Field(int32_t n, int32_t offset) const {
-  return BytesI32Get(first + static_cast<size_t>(n) * kIndexEntryBytes + offset);
-}
-
-void structEntryView::FieldSet(int32_t n, int32_t offset, int32_t v) const {
-  BytesI32Put(first + static_cast<size_t>(n) * kIndexEntryBytes + offset, v);
-}
 
 // --- CIndexKeyTable ---
 

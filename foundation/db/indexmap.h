@@ -14,7 +14,10 @@
 // so a lack of memory for them never fails an index operation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "foundation/db/record.h"
 
 // Offsets of the fields of a 32-byte index entry.
 constexpr int32_t kEntryOffRecordId = 0;
@@ -28,8 +31,13 @@ constexpr int32_t kEntryOffLength = 24;
 struct structEntryView {
   uint8_t* first = nullptr;
   int32_t count = 0;
-  int32_t Field(int32_t n, int32_t offset) const;
-  void FieldSet(int32_t n, int32_t offset, int32_t v) const;
+  int32_t Field(int32_t n, int32_t offset) const {
+    return BytesI32Get(first + static_cast<size_t>(n) * kIndexEntryBytes + offset);
+  }
+  void FieldSet(int32_t n, int32_t offset, int32_t v) const {
+    BytesI32Put(first + static_cast<size_t>(n) * kIndexEntryBytes + offset, v);
+  }
+  static constexpr int32_t kIndexEntryBytes = 32;
 };
 
 // Key to the number of the first entry that carries it and how many entries carry it: open addressing

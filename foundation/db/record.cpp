@@ -254,9 +254,10 @@ int32_t CRecord::RecordWriteRaw(CFileIO* file, int32_t position) {
     // memory cannot be had.
     const int64_t end = static_cast<int64_t>(file->PositionGet()) + total;
     if (end > image->capacity) {
-      // By the growth step, and at least a quarter of the image, so that appends stay cheap.
+      // By the growth step, and at least half the image, so that appends stay cheap: every growth
+      // copies the image and touches the new memory, and fewer, larger steps do that less often.
       int64_t step = file->GrowthStepGet() > 0 ? file->GrowthStepGet() : 0;
-      if (step < image->used / 4) step = image->used / 4;
+      if (step < image->used / 2) step = image->used / 2;
       const int64_t grown = end + step;
       if (grown > INT32_MAX || image->SizeGrow(static_cast<int32_t>(grown)) < 0) return -1;
     }
