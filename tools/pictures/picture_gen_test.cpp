@@ -2,6 +2,7 @@
 // has the size, depth and palette the program expects with a mask that shows it, the table names the
 // files as the program does, and the contact sheet is left in the build tree.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
