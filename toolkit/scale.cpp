@@ -20,15 +20,6 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
   return Clamp32(static_cast<int64_t>(a) + b);
 }
 
-// floor (q) and ceil (q) that take a quotient within the slack of a whole number as that number.
-double FloorTolerant(double q) {
-  const double r = std::floor(q + kCountSlack);
-  return r;
-}
-double CeilTolerant(double q) {
-  return std::ceil(q - kCountSlack);
-}
-
 }  // namespace
 
 int32_t StepCountGet(double span, double step) {
@@ -40,6 +31,16 @@ int32_t StepCountGet(double span, double step) {
   if (n >= 2147483647.0) return INT32_MAX;
   if (n <= -2147483648.0) return INT32_MIN;
   return static_cast<int32_t>(n);
+}
+
+double StepFloor(double v, double step) {
+  if (!(std::fabs(step) >= kValueTolerance)) return v;
+  return std::floor(v / step + kCountSlack) * step;
+}
+
+double StepCeil(double v, double step) {
+  if (!(std::fabs(step) >= kValueTolerance)) return v;
+  return std::ceil(v / step - kCountSlack) * step;
 }
 
 // --- CUIScale ---
@@ -574,8 +575,8 @@ void CUIScaleRange::RangeFit() {
   step = count != 0 ? (maximum - minimum) / count : 0.0;
   step = StepNiceDecimal(step);
   if (std::isfinite(step) && std::fabs(step) >= kValueTolerance) {
-    minimum = FloorTolerant(minimum / step) * step;
-    maximum = CeilTolerant(maximum / step) * step;
+    minimum = StepFloor(minimum, step);
+    maximum = StepCeil(maximum, step);
     count = StepCountGet(maximum - minimum, step);
   } else {
     step = 0.0;

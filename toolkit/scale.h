@@ -60,6 +60,11 @@ enum enumTick : int32_t { eTickNone = 0, eTickNormal = 1, eTickBold = 2 };
 // within a billionth of the next whole number as that number (0.3 / 0.1 is 3, not 2). 0 for a step
 // below the tolerance or a span that is not finite; held to the 32-bit range.
 int32_t StepCountGet(double span, double step);
+// v taken down (StepFloor) or up (StepCeil) to a whole multiple of step, with the same tolerance: a
+// value within a billionth of a step of a multiple is that multiple (1.1 in steps of 0.1 is 11 of
+// them). v itself for a step below the tolerance.
+double StepFloor(double v, double step);
+double StepCeil(double v, double step);
 
 class CUIScale : public CUIUnitSectionRange, public CUIData {
  public:

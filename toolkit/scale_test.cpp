@@ -7,19 +7,15 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/canvas_metrics.h"
+
 #if !defined(_WIN32)
 #include "toolkit/drawrecord.h"
 #endif
 
 namespace {
 
-// A canvas of 800 x 600 pixels at 96 dpi.
-struct Canvas96 : CCanvas {
-  Canvas96() {
-    widthAxis = structAxis{800, 96};
-    heightAxis = structAxis{600, 96};
-  }
-};
+using Canvas96 = CCanvasMetrics;
 
 // A horizontal scale of count sections laid out on {0, 0, width - 1, 39}.
 struct HorizontalScale {
