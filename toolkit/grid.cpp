@@ -279,6 +279,18 @@ int32_t CUIGrid::LineWidthGet(int32_t u, const structAxis& axis) const {
   return PixelsToUnit(linePen.width, u, axis);
 }
 
+int32_t CUIGrid::RowsExceed(int32_t first, int64_t extent, const structAxis& axis) {
+  structGridMetrics m;
+  m.height = axis;
+  return CPart(*this, ePartRows, m).Exceeds(first, extent) ? 1 : 0;
+}
+
+int32_t CUIGrid::ColumnsExceed(int32_t first, int64_t extent, const structAxis& axis) {
+  structGridMetrics m;
+  m.width = axis;
+  return CPart(*this, ePartColumns, m).Exceeds(first, extent) ? 1 : 0;
+}
+
 int64_t CUIGrid::RowSizeSum(int32_t first, int32_t last, int32_t u, const structAxis& axis) {
   return PartSizeSum(*this, ePartRows, first, last, u, axis);
 }

@@ -121,8 +121,8 @@ class CUIGrid : public CUIRow, public CUIColumn, public CUIData {
   // Column count n and last column n - 1.
   void ColumnCountSet(int32_t n);
   // The rectangle the grid is laid out in (the frame's rectangle).
-  const CIntRect& RectGet() const { return frame; }
-  void RectSet(const CIntRect& rectangle) { frame.CIntRect::RectSet(&rectangle); }
+  const CIntRect& GridRectGet() const { return frame; }
+  void GridRectSet(const CIntRect& rectangle) { frame.CIntRect::RectSet(&rectangle); }
 
   // --- Sizes ---
   // The size of a row / column in unit u (pixels, tenths of a millimetre, ten-thousandths) for the
@@ -140,6 +140,10 @@ class CUIGrid : public CUIRow, public CUIColumn, public CUIData {
   int64_t ColumnTotalGet(int32_t u, const structAxis& axis) {
     return ColumnSizeSum(0, ColumnCountGet() - 1, u, axis);
   }
+  // 1 when the rows (columns) from first to the last, with the closing line of a framed grid, are
+  // longer than extent pixels; the walk stops as soon as they are.
+  int32_t RowsExceed(int32_t first, int64_t extent, const structAxis& axis);
+  int32_t ColumnsExceed(int32_t first, int64_t extent, const structAxis& axis);
   // The line pen's width in unit u on the axis (rounded; 0 when the divisor is 0).
   int32_t LineWidthGet(int32_t u, const structAxis& axis) const;
 

@@ -105,7 +105,7 @@ TEST(GridSums, LineWidthClosesAFramedGrid) {
 
 TEST(GridSizeFit, SharesTheExtentAmongSectionsEitherWayRound) {
   CUniformGrid grid(5, 2, 10, 10);
-  grid.RectSet(CIntRect(0, 0, 99, 91));
+  grid.GridRectSet(CIntRect(0, 0, 99, 91));
   EXPECT_EQ(grid.RowSizeFit(3, 1, kMetrics.height), 30);  // rows 1..3 share 92 pixels
   EXPECT_EQ(grid.CUIRow::value, 30);
   EXPECT_EQ(grid.RowSizeFit(0, -1, kMetrics.height), 18);  // all five
@@ -118,12 +118,12 @@ TEST(GridSizeFit, SharesTheExtentAmongSectionsEitherWayRound) {
 
 TEST(GridLayout, WithoutSectionsNothingChanges) {
   CUniformGrid grid(0, 5, 10, 10);
-  grid.RectSet(CIntRect(1, 2, 3, 4));
+  grid.GridRectSet(CIntRect(1, 2, 3, 4));
   grid.firstColumn = 2;
   grid.lastColumn = 3;
   EXPECT_EQ(grid.Layout(CIntRect(0, 0, 99, 99), kMetrics, 0, 0, nullptr), 0);
-  EXPECT_EQ(grid.RectGet().left, 1);
-  EXPECT_EQ(grid.RectGet().bottom, 4);
+  EXPECT_EQ(grid.GridRectGet().left, 1);
+  EXPECT_EQ(grid.GridRectGet().bottom, 4);
   EXPECT_EQ(grid.firstColumn, 2);
   EXPECT_EQ(grid.lastColumn, 3);
 }
@@ -150,7 +150,7 @@ TEST(GridLayout, AlignsAndShrinksTheRectangle) {
     grid.StyleClear(eGridAlignMask);
     grid.StyleSet(c.style);
     EXPECT_EQ(grid.Layout(CIntRect(10, 20, 109, 69), kMetrics, 0, 0, nullptr), 1);
-    const CIntRect& r = grid.RectGet();
+    const CIntRect& r = grid.GridRectGet();
     EXPECT_EQ(r.left, c.expected.left);
     EXPECT_EQ(r.top, c.expected.top);
     EXPECT_EQ(r.right, c.expected.right);
@@ -313,7 +313,7 @@ TEST(GridHits, LastFramedRowLiesWhereItIsDrawn) {
   ASSERT_EQ(grid.CellRectGet(3, 0, kMetrics, &cell), 1);
   EXPECT_EQ(cell.top, 61);
   EXPECT_EQ(cell.bottom, 79);
-  EXPECT_EQ(grid.RectGet().bottom, 80);  // the frame's closing line
+  EXPECT_EQ(grid.GridRectGet().bottom, 80);  // the frame's closing line
 }
 
 TEST(GridHits, PositionsOfRowsAboveTheFirstVisibleOne) {

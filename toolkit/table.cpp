@@ -34,7 +34,7 @@ CUITable::~CUITable() {
     delete grid;
     grid = nullptr;
   }
-  delete font;
+  delete cellFont;
   delete textBuffer;
   delete colors;
 }
@@ -207,15 +207,15 @@ CUITable::structCellColors* CUITable::CellDataGet(int32_t part, int32_t row, int
 }
 
 CUIFont* CUITable::CellFontGet(CCanvas* canvas, int32_t tenthsMm) {
-  if (!font) font = new (std::nothrow) CUIFont();
-  if (!font) return nullptr;
+  if (!cellFont) cellFont = new (std::nothrow) CUIFont();
+  if (!cellFont) return nullptr;
   const int32_t dpi = canvas ? canvas->heightAxis.dpi : 0;
   const int32_t height =
       dpi > 0 ? static_cast<int32_t>(std::lround(tenthsMm * static_cast<double>(dpi) / 254.0)) : 0;
-  if (font->SizeSet(height) > 0 || !font->HandleHas()) {
-    if (font->FontCreate() < 1) return nullptr;
+  if (cellFont->SizeSet(height) > 0 || !cellFont->HandleHas()) {
+    if (cellFont->FontCreate() < 1) return nullptr;
   }
-  return font;
+  return cellFont;
 }
 
 CStr* CUITable::CellTextBufferGet() {

@@ -118,7 +118,7 @@ class CUITable : public CUIGridTable {
   // The grid of a part (0-2: the header grid, possibly null; 3 and above: the table itself).
   CUIGridTable* PartGridGet(int32_t part);
 
-  CUIFont* font = nullptr;             // shared cell font; owned
+  CUIFont* cellFont = nullptr;         // shared cell font; owned
   CStr* textBuffer = nullptr;          // shared cell text; owned
   structCellColors* colors = nullptr;  // shared cell colours; owned
   CUIGridTable* headers[3] = {};       // header rows, header columns, corner; owned

@@ -90,13 +90,13 @@ TEST(TableLayout, HeadersMakeFourGridsThatScrollWithTheBody) {
   EXPECT_EQ(corner.RowCountGet(), 1);
   EXPECT_EQ(corner.ColumnCountGet(), 1);
   // Places: corner at the origin, header row right of it, header column below it, body behind both.
-  EXPECT_EQ(corner.RectGet().left, 0);
-  EXPECT_EQ(top.RectGet().left, 30);
-  EXPECT_EQ(top.RectGet().top, 0);
-  EXPECT_EQ(side.RectGet().left, 0);
-  EXPECT_EQ(side.RectGet().top, 20);
-  EXPECT_EQ(table.RectGet().left, 30);
-  EXPECT_EQ(table.RectGet().top, 20);
+  EXPECT_EQ(corner.GridRectGet().left, 0);
+  EXPECT_EQ(top.GridRectGet().left, 30);
+  EXPECT_EQ(top.GridRectGet().top, 0);
+  EXPECT_EQ(side.GridRectGet().left, 0);
+  EXPECT_EQ(side.GridRectGet().top, 20);
+  EXPECT_EQ(table.GridRectGet().left, 30);
+  EXPECT_EQ(table.GridRectGet().top, 20);
   // Scrolling the body moves both header grids with it.
   table.ScrollStep(1, 1);
   table.Layout(CIntRect(0, 0, 149, 79), kMetrics);

@@ -7,6 +7,7 @@
 
 #include "foundation/os/gdi_win.h"
 #include "toolkit/draw.h"
+#include "toolkit/tablewin.h"
 
 structWindowClassRow g_WindowClassTable[] = {
     {eKindTree, ICC_TREEVIEW_CLASSES, "SysTreeView32", nullptr, nullptr, nullptr, nullptr, 0},
@@ -91,6 +92,14 @@ void FocusFlagsSet(CUIWin* window, bool on) {
 }
 
 void WindowPaint(CUIWin* window, HWND handle, WPARAM wParam) {
+  // A table window's highlight is inverted back before the table draws: its whole cell is painted,
+  // so that no half of an inversion stays on the screen.
+  CUIWinTable* table = window->KindHas(eKindTable) ? static_cast<CUIWinTable*>(window) : nullptr;
+  if (table && !table->hoverRect.IsEmpty()) {
+    const RECT hover = {table->hoverRect.left, table->hoverRect.top, table->hoverRect.right + 1,
+                        table->hoverRect.bottom + 1};
+    InvalidateRect(handle, &hover, FALSE);
+  }
   if (!GetUpdateRect(handle, nullptr, wParam != 0)) return;
   CCanvasScreen* canvas = window->CanvasGet();
   PAINTSTRUCT paint;
@@ -98,6 +107,7 @@ void WindowPaint(CUIWin* window, HWND handle, WPARAM wParam) {
   canvas->DCHandIn(context);
   // Every open that succeeded is closed: an open inside another one only counts.
   const int32_t opened = canvas->ResourceOpen();
+  if (table) table->HighlightRemove(canvas);
   window->WindowDraw(canvas);
   if (opened > 0) canvas->ResourceClose();
   canvas->DCHandIn(nullptr);
