@@ -103,7 +103,10 @@ int32_t TransmissionFilesRestore(const char* name, bool undo) {
   DatabaseFileNameDerive(name, undo ? eDerivedBackupUndo : eDerivedBackup, from);
   DatabaseFileNameDerive(name, undo ? eDerivedBackup : eDerivedBackupUndo, save);
   if (!FileHasData(from.text)) return eFilesNothing;
-  if (FileHasData(name)) {
+  const int32_t present = FileDataCheck(name);
+  // A database that is there but cannot be read now may hold data: it is not replaced unsaved.
+  if (present == eFileDataUnreadable) return eFilesSaveFailed;
+  if (present == eFileDataHeld) {
     // The present database is saved first: without the saved copy it is not replaced.
     if (FileCopy(name, save.text) < 1) return eFilesSaveFailed;
   } else {
@@ -111,7 +114,9 @@ int32_t TransmissionFilesRestore(const char* name, bool undo) {
     FileDeleteExisting(save.text);
   }
   if (FileCopy(from.text, name) < 1) return eFilesCopyFailed;
-  FileDeleteExisting(from.text);
+  // Removed outright (not after a look that might fail): a file left behind would offer the same step
+  // again, and repeating it would save the restored state over the only copy of the replaced one.
+  FileDelete(from.text);
   return eFilesRestored;
 }
 

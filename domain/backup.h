@@ -61,14 +61,16 @@ enum enumFilesRestore : int32_t {
   eFilesRestored = 1,
   eFilesNothing = 0,      // the file to restore from is missing or empty: the database is unchanged
   eFilesNoName = -1,      // a blank database name
-  eFilesSaveFailed = -2,  // the present database could not be saved: nothing was changed
+  eFilesSaveFailed = -2,  // the present database could not be saved (or not read): nothing was changed
   eFilesCopyFailed = -3,  // the database could not be replaced; the file to restore from is kept
 };
 
 // With the database file closed: deletes its index file, then, when the backup file (undo false) or the
 // undo file (undo true) holds data, saves the present database file as the undo file (the backup file),
 // copies the backup (undo) file over the database file and deletes it. The database file is replaced
-// only once the present one has been saved, so a failure never loses the data of either direction.
+// only once the present one has been saved (a database that is there but does not open is not
+// replaced), and every copy replaces its target only when complete, so a failure never loses the data
+// of either direction and leaves a database that opens.
 int32_t TransmissionFilesRestore(const char* name, bool undo);
 
 // --- Removal and restore in memory ---

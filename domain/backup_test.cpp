@@ -17,6 +17,7 @@
 #include "domain/chaincopy_testutil.h"
 #include "domain/dataroot.h"
 #include "domain/measseries.h"
+#include "tests/fault_fileos.h"
 #include "tests/workdir.h"
 
 using namespace copytest;
@@ -148,6 +149,71 @@ TEST_F(BackupFiles, FailuresKeepBothDirections) {
 
   EXPECT_EQ(TransmissionFilesRestore("  ", false), eFilesNoName);
   EXPECT_EQ(TransmissionFilesRestore(nullptr, true), eFilesNoName);
+}
+
+// A removal or restore that fails at any step of its copies (a full disk, a size limit, a failed
+// replace) leaves the database file whole, either as it was or as it is to become, so that it still
+// opens; and no direction's data is lost: what the database held is still in one of the three files.
+TEST_F(BackupFiles, FailedStepsLeaveTheDatabaseWhole) {
+  for (bool restore : {false, true}) {
+    // The files as the step finds them: before the removal the database holds the transfer and the
+    // backup the state before it; before the restore the other way round.
+    const std::string& present = restore ? before : after;
+    const std::string& stored = restore ? after : before;
+    const std::string& from = restore ? undo : backup;
+    const std::string& save = restore ? backup : undo;
+    auto lay = [&] {
+      BytesPut(name, present);
+      BytesPut(from, stored);
+      std::error_code error;
+      std::filesystem::remove(kdtest::Local(save), error);
+    };
+    int32_t counts[CFileOSFault::eFaultKinds] = {};
+    lay();
+    {
+      CFileOSFault fault;
+      ASSERT_EQ(TransmissionFilesRestore(name.c_str(), restore), eFilesRestored);
+      for (int32_t kind = 0; kind < CFileOSFault::eFaultKinds; ++kind) {
+        counts[kind] = fault.Count(static_cast<CFileOSFault::enumFault>(kind));
+      }
+    }
+    ASSERT_TRUE(BytesGet(name) == stored);
+    int32_t points = 0;
+    for (int32_t kind = 0; kind < CFileOSFault::eFaultKinds; ++kind) {
+      const auto faultKind = static_cast<CFileOSFault::enumFault>(kind);
+      for (int32_t k = 1; k <= counts[kind]; ++k) {
+        SCOPED_TRACE(std::string(restore ? "restore, " : "removal, ") + CFileOSFault::KindName(faultKind) +
+                     " " + std::to_string(k));
+        lay();
+        int32_t r;
+        {
+          CFileOSFault fault;
+          fault.Arm(faultKind, k);
+          r = TransmissionFilesRestore(name.c_str(), restore);
+          EXPECT_EQ(fault.FiredIs(), 1);
+        }
+        ++points;
+        const std::string now = BytesGet(name);
+        EXPECT_TRUE(now == present || now == stored) << "the database is damaged";
+        if (r == eFilesRestored) {
+          EXPECT_TRUE(now == stored);
+        } else {
+          EXPECT_LE(r, 0);  // nothing done when the file to restore from does not open
+          EXPECT_TRUE(now == present);
+          EXPECT_TRUE(BytesGet(from) == stored) << "the file to restore from is lost";
+        }
+        if (now == stored) {
+          EXPECT_TRUE(BytesGet(save) == present) << "the replaced database is lost";
+        }
+        EXPECT_FALSE(Exists(name + "~"));
+        EXPECT_FALSE(Exists(save + "~"));
+        CRVXDbMea db(name.c_str());
+        EXPECT_GT(db.DatabaseOpenCheck(), 0);
+        EXPECT_EQ(db.DatabaseClose(), 1);
+      }
+    }
+    EXPECT_GT(points, 6);
+  }
 }
 
 TEST_F(BackupFiles, BackupOfAMissingFileOrIntoAFolder) {
