@@ -52,10 +52,23 @@ class TReplyGuard : public TDevice {
   }
   ~TReplyGuard() override { BufferGuardLift(this->result); }
 
-  // The handshake pair's reader between the guards.
+  // Installs the block pair with its reader between the guards (the handshake pair's reader is guarded
+  // from the start).
+  void PairBlockGuard() {
+    this->packetWriter = &CRVXDeviceProtocol::PacketWriteBlock;
+    this->packetReader = static_cast<typename TDevice::TPacketFunction>(&TReplyGuard::GuardedReadAcked);
+  }
+
+  // The readers of both pairs between the guards.
   int32_t GuardedRead(CBuffer* packet) {
     BufferGuardLift(packet);
     int32_t r = this->PacketRead(packet);
+    BufferGuard(packet);
+    return r;
+  }
+  int32_t GuardedReadAcked(CBuffer* packet) {
+    BufferGuardLift(packet);
+    int32_t r = this->PacketReadAcked(packet);
     BufferGuard(packet);
     return r;
   }
