@@ -10,10 +10,6 @@
 #include "foundation/base/numeric.h"
 #include "tests/canvas_metrics.h"
 
-#if !defined(_WIN32)
-#include "toolkit/drawrecord.h"
-#endif
-
 namespace {
 
 using Canvas96 = CCanvasMetrics;
@@ -256,17 +252,20 @@ void AxisXSet(CUIAxisValue& axis) {
 
 std::vector<std::string> Texts(const CDrawRecorder& recorder) {
   std::vector<std::string> out;
-  for (const structDrawCall& c : recorder.CallsOf(structDrawCall::eText)) out.push_back(c.text);
+  for (const structDrawCall& c : recorder.CallsOf(eDrawText)) out.push_back(c.text);
   return out;
 }
 
 TEST(AxisDraw, TheSecondFitUsesTheWidestLabel) {
-  CDrawRecorder recorder;  // 6 pixels a character
+  CRecordingCanvas rec;
+  CDrawRecorder& recorder = rec.recorder;
+  recorder.charWidth = 6;
   CUIAxisValue axis;
   AxisXSet(axis);
   axis.valueMap->mode = CUIAxisValue::eValueDecimal;
   axis.ValueScaleSet(0, 1000, 0);
   Canvas96 canvas;
+  canvas.ResourceOpen();
   axis.AxisFontsSet(&canvas);
   EXPECT_EQ(axis.labelFont.size, 11);
   CIntRect r(0, 0, 599, 99);
@@ -281,33 +280,36 @@ TEST(AxisDraw, TheSecondFitUsesTheWidestLabel) {
                                          "600", "700", "800", "900", "1 000"};
   EXPECT_EQ(Texts(recorder), want);
   // Each label hangs centred below its tick; ticks with labels are bold.
-  const auto texts = recorder.CallsOf(structDrawCall::eText);
-  const auto lines = recorder.CallsOf(structDrawCall::eLine);
+  const auto texts = recorder.CallsOf(eDrawText);
+  const auto lines = recorder.CallsOf(eDrawLine);
   ASSERT_GE(lines.size(), 11u);
-  EXPECT_EQ(texts[1].x1 + (texts[1].x2 - texts[1].x1 + 1) / 2, lines[1].x1);
-  EXPECT_EQ(texts[1].y1, lines[1].y2);
+  EXPECT_EQ(texts[1].rect.left + (texts[1].rect.right - texts[1].rect.left + 1) / 2, lines[1].rect.left);
+  EXPECT_EQ(texts[1].rect.top, lines[1].rect.bottom);
   EXPECT_EQ(lines[1].width, 2);
 }
 
 TEST(AxisDraw, LabelsThatWouldOverlapAreLeftOut) {
-  CDrawRecorder recorder;
+  CRecordingCanvas rec;
+  CDrawRecorder& recorder = rec.recorder;
   recorder.charWidth = 30;
   CUIAxisValue axis;
   AxisXSet(axis);
   axis.valueMap->mode = CUIAxisValue::eValueDecimal;
   axis.ValueScaleReset(0, 10, 1);
   Canvas96 canvas;
+  canvas.ResourceOpen();
   CIntRect r(0, 0, 199, 99);
   ASSERT_EQ(axis.ValueLayout(&canvas, &r, nullptr), CUIAxisValue::eValueLaidOut);
   axis.AxisDraw(&canvas);
-  const auto texts = recorder.CallsOf(structDrawCall::eText);
+  const auto texts = recorder.CallsOf(eDrawText);
   ASSERT_GE(texts.size(), 2u);
-  for (size_t i = 1; i < texts.size(); ++i) EXPECT_GT(texts[i].x1, texts[i - 1].x2);
+  for (size_t i = 1; i < texts.size(); ++i) EXPECT_GT(texts[i].rect.left, texts[i - 1].rect.right);
   EXPECT_LT(texts.size(), 11u);
 }
 
 TEST(AxisDraw, WithoutALabelBandOnlyTheAxisLine) {
-  CDrawRecorder recorder;
+  CRecordingCanvas rec;
+  CDrawRecorder& recorder = rec.recorder;
   CUIAxisValue axis;
   AxisXSet(axis);
   axis.labelDepth = CUIUnitValue(0, eUnitPixel);
@@ -315,31 +317,35 @@ TEST(AxisDraw, WithoutALabelBandOnlyTheAxisLine) {
   axis.valueMap->mode = CUIAxisValue::eValueDecimal;
   axis.ValueScaleReset(0, 10, 1);
   Canvas96 canvas;
+  canvas.ResourceOpen();
   CIntRect r(0, 0, 199, 99);
   ASSERT_EQ(axis.ValueLayout(&canvas, &r, nullptr), CUIAxisValue::eValueLaidOut);
   axis.AxisDraw(&canvas);
-  EXPECT_EQ(recorder.CountOf(structDrawCall::eText), 0);
-  const auto lines = recorder.CallsOf(structDrawCall::eLine);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].y1, axis.frame.top);
-  EXPECT_EQ(lines[0].y2, axis.frame.top);
+  EXPECT_EQ(static_cast<int32_t>(recorder.CallsOf(eDrawText).size()), 0);
+  EXPECT_TRUE(recorder.CallsOf(eDrawLine).empty());
+  const auto frames = recorder.CallsOf(eDrawFrame);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].flags, eSideTopBit);
+  EXPECT_EQ(frames[0].rect.top, axis.frame.top);
 }
 
 TEST(AxisDraw, TitlesCentredOrFromTheLeftAndWithTheirRange) {
-  CDrawRecorder recorder;
+  CRecordingCanvas rec;
+  CDrawRecorder& recorder = rec.recorder;
   CUIAxisValue axis;
   AxisXSet(axis);
   axis.valueMap->mode = CUIAxisValue::eValueDecimal;
   axis.ValueScaleReset(0, 10, 1);
   Canvas96 canvas;
+  canvas.ResourceOpen();
   CIntRect r(0, 0, 299, 99);
   ASSERT_EQ(axis.ValueLayout(&canvas, &r, nullptr), CUIAxisValue::eValueLaidOut);
   axis.title.TextSet("Time [s]");
   axis.TitleDraw(&canvas);
-  ASSERT_EQ(recorder.CountOf(structDrawCall::eText), 1);
+  ASSERT_EQ(static_cast<int32_t>(recorder.CallsOf(eDrawText).size()), 1);
   const structDrawCall centred = recorder.calls.back();
-  EXPECT_EQ(centred.x1, (300 - 48) / 2);
-  EXPECT_EQ(axis.titleBox.left, centred.x1);
+  EXPECT_EQ(centred.rect.left, (300 - 8 * 7) / 2);
+  EXPECT_EQ(axis.titleBox.left, centred.rect.left);
   axis.scaleFlags |= eScaleTitleRange;
   axis.TitleDraw(&canvas);
   EXPECT_EQ(recorder.calls.back().text, "Time [s] [0,10]");
@@ -347,12 +353,12 @@ TEST(AxisDraw, TitlesCentredOrFromTheLeftAndWithTheirRange) {
   axis.scaleFlags &= ~static_cast<uint32_t>(eScaleTitleRange);
   axis.title.TextSet("A title much longer than the axis it stands on, sixty chars");
   axis.TitleDraw(&canvas);
-  EXPECT_EQ(recorder.calls.back().x1, 0);
+  EXPECT_EQ(recorder.calls.back().rect.left, 0);
   // An empty title draws nothing; a vertical axis turns its title.
-  recorder.Clear();
+  recorder.calls.clear();
   axis.title.TextSet("");
   axis.TitleDraw(&canvas);
-  EXPECT_EQ(recorder.CountOf(structDrawCall::eText), 0);
+  EXPECT_EQ(static_cast<int32_t>(recorder.CallsOf(eDrawText).size()), 0);
   CUIAxisValue y;
   y.scaleFlags |= eScaleVertical;
   y.AxisFontsSet(&canvas);

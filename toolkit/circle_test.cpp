@@ -9,10 +9,6 @@
 
 #include "tests/canvas_metrics.h"
 
-#if !defined(_WIN32)
-#include "toolkit/drawrecord.h"
-#endif
-
 namespace {
 
 using Canvas96 = CCanvasMetrics;
@@ -93,71 +89,80 @@ TEST(CircleDiagram, VectorsEndRingsFromTheCentre) {
 #if !defined(_WIN32)
 
 TEST(CircleDiagram, RingsLabelsAndTicksFromTheOutsideIn) {
-  CDrawRecorder recorder;
+  CRecordingCanvas rec;
+  CDrawRecorder& recorder = rec.recorder;
   Circle circle(5);
+  circle.canvas.ResourceOpen();
   circle.diagram.ring.red = 128;
   circle.diagram.DiagramDraw(&circle.canvas);
-  const auto rings = recorder.CallsOf(structDrawCall::eEllipse);
+  const auto rings = recorder.CallsOf(eDrawEllipse);
   ASSERT_EQ(rings.size(), 5u);
   for (int32_t k = 0; k < 5; ++k) {
-    EXPECT_EQ(rings[k].x1, 30 + 14 * k);
-    EXPECT_EQ(rings[k].y1, 30 + 14 * k);
-    EXPECT_EQ(rings[k].x2, 169 - 14 * k);
-    EXPECT_EQ(rings[k].y2, 169 - 14 * k);
-    EXPECT_EQ(rings[k].colour, 0x800000u);
+    EXPECT_EQ(rings[k].rect.left, 30 + 14 * k);
+    EXPECT_EQ(rings[k].rect.top, 30 + 14 * k);
+    EXPECT_EQ(rings[k].rect.right, 169 - 14 * k);
+    EXPECT_EQ(rings[k].rect.bottom, 169 - 14 * k);
+    EXPECT_EQ(rings[k].colour, RgbOf(0x800000u));
   }
   std::vector<std::string> texts;
-  for (const structDrawCall& t : recorder.CallsOf(structDrawCall::eText)) texts.push_back(t.text);
+  for (const structDrawCall& t : recorder.CallsOf(eDrawText)) texts.push_back(t.text);
   const std::vector<std::string> want = {"5", "  0", "180", "270", "4", "3", "2", "1"};
   EXPECT_EQ(texts, want);
   // The ring label stands above the ring's top, centred on the centre line.
-  const structDrawCall five = recorder.CallsOf(structDrawCall::eText)[0];
-  EXPECT_EQ(five.y2, 29);
-  EXPECT_EQ(five.x1, 100 - 3);
+  const structDrawCall five = recorder.CallsOf(eDrawText)[0];
+  EXPECT_EQ(five.rect.bottom, 29);
+  EXPECT_EQ(five.rect.left, 100 - 4);  // 7 pixels centred on 100
   // The cross with its end pixels, then per ring a tick without.
-  const auto lines = recorder.CallsOf(structDrawCall::eLine);
+  const auto lines = recorder.CallsOf(eDrawLine);
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0].x1, 95);
-  EXPECT_EQ(lines[0].x2, 105);
-  EXPECT_EQ(lines[0].flag, 1);
-  EXPECT_EQ(lines[1].y1, 95);
-  EXPECT_EQ(lines[1].y2, 105);
-  EXPECT_EQ(lines[2].y1, 30);
-  EXPECT_EQ(lines[2].y2, 27);
-  EXPECT_EQ(lines[2].flag, 0);
-  EXPECT_EQ(lines[2].colour, 0x800000u);
+  EXPECT_EQ(lines[0].rect.left, 95);
+  EXPECT_EQ(lines[0].rect.right, 105);
+  EXPECT_EQ(lines[0].flags, 1);
+  EXPECT_EQ(lines[1].rect.top, 95);
+  EXPECT_EQ(lines[1].rect.bottom, 105);
+  EXPECT_EQ(lines[2].rect.top, 30);
+  EXPECT_EQ(lines[2].rect.bottom, 27);
+  EXPECT_EQ(lines[2].flags, 0);
+  EXPECT_EQ(lines[2].colour, RgbOf(0x800000u));
   EXPECT_EQ(static_cast<int32_t>(lines.size()), 2 + 5 + 3);
   // Seven rings: nothing drawn.
-  recorder.Clear();
+  recorder.calls.clear();
   Circle seven(7);
+  seven.canvas.ResourceOpen();
   seven.diagram.DiagramDraw(&seven.canvas);
   EXPECT_TRUE(recorder.calls.empty());
 }
 
 TEST(CircleDiagram, AFirstVectorOnlyMarksItsEndTheNextJoinsIt) {
-  CDrawRecorder recorder;
+  CRecordingCanvas rec;
+  CDrawRecorder& recorder = rec.recorder;
   Circle circle(5);
+  circle.canvas.ResourceOpen();
   circle.diagram.DiagramDraw(&circle.canvas);
-  recorder.Clear();
+  recorder.calls.clear();
   CColor blue;
   blue.blue = 255;
   circle.diagram.VectorDraw(&circle.canvas, &blue, 1, nullptr, 5, 0);
-  auto lines = recorder.CallsOf(structDrawCall::eLine);
-  ASSERT_EQ(lines.size(), 4u);  // the square's four sides
-  EXPECT_EQ(lines[0].x1, 168);
-  EXPECT_EQ(lines[0].y1, 98);
-  EXPECT_EQ(lines[0].x2, 172);
-  EXPECT_EQ(lines[0].colour, 0x0000FFu);
-  recorder.Clear();
+  EXPECT_TRUE(recorder.CallsOf(eDrawLine).empty());
+  auto frames = recorder.CallsOf(eDrawFrame);
+  ASSERT_EQ(frames.size(), 1u);  // the square around the end
+  EXPECT_EQ(frames[0].rect.left, 168);
+  EXPECT_EQ(frames[0].rect.top, 98);
+  EXPECT_EQ(frames[0].rect.right, 172);
+  EXPECT_EQ(frames[0].rect.bottom, 102);
+  EXPECT_EQ(frames[0].flags, 15);
+  EXPECT_EQ(frames[0].colour, RgbOf(0x0000FFu));
+  recorder.calls.clear();
   circle.diagram.VectorDraw(&circle.canvas, nullptr, 0, nullptr, 5, 90);
-  lines = recorder.CallsOf(structDrawCall::eLine);
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0].x1, 170);
-  EXPECT_EQ(lines[0].y1, 100);
-  EXPECT_EQ(lines[0].x2, 100);
-  EXPECT_EQ(lines[0].y2, 30);
-  EXPECT_EQ(lines[0].flag, 0);
-  EXPECT_EQ(lines[0].colour, 0u);
+  const auto lines = recorder.CallsOf(eDrawLine);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(recorder.CallsOf(eDrawFrame).size(), 1u);
+  EXPECT_EQ(lines[0].rect.left, 170);
+  EXPECT_EQ(lines[0].rect.top, 100);
+  EXPECT_EQ(lines[0].rect.right, 100);
+  EXPECT_EQ(lines[0].rect.bottom, 30);
+  EXPECT_EQ(lines[0].flags, 0);
+  EXPECT_EQ(lines[0].colour, RgbOf(0));
 }
 
 #endif

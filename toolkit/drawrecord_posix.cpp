@@ -1,25 +1,26 @@
-// The recording drawing back end of the native build: the recorder itself and its text measurer.
-#include <cstring>
-
+// The recording drawing back end of the native build (drawrecord.h).
 #include "toolkit/draw.h"
 #include "toolkit/drawrecord.h"
 
 CDrawRecorder* g_pDrawRecorder = nullptr;
 
-CDrawRecorder::CDrawRecorder() : m_before(g_pDrawRecorder) {
-  g_pDrawRecorder = this;
-}
-
-CDrawRecorder::~CDrawRecorder() {
-  g_pDrawRecorder = m_before;
-}
-
-structTextSize CDrawRecorder::TextMeasure(const char* text, int32_t n, const CUIFont* font) {
+structTextSize CDrawRecorder::TextMeasure(const char* text, int32_t length, const CUIFont* font) {
   structTextSize size;
   if (!text) return size;
-  const int32_t length = n < 0 ? static_cast<int32_t>(std::strlen(text)) : n;
-  size.width = length * charWidth;
-  size.height = font && font->size > 0 ? font->size : 12;
+  const int32_t n = TextLengthLimit(text, length < 0 ? -1 : length);
+  const int32_t lineHeight = font && font->size > 0 ? font->size : 12;
+  int32_t lineWidth = 0;
+  int32_t lines = 1;
+  for (int32_t i = 0; i < n; ++i) {
+    if (text[i] == '\n') {
+      ++lines;
+      lineWidth = 0;
+      continue;
+    }
+    lineWidth += charWidth;
+    if (lineWidth > size.width) size.width = lineWidth;
+  }
+  size.height = lines * lineHeight;
   return size;
 }
 
@@ -31,8 +32,26 @@ std::vector<structDrawCall> CDrawRecorder::CallsOf(int32_t kind) const {
   return out;
 }
 
-int32_t CDrawRecorder::CountOf(int32_t kind) const {
-  int32_t n = 0;
-  for (const structDrawCall& c : calls) n += c.kind == kind ? 1 : 0;
-  return n;
+std::vector<std::string> CDrawRecorder::Texts() const {
+  std::vector<std::string> out;
+  for (const structDrawCall& c : calls) {
+    if (c.kind == eDrawText) out.push_back(c.text);
+  }
+  return out;
+}
+
+int32_t DrawRecord(int32_t kind, const CCanvas* canvas, const CIntRect& rect, const CColor* colour,
+                   int32_t width, int32_t flags, const char* text, int32_t length) {
+  if (!g_pDrawRecorder) return 0;
+  structDrawCall call;
+  call.kind = kind;
+  call.canvas = canvas;
+  call.deviceKind = canvas ? canvas->deviceKind : eCanvasScreen;
+  call.rect = rect;
+  if (colour) call.colour = *colour;
+  call.width = width;
+  call.flags = flags;
+  if (text) call.text.assign(text, static_cast<size_t>(TextLengthLimit(text, length < 0 ? -1 : length)));
+  g_pDrawRecorder->calls.push_back(call);
+  return 1;
 }

@@ -6,7 +6,6 @@
 #include <tuple>
 
 #include "tests/canvas_metrics.h"
-#include "toolkit/drawrecord.h"
 #include "toolkit/marker.h"
 #include "toolkit/window.h"
 
@@ -17,9 +16,9 @@ using Canvas96 = CCanvasMetrics;
 // The images left on the screen: exclusive-or copies at the same place cancel in pairs.
 std::map<std::tuple<int, int, int, int>, int> ImagesLeft(const CDrawRecorder& recorder) {
   std::map<std::tuple<int, int, int, int>, int> parity;
-  for (const structDrawCall& c : recorder.CallsOf(structDrawCall::ePicture)) {
-    if (c.flag != eRasterInvert) continue;
-    int& n = parity[{c.x1, c.y1, c.x2, c.y2}];
+  for (const structDrawCall& c : recorder.CallsOf(eDrawPicture)) {
+    if (c.flags != eRasterInvert) continue;
+    int& n = parity[{c.rect.left, c.rect.top, c.rect.right, c.rect.bottom}];
     n ^= 1;
   }
   for (auto it = parity.begin(); it != parity.end();) it = it->second ? std::next(it) : parity.erase(it);
@@ -37,14 +36,15 @@ CUIMarker* Line(CUIMarkerCollection& collection, int32_t orientation = CUIMarker
 }
 
 TEST(Marker, ExclusiveOrPaintsLeaveOneImageAndNothingBeforeTheFirstPlace) {
-  CDrawRecorder recorder;
-  Canvas96 canvas;
+  CRecordingCanvas rec;
+  CDrawRecorder& recorder = rec.recorder;
+  CCanvas& canvas = rec.canvas;
   CUIMarkerCollection collection;
   CUIMarker* m = Line(collection);
   // Just made: the first paint removes nothing and the marker has no place until moved.
   collection.MarkersDraw(&canvas);
   collection.MarkersDraw(&canvas);
-  EXPECT_EQ(recorder.CountOf(structDrawCall::ePicture), 0);
+  EXPECT_EQ(static_cast<int32_t>(recorder.CallsOf(eDrawPicture).size()), 0);
   CUIMarker::MarkerMove(&canvas, m, 40);
   CUIMarker::MarkerMove(&canvas, m, 40);  // twice to the same place
   auto left = ImagesLeft(recorder);
@@ -56,23 +56,24 @@ TEST(Marker, ExclusiveOrPaintsLeaveOneImageAndNothingBeforeTheFirstPlace) {
   EXPECT_EQ(std::get<0>(left.begin()->first), 69);
   // Marked off the canvas (as for a printout) it is forgotten, not drawn where it was or at 0.
   collection.MarkersPrintSet();
-  recorder.Clear();
+  recorder.calls.clear();
   collection.MarkersDraw(&canvas);
   collection.MarkersDraw(&canvas);
-  EXPECT_EQ(recorder.CountOf(structDrawCall::ePicture), 0);
+  EXPECT_EQ(static_cast<int32_t>(recorder.CallsOf(eDrawPicture).size()), 0);
   EXPECT_EQ(m->position, CUIMarker::kUnplaced);
 }
 
 TEST(Marker, HiddenMarkersTakePositionsAndAppearWhenShown) {
-  CDrawRecorder recorder;
-  Canvas96 canvas;
+  CRecordingCanvas rec;
+  CDrawRecorder& recorder = rec.recorder;
+  CCanvas& canvas = rec.canvas;
   CUIMarkerCollection collection;
   CUIMarker* m = Line(collection);
   collection.MarkersDraw(&canvas);
   collection.MarkersHide();
   CUIMarker::MarkerMove(&canvas, m, 25);
   EXPECT_EQ(m->position, 25);
-  EXPECT_EQ(recorder.CountOf(structDrawCall::ePicture), 0);
+  EXPECT_EQ(static_cast<int32_t>(recorder.CallsOf(eDrawPicture).size()), 0);
   collection.MarkersShow();
   collection.MarkersDraw(&canvas);
   const auto left = ImagesLeft(recorder);
@@ -81,8 +82,9 @@ TEST(Marker, HiddenMarkersTakePositionsAndAppearWhenShown) {
 }
 
 TEST(Marker, SizeLimitAndColourDecideWhatIsDrawn) {
-  CDrawRecorder recorder;
-  Canvas96 canvas;
+  CRecordingCanvas rec;
+  CDrawRecorder& recorder = rec.recorder;
+  CCanvas& canvas = rec.canvas;
   CUIMarkerCollection collection;
   CUIMarker* m = Line(collection);
   collection.MarkersDraw(&canvas);
@@ -92,40 +94,44 @@ TEST(Marker, SizeLimitAndColourDecideWhatIsDrawn) {
   thin.MarkersDraw(&canvas);
   CUIMarker::MarkerMove(&canvas, zero, 30);
   CUIMarker::MarkerMove(&canvas, zero, 31);
-  EXPECT_EQ(recorder.CountOf(structDrawCall::ePicture), 0);  // a marker of width 0 is never drawn
+  EXPECT_EQ(static_cast<int32_t>(recorder.CallsOf(eDrawPicture).size()),
+            0);  // a marker of width 0 is never drawn
   const CIntRect limit(20, 0, 50, 100);
   m->limit = &limit;
   CUIMarker::MarkerMove(&canvas, m, 60);
-  EXPECT_EQ(recorder.CountOf(structDrawCall::ePicture), 0);  // outside its limit
+  EXPECT_EQ(static_cast<int32_t>(recorder.CallsOf(eDrawPicture).size()), 0);  // outside its limit
   CUIMarker::MarkerMove(&canvas, m, 50);
-  ASSERT_EQ(recorder.CountOf(structDrawCall::ePicture), 1);
-  EXPECT_EQ(recorder.calls.back().colour, 0x0000FFu);  // blue by default
+  ASSERT_EQ(static_cast<int32_t>(recorder.CallsOf(eDrawPicture).size()), 1);
+  EXPECT_EQ(recorder.calls.back().colour, RgbOf(0x0000FFu));  // blue by default
   // Another colour makes the picture anew; a printing canvas copies it.
   CColor red;
   red.red = 255;
   m->colour = &red;
   CCanvasMetrics printer(800, 600, 96, eCanvasPrinter);
+  printer.ResourceOpen();
   m->MarkerPaint(&printer);
-  EXPECT_EQ(recorder.calls.back().colour, 0xFF0000u);
-  EXPECT_EQ(recorder.calls.back().flag, eRasterCopy);
+  EXPECT_EQ(recorder.calls.back().colour, RgbOf(0xFF0000u));
+  EXPECT_EQ(recorder.calls.back().flags, eRasterCopy);
 }
 
 TEST(Marker, PrintedMarkersAreCopiedOnceAtTheirNewPlace) {
-  CDrawRecorder recorder;
-  Canvas96 screen;
+  CRecordingCanvas rec;
+  CDrawRecorder& recorder = rec.recorder;
+  CCanvas& screen = rec.canvas;
   CCanvasMetrics printer(800, 600, 96, eCanvasPrinter);
+  printer.ResourceOpen();
   CUIMarkerCollection collection;
   CUIMarker* m = Line(collection);
   collection.MarkersDraw(&screen);
   CUIMarker::MarkerMove(&screen, m, 40);
-  recorder.Clear();
+  recorder.calls.clear();
   collection.MarkersPrintSet();
   collection.MarkersDraw(&printer);         // the parts are drawn: nothing to remove
   CUIMarker::MarkerMove(&printer, m, 400);  // the cursor placed for the page
-  const auto copies = recorder.CallsOf(structDrawCall::ePicture);
+  const auto copies = recorder.CallsOf(eDrawPicture);
   ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(copies[0].x1, 399);
-  EXPECT_EQ(copies[0].flag, eRasterCopy);
+  EXPECT_EQ(copies[0].rect.left, 399);
+  EXPECT_EQ(copies[0].flags, eRasterCopy);
 }
 
 TEST(ScaleMarker, FourMarkersShareTheStripInLanes) {
@@ -168,16 +174,17 @@ void MouseAt(int32_t code, uint32_t buttons, int32_t x, int32_t y) {
 }
 
 TEST(ScaleMarker, DraggingStaysWithinTheLimitAndReleases) {
-  CDrawRecorder recorder;
+  CRecordingCanvas rec;
+  CDrawRecorder& recorder = rec.recorder;
   CUIWin window;
+  ASSERT_EQ(window.WindowCreate(), 1);
   CUIScaleMarker scale;
   scale.scaleFlags = eScaleHorizontal;
   scale.thickness = CUIUnitValue(10, eUnitPixel);
   scale.dataFlags.low = 0;
   scale.SectionCountSet(10);
   CCanvas* canvas = window.CanvasGet();
-  canvas->widthAxis = structAxis{800, 96};
-  canvas->heightAxis = structAxis{600, 96};
+  ASSERT_EQ(canvas->ResourceOpen(), 1);
   CIntRect r(10, 0, 209, 9);
   ASSERT_EQ(scale.ScaleLayout(&r, canvas, nullptr), CUIScale::eLayoutDone);
   scale.MarkersAlloc(1);

@@ -9,10 +9,6 @@
 
 #include "tests/canvas_metrics.h"
 
-#if !defined(_WIN32)
-#include "toolkit/drawrecord.h"
-#endif
-
 namespace {
 
 using Canvas96 = CCanvasMetrics;
@@ -443,58 +439,60 @@ TEST(RangeFit, OneTwoFiveStepsFromTheListHalvingOrTheData) {
 #if !defined(_WIN32)
 
 TEST(ScaleDraw, TicksUpToTheEndOfTheLastSectionAndTheAxisLine) {
-  CDrawRecorder recorder;
+  CRecordingCanvas rec;
   HorizontalScale h(10, 100, eScaleHorizontal | eScaleAfter | eScaleAxisLine);
   h.rect = CIntRect(0, 0, 99, 59);
   h.scale.reservedEnd = 10;
-  ASSERT_EQ(h.Layout(), CUIScale::eLayoutDone);
+  ASSERT_EQ(h.scale.ScaleLayout(&h.rect, &rec.canvas, nullptr), CUIScale::eLayoutDone);
   EXPECT_EQ(h.scale.value, 9);
-  h.scale.ScaleDraw(&h.canvas);
-  const auto lines = recorder.CallsOf(structDrawCall::eLine);
-  ASSERT_EQ(lines.size(), 12u);  // 11 ticks and the axis line
+  h.scale.ScaleDraw(&rec.canvas);
+  const auto lines = rec.Calls(eDrawLine);
+  ASSERT_EQ(lines.size(), 11u);
   for (int i = 0; i <= 10; ++i) {
-    EXPECT_EQ(lines[i].x1, 9 * i);
-    EXPECT_EQ(lines[i].x2, 9 * i);
-    EXPECT_EQ(lines[i].y1, 19);
-    EXPECT_EQ(lines[i].y2, 58);
-    EXPECT_EQ(lines[i].flag, 1);
+    EXPECT_EQ(lines[i].rect.left, 9 * i);
+    EXPECT_EQ(lines[i].rect.right, 9 * i);
+    EXPECT_EQ(lines[i].rect.top, 19);
+    EXPECT_EQ(lines[i].rect.bottom, 58);
+    EXPECT_EQ(lines[i].flags, kDrawLineEndPixel);
   }
-  EXPECT_EQ(lines[11].y1, 19);  // the top side of the strip, towards the content
-  EXPECT_EQ(lines[11].y2, 19);
+  // The axis line: the top side of the strip, towards the content.
+  const auto frames = rec.Calls(eDrawFrame);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].flags, eSideTopBit);
+  EXPECT_EQ(frames[0].rect.top, 19);
   // Reversed and vertical: ticks run up from the bottom.
-  recorder.Clear();
+  rec.recorder.calls.clear();
   HorizontalScale v(4, 100, eScaleVertical | eScaleReversed);
   v.rect = CIntRect(0, 0, 19, 39);
-  ASSERT_EQ(v.Layout(), CUIScale::eLayoutDone);
-  v.scale.ScaleDraw(&v.canvas);
-  const auto ticks = recorder.CallsOf(structDrawCall::eLine);
+  ASSERT_EQ(v.scale.ScaleLayout(&v.rect, &rec.canvas, nullptr), CUIScale::eLayoutDone);
+  v.scale.ScaleDraw(&rec.canvas);
+  const auto ticks = rec.Calls(eDrawLine);
   ASSERT_EQ(ticks.size(), 4u);
-  EXPECT_EQ(ticks[0].y1, 39);
-  EXPECT_EQ(ticks[3].y1, 9);
-  EXPECT_EQ(ticks[0].x1, 19);
-  EXPECT_EQ(ticks[0].x2, 0);
+  EXPECT_EQ(ticks[0].rect.top, 39);
+  EXPECT_EQ(ticks[3].rect.top, 9);
+  EXPECT_EQ(ticks[0].rect.left, 19);
+  EXPECT_EQ(ticks[0].rect.right, 0);
 }
 
 TEST(ScaleDraw, BoldTicksAreTwiceAsWideAndNoTickIsDrawnWhenNoneIsAsked) {
   struct CLabelled : CUIScale {
     int32_t LabelDraw(CCanvas*, structLabel* label) override { return label->index % 3; }
   };
-  CDrawRecorder recorder;
+  CRecordingCanvas rec;
   CLabelled scale;
   scale.scaleFlags = eScaleHorizontal;
   scale.dataFlags.low = 0;
   scale.thickness = CUIUnitValue(10, eUnitPixel);
   scale.SectionCountSet(6);
   scale.tickNormal.width = 2;
-  Canvas96 canvas;
   CIntRect r(0, 0, 59, 9);
-  ASSERT_EQ(scale.ScaleLayout(&r, &canvas, nullptr), CUIScale::eLayoutDone);
-  scale.ScaleDraw(&canvas);
-  const auto lines = recorder.CallsOf(structDrawCall::eLine);
+  ASSERT_EQ(scale.ScaleLayout(&r, &rec.canvas, nullptr), CUIScale::eLayoutDone);
+  scale.ScaleDraw(&rec.canvas);
+  const auto lines = rec.Calls(eDrawLine);
   ASSERT_EQ(lines.size(), 4u);  // sections 1, 2, 4, 5
-  EXPECT_EQ(lines[0].x1, 10);
+  EXPECT_EQ(lines[0].rect.left, 10);
   EXPECT_EQ(lines[0].width, 2);
-  EXPECT_EQ(lines[1].x1, 20);
+  EXPECT_EQ(lines[1].rect.left, 20);
   EXPECT_EQ(lines[1].width, 4);
 }
 

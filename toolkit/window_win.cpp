@@ -6,18 +6,20 @@
 #include <commctrl.h>
 
 #include "foundation/os/gdi_win.h"
+#include "toolkit/controls_win.h"
 #include "toolkit/draw.h"
+#include "toolkit/tablewin.h"
 
 structWindowClassRow g_WindowClassTable[] = {
     {eKindTree, ICC_TREEVIEW_CLASSES, "SysTreeView32", nullptr, nullptr, nullptr, nullptr, 0},
     {eKindToolbar, ICC_BAR_CLASSES, "ToolbarWindow32", nullptr, nullptr, nullptr, nullptr, eRecordOwnMouse},
     {eKindMonthCalendar, ICC_DATE_CLASSES, "SysMonthCal32", nullptr, nullptr, nullptr, nullptr, 0},
     {eKindDateTime, ICC_DATE_CLASSES, "SysDateTimePick32", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindEdit, 0, "EDIT", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindListBox, 0, "LISTBOX", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindComboBox, 0, "COMBOBOX", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindButton, 0, "BUTTON", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindCheckbox, 0, "BUTTON", nullptr, nullptr, nullptr, nullptr, 0},
+    {eKindEdit, 0, "EDIT", EditFirstHandler, EditSecondHandler, EditPreCreate, EditPostCreate, 0},
+    {eKindListBox, 0, "LISTBOX", nullptr, ListBoxSecondHandler, ListBoxPreCreate, nullptr, 0},
+    {eKindComboBox, 0, "COMBOBOX", ComboBoxFirstHandler, nullptr, ComboBoxPreCreate, ComboBoxPostCreate, 0},
+    {eKindButton, 0, "BUTTON", nullptr, ButtonSecondHandler, ButtonPreCreate, nullptr, 0},
+    {eKindCheckbox, 0, "BUTTON", nullptr, CheckboxSecondHandler, CheckboxPreCreate, nullptr, 0},
     {eKindTrackBar, ICC_BAR_CLASSES, "msctls_trackbar32", nullptr, nullptr, nullptr, nullptr, 0},
     {eKindAnimation, ICC_ANIMATE_CLASS, "SysAnimate32", nullptr, nullptr, nullptr, nullptr, 0},
     {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
@@ -91,6 +93,14 @@ void FocusFlagsSet(CUIWin* window, bool on) {
 }
 
 void WindowPaint(CUIWin* window, HWND handle, WPARAM wParam) {
+  // A table window's highlight is inverted back before the table draws: its whole cell is painted,
+  // so that no half of an inversion stays on the screen.
+  CUIWinTable* table = window->KindHas(eKindTable) ? static_cast<CUIWinTable*>(window) : nullptr;
+  if (table && !table->hoverRect.IsEmpty()) {
+    const RECT hover = {table->hoverRect.left, table->hoverRect.top, table->hoverRect.right + 1,
+                        table->hoverRect.bottom + 1};
+    InvalidateRect(handle, &hover, FALSE);
+  }
   if (!GetUpdateRect(handle, nullptr, wParam != 0)) return;
   CCanvasScreen* canvas = window->CanvasGet();
   PAINTSTRUCT paint;
@@ -98,6 +108,7 @@ void WindowPaint(CUIWin* window, HWND handle, WPARAM wParam) {
   canvas->DCHandIn(context);
   // Every open that succeeded is closed: an open inside another one only counts.
   const int32_t opened = canvas->ResourceOpen();
+  if (table) table->HighlightRemove(canvas);
   window->WindowDraw(canvas);
   if (opened > 0) canvas->ResourceClose();
   canvas->DCHandIn(nullptr);

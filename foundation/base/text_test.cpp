@@ -221,7 +221,7 @@ TEST(TextEdit, ReplaceFirstResults) {
   EXPECT_EQ(TextReplaceFirst(buffer, 8, nullptr, "B"), 0);
 }
 
-TEST(TextEdit, ReplaceAllStopsWhereTheBufferEnds) {
+TEST(TextEdit, ReplaceAllIsWholeOrNothing) {
   struct {
     int32_t size;
     const char* text;
@@ -238,8 +238,11 @@ TEST(TextEdit, ReplaceAllStopsWhereTheBufferEnds) {
       {16, "abc", "", "x", 0, "abc"},
       {16, "abc", "z", "x", 0, "abc"},
       {8, "a.b.c", ".", "::", 2, "a::b::c"},
-      {7, "a.b.c", ".", "::", 1, "a::b.c"},  // the second would not fit
-      {6, "a.b.c", ".", "::", 0, "a.b.c"},
+      {7, "a.b.c", ".", "::", kEditNoRoom, "a.b.c"},  // the second would not fit: none is done
+      {6, "a.b.c", ".", "::", kEditNoRoom, "a.b.c"},
+      {8, "AbaB", "b", "xyz", kEditNoRoom, "AbaB"},  // one byte short
+      {9, "AbaB", "b", "xyz", 2, "Axyzaxyz"},        // exactly full
+      {16, "aaaa", "aa", "b", 2, "bb"},              // places do not overlap
       {6, "a.b.c", ".", "", 2, "abc"},
   };
   for (const auto& c : cases) {
@@ -289,6 +292,37 @@ TEST(TextEdit, StrInsertGrows) {
   self.TextCopy("abc", -1);
   EXPECT_EQ(self.TextInsert(0, self.text, -1, 0), 1);  // the own text, moved by the growth
   EXPECT_EQ(Text(self), "abcabc");
+}
+
+TEST(TextEdit, ReplaceAllGrowMakesRoom) {
+  struct {
+    int32_t size;
+    const char* text;
+    const char* search;
+    const char* replacement;
+    int32_t result;
+    const char* expect;
+  } cases[] = {
+      {4, "a\nb", "\n", "\r\n", 1, "a\r\nb"},  // grows past the buffer
+      {4, "\n\n\n", "\n", "\r\n", 3, "\r\n\r\n\r\n"},
+      {16, "a\r\nb\r\n", "\r\n", "\n", 2, "a\nb\n"},
+      {16, "aaa", "aa", "", 1, "a"},  // occurrences do not overlap
+      {16, "aaa", "a", "aa", 3, "aaaaaa"},
+      {16, "AbAB", "ab", "-", 0, "AbAB"},  // exact case
+      {16, "abc", "", "x", 0, "abc"},
+      {16, "abc", "b", nullptr, 1, "ac"},
+  };
+  for (const auto& c : cases) {
+    CStr s(c.text, -1);
+    s.SizeSet(c.size);
+    EXPECT_EQ(TextReplaceAllGrow(s, c.search, c.replacement), c.result) << c.text;
+    EXPECT_EQ(Text(s), c.expect);
+  }
+  CStr none;
+  EXPECT_EQ(TextReplaceAllGrow(none, "a", "b"), 0);
+  CStr self("x-y", -1);
+  EXPECT_EQ(TextReplaceAllGrow(self, "-", self.text), 1);
+  EXPECT_EQ(Text(self), "xx-yy");
 }
 
 TEST(TextEdit, CharReplaceSectionsAndAdd) {
