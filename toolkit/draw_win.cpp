@@ -164,9 +164,12 @@ int32_t CUIPen::EllipseDraw(CCanvas* canvas, int32_t l, int32_t t, int32_t r, in
   structPenOSData* record = static_cast<structPenOSData*>(OSDataGet());
   if (record && !record->pen) PenCreate();
   if (record && record->pen) PenSelect(record, c);
-  const int32_t x = r + 1;
-  const int32_t y = t + (b - t + 1) / 2;
-  return Arc(c->context, l, t, r + 1, b + 1, x, y, x, y) ? 1 : -2;
+  // The whole outline, the point where an arc would start and end included: an ellipse drawn with
+  // the null brush.
+  HGDIOBJ brush = SelectObject(c->context, GetStockObject(NULL_BRUSH));
+  const BOOL drawn = Ellipse(c->context, l, t, r + 1, b + 1);
+  if (brush && brush != HGDI_ERROR) SelectObject(c->context, brush);
+  return drawn ? 1 : -2;
 }
 
 int32_t CUIPen::PolylineDraw(CCanvas* canvas, const CIntPoint* points, int32_t n) {
