@@ -205,6 +205,9 @@ int32_t CUIAxisValue::ValueLayout(CCanvas* canvas, const CIntRect* rectangle, CI
   StepFit(length, static_cast<int32_t>(std::sqrt(static_cast<double>(length)) * 1.1));
   m.decimals = DecimalsNeeded(m.step);
   if (m.mode < eValueNone) {
+    // A step fitted afresh makes new sections: the visible range of the old ones means nothing for
+    // them, so all of them are shown (a kept step keeps the visible range).
+    if (stepZero) VisibleRangeRestart();
     SectionCountSet(StepCountGet(m.end - m.offset, m.step));
     // The spacing of the labels from the widest of them, the last one.
     CStr text(kLabelTextProbe);
@@ -217,11 +220,18 @@ int32_t CUIAxisValue::ValueLayout(CCanvas* canvas, const CIntRect* rectangle, CI
     if (stepZero) {
       m.step = 0.0;
       StepFit(length, spacing);
+      VisibleRangeRestart();
       SectionCountSet(StepCountGet(m.end - m.offset, m.step));
     }
     if (scaleFlags & eScaleHalfLabelEnd) reservedEnd = spacing / 2 < 0 ? 0 : spacing / 2;
   }
   return AxisLayout(rectangle, canvas, content) > 0 ? eValueLaidOut : eValueAxisFailed;
+}
+
+void CUIAxisValue::VisibleRangeRestart() {
+  firstVisible = 0;
+  lastVisible = -1;
+  scrollIndex = 0;
 }
 
 void CUIAxisValue::ValueScaleSet(double minimum, double maximum, double step) {

@@ -122,7 +122,8 @@ class CUIAxisValue : public CUIAxis {
   // The owner's scale command: 0 current, 1 fit, 2 expand, 3 contract. The base handles none (2).
   virtual int32_t ScaleCommand(int32_t command);
 
-  // Chooses step and section count for the rectangle, then lays the axis out (enumValueLayout).
+  // Chooses step and section count for the rectangle, then lays the axis out (enumValueLayout). A step
+  // fitted here (one that was zero) shows all the sections it makes.
   int32_t ValueLayout(CCanvas* canvas, const CIntRect* rectangle, CIntRect* content);
   // The value map: minimum and offset = minimum, maximum and end = maximum (end one above when the
   // two are equal), the step.
@@ -140,6 +141,8 @@ class CUIAxisValue : public CUIAxis {
   double IndexValueGet(double* stepOut, int32_t index) const;
   // Fills the snapshot; nothing for a null output.
   static void StateGet(structAxisState* out, const CUIAxisValue* axis);
+  // The visible range starts over: from section 0 to the last, unscrolled.
+  void VisibleRangeRestart();
   // 1 when the map gives values (modes 0 to 2).
   int32_t ValuesHas() const { return valueMap && valueMap->mode < eValueNone ? 1 : 0; }
 

@@ -442,6 +442,7 @@ int32_t CUIScaleInput::ZoomAt(CCanvas* canvas, int32_t x, int32_t y, int32_t del
   if (before >= 0 && after >= 0) first = SaturatingAdd(first, before - after);
   if (first > count - 1) first = count - 1;
   if (first < 0) first = 0;
+  if (SectionsPixels(0, count - 1, canvas) <= length) first = 0;  // everything fits: nothing to scroll
   firstVisible = first;
   const int32_t last = VisibleLastFind(first, length, canvas);
   VisibleRangeKeep(first, last < first ? first : last);
