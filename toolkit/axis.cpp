@@ -9,9 +9,8 @@
 
 namespace {
 
-constexpr int32_t kLabelTextProbe = 64;   // the text the widest label is measured in
-constexpr int32_t kTitleLabelSize = 32;   // each end label appended to a title
-constexpr int32_t kPixelLimit = 1 << 30;  // positions beyond this are held there
+constexpr int32_t kLabelTextProbe = 64;  // the text the widest label is measured in
+constexpr int32_t kTitleLabelSize = 32;  // each end label appended to a title
 
 int32_t TenthsMmToPixels(int32_t tenths, int32_t dpi) {
   return CUIUnit::ValueConvert(eUnitPixel, eUnitTenthMm, tenths, 0, dpi);
@@ -19,13 +18,6 @@ int32_t TenthsMmToPixels(int32_t tenths, int32_t dpi) {
 
 bool Intersect(const CIntRect& a, const CIntRect& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-int32_t PixelHeld(double v) {
-  if (!(v == v)) return 0;
-  if (v > kPixelLimit) return kPixelLimit;
-  if (v < -kPixelLimit) return -kPixelLimit;
-  return static_cast<int32_t>(v);
 }
 
 }  // namespace
@@ -262,17 +254,36 @@ double CUIAxisValue::IndexValueGet(double* stepOut, int32_t index) const {
   return index * valueMap->step + valueMap->offset;
 }
 
-int32_t CUIAxisValue::ValuePositionCalc(double value) const {
-  const double first = IndexValueGet(nullptr, firstVisible);
-  const double last = IndexValueGet(nullptr, lastVisible == INT32_MAX ? lastVisible : lastVisible + 1);
-  double r = 0.0;
-  if (std::fabs(last - first) >= kValueTolerance)
-    r = std::round((value - first) * sectionsSize / (last - first));
-  const int32_t d = PixelHeld(r);
+CUIAxisValue::structTransform CUIAxisValue::TransformGet() const {
+  // The values at the start of the first visible section and at the end of the last.
+  double first, last;
+  if (!valueMap) {
+    first = firstVisible;
+    last = lastVisible + 1.0;
+  } else if (valueMap->mode >= eValueNone) {
+    first = last = 0.0;
+  } else {
+    first = firstVisible * valueMap->step + valueMap->offset;
+    last = (lastVisible + 1.0) * valueMap->step + valueMap->offset;
+  }
+  structTransform t;
+  const double span = last - first;
+  t.first = first;
+  t.scale = std::fabs(span) >= kValueTolerance ? sectionsSize / span : 0.0;
   const bool reversed = (scaleFlags & eScaleReversed) != 0;
-  if (IsHorizontal()) return reversed ? frame.right - d : frame.left + d;
-  if (IsVertical()) return reversed ? frame.bottom - d : frame.top + d;
-  return 0;
+  if (IsHorizontal()) {
+    t.base = reversed ? frame.right : frame.left;
+  } else if (IsVertical()) {
+    t.base = reversed ? frame.bottom : frame.top;
+  } else {
+    t.scale = 0.0;  // neither direction: every value at 0
+  }
+  t.direction = reversed ? -1 : 1;
+  return t;
+}
+
+int32_t CUIAxisValue::ValuePositionCalc(double value) const {
+  return TransformGet().Position(value);
 }
 
 int32_t CUIAxisValue::ValuePositionGet(double value) const {

@@ -102,6 +102,26 @@ class CUIAxisValue : public CUIAxis {
     CUIUnitValue titleDepth;
   };
 
+  // The axis's value-to-pixel mapping as laid out: pixel = base + direction x round ((value - first)
+  // x scale), rounded half away from zero and held to +-2^30 (not-a-number gives base).
+  struct structTransform {
+    double first = 0.0;
+    double scale = 0.0;  // 0: every value lies at base
+    int32_t base = 0;
+    int32_t direction = 1;
+    int32_t Position(double value) const {
+      const double d = (value - first) * scale;
+      int32_t r = 0;
+      if (d >= 0) {
+        r = d < kPixelLimit ? static_cast<int32_t>(d + 0.5) : kPixelLimit;
+      } else if (d < 0) {
+        r = d > -kPixelLimit ? -static_cast<int32_t>(0.5 - d) : -kPixelLimit;
+      }
+      return base + direction * r;
+    }
+    static constexpr double kPixelLimit = 1 << 30;
+  };
+
   // A value map of mode none; scale flag eScaleHalfLabelEnd.
   CUIAxisValue();
   ~CUIAxisValue() override;
@@ -130,6 +150,9 @@ class CUIAxisValue : public CUIAxis {
   void ValueScaleSet(double minimum, double maximum, double step);
   // SectionsFromRange, ValueScaleSet, and decimals -1 until the next layout.
   void ValueScaleReset(double minimum, double maximum, double step);
+  // The mapping of values to pixels as laid out (ValuePositionCalc in one structure, for owners that
+  // place many points: the same pixels).
+  structTransform TransformGet() const;
   // The pixel coordinate of a value along the axis as laid out, rounded (not held to the axis).
   int32_t ValuePositionCalc(double value) const;
   // The same; 0 without a value map or in the mode none.

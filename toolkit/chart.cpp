@@ -131,11 +131,15 @@ int32_t CUIChart::SegmentDraw(CCanvas* canvas, structSeries* record) {
   return eSegmentDrawn;
 }
 
-void CUIChart::SegmentPath(CCanvas* canvas, structSeries* record, const structPoint& from,
-                           const structPoint& to) {
-  if (from.index < 0) return;
-  CIntPoint a = {from.px, from.py};
-  CIntPoint b = {to.px, to.py};
+void CUIChart::SegmentPath(CCanvas* canvas, structSeries* record, CIntPoint to) {
+  if (!record->fromValid) {
+    record->from = to;
+    record->fromValid = 1;
+    return;
+  }
+  CIntPoint a = record->from;
+  CIntPoint b = to;
+  record->from = to;
   bool endMoved = false;
   if (SegmentClip(record->clip, &a, &b, &endMoved) != eSegmentDrawn) return;
   std::vector<CIntPoint>& path = *record->path;
@@ -168,18 +172,38 @@ void CUIChart::ColumnFlush(CCanvas* canvas, structSeries* record) {
   // First, lowest and highest in the order they came, last: the pixels of the whole run.
   struct structStep {
     int32_t order;
-    const structPoint* point;
+    CIntPoint point;
   };
   structStep steps[4] = {
-      {0, &col.first}, {col.lowOrder, &col.low}, {col.highOrder, &col.high}, {col.order, &col.last}};
+      {0, col.first}, {col.lowOrder, col.low}, {col.highOrder, col.high}, {col.order, col.last}};
   std::sort(steps, steps + 4, [](const structStep& x, const structStep& y) { return x.order < y.order; });
   int32_t done = -1;
   for (const structStep& s : steps) {
     if (s.order == done) continue;
     done = s.order;
-    SegmentPath(canvas, record, record->previous, *s.point);
-    record->previous = *s.point;
+    SegmentPath(canvas, record, s.point);
   }
+}
+
+void CUIChart::ColumnTake(CCanvas* canvas, structSeries* record, CIntPoint p) {
+  structSeries::structColumn& col = record->column;
+  if (col.active && p.x == col.first.x) {
+    ++col.order;
+    if (p.y < col.low.y) {
+      col.low = p;
+      col.lowOrder = col.order;
+    }
+    if (p.y > col.high.y) {
+      col.high = p;
+      col.highOrder = col.order;
+    }
+    col.last = p;
+    return;
+  }
+  ColumnFlush(canvas, record);
+  col.active = 1;
+  col.first = col.low = col.high = col.last = p;
+  col.order = col.lowOrder = col.highOrder = 0;
 }
 
 int32_t CUIChart::PointTake(CCanvas* canvas, structSeries* record) {
@@ -191,39 +215,54 @@ int32_t CUIChart::PointTake(CCanvas* canvas, structSeries* record) {
   ++record->counter;
   if (got < 0) return -1;
   if (got == 0) return 1;
-  if (!pointReduce) {
-    const int32_t drawn = SegmentDraw(canvas, record);
-    if (drawn < 0) return -1;
-    if (drawn > 0) record->previous = record->current;
+  if (pointReduce) {
+    ColumnTake(canvas, record, CIntPoint{record->current.px, record->current.py});
     return 1;
   }
-  structSeries::structColumn& col = record->column;
-  const structPoint& p = record->current;
-  if (col.active && p.px == col.first.px) {
-    ++col.order;
-    if (p.py < col.low.py) {
-      col.low = p;
-      col.lowOrder = col.order;
-    }
-    if (p.py > col.high.py) {
-      col.high = p;
-      col.highOrder = col.order;
-    }
-    col.last = p;
-    return 1;
-  }
-  ColumnFlush(canvas, record);
-  col.active = 1;
-  col.first = col.low = col.high = col.last = p;
-  col.order = col.lowOrder = col.highOrder = 0;
+  const int32_t drawn = SegmentDraw(canvas, record);
+  if (drawn < 0) return -1;
+  if (drawn > 0) record->previous = record->current;
   return 1;
+}
+
+int32_t CUIChart::PointsPixelsGet(int32_t first, int32_t count, int32_t series, CIntPoint* out,
+                                  CCanvas* canvas) {
+  structPoint p;
+  structPointIndex which;
+  which.series = series;
+  for (int32_t i = 0; i < count; ++i) {
+    which.index = first + i;
+    const int32_t got = PointGet(which, &p, canvas);
+    if (got < 0) return i > 0 ? i : -1;
+    out[i] = got > 0 ? CIntPoint{p.px, p.py} : CIntPoint{kNoPixel, kNoPixel};
+  }
+  return count;
 }
 
 int32_t CUIChart::SeriesDraw(CCanvas* canvas, structSeries* record) {
   if (!canvas) return -1;
   if (!record) return -2;
-  for (int32_t i = 0; i < record->columnCount; ++i) {
-    if (PointTake(canvas, record) < 1) return -3;
+  if (!pointReduce) {
+    for (int32_t i = 0; i < record->columnCount; ++i) {
+      if (PointTake(canvas, record) < 1) return -3;
+    }
+    return 1;
+  }
+  // The plain drawing fetches the column's points in runs and reduces them per pixel column.
+  constexpr int32_t kRun = 4096;
+  if (m_chunk.size() < static_cast<size_t>(kRun)) m_chunk.resize(kRun);
+  int32_t left = record->columnCount;
+  while (left > 0) {
+    const int32_t n = left < kRun ? left : kRun;
+    const int32_t got = PointsPixelsGet(record->index, n, record->series, m_chunk.data(), canvas);
+    if (got < 0) return -3;
+    for (int32_t i = 0; i < got; ++i) {
+      if (m_chunk[i].x != kNoPixel) ColumnTake(canvas, record, m_chunk[i]);
+    }
+    record->index += got;
+    record->counter += got;
+    left -= got;
+    if (got < n) return -3;
   }
   return 1;
 }
@@ -343,8 +382,7 @@ void CUIChart::SeriesChartDraw(CCanvas* canvas, uint32_t keptFlags, int32_t seri
     // The line enters from the point before the visible range.
     if (PointGet(which, &record.previous, canvas) < 1) record.previous = structPoint();
     if (pointReduce && record.previous.index >= 0) {
-      record.column.active = 1;
-      record.column.first = record.column.low = record.column.high = record.column.last = record.previous;
+      ColumnTake(canvas, &record, CIntPoint{record.previous.px, record.previous.py});
       record.previous = structPoint();
     }
   }

@@ -78,12 +78,15 @@ class CUIChart : public CUIGrid {
     structPoint current;
     CIntRect clip;
     // The pixel column being reduced: its first, lowest, highest and last points (with the order in
-    // which they came), and the joined path waiting for the drawing layer.
+    // which they came), the point the reduced line goes on from, and the joined path waiting for the
+    // drawing layer.
     struct structColumn {
       int32_t active = 0;
-      structPoint first, low, high, last;
+      CIntPoint first, low, high, last;
       int32_t lowOrder = 0, highOrder = 0, order = 0;
     } column;
+    CIntPoint from;
+    int32_t fromValid = 0;
     std::vector<CIntPoint>* path = nullptr;
     int32_t pathEndPixel = 0;  // the path ends on the clipping edge: its last pixel is drawn too
   };
@@ -117,6 +120,14 @@ class CUIChart : public CUIGrid {
   // the point (values 0, pixel -1, -1), takes index and series and delivers nothing (0); -1 for a
   // negative index.
   virtual int32_t PointGet(const structPointIndex& which, structPoint* out, CCanvas* canvas);
+  // The pixel positions of count points of the series from first on into out, as PointGet places
+  // them, a point it does not deliver as {kNoPixel, kNoPixel}: the number of entries written, fewer
+  // when a point stops the series there (below 0 when the very first does). The base asks PointGet for
+  // each; an owner with its points at hand answers in one pass. The plain drawing (pointReduce) takes
+  // its points through here.
+  virtual int32_t PointsPixelsGet(int32_t first, int32_t count, int32_t series, CIntPoint* out,
+                                  CCanvas* canvas);
+  static constexpr int32_t kNoPixel = INT32_MIN;
   // Draws the segment from the previous to the current point, clipped to the record's rectangle: a
   // clipped end lies on the edge and its pixel is drawn, an end inside is left out as lines leave it.
   // enumSegment; -1 without record.
@@ -167,9 +178,12 @@ class CUIChart : public CUIGrid {
   int32_t PointTake(CCanvas* canvas, structSeries* record);
 
  private:
-  // The plain segment onto the record's path.
-  void SegmentPath(CCanvas* canvas, structSeries* record, const structPoint& from, const structPoint& to);
+  // The plain segment from the record's point to go on from to the point, onto the record's path.
+  void SegmentPath(CCanvas* canvas, structSeries* record, CIntPoint to);
+  // A point of the plain drawing into the pixel column being reduced.
+  void ColumnTake(CCanvas* canvas, structSeries* record, CIntPoint p);
   std::vector<CIntPoint> m_path;
+  std::vector<CIntPoint> m_chunk;  // points fetched together
 };
 
 class CUIChartInput : public CUIChart {

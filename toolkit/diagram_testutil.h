@@ -62,6 +62,23 @@ class TValuesDiagram : public TDiagram {
     this->PointPixelsSet(out, canvas);
     return 1;
   }
+  // All the points of a run placed in one pass, as PointGet places each.
+  int32_t PointsPixelsGet(int32_t first, int32_t count, int32_t s, CIntPoint* out, CCanvas* canvas) override {
+    const std::vector<structXY>& p = SeriesOf(s);
+    if (first < 0 || first >= static_cast<int32_t>(p.size())) return -1;
+    if (count > static_cast<int32_t>(p.size()) - first) count = static_cast<int32_t>(p.size()) - first;
+    const CUIAxisValue::structTransform tx = this->X().TransformGet();
+    const CUIAxisValue::structTransform ty = this->Y().TransformGet();
+    const int32_t dx = this->Chart().OffsetXGet(canvas, s);
+    const int32_t dy = this->Chart().OffsetYGet(canvas, s);
+    const bool xValues = this->X().ValuesHas() != 0;
+    const bool yValues = this->Y().ValuesHas() != 0;
+    for (int32_t i = 0; i < count; ++i) {
+      const structXY& v = p[static_cast<size_t>(first + i)];
+      out[i] = {(xValues ? tx.Position(v.x) : 0) + dx, (yValues ? ty.Position(v.y) : 0) + dy};
+    }
+    return count;
+  }
   int32_t DiagramRefresh() override {
     ++refreshes;
     return TDiagram::DiagramRefresh();
