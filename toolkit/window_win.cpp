@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include "foundation/os/clipboard_win.h"
 #include "foundation/os/gdi_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/draw.h"
@@ -545,6 +546,11 @@ CUIWin::structOSData* CUIWin::OSWindowGet() {
 
 int32_t CUIWin::OSWindowHas() {
   return WindowHandleGet(this) ? 1 : 0;
+}
+
+int32_t CUIWin::ImageToClipboard() {
+  HWND handle = WindowHandleGet(this);
+  return handle && WindowToClipboard(handle) >= eClipboardDone ? 1 : 0;
 }
 
 int32_t CUIWin::OSWindowCreate() {
