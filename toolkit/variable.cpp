@@ -40,6 +40,19 @@ struct TTypeCode<long double> {
   static constexpr int32_t value = eValueTypeLongDouble;
 };
 
+// The edit field of a typed value editor: with Alt held the arrow keys leave the field (they walk the
+// editable table), without it they stay in it.
+class CVariableEdit : public CUIWinEdit {
+ public:
+  explicit CVariableEdit(CWin* parentWin) : CUIWinEdit(parentWin) {}
+  int32_t KeyboardProcess() override {
+    const int32_t code = g_KeyEventCurrent.code;
+    if (code >= eKeyArrowUp && code <= eKeyArrowRight && CCommKeyboard::KeyCombinationTest(nullptr, 2))
+      return 1;
+    return CUIWinEdit::KeyboardProcess();
+  }
+};
+
 int32_t BitsSet(uint32_t mask) {
   int32_t n = 0;
   for (; mask; mask &= mask - 1) ++n;
@@ -94,7 +107,7 @@ void TVariable<T>::TextRelease() {
 
 template <typename T>
 TUIVariable<T>::TUIVariable(CWin* parentWin) : CUIWin(parentWin) {
-  edit = new CUIWinEdit(this);
+  edit = new CVariableEdit(this);
   edit->StateSet(eStateClientEdge);
   choiceList = new CUIWinListBox(this);
   // The list drops over the table as a window of its own, not as a control clipped by the cell.

@@ -12,17 +12,9 @@
 
 // In the Windows build the same tests run over real native windows.
 #include "tests/gui/harness_env.h"
+#include "toolkit/table_testutil.h"
 
 namespace {
-
-// Texts 1.. of a small table.
-class CTexts : public CLocalityText {
- public:
-  const char* TextGet(uint32_t id) override {
-    static const char* const kTexts[] = {"", "Alpha", "Beta", "Gamma", "Delta"};
-    return id < 5 ? kTexts[id] : "";
-  }
-};
 
 struct ReadCase {
   const char* text;
@@ -163,7 +155,7 @@ class ChoiceEditor : public ::testing::Test {
     editor.enabledChoices = &enabled;
     editor.mode = eVariableChoice;
   }
-  CTexts texts;
+  CChoiceTexts texts;
   const TUIVariable<unsigned short>::structChoice choices[3] = {{1, 10}, {2, 20}, {3, 30}};
   CBitSet enabled{3};
   TUIVariable<unsigned short> editor;
@@ -173,7 +165,7 @@ TEST_F(ChoiceEditor, ChoicesAreFoundByTheirValueNotTheirNumber) {
   EXPECT_EQ(editor.ChoiceCountGet(), 2);
   CStr text(128);
   EXPECT_EQ(editor.ChoiceTextGet(0, &text), 1);
-  EXPECT_STREQ(text.text, "Alpha");
+  EXPECT_STREQ(text.text, "Off");
   EXPECT_EQ(editor.ChoiceTextGet(1, &text), 0);
   EXPECT_EQ(editor.ChoiceTextGet(3, &text), -1);
   EXPECT_EQ(editor.ChoiceTextGet(-1, &text), -1);
@@ -249,7 +241,7 @@ TEST_F(ChoiceEditor, NothingSelectedLeavesTheValue) {
 }
 
 TEST(TypedValues, ChoicesOfCollectorModels) {
-  CTexts texts;
+  CChoiceTexts texts;
   const TUIVariable<unsigned char>::structChoice choices[3] = {{1, 1}, {2, 2}, {3, 3}};
   const uint32_t masks[3] = {0x10, 0x40, 0x5F};  // model 613 V5.0; model 613 V5.1; all
   struct Case {
@@ -257,10 +249,10 @@ TEST(TypedValues, ChoicesOfCollectorModels) {
     std::vector<std::string> listed;
   };
   const Case cases[] = {
-      {0x10, {"Alpha", "Gamma"}},
-      {0x50, {"Alpha / D613 5.0", "Beta / D613 5.1", "Gamma"}},
-      {0x40, {"Beta", "Gamma"}},
-      {0x01, {"Gamma"}},
+      {0x10, {"Off", "High"}},
+      {0x50, {"Off / D613 5.0", "Low / D613 5.1", "High"}},
+      {0x40, {"Low", "High"}},
+      {0x01, {"High"}},
       {0x20, {}},
       {0, {}},
   };
