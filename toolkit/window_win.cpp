@@ -5,14 +5,19 @@
 
 #include <commctrl.h>
 
+#include "foundation/os/clipboard_win.h"
 #include "foundation/os/gdi_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/draw.h"
 #include "toolkit/tablewin.h"
+#include "toolkit/toolbar_win.h"
+#include "toolkit/tree_win.h"
 
 structWindowClassRow g_WindowClassTable[] = {
-    {eKindTree, ICC_TREEVIEW_CLASSES, "SysTreeView32", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindToolbar, ICC_BAR_CLASSES, "ToolbarWindow32", nullptr, nullptr, nullptr, nullptr, eRecordOwnMouse},
+    {eKindTree, ICC_TREEVIEW_CLASSES, "SysTreeView32", TreeFirstHandler, TreeSecondHandler, TreePreCreate,
+     nullptr, 0},
+    {eKindToolbar, ICC_BAR_CLASSES, "ToolbarWindow32", ToolbarFirstHandler, ToolbarSecondHandler,
+     ToolbarPreCreate, nullptr, eRecordOwnMouse},
     {eKindMonthCalendar, ICC_DATE_CLASSES, "SysMonthCal32", nullptr, nullptr, nullptr, nullptr, 0},
     {eKindDateTime, ICC_DATE_CLASSES, "SysDateTimePick32", nullptr, nullptr, nullptr, nullptr, 0},
     {eKindEdit, 0, "EDIT", EditFirstHandler, EditSecondHandler, EditPreCreate, EditPostCreate, 0},
@@ -551,6 +556,11 @@ CUIWin::structOSData* CUIWin::OSWindowGet() {
 
 int32_t CUIWin::OSWindowHas() {
   return WindowHandleGet(this) ? 1 : 0;
+}
+
+int32_t CUIWin::ImageToClipboard() {
+  HWND handle = WindowHandleGet(this);
+  return handle && WindowToClipboard(handle) >= eClipboardDone ? 1 : 0;
 }
 
 int32_t CUIWin::OSWindowCreate() {
