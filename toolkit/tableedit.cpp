@@ -75,6 +75,12 @@ int32_t CUIWinTableEdit::WindowPlace(CIntRect* proposed) {
   return r;
 }
 
+void CUIWinTableEdit::ActionScroll(structActionScroll* record) {
+  const structGridScroll before = scroll;
+  CUIWinTable::ActionScroll(record);
+  if (scroll.row != before.row || scroll.column != before.column) CellEditEnd(1, 1);
+}
+
 int32_t CUIWinTableEdit::ActionNotify(structAction* record) {
   if (!record) return 0;
   if (record->code == eActionEditEnd || record->code == eActionEditCancel) {

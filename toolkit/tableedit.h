@@ -81,6 +81,9 @@ class CUIWinTableEdit : public CUIWinTable {
   int32_t WindowDestroy() override;
   // As the window base; an editor that is created and visible moves with the table.
   int32_t WindowPlace(CIntRect* proposed) override;
+  // Scrolls as a table window does; when the scroll position changed, an open editor (which would no
+  // longer lie over its cell) ends the edit with read-back.
+  void ActionScroll(structActionScroll* scroll) override;
   // Codes 0 and 1 from the editor end the edit (0 with, 1 without reading the value back); codes 0
   // and 1 from other windows are dropped (0); every other record goes on as in a table window.
   int32_t ActionNotify(structAction* record) override;

@@ -347,6 +347,19 @@ TEST_F(TableEdit, OpenEditorMovesWithTheTable) {
   EXPECT_EQ(editor->StateHas(eStateCreated), 0);
 }
 
+TEST_F(TableEdit, ScrollingEndsTheEditWithReadBack) {
+  Click(1, 1);
+  g_Log.clear();
+  table->action.scrollEvent = eScrollPageLeft;  // a page of 0 columns: nothing moves
+  table->action.hPage = 0;
+  table->ActionScroll(nullptr);
+  EXPECT_EQ(OpenCell(), "1,1");
+  table->action.scrollEvent = eScrollLineDown;
+  table->ActionScroll(nullptr);
+  EXPECT_EQ(OpenCell(), "none");
+  EXPECT_EQ(g_Log, std::vector<std::string>{"read 1,1"});
+}
+
 // Editors handed out by the parent belong to the table: each is deleted once, when the next takes
 // its place or with the table.
 TEST_F(TableEdit, TableOwnedEditorsAreDeletedOnce) {
