@@ -5,7 +5,17 @@
 
 #include <cstdint>
 
+#include "foundation/os/texttable.h"
 #include "toolkit/table.h"
+
+// The texts of the choices of the editor tests: 1 "Off", 2 "Low", 3 "High", 4 "Auto".
+class CChoiceTexts : public CLocalityText {
+ public:
+  const char* TextGet(uint32_t id) override {
+    static const char* const kTexts[] = {"", "Off", "Low", "High", "Auto"};
+    return id < 5 ? kTexts[id] : "";
+  }
+};
 
 class CTextTable : public CUITable {
  public:

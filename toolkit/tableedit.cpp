@@ -49,6 +49,16 @@ int32_t CUIWinTableEdit::ParentAsk(int32_t code, structEditor* request) {
   return up->ActionNotify(&record);
 }
 
+int32_t CUIWinTableEdit::WindowCreate() {
+  for (CWin* child = ChildFirstGet(); child; child = child->next) {
+    if (child->IsUIWin()) {
+      static_cast<CUIWin*>(child)->StateSet(eStateChild | eStateNotCreatedWithParent |
+                                            eStateNotShownWithParent);
+    }
+  }
+  return CUIWin::WindowCreate();
+}
+
 int32_t CUIWinTableEdit::WindowDestroy() {
   EditorClose();
   return CUIWin::WindowDestroy();
@@ -63,6 +73,12 @@ int32_t CUIWinTableEdit::WindowPlace(CIntRect* proposed) {
     editor->Offset(proposed->left - oldLeft, proposed->top - oldTop);
   }
   return r;
+}
+
+void CUIWinTableEdit::ActionScroll(structActionScroll* record) {
+  const structGridScroll before = scroll;
+  CUIWinTable::ActionScroll(record);
+  if (scroll.row != before.row || scroll.column != before.column) CellEditEnd(1, 1);
 }
 
 int32_t CUIWinTableEdit::ActionNotify(structAction* record) {
@@ -163,8 +179,10 @@ int32_t CUIWinTableEdit::EditOpen(int32_t part, int32_t row, int32_t column, con
     edit.editor = nullptr;
     EditorRelease(current);
   }
-  // Every editor is a child of the table: its native window lies over the table's client area.
+  // Every editor is a child of the table: its native window lies over the table's client area. One
+  // made elsewhere as a window of its own is made again as the table's child.
   if (editor->parent != static_cast<CWin*>(this)) ChildAdd(editor);
+  if (!editor->StateHas(eStateChild) && editor->StateHas(eStateCreated)) editor->WindowDestroy();
 
   CIntRect client;
   ClientRectGet(client);
@@ -260,9 +278,22 @@ int32_t CUIWinTableEdit::CellMove(int32_t rowStep, int32_t columnStep) {
 
 int32_t CUIWinTableEdit::KeyboardProcess() {
   const CCommKeyboard::structKeyEvent key = g_KeyEventCurrent;
+  // A control posts every key message to its parent window as well, and the copy of a key-up comes
+  // right behind the original: once a key-up was used, the next event, when it is that key-up again,
+  // is the copy and is passed over. Any other event ends the wait for it.
+  if (m_copyCode != eKeyCount) {
+    const bool copy = key.state == eKeyStateUp && key.code == m_copyCode;
+    m_copyCode = eKeyCount;
+    if (copy) return 1;
+  }
   if (key.state != eKeyStateUp) return 1;
-  // The copy of a key-up that a control posts to its parent arrives right behind the original.
-  if (g_KeyEventPrevious.code == key.code && g_KeyEventPrevious.state == eKeyStateUp) return 1;
+  const int32_t r = KeyHandle(key.code);
+  if (r < 1) m_copyCode = key.code;
+  return r;
+}
+
+int32_t CUIWinTableEdit::KeyHandle(int32_t code) {
+  const CCommKeyboard::structKeyEvent key{code, eKeyStateUp};
   const bool alt = KeyCombinationTest(nullptr, 2) != 0;
   const bool shift = KeyCombinationTest(nullptr, 0) != 0;
   const bool ctrl = KeyCombinationTest(nullptr, 1) != 0;

@@ -74,19 +74,25 @@ class CUIWinTableEdit : public CUIWinTable {
   ~CUIWinTableEdit() override;
 
   // --- Window operations ---
+  // Creates the table's window. Its children are its editors: they are made and shown only when an
+  // edit opens them, never with the table.
+  int32_t WindowCreate() override;
   // Closes an open editor without reading it (its cell redrawn), then destroys the window.
   int32_t WindowDestroy() override;
   // As the window base; an editor that is created and visible moves with the table.
   int32_t WindowPlace(CIntRect* proposed) override;
+  // Scrolls as a table window does; when the scroll position changed, an open editor (which would no
+  // longer lie over its cell) ends the edit with read-back.
+  void ActionScroll(structActionScroll* scroll) override;
   // Codes 0 and 1 from the editor end the edit (0 with, 1 without reading the value back); codes 0
   // and 1 from other windows are dropped (0); every other record goes on as in a table window.
   int32_t ActionNotify(structAction* record) override;
   // On the release of a key, the walks and ends of the edit; 0 when the key was used, 1 otherwise:
   // Alt+Up/Left/Down/Right move to the next editable cell that way, Shift+Tab to the previous one, Tab
   // to the next one (all wrapping inside the visible cells), Esc closes the editor without reading it
-  // (1 when there is no created editor), Enter and the numeric Enter end the edit with read-back. A
-  // key-up that only repeats the event just handled (the copy a control posts to its parent) is
-  // passed over.
+  // (1 when there is no created editor), Enter and the numeric Enter end the edit with read-back. The
+  // copy of a used key-up that the control posts to its parent window, which arrives right behind the
+  // original, is passed over (1), so that one key moves once.
   int32_t KeyboardProcess() override;
 
   // --- Table window operations ---
@@ -145,4 +151,9 @@ class CUIWinTableEdit : public CUIWinTable {
   void EditorRelease(CUIWin* editor);
   // Redraws a rectangle of the client area.
   void ClientRedraw(const CIntRect& area);
+  // The action of a key-up (KeyboardProcess): 0 used, 1 not.
+  int32_t KeyHandle(int32_t code);
+
+  // The key-up used last, until the next key event (its copy, or anything else) arrives.
+  int32_t m_copyCode = eKeyCount;
 };

@@ -98,19 +98,19 @@ class CEditTable : public CUIWinTableEdit {
 };
 
 // Key events as the framework's key handling delivers them to the table.
-void Key(CUIWin* window, int32_t code, int32_t state) {
+void Key(CUIWin* table, int32_t code, int32_t state) {
   g_KeyEventPrevious = g_KeyEventCurrent;
   g_KeyEventCurrent.code = code;
   g_KeyEventCurrent.state = state;
   CCommKeyboard::KeyStateSet(&g_KeyEventCurrent);
-  window->KeyboardProcess();
+  table->KeyboardProcess();
 }
 // A press and release of the key with the modifier (eKeyCount: none) held.
-void Press(CUIWin* window, int32_t code, int32_t modifier = eKeyCount) {
-  if (modifier != eKeyCount) Key(window, modifier, eKeyStateDown);
-  Key(window, code, eKeyStateDown);
-  Key(window, code, eKeyStateUp);
-  if (modifier != eKeyCount) Key(window, modifier, eKeyStateUp);
+void Press(CUIWin* table, int32_t code, int32_t modifier = eKeyCount) {
+  if (modifier != eKeyCount) Key(table, modifier, eKeyStateDown);
+  Key(table, code, eKeyStateDown);
+  Key(table, code, eKeyStateUp);
+  if (modifier != eKeyCount) Key(table, modifier, eKeyStateUp);
 }
 
 class TableEdit : public ::testing::Test {
@@ -283,16 +283,25 @@ TEST_F(TableEdit, FirstTabStartsAtTheFirstVisibleCellAndRepeatedKeyUpsCountOnce)
   table->LayOut();
   Press(table, eKeyTab);
   EXPECT_EQ(OpenCell(), "1,0");  // the first body cell, behind the header row
-  // A control posts the key-up of Tab to its parent as well: the copy moves nothing.
+  // The editor's control posts its keys to its parent as well, each copy right behind the original:
+  // the copy moves nothing.
+  Key(table, eKeyTab, eKeyStateDown);
   Key(table, eKeyTab, eKeyStateDown);
   Key(table, eKeyTab, eKeyStateUp);
   Key(table, eKeyTab, eKeyStateUp);
   EXPECT_EQ(OpenCell(), "1,1");
+  // Another press of the key moves again, also when no copy came.
+  Key(table, eKeyTab, eKeyStateDown);
+  Key(table, eKeyTab, eKeyStateUp);
+  EXPECT_EQ(OpenCell(), "1,2");
+  Key(table, eKeyTab, eKeyStateDown);
+  Key(table, eKeyTab, eKeyStateUp);
+  EXPECT_EQ(OpenCell(), "2,0");
   // Ctrl with a key does nothing; key-downs never do.
   Key(table, eKeyEnter, eKeyStateDown);
-  EXPECT_EQ(OpenCell(), "1,1");
+  EXPECT_EQ(OpenCell(), "2,0");
   Press(table, eKeyEnter, eKeyCtrlLeft);
-  EXPECT_EQ(OpenCell(), "1,1");
+  EXPECT_EQ(OpenCell(), "2,0");
 }
 
 TEST_F(TableEdit, RefusedCellsLeaveTheOpenEditorReadButOpen) {
@@ -336,6 +345,19 @@ TEST_F(TableEdit, OpenEditorMovesWithTheTable) {
   table->WindowDestroy();
   EXPECT_TRUE(g_Log.empty());
   EXPECT_EQ(editor->StateHas(eStateCreated), 0);
+}
+
+TEST_F(TableEdit, ScrollingEndsTheEditWithReadBack) {
+  Click(1, 1);
+  g_Log.clear();
+  table->action.scrollEvent = eScrollPageLeft;  // a page of 0 columns: nothing moves
+  table->action.hPage = 0;
+  table->ActionScroll(nullptr);
+  EXPECT_EQ(OpenCell(), "1,1");
+  table->action.scrollEvent = eScrollLineDown;
+  table->ActionScroll(nullptr);
+  EXPECT_EQ(OpenCell(), "none");
+  EXPECT_EQ(g_Log, std::vector<std::string>{"read 1,1"});
 }
 
 // Editors handed out by the parent belong to the table: each is deleted once, when the next takes
