@@ -5,7 +5,6 @@
 #include "domain/bearings.h"
 #include "domain/config.h"
 #include "foundation/base/text.h"
-#include "views/shared/levels.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "foundation/base/file.h"
 #include "foundation/base/str.h"
 #include "foundation/db/record.h"
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 
 class CPLBearings;
 class CRVXCommunication;

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <new>
 
+#include "foundation/base/level.h"
 #include "foundation/base/number.h"
 #include "foundation/base/numeric.h"
-#include "foundation/os/texttable.h"
-#include "views/shared/levels.h"
+#include "foundation/texts/texttable.h"
 
 namespace {
 

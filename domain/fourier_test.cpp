@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 
 namespace {
 

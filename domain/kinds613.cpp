@@ -5,8 +5,8 @@
 #include "domain/balancing.h"
 #include "domain/kinds613time.h"
 #include "domain/meacache.h"
-#include "foundation/os/texttable.h"
-#include "screens/shared/valuetexts.h"
+#include "domain/valuetexts.h"
+#include "foundation/texts/texttable.h"
 
 // clang-format off
 CRVXMea::structParam g_ParamsD613TOT[3] = {

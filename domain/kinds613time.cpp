@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "domain/valuetexts.h"
 #include "foundation/base/number.h"
 #include "foundation/base/numeric.h"
-#include "foundation/os/texttable.h"
-#include "screens/shared/valuetexts.h"
+#include "foundation/texts/texttable.h"
 
 // clang-format off
 CRVXMea::structParam g_ParamsD613TIM[12] = {

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "foundation/base/numeric.h"
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "domain/meacache.h"
 #include "foundation/base/number.h"
 #include "foundation/base/numeric.h"
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 
 namespace {
 

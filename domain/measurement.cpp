@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 
 CRVXMea::CRVXMea(CMeaRecord* record, int32_t paramCount, const structParam* params)
     : record(record), paramCount(paramCount), params(params) {}

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "domain/measdb.h"
+#include "domain/valuetexts.h"
 #include "foundation/base/number.h"
 #include "foundation/base/numeric.h"
 #include "foundation/base/text.h"
 #include "foundation/db/record.h"
-#include "foundation/os/texttable.h"
-#include "screens/shared/valuetexts.h"
+#include "foundation/texts/texttable.h"
 
 using PointStruct = CRVXTreeRecords::PointStruct;
 

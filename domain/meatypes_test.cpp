@@ -15,7 +15,7 @@
 #include "foundation/base/buffer.h"
 #include "foundation/db/db_testutil.h"
 #include "foundation/db/record.h"
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "foundation/base/geometry.h"
 #include "foundation/base/number.h"
-#include "views/shared/levels.h"
 
 const char kDatabaseSeparator[] = "\x01\x01";
 const char kDatabaseDefault[] = "Database\\Routes.db";
@@ -93,6 +92,12 @@ int32_t SettingsDefault(CStr* settings, int32_t count) {
     }
   }
   return 1;
+}
+
+int32_t DiagramLegendSettingNormalize(CStr& setting) {
+  if (setting.text == nullptr) return 0;
+  if (setting.TextIsBlank() || (setting.text[0] != '1' && setting.text[0] != '0')) setting.TextSet("0");
+  return setting.TextLength();
 }
 
 uint32_t DeviceMaskFromText(const char* text) {

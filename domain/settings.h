@@ -48,6 +48,11 @@ constexpr int32_t kDeviceMaskTextLimit = 52;
 // Gives each of the count settings its first buffer (3 bytes for settings 0 and 1, 16 for the others),
 // zero-filled. Returns 1.
 int32_t SettingsAlloc(CStr* settings, int32_t count);
+// The diagram legend setting (setting 120): its text must begin with "1" or "0". When it is empty
+// (trailing blanks ignored) or begins with anything else, it becomes "0" (the buffer grows when needed).
+// Returns the length of the text; 0 for a setting without a buffer, which is left alone.
+int32_t DiagramLegendSettingNormalize(CStr& setting);
+
 // Gives every setting its default, in number order: 0 and 1 "1"; 118 and 119 "100"; 124 "0"; 121 "1.09";
 // 122 "1.03"; 123, 125, 126 "10%"; 120 through the legend normalisation (empty becomes "0"); every other
 // setting is emptied and settings 3..116 then get their colour pair from the palette; 2 and 117 stay

@@ -129,4 +129,23 @@ TEST(DeviceMask, ToTextGrowsTheSetting) {
   EXPECT_STREQ(DeviceMaskToText(0, none), "0");
 }
 
+TEST(DiagramLegendSettingNormalize, KeepsOneOrZeroAndResetsTheRest) {
+  struct structCase {
+    const char* start;
+    const char* expected;
+  };
+  const structCase cases[] = {
+      {"1", "1"}, {"0", "0"},  {"1 fixed", "1 fixed"}, {"0abc", "0abc"}, {"", "0"}, {"   ", "0"},
+      {"2", "0"}, {" 1", "0"}, {"yes", "0"},
+  };
+  for (const auto& c : cases) {
+    CStr setting(c.start, -1);  // exactly as large as the text: an empty one must grow
+    EXPECT_EQ(DiagramLegendSettingNormalize(setting), static_cast<int32_t>(std::string(c.expected).size()));
+    EXPECT_STREQ(setting.text, c.expected) << "'" << c.start << "'";
+  }
+  CStr none;
+  EXPECT_EQ(DiagramLegendSettingNormalize(none), 0);
+  EXPECT_EQ(none.text, nullptr);
+}
+
 }  // namespace

@@ -7,7 +7,7 @@ Usage:
 
 The tables of the program are generated from the repository root with
   python3 tools/texts/extract.py DOC1 DOC2 --own tools/texts/texts_own.tsv \
-      --resolve tools/texts/resolve.tsv --out-dir foundation/os
+      --resolve tools/texts/resolve.tsv --out-dir foundation/texts
 
 Every input file is read as UTF-8 markdown. A numbered application text is recognised in these forms:
   text 66 "Coasting begin"            (also "application text", "texts", and lists that go on with

@@ -1,6 +1,6 @@
 // Texts of stored parameter codes: the filter bands, measured quantities, coasting, spectrum window and
 // averaging, timing and pretrigger values shown for a measurement type or a measurement. The names come
-// from the application texts (foundation/os/texttable.h); every name fetched from there is also made the
+// from the application texts (foundation/texts/texttable.h); every name fetched from there is also made the
 // current text (g_pTextCurrent). Returned names point into the table: static, never freed.
 #pragma once
 

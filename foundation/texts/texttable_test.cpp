@@ -1,4 +1,4 @@
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ struct structQuotedText {
 
 // The texts whose words are fixed, generated with the table.
 const structQuotedText kQuotedTexts[] = {
-#include "foundation/os/texts_quoted.inc"
+#include "foundation/texts/texts_quoted.inc"
 };
 
 TEST(TextTable, EveryIdHoldsATextAndTheEndMarkerIsNull) {

@@ -1,13 +1,13 @@
 // The text tables and their providers.
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 
 const char* const g_TextTable[kTextTableSize] = {
-#include "foundation/os/texts_app.inc"
+#include "foundation/texts/texts_app.inc"
     nullptr,  // end of the table
 };
 
 const char* const g_UIWordTable[kUIWordCount][kUIWordColumnCount] = {
-#include "foundation/os/texts_ui.inc"
+#include "foundation/texts/texts_ui.inc"
 };
 
 const char* g_pTextCurrent = "";

@@ -1,9 +1,8 @@
-#include "views/shared/levels.h"
+#include "foundation/base/level.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
 
 namespace {
 
@@ -50,25 +49,6 @@ TEST(LevelTextFormat, NumbersAndPercentages) {
   }
   CStr none;
   EXPECT_EQ(LevelTextFormat(none, 2, 1.0), nullptr);
-  EXPECT_EQ(none.text, nullptr);
-}
-
-TEST(DiagramLegendSettingNormalize, KeepsOneOrZeroAndResetsTheRest) {
-  struct structCase {
-    const char* start;
-    const char* expected;
-  };
-  const structCase cases[] = {
-      {"1", "1"}, {"0", "0"},  {"1 fixed", "1 fixed"}, {"0abc", "0abc"}, {"", "0"}, {"   ", "0"},
-      {"2", "0"}, {" 1", "0"}, {"yes", "0"},
-  };
-  for (const auto& c : cases) {
-    CStr setting(c.start, -1);  // exactly as large as the text: an empty one must grow
-    EXPECT_EQ(DiagramLegendSettingNormalize(setting), static_cast<int32_t>(std::string(c.expected).size()));
-    EXPECT_STREQ(setting.text, c.expected) << "'" << c.start << "'";
-  }
-  CStr none;
-  EXPECT_EQ(DiagramLegendSettingNormalize(none), 0);
   EXPECT_EQ(none.text, nullptr);
 }
 

@@ -1,11 +1,11 @@
-#include "screens/shared/valuetexts.h"
+#include "domain/valuetexts.h"
 
 #include <cfloat>
 #include <cmath>
 
 #include "foundation/base/number.h"
 #include "foundation/base/numeric.h"
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 
 namespace {
 

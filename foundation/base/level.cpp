@@ -1,4 +1,4 @@
-#include "views/shared/levels.h"
+#include "foundation/base/level.h"
 
 #include <cmath>
 
@@ -15,10 +15,4 @@ char* LevelTextFormat(CStr& text, int32_t decimals, double value) {
   text.NumberFormat(percent ? std::fabs(value) : value, 0, decimals, nullptr);
   if (percent) text.TextAppendInPlace(" %");
   return text.text;
-}
-
-int32_t DiagramLegendSettingNormalize(CStr& setting) {
-  if (setting.text == nullptr) return 0;
-  if (setting.TextIsBlank() || (setting.text[0] != '1' && setting.text[0] != '0')) setting.TextSet("0");
-  return setting.TextLength();
 }

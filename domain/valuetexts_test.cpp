@@ -1,10 +1,10 @@
-#include "screens/shared/valuetexts.h"
+#include "domain/valuetexts.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 
 namespace {
 

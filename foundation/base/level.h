@@ -1,4 +1,5 @@
-// Levels and band widths given either as values or as percentages, and the diagram legend setting.
+// Levels and band widths given either as values or as percentages: the alarm and warning lines of
+// spectra, their band widths and the cursor read-out of a band width take both forms.
 //
 // A negative level or band width stands for a percentage of a base value (-5: 5 % of the base).
 #pragma once
@@ -15,10 +16,3 @@ double LevelFromPercent(double base, double value);
 // its magnitude followed by " %", appended as far as the buffer holds. The text is never grown. Returns
 // text's buffer (null without one).
 char* LevelTextFormat(CStr& text, int32_t decimals, double value);
-
-// The diagram legend setting (setting 120 of the data root): its text must begin with "1" or "0".
-// Takes the setting's text; when it is empty (trailing blanks ignored) or begins with anything else, it
-// becomes "0" (the buffer grows when needed). Returns the length of the text; 0 for a setting without a
-// buffer, which is left alone. (The data root's form, which passes its setting 120, comes with the data
-// root.)
-int32_t DiagramLegendSettingNormalize(CStr& setting);
