@@ -26,6 +26,7 @@
 
 #include <cstdint>
 
+#include "domain/codes/codes.h"
 #include "foundation/base/buffer.h"
 #include "foundation/base/datetime.h"
 #include "foundation/base/str.h"
@@ -77,10 +78,6 @@ constexpr int32_t kTreeReadDone = 1;
 constexpr int32_t kTreeReadShort = 2;     // PointData that ends after the defined date
 constexpr int32_t kTreeReadRefused = 0;   // another kind, or a structure without buffers
 constexpr int32_t kTreeReadDamaged = -1;  // a block runs past the record's end (or its length is cut)
-
-// The number of measurement type codes (0..17); 19 stands for none.
-constexpr int32_t kMeaTypeCount = 18;
-constexpr uint16_t kMeaTypeNone = 19;
 
 // Size of the used alert-limit block of a measurement type: 0-3 48; 4, 11, 12 32; 5, 6, 10, 13 16;
 // 7 80; every other code 0.

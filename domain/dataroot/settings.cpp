@@ -61,7 +61,7 @@ int32_t SettingsDefault(CStr* settings, int32_t count) {
       case eSettingSubharmonics:
         s.TextSet("100");
         break;
-      case eSettingSeriesLoad:
+      case eSettingSeriesSelect:
         s.TextSet("0");
         break;
       case eSettingAlarmFactor:

@@ -24,8 +24,8 @@ enum enumSetting : int32_t {
   eSettingLegend = 120,        // "1" or "0" first, remembered diagram values behind it
   eSettingAlarmFactor = 121,
   eSettingWarningFactor = 122,
-  eSettingBandWidth = 123,   // number or percentage ("10%")
-  eSettingSeriesLoad = 124,  // whole number read when an FFT or free-vibration series is loaded
+  eSettingBandWidth = 123,     // number or percentage ("10%")
+  eSettingSeriesSelect = 124,  // how many of the last FFT or free-vibration measurements to select
   eSettingReferenceFrequency = 125,
   eSettingMaskWidth = 126,
 };

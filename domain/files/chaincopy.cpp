@@ -49,7 +49,7 @@ int32_t SourceRecordsEach(CRVXDbMea& db, int32_t chainId, int32_t kind, int32_t&
 }
 
 bool Family613(uint16_t deviceType) {
-  return deviceType == kFamily613 || deviceType == kFamilyKR480;
+  return deviceType == eDeviceKind613V50 || deviceType == eDeviceKindKR480;
 }
 
 // The date and time a model 613 family measurement carries in its stamp; the zero date-time when the

@@ -195,7 +195,7 @@ struct structRecord724 {
     return K(std::polar(value, angle));
   }
   structRecord724(uint16_t family, uint16_t kind, const structBalancingTwoPlane& v)
-      : shift(family == kFamily724V30 ? 19 : 0) {
+      : shift(family == eDeviceKind724V30 ? 19 : 0) {
     RecordInit(record, family, kind, 160);
     in.m1 = Put(16, v.m1);
     in.p1 = Put(25, v.p1);
@@ -217,9 +217,9 @@ TEST(Balancing, Model724KindsSolveFromTheirRecords) {
   for (int n = 0; n < 200; ++n) {
     SCOPED_TRACE(n);
     structJob j = RandomJob(gen);
-    uint16_t family = (n % 3 == 0) ? kFamily724V41 : (n % 3 == 1) ? kFamily724V43 : kFamily724V30;
+    uint16_t family = (n % 3 == 0) ? eDeviceKind724V41 : (n % 3 == 1) ? eDeviceKind724V43 : eDeviceKind724V30;
     // Both layouts alive at once: the other family's object must not disturb this one's offsets.
-    structRecord724 other(n % 2 ? kFamily724V30 : kFamily724V41, kKind724Balancing1, j.in);
+    structRecord724 other(n % 2 ? eDeviceKind724V30 : eDeviceKind724V41, kKind724Balancing1, j.in);
     CRVXMea* otherMea = nullptr;
     CRVXMea::MeaCreateD724(&other.record, &otherMea, kMeaTypeBalancing);
     std::unique_ptr<CRVXMea> keep(otherMea);
@@ -250,7 +250,7 @@ TEST(Balancing, Model724KindsSolveFromTheirRecords) {
 struct structRecord613 {
   CMeaRecord record;
   explicit structRecord613(uint8_t planes) {
-    RecordInit(record, kFamily613, 'D', 512);
+    RecordInit(record, eDeviceKind613V50, 'D', 512);
     record.raw.data[10] = planes;
   }
   // Returns the mass vector as stored: tenths 0..9999 -> BCD value, degrees 0..999.
@@ -396,7 +396,7 @@ TEST(Balancing, Model613CutRecordsReadZero) {
     full.record.raw.data[10] = planes;
     for (int32_t used = 0; used <= 512; ++used) {
       CMeaRecord cut;
-      cut.deviceType = kFamily613;
+      cut.deviceType = eDeviceKind613V50;
       cut.deviceKind = 'D';
       if (used) {
         cut.raw.BufferReset(used, used);

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "domain/codes/devicedecode.h"
+
 namespace {
 
 CRVXMea::structParam g_Param2860TOT[] = {
@@ -42,15 +44,18 @@ int32_t CRVXMea_D2860::StampRead(CMeaRecord* r) {
 
 CDate* CRVXMea_D2860::DateGet(CMeaRecord* given) {
   if (!StampRead(given ? given : record)) return &dateCache;
-  uint32_t day = (flagsWord >> 10) & 0x1F, month = (flagsWord >> 6) & 0x0F, year = (flagsWord & 0x3F) + 1996;
+  const uint32_t day = ValueShiftRightLogical(flagsWord, 10) & 0x1F;
+  const uint32_t month = ValueShiftRightLogical(flagsWord, 6) & 0x0F;
+  const uint32_t year = (flagsWord & 0x3F) + 1996;
   dateCache.DateSet(static_cast<uint16_t>(year), static_cast<uint8_t>(month), static_cast<uint8_t>(day));
   return &dateCache;
 }
 
 CTime* CRVXMea_D2860::TimeGet(CMeaRecord* given) {
   if (!StampRead(given ? given : record)) return &timeCache;
-  uint32_t hour = (flagsWord >> 15) & 0x1F, minute = (flagsWord >> 20) & 0x3F,
-           second = (flagsWord >> 26) & 0x3F;
+  const uint32_t hour = ValueShiftRightLogical(flagsWord, 15) & 0x1F;
+  const uint32_t minute = ValueShiftRightLogical(flagsWord, 20) & 0x3F;
+  const uint32_t second = ValueShiftRightLogical(flagsWord, 26) & 0x3F;
   if (hour < 24 && minute < 60 && second < 60) {
     timeCache.zone = 0;
     timeCache.hour = static_cast<uint8_t>(hour);
@@ -124,7 +129,8 @@ double CRVXMea_D2860_SPD::ParamValueGet(int32_t i, int32_t n, const structParam*
 
 int32_t CRVXMea::MeaCreateD2860(CMeaRecord* record, CRVXMea** slot, int32_t meaType) {
   if (!record || !slot) return kMeaNotCreated;
-  if (record->deviceType != kFamily2860V21 && record->deviceType != kFamily2860V22) return kMeaNotCreated;
+  if (record->deviceType != eDeviceKind2860V21 && record->deviceType != eDeviceKind2860V22)
+    return kMeaNotCreated;
   static const bool bound = (Kinds2860TextsBind(), true);
   (void)bound;
   uint16_t kind = record->deviceKind;

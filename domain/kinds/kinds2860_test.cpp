@@ -66,7 +66,7 @@ TEST(Kinds2860, OverallVibrationRowsByDeviceKind) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     CMeaRecord record;
-    RecordInit(record, kFamily2860V22, c.kind, 17);
+    RecordInit(record, eDeviceKind2860V22, c.kind, 17);
     double rms = DeviceFloatPut(record.raw.data + 4, 0.0021);
     double pk = DeviceFloatPut(record.raw.data + 8, 0.003);
     double pp = DeviceFloatPut(record.raw.data + 12, 0.0059);
@@ -86,7 +86,7 @@ TEST(Kinds2860, OverallVibrationRowsByDeviceKind) {
 
 TEST(Kinds2860, BearingTemperatureAndSpeedRows) {
   CMeaRecord bearing;
-  RecordInit(bearing, kFamily2860V21, kKind2860Bearing, 12);
+  RecordInit(bearing, eDeviceKind2860V21, kKind2860Bearing, 12);
   bearing.raw.data[8] = 41, bearing.raw.data[9] = 64;     // P-K 41.25 dB
   bearing.raw.data[10] = 28, bearing.raw.data[11] = 192;  // AVG 28.75 dB
   auto brg = Make(bearing, kMeaTypeImpulses);
@@ -95,7 +95,7 @@ TEST(Kinds2860, BearingTemperatureAndSpeedRows) {
   ValueKindsCheck(*brg, {-1, 2, -1, 1, -1});
 
   CMeaRecord temperature;
-  RecordInit(temperature, kFamily2860V21, kKind2860Temperature, 8);
+  RecordInit(temperature, eDeviceKind2860V21, kKind2860Temperature, 8);
   double t = DeviceFloatPut(temperature.raw.data + 4, -12.25);
   auto tmp = Make(temperature, kMeaTypeTemperature);
   ASSERT_TRUE(tmp);
@@ -103,7 +103,7 @@ TEST(Kinds2860, BearingTemperatureAndSpeedRows) {
   ValueKindsCheck(*tmp, {-1, -1, -1, -1, 0});
 
   CMeaRecord speed;
-  RecordInit(speed, kFamily2860V22, kKind2860Speed, 8);
+  RecordInit(speed, eDeviceKind2860V22, kKind2860Speed, 8);
   DeviceFloatPut(speed.raw.data + 4, 50.0);
   auto spd = Make(speed, kMeaTypeSpeed);
   ASSERT_TRUE(spd);
@@ -114,7 +114,7 @@ TEST(Kinds2860, BearingTemperatureAndSpeedRows) {
 
 TEST(Kinds2860, PackedStampGivesDateAndTime) {
   CMeaRecord record;
-  RecordInit(record, kFamily2860V21, 2, 17);
+  RecordInit(record, eDeviceKind2860V21, 2, 17);
   // 00 00 28 4C: 10 January 2008, 00:00:00.
   const uint8_t bytes[4] = {0x00, 0x00, 0x28, 0x4C};
   std::memcpy(record.raw.data, bytes, 4);
@@ -147,7 +147,7 @@ TEST(Kinds2860, PackedStampGivesDateAndTime) {
 
   // Another record given as the argument is read instead.
   CMeaRecord other;
-  RecordInit(other, kFamily2860V21, 2, 4);
+  RecordInit(other, eDeviceKind2860V21, 2, 4);
   StampPut(other, 1999, 6, 7, 8, 9, 10);
   EXPECT_EQ(mea->DateGet(&other)->year, 1999);
   EXPECT_EQ(mea->TimeGet(&other)->second, 10);
@@ -167,7 +167,7 @@ TEST(Kinds2860, EveryKindReadsZeroPastTheEndOfACutRecord) {
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.kind);
     CMeaRecord record;
-    RecordInit(record, kFamily2860V21, k.kind, k.size);
+    RecordInit(record, eDeviceKind2860V21, k.kind, k.size);
     for (int32_t i = 0; i < k.size; ++i) record.raw.data[i] = static_cast<uint8_t>(0x13 + i * 11);
     CutRecordSweep(
         record,

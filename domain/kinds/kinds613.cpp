@@ -404,7 +404,8 @@ int32_t CRVXMea_D613_PHI::RMSParamGet() {
 
 int32_t CRVXMea::MeaCreateD613(CMeaRecord* record, CRVXMea** slot, int32_t meaType) {
   if (!record || !slot) return kMeaNotCreated;
-  if (record->deviceType != kFamily613 && record->deviceType != kFamilyKR480) return kMeaNotCreated;
+  if (record->deviceType != eDeviceKind613V50 && record->deviceType != eDeviceKindKR480)
+    return kMeaNotCreated;
   CRVXMea* made = nullptr;
   switch (record->deviceKind) {
     case 'A':

@@ -70,7 +70,7 @@ TEST(MeaCreateD613, KindByLetterAndType) {
       {'P', 8, nullptr},
       {'@', 8, nullptr},
   };
-  for (uint16_t family : {kFamily613, kFamilyKR480}) {
+  for (uint16_t family : {eDeviceKind613V50, eDeviceKindKR480}) {
     for (const auto& c : cases) {
       CRaw613 raw(c.kind, 64, family);
       auto mea = Make(raw.record, c.type);
@@ -85,7 +85,7 @@ TEST(MeaCreateD613, KindByLetterAndType) {
     }
   }
   // Another family is refused by the model 613 factory, and the slot stays empty.
-  CRaw613 other('A', 64, kFamily724V41);
+  CRaw613 other('A', 64, eDeviceKind724V41);
   CRVXMea* slot = nullptr;
   EXPECT_EQ(CRVXMea::MeaCreateD613(&other.record, &slot, 0), kMeaNotCreated);
   EXPECT_EQ(slot, nullptr);

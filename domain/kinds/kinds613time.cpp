@@ -482,12 +482,12 @@ uint8_t CRVXMea_D613_LTR::SeriesInputMaskGet(int32_t s) {
 }
 
 int32_t CRVXMea_D613_LTR::SeriesTypeGet(int32_t s) {
-  if (s < 0 || s >= kSeriesCount) return kMeaTypeNoneCode;
+  if (s < 0 || s >= kSeriesCount) return kMeaTypeNone;
   const uint8_t letter = SeriesByte(s, 0), sub = SeriesByte(s, 1);
   if (letter == 'A' && sub <= 3) return sub;
   if (letter == 'B' && sub <= 2) return kMeaTypeEnvelope + sub;
   if (letter == 'H') return kMeaTypeCavitation;
-  return kMeaTypeNoneCode;
+  return kMeaTypeNone;
 }
 
 int32_t CRVXMea_D613_LTR::SeriesValueCountGet(int32_t s) {

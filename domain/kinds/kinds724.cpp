@@ -246,7 +246,7 @@ CRVXMea_D724_BAL::CRVXMea_D724_BAL(CMeaRecord* record, int32_t paramCount, const
     : CRVXMeaBalancing(record, paramCount, params) {
   // The version-3 layout: the block begins 19 bytes later. Kept in the object, so that the shared
   // tables are never changed.
-  offsetShift = (record && record->deviceType == kFamily724V30) ? kBalancing724V30Shift : 0;
+  offsetShift = (record && record->deviceType == eDeviceKind724V30) ? kBalancing724V30Shift : 0;
 }
 
 double CRVXMea_D724_BAL::ParamValueGet(int32_t i, int32_t n, const structParam** rowOut) {
@@ -507,7 +507,7 @@ const char* CRVXMea_D724_3_FFT::AmplitudeUnitGet() {
 namespace {
 // The spectrum kinds of family codes 0/3 and 5.
 CRVXMea* Spectrum724Create(CMeaRecord* record) {
-  if (record->deviceType == kFamily724V30) return new (std::nothrow) CRVXMea_D724_3_FFT(record);
+  if (record->deviceType == eDeviceKind724V30) return new (std::nothrow) CRVXMea_D724_3_FFT(record);
   return new (std::nothrow) CRVXMea_D724_FFT(record);
 }
 }  // namespace
@@ -517,10 +517,11 @@ CRVXMea* Spectrum724Create(CMeaRecord* record) {
 int32_t CRVXMea::MeaCreateD724(CMeaRecord* record, CRVXMea** slot, int32_t meaType) {
   if (!record || !slot) return kMeaNotCreated;
   uint16_t family = record->deviceType;
-  if (family != kFamily724V41 && family != kFamily724V43 && family != kFamily724V30) return kMeaNotCreated;
+  if (family != eDeviceKind724V41 && family != eDeviceKind724V43 && family != eDeviceKind724V30)
+    return kMeaNotCreated;
   static const bool bound = (Kinds724TextsBind(), true);
   (void)bound;
-  bool v30 = family == kFamily724V30;
+  bool v30 = family == eDeviceKind724V30;
   CRVXMea* made = nullptr;
   switch (record->deviceKind) {
     case kKind724Total:

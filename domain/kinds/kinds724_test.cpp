@@ -157,7 +157,7 @@ TEST(Kinds724, Version3OverallVibrationByQuantityBits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.byte2));
     CMeaRecord record;
-    RecordInit(record, kFamily724V30, kKind724Total, 12);
+    RecordInit(record, eDeviceKind724V30, kKind724Total, 12);
     record.raw.data[2] = c.byte2;
     double rms = DeviceFloatPut(record.raw.data + 4, 0.0031);
     double pk = DeviceFloatPut(record.raw.data + 8, 0.0044);
@@ -398,7 +398,7 @@ TEST(Kinds724, SpectrumAmplitudesAreScaledAndMasked) {
 
 TEST(Kinds724, Version3SpectrumRowsLinesAndTexts) {
   CMeaRecord record;
-  RecordInit(record, kFamily724V30, kKind724Spectrum, 71 + 3 * 8);
+  RecordInit(record, eDeviceKind724V30, kKind724Spectrum, 71 + 3 * 8);
   uint8_t* b = record.raw.data;
   b[2] = 1;
   double fres = DeviceFloatPut(b + 40, 1.25);
@@ -474,8 +474,8 @@ TEST(Kinds724, BalancingRowsOfBothLayoutsSideBySide) {
     SCOPED_TRACE(k.kind);
     // Objects of both layouts live at the same time; each reads its own offsets.
     CMeaRecord r0, r5;
-    RecordInit(r0, kFamily724V41, k.kind, 140);
-    RecordInit(r5, kFamily724V30, k.kind, 160);
+    RecordInit(r0, eDeviceKind724V41, k.kind, 140);
+    RecordInit(r5, eDeviceKind724V30, k.kind, 160);
     auto a = Make(r0, kMeaTypeBalancing);
     auto b = Make(r5, kMeaTypeBalancing);
     ASSERT_TRUE(a && b);
@@ -516,7 +516,7 @@ TEST(Kinds724, BalancingRowsOfBothLayoutsSideBySide) {
 
 TEST(Kinds724, BalancingRunsAndMasses) {
   CMeaRecord record;
-  RecordInit(record, kFamily724V43, kKind724Balancing2, 140);
+  RecordInit(record, eDeviceKind724V43, kKind724Balancing2, 140);
   auto mea = Make(record, kMeaTypeBalancing);
   auto* bal = dynamic_cast<CRVXMeaBalancing*>(mea.get());
   ASSERT_NE(bal, nullptr);
@@ -541,7 +541,7 @@ TEST(Kinds724, BalancingRunsAndMasses) {
   EXPECT_EQ(bal->MassGet(2, 0, nullptr), -1.0);
 
   CMeaRecord one;
-  RecordInit(one, kFamily724V41, kKind724Balancing1, 63);
+  RecordInit(one, eDeviceKind724V41, kKind724Balancing1, 63);
   auto mea1 = Make(one, kMeaTypeBalancing);
   auto* bal1 = dynamic_cast<CRVXMeaBalancing*>(mea1.get());
   ASSERT_NE(bal1, nullptr);

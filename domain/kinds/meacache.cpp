@@ -26,7 +26,7 @@ CRVXMea* CRVXMeaManager::MeaFind(const CMeaRecord* record, int32_t meaType) cons
 CRVXMea* CRVXMeaManager::MeaGet(CMeaRecord* record, int32_t meaType) {
   if (!record || record->deviceType >= kSlotCount) return nullptr;
   uint16_t c = record->deviceType;
-  bool family724 = c == kFamily724V41 || c == kFamily724V43 || c == kFamily724V30;
+  bool family724 = c == eDeviceKind724V41 || c == eDeviceKind724V43 || c == eDeviceKind724V30;
   if (!(meaType == kMeaTypeBalancing && family724)) {
     CRVXMea* cached = MeaFind(record, meaType);
     if (cached) return cached;

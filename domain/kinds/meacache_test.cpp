@@ -14,7 +14,7 @@ namespace {
 TEST(MeaCache, SameRecordAndTypeGiveTheSameObject) {
   CRVXMeaManager cache;
   CMeaRecord record;
-  RecordInit(record, kFamily724V41, kKind724Total, 38);
+  RecordInit(record, eDeviceKind724V41, kKind724Total, 38);
   CRVXMea* first = cache.MeaGet(&record, kMeaTypeVelocity);
   ASSERT_NE(first, nullptr);
   first->selectedItem = 5;  // fields set on the object persist while it is reused
@@ -27,7 +27,7 @@ TEST(MeaCache, SameRecordAndTypeGiveTheSameObject) {
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->meaType, kMeaTypeAcceleration);
   EXPECT_EQ(other->selectedItem, 0);
-  EXPECT_EQ(cache.slots[kFamily724V41], other);
+  EXPECT_EQ(cache.slots[eDeviceKind724V41], other);
 }
 
 TEST(MeaCache, TheDeviceKindDecidesWhetherTheObjectIsReused) {
@@ -36,7 +36,7 @@ TEST(MeaCache, TheDeviceKindDecidesWhetherTheObjectIsReused) {
   // value in acceleration and in velocity.
   CRVXMeaManager cache;
   CMeaRecord record;
-  RecordInit(record, kFamily613, 'C', 64);
+  RecordInit(record, eDeviceKind613V50, 'C', 64);
   auto* one = dynamic_cast<CRVXMeaFourierTransform*>(cache.MeaGet(&record, kMeaTypeFFT));
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->channelCount, 1);
@@ -60,13 +60,13 @@ TEST(MeaCache, TheDeviceKindDecidesWhetherTheObjectIsReused) {
   // A kind that makes no object empties the slot.
   record.deviceKind = 'Z';
   EXPECT_EQ(cache.MeaGet(&record, kMeaTypeTiming), nullptr);
-  EXPECT_EQ(cache.slots[kFamily613], nullptr);
+  EXPECT_EQ(cache.slots[eDeviceKind613V50], nullptr);
 }
 
 TEST(MeaCache, Model724BalancingIsMadeAnewEveryTime) {
   CRVXMeaManager cache;
   CMeaRecord record;
-  RecordInit(record, kFamily724V30, kKind724Balancing1, 82);
+  RecordInit(record, eDeviceKind724V30, kKind724Balancing1, 82);
   CRVXMea* first = cache.MeaGet(&record, kMeaTypeBalancing);
   ASSERT_NE(first, nullptr);
   first->selectedItem = 1;
@@ -76,7 +76,7 @@ TEST(MeaCache, Model724BalancingIsMadeAnewEveryTime) {
   EXPECT_EQ(second->offsetShift, 19);
   // The model 613 balancing object is reused.
   CMeaRecord r613;
-  RecordInit(r613, kFamily613, 'D', 512);
+  RecordInit(r613, eDeviceKind613V50, 'D', 512);
   CRVXMea* b613 = cache.MeaGet(&r613, kMeaTypeBalancing);
   ASSERT_NE(b613, nullptr);
   EXPECT_EQ(cache.MeaGet(&r613, kMeaTypeBalancing), b613);
@@ -97,8 +97,8 @@ TEST(MeaCache, RecordsWithoutKindsGiveNull) {
 TEST(MeaCache, RecordStructuresShareTheSlotOfTheirCode) {
   CRVXMeaManager cache;
   CMeaRecord a, b;
-  RecordInit(a, kFamily2860V21, 2, 17);
-  RecordInit(b, kFamily2860V21, 2, 17);
+  RecordInit(a, eDeviceKind2860V21, 2, 17);
+  RecordInit(b, eDeviceKind2860V21, 2, 17);
   CRVXMea* ma = cache.MeaGet(&a, kMeaTypeVelocity);
   ASSERT_NE(ma, nullptr);
   EXPECT_EQ(ma->record, &a);
@@ -108,10 +108,10 @@ TEST(MeaCache, RecordStructuresShareTheSlotOfTheirCode) {
   EXPECT_EQ(cache.MeaFind(&a, kMeaTypeVelocity), nullptr);
   // Other codes keep their own slots.
   CMeaRecord c;
-  RecordInit(c, kFamily2860V22, 2, 17);
+  RecordInit(c, eDeviceKind2860V22, 2, 17);
   CRVXMea* mc = cache.MeaGet(&c, kMeaTypeVelocity);
   EXPECT_EQ(cache.MeaFind(&b, kMeaTypeVelocity), mb);
-  EXPECT_EQ(cache.slots[kFamily2860V22], mc);
+  EXPECT_EQ(cache.slots[eDeviceKind2860V22], mc);
   cache.Clear();
   for (CRVXMea* slot : cache.slots) EXPECT_EQ(slot, nullptr);
   EXPECT_EQ(cache.MeaFind(&c, kMeaTypeVelocity), nullptr);
@@ -119,7 +119,7 @@ TEST(MeaCache, RecordStructuresShareTheSlotOfTheirCode) {
 
 TEST(MeaCache, FactoryOfAnUnknownFamilyEmptiesTheSlot) {
   CMeaRecord record;
-  RecordInit(record, kFamily724V41, kKind724Total, 38);
+  RecordInit(record, eDeviceKind724V41, kKind724Total, 38);
   CRVXMea* slot = nullptr;
   ASSERT_EQ(CRVXMea::MeaCreate(&record, &slot, kMeaTypeVelocity), kMeaCreated);
   ASSERT_NE(slot, nullptr);
@@ -129,9 +129,9 @@ TEST(MeaCache, FactoryOfAnUnknownFamilyEmptiesTheSlot) {
   EXPECT_EQ(CRVXMea::MeaCreate(nullptr, &slot, 0), kMeaNotCreated);
   EXPECT_EQ(CRVXMea::MeaCreate(&record, nullptr, 0), kMeaNotCreated);
   // Each family factory refuses a record of another family.
-  record.deviceType = kFamily2860V21;
+  record.deviceType = eDeviceKind2860V21;
   EXPECT_EQ(CRVXMea::MeaCreateD724(&record, &slot, kMeaTypeVelocity), kMeaNotCreated);
-  record.deviceType = kFamily724V41;
+  record.deviceType = eDeviceKind724V41;
   EXPECT_EQ(CRVXMea::MeaCreateD2860(&record, &slot, kMeaTypeVelocity), kMeaNotCreated);
   EXPECT_EQ(slot, nullptr);
 }
@@ -152,7 +152,7 @@ CRVXMea* PaneFinder() {
 TEST(MeaCache, Model613BalancingComputesForTheFinalRunSelectedOnThePane) {
   CRVXMeaManager series;
   CMeaRecord current;
-  RecordInit(current, kFamily613, 'D', 512);
+  RecordInit(current, eDeviceKind613V50, 'D', 512);
   current.raw.data[10] = 1;
   // Mass 10 g at 0 degrees; P = 1, T = 2; final run 3 = 0.5 + 0i, the others 0.
   current.raw.data[24] = 0x21, current.raw.data[25] = 0x00, current.raw.data[26] = 0x01;  // 100 / 10
@@ -181,12 +181,12 @@ TEST(MeaCache, Model613BalancingComputesForTheFinalRunSelectedOnThePane) {
   ASSERT_EQ(pane->SolutionCompute(r), 1);
   EXPECT_EQ(g_FinderCalls, 1);
   EXPECT_DOUBLE_EQ(r[2], -5.0);
-  EXPECT_EQ(series.slots[kFamily613], pane);
+  EXPECT_EQ(series.slots[eDeviceKind613V50], pane);
 
   // Another object (a report's own cache) computes for the run selected on the pane.
   CRVXMeaManager report;
   CMeaRecord copy;
-  RecordInit(copy, kFamily613, 'D', 512);
+  RecordInit(copy, eDeviceKind613V50, 'D', 512);
   std::memcpy(copy.raw.data, current.raw.data, 512);
   auto* other = dynamic_cast<CRVXMeaBalancing*>(report.MeaGet(&copy, kMeaTypeBalancing));
   ASSERT_NE(other, nullptr);

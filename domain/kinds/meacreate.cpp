@@ -6,15 +6,15 @@ int32_t CRVXMea::MeaCreate(CMeaRecord* record, CRVXMea** slot, int32_t meaType) 
   delete *slot;
   *slot = nullptr;
   switch (record->deviceType) {
-    case kFamily724V41:
-    case kFamily724V43:
-    case kFamily724V30:
+    case eDeviceKind724V41:
+    case eDeviceKind724V43:
+    case eDeviceKind724V30:
       return MeaCreateD724(record, slot, meaType);
-    case kFamily2860V21:
-    case kFamily2860V22:
+    case eDeviceKind2860V21:
+    case eDeviceKind2860V22:
       return MeaCreateD2860(record, slot, meaType);
-    case kFamily613:
-    case kFamilyKR480:
+    case eDeviceKind613V50:
+    case eDeviceKindKR480:
       return MeaCreateD613(record, slot, meaType);
     default:
       return kMeaNotCreated;

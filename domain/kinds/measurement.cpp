@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "domain/codes/devicedecode.h"
 #include "foundation/texts/texttable.h"
 
 CRVXMea::CRVXMea(CMeaRecord* record, int32_t paramCount, const structParam* params)
@@ -177,13 +178,6 @@ namespace {
 constexpr int32_t kStampOffset = 4;
 constexpr int32_t kStampEnd = 10;
 
-// BCD digits of a byte; -1 when a nibble is above 9.
-int32_t BcdValue(uint8_t b) {
-  int32_t high = b >> 4, low = b & 0x0F;
-  if (high > 9 || low > 9) return -1;
-  return high * 10 + low;
-}
-
 const uint8_t* StampOf(const CMeaRecord* record) {
   // A record too short for the stamp has none.
   if (MeaRawUsed(record) < kStampEnd) return nullptr;
@@ -192,43 +186,17 @@ const uint8_t* StampOf(const CMeaRecord* record) {
 
 }  // namespace
 
-int32_t Mea613StampDateDecode(const uint8_t* stamp, CDate* date) {
-  if (!stamp || !date) return 0;
-  int32_t day = BcdValue(stamp[3]), month = BcdValue(stamp[4]), year = BcdValue(stamp[5]);
-  // Corrupt stamp: a nibble that is not a decimal digit, or a month or day out of range.
-  if (day < 0 || month < 0 || year < 0) return 0;
-  day += 1;
-  month += 1;
-  if (month > 12 || day > 31) return 0;
-  date->year = static_cast<uint16_t>(year + 2000);
-  date->month = static_cast<uint8_t>(month);
-  date->day = static_cast<uint8_t>(day);
-  return 1;
-}
-
-int32_t Mea613StampTimeDecode(const uint8_t* stamp, CTime* time) {
-  if (!stamp || !time) return 0;
-  int32_t second = BcdValue(stamp[0]), minute = BcdValue(stamp[1]), hour = BcdValue(stamp[2]);
-  // Corrupt stamp: not BCD, or a field out of range.
-  if (second < 0 || minute < 0 || hour < 0 || hour > 23 || minute > 59 || second > 59) return 0;
-  time->zone = 0;
-  time->hour = static_cast<uint8_t>(hour);
-  time->minute = static_cast<uint8_t>(minute);
-  time->second = static_cast<uint8_t>(second);
-  return 1;
-}
-
 CDate* CRVXMea::DateGet613(CMeaRecord* given) {
   const uint8_t* stamp = StampOf(given ? given : record);
   if (!stamp) return nullptr;
-  Mea613StampDateDecode(stamp, &dateCache);
+  DeviceDateDecode(stamp, &dateCache);
   return &dateCache;
 }
 
 CTime* CRVXMea::TimeGet613(CMeaRecord* given) {
   const uint8_t* stamp = StampOf(given ? given : record);
   if (!stamp) return nullptr;
-  Mea613StampTimeDecode(stamp, &timeCache);
+  DeviceTimeDecode(stamp, &timeCache);
   return &timeCache;
 }
 
@@ -237,7 +205,8 @@ CDateTime* MeaDateTimeDecode613(const CMeaRecord* record, CDateTime* out) {
   if (!stamp || !out) return nullptr;
   CDateTime decoded = *out;
   // An invalid stamp is a failure, not a decoded date.
-  if (!Mea613StampDateDecode(stamp, &decoded.date) || !Mea613StampTimeDecode(stamp, &decoded.time)) {
+  if (DeviceDateDecode(stamp, &decoded.date) != kStampStored ||
+      DeviceTimeDecode(stamp, &decoded.time) != kStampStored) {
     return nullptr;
   }
   *out = decoded;

@@ -18,42 +18,13 @@
 
 #include <cstdint>
 
+#include "domain/codes/codes.h"
 #include "domain/database/treerecords.h"
 #include "foundation/base/datetime.h"
 #include "foundation/base/number.h"
 #include "foundation/base/str.h"
 
 using CMeaRecord = CRVXTreeRecords::MeasurementStruct;
-
-// Family codes of the records (the device type code of the collector, the record's first u16).
-constexpr uint16_t kFamily724V41 = 0;
-constexpr uint16_t kFamily2860V21 = 1;
-constexpr uint16_t kFamily2860V22 = 2;
-constexpr uint16_t kFamily724V43 = 3;
-constexpr uint16_t kFamily613 = 4;
-constexpr uint16_t kFamily724V30 = 5;  // the model 724 version-3 record layout
-constexpr uint16_t kFamilyKR480 = 6;
-
-// Measurement-type codes the kinds are chosen by (the full list is with the measurement types).
-constexpr int32_t kMeaTypeAcceleration = 0;
-constexpr int32_t kMeaTypeVelocity = 1;
-constexpr int32_t kMeaTypeDisplacement = 2;
-constexpr int32_t kMeaTypeVD = 3;
-constexpr int32_t kMeaTypeBearing724 = 4;
-constexpr int32_t kMeaTypeTemperature = 5;
-constexpr int32_t kMeaTypeSpeed = 6;
-constexpr int32_t kMeaTypePhase = 7;
-constexpr int32_t kMeaTypeFFT = 8;
-constexpr int32_t kMeaTypeBalancing = 9;
-constexpr int32_t kMeaTypeCavitation = 10;
-constexpr int32_t kMeaTypeEnvelope = 11;
-constexpr int32_t kMeaTypeImpulses = 12;
-constexpr int32_t kMeaTypeKurtosis = 13;
-constexpr int32_t kMeaTypeTiming = 14;
-constexpr int32_t kMeaTypeFreeVibration = 15;
-constexpr int32_t kMeaTypeCoasting = 16;
-constexpr int32_t kMeaTypeLTR = 17;
-constexpr int32_t kMeaTypeNoneCode = 19;
 
 // Parameter row flags.
 constexpr uint32_t kParamNumeric = 0x1;  // the value is a number (series values)
@@ -169,10 +140,10 @@ class CRVXMea {
   int64_t ElementOffset(const structParam& row, int32_t n) const;
 
   // Model 613 header stamp (BCD at raw bytes 4..9: second, minute, hour, day - 1, month - 1,
-  // year - 2000). Record: the argument, else the object's own record. Both return null without a record
-  // or when the record holds fewer than 10 raw bytes; else the cache's address, the cache set only
-  // when every byte is valid BCD and the date (month 1..12, day 1..31) or time (hour <= 23, minute and
-  // second <= 59) is valid.
+  // year - 2000), read by DeviceDateDecode and DeviceTimeDecode. Record: the argument, else the
+  // object's own record. Both return null without a record or when the record holds fewer than 10 raw
+  // bytes; else the cache's address, the cache set only when every byte is valid BCD and the date
+  // (month 1..12, day 1..31) or time (hour <= 23, minute and second <= 59) is valid.
   CDate* DateGet613(CMeaRecord* record);
   CTime* TimeGet613(CMeaRecord* record);
 
@@ -187,8 +158,8 @@ class CRVXMea {
   uint32_t valueType = eValueTypeNone;    // data type of the last value read
   int32_t paramCount = 0;
   const structParam* params = nullptr;
-  int32_t meaType = kMeaTypeNoneCode;  // the measurement-type code the object was made for
-  int32_t selectedItem = 0;            // the channel / input / final run the views move through
+  int32_t meaType = kMeaTypeNone;  // the measurement-type code the object was made for
+  int32_t selectedItem = 0;        // the channel / input / final run the views move through
   int32_t lowestItem = 0;
   int32_t highestItem = 0;
   // Added to every row offset: a record layout whose block begins later than the table says (the model
@@ -312,12 +283,6 @@ double* AlertLimitOfValueKind(CRVXTreeRecords::PointStruct* point, int32_t limit
 // first: out; null for a null record or out, fewer than 10 raw bytes, a byte that is not BCD, or an
 // invalid date or time (out is then unchanged).
 CDateTime* MeaDateTimeDecode613(const CMeaRecord* record, CDateTime* out);
-
-// BCD decoders of the model 613 stamp on six bytes (second, minute, hour, day - 1, month - 1,
-// year - 2000). 1 when valid and stored; 0 (target unchanged) for a null pointer, a nibble above 9
-// or a value out of range.
-int32_t Mea613StampDateDecode(const uint8_t* stamp, CDate* date);
-int32_t Mea613StampTimeDecode(const uint8_t* stamp, CTime* time);
 
 // Start-up naming of table rows from the application texts: each entry names a row and the text
 // numbers of its name and unit (-1: leave as it is). The kinds call it once for their tables before

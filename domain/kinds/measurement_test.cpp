@@ -38,7 +38,7 @@ struct structFixture {
   CMeaRecord record;
   double rms = 0.0;
   structFixture() {
-    RecordInit(record, kFamily724V41, 1, 23);
+    RecordInit(record, eDeviceKind724V41, 1, 23);
     uint8_t* b = record.raw.data;
     b[0] = 200;
     b[1] = 0x2E;  // -1234 = 0xFB2E little-endian
@@ -273,7 +273,7 @@ TEST(MeasurementBase, Model613StampIsDecodedOnlyWhenValid) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.stamp[0]) << " " << int(c.stamp[3]) << " used " << c.used);
     CMeaRecord record;
-    RecordInit(record, kFamily613, 'A', 12);
+    RecordInit(record, eDeviceKind613V50, 'A', 12);
     StampPut(record, c.stamp);
     record.raw.used = c.used;
     CDateTime out;
@@ -304,7 +304,7 @@ TEST(MeasurementBase, Model613StampIsDecodedOnlyWhenValid) {
 
 TEST(MeasurementBase, Model613DateAndTimeOperationsKeepTheCacheOnABadStamp) {
   CMeaRecord record;
-  RecordInit(record, kFamily613, 'A', 10);
+  RecordInit(record, eDeviceKind613V50, 'A', 10);
   StampPut(record, {0x15, 0x30, 0x12, 0x04, 0x06, 0x24});
   CTestKind613 mea(&record);
   CDate* d = mea.DateGet(nullptr);
@@ -319,7 +319,7 @@ TEST(MeasurementBase, Model613DateAndTimeOperationsKeepTheCacheOnABadStamp) {
   EXPECT_EQ(t->second, 15);
   // Another record given as the argument is read instead of the own one.
   CMeaRecord other;
-  RecordInit(other, kFamily613, 'A', 10);
+  RecordInit(other, eDeviceKind613V50, 'A', 10);
   StampPut(other, {0x00, 0x00, 0x00, 0x00, 0x00, 0x10});
   EXPECT_EQ(mea.DateGet(&other)->year, 2010);
   // Month 13 and a non-BCD hour leave the caches unchanged but still answer with them.

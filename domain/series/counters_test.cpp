@@ -66,7 +66,7 @@ void SampleEncode(const structSample& sample, MeasurementStruct& m) {
     meatest::Float32Put(&raw[first + 4 * k], sample.values[k]);
   }
   m.Clear();
-  m.deviceType = kFamily613;
+  m.deviceType = eDeviceKind613V50;
   m.deviceKind = static_cast<uint16_t>(sample.kind);
   m.date = d;
   m.raw.BufferReset(static_cast<int32_t>(size), static_cast<int32_t>(size));

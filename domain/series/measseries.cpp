@@ -201,7 +201,7 @@ CRVXDbMea* CMeasurements::DatabaseGet() const {
 
 int32_t CMeasurements::SelectCountGet(int32_t code) const {
   if (code != kMeaTypeFFT && code != kMeaTypeFreeVibration) return -1;
-  CStr* setting = m_pRoot ? m_pRoot->SettingGet(kSettingSeriesSelect) : nullptr;
+  CStr* setting = m_pRoot ? m_pRoot->SettingGet(eSettingSeriesSelect) : nullptr;
   int32_t n = 0;
   if (!setting || !setting->text || TextToLong(setting->text, -1, &n) != kTextToLongDone) n = 0;
   if (n < 0) n = 0;

@@ -51,7 +51,6 @@ constexpr int32_t kEntrySize = 12;
 constexpr int32_t kGroupPathSize = 1024;
 constexpr int32_t kSeriesListMin = 10240;  // least size of the record-position list and the buffers
 constexpr int32_t kSeriesSelectMax = 99;   // most spectra selected by setting 124
-constexpr int32_t kSettingSeriesSelect = 124;
 
 // Results of CMeasurements::Load (above 0: the number of measurements).
 enum enumSeriesLoad : int32_t {

@@ -35,7 +35,7 @@ struct structMea {
   CTime time;
   std::vector<float> values;  // 'A': RMS, P-K, P-P; 'C': the line amplitudes
   char kind = 'A';
-  uint16_t family = kFamily613;
+  uint16_t family = eDeviceKind613V50;
 };
 
 CDate Date(uint16_t y, uint8_t m, uint8_t d) {
@@ -158,7 +158,7 @@ class MeasSeries : public ::testing::Test {
     memcpy(p.displayFlags.data, bytes.data(), bytes.size());
     ASSERT_GT(db->PointUpdate(typeId, p), 0);
   }
-  void SettingSet(const char* text) { root->SettingGet(kSettingSeriesSelect)->TextSet(text); }
+  void SettingSet(const char* text) { root->SettingGet(eSettingSeriesSelect)->TextSet(text); }
 
   // A point under a machine under two groups, with one type of the code.
   struct structTree {

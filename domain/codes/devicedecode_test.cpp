@@ -1,4 +1,4 @@
-#include "device/shared/devicedecode.h"
+#include "domain/codes/devicedecode.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +20,15 @@ TEST(DeviceDateDecode, ReadsTheBcdBytesAndStoresOnlyAPlausibleDate) {
       {{0x00, 0x00, 0x00, 0x31, 0x11, 0x20}, 0, 0, 0, 0},       // day 32
       {{0x00, 0x00, 0x00, 0x10, 0x12, 0x20}, 0, 0, 0, 0},       // month 13
       {{0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF}, 0, 0, 0, 0},       // no BCD at all
-      // Month and day checked only for their upper limits: nibbles above 9 still make a value.
-      {{0x00, 0x00, 0x00, 0x0A, 0x0B, 0x0C}, 1, 2012, 12, 11},
+      // A nibble above 9 is a damaged stamp, even where the digits would make a plausible date.
+      {{0x00, 0x00, 0x00, 0x0A, 0x0B, 0x0C}, 0, 0, 0, 0},
+      {{0x00, 0x00, 0x00, 0x04, 0x06, 0x2F}, 0, 0, 0, 0},  // the year byte alone
+      {{0x00, 0x00, 0x00, 0x1A, 0x06, 0x24}, 0, 0, 0, 0},  // the day byte alone
   };
   for (const auto& c : cases) {
     CDate date;
     date.DateSet(1999, 7, 4);
-    EXPECT_EQ(DeviceDateDecode(c.stamp, &date), 1);
+    EXPECT_EQ(DeviceDateDecode(c.stamp, &date), c.stored ? kStampStored : kStampNotStored);
     if (c.stored) {
       EXPECT_EQ(date.year, c.year);
       EXPECT_EQ(date.month, c.month);
@@ -53,7 +55,8 @@ TEST(DeviceTimeDecode, ReadsTheBcdBytesAndStoresOnlyAPlausibleTime) {
       {{0x59, 0x59, 0x23}, 1, 23, 59, 59}, {{0x60, 0x00, 0x00}, 0, 0, 0, 0},  // second 60
       {{0x00, 0x60, 0x00}, 0, 0, 0, 0},                                       // minute 60
       {{0x00, 0x00, 0x24}, 0, 0, 0, 0},                                       // hour 24
-      {{0x0F, 0x00, 0x00}, 1, 0, 0, 15},  // a nibble above 9 still makes a value
+      {{0x0F, 0x00, 0x00}, 0, 0, 0, 0},                                       // a nibble above 9
+      {{0x00, 0x00, 0x1A}, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     CTime time;
@@ -61,7 +64,7 @@ TEST(DeviceTimeDecode, ReadsTheBcdBytesAndStoresOnlyAPlausibleTime) {
     time.hour = 7;
     time.minute = 8;
     time.second = 9;
-    EXPECT_EQ(DeviceTimeDecode(c.stamp, &time), 1);
+    EXPECT_EQ(DeviceTimeDecode(c.stamp, &time), c.stored ? kStampStored : kStampNotStored);
     if (c.stored) {
       EXPECT_EQ(time.zone, 0);
       EXPECT_EQ(time.hour, c.hour);
@@ -80,10 +83,10 @@ TEST(DeviceStampDecode, NullPointers) {
   const uint8_t stamp[kDeviceStampDateSize] = {0, 0, 0, 0, 0, 0x20};
   CDate date;
   CTime time;
-  EXPECT_EQ(DeviceDateDecode(nullptr, &date), 0);
-  EXPECT_EQ(DeviceDateDecode(stamp, nullptr), 0);
-  EXPECT_EQ(DeviceTimeDecode(nullptr, &time), 0);
-  EXPECT_EQ(DeviceTimeDecode(stamp, nullptr), 0);
+  EXPECT_EQ(DeviceDateDecode(nullptr, &date), kStampNotStored);
+  EXPECT_EQ(DeviceDateDecode(stamp, nullptr), kStampNotStored);
+  EXPECT_EQ(DeviceTimeDecode(nullptr, &time), kStampNotStored);
+  EXPECT_EQ(DeviceTimeDecode(stamp, nullptr), kStampNotStored);
   EXPECT_TRUE(date.IsEmpty());
 }
 
