@@ -19,14 +19,13 @@ namespace {
 
 // --- Tables by type code ---
 
-// The names: {application text id, type code}.
-struct structMeaTypeName {
-  int32_t textId;
-  int32_t code;
-};
-const structMeaTypeName kMeaTypeNames[kMeaTypeCount] = {
-    {49, 0}, {50, 1},  {51, 2},  {52, 3},  {53, 4},  {54, 5},  {55, 6},  {56, 7},  {57, 8},
-    {58, 9}, {59, 10}, {60, 11}, {61, 12}, {62, 13}, {63, 14}, {64, 15}, {65, 16}, {68, 17},
+// The names by type code.
+const enumTextId kMeaTypeNames[kMeaTypeCount] = {
+    eTextMeaTypeAcceleration, eTextMeaTypeVelocity,    eTextMeaTypeDisplacement, eTextMeaTypeVD,
+    eTextMeaTypeBearing724,   eTextMeaTypeTemperature, eTextMeaTypeSpeed,        eTextMeaTypePhase,
+    eTextMeaTypeFFT,          eTextMeaTypeBalancing,   eTextMeaTypeCavitation,   eTextMeaTypeEnvelope,
+    eTextMeaTypeImpulses,     eTextMeaTypeKurtosis,    eTextMeaTypeTiming,       eTextMeaTypeFreeVibration,
+    eTextMeaTypeCoasting,     eTextMeaTypeLTR,
 };
 
 const uint32_t kVariantMasks[kMeaTypeCount] = {127, 127, 127, 80, 9,  86, 95, 89, 121,
@@ -46,29 +45,27 @@ constexpr int32_t kPhaseBandOffset = 48;       // alarm half-width of phase chan
 
 // Application texts of the parameter values, by the value's code (the filter bands, the phase input and
 // the coasting texts come from the shared value texts).
-const int16_t kSpectrumInputTexts[] = {407, 408, 409, 410, 411, 412, 413};
-const int16_t kEnvelopeFilterTexts[] = {414, 415, 416, 417, 418, 419, 420};
-const int16_t kRangeTexts[] = {421, 422, 423, 424, 425, 426, 427, 428, 429, 430, 431, 432};
-const int16_t kTimingInputTexts[] = {490, 491, 492};
-const int16_t kSampleTimeTexts[] = {493, 494, 495, 496, 497, 498, 499, 500, 501};
-const int16_t kSampleTimeFastTexts[] = {502, 503, 504, 505, 506, 507, 508, 509, 510};
+// A list of consecutive application texts: code c names text first + c for c in 0..count - 1.
+struct structTextList {
+  int32_t first;
+  int32_t count;
+};
+const structTextList kSpectrumInputTexts = {eTextSpectrumInputFirst, 7};
+const structTextList kEnvelopeFilterTexts = {eTextEnvelopeFilterFirst, 7};
+const structTextList kRangeTexts = {eTextFFTRangeFirst, 12};
+const structTextList kTimingInputTexts = {eTextQuantityFirst, 3};
+const structTextList kSampleTimeTexts = {eTextLoggingTimeOneChannelFirst, 9};
+const structTextList kSampleTimeFastTexts = {eTextLoggingTimeTwoChannelsFirst, 9};
 const int32_t kFFTRanges[] = {100, 200, 400, 800, 1000, 1600, 2000, 3200, 4000, 6400, 12800, 25600};
-
-constexpr int32_t kTextRMSHarmonic = 246;
-constexpr int32_t kTextPhaseHarmonic = 245;
-constexpr int32_t kTextPhaseDifference = 248;
-constexpr int32_t kTextRPM = 480;
-constexpr int32_t kTextInactive = 623;
 
 constexpr int32_t kCaptionSize = 128;
 constexpr int32_t kCodeTextSize = 64;
 constexpr int32_t kValueTextSize = 64;
 constexpr int32_t kParamsBlockSize = 28;
 
-template <size_t N>
-const char* TableText(const int16_t (&ids)[N], int32_t code) {
-  if (code < 0 || code >= static_cast<int32_t>(N)) return "";
-  return CLocalityRVX::TextGetUnchecked(ids[code]);
+const char* TableText(const structTextList& list, int32_t code) {
+  if (code < 0 || code >= list.count) return "";
+  return CLocalityRVX::TextGetUnchecked(list.first + code);
 }
 
 bool CodeValid(int32_t code) {
@@ -182,10 +179,7 @@ int32_t AlertPairOffset(int32_t code, int32_t channel) {
 // --- Names and lists ---
 
 const char* MeaTypeName(int32_t code) {
-  for (const structMeaTypeName& n : kMeaTypeNames) {
-    if (n.code == code) return CLocalityRVX::TextGetUnchecked(n.textId);
-  }
-  return "";
+  return CodeValid(code) ? CLocalityRVX::TextGetUnchecked(kMeaTypeNames[code]) : "";
 }
 
 uint32_t MeaTypeVariantMask(int32_t code) {
@@ -320,12 +314,12 @@ const char* AlertChannelName(int32_t code, int32_t channel) {
       caption.TextCopy("T");
       break;
     case 6:
-      caption.TextCopy(CLocalityRVX::TextGetUnchecked(kTextRPM));
+      caption.TextCopy(CLocalityRVX::TextGetUnchecked(eTextRPM));
       break;
     case 7:
     case 8:
       if (channel >= 0 && channel < 4) {
-        const int32_t id = channel % 2 == 0 ? kTextRMSHarmonic : kTextPhaseHarmonic;
+        const int32_t id = channel % 2 == 0 ? eTextRMSHarmonic : eTextPhaseHarmonic;
         caption.Format(CLocalityRVX::TextGetUnchecked(id), kPhaseCaptionHarmonics[channel]);
       }
       break;
@@ -395,7 +389,7 @@ int32_t AlertStateText(int32_t channel, int32_t code, const uint8_t* block, cons
         *text = "Active";
         break;
       case kAlertStateInactive:
-        *text = CLocalityRVX::TextGetUnchecked(kTextInactive);
+        *text = CLocalityRVX::TextGetUnchecked(eTextInactive);
         break;
       case kAlertStateNone:
         *text = "None";
@@ -536,7 +530,7 @@ int32_t PointParamsText(const PointStruct* point, CStr& text) {
       break;
     case 7:
       if (p.Byte(4) < 3) {
-        if (p.Byte(4) != 0) Add(text, CLocalityRVX::TextGetUnchecked(kTextPhaseDifference));
+        if (p.Byte(4) != 0) Add(text, CLocalityRVX::TextGetUnchecked(eTextPhaseDifference));
         text.FormatAppend(" %ix ", p.Byte(9));
       }
       Add(text, MeasuredQuantityText(b0));

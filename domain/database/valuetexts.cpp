@@ -9,27 +9,13 @@
 
 namespace {
 
-// Application text ids of the names.
-constexpr int32_t kTextCoastingBegin = 66;
-constexpr int32_t kTextCoastingEnd = 67;
-constexpr int32_t kTextFilterBandFirst = 352;     // ten band-pass filters
-constexpr int32_t kTextPhaseQuantityFirst = 376;  // Displacement, Velocity, Acceleration
-constexpr int32_t kTextFFTWindowFirst = 443;      // Rectangular, Hanning
-constexpr int32_t kTextFFTAveragingFirst = 445;   // seven averaging modes
-constexpr int32_t kTextBearingFilterFirst = 452;  // eight bearing filters
-constexpr int32_t kTextQuantityFirst = 490;       // Aceleration, Velocity, Displacement
-constexpr int32_t kTextLoggingOneFirst = 493;     // nine logging times with one channel
-constexpr int32_t kTextLoggingTwoFirst = 502;     // nine logging times with two channels
-constexpr int32_t kTextTriggeringFirst = 511;     // LOC., EXT., INT., INT.A, INT.B
-constexpr int32_t kTextAveragesOff = 516;         // OFF, ON
-constexpr int32_t kTextInputFirst = 556;          // Input A, Input B, Inputs A & B
-
+// Counts of the text lists (each begins at its eText...First).
 constexpr int32_t kFFTWindowCount = 2;
 constexpr int32_t kFFTAveragingCount = 7;
 constexpr int32_t kQuantityCount = 3;
 constexpr int32_t kLoggingTimeCount = 9;
 constexpr int32_t kTriggeringCount = 5;
-constexpr int32_t kAveragesCount = 2;
+constexpr int32_t kAveragesCount = 2;  // from eTextAveragesOff: OFF, ON
 constexpr int32_t kInputCount = 3;
 
 constexpr int32_t kPretriggerTextSize = 64;
@@ -56,29 +42,29 @@ void WholeNumberWrite(CStr& text, double value) {
 }  // namespace
 
 int32_t FilterBandText(int32_t code, CStr& text) {
-  text.TextSet(ListText(kTextFilterBandFirst, kFilterBandCount, code));
+  text.TextSet(ListText(eTextFilterBandFirst, kFilterBandCount, code));
   return code >= 0 && code < kFilterBandCount ? 1 : 0;
 }
 
 int32_t BearingFilterBandText(int32_t code, CStr& text) {
-  text.TextSet(ListText(kTextBearingFilterFirst, kBearingFilterBandCount, code));
+  text.TextSet(ListText(eTextBearingFilterFirst, kBearingFilterBandCount, code));
   return code >= 0 && code < kBearingFilterBandCount ? 1 : 0;
 }
 
 const char* MeasuredQuantityText(int32_t code) {
-  return ListText(kTextPhaseQuantityFirst, kQuantityCount, code);
+  return ListText(eTextPhaseQuantityFirst, kQuantityCount, code);
 }
 
 const char* CoastingKindText(double first, double last) {
-  return CLocalityRVX::TextGetUnchecked(last - first >= kValueTolerance ? kTextCoastingBegin
-                                                                        : kTextCoastingEnd);
+  return CLocalityRVX::TextGetUnchecked(last - first >= kValueTolerance ? eTextCoastingBegin
+                                                                        : eTextCoastingEnd);
 }
 
 const char* CoastingParamText(int32_t row, double value, CStr& text) {
   if (text.text == nullptr) return "";
   switch (row) {
     case 0:
-      text.TextCopy(ListText(kTextQuantityFirst, kQuantityCount, CodeFromValue(value, kQuantityCount)));
+      text.TextCopy(ListText(eTextQuantityFirst, kQuantityCount, CodeFromValue(value, kQuantityCount)));
       break;
     case 1:
     case 5: {
@@ -99,7 +85,7 @@ const char* CoastingParamText(int32_t row, double value, CStr& text) {
     }
     case 6: {
       const int32_t code = CodeFromValue(value, kInputCount);
-      if (code >= 0) text.TextCopy(ListText(kTextInputFirst, kInputCount, code));
+      if (code >= 0) text.TextCopy(ListText(eTextInputsFirst, kInputCount, code));
       break;
     }
     default:
@@ -109,11 +95,11 @@ const char* CoastingParamText(int32_t row, double value, CStr& text) {
 }
 
 const char* FFTWindowText(uint8_t code) {
-  return ListText(kTextFFTWindowFirst, kFFTWindowCount, code);
+  return ListText(eTextFFTWindowFirst, kFFTWindowCount, code);
 }
 
 const char* FFTAveragingText(uint8_t code) {
-  return ListText(kTextFFTAveragingFirst, kFFTAveragingCount, code);
+  return ListText(eTextFFTAveragingFirst, kFFTAveragingCount, code);
 }
 
 int32_t TimingParamRowGet(int32_t param) {
@@ -141,17 +127,18 @@ const char* TimingParamText(int32_t row, int32_t value, uint8_t channels, CStr& 
   if (text.text == nullptr) return "";
   switch (row) {
     case eTimingRowType:
-      text.TextCopy(ListText(kTextQuantityFirst, kQuantityCount, value));
+      text.TextCopy(ListText(eTextQuantityFirst, kQuantityCount, value));
       break;
     case eTimingRowLoggingTime:
       text.TextCopy(
-          ListText(channels == 2 ? kTextLoggingTwoFirst : kTextLoggingOneFirst, kLoggingTimeCount, value));
+          ListText(channels == 2 ? eTextLoggingTimeTwoChannelsFirst : eTextLoggingTimeOneChannelFirst,
+                   kLoggingTimeCount, value));
       break;
     case eTimingRowTriggering:
-      text.TextCopy(ListText(kTextTriggeringFirst, kTriggeringCount, value));
+      text.TextCopy(ListText(eTextTriggeringFirst, kTriggeringCount, value));
       break;
     case eTimingRowAverages:
-      text.TextCopy(ListText(kTextAveragesOff, kAveragesCount, value));
+      text.TextCopy(ListText(eTextAveragesOff, kAveragesCount, value));
       break;
     case eTimingRowPretrigger:
     case eTimingRowAverageCount:

@@ -227,8 +227,9 @@ void CRVXMain::StatusHide() {
 // --- Title block ---
 
 CStr& CRVXMain::HeaderTextBuild(CStr& text) {
-  static const uint32_t kHeaderTexts[] = {0, 1, 8, 9};
-  for (uint32_t i = 0; i < 4; ++i) {
+  static const enumTextId kHeaderTexts[] = {eTextProgramFamily, eTextProgramVersion, eTextProgramMadeFor,
+                                            eTextProgramBuiltOn};
+  for (uint32_t i = 0; i < sizeof kHeaderTexts / sizeof kHeaderTexts[0]; ++i) {
     if (i > 0) text.TextAppendInPlace(" ", -1);
     text.TextAppendInPlace(texts.TextGet(kHeaderTexts[i]), -1);
   }

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kTextFrequency = 692;
 constexpr int32_t kUnitHz = 11;
 
 // Mask settings block: three f64, then the flag byte.
@@ -36,7 +35,7 @@ CRVXMeaFourierTransform::~CRVXMeaFourierTransform() {
 }
 
 const char* CRVXMeaFourierTransform::FrequencyNameGet() {
-  return CLocalityRVX::TextGetUnchecked(kTextFrequency);
+  return CLocalityRVX::TextGetUnchecked(eTextFrequency);
 }
 
 const char* CRVXMeaFourierTransform::FrequencyUnitGet() {

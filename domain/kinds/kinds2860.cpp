@@ -3,6 +3,7 @@
 #include <new>
 
 #include "domain/codes/devicedecode.h"
+#include "foundation/texts/textids.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ CRVXMea::structParam g_Param2860SPD[] = {
 }  // namespace
 
 void Kinds2860TextsBind() {
-  static const structParamTextBind binds[] = {{&g_Param2860SPD[0], 480, 481}};
+  static const structParamTextBind binds[] = {{&g_Param2860SPD[0], eTextRPM, eTextRPMUnit}};
   ParamTextsBind(binds, 1);
 }
 

@@ -58,14 +58,6 @@ CRVXMea::structParam g_ParamsD613PHI[5] = {
 
 namespace {
 
-// Application texts of the model 613 kinds.
-constexpr int32_t kTextPhaseFormat = 245;      // "Phase %ix"
-constexpr int32_t kTextRMSFormat = 246;        // "RMS %ix"
-constexpr int32_t kTextInputFormat = 247;      // "Input %c %ix"
-constexpr int32_t kTextPhaseDifference = 248;  // "Phase difference"
-constexpr int32_t kTextZoomOff = 460;          // "OFF"
-constexpr int32_t kTextZoomNatural = 461;      // "1:1"; 462..466 "1:2" .. "1:32"
-
 // Phase record bytes.
 constexpr int32_t kPhaseQuantityByte = 10;
 constexpr int32_t kPhaseFlagByteOne =
@@ -98,9 +90,10 @@ void Kinds613TextsBind() {
   if (bound) return;
   bound = true;
   const structParamTextBind binds[] = {
-      {&g_ParamsD613SPD[0], 480, 481}, {&g_ParamsD613FFT[0], 391, -1}, {&g_ParamsD613FFT[1], 477, -1},
-      {&g_ParamsD613FFT[2], 478, -1},  {&g_ParamsD613FFT[3], 479, -1}, {&g_ParamsD613FFT[7], 397, -1},
-      {&g_ParamsD613FFT[8], 399, -1},  {&g_ParamsD613FFT[9], 395, -1},
+      {&g_ParamsD613SPD[0], eTextRPM, eTextRPMUnit},     {&g_ParamsD613FFT[0], eTextParamRange, -1},
+      {&g_ParamsD613FFT[1], eTextParamLines, -1},        {&g_ParamsD613FFT[2], eTextParamZoomLine, -1},
+      {&g_ParamsD613FFT[3], eTextParamZoomScale, -1},    {&g_ParamsD613FFT[7], eTextParamAveraging, -1},
+      {&g_ParamsD613FFT[8], eTextParamAverageCount, -1}, {&g_ParamsD613FFT[9], eTextParamWindow, -1},
   };
   ParamTextsBind(binds, static_cast<int32_t>(sizeof binds / sizeof binds[0]));
   Kinds613TimeTextsBind();
@@ -287,8 +280,9 @@ const char* CRVXMea_D613_FFT::ParamTextGet(int32_t i) {
       return TextOrBase(number, i);
     }
     case eRowZoomScale:
-      if (!zoomed) return TextOrBase(Text(kTextZoomOff), i);
-      return TextOrBase(Text(code >= 0 && code <= 4 ? kTextZoomNatural + 1 + code : kTextZoomNatural), i);
+      if (!zoomed) return TextOrBase(Text(eTextZoomOff), i);
+      return TextOrBase(Text(code >= 0 && code <= 4 ? eTextZoomScaleFirst + 1 + code : eTextZoomScaleFirst),
+                        i);
     case eRowAveraging:
       return TextOrBase(FFTAveragingText(static_cast<uint8_t>(code)), i);
     case eRowWindow:
@@ -342,17 +336,17 @@ const char* CRVXMea_D613_PHI::ParamNameGet(int32_t i) {
   const int32_t h = HarmonicOrderGet();
   switch (mode) {
     case 0:
-      if (i == 0) names.Format(Text(kTextRMSFormat), 1);
-      if (i == 1) names.Format(Text(kTextPhaseFormat), 1);
-      if (i == 2) names.Format(Text(kTextRMSFormat), h);
-      if (i == 3) names.Format(Text(kTextPhaseFormat), h);
+      if (i == 0) names.Format(Text(eTextRMSHarmonic), 1);
+      if (i == 1) names.Format(Text(eTextPhaseHarmonic), 1);
+      if (i == 2) names.Format(Text(eTextRMSHarmonic), h);
+      if (i == 3) names.Format(Text(eTextPhaseHarmonic), h);
       break;
     case 1:
     case 2: {
       const int32_t order = mode == 1 ? 1 : h;
-      if (i == 0) names.Format(Text(kTextInputFormat), 'A', order);
-      if (i == 1) names.TextCopy(Text(kTextPhaseDifference));
-      if (i == 2) names.Format(Text(kTextInputFormat), 'B', order);
+      if (i == 0) names.Format(Text(eTextInputHarmonic), 'A', order);
+      if (i == 1) names.TextCopy(Text(eTextPhaseDifference));
+      if (i == 2) names.Format(Text(eTextInputHarmonic), 'B', order);
       break;
     }
     default:

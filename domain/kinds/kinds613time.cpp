@@ -69,11 +69,6 @@ CRVXMea::structParam g_ParamsD613LTR[6] = {
 
 namespace {
 
-constexpr int32_t kTextExponential = 528;
-constexpr int32_t kTextHz = 542;
-constexpr int32_t kTextRPM = 543;
-constexpr int32_t kTextAcceleration = 490;  // 491 "Velocity", 492 "Displacement"
-
 constexpr int32_t kStaticTextSize = 128;
 
 // Timing rows.
@@ -201,17 +196,39 @@ void Kinds613TimeTextsBind() {
   if (bound) return;
   bound = true;
   const structParamTextBind binds[] = {
-      {&g_ParamsD613TIM[0], 665, -1},  {&g_ParamsD613TIM[1], 484, -1},  {&g_ParamsD613TIM[2], 489, -1},
-      {&g_ParamsD613TIM[3], 485, -1},  {&g_ParamsD613TIM[4], 486, -1},  {&g_ParamsD613TIM[5], 488, -1},
-      {&g_ParamsD613TIM[6], 482, -1},  {&g_ParamsD613TIM[7], 483, -1},  {&g_ParamsD613TIM[8], 486, -1},
-      {&g_ParamsD613TIM[9], 487, -1},  {&g_ParamsD613MOD[0], 391, -1},  {&g_ParamsD613MOD[1], 477, -1},
-      {&g_ParamsD613MOD[2], 478, -1},  {&g_ParamsD613MOD[3], 479, -1},  {&g_ParamsD613MOD[7], 397, -1},
-      {&g_ParamsD613MOD[8], 399, -1},  {&g_ParamsD613MOD[9], 395, -1},  {&g_ParamsD613MOD[10], 525, -1},
-      {&g_ParamsD613MOD[11], 527, -1}, {&g_ParamsD613MOD[12], 526, -1}, {&g_ParamsD613CSD[0], 530, -1},
-      {&g_ParamsD613CSD[1], 531, -1},  {&g_ParamsD613CSD[2], 532, -1},  {&g_ParamsD613CSD[3], 533, -1},
-      {&g_ParamsD613CSD[4], 534, 542}, {&g_ParamsD613CSD[5], 535, 542}, {&g_ParamsD613CSD[6], 536, -1},
-      {&g_ParamsD613CSD[9], 537, -1},  {&g_ParamsD613CSD[17], 544, -1}, {&g_ParamsD613LTR[0], 552, -1},
-      {&g_ParamsD613LTR[1], 553, -1},  {&g_ParamsD613LTR[2], 549, -1},  {&g_ParamsD613LTR[3], 554, -1},
+      {&g_ParamsD613TIM[0], eTextTimingLoggingTime, -1},
+      {&g_ParamsD613TIM[1], eTextTimingTriggering, -1},
+      {&g_ParamsD613TIM[2], eTextTimingTriggerLevel, -1},
+      {&g_ParamsD613TIM[3], eTextTimingPretrigger, -1},
+      {&g_ParamsD613TIM[4], eTextTimingAverages, -1},
+      {&g_ParamsD613TIM[5], eTextTimingFilterHP, -1},
+      {&g_ParamsD613TIM[6], eTextTimingType, -1},
+      {&g_ParamsD613TIM[7], eTextTimingSampling, -1},
+      {&g_ParamsD613TIM[8], eTextTimingAverages, -1},
+      {&g_ParamsD613TIM[9], eTextTimingAverageCount, -1},
+      {&g_ParamsD613MOD[0], eTextParamRange, -1},
+      {&g_ParamsD613MOD[1], eTextParamLines, -1},
+      {&g_ParamsD613MOD[2], eTextParamZoomLine, -1},
+      {&g_ParamsD613MOD[3], eTextParamZoomScale, -1},
+      {&g_ParamsD613MOD[7], eTextParamAveraging, -1},
+      {&g_ParamsD613MOD[8], eTextParamAverageCount, -1},
+      {&g_ParamsD613MOD[9], eTextParamWindow, -1},
+      {&g_ParamsD613MOD[10], eTextFreeVibrationTriggering, -1},
+      {&g_ParamsD613MOD[11], eTextFreeVibrationTriggerLevel, -1},
+      {&g_ParamsD613MOD[12], eTextFreeVibrationPretrigger, -1},
+      {&g_ParamsD613CSD[0], eTextCoastingParameter, -1},
+      {&g_ParamsD613CSD[1], eTextCoastingType, -1},
+      {&g_ParamsD613CSD[2], eTextCoastingRange, -1},
+      {&g_ParamsD613CSD[3], eTextCoastingInput, -1},
+      {&g_ParamsD613CSD[4], eTextCoastingStart, eTextCoastingHz},
+      {&g_ParamsD613CSD[5], eTextCoastingStop, eTextCoastingHz},
+      {&g_ParamsD613CSD[6], eTextCoastingResolution, -1},
+      {&g_ParamsD613CSD[9], eTextCoastingAverageCount, -1},
+      {&g_ParamsD613CSD[17], eTextCoastingPoints, -1},
+      {&g_ParamsD613LTR[0], eTextLTRRealTime, -1},
+      {&g_ParamsD613LTR[1], eTextLTRPeriod, -1},
+      {&g_ParamsD613LTR[2], eTextLTRAverageTime, -1},
+      {&g_ParamsD613LTR[3], eTextLTRPoints, -1},
   };
   ParamTextsBind(binds, static_cast<int32_t>(sizeof binds / sizeof binds[0]));
 }
@@ -303,7 +320,7 @@ double CRVXMea_D613_TIM::ParamValueGet(int32_t i, int32_t n, const structParam**
 const char* CRVXMea_D613_TIM::ParamNameGet(int32_t i) {
   if (i != kTimRowQuantity || !RowGet(i)) return CRVXMea::ParamNameGet(i);
   const int32_t code = ParamIntGet(i, 0);
-  return TextReturn(code >= 0 && code <= 2 ? Text(kTextAcceleration + code) : "");
+  return TextReturn(code >= 0 && code <= 2 ? Text(eTextQuantityFirst + code) : "");
 }
 
 const char* CRVXMea_D613_TIM::ParamTextGet(int32_t i) {
@@ -350,7 +367,7 @@ double CRVXMea_D613_MOD::ParamValueGet(int32_t i, int32_t n, const structParam**
 }
 
 const char* CRVXMea_D613_MOD::ParamTextGet(int32_t i) {
-  if (i == eRowWindow && RowGet(i)) return TextOrBase(Text(kTextExponential), i);
+  if (i == eRowWindow && RowGet(i)) return TextOrBase(Text(eTextExponential), i);
   return CRVXMea_D613_FFT::ParamTextGet(i);
 }
 
@@ -414,7 +431,7 @@ uint32_t CRVXMea_D613_CSD::HarmonicOrderGet() {
 }
 
 const char* CRVXMea_D613_CSD::ParamUnitGet(int32_t i) {
-  if ((i == kCsdRowStart || i == kCsdRowStop) && RowGet(i)) return TextReturn(Text(kTextRPM));
+  if ((i == kCsdRowStart || i == kCsdRowStop) && RowGet(i)) return TextReturn(Text(eTextCoastingRPM));
   return CRVXMea::ParamUnitGet(i);
 }
 
@@ -436,7 +453,7 @@ const char* CRVXMea_D613_CSD::ParamTextGet(int32_t i) {
       return WholeNumberText(coasting, ParamValueGet(i, 0, nullptr) * 60.0);
     case kCsdRowSpeedDisplay: {
       const int32_t code = ParamIntGet(i, 0);
-      coasting.TextCopy(code == 1 ? Text(kTextHz) : (code == 2 ? Text(kTextRPM) : ""));
+      coasting.TextCopy(code == 1 ? Text(eTextCoastingHz) : (code == 2 ? Text(eTextCoastingRPM) : ""));
       return coasting.text;
     }
     case kCsdRowPoints: {

@@ -118,9 +118,11 @@ const char* CodeTextFind(const structCodeText (&table)[N], int32_t code) {
 
 void Kinds724TextsBind() {
   static const structParamTextBind binds[] = {
-      {&g_Param724PHI[9], 670, -1},  {&g_Param724PHI[10], 377, -1},   {&g_Param724SPD[2], 480, 481},
-      {&g_Param724FFT[7], 391, -1},  {&g_Param724FFT[8], 477, -1},    {&g_Param724FFT[13], 478, -1},
-      {&g_Param724FFT[14], 479, -1}, {&g_Param724V30FFT[3], 391, -1}, {&g_Param724V30FFT[4], 477, -1},
+      {&g_Param724PHI[9], eTextPhase, -1},           {&g_Param724PHI[10], eTextPhaseQuantityVelocity, -1},
+      {&g_Param724SPD[2], eTextRPM, eTextRPMUnit},   {&g_Param724FFT[7], eTextParamRange, -1},
+      {&g_Param724FFT[8], eTextParamLines, -1},      {&g_Param724FFT[13], eTextParamZoomLine, -1},
+      {&g_Param724FFT[14], eTextParamZoomScale, -1}, {&g_Param724V30FFT[3], eTextParamRange, -1},
+      {&g_Param724V30FFT[4], eTextParamLines, -1},
   };
   ParamTextsBind(binds, static_cast<int32_t>(sizeof binds / sizeof binds[0]));
 }
@@ -418,7 +420,7 @@ const char* CRVXMea_D724_FFT::ParamTextGet(int32_t i) {
     }
     case kRowFFTZoomScale:
       if (code >= 10 && code <= 60 && code % 10 == 0) {
-        special = CLocalityRVX::TextGetUnchecked(461 + (code / 10 - 1));
+        special = CLocalityRVX::TextGetUnchecked(eTextZoomScaleFirst + (code / 10 - 1));
       }
       break;
     default:

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Application text "Measurement date and time".
-constexpr int32_t kTextMeasurementDateTime = 133;
-
 // Copies the used bytes of source into target (its used length becomes source's). false: no memory.
 bool BufferAssign(CBuffer& target, const CBuffer& source) {
   if (source.used < 1) {
@@ -637,7 +634,7 @@ void CMeasurements::ValueTitleText(CStr& text, const char* typeName) {
 
 void CMeasurements::DateTitleText(CStr& text) {
   if (!text.text) return;
-  text.TextAppendInPlace(CLocalityRVX::TextGetUnchecked(kTextMeasurementDateTime));
+  text.TextAppendInPlace(CLocalityRVX::TextGetUnchecked(eTextMeasurementDateTime));
   text.TextAppendInPlace(":");
   dateText.date = mea.date;
   timeText.time = mea.time;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "foundation/base/str.h"
+#include "foundation/texts/textids.h"
 
 // Number of application texts: ids 0 .. kTextCount - 1.
 constexpr int32_t kTextCount = 693;
