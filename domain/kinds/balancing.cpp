@@ -100,7 +100,7 @@ constexpr uint32_t B15 = eValueTypeBCDScaled;
 constexpr uint32_t B16 = eValueTypeBCD3;
 constexpr uint32_t R3 = eValueTypeFloat32;
 
-CRVXMea::structParam g_Param613BAL[] = {
+const CRVXMea::structParam g_Param613BAL[] = {
     {B15, 24, 3, kParamInternal, "", ""}, {B16, 28, 0, kParamInternal, "", ""},
     {B15, 30, 3, kParamInternal, "", ""}, {B16, 34, 0, kParamInternal, "", ""},
     {B15, 36, 3, kParamInternal, "", ""}, {B16, 40, 0, kParamInternal, "", ""},

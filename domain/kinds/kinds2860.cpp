@@ -7,30 +7,25 @@
 
 namespace {
 
-CRVXMea::structParam g_Param2860TOT[] = {
+const CRVXMea::structParam g_Param2860TOT[] = {
     {eValueTypeDeviceFloat, 4, 3, kParamResult, "RMS", ""},
     {eValueTypeDeviceFloat, 8, 3, kParamResult, "P-K", ""},
     {eValueTypeDeviceFloat, 12, 3, kParamResult, "P-P", ""},
     {eValueTypeUInt8, 16, 0, kParamInternal, "", ""},
 };
-CRVXMea::structParam g_Param2860BRG[] = {
+const CRVXMea::structParam g_Param2860BRG[] = {
     {eValueTypeNone, 4, 0, kParamInternal, "", ""},
     {eValueTypeFixed8_8, 10, 0, kParamResult, "AVG", "dB"},
     {eValueTypeFixed8_8, 8, 0, kParamResult, "P-K", "dB"},
 };
-CRVXMea::structParam g_Param2860TMP[] = {
+const CRVXMea::structParam g_Param2860TMP[] = {
     {eValueTypeDeviceFloat, 4, 1, kParamResult, "T", "C"},
 };
-CRVXMea::structParam g_Param2860SPD[] = {
-    {eValueTypeDeviceFloat, 4, 1, kParamResult, nullptr, nullptr},
+const CRVXMea::structParam g_Param2860SPD[] = {
+    {eValueTypeDeviceFloat, 4, 1, kParamResult, eTextRPM, eTextRPMUnit},
 };
 
 }  // namespace
-
-void Kinds2860TextsBind() {
-  static const structParamTextBind binds[] = {{&g_Param2860SPD[0], eTextRPM, eTextRPMUnit}};
-  ParamTextsBind(binds, 1);
-}
 
 // --- Stamp ---
 
@@ -132,8 +127,6 @@ int32_t CRVXMea::MeaCreateD2860(CMeaRecord* record, CRVXMea** slot, int32_t meaT
   if (!record || !slot) return kMeaNotCreated;
   if (record->deviceType != eDeviceKind2860V21 && record->deviceType != eDeviceKind2860V22)
     return kMeaNotCreated;
-  static const bool bound = (Kinds2860TextsBind(), true);
-  (void)bound;
   uint16_t kind = record->deviceKind;
   CRVXMea* made = nullptr;
   if (kind <= kKind2860TotalLast) {

@@ -66,6 +66,3 @@ class CRVXMea_D2860_SPD : public CRVXMea_D2860 {
   // Row 0 x 60; every other row 0.0.
   double ParamValueGet(int32_t i, int32_t n, const structParam** rowOut = nullptr) override;
 };
-
-// Names the rows of the model 2860 tables from the application texts (once; the factory calls it).
-void Kinds2860TextsBind();

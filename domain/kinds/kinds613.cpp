@@ -9,45 +9,45 @@
 #include "foundation/texts/texttable.h"
 
 // clang-format off
-CRVXMea::structParam g_ParamsD613TOT[3] = {
+const CRVXMea::structParam g_ParamsD613TOT[3] = {
     {eValueTypeFloat32, 17, 3, kParamResult, "RMS", ""},
     {eValueTypeFloat32, 21, 3, kParamResult, "P-K", ""},
     {eValueTypeFloat32, 25, 3, kParamResult, "P-P", ""},
 };
-CRVXMea::structParam g_ParamsD613TOTVD[3] = {
+const CRVXMea::structParam g_ParamsD613TOTVD[3] = {
     {eValueTypeFloat32, 17, 3, kParamResult, "RMS V", "mm/s"},
     {eValueTypeFloat32, 21, 3, kParamResult, "RMS D", "um"},
     {eValueTypeFloat32, 25, 3, kParamResult, "P-P D", "um"},
 };
-CRVXMea::structParam g_ParamsD613BRG[2] = {
+const CRVXMea::structParam g_ParamsD613BRG[2] = {
     {eValueTypeFloat32, 23, 2, kParamResult, "AVG", ""},
     {eValueTypeFloat32, 27, 2, kParamResult, "P-K", ""},
 };
-CRVXMea::structParam g_ParamsD613BRGK[1] = {
+const CRVXMea::structParam g_ParamsD613BRGK[1] = {
     {eValueTypeFloat32, 31, 1, kParamResult, "KRT", ""},
 };
-CRVXMea::structParam g_ParamsD613SPD[1] = {
-    {eValueTypeFloat32, 11, 1, kParamResult, nullptr, nullptr},
+const CRVXMea::structParam g_ParamsD613SPD[1] = {
+    {eValueTypeFloat32, 11, 1, kParamResult, eTextRPM, eTextRPMUnit},
 };
-CRVXMea::structParam g_ParamsD613TMP[1] = {
+const CRVXMea::structParam g_ParamsD613TMP[1] = {
     {eValueTypeFloat32, 10, 1, kParamResult, "T", "C"},
 };
-CRVXMea::structParam g_ParamsD613CAV[1] = {
+const CRVXMea::structParam g_ParamsD613CAV[1] = {
     {eValueTypeFloat32, 10, 1, kParamResult, "Cav", "dB"},
 };
-CRVXMea::structParam g_ParamsD613FFT[10] = {
-    {eValueTypeUInt8, 12, 0, kParamSetting, nullptr, "Hz"},
-    {eValueTypeUInt8, 13, 0, kParamSetting, nullptr, ""},
-    {eValueTypeUInt16, 24, 0, kParamSetting, nullptr, ""},
-    {eValueTypeUInt8, 15, 0, kParamSetting, nullptr, ""},
+const CRVXMea::structParam g_ParamsD613FFT[10] = {
+    {eValueTypeUInt8, 12, 0, kParamSetting, eTextParamRange, "Hz"},
+    {eValueTypeUInt8, 13, 0, kParamSetting, eTextParamLines, ""},
+    {eValueTypeUInt16, 24, 0, kParamSetting, eTextParamZoomLine, ""},
+    {eValueTypeUInt8, 15, 0, kParamSetting, eTextParamZoomScale, ""},
     {eValueTypeFloat32, 27, 0, kParamInternal, "", ""},
     {eValueTypeUInt8, 10, 0, kParamInternal, "AVX", ""},
     {eValueTypeUInt8, 23, 0, kParamInternal, "Zen", ""},
-    {eValueTypeUInt8, 16, 0, kParamSetting, nullptr, ""},
-    {eValueTypeUInt16, 17, 0, kParamSetting, nullptr, ""},
-    {eValueTypeUInt8, 19, 0, kParamSetting, nullptr, ""},
+    {eValueTypeUInt8, 16, 0, kParamSetting, eTextParamAveraging, ""},
+    {eValueTypeUInt16, 17, 0, kParamSetting, eTextParamAverageCount, ""},
+    {eValueTypeUInt8, 19, 0, kParamSetting, eTextParamWindow, ""},
 };
-CRVXMea::structParam g_ParamsD613PHI[5] = {
+const CRVXMea::structParam g_ParamsD613PHI[5] = {
     {eValueTypeFloat32, 20, 3, kParamResult, "", ""},
     {eValueTypeFloat32, 24, 1, kParamResult, "", ""},
     {eValueTypeFloat32, 28, 3, kParamResult, "", ""},
@@ -85,20 +85,6 @@ int32_t PhaseModeOfFlags(int32_t flags) {
 
 }  // namespace
 
-void Kinds613TextsBind() {
-  static bool bound = false;
-  if (bound) return;
-  bound = true;
-  const structParamTextBind binds[] = {
-      {&g_ParamsD613SPD[0], eTextRPM, eTextRPMUnit},     {&g_ParamsD613FFT[0], eTextParamRange, -1},
-      {&g_ParamsD613FFT[1], eTextParamLines, -1},        {&g_ParamsD613FFT[2], eTextParamZoomLine, -1},
-      {&g_ParamsD613FFT[3], eTextParamZoomScale, -1},    {&g_ParamsD613FFT[7], eTextParamAveraging, -1},
-      {&g_ParamsD613FFT[8], eTextParamAverageCount, -1}, {&g_ParamsD613FFT[9], eTextParamWindow, -1},
-  };
-  ParamTextsBind(binds, static_cast<int32_t>(sizeof binds / sizeof binds[0]));
-  Kinds613TimeTextsBind();
-}
-
 int32_t PhaseInputModeDecode(const uint8_t* p, int32_t available) {
   if (!p) return 0;
   const int32_t at = (available > 0 && p[0] == 1) ? 1 : 2;
@@ -131,11 +117,6 @@ int32_t OverallValueKindRow(int32_t kind) {
 }
 
 }  // namespace
-
-CRVXMeaScalar_613::CRVXMeaScalar_613(CMeaRecord* record, int32_t paramCount, const structParam* params)
-    : CRVXMeaScalar(record, paramCount, params) {
-  Kinds613TextsBind();
-}
 
 int32_t CRVXMeaScalarSingle_613::ValueKindParamGet(int32_t kind) {
   return kind == eValueKindVAL ? 0 : -1;
@@ -193,12 +174,6 @@ CRVXMea_D613_CAV::CRVXMea_D613_CAV(CMeaRecord* record)
     : CRVXMeaScalarSingle_613(record, ParamRowCount(g_ParamsD613CAV), g_ParamsD613CAV) {}
 
 // --- Spectrum ---
-
-CRVXMeaFourierTransform_613::CRVXMeaFourierTransform_613(CMeaRecord* record, int32_t paramCount,
-                                                         const structParam* params)
-    : CRVXMeaFourierTransform(record, paramCount, params) {
-  Kinds613TextsBind();
-}
 
 CRVXMea_D613_FFT::CRVXMea_D613_FFT(CMeaRecord* record)
     : CRVXMea_D613_FFT(record, ParamRowCount(g_ParamsD613FFT), g_ParamsD613FFT) {}
@@ -293,12 +268,6 @@ const char* CRVXMea_D613_FFT::ParamTextGet(int32_t i) {
 }
 
 // --- Vibration phase ---
-
-CRVXMeaVibrationPhase_613::CRVXMeaVibrationPhase_613(CMeaRecord* record, int32_t paramCount,
-                                                     const structParam* params)
-    : CRVXMeaVibrationPhase(record, paramCount, params) {
-  Kinds613TextsBind();
-}
 
 CRVXMea_D613_PHI::CRVXMea_D613_PHI(CMeaRecord* record)
     : CRVXMeaVibrationPhase_613(record, ParamRowCount(g_ParamsD613PHI), g_ParamsD613PHI) {}

@@ -19,20 +19,16 @@
 #include "domain/kinds/fourier.h"
 #include "domain/kinds/measurement.h"
 
-// Parameter tables (static; names and units given by text number are bound once, Kinds613TextsBind).
-extern CRVXMea::structParam g_ParamsD613TOT[3];
-extern CRVXMea::structParam g_ParamsD613TOTVD[3];
-extern CRVXMea::structParam g_ParamsD613BRG[2];
-extern CRVXMea::structParam g_ParamsD613BRGK[1];
-extern CRVXMea::structParam g_ParamsD613SPD[1];
-extern CRVXMea::structParam g_ParamsD613TMP[1];
-extern CRVXMea::structParam g_ParamsD613CAV[1];
-extern CRVXMea::structParam g_ParamsD613FFT[10];
-extern CRVXMea::structParam g_ParamsD613PHI[5];
-
-// Binds the names and units of every model 613 table that come from the application texts (the
-// timing, coasting and recording tables too). Runs once; every model 613 constructor calls it.
-void Kinds613TextsBind();
+// Parameter tables (constant; a name or unit given by a text id is fetched when it is asked for).
+extern const CRVXMea::structParam g_ParamsD613TOT[3];
+extern const CRVXMea::structParam g_ParamsD613TOTVD[3];
+extern const CRVXMea::structParam g_ParamsD613BRG[2];
+extern const CRVXMea::structParam g_ParamsD613BRGK[1];
+extern const CRVXMea::structParam g_ParamsD613SPD[1];
+extern const CRVXMea::structParam g_ParamsD613TMP[1];
+extern const CRVXMea::structParam g_ParamsD613CAV[1];
+extern const CRVXMea::structParam g_ParamsD613FFT[10];
+extern const CRVXMea::structParam g_ParamsD613PHI[5];
 
 // The input mode of a phase device record: p points at its quantity byte p[0] and available bytes may
 // be read from p. The flag byte is p[1] when p[0] is 1, else p[2]; when its bit 7 is set, its bits 0-1
@@ -50,7 +46,7 @@ const char* Quantity613Unit(int32_t code, bool envelope);
 // The scalar kinds' family: the date and time of the record's stamp.
 class CRVXMeaScalar_613 : public CRVXMeaScalar {
  public:
-  CRVXMeaScalar_613(CMeaRecord* record, int32_t paramCount, const structParam* params);
+  using CRVXMeaScalar::CRVXMeaScalar;
   // The stamp of the record (the argument, else the own record): null without one or with fewer than
   // 10 raw bytes; the cache is set only from a valid stamp.
   CDate* DateGet(CMeaRecord* record) override { return DateGet613(record); }
@@ -122,7 +118,7 @@ class CRVXMea_D613_CAV : public CRVXMeaScalarSingle_613 {
 // The model 613 spectrum family: the date and time of the record's stamp.
 class CRVXMeaFourierTransform_613 : public CRVXMeaFourierTransform {
  public:
-  CRVXMeaFourierTransform_613(CMeaRecord* record, int32_t paramCount, const structParam* params);
+  using CRVXMeaFourierTransform::CRVXMeaFourierTransform;
   CDate* DateGet(CMeaRecord* record) override { return DateGet613(record); }
   CTime* TimeGet(CMeaRecord* record) override { return TimeGet613(record); }
 };
@@ -180,7 +176,7 @@ class CRVXMea_D613_FFT : public CRVXMeaFourierTransform_613 {
 
 class CRVXMeaVibrationPhase_613 : public CRVXMeaVibrationPhase {
  public:
-  CRVXMeaVibrationPhase_613(CMeaRecord* record, int32_t paramCount, const structParam* params);
+  using CRVXMeaVibrationPhase::CRVXMeaVibrationPhase;
   CDate* DateGet(CMeaRecord* record) override { return DateGet613(record); }
   CTime* TimeGet(CMeaRecord* record) override { return TimeGet613(record); }
 };

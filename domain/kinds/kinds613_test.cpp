@@ -92,8 +92,7 @@ TEST(MeaCreateD613, KindByLetterAndType) {
   EXPECT_EQ(CRVXMea::MeaCreateD613(nullptr, &slot, 0), kMeaNotCreated);
 }
 
-TEST(Kinds613, EveryRowHasANameAndAUnitOnceBound) {
-  Kinds613TextsBind();
+TEST(Kinds613, EveryRowHasANameAndAUnit) {
   struct {
     const char* what;
     const CRVXMea::structParam* rows;
@@ -107,14 +106,14 @@ TEST(Kinds613, EveryRowHasANameAndAUnitOnceBound) {
   };
   for (const auto& t : tables) {
     for (int32_t i = 0; i < t.count; ++i) {
-      EXPECT_NE(t.rows[i].name, nullptr) << t.what << " " << i;
-      EXPECT_NE(t.rows[i].unit, nullptr) << t.what << " " << i;
+      EXPECT_NE(t.rows[i].name.Get(), nullptr) << t.what << " " << i;
+      EXPECT_NE(t.rows[i].unit.Get(), nullptr) << t.what << " " << i;
     }
   }
-  EXPECT_STREQ(g_ParamsD613SPD[0].name, "RPM");
-  EXPECT_STREQ(g_ParamsD613SPD[0].unit, "");
-  EXPECT_STREQ(g_ParamsD613CSD[4].unit, "Hz");
-  EXPECT_STREQ(g_ParamsD613TIM[0].name, "Logging time");
+  EXPECT_STREQ(g_ParamsD613SPD[0].name.Get(), "RPM");
+  EXPECT_STREQ(g_ParamsD613SPD[0].unit.Get(), "");
+  EXPECT_STREQ(g_ParamsD613CSD[4].unit.Get(), "Hz");
+  EXPECT_STREQ(g_ParamsD613TIM[0].name.Get(), "Logging time");
 }
 
 TEST(Kinds613, TwoChannelKinds) {

@@ -8,46 +8,46 @@
 #include "foundation/texts/texttable.h"
 
 // clang-format off
-CRVXMea::structParam g_ParamsD613TIM[12] = {
-    {eValueTypeNone, 0, 0, kParamText, nullptr, ""},
-    {eValueTypeUInt8, 13, 0, kParamText, nullptr, ""},
-    {eValueTypeUInt8, 21, 2, kParamText, nullptr, "%"},
-    {eValueTypeUInt8, 17, 0, kParamText, nullptr, "%"},
-    {eValueTypeNone, 0, 0, kParamText, nullptr, ""},
-    {eValueTypeUInt8, 20, 0, kParamInternal, nullptr, ""},
-    {eValueTypeUInt8, 10, 0, kParamInternal, nullptr, ""},
-    {eValueTypeUInt8, 11, 0, kParamInternal, nullptr, ""},
-    {eValueTypeUInt8, 14, 0, kParamInternal, nullptr, ""},
-    {eValueTypeUInt16, 15, 0, kParamInternal, nullptr, ""},
+const CRVXMea::structParam g_ParamsD613TIM[12] = {
+    {eValueTypeNone, 0, 0, kParamText, eTextTimingLoggingTime, ""},
+    {eValueTypeUInt8, 13, 0, kParamText, eTextTimingTriggering, ""},
+    {eValueTypeUInt8, 21, 2, kParamText, eTextTimingTriggerLevel, "%"},
+    {eValueTypeUInt8, 17, 0, kParamText, eTextTimingPretrigger, "%"},
+    {eValueTypeNone, 0, 0, kParamText, eTextTimingAverages, ""},
+    {eValueTypeUInt8, 20, 0, kParamInternal, eTextTimingFilterHP, ""},
+    {eValueTypeUInt8, 10, 0, kParamInternal, eTextTimingType, ""},
+    {eValueTypeUInt8, 11, 0, kParamInternal, eTextTimingSampling, ""},
+    {eValueTypeUInt8, 14, 0, kParamInternal, eTextTimingAverages, ""},
+    {eValueTypeUInt16, 15, 0, kParamInternal, eTextTimingAverageCount, ""},
     {eValueTypeUInt8, 18, 0, kParamInternal, "", ""},
     {eValueTypeFloat32, 24, 0, kParamInternal, "", ""},
 };
-CRVXMea::structParam g_ParamsD613MOD[13] = {
-    {eValueTypeUInt8, 12, 0, kParamSetting, nullptr, "Hz"},
-    {eValueTypeUInt8, 13, 0, kParamSetting, nullptr, ""},
-    {eValueTypeUInt16, 24, 0, kParamInternal, nullptr, ""},
-    {eValueTypeUInt8, 15, 0, kParamInternal, nullptr, ""},
+const CRVXMea::structParam g_ParamsD613MOD[13] = {
+    {eValueTypeUInt8, 12, 0, kParamSetting, eTextParamRange, "Hz"},
+    {eValueTypeUInt8, 13, 0, kParamSetting, eTextParamLines, ""},
+    {eValueTypeUInt16, 24, 0, kParamInternal, eTextParamZoomLine, ""},
+    {eValueTypeUInt8, 15, 0, kParamInternal, eTextParamZoomScale, ""},
     {eValueTypeFloat32, 33, 0, kParamInternal, "", ""},
     {eValueTypeUInt8, 10, 0, kParamInternal, "AVX", ""},
     {eValueTypeUInt8, 23, 0, kParamInternal, "ZEN", ""},
-    {eValueTypeUInt8, 16, 0, kParamSetting, nullptr, ""},
-    {eValueTypeUInt16, 17, 0, kParamSetting, nullptr, ""},
-    {eValueTypeUInt8, 19, 0, kParamSetting, nullptr, ""},
-    {eValueTypeUInt8, 27, 0, kParamInternal, nullptr, ""},
-    {eValueTypeUInt8, 29, 0, kParamSetting, nullptr, "%"},
-    {eValueTypeUInt8, 28, 0, kParamSetting, nullptr, ""},
+    {eValueTypeUInt8, 16, 0, kParamSetting, eTextParamAveraging, ""},
+    {eValueTypeUInt16, 17, 0, kParamSetting, eTextParamAverageCount, ""},
+    {eValueTypeUInt8, 19, 0, kParamSetting, eTextParamWindow, ""},
+    {eValueTypeUInt8, 27, 0, kParamInternal, eTextFreeVibrationTriggering, ""},
+    {eValueTypeUInt8, 29, 0, kParamSetting, eTextFreeVibrationTriggerLevel, "%"},
+    {eValueTypeUInt8, 28, 0, kParamSetting, eTextFreeVibrationPretrigger, ""},
 };
-CRVXMea::structParam g_ParamsD613CSD[18] = {
-    {eValueTypeUInt8, 10, 0, kParamInternal, nullptr, ""},
-    {eValueTypeNone, 0, 0, kParamSetting, nullptr, ""},
-    {eValueTypeUInt8, 11, 0, kParamInternal, nullptr, ""},
-    {eValueTypeUInt8, 12, 0, kParamInternal, nullptr, ""},
-    {eValueTypeFloat32, 13, 0, kParamSetting, nullptr, nullptr},
-    {eValueTypeFloat32, 17, 0, kParamSetting, nullptr, nullptr},
-    {eValueTypeFloat32, 21, 0, kParamSetting, nullptr, ""},
+const CRVXMea::structParam g_ParamsD613CSD[18] = {
+    {eValueTypeUInt8, 10, 0, kParamInternal, eTextCoastingParameter, ""},
+    {eValueTypeNone, 0, 0, kParamSetting, eTextCoastingType, ""},
+    {eValueTypeUInt8, 11, 0, kParamInternal, eTextCoastingRange, ""},
+    {eValueTypeUInt8, 12, 0, kParamInternal, eTextCoastingInput, ""},
+    {eValueTypeFloat32, 13, 0, kParamSetting, eTextCoastingStart, eTextCoastingHz},
+    {eValueTypeFloat32, 17, 0, kParamSetting, eTextCoastingStop, eTextCoastingHz},
+    {eValueTypeFloat32, 21, 0, kParamSetting, eTextCoastingResolution, ""},
     {eValueTypeUInt16, 25, 0, kParamInternal, "", ""},
     {eValueTypeUInt16, 27, 0, kParamInternal, "", ""},
-    {eValueTypeUInt8, 29, 0, kParamSetting, nullptr, ""},
+    {eValueTypeUInt8, 29, 0, kParamSetting, eTextCoastingAverageCount, ""},
     {eValueTypeFloat32, 30, 0, kParamInternal, "", ""},
     {eValueTypeFloat32, 31, 0, kParamInternal, "", ""},
     {eValueTypeFloat32, 32, 0, kParamInternal, "", ""},
@@ -55,13 +55,13 @@ CRVXMea::structParam g_ParamsD613CSD[18] = {
     {eValueTypeUInt8, 34, 0, kParamInternal, "", ""},
     {eValueTypeFloat32, 35, 0, kParamInternal, "", ""},
     {eValueTypeNone, 40, 0, kParamInternal, "", ""},
-    {eValueTypeNone, 0, 0, kParamSetting, nullptr, ""},
+    {eValueTypeNone, 0, 0, kParamSetting, eTextCoastingPoints, ""},
 };
-CRVXMea::structParam g_ParamsD613LTR[6] = {
-    {eValueTypeNone, 0, 0, kParamSetting, nullptr, "h mm ss.s"},
-    {eValueTypeUInt32, 13, 0, kParamSetting, nullptr, "h mm ss.s"},
-    {eValueTypeUInt16, 11, 0, kParamSetting, nullptr, "h mm ss.s"},
-    {eValueTypeInt16, 22, 0, kParamSetting, nullptr, ""},
+const CRVXMea::structParam g_ParamsD613LTR[6] = {
+    {eValueTypeNone, 0, 0, kParamSetting, eTextLTRRealTime, "h mm ss.s"},
+    {eValueTypeUInt32, 13, 0, kParamSetting, eTextLTRPeriod, "h mm ss.s"},
+    {eValueTypeUInt16, 11, 0, kParamSetting, eTextLTRAverageTime, "h mm ss.s"},
+    {eValueTypeInt16, 22, 0, kParamSetting, eTextLTRPoints, ""},
     {eValueTypeUInt8, 31, 0, kParamInternal, "", ""},
     {eValueTypeFloat32, 59, 0, kParamInternal, "", ""},
 };
@@ -191,48 +191,6 @@ int32_t Clamp(int32_t v, int32_t low, int32_t high) {
 
 }  // namespace
 
-void Kinds613TimeTextsBind() {
-  static bool bound = false;
-  if (bound) return;
-  bound = true;
-  const structParamTextBind binds[] = {
-      {&g_ParamsD613TIM[0], eTextTimingLoggingTime, -1},
-      {&g_ParamsD613TIM[1], eTextTimingTriggering, -1},
-      {&g_ParamsD613TIM[2], eTextTimingTriggerLevel, -1},
-      {&g_ParamsD613TIM[3], eTextTimingPretrigger, -1},
-      {&g_ParamsD613TIM[4], eTextTimingAverages, -1},
-      {&g_ParamsD613TIM[5], eTextTimingFilterHP, -1},
-      {&g_ParamsD613TIM[6], eTextTimingType, -1},
-      {&g_ParamsD613TIM[7], eTextTimingSampling, -1},
-      {&g_ParamsD613TIM[8], eTextTimingAverages, -1},
-      {&g_ParamsD613TIM[9], eTextTimingAverageCount, -1},
-      {&g_ParamsD613MOD[0], eTextParamRange, -1},
-      {&g_ParamsD613MOD[1], eTextParamLines, -1},
-      {&g_ParamsD613MOD[2], eTextParamZoomLine, -1},
-      {&g_ParamsD613MOD[3], eTextParamZoomScale, -1},
-      {&g_ParamsD613MOD[7], eTextParamAveraging, -1},
-      {&g_ParamsD613MOD[8], eTextParamAverageCount, -1},
-      {&g_ParamsD613MOD[9], eTextParamWindow, -1},
-      {&g_ParamsD613MOD[10], eTextFreeVibrationTriggering, -1},
-      {&g_ParamsD613MOD[11], eTextFreeVibrationTriggerLevel, -1},
-      {&g_ParamsD613MOD[12], eTextFreeVibrationPretrigger, -1},
-      {&g_ParamsD613CSD[0], eTextCoastingParameter, -1},
-      {&g_ParamsD613CSD[1], eTextCoastingType, -1},
-      {&g_ParamsD613CSD[2], eTextCoastingRange, -1},
-      {&g_ParamsD613CSD[3], eTextCoastingInput, -1},
-      {&g_ParamsD613CSD[4], eTextCoastingStart, eTextCoastingHz},
-      {&g_ParamsD613CSD[5], eTextCoastingStop, eTextCoastingHz},
-      {&g_ParamsD613CSD[6], eTextCoastingResolution, -1},
-      {&g_ParamsD613CSD[9], eTextCoastingAverageCount, -1},
-      {&g_ParamsD613CSD[17], eTextCoastingPoints, -1},
-      {&g_ParamsD613LTR[0], eTextLTRRealTime, -1},
-      {&g_ParamsD613LTR[1], eTextLTRPeriod, -1},
-      {&g_ParamsD613LTR[2], eTextLTRAverageTime, -1},
-      {&g_ParamsD613LTR[3], eTextLTRPoints, -1},
-  };
-  ParamTextsBind(binds, static_cast<int32_t>(sizeof binds / sizeof binds[0]));
-}
-
 // --- Durations ---
 
 const char* DurationTextFormat(int32_t tenths, CStr& text) {
@@ -277,7 +235,6 @@ int32_t DurationShortTextParse(const char* text, int32_t* tenths) {
 
 CRVXMea_D613_TIM::CRVXMea_D613_TIM(CMeaRecord* record)
     : CRVXMeaTiming(record, ParamRowCount(g_ParamsD613TIM), g_ParamsD613TIM) {
-  Kinds613TextsBind();
   if (record && record->deviceKind == 'N') channelCount = 2;
 }
 
@@ -375,7 +332,6 @@ const char* CRVXMea_D613_MOD::ParamTextGet(int32_t i) {
 
 CRVXMea_D613_CSD::CRVXMea_D613_CSD(CMeaRecord* record)
     : CRVXMeaCoasting(record, ParamRowCount(g_ParamsD613CSD), g_ParamsD613CSD) {
-  Kinds613TextsBind();
   DescendingGet();
 }
 
@@ -471,9 +427,7 @@ const char* CRVXMea_D613_CSD::ParamTextGet(int32_t i) {
 // --- Long-time recording ---
 
 CRVXMea_D613_LTR::CRVXMea_D613_LTR(CMeaRecord* record)
-    : CRVXMeaLTR(record, ParamRowCount(g_ParamsD613LTR), g_ParamsD613LTR) {
-  Kinds613TextsBind();
-}
+    : CRVXMeaLTR(record, ParamRowCount(g_ParamsD613LTR), g_ParamsD613LTR) {}
 
 int32_t CRVXMea_D613_LTR::SampleCountGet() {
   return ParamIntGet(kLtrRowCount, 0);
@@ -604,21 +558,21 @@ const char* CRVXMea_D613_LTR::SeriesValueNameGet(int32_t v, int32_t s) {
     case kMeaTypeAcceleration:
     case kMeaTypeVelocity:
     case kMeaTypeDisplacement:
-      if (v >= eValueRMS && v <= eValuePP) name = g_ParamsD613TOT[v].name;
+      if (v >= eValueRMS && v <= eValuePP) name = g_ParamsD613TOT[v].name.Get();
       break;
     case kMeaTypeVD:
-      if (v >= eValueRMS && v <= eValuePP) name = g_ParamsD613TOTVD[v].name;
+      if (v >= eValueRMS && v <= eValuePP) name = g_ParamsD613TOTVD[v].name.Get();
       break;
     case kMeaTypeCavitation:
-      name = g_ParamsD613CAV[0].name;
+      name = g_ParamsD613CAV[0].name.Get();
       break;
     case kMeaTypeEnvelope:
     case kMeaTypeImpulses:
-      if (v == eValuePK) name = g_ParamsD613BRG[1].name;
-      if (v == eValueAverage) name = g_ParamsD613BRG[0].name;
+      if (v == eValuePK) name = g_ParamsD613BRG[1].name.Get();
+      if (v == eValueAverage) name = g_ParamsD613BRG[0].name.Get();
       break;
     case kMeaTypeKurtosis:
-      if (v == eValueKurtosis) name = g_ParamsD613BRGK[0].name;
+      if (v == eValueKurtosis) name = g_ParamsD613BRGK[0].name.Get();
       break;
     default:
       break;
@@ -636,10 +590,10 @@ const char* CRVXMea_D613_LTR::SeriesValueUnitGet(int32_t v, int32_t s) {
       if (v >= eValueRMS && v <= eValuePP) unit = Quantity613Unit(type, false);
       break;
     case kMeaTypeVD:
-      if (v >= eValueRMS && v <= eValuePP) unit = g_ParamsD613TOTVD[v].unit;
+      if (v >= eValueRMS && v <= eValuePP) unit = g_ParamsD613TOTVD[v].unit.Get();
       break;
     case kMeaTypeCavitation:
-      unit = g_ParamsD613CAV[0].unit;
+      unit = g_ParamsD613CAV[0].unit.Get();
       break;
     default:
       break;  // bearing and kurtosis values have no unit

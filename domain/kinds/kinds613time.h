@@ -13,13 +13,10 @@
 #include "domain/kinds/measurement.h"
 #include "foundation/base/str.h"
 
-extern CRVXMea::structParam g_ParamsD613TIM[12];
-extern CRVXMea::structParam g_ParamsD613MOD[13];
-extern CRVXMea::structParam g_ParamsD613CSD[18];
-extern CRVXMea::structParam g_ParamsD613LTR[6];
-
-// Binds the text-table names and units of the four tables above (once; Kinds613TextsBind calls it).
-void Kinds613TimeTextsBind();
+extern const CRVXMea::structParam g_ParamsD613TIM[12];
+extern const CRVXMea::structParam g_ParamsD613MOD[13];
+extern const CRVXMea::structParam g_ParamsD613CSD[18];
+extern const CRVXMea::structParam g_ParamsD613LTR[6];
 
 // --- Durations in tenths of a second ---
 

@@ -11,7 +11,7 @@ constexpr uint32_t F4 = eValueTypeDeviceFloat;
 constexpr uint32_t U8 = eValueTypeUInt8;
 constexpr uint32_t L = eValueTypeFixed8_8;
 
-CRVXMea::structParam g_Param724TOT[] = {
+const CRVXMea::structParam g_Param724TOT[] = {
     {U8, 15, 0, kParamInternal, "State", ""},  {U8, 16, 0, kParamInternal, "AVX", ""},
     {U8, 17, 0, kParamInternal, "Filter", ""}, {U8, 18, 0, kParamInternal, "Input", ""},
     {U8, 19, 0, kParamInternal, "Sensor", ""}, {U8, 20, 0, kParamInternal, "GainSetMethod", ""},
@@ -19,26 +19,34 @@ CRVXMea::structParam g_Param724TOT[] = {
     {F4, 29, 3, kParamResult, "P-K", ""},      {F4, 33, 3, kParamResult, "P-P", ""},
     {U8, 37, 0, kParamInternal, "Over", ""},
 };
-CRVXMea::structParam g_Param724V30TOT[] = {
+const CRVXMea::structParam g_Param724V30TOT[] = {
     {F4, 4, 3, kParamResult, "RMS", ""},
     {F4, 8, 3, kParamResult, "P-K", ""},
 };
-CRVXMea::structParam g_Param724PHI[] = {
-    {U8, 15, 0, kParamInternal, "", ""},       {U8, 16, 0, kParamInternal, "", ""},
-    {U8, 17, 0, kParamInternal, "", ""},       {U8, 18, 0, kParamInternal, "", ""},
-    {U8, 19, 0, kParamInternal, "", ""},       {U8, 20, 0, kParamInternal, "", ""},
-    {U8, 21, 0, kParamInternal, "", ""},       {U8, 22, 0, kParamInternal, "", ""},
-    {F4, 23, 3, kParamSetting, "RMS", "mm/s"}, {F4, 27, 2, kParamSetting, nullptr, "deg"},
-    {F4, 31, 3, kParamSetting, nullptr, "Hz"}, {F4, 35, 2, kParamInternal, "", ""},
-    {F4, 39, 2, kParamInternal, "", ""},       {U8, 43, 0, kParamInternal, "", ""},
-    {F4, 44, 2, kParamInternal, "", ""},       {F4, 48, 2, kParamSetting, "Harm.", ""},
+const CRVXMea::structParam g_Param724PHI[] = {
+    {U8, 15, 0, kParamInternal, "", ""},
+    {U8, 16, 0, kParamInternal, "", ""},
+    {U8, 17, 0, kParamInternal, "", ""},
+    {U8, 18, 0, kParamInternal, "", ""},
+    {U8, 19, 0, kParamInternal, "", ""},
+    {U8, 20, 0, kParamInternal, "", ""},
+    {U8, 21, 0, kParamInternal, "", ""},
+    {U8, 22, 0, kParamInternal, "", ""},
+    {F4, 23, 3, kParamSetting, "RMS", "mm/s"},
+    {F4, 27, 2, kParamSetting, eTextPhase, "deg"},
+    {F4, 31, 3, kParamSetting, eTextPhaseQuantityVelocity, "Hz"},
+    {F4, 35, 2, kParamInternal, "", ""},
+    {F4, 39, 2, kParamInternal, "", ""},
+    {U8, 43, 0, kParamInternal, "", ""},
+    {F4, 44, 2, kParamInternal, "", ""},
+    {F4, 48, 2, kParamSetting, "Harm.", ""},
 };
-CRVXMea::structParam g_Param724SPD[] = {
+const CRVXMea::structParam g_Param724SPD[] = {
     {U8, 15, 0, kParamInternal, "State", ""},
     {U8, 16, 0, kParamInternal, "Count", ""},
-    {F4, 17, 1, kParamResult, nullptr, nullptr},
+    {F4, 17, 1, kParamResult, eTextRPM, eTextRPMUnit},
 };
-CRVXMea::structParam g_Param724BRG[] = {
+const CRVXMea::structParam g_Param724BRG[] = {
     {U8, 15, 0, kParamInternal, "", ""},   {U8, 16, 0, kParamInternal, "", ""},
     {U8, 17, 0, kParamInternal, "", ""},   {U8, 18, 0, kParamInternal, "", ""},
     {F4, 19, 0, kParamInternal, "", ""},   {L, 23, 0, kParamResult, "AVG", "dB"},
@@ -57,13 +65,13 @@ CRVXMea::structParam g_Param724BRG[] = {
     F4, (at) + 5, 0, kParamInternal, angle, "deg"                                            \
   }
 
-CRVXMea::structParam g_Param724BAL1[] = {
+const CRVXMea::structParam g_Param724BAL1[] = {
     KD_MASS("MassState", "MassValue", "MassAngle", 15),
     KD_RUN("P.State", "P.Value", "P.Angle", "P.Speed", 24),
     KD_RUN("TestState", "TestValue", "TestAngle", "TestSpeed", 37),
     KD_RUN("FinalState", "FinalValue", "FinalAngle", "FinalSpeed", 50),
 };
-CRVXMea::structParam g_Param724BAL2[] = {
+const CRVXMea::structParam g_Param724BAL2[] = {
     KD_MASS("MassState1", "MassValue1", "MassAngle1", 15),
     KD_RUN("P.State1", "P.Value1", "P.Angle1", "P.Speed1", 24),
     KD_RUN("TestState1", "TestValue1", "TestAngle1", "TestSpeed1", 37),
@@ -78,22 +86,33 @@ CRVXMea::structParam g_Param724BAL2[] = {
 constexpr uint32_t U16 = eValueTypeUInt16BE;
 constexpr uint32_t F3 = eValueTypeDeviceFloatShort;
 
-CRVXMea::structParam g_Param724FFT[] = {
-    {U16, 15, 0, kParamInternal, "FAVReq", ""},  {F4, 17, 0, kParamInternal, "Zakres", ""},
-    {F4, 21, 3, kParamInternal, "FRes", ""},     {U8, 25, 0, kParamInternal, "Sensor", ""},
-    {U8, 26, 0, kParamInternal, "AVX", ""},      {U8, 27, 0, kParamInternal, "Input", ""},
-    {U16, 28, 0, kParamInternal, "Length", ""},  {U8, 30, 0, kParamSetting, nullptr, "Hz"},
-    {U8, 31, 0, kParamSetting, nullptr, ""},     {U8, 32, 0, kParamInternal, "Fav", ""},
-    {U8, 33, 0, kParamInternal, "Ovl", ""},      {U8, 34, 0, kParamInternal, "Win", ""},
-    {U8, 35, 0, kParamInternal, "TCnt", ""},     {U16, 36, 0, kParamSetting, nullptr, ""},
-    {U8, 38, 0, kParamSetting, nullptr, ""},     {U8, 39, 0, kParamInternal, "DSPState", ""},
-    {U16, 40, 0, kParamInternal, "FAVDone", ""}, {eValueTypeNone, 42, 0, kParamInternal, "", ""},
+const CRVXMea::structParam g_Param724FFT[] = {
+    {U16, 15, 0, kParamInternal, "FAVReq", ""},
+    {F4, 17, 0, kParamInternal, "Zakres", ""},
+    {F4, 21, 3, kParamInternal, "FRes", ""},
+    {U8, 25, 0, kParamInternal, "Sensor", ""},
+    {U8, 26, 0, kParamInternal, "AVX", ""},
+    {U8, 27, 0, kParamInternal, "Input", ""},
+    {U16, 28, 0, kParamInternal, "Length", ""},
+    {U8, 30, 0, kParamSetting, eTextParamRange, "Hz"},
+    {U8, 31, 0, kParamSetting, eTextParamLines, ""},
+    {U8, 32, 0, kParamInternal, "Fav", ""},
+    {U8, 33, 0, kParamInternal, "Ovl", ""},
+    {U8, 34, 0, kParamInternal, "Win", ""},
+    {U8, 35, 0, kParamInternal, "TCnt", ""},
+    {U16, 36, 0, kParamSetting, eTextParamZoomLine, ""},
+    {U8, 38, 0, kParamSetting, eTextParamZoomScale, ""},
+    {U8, 39, 0, kParamInternal, "DSPState", ""},
+    {U16, 40, 0, kParamInternal, "FAVDone", ""},
+    {eValueTypeNone, 42, 0, kParamInternal, "", ""},
     {F3, 52, 0, kParamInternal, "", ""},
 };
-CRVXMea::structParam g_Param724V30FFT[] = {
-    {U16, 47, 0, kParamInternal, "Length", ""}, {F4, 40, 3, kParamInternal, "FRes", ""},
-    {F3, 71, 0, kParamInternal, "", ""},        {U8, 49, 0, kParamSetting, nullptr, "Hz"},
-    {U8, 50, 0, kParamSetting, nullptr, ""},
+const CRVXMea::structParam g_Param724V30FFT[] = {
+    {U16, 47, 0, kParamInternal, "Length", ""},
+    {F4, 40, 3, kParamInternal, "FRes", ""},
+    {F3, 71, 0, kParamInternal, "", ""},
+    {U8, 49, 0, kParamSetting, eTextParamRange, "Hz"},
+    {U8, 50, 0, kParamSetting, eTextParamLines, ""},
 };
 
 #undef KD_RUN
@@ -115,17 +134,6 @@ const char* CodeTextFind(const structCodeText (&table)[N], int32_t code) {
 }
 
 }  // namespace
-
-void Kinds724TextsBind() {
-  static const structParamTextBind binds[] = {
-      {&g_Param724PHI[9], eTextPhase, -1},           {&g_Param724PHI[10], eTextPhaseQuantityVelocity, -1},
-      {&g_Param724SPD[2], eTextRPM, eTextRPMUnit},   {&g_Param724FFT[7], eTextParamRange, -1},
-      {&g_Param724FFT[8], eTextParamLines, -1},      {&g_Param724FFT[13], eTextParamZoomLine, -1},
-      {&g_Param724FFT[14], eTextParamZoomScale, -1}, {&g_Param724V30FFT[3], eTextParamRange, -1},
-      {&g_Param724V30FFT[4], eTextParamLines, -1},
-  };
-  ParamTextsBind(binds, static_cast<int32_t>(sizeof binds / sizeof binds[0]));
-}
 
 // --- Quantities ---
 
@@ -521,8 +529,6 @@ int32_t CRVXMea::MeaCreateD724(CMeaRecord* record, CRVXMea** slot, int32_t meaTy
   uint16_t family = record->deviceType;
   if (family != eDeviceKind724V41 && family != eDeviceKind724V43 && family != eDeviceKind724V30)
     return kMeaNotCreated;
-  static const bool bound = (Kinds724TextsBind(), true);
-  (void)bound;
   bool v30 = family == eDeviceKind724V30;
   CRVXMea* made = nullptr;
   switch (record->deviceKind) {

@@ -159,6 +159,3 @@ class CRVXMea_D724_3_FFT : public CRVXMeaFourierTransform {
   const char* AmplitudeNameGet() override;  // "a", "v", "d" by the quantity bits 0, 1, 4
   const char* AmplitudeUnitGet() override;
 };
-
-// Names the rows of the model 724 tables from the application texts (once; the factory calls it).
-void Kinds724TextsBind();

@@ -488,7 +488,7 @@ TEST(Kinds724, BalancingRowsOfBothLayoutsSideBySide) {
       const std::vector<double>& s = mea == b.get() ? s5 : s0;
       std::vector<structRowExpect> expect;
       for (int32_t i = 0; i < k.rows; ++i) {
-        const char* name = mea->params[i].name;
+        const char* name = mea->params[i].name.Get();
         std::string n = name;
         double scale = 1.0;
         const char* unit = "";

@@ -13,6 +13,11 @@ CRVXMea::~CRVXMea() = default;
 
 // --- Table access ---
 
+const char* CParamText::Get() const {
+  if (m_literal) return m_literal;
+  return m_textId >= 0 ? CLocalityRVX::TextGetUnchecked(m_textId) : "";
+}
+
 const CRVXMea::structParam* CRVXMea::RowGet(int32_t i) const {
   if (!record || !params || paramCount < 1 || i < 0 || i >= paramCount) return nullptr;
   return &params[i];
@@ -35,12 +40,12 @@ int32_t CRVXMea::ValueKindParamGet(int32_t) {
 
 const char* CRVXMea::ParamNameGet(int32_t i) {
   const structParam* row = RowGet(i);
-  return TextReturn(row ? row->name : "");
+  return TextReturn(row ? row->name.Get() : "");
 }
 
 const char* CRVXMea::ParamUnitGet(int32_t i) {
   const structParam* row = RowGet(i);
-  return TextReturn(row ? row->unit : "");
+  return TextReturn(row ? row->unit.Get() : "");
 }
 
 // --- Raw access ---
@@ -293,12 +298,4 @@ double* AlertLimitOfValueKind(CRVXTreeRecords::PointStruct* point, int32_t limit
   uint8_t* block = point->AlertLimitsGet();
   if (!block) return nullptr;
   return reinterpret_cast<double*>(block + offset);
-}
-
-void ParamTextsBind(const structParamTextBind* binds, int32_t count) {
-  for (int32_t k = 0; binds && k < count; ++k) {
-    if (!binds[k].row) continue;
-    if (binds[k].nameText >= 0) binds[k].row->name = CLocalityRVX::TextGetUnchecked(binds[k].nameText);
-    if (binds[k].unitText >= 0) binds[k].row->unit = CLocalityRVX::TextGetUnchecked(binds[k].unitText);
-  }
 }

@@ -8,7 +8,7 @@
 // balancing, vibration phase, time signals, coasting and long-time recording.
 //
 // Ownership: a kind object points at its record but never owns or changes it; the record must outlive
-// every call. The parameter tables are static data shared by every object of a kind. Texts returned by a
+// every call. The parameter tables are constant data shared by every object of a kind. Texts returned by a
 // kind live in the object's 256-byte text buffer and are overwritten by the next text request.
 //
 // Raw reads never leave the record's used bytes: a value that lies wholly or partly outside them (a short
@@ -23,6 +23,7 @@
 #include "foundation/base/datetime.h"
 #include "foundation/base/number.h"
 #include "foundation/base/str.h"
+#include "foundation/texts/textids.h"
 
 using CMeaRecord = CRVXTreeRecords::MeasurementStruct;
 
@@ -42,17 +43,33 @@ constexpr int32_t kMeaTextSize = 256;
 constexpr int32_t kMeaCreated = 1;
 constexpr int32_t kMeaNotCreated = 0;
 
+// The name or the unit of a parameter row: a literal, or an application text that is fetched each time
+// it is asked for, so that the tables stay constant data.
+class CParamText {
+ public:
+  // Not explicit: a table row gives either form directly.
+  constexpr CParamText(const char* literal) : m_literal(literal) {}
+  constexpr CParamText(enumTextId id) : m_textId(id) {}
+  // The literal; else the application text of the id (which becomes the current text); "" for a null
+  // literal. Never null.
+  const char* Get() const;
+
+ private:
+  const char* m_literal = nullptr;
+  int32_t m_textId = -1;
+};
+
 class CRVXMea {
  public:
-  // One row of a parameter table (24 bytes in the 32-bit build). Element n of the row lies at
-  // offset + n * ValueTypeSize (dataType) in the raw bytes (plus the object's offset shift).
+  // One row of a parameter table. Element n of the row lies at offset + n * ValueTypeSize (dataType)
+  // in the raw bytes (plus the object's offset shift).
   struct structParam {
     uint32_t dataType;  // enumValueType 0..17; 17 = computed, no record bytes
     uint32_t offset;    // byte offset of element 0
     uint32_t decimals;  // decimals of the value's text
     uint32_t flags;     // kParamNumeric, kParamShown, kParamAlert
-    const char* name;   // null in the data for rows named from the text table at start (ParamTextsBind)
-    const char* unit;   // "" when none; null as for the name
+    CParamText name;
+    CParamText unit;  // "" when none
   };
 
   enum enumValueKind : int32_t {
@@ -187,8 +204,6 @@ constexpr int32_t ParamRowCount(const CRVXMea::structParam (&)[N]) {
   return N;
 }
 
-static_assert(sizeof(void*) != 4 || sizeof(CRVXMea::structParam) == 24, "a parameter row is 24 bytes");
-
 // --- Family classes (the leaf kinds of each collector model derive from these) ---
 
 // Overall values, bearing condition, speed, temperature, cavitation: no operations of their own.
@@ -283,13 +298,3 @@ double* AlertLimitOfValueKind(CRVXTreeRecords::PointStruct* point, int32_t limit
 // first: out; null for a null record or out, fewer than 10 raw bytes, a byte that is not BCD, or an
 // invalid date or time (out is then unchanged).
 CDateTime* MeaDateTimeDecode613(const CMeaRecord* record, CDateTime* out);
-
-// Start-up naming of table rows from the application texts: each entry names a row and the text
-// numbers of its name and unit (-1: leave as it is). The kinds call it once for their tables before
-// their first object is made.
-struct structParamTextBind {
-  CRVXMea::structParam* row;
-  int32_t nameText;
-  int32_t unitText;
-};
-void ParamTextsBind(const structParamTextBind* binds, int32_t count);

@@ -336,14 +336,18 @@ TEST(MeasurementBase, Model613DateAndTimeOperationsKeepTheCacheOnABadStamp) {
 }
 
 TEST(MeasurementBase, RowsAreNamedFromTheTextTable) {
-  static CRVXMea::structParam rows[] = {{eValueTypeUInt8, 0, 0, 0, nullptr, nullptr},
-                                        {eValueTypeUInt8, 0, 0, 0, "kept", "kept"}};
-  const structParamTextBind binds[] = {{&rows[0], 480, 481}, {&rows[1], -1, 542}, {nullptr, 1, 1}};
-  ParamTextsBind(binds, 3);
-  EXPECT_STREQ(rows[0].name, "RPM");
-  EXPECT_STREQ(rows[0].unit, "");
-  EXPECT_STREQ(rows[1].name, "kept");
-  EXPECT_STREQ(rows[1].unit, "Hz");
+  static const CRVXMea::structParam rows[] = {{eValueTypeUInt8, 0, 0, 0, eTextRPM, eTextRPMUnit},
+                                              {eValueTypeUInt8, 0, 0, 0, "kept", eTextCoastingHz},
+                                              {eValueTypeUInt8, 0, 0, 0, nullptr, nullptr}};
+  CMeaRecord record;
+  RecordInit(record, eDeviceKind613V50, 'A', 12);
+  CRVXMea kind(&record, 3, rows);
+  EXPECT_STREQ(kind.ParamNameGet(0), "RPM");
+  EXPECT_STREQ(kind.ParamUnitGet(0), "");
+  EXPECT_STREQ(kind.ParamNameGet(1), "kept");
+  EXPECT_STREQ(kind.ParamUnitGet(1), "Hz");
+  EXPECT_STREQ(kind.ParamNameGet(2), "");  // neither a literal nor a text
+  EXPECT_STREQ(kind.ParamUnitGet(2), "");
 }
 
 }  // namespace
