@@ -171,7 +171,7 @@ void CodeEntry(CStr& text, int32_t row, int32_t value) {
 
 int32_t AlertPairOffset(int32_t code, int32_t channel) {
   if (channel < 0 || channel >= AlertChannelCount(code)) return -1;
-  return code == 7 ? kPhasePairOffsets[channel] : 16 * channel;
+  return code == kMeaTypePhase ? kPhasePairOffsets[channel] : 16 * channel;
 }
 
 }  // namespace
@@ -232,7 +232,10 @@ int32_t PretriggerPercentRound(int32_t percent) {
 }
 
 int32_t MeaTypeLTRAllowed(int32_t code) {
-  return (code >= 0 && code <= 3) || (code >= 10 && code <= 13) ? 1 : 0;
+  return (code >= kMeaTypeAcceleration && code <= kMeaTypeVD) ||
+                 (code >= kMeaTypeCavitation && code <= kMeaTypeKurtosis)
+             ? 1
+             : 0;
 }
 
 const char* MeaUnitText(int32_t index) {
@@ -241,23 +244,23 @@ const char* MeaUnitText(int32_t index) {
 
 int32_t TypeParamUsed(int32_t row, uint8_t byte0, int32_t code) {
   switch (code) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 11:
-    case 13:
+    case kMeaTypeAcceleration:
+    case kMeaTypeVelocity:
+    case kMeaTypeDisplacement:
+    case kMeaTypeVD:
+    case kMeaTypeEnvelope:
+    case kMeaTypeKurtosis:
       return row == 0;
-    case 7:
+    case kMeaTypePhase:
       return row == 0 || row == 4 || row == 6;
-    case 8:
-    case 15:
+    case kMeaTypeFFT:
+    case kMeaTypeFreeVibration:
       return row == 0 || row == 2 || row == 9 || (row == 1 && byte0 >= 3 && byte0 <= 6);
-    case 14:
+    case kMeaTypeTiming:
       return row == 0 || row == 1 || row == 7;
-    case 16:
+    case kMeaTypeCoasting:
       return row == 0 || row == 2 || row == 3 || row == 5;
-    case 17:
+    case kMeaTypeLTR:
       return row == 0 || row == 1;
     default:
       return 0;
@@ -268,21 +271,21 @@ int32_t TypeParamUsed(int32_t row, uint8_t byte0, int32_t code) {
 
 int32_t AlertChannelCount(int32_t code) {
   switch (code) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
+    case kMeaTypeAcceleration:
+    case kMeaTypeVelocity:
+    case kMeaTypeDisplacement:
+    case kMeaTypeVD:
       return 3;
-    case 4:
-    case 11:
-    case 12:
+    case kMeaTypeBearing724:
+    case kMeaTypeEnvelope:
+    case kMeaTypeImpulses:
       return 2;
-    case 5:
-    case 6:
-    case 10:
-    case 13:
+    case kMeaTypeTemperature:
+    case kMeaTypeSpeed:
+    case kMeaTypeCavitation:
+    case kMeaTypeKurtosis:
       return 1;
-    case 7:
+    case kMeaTypePhase:
       return 4;
     default:
       return 0;
@@ -297,36 +300,36 @@ const char* AlertChannelName(int32_t code, int32_t channel) {
   static const char* const kBearing[2] = {"AVG", "Peak"};
   const bool scalarChannel = channel >= 0 && channel < 3;
   switch (code) {
-    case 0:
-    case 1:
-    case 2:
+    case kMeaTypeAcceleration:
+    case kMeaTypeVelocity:
+    case kMeaTypeDisplacement:
       if (scalarChannel) caption.TextCopy(kScalar[channel]);
       break;
-    case 3:
+    case kMeaTypeVD:
       if (scalarChannel) caption.TextCopy(kVD[channel]);
       break;
-    case 4:
-    case 11:
-    case 12:
+    case kMeaTypeBearing724:
+    case kMeaTypeEnvelope:
+    case kMeaTypeImpulses:
       if (channel == 0 || channel == 1) caption.TextCopy(kBearing[channel]);
       break;
-    case 5:
+    case kMeaTypeTemperature:
       caption.TextCopy("T");
       break;
-    case 6:
+    case kMeaTypeSpeed:
       caption.TextCopy(CLocalityRVX::TextGetUnchecked(eTextRPM));
       break;
-    case 7:
-    case 8:
+    case kMeaTypePhase:
+    case kMeaTypeFFT:
       if (channel >= 0 && channel < 4) {
         const int32_t id = channel % 2 == 0 ? eTextRMSHarmonic : eTextPhaseHarmonic;
         caption.Format(CLocalityRVX::TextGetUnchecked(id), kPhaseCaptionHarmonics[channel]);
       }
       break;
-    case 10:
+    case kMeaTypeCavitation:
       if (channel == 0) caption.TextCopy("Cav");
       break;
-    case 13:
+    case kMeaTypeKurtosis:
       if (channel == 0) caption.TextCopy("KRT");
       break;
     default:
@@ -347,7 +350,7 @@ double* AlertLimitGet(uint8_t* block, int32_t code, int32_t channel, int32_t lim
     const int32_t offset = AlertPairOffset(code, channel);
     return offset < 0 ? nullptr : reinterpret_cast<double*>(block + offset + 8 * limit);
   }
-  if (limit == 2 && code == 7 && (channel == 1 || channel == 3)) {
+  if (limit == 2 && code == kMeaTypePhase && (channel == 1 || channel == 3)) {
     return reinterpret_cast<double*>(block + kPhaseReferenceOffset + 8 * (channel / 2));
   }
   return nullptr;
@@ -405,7 +408,7 @@ int32_t AlertStateText(int32_t channel, int32_t code, const uint8_t* block, cons
 int32_t AlertValueCheck(const uint8_t* block, int32_t code, int32_t row, double v) {
   if (!block || !CodeValid(code)) return 0;
   int32_t hits = 0;
-  if (code == 7 && (row == 1 || row == 3)) {
+  if (code == kMeaTypePhase && (row == 1 || row == 3)) {
     // A phase angle: checked against bands around its reference.
     const int32_t c = (row - 1) / 2;
     const double reference = LimitRead(block, kPhaseReferenceOffset + 8 * c);
@@ -420,7 +423,7 @@ int32_t AlertValueCheck(const uint8_t* block, int32_t code, int32_t row, double 
     }
     return hits;
   }
-  if (code == 7 && row % 2 == 1) return 0;  // further phase rows are not checked
+  if (code == kMeaTypePhase && row % 2 == 1) return 0;  // further phase rows are not checked
   const int32_t offset = AlertPairOffset(code, row);
   if (offset < 0) return 0;
   const double alarm = LimitRead(block, offset);
@@ -438,43 +441,43 @@ int32_t PointTypeParamsDefault(PointStruct& point) {
   uint8_t* p = point.TypeParamsGet();
   if (!p) return 0;
   switch (code) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 6:
-    case 11:
+    case kMeaTypeAcceleration:
+    case kMeaTypeVelocity:
+    case kMeaTypeDisplacement:
+    case kMeaTypeVD:
+    case kMeaTypeSpeed:
+    case kMeaTypeEnvelope:
       p[0] = 0;
       break;
-    case 13:
+    case kMeaTypeKurtosis:
       p[0] = 6;
       break;
-    case 7:
+    case kMeaTypePhase:
       memset(p, 0, 10);
       p[1] = 2;
       p[2] = 1;
       F32Put(p + 5, 2.0f);
       p[9] = 2;
       break;
-    case 8:
+    case kMeaTypeFFT:
       memset(p, 0, 14);
       p[3] = 1;
       U16Put(p + 6, 2);
       p[13] = 1;
       break;
-    case 14:
+    case kMeaTypeTiming:
       memset(p, 0, 16);
       p[5] = 2;
       p[15] = 1;
       break;
-    case 15:
+    case kMeaTypeFreeVibration:
       memset(p, 0, 18);
       p[3] = 1;
       p[4] = 2;
       p[6] = 2;
       p[13] = 1;
       break;
-    case 16:
+    case kMeaTypeCoasting:
       p[0] = 0;
       p[1] = 1;
       F64Put(p + 2, 2.0);
@@ -483,7 +486,7 @@ int32_t PointTypeParamsDefault(PointStruct& point) {
       p[26] = 2;
       p[27] = 0;
       break;
-    case 17:
+    case kMeaTypeLTR:
       memset(p, 0, 14);
       p[3] = 1;
       U32Put(p + 5, 1);
@@ -522,21 +525,21 @@ int32_t PointParamsText(const PointStruct* point, CStr& text) {
   const CParams p(point->typeParams);
   const uint8_t b0 = p.Byte(0);
   switch (point->typeCode) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
+    case kMeaTypeAcceleration:
+    case kMeaTypeVelocity:
+    case kMeaTypeDisplacement:
+    case kMeaTypeVD:
       FilterAdd(text, b0, false);
       break;
-    case 7:
+    case kMeaTypePhase:
       if (p.Byte(4) < 3) {
         if (p.Byte(4) != 0) Add(text, CLocalityRVX::TextGetUnchecked(eTextPhaseDifference));
         text.FormatAppend(" %ix ", p.Byte(9));
       }
       Add(text, MeasuredQuantityText(b0));
       break;
-    case 8:
-    case 15:
+    case kMeaTypeFFT:
+    case kMeaTypeFreeVibration:
       Add(text, TableText(kSpectrumInputTexts, b0));
       Add(text, " ");
       Add(text, TableText(kRangeTexts, p.Byte(2)));
@@ -547,30 +550,30 @@ int32_t PointParamsText(const PointStruct* point, CStr& text) {
       }
       if (p.Byte(13) >= 2) text.FormatAppend(" #%i", p.Byte(13));
       break;
-    case 11:
-    case 13:
+    case kMeaTypeEnvelope:
+    case kMeaTypeKurtosis:
       FilterAdd(text, b0, true);
       break;
-    case 14:
+    case kMeaTypeTiming:
       Add(text, TableText(kTimingInputTexts, b0));
       Add(text, " ");
       Add(text, p.Byte(15) < 2 ? TableText(kSampleTimeTexts, p.Byte(1))
                                : TableText(kSampleTimeFastTexts, p.Byte(1)));
       if (p.Byte(15) >= 2) text.FormatAppend(" #%i", p.Byte(15));
       break;
-    case 16:
+    case kMeaTypeCoasting:
       Add(text, CoastingKindText(p.F64(2), p.F64(10)));
       Add(text, " ");
       CoastingInputAdd(text, b0);
       text.FormatAppend(" %ix", p.Byte(26));
       break;
-    case 17: {
+    case kMeaTypeLTR: {
       const int32_t source = p.U16(0);
       Add(text, MeaTypeName(source));
       Add(text, " ");
-      if (source <= 3) {
+      if (source <= kMeaTypeVD) {
         FilterAdd(text, p.Byte(2), false);
-      } else if (source == 11 || source == 13) {
+      } else if (source == kMeaTypeEnvelope || source == kMeaTypeKurtosis) {
         FilterAdd(text, p.Byte(2), true);
       }
       break;
@@ -593,14 +596,14 @@ int32_t PointParamsCodeText(const PointStruct* point, CStr& text, int32_t valueI
   bool withIndex = true;
   text.Format(":%i", code);
   switch (code) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
+    case kMeaTypeAcceleration:
+    case kMeaTypeVelocity:
+    case kMeaTypeDisplacement:
+    case kMeaTypeVD:
       ok = used(0) && valueIndex >= 0;
       if (ok) CodeEntry(text, 0, b0);
       break;
-    case 7:
+    case kMeaTypePhase:
       ok = used(0) && used(4);
       if (ok) {
         CodeEntry(text, 0, b0);
@@ -608,8 +611,8 @@ int32_t PointParamsCodeText(const PointStruct* point, CStr& text, int32_t valueI
         CodeEntry(text, 6, p.Byte(9));
       }
       break;
-    case 8:
-    case 15:
+    case kMeaTypeFFT:
+    case kMeaTypeFreeVibration:
       withIndex = false;
       ok = used(0) && used(2);
       if (ok) {
@@ -619,13 +622,13 @@ int32_t PointParamsCodeText(const PointStruct* point, CStr& text, int32_t valueI
         if (p.Byte(13) > 1 && used(9)) CodeEntry(text, 9, p.Byte(13));
       }
       break;
-    case 11:
-    case 13:
+    case kMeaTypeEnvelope:
+    case kMeaTypeKurtosis:
       withIndex = false;
       ok = used(0);
       if (ok) CodeEntry(text, 0, b0);
       break;
-    case 14:
+    case kMeaTypeTiming:
       withIndex = false;
       ok = used(0) && used(1);
       if (ok) {
@@ -633,7 +636,7 @@ int32_t PointParamsCodeText(const PointStruct* point, CStr& text, int32_t valueI
         CodeEntry(text, 1, p.Byte(1));
       }
       break;
-    case 16:
+    case kMeaTypeCoasting:
       ok = used(0) && used(2) && used(3);
       if (ok) {
         CodeEntry(text, 0, b0);
@@ -641,7 +644,7 @@ int32_t PointParamsCodeText(const PointStruct* point, CStr& text, int32_t valueI
         CodeEntry(text, 5, p.Byte(26));
       }
       break;
-    case 17:
+    case kMeaTypeLTR:
       ok = used(0) && used(1);
       if (ok) {
         CodeEntry(text, 0, p.U16(0));
@@ -666,25 +669,25 @@ int32_t PointsSame(const PointStruct& a, const PointStruct& b) {
   const CParams pb(b.typeParams);
   auto equal = [&](int32_t i) { return pa.Byte(i) == pb.Byte(i); };
   switch (a.typeCode) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 11:
-    case 13:
+    case kMeaTypeAcceleration:
+    case kMeaTypeVelocity:
+    case kMeaTypeDisplacement:
+    case kMeaTypeVD:
+    case kMeaTypeEnvelope:
+    case kMeaTypeKurtosis:
       return equal(0);
-    case 7:
+    case kMeaTypePhase:
       return equal(0) && equal(4) && equal(9);
-    case 8:
-    case 15:
+    case kMeaTypeFFT:
+    case kMeaTypeFreeVibration:
       return equal(13) && equal(0) && equal(2) && (pa.Byte(0) < 3 || equal(1));
-    case 14:
+    case kMeaTypeTiming:
       return equal(15) && equal(0) && equal(1);
-    case 16: {
+    case kMeaTypeCoasting: {
       const int32_t direction = CoastingDirection(pa);
       return equal(0) && equal(26) && direction != 0 && direction == CoastingDirection(pb);
     }
-    case 17:
+    case kMeaTypeLTR:
       return pa.U16(0) == pb.U16(0) && equal(2);
     default:  // 4, 5, 6, 9, 10, 12 and codes above 17
       return 1;

@@ -16,21 +16,21 @@ constexpr int32_t kBlockGrowthStep = 128;
 
 int32_t AlertLimitsSize(int32_t code) {
   switch (code) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
+    case kMeaTypeAcceleration:
+    case kMeaTypeVelocity:
+    case kMeaTypeDisplacement:
+    case kMeaTypeVD:
       return 48;
-    case 4:
-    case 11:
-    case 12:
+    case kMeaTypeBearing724:
+    case kMeaTypeEnvelope:
+    case kMeaTypeImpulses:
       return 32;
-    case 5:
-    case 6:
-    case 10:
-    case 13:
+    case kMeaTypeTemperature:
+    case kMeaTypeSpeed:
+    case kMeaTypeCavitation:
+    case kMeaTypeKurtosis:
       return 16;
-    case 7:
+    case kMeaTypePhase:
       return 80;
     default:
       return 0;
@@ -39,24 +39,24 @@ int32_t AlertLimitsSize(int32_t code) {
 
 int32_t TypeParamsSize(int32_t code) {
   switch (code) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 6:
-    case 11:
-    case 13:
+    case kMeaTypeAcceleration:
+    case kMeaTypeVelocity:
+    case kMeaTypeDisplacement:
+    case kMeaTypeVD:
+    case kMeaTypeSpeed:
+    case kMeaTypeEnvelope:
+    case kMeaTypeKurtosis:
       return 1;
-    case 7:
+    case kMeaTypePhase:
       return 10;
-    case 8:
-    case 17:
+    case kMeaTypeFFT:
+    case kMeaTypeLTR:
       return 14;
-    case 14:
+    case kMeaTypeTiming:
       return 16;
-    case 15:
+    case kMeaTypeFreeVibration:
       return 18;
-    case 16:
+    case kMeaTypeCoasting:
       return 28;
     default:
       return 0;

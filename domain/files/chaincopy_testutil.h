@@ -151,7 +151,7 @@ inline std::vector<structSeen> ChainSee(CRVXDbMea& db, int32_t chain) {
     if (work.location.dataKind == eDataMeasurement &&
         CRVXTreeRecords::MeasurementRecordRead(work, m, nullptr) > 0) {
       CDateTime dt;
-      if (m.deviceType == 4 && MeaDateTimeDecode613(&m, &dt)) {
+      if (m.deviceType == eDeviceKind613V50 && MeaDateTimeDecode613(&m, &dt)) {
         char text[32];
         snprintf(text, sizeof text, dt.date.day == 10 ? "%02d:%02d" : "%02d:%02d/%d", dt.time.hour,
                  dt.time.minute, dt.date.day);

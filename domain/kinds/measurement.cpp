@@ -270,24 +270,24 @@ double* AlertLimitOfValueKind(CRVXTreeRecords::PointStruct* point, int32_t limit
   static const int8_t phase[3][5] = {{0, 48, 16, 64, -1}, {8, 56, 24, 72, -1}, {-1, 32, -1, 40, -1}};
   const int8_t(*table)[5] = nullptr;
   switch (point->typeCode) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
+    case kMeaTypeAcceleration:
+    case kMeaTypeVelocity:
+    case kMeaTypeDisplacement:
+    case kMeaTypeVD:
       table = overall;
       break;
-    case 4:
-    case 11:
-    case 12:
+    case kMeaTypeBearing724:
+    case kMeaTypeEnvelope:
+    case kMeaTypeImpulses:
       table = bearing;
       break;
-    case 5:
-    case 6:
-    case 10:
-    case 13:
+    case kMeaTypeTemperature:
+    case kMeaTypeSpeed:
+    case kMeaTypeCavitation:
+    case kMeaTypeKurtosis:
       table = single;
       break;
-    case 7:
+    case kMeaTypePhase:
       table = phase;
       break;
     default:
