@@ -44,8 +44,8 @@ int32_t CFileOSFault::FiredIs() const {
 }
 
 const char* CFileOSFault::KindName(enumFault kind) {
-  static const char* const names[eFaultKinds] = {"write", "seek",    "truncate",  "flush",
-                                                 "open",  "replace", "allocation"};
+  static const char* const names[eFaultKinds] = {"write", "seek",    "truncate",   "flush",
+                                                 "open",  "replace", "allocation", "read"};
   return kind >= 0 && kind < eFaultKinds ? names[kind] : "?";
 }
 
@@ -69,6 +69,7 @@ int32_t CFileOSFault::StreamClose(FILE* stream) {
   return m_base.StreamClose(stream);
 }
 size_t CFileOSFault::StreamRead(void* buffer, size_t n, FILE* stream) {
+  if (FailNow(eFaultRead)) return m_base.StreamRead(buffer, n / 2, stream);
   return m_base.StreamRead(buffer, n, stream);
 }
 size_t CFileOSFault::StreamWrite(const void* data, size_t n, FILE* stream) {

@@ -90,8 +90,7 @@ void RemovedMark(CRVXDbMea& db, int32_t id) {
 
 class MeasDb : public ::testing::Test {
  protected:
-  void SetUp() override { FileGone(kName); }
-  void TearDown() override { FileGone(kName); }
+  kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
 };
 
 TEST_F(MeasDb, ConstructionOpensNothing) {

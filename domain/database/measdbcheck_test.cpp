@@ -177,7 +177,13 @@ int32_t TreeWalks(CRVXDbMea& db) {
   return db.TreeScan(0, -1, &count, 0) >= 0 ? 1 : 0;
 }
 
-TEST(MeasDbCheck, DamagedDatabasesEndAsTheCheckSays) {
+// Every test in a fresh working directory.
+class MeasDbCheck : public ::testing::Test {
+ protected:
+  kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
+};
+
+TEST_F(MeasDbCheck, DamagedDatabasesEndAsTheCheckSays) {
   const Bytes& sound = Sound();
   const std::vector<structRec> rec = Records(sound);
   ASSERT_EQ(rec.size(), 11u);
@@ -375,11 +381,9 @@ TEST(MeasDbCheck, DamagedDatabasesEndAsTheCheckSays) {
     if (c.check) c.check(after);
     EXPECT_FALSE(FileThere(kName + "i"));  // the index is a working file
   }
-  FilesGone();
 }
 
-TEST(MeasDbCheck, RepairedDatabaseReadsItsTree) {
-  FilesGone();
+TEST_F(MeasDbCheck, RepairedDatabaseReadsItsTree) {
   FileWrite(kName, Damage([](Bytes& b, auto& r) {
               b.insert(b.begin() + r[8].offset, 100, static_cast<uint8_t>(0));
               U32Set(b, r[4].offset + 42, 0x7fffffffu);
@@ -398,11 +402,9 @@ TEST(MeasDbCheck, RepairedDatabaseReadsItsTree) {
   EXPECT_EQ(m.date.day, 1);
   EXPECT_EQ(m.raw.used, 32);
   db.DatabaseClose();
-  FilesGone();
 }
 
-TEST(MeasDbCheck, EveryRepairKeepsItsOwnFailCopy) {
-  FilesGone();
+TEST_F(MeasDbCheck, EveryRepairKeepsItsOwnFailCopy) {
   const Bytes first = Damage([](Bytes& b, auto& r) { U32Set(b, r[10].offset, 5000); });
   FileWrite(kName, first);
   {
@@ -420,11 +422,9 @@ TEST(MeasDbCheck, EveryRepairKeepsItsOwnFailCopy) {
   EXPECT_EQ(FileRead(kFail), first);  // the earlier copy is kept
   EXPECT_EQ(FileRead(kFail2), second);
   EXPECT_EQ(FileRead(kName), Sound());
-  FilesGone();
 }
 
-TEST(MeasDbCheck, CycleThatTheRootDoesNotReachOpensAndStaysBounded) {
-  FilesGone();
+TEST_F(MeasDbCheck, CycleThatTheRootDoesNotReachOpensAndStaysBounded) {
   // Two locations owning each other's chains, reached from no chain of the tree.
   Bytes b = Sound();
   const std::string loc = std::string("Island\0", 7) + std::string(40, '\0');
@@ -452,13 +452,11 @@ TEST(MeasDbCheck, CycleThatTheRootDoesNotReachOpensAndStaysBounded) {
   EXPECT_EQ(TreeWalks(db), 1);
   db.DatabaseClose();
   EXPECT_EQ(FileRead(kName), b);
-  FilesGone();
 }
 
 // --- The "machine-point" conversion of a tree without levels ---
 
-TEST(MeasDbCheck, OldTreeWithoutLevelsIsConverted) {
-  FilesGone();
+TEST_F(MeasDbCheck, OldTreeWithoutLevelsIsConverted) {
   const std::string header = std::string(g_DatabaseHeaderText) + "\x01\x01" + std::string(1, '\0');
   auto rec = [](int32_t chain, int32_t own, int32_t id, int32_t kind, uint16_t app, const char* name) {
     structHeader h;
@@ -508,14 +506,12 @@ TEST(MeasDbCheck, OldTreeWithoutLevelsIsConverted) {
   }
   EXPECT_EQ(sink.events, std::vector<int32_t>{1});
   EXPECT_EQ(FileRead(kName), after);
-  FilesGone();
 }
 
 // The conversion also runs for a file with levels in which no location is a Machine or none is a
 // Point: a Machine that has no points yet is a Group afterwards; only its level changes, its name,
 // comment and signature stay.
-TEST(MeasDbCheck, MachineWithoutPointsBecomesAGroupAtTheNextOpen) {
-  FilesGone();
+TEST_F(MeasDbCheck, MachineWithoutPointsBecomesAGroupAtTheNextOpen) {
   int32_t machineId = -1;
   {
     CRVXDbMea db(kName.c_str());
@@ -549,7 +545,6 @@ TEST(MeasDbCheck, MachineWithoutPointsBecomesAGroupAtTheNextOpen) {
   EXPECT_STREQ(l.comment.text, "new seal");
   EXPECT_STREQ(l.signature.text, "M-7");
   db.DatabaseClose();
-  FilesGone();
 }
 
 // --- The image walks on their own ---
@@ -566,7 +561,12 @@ class CImage : public CFileIO {
   }
 };
 
-TEST(MeasDbCheckImage, ScanResults) {
+class MeasDbCheckImage : public ::testing::Test {
+ protected:
+  kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
+};
+
+TEST_F(MeasDbCheckImage, ScanResults) {
   const Bytes& sound = Sound();
   const std::vector<structRec> r = Records(sound);
   struct structCase {
@@ -614,7 +614,7 @@ TEST(MeasDbCheckImage, ScanResults) {
   (void)r;
 }
 
-TEST(MeasDbCheckImage, NextRecordFind) {
+TEST_F(MeasDbCheckImage, NextRecordFind) {
   const Bytes& sound = Sound();
   const std::vector<structRec> r = Records(sound);
   CImage image(sound);
@@ -636,7 +636,7 @@ TEST(MeasDbCheckImage, NextRecordFind) {
 
 // --- Random damage: every open ends with a known result, and a database that opens checks sound ---
 
-TEST(MeasDbCheck, RandomDamageNeverHangsOrReadsOutOfBounds) {
+TEST_F(MeasDbCheck, RandomDamageNeverHangsOrReadsOutOfBounds) {
   const Bytes& sound = Sound();
   std::mt19937 random(20240229u);
   auto below = [&](size_t n) { return n > 0 ? static_cast<size_t>(random() % n) : 0; };
@@ -715,7 +715,6 @@ TEST(MeasDbCheck, RandomDamageNeverHangsOrReadsOutOfBounds) {
     }
   }
   EXPECT_GT(opened, 30);
-  FilesGone();
 }
 
 }  // namespace

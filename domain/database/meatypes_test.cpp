@@ -753,14 +753,9 @@ const std::string kFindName = "kd_domain_meatypes.db";
 
 class MeaTypeFind : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dbtest::FileGone(kFindName);
-    ASSERT_EQ(db.DatabaseCreate(), 1);
-  }
-  void TearDown() override {
-    db.DatabaseClose();
-    dbtest::FileGone(kFindName);
-  }
+  kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
+  void SetUp() override { ASSERT_EQ(db.DatabaseCreate(), 1); }
+  void TearDown() override { db.DatabaseClose(); }
   // Appends a measurement type to the chain; its record id.
   int32_t PointAppend(int32_t chain, const PointStruct& p, uint16_t flags = 0) {
     CRecord source;

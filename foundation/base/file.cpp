@@ -89,10 +89,10 @@ int TextBytesCompare(const char* a, const char* b) {
 
 // Length of the file opened read-only; denyWrite 1 refuses a file somebody holds open for writing.
 int32_t FileLengthShared(const char* name, int32_t denyWrite) {
-  if (NameIsBlank(name)) return -1;
+  if (NameIsBlank(name)) return kFileFailed;
   CFileOS& os = FileOSGet();
   FILE* f = os.StreamOpen(name, "rb", denyWrite, nullptr);
-  if (!f) return -1;
+  if (!f) return kFileFailed;
   int32_t length = os.DescriptorLength(os.StreamDescriptor(f));
   os.StreamClose(f);
   return length;
@@ -148,7 +148,7 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
   m_openResult = m_pStream ? 0 : error;
   if (!m_pStream) return eFileOpenFailed;
   m_descriptor = os.StreamDescriptor(m_pStream);
-  m_lastAccess = 0;
+  m_lastAccess = eAccessNone;
   m_position = 0;
   m_changeCount = 0;
   if (m_descriptor == 0) {
@@ -195,7 +195,7 @@ void CFileIO::StreamDrop() {
   m_descriptor = 0;
   m_changeCount = 0;
   m_position = 0;
-  m_lastAccess = 0;
+  m_lastAccess = eAccessNone;
   if (m_pImage && m_pImage->data) {
     memset(m_pImage->data, 0, static_cast<size_t>(m_pImage->used));
     m_pImage->used = 0;
@@ -236,7 +236,7 @@ int32_t CFileIO::ContentReplace(const uint8_t* data, int32_t n, int32_t reopen) 
   os.StreamClose(m_pStream);
   m_pStream = nullptr;
   m_descriptor = 0;
-  m_lastAccess = 0;
+  m_lastAccess = eAccessNone;
   if (!os.FileReplace(temp.c_str(), m_pPath)) {  // error path: the file keeps its old content
     os.FileRemove(temp.c_str());
     if (reopen) StreamReopen();
@@ -252,7 +252,7 @@ int32_t CFileIO::StreamReopen() {
   m_pStream = m_pPath ? os.StreamOpen(m_pPath, "r+b", 0, &error) : nullptr;
   m_openResult = m_pStream ? 0 : error;
   m_descriptor = m_pStream ? os.StreamDescriptor(m_pStream) : 0;
-  m_lastAccess = 0;
+  m_lastAccess = eAccessNone;
   if (!m_pStream || m_descriptor == 0) {  // error path: the object ends up closed
     StreamDrop();
     return 0;
@@ -268,10 +268,10 @@ int32_t CFileIO::MemoryImageFlush() {
 }
 
 int32_t CFileIO::StreamFlush() {
-  if (!m_pStream) return -1;
+  if (!m_pStream) return kFileFailed;
   if (ImageIs()) return 1;
-  m_lastAccess = 0;
-  return FileOSGet().StreamFlush(m_pStream) == 0 ? 1 : -1;
+  m_lastAccess = eAccessNone;
+  return FileOSGet().StreamFlush(m_pStream) == 0 ? 1 : kFileFailed;
 }
 
 // --- CFileIO: state ---
@@ -285,12 +285,12 @@ int32_t CFileIO::ModifiedIs() const {
 }
 
 int32_t CFileIO::FileLength() {
-  if (!m_pStream || m_descriptor == 0) return -1;
+  if (!m_pStream || m_descriptor == 0) return kFileFailed;
   if (ImageIs()) return m_pImage->used;
   CFileOS& os = FileOSGet();
-  if (m_lastAccess == 2) {  // written bytes may still wait in the stream's buffer
-    if (os.StreamFlush(m_pStream) != 0) return -1;
-    m_lastAccess = 0;
+  if (m_lastAccess == eAccessWrite) {  // written bytes may still wait in the stream's buffer
+    if (os.StreamFlush(m_pStream) != 0) return kFileFailed;
+    m_lastAccess = eAccessNone;
   }
   return os.DescriptorLength(m_descriptor);
 }
@@ -310,39 +310,39 @@ int32_t CFileIO::FileEndIs() {
 // --- CFileIO: position ---
 
 int32_t CFileIO::PositionSet(int32_t offset) {
-  if (!m_pStream) return -1;
+  if (!m_pStream) return kFileFailed;
   if (ImageIs()) {
-    if (m_pImage->used < 0) return -1;
+    if (m_pImage->used < 0) return kFileFailed;
     m_position = offset;
     return offset;
   }
   CFileOS& os = FileOSGet();
-  if (os.StreamSeek(m_pStream, offset, SEEK_SET) != 0) return -1;
-  m_lastAccess = 0;
+  if (os.StreamSeek(m_pStream, offset, SEEK_SET) != 0) return kFileFailed;
+  m_lastAccess = eAccessNone;
   return os.StreamTell(m_pStream);
 }
 
 int32_t CFileIO::PositionEndSet(int32_t /*offset*/) {
-  if (!m_pStream) return -1;
+  if (!m_pStream) return kFileFailed;
   if (ImageIs()) {
     m_position = m_pImage->used;
     return m_position;
   }
   CFileOS& os = FileOSGet();
-  if (os.StreamSeek(m_pStream, 0, SEEK_END) != 0) return -1;
-  m_lastAccess = 0;
+  if (os.StreamSeek(m_pStream, 0, SEEK_END) != 0) return kFileFailed;
+  m_lastAccess = eAccessNone;
   return os.StreamTell(m_pStream);
 }
 
 int32_t CFileIO::PositionGet() {
-  if (!m_pStream) return -1;
+  if (!m_pStream) return kFileFailed;
   if (ImageIs()) return m_position;
   return FileOSGet().StreamTell(m_pStream);
 }
 
-int32_t CFileIO::StreamAccess(int32_t access) {
+int32_t CFileIO::StreamAccess(enumAccess access) {
   // A stream open for update needs a positioning between a write and a read (and back).
-  if (m_lastAccess != 0 && m_lastAccess != access) {
+  if (m_lastAccess != eAccessNone && m_lastAccess != access) {
     if (FileOSGet().StreamSeek(m_pStream, 0, SEEK_CUR) != 0) return 0;
   }
   m_lastAccess = access;
@@ -352,38 +352,39 @@ int32_t CFileIO::StreamAccess(int32_t access) {
 // --- CFileIO: reading and writing ---
 
 int32_t CFileIO::DataRead(void* buffer, int32_t size, int32_t n) {
-  if (!m_pStream || n < 1) return -1;
-  if (size < 1 || !buffer) return -2;
-  if (n > size) return -3;
+  if (!m_pStream || n < 1) return eDataReadNothing;
+  if (size < 1 || !buffer) return eDataReadNoBuffer;
+  if (n > size) return eDataReadTooMany;
   if (ImageIs()) {
-    if (m_position < 0) return -4;
-    if (m_position > m_pImage->used) return -5;
+    if (m_position < 0) return eDataReadBeforeImage;
+    if (m_position > m_pImage->used) return eDataReadBeyondImage;
     int32_t k = std::min(n, m_pImage->used - m_position);
     if (k > 0) memcpy(buffer, m_pImage->data + m_position, static_cast<size_t>(k));
     m_position += k;
     return k;
   }
   CFileOS& os = FileOSGet();
-  if (!StreamAccess(1)) return -6;  // error path: the stream could not be positioned for reading
+  if (!StreamAccess(eAccessRead)) return eDataReadError;  // error path: the stream could not be positioned
   size_t got = os.StreamRead(buffer, static_cast<size_t>(n), m_pStream);
   if (got == static_cast<size_t>(n)) return n;
   if (os.StreamEndIs(m_pStream)) return static_cast<int32_t>(got);
-  return got > 0 ? -static_cast<int32_t>(got) : -6;  // error path: a read error
+  // Error path: a read error, after some bytes or before any.
+  return got > 0 ? eDataReadShort : eDataReadError;
 }
 
 int32_t CFileIO::DataWrite(int32_t length, const void* data, int32_t flush) {
-  if (!m_pStream || !data) return 0;
+  if (!m_pStream || !data) return eDataWriteNothing;
   if (length < 1) length = TextLength(static_cast<const char*>(data));
-  if (length < 1) return 0;
+  if (length < 1) return eDataWriteNothing;
   if (ImageIs()) {
-    if (m_position < 0) return -1;
-    if (m_position > m_pImage->used) return -2;
+    if (m_position < 0) return eDataWriteBeforeImage;
+    if (m_position > m_pImage->used) return eDataWriteBeyondImage;
     int64_t end = static_cast<int64_t>(m_position) + length;
-    if (end > INT32_MAX) return -3;
+    if (end > INT32_MAX) return eDataWriteNoMemory;
     if (end > m_pImage->capacity) {
       int64_t grown = end + std::max(m_growthStep, 0);
       if (grown > INT32_MAX) grown = INT32_MAX;
-      if (m_pImage->SizeGrow(static_cast<int32_t>(grown)) < 1) return -3;  // error path: no memory
+      if (m_pImage->SizeGrow(static_cast<int32_t>(grown)) < 1) return eDataWriteNoMemory;  // error path
     }
     memcpy(m_pImage->data + m_position, data, static_cast<size_t>(length));
     m_position = static_cast<int32_t>(end);
@@ -393,21 +394,21 @@ int32_t CFileIO::DataWrite(int32_t length, const void* data, int32_t flush) {
   }
   CFileOS& os = FileOSGet();
   ++m_changeCount;
-  if (!StreamAccess(2)) return 0;  // error path: the stream could not be positioned for writing
+  if (!StreamAccess(eAccessWrite)) return eDataWriteNothing;  // error path: not positioned
   size_t put = os.StreamWrite(data, static_cast<size_t>(length), m_pStream);
-  if (put != static_cast<size_t>(length)) return -static_cast<int32_t>(put);  // error path: short write
+  if (put != static_cast<size_t>(length)) return eDataWriteShort;  // error path: a short write
   if (flush) {
-    m_lastAccess = 0;
-    if (os.StreamFlush(m_pStream) != 0) return -length;  // error path: the bytes did not reach the file
+    m_lastAccess = eAccessNone;
+    if (os.StreamFlush(m_pStream) != 0) return eDataWriteShort;  // error path: not in the file
   }
   return length;
 }
 
 int32_t CFileIO::FileLengthSet(int32_t length) {
-  if (!m_pStream) return -1;
+  if (!m_pStream) return eLengthSetFailed;
   if (ImageIs()) {
-    if (length < 1) return -1;
-    if (m_pImage->SizeGrow(length) < 1) return -2;  // error path: no memory
+    if (length < 1) return eLengthSetFailed;
+    if (m_pImage->SizeGrow(length) < 1) return eLengthSetNoMemory;  // error path
     if (length < m_pImage->used) {
       memset(m_pImage->data + length, 0, static_cast<size_t>(m_pImage->used - length));
     }
@@ -415,16 +416,16 @@ int32_t CFileIO::FileLengthSet(int32_t length) {
     ++m_changeCount;
     return length;
   }
-  if (m_descriptor == 0 || length < 0) return -1;
+  if (m_descriptor == 0 || length < 0) return eLengthSetFailed;
   CFileOS& os = FileOSGet();
-  m_lastAccess = 0;
-  if (os.StreamFlush(m_pStream) != 0) return -1;
-  if (os.DescriptorSizeSet(m_descriptor, length) != 0) return -1;  // error path: the size did not change
+  m_lastAccess = eAccessNone;
+  if (os.StreamFlush(m_pStream) != 0) return eLengthSetFailed;
+  if (os.DescriptorSizeSet(m_descriptor, length) != 0) return eLengthSetFailed;  // error path: unchanged size
   return os.DescriptorLength(m_descriptor);
 }
 
 int32_t CFileIO::TextRead(char* buffer, int32_t size) {
-  if (!m_pStream || !buffer || size < 1) return -1;
+  if (!m_pStream || !buffer || size < 1) return kFileFailed;
   int32_t count = 0;
   while (count < size) {
     char c = 0;
@@ -463,8 +464,8 @@ int32_t LineEndMatch(const char* collected, int32_t count, int32_t* index) {
 }
 
 int32_t CFileIO::LineRead(char* buffer, int32_t size, int32_t* lineEnd) {
-  if (!m_pStream || m_descriptor == 0) return -1;
-  if (buffer && size < 1) return -1;
+  if (!m_pStream || m_descriptor == 0) return eLineReadNothing;
+  if (buffer && size < 1) return eLineReadNothing;
   if (lineEnd) *lineEnd = eLineEndNone;
   int32_t consumed = 0;
   int32_t stored = 0;
@@ -476,7 +477,7 @@ int32_t CFileIO::LineRead(char* buffer, int32_t size, int32_t* lineEnd) {
     char c = 0;
     int32_t r = DataRead(&c, 1, 1);
     if (r < 0) {  // error path: a read error is no end of the line
-      result = -3;
+      result = eLineReadError;
       break;
     }
     if (r == 0) break;
@@ -495,9 +496,9 @@ int32_t CFileIO::LineRead(char* buffer, int32_t size, int32_t* lineEnd) {
       if (ImageIs()) {
         --m_position;
       } else if (FileOSGet().StreamSeek(m_pStream, -1, SEEK_CUR) != 0) {
-        result = -2;  // error path: the position stays one byte too far
+        result = eLineReadGiveBack;  // error path: the position stays one byte too far
       } else {
-        m_lastAccess = 0;
+        m_lastAccess = eAccessNone;
       }
       break;
     }
@@ -528,7 +529,7 @@ int32_t CFileIO::LineReadStr(CStr& text) {
   const char* end = LineEndText(code);
   int32_t characters = r - (end ? static_cast<int32_t>(strlen(end)) : 0);
   if (characters + 1 > text.size && start >= 0) {
-    if (PositionSet(start) != start) return -1;
+    if (PositionSet(start) != start) return eLineReadNothing;
     text.SizeSet(std::max(r, characters + 1), 0);
     r = LineRead(text.size > 0 ? text.text : nullptr, text.size, nullptr);
     if (r < 0) PositionSet(start);
@@ -563,11 +564,11 @@ int32_t CFileIO::StrLineWrite(const CStr& text, const char* lineEnd) {
 }
 
 int32_t CFileIO::LinesSkip(int32_t n) {
-  if (!m_pStream || m_descriptor == 0) return -1;
+  if (!m_pStream || m_descriptor == 0) return eLinesSkipNothing;
   int32_t passed = 0;
   while (passed < n) {
     int32_t r = LineRead(nullptr, 0, nullptr);
-    if (r < 0) return -2;
+    if (r < 0) return eLinesSkipError;
     if (r == 0) break;
     ++passed;
   }
@@ -853,8 +854,8 @@ int32_t FileHasData(const char* name) {
 
 int32_t FileCopy(const char* source, const char* target) {
   if (!FileHasData(source)) return 0;
-  if (NameIsBlank(target)) return -1;
-  return FileOSGet().FileCopy(source, target) ? 1 : -1;
+  if (NameIsBlank(target)) return kFileFailed;
+  return FileOSGet().FileCopy(source, target) ? 1 : kFileFailed;
 }
 
 int32_t FileDelete(const char* name) {

@@ -58,11 +58,8 @@ Bytes Base() {
 
 class RecordTest : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override {
-    FileGone(kName);
-    FileWrite(kName, Base());
-  }
-  void TearDown() override { FileGone(kName); }
+  kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
+  void SetUp() override { FileWrite(kName, Base()); }
   // Opens the base file held in memory (parameter true) or as a stream.
   void Open(CPlainDb& db) {
     if (GetParam()) {
@@ -342,8 +339,8 @@ TEST(RecordBuffer, HeaderCopiesAndData) {
 }
 
 TEST(RecordFile, WrittenRecordReadsBackAndOneChangedMagicByteFails) {
+  kdtest::CWorkDirTemp workDir;
   const std::string name = "kd_db_record_raw.db";
-  FileGone(name);
   CFile f;
   ASSERT_EQ(f.FileOpen(name.c_str(), eFileModeReadWrite), 1);
   CRecord r;
@@ -374,7 +371,6 @@ TEST(RecordFile, WrittenRecordReadsBackAndOneChangedMagicByteFails) {
   EXPECT_EQ(back.RecordRead(&f, 46), 49);
   EXPECT_EQ(back.RecordRead(&f, 95), -1);
   f.FileClose();
-  FileGone(name);
 }
 
 }  // namespace
