@@ -54,7 +54,7 @@ CRVXMain::CRVXMain() {
   for (int32_t n = 0; TextFieldFind(list, n, kDatabaseSeparator, 0, &field); ++n) {
     DatabaseAdd(field.start, field.length, nullptr);  // a name refused here drops out of the list
   }
-  bearings = new (std::nothrow) CPLBearings();
+  bearings.reset(new (std::nothrow) CPLBearings());
   m_pHooks = g_pCommunicationHooks;
   if (m_pHooks && m_pHooks->create) communication = m_pHooks->create(*this);
 }
@@ -69,8 +69,7 @@ CRVXMain::~CRVXMain() {
   }
   TListAuto<CRVXDbMea, int>::ListDelete(&databases);
   TListAuto<CRVXDbRoute, int>::ListDelete(&routes);
-  delete bearings;
-  bearings = nullptr;
+  bearings.reset();
   if (communication && m_pHooks && m_pHooks->destroy) m_pHooks->destroy(communication);
   communication = nullptr;
   DeviceMaskToText(deviceMask, settings[eSettingDeviceMask]);
@@ -78,13 +77,11 @@ CRVXMain::~CRVXMain() {
 }
 
 CRVXComm::~CRVXComm() {
-  delete m_pApp;
-  m_pApp = nullptr;
+  m_pApp.reset();
 }
 
 CRVXAppInterface* CRVXComm::AppSet(CRVXAppInterface* app) {
-  if (app != m_pApp) delete m_pApp;
-  m_pApp = app;
+  if (app != m_pApp.get()) m_pApp.reset(app);
   return app;
 }
 
@@ -93,7 +90,7 @@ CRVXAppInterface* CRVXComm::AppSet(CRVXAppInterface* app) {
 int32_t CRVXMain::ConfigLoad() {
   databases = nullptr;
   routes = nullptr;
-  bearings = nullptr;
+  bearings.reset();
   communication = nullptr;
   SettingsAlloc();
   SettingsDefault();

@@ -17,7 +17,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "domain/bearings/bearings.h"
 #include "domain/database/measdb.h"
 #include "domain/dataroot/appinterface.h"
 #include "domain/dataroot/settings.h"
@@ -27,7 +29,6 @@
 #include "foundation/db/record.h"
 #include "foundation/texts/texttable.h"
 
-class CPLBearings;
 class CRVXCommunication;
 class CRVXMain;
 
@@ -71,7 +72,7 @@ class CRVXMain {
   CRVXCommunication* communication = nullptr;  // owned; null without hooks or when it could not be made
   CRVXDbMea* databases = nullptr;              // first element of the database list (owned); null: none
   CRVXDbRoute* routes = nullptr;               // first element of the route list (owned)
-  CPLBearings* bearings = nullptr;             // the bearing catalogue (owned), created without a file name
+  std::unique_ptr<CPLBearings> bearings;       // the bearing catalogue, created without a file name
   CLocalityRVX texts{kCountryDefault, kLanguageDefault};
   CFile configFile;  // named when the file is first read
   CStr settings[kSettingCount];
@@ -158,12 +159,12 @@ class CRVXComm : public CRVXMain {
   ~CRVXComm() override;
 
   // The application object; null before it exists and after it is deleted.
-  CRVXAppInterface* AppGet() override { return m_pApp; }
+  CRVXAppInterface* AppGet() override { return m_pApp.get(); }
   // Takes ownership of the application object (a previous one is deleted). Returns it.
   CRVXAppInterface* AppSet(CRVXAppInterface* app);
 
  private:
-  CRVXAppInterface* m_pApp = nullptr;
+  std::unique_ptr<CRVXAppInterface> m_pApp;
 };
 
 // The program's data root; defined by the program's start-up unit.

@@ -99,7 +99,7 @@ TEST_F(DataRoot, StartsWithDefaultsWithoutConfigurationFile) {
     EXPECT_EQ(root.deviceMask, 80u);
     EXPECT_EQ(Names(root), std::vector<std::string>{"Database\\Routes.db"});
     ExpectRoutesMatch(root);
-    EXPECT_NE(root.bearings, nullptr);
+    EXPECT_NE(root.bearings.get(), nullptr);
     EXPECT_EQ(root.bearings->OpenIs(), 0);
     EXPECT_STREQ(root.bearings->FileNameGet(), "");
     EXPECT_EQ(root.communication, nullptr);

@@ -7,13 +7,18 @@
 namespace {
 
 // The name of a line, created empty on first use.
-CStr* LineNameGet(CStr*& name) {
-  if (!name) name = new (std::nothrow) CStr(kFFTLineNameSize);
-  return name;
+CStr* LineNameGet(std::unique_ptr<CStr>& name) {
+  if (!name) name.reset(new (std::nothrow) CStr(kFFTLineNameSize));
+  return name.get();
 }
 
-int32_t NameStoredSize(const CStr* name) {
+int32_t NameStoredSize(const std::unique_ptr<CStr>& name) {
   return name ? name->TextSize() : 1;
+}
+
+// Empties a line's name; its buffer stays.
+void NameEmpty(std::unique_ptr<CStr>& name) {
+  if (name) name->BufferClear(0);
 }
 
 // Reads the flag byte at offset; false when it lies past the used bytes.
@@ -23,10 +28,12 @@ bool FlagRead(const CBuffer& source, int32_t offset, uint8_t* flags) {
   return true;
 }
 
-// The name stored at offset into *name; the bytes consumed or kFFTLineReadName.
-int32_t NameRead(const CBuffer& source, int32_t offset, CStr** name) {
-  // TextPtrRead only reads, but takes a non-const buffer.
-  const int32_t n = const_cast<CBuffer&>(source).TextPtrRead(name, offset);
+// The name stored at offset into name (made when missing); the bytes consumed or kFFTLineReadName.
+int32_t NameRead(const CBuffer& source, int32_t offset, std::unique_ptr<CStr>& name) {
+  // TextPtrRead only reads, but takes a non-const buffer; it makes the text when the slot is empty.
+  CStr* text = name.release();
+  const int32_t n = const_cast<CBuffer&>(source).TextPtrRead(&text, offset);
+  name.reset(text);
   return n > 0 ? n : kFFTLineReadName;
 }
 
@@ -104,12 +111,18 @@ CStr* CFFTAlarmWarningLine::NameGet() {
   return LineNameGet(name);
 }
 
+void CFFTAlarmWarningLine::Reset() {
+  frequency = alarmLevel = warningLevel = 0.0;
+  flags = 0;
+  NameEmpty(name);
+}
+
 int32_t CFFTAlarmWarningLine::Read(const CBuffer& source, int32_t offset) {
   if (source.DoubleRead(offset, &frequency) != 9) return kFFTLineReadFrequency;
   if (source.DoubleRead(offset + 9, &alarmLevel) != 9) return kFFTLineReadAlarm;
   if (source.DoubleRead(offset + 18, &warningLevel) != 9) return kFFTLineReadWarning;
   if (!FlagRead(source, offset + 27, &flags)) return kFFTLineReadFlags;
-  const int32_t n = NameRead(source, offset + 28, &name);
+  const int32_t n = NameRead(source, offset + 28, name);
   return n < 0 ? n : 28 + n;
 }
 
@@ -118,7 +131,7 @@ int32_t CFFTAlarmWarningLine::Write(CBuffer& target) const {
   if (target.DoubleWrite(-1, alarmLevel) != 9) return kFFTAlarmLineWriteAlarm;
   if (target.DoubleWrite(-1, warningLevel) != 9) return kFFTAlarmLineWriteWarning;
   if (!FlagWrite(target, flags)) return kFFTAlarmLineWriteFlags;
-  const int32_t n = target.TextPtrWrite(name, -1);
+  const int32_t n = target.TextPtrWrite(name.get(), -1);
   return n < 1 ? kFFTAlarmLineWriteName : 28 + n;
 }
 
@@ -148,17 +161,23 @@ CStr* CFFTMaskLine::NameGet() {
   return LineNameGet(name);
 }
 
+void CFFTMaskLine::Reset() {
+  frequency = 0.0;
+  flags = 0;
+  NameEmpty(name);
+}
+
 int32_t CFFTMaskLine::Read(const CBuffer& source, int32_t offset) {
   if (source.DoubleRead(offset, &frequency) != 9) return kFFTLineReadFrequency;
   if (!FlagRead(source, offset + 9, &flags)) return kFFTLineReadFlags;
-  const int32_t n = NameRead(source, offset + 10, &name);
+  const int32_t n = NameRead(source, offset + 10, name);
   return n < 0 ? n : 10 + n;
 }
 
 int32_t CFFTMaskLine::Write(CBuffer& target) const {
   if (target.DoubleWrite(-1, frequency) != 9) return kFFTMaskLineWriteFrequency;
   if (!FlagWrite(target, flags)) return kFFTMaskLineWriteFlags;
-  const int32_t n = target.TextPtrWrite(name, -1);
+  const int32_t n = target.TextPtrWrite(name.get(), -1);
   return n < 1 ? kFFTMaskLineWriteName : 10 + n;
 }
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/base/buffer.h"
 #include "foundation/base/list.h"
@@ -52,14 +53,19 @@ constexpr int32_t kFFTMaskLineWriteName = -3;
 
 // One alarm/warning line (CFFTAlarmWarning::CLine).
 struct CFFTAlarmWarningLine {
-  double frequency = 0.0;     // centre frequency [Hz]
-  double alarmLevel = 0.0;    // in the spectrum's display unit
-  double warningLevel = 0.0;  // in the spectrum's display unit
-  uint8_t flags = 0;          // kFFTLineActive
-  CStr* name = nullptr;       // owned; null until NameGet
+  double frequency = 0.0;      // centre frequency [Hz]
+  double alarmLevel = 0.0;     // in the spectrum's display unit
+  double warningLevel = 0.0;   // in the spectrum's display unit
+  uint8_t flags = 0;           // kFFTLineActive
+  std::unique_ptr<CStr> name;  // null until NameGet or a read
 
+  CFFTAlarmWarningLine() = default;
+  CFFTAlarmWarningLine(const CFFTAlarmWarningLine&) = delete;
+  CFFTAlarmWarningLine& operator=(const CFFTAlarmWarningLine&) = delete;
   // The name, created empty (kFFTLineNameSize bytes) when missing; null when it cannot be made.
   CStr* NameGet();
+  // Zero values and an empty name (the name's buffer stays).
+  void Reset();
   // Reads the line stored at offset of source's used bytes. The bytes consumed, or kFFTLineReadFrequency,
   // kFFTLineReadAlarm, kFFTLineReadWarning (that tagged double is cut or its tag is not 0),
   // kFFTLineReadFlags (no flag byte) or kFFTLineReadName (no NUL before the end, or no memory).
@@ -74,11 +80,15 @@ struct CFFTAlarmWarningLine {
 
 // One mask line (CFFTMask::CLine).
 struct CFFTMaskLine {
-  double frequency = 0.0;  // centre frequency [Hz]
-  uint8_t flags = 0;       // kFFTLineActive
-  CStr* name = nullptr;    // owned; null until NameGet
+  double frequency = 0.0;      // centre frequency [Hz]
+  uint8_t flags = 0;           // kFFTLineActive
+  std::unique_ptr<CStr> name;  // null until NameGet or a read
 
+  CFFTMaskLine() = default;
+  CFFTMaskLine(const CFFTMaskLine&) = delete;
+  CFFTMaskLine& operator=(const CFFTMaskLine&) = delete;
   CStr* NameGet();
+  void Reset();
   // As CFFTAlarmWarningLine::Read: kFFTLineReadFrequency, kFFTLineReadFlags or kFFTLineReadName.
   int32_t Read(const CBuffer& source, int32_t offset);
   // As CFFTAlarmWarningLine::Write with the kFFTMaskLineWrite* codes.

@@ -44,7 +44,7 @@ void Load(CBuffer& b, const std::string& bytes) {
 std::string Used(const CBuffer& b) {
   return std::string(reinterpret_cast<const char*>(b.data), static_cast<size_t>(b.used));
 }
-const char* NameOf(const CStr* name) {
+const char* NameOf(const std::unique_ptr<CStr>& name) {
   return name && name->text ? name->text : "";
 }
 
@@ -193,7 +193,6 @@ TEST(CFFTAlarmWarning, DamagedLinesStopTheRead) {
     Load(b, good.substr(0, c.keep));
     CFFTAlarmWarning::CLine line;
     EXPECT_EQ(line.Read(b, 0), c.code) << c.keep;
-    delete line.name;
   }
 }
 
@@ -282,7 +281,6 @@ TEST(CFFTMask, DamagedAndLimitedBlobs) {
     Load(b, good.substr(0, c.keep));
     CFFTMask::CLine line;
     EXPECT_EQ(line.Read(b, 0), c.code) << c.keep;
-    delete line.name;
     std::string s;
     PutU32(s, 1);
     s += good.substr(0, c.keep);

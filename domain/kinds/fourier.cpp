@@ -29,10 +29,7 @@ CRVXMeaFourierTransform::CRVXMeaFourierTransform(CMeaRecord* record, int32_t par
   if (record && (record->deviceKind == 'M' || record->deviceKind == 'O')) channelCount = 2;
 }
 
-CRVXMeaFourierTransform::~CRVXMeaFourierTransform() {
-  delete maskList;
-  delete alarmList;
-}
+CRVXMeaFourierTransform::~CRVXMeaFourierTransform() = default;
 
 const char* CRVXMeaFourierTransform::FrequencyNameGet() {
   return CLocalityRVX::TextGetUnchecked(eTextFrequency);
@@ -151,18 +148,19 @@ CRVXMeaFourierTransform::structMaximum* CRVXMeaFourierTransform::LocalMaximumGet
 // --- Line lists ---
 
 CFFTAlarmWarning* CRVXMeaFourierTransform::AlarmLinesLoad(CRVXTreeRecords::PointStruct* point) {
-  if (!alarmList) alarmList = new (std::nothrow) CFFTAlarmWarning();
+  if (!alarmList) alarmList.reset(new (std::nothrow) CFFTAlarmWarning());
   if (alarmList && point) alarmList->LinesRead(&point->alertLimits);
-  return alarmList;
+  return alarmList.get();
 }
 
 CFFTMask* CRVXMeaFourierTransform::MaskLinesLoad(CRVXTreeRecords::LocationStruct* location) {
-  if (!maskList) maskList = new (std::nothrow) CFFTMask();
-  if (!maskList || !location) return maskList;
+  if (!maskList) maskList.reset(new (std::nothrow) CFFTMask());
+  if (!maskList || !location) return maskList.get();
   maskList->LinesRead(&location->maskLines);
   CBuffer& settings = location->maskSettings;
   if (settings.used < kMaskSettingsSize) {
-    if (settings.SizeGrow(kMaskSettingsSize, 0) < 1) return maskList;  // no memory: settings as they were
+    if (settings.SizeGrow(kMaskSettingsSize, 0) < 1)
+      return maskList.get();  // no memory: settings as they were
     for (int32_t i = settings.used; i < kMaskSettingsSize; ++i) settings.data[i] = 0;
     settings.used = kMaskSettingsSize;
   }
@@ -170,7 +168,7 @@ CFFTMask* CRVXMeaFourierTransform::MaskLinesLoad(CRVXTreeRecords::LocationStruct
   maskSetting1 = DataValueRead(settings.data + 8, kMaskSettingsSize - 8, eValueTypeFloat64);
   maskSetting2 = DataValueRead(settings.data + 16, kMaskSettingsSize - 16, eValueTypeFloat64);
   maskFlags = settings.data[kMaskFlagsOffset];
-  return maskList;
+  return maskList.get();
 }
 
 int32_t CRVXMeaFourierTransform::AlarmLinesCheck(const double* tolerance, uint32_t* alarmCount,

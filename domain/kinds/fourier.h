@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "domain/database/treerecords.h"
 #include "domain/kinds/fftlines.h"
@@ -108,14 +109,14 @@ class CRVXMeaFourierTransform : public CRVXMea {
   // --- Fields ---
 
   int32_t channelCount = 1;
-  CFFTMask* maskList = nullptr;  // owned; created on first need
-  double maskTolerance = 0.0;    // the mask settings of the point (band width, percent when negative)
-  double maskSetting1 = 0.0;     // carried, not read here
-  double maskSetting2 = 0.0;     // carried, not read here
-  uint8_t maskFlags = 0;         // kMaskEnabled
+  std::unique_ptr<CFFTMask> maskList;  // created on first need
+  double maskTolerance = 0.0;          // the mask settings of the point (band width, percent when negative)
+  double maskSetting1 = 0.0;           // carried, not read here
+  double maskSetting2 = 0.0;           // carried, not read here
+  uint8_t maskFlags = 0;               // kMaskEnabled
   // Item k of channel c at [k][c].
   structMaximum localMaxima[kLocalMaximaCount][kSpectrumChannelsMax];
-  CFFTAlarmWarning* alarmList = nullptr;  // owned; created on first need
+  std::unique_ptr<CFFTAlarmWarning> alarmList;  // created on first need
 
  private:
   void MaximumInsert(int32_t line, int32_t channel);

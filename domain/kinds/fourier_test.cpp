@@ -334,7 +334,7 @@ TEST(CRVXMeaFourierTransform, MaskSettingsBlockIsGrown) {
 
   // Without a location the lists are handed back as they are.
   s.maskFlags = 1;
-  EXPECT_EQ(s.MaskLinesLoad(nullptr), s.maskList);
+  EXPECT_EQ(s.MaskLinesLoad(nullptr), s.maskList.get());
   EXPECT_EQ(s.maskFlags, 1);
   CFFTAlarmWarning* alarms = s.AlarmLinesLoad(nullptr);
   ASSERT_NE(alarms, nullptr);

@@ -377,7 +377,7 @@ TEST(Kinds724, SpectrumAmplitudesAreScaledAndMasked) {
   EXPECT_EQ(fft->LineAmplitudeGet(16, 0), 0.0);
   EXPECT_EQ(fft->LineAmplitudeGet(-1, 0), 0.0);
   // A mask line at 10 Hz, band 2 Hz: lines 4 and 5 (10 and 12 Hz)... only 9..11 Hz are hidden.
-  fft->maskList = new CFFTMask;
+  fft->maskList.reset(new CFFTMask);
   CFFTMask::CLine* line = fft->maskList->LineInsert(-1);
   ASSERT_NE(line, nullptr);
   line->frequency = 10.0;

@@ -208,7 +208,7 @@ int32_t CMeasurements::RelationsUpdate(int32_t typeId, int32_t updateLocation) {
       pointLocation.dataKind == eDataLocation) {
     // The series' own type, with the point as the series holds it (its mask lines as the view has them).
     if (!kindCache) return 0;
-    if (!MeaTypeRelationsCompute(&point, &typeLocation, delta, kindCache, &type, &meaLocation, &mea, db,
+    if (!MeaTypeRelationsCompute(&point, &typeLocation, delta, kindCache.get(), &type, &meaLocation, &mea, db,
                                  typeId)) {
       return 0;
     }
@@ -305,7 +305,7 @@ int32_t CMeasurements::MeaTypeChainUpdateRelations(CRVXDbMea* database, int32_t 
     if (r.flags & kRecordFlagRemoved) continue;
     if (r.dataKind != eDataPoint) break;
     int32_t delta[kRelationCount];
-    if (!MeaTypeRelationsCompute(owner, &typeLoc, delta, kindCache, work.get(), &locWork, meaWork.get(),
+    if (!MeaTypeRelationsCompute(owner, &typeLoc, delta, kindCache.get(), work.get(), &locWork, meaWork.get(),
                                  database, r.recordId)) {
       break;
     }

@@ -148,14 +148,15 @@ int32_t CBufferMeasurements::EntryFind(int32_t n, uint32_t mask) const {
 
 CMeasurements::CMeasurements(CRVXMain* root) : m_pRoot(root) {
   Reset();
-  kindCache = new (std::nothrow) CRVXMeaManager();
+  KindCacheRenew();
 }
 
-CMeasurements::~CMeasurements() {
-  delete[] channels.entries;
-  delete kindCache;
-  delete timeOffsets;
-  delete shownRowNames;
+CMeasurements::~CMeasurements() = default;
+
+bool CMeasurements::KindCacheRenew() {
+  // The objects of the old cache are bound to records of the previous load: they all go.
+  kindCache.reset(new (std::nothrow) CRVXMeaManager());
+  return kindCache != nullptr;
 }
 
 void CMeasurements::Reset() {
@@ -163,8 +164,7 @@ void CMeasurements::Reset() {
   currentIndex = 0;
   valueChannelCount = 0;
   shownRowCount = 0;
-  delete shownRowNames;
-  shownRowNames = nullptr;
+  shownRowNames.reset();
   outerLocation.Clear();
   machineLocation.Clear();
   pointLocation.Clear();
@@ -180,12 +180,9 @@ void CMeasurements::Reset() {
   copyType.Clear();
   copyType.typeCode = kMeaTypeNone;
   copyMea.Clear();
-  delete[] channels.entries;
   channels = structChannels();
-  delete kindCache;
-  kindCache = nullptr;
-  delete timeOffsets;
-  timeOffsets = nullptr;
+  kindCache.reset();
+  timeOffsets.reset();
 }
 
 CRVXDbMea* CMeasurements::DatabaseAt(uint16_t index) const {
@@ -264,9 +261,7 @@ int32_t CMeasurements::Load(const structRecordKey* recordKey) {
 
   const int32_t selectN = SelectCountGet(type.typeCode);
 
-  delete kindCache;
-  kindCache = new (std::nothrow) CRVXMeaManager();
-  if (!kindCache) return eLoadNoCache;
+  if (!KindCacheRenew()) return eLoadNoCache;
   CRecord::structChainScan scan;
   scan.Clear();
   CScanRelease release(&scan);
@@ -282,7 +277,7 @@ int32_t CMeasurements::Load(const structRecordKey* recordKey) {
   const int32_t size = wanted > kSeriesListMin ? static_cast<int32_t>(wanted) : kSeriesListMin;
   db->positions.BufferReset(size, 0);
   entries.EntriesReset(size);
-  if (!timeOffsets) timeOffsets = new (std::nothrow) CBuffer();
+  if (!timeOffsets) timeOffsets.reset(new (std::nothrow) CBuffer());
   if (!timeOffsets || !timeOffsets->BufferReset(size, 0)) return eLoadNoOffsets;
 
   if (db->ChainScanBegin(typeLocation.ownChainId, &scan, db) < 1) return eLoadNoCount;
@@ -309,7 +304,7 @@ int32_t CMeasurements::Load(const structRecordKey* recordKey) {
 
   valueChannelCount = kind->ParamCountByFlags(kParamNumeric);
   shownRowCount = kind->ParamCountByFlags(kParamShown);
-  if (!shownRowNames && shownRowCount > 0) shownRowNames = new (std::nothrow) CBufferStrPtr();
+  if (!shownRowNames && shownRowCount > 0) shownRowNames.reset(new (std::nothrow) CBufferStrPtr());
   if (shownRowNames) {
     shownRowNames->UnitsAlloc(shownRowCount, 0);
     for (int32_t k = 0; k < shownRowCount; ++k) {
@@ -566,8 +561,7 @@ int32_t CMeasurements::ChannelArrayReset(int32_t n) {
     return 1;
   }
   if (channels.capacity < n) {
-    delete[] channels.entries;
-    channels.entries = new (std::nothrow) structChannel[n];
+    channels.entries.reset(new (std::nothrow) structChannel[n]);
     channels.capacity = channels.entries ? n : 0;
     if (!channels.entries) {
       channels.count = 0;

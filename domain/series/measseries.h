@@ -15,14 +15,17 @@
 // The series works on one database, named by its index in the data root's list (the data root is given
 // to the constructor; without one there is no database). It owns its structures, the kind cache, the
 // time offsets, the channel array, the shown-row names, the entries and the trend block; it never owns
-// the database. The views read the public fields directly.
+// the database (std::unique_ptr members own what they point at). The views read the public fields
+// directly.
 //
 // Results are int32_t: above 0 success (mostly 1), 0 nothing done, negative the failed step.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "domain/database/measdb.h"
+#include "domain/kinds/meacache.h"
 #include "domain/kinds/measurement.h"
 #include "domain/series/trendfit.h"
 #include "foundation/base/buffer.h"
@@ -30,7 +33,6 @@
 #include "foundation/base/str.h"
 
 class CRVXMain;
-class CRVXMeaManager;
 
 // --- Flags ---
 
@@ -156,20 +158,20 @@ class CMeasurements {
   };
   struct structChannels {
     int32_t capacity = 0;
-    structChannel* entries = nullptr;  // owned
+    std::unique_ptr<structChannel[]> entries;
     int32_t count = 0;
     int32_t first = -1;   // first selected channel
     int32_t second = -1;  // second selected channel
   };
 
   // --- Fields (read directly by the views) ---
-  int32_t count = 0;                       // measurements of the series (entries 0..count-1)
-  int32_t currentIndex = 0;                // the measurement the views work on
-  int32_t valueChannelCount = 0;           // rows of the current kind with flag bit 0
-  int32_t shownRowCount = 0;               // rows with flag bit 1
-  CBufferStrPtr* shownRowNames = nullptr;  // owned; the names of the rows with flag bit 1
-  CStr groupPath{kGroupPathSize};          // the locations above the machine, outermost first, " / "
-  CRecordLocation outerLocation;           // the outermost location reached above the machine
+  int32_t count = 0;                             // measurements of the series (entries 0..count-1)
+  int32_t currentIndex = 0;                      // the measurement the views work on
+  int32_t valueChannelCount = 0;                 // rows of the current kind with flag bit 0
+  int32_t shownRowCount = 0;                     // rows with flag bit 1
+  std::unique_ptr<CBufferStrPtr> shownRowNames;  // the names of the rows with flag bit 1
+  CStr groupPath{kGroupPathSize};                // the locations above the machine, outermost first, " / "
+  CRecordLocation outerLocation;                 // the outermost location reached above the machine
   LocationStruct outer;
   CRecordLocation machineLocation;  // the location above the owning location
   LocationStruct machine;
@@ -183,8 +185,8 @@ class CMeasurements {
   MeasurementStruct mea;
   PointStruct copyType;  // copy slot: type code 19 while empty
   MeasurementStruct copyMea;
-  CRVXMeaManager* kindCache = nullptr;  // owned
-  CBuffer* timeOffsets = nullptr;       // owned; i32 per entry: seconds from the origin, -1 invalid
+  std::unique_ptr<CRVXMeaManager> kindCache;  // renewed by every load
+  std::unique_ptr<CBuffer> timeOffsets;       // i32 per entry: seconds from the origin, -1 invalid
   structChannels channels;
   uint32_t flags = 0;
   CDateText dateText;  // for the views
@@ -338,6 +340,8 @@ class CMeasurements {
   CRVXDbMea* DatabaseAt(uint16_t index) const;
   // After a location record was written: the series' point takes its counters when it is that record.
   void PointCountersFollow(CRVXDbMea* database, int32_t recordId, const int32_t* counters);
+  // Replaces the kind cache by an empty one: true; false (no cache) when there is no memory.
+  bool KindCacheRenew();
   // The selection count of setting 124 for the type code.
   int32_t SelectCountGet(int32_t code) const;
   // Appends the entry, its position and its offset together (all or none). The entry; null.

@@ -40,13 +40,6 @@ int32_t NameIsBlank(const char* name) {
   return TextIsBlank(name, -1);
 }
 
-char* TextDuplicate(const char* text) {
-  size_t n = strlen(text);
-  char* copy = new char[n + 1];
-  memcpy(copy, text, n + 1);
-  return copy;
-}
-
 int32_t WriteBackFromError(int32_t error) {
   switch (error) {
     case EACCES:
@@ -110,8 +103,6 @@ CFileIO::CFileIO() = default;
 
 CFileIO::~CFileIO() {
   if (m_pStream) CFileIO::FileClose();
-  delete m_pImage;
-  delete[] m_pPath;
 }
 
 int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
@@ -155,9 +146,8 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
     StreamDrop();
     return eFileOpenFailed;
   }
-  delete[] m_pPath;
   std::string full = PathFullText(name);
-  m_pPath = TextDuplicate(full.empty() ? name : full.c_str());
+  m_path = full.empty() ? std::string(name) : full;
   if ((mode & eFileModeMemory) == 0) return eFileOpened;
 
   int32_t length = os.DescriptorLength(m_descriptor);
@@ -167,7 +157,7 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
   }
   if (m_growthStep < 1) m_growthStep = length / 10;
   int32_t fresh = m_pImage == nullptr || m_pImage->capacity == 0;
-  if (!m_pImage) m_pImage = new CBuffer();
+  if (!m_pImage) m_pImage.reset(new CBuffer());
   int64_t capacity = length;
   if (fresh) capacity += m_growthStep;
   if (capacity > INT32_MAX) capacity = INT32_MAX;
@@ -200,8 +190,7 @@ void CFileIO::StreamDrop() {
     memset(m_pImage->data, 0, static_cast<size_t>(m_pImage->used));
     m_pImage->used = 0;
   }
-  delete[] m_pPath;
-  m_pPath = nullptr;
+  m_path.clear();
 }
 
 int32_t CFileIO::FileClose() {
@@ -217,9 +206,9 @@ int32_t CFileIO::FileClose() {
 }
 
 int32_t CFileIO::ContentReplace(const uint8_t* data, int32_t n, int32_t reopen) {
-  if (!m_pStream || !m_pPath) return eWriteBackBadDescriptor;
+  if (!m_pStream || m_path.empty()) return eWriteBackBadDescriptor;
   CFileOS& os = FileOSGet();
-  std::string temp = std::string(m_pPath) + "~";
+  std::string temp = m_path + "~";
   int32_t error = 0;
   FILE* out = os.StreamOpen(temp.c_str(), "wb", 1, &error);
   if (!out) return WriteBackFromError(error);  // error path: the new copy cannot be created
@@ -237,7 +226,7 @@ int32_t CFileIO::ContentReplace(const uint8_t* data, int32_t n, int32_t reopen) 
   m_pStream = nullptr;
   m_descriptor = 0;
   m_lastAccess = eAccessNone;
-  if (!os.FileReplace(temp.c_str(), m_pPath)) {  // error path: the file keeps its old content
+  if (!os.FileReplace(temp.c_str(), m_path.c_str())) {  // error path: the file keeps its old content
     os.FileRemove(temp.c_str());
     if (reopen) StreamReopen();
     return eWriteBackReplaceFailed;
@@ -249,7 +238,7 @@ int32_t CFileIO::ContentReplace(const uint8_t* data, int32_t n, int32_t reopen) 
 int32_t CFileIO::StreamReopen() {
   CFileOS& os = FileOSGet();
   int32_t error = 0;
-  m_pStream = m_pPath ? os.StreamOpen(m_pPath, "r+b", 0, &error) : nullptr;
+  m_pStream = m_path.empty() ? nullptr : os.StreamOpen(m_path.c_str(), "r+b", 0, &error);
   m_openResult = m_pStream ? 0 : error;
   m_descriptor = m_pStream ? os.StreamDescriptor(m_pStream) : 0;
   m_lastAccess = eAccessNone;

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "foundation/base/buffer.h"
 
@@ -213,7 +215,7 @@ class CFileIO {
 
   // The memory image (null before the first memory-mode open; its used length is the file length). The
   // record engine edits it directly and counts its changes with ChangeCountAdd.
-  CBuffer* MemoryImageGet() { return m_pImage; }
+  CBuffer* MemoryImageGet() { return m_pImage.get(); }
   int32_t ChangeCountGet() const { return m_changeCount; }
   void ChangeCountAdd(int32_t n) { m_changeCount += n; }
   void ChangeCountSet(int32_t n) { m_changeCount = n; }
@@ -231,7 +233,7 @@ class CFileIO {
   int32_t m_openResult = 0;
   FILE* m_pStream = nullptr;
   int32_t m_descriptor = 0;
-  CBuffer* m_pImage = nullptr;
+  std::unique_ptr<CBuffer> m_pImage;
   int32_t m_position = 0;
   int32_t m_growthStep = 0;
   int32_t m_changeCount = 0;
@@ -244,7 +246,7 @@ class CFileIO {
   int32_t ImageIs() const { return m_pImage != nullptr && (m_mode & eFileModeMemory) != 0; }
 
  private:
-  char* m_pPath = nullptr;  // full name of the open file (for the write-back)
+  std::string m_path;  // full name of the open file (for the write-back); empty while closed
   // What the stream did since the last positioning: a stream needs one between a read and a write.
   enum enumAccess : int32_t {
     eAccessNone = 0,
