@@ -150,7 +150,7 @@ class CPLBearings : public CFile {
     int32_t LineBuild(CStr& line) const override;
   };
 
-  // The visitor of RecordsScan: slot 0 takes each line read (a line that is no bearing as an empty
+  // The visitor of RecordsScan: Action takes each line read (a line that is no bearing as an empty
   // bearing); a result above 0 continues the scan and adds 1 to counter.
   class CActionScan {
    public:

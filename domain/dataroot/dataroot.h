@@ -89,7 +89,7 @@ class CRVXMain {
   CRVXMain(const CRVXMain&) = delete;
   CRVXMain& operator=(const CRVXMain&) = delete;
 
-  // Slot 0: the application object; null before it exists and after it is deleted.
+  // The application object; null before it exists and after it is deleted.
   virtual CRVXAppInterface* AppGet() = 0;
 
   // --- Settings and configuration ---

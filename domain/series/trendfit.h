@@ -36,7 +36,7 @@ constexpr int32_t kTrendErrorTextSize = 1024;
 constexpr int32_t kTrendMatrixBytes =
     static_cast<int32_t>((kTrendParamCount + 1) * sizeof(float*) +
                          (kTrendParamCount + 1) * (kTrendParamCount + 1) * sizeof(float));
-// Step calls in mode 1 after which TrendFit closes the fit without convergence.
+// Steps (eTrendStepNext) after which TrendFit closes the fit without convergence.
 constexpr int32_t kTrendIterationsMax = 1000;
 
 // Status of the block.

@@ -104,9 +104,9 @@ class CFileIndex : public CFileType {
   // Opens the index of the database file name (name + "i"). 1; kIndexNameBlank for a blank or too long
   // name; else as IndexFileOpen.
   int32_t IndexOpen(const char* databaseName, int32_t memory);
-  // Opens (mode 6, or 14 held in memory with a growth step of 10 MiB), writes the header, cuts the
-  // file behind it and builds the entries (slot 1). 1; the open's result when it failed; kIndexOpenFailed
-  // when the header or the build failed (the file is closed then).
+  // Opens (eFileModeReadWrite, held in memory with a growth step of 10 MiB when asked), writes the header,
+  // cuts the file behind it and builds the entries (slot 1). 1; the open's result when it failed;
+  // kIndexOpenFailed when the header or the build failed (the file is closed then).
   int32_t IndexFileOpen(const char* indexName, int32_t memory);
   // Rewinds and writes the header (flushed). 68; -1 failed.
   int32_t IndexHeaderWrite();
