@@ -10,7 +10,6 @@ const char kBearingFileName[] = "Database\\Bearing.db";
 namespace {
 
 const char kLineEndWritten[] = "\r\n";
-constexpr int32_t kLineEndWrittenLength = 2;
 // Room for one factor's text: a double with 9 decimals and digit groups stays far below it.
 constexpr int32_t kValueTextSize = 512;
 

@@ -79,7 +79,8 @@ TEST(MeaCreateD613, KindByLetterAndType) {
         continue;
       }
       ASSERT_NE(mea, nullptr) << c.kind << " " << c.type;
-      EXPECT_EQ(typeid(*mea), *c.made) << c.kind << " " << c.type;
+      const CRVXMea& made = *mea;
+      EXPECT_EQ(typeid(made), *c.made) << c.kind << " " << c.type;
       EXPECT_EQ(mea->meaType, c.type);
       EXPECT_EQ(mea->record, &raw.record);
     }

@@ -73,7 +73,6 @@ constexpr int32_t kStaticTextSize = 128;
 
 // Timing rows.
 constexpr int32_t kTimRowLogging = 0;
-constexpr int32_t kTimRowTrigger = 1;
 constexpr int32_t kTimRowTriggerLevel = 2;
 constexpr int32_t kTimRowAveragesText = 4;
 constexpr int32_t kTimRowQuantity = 6;

@@ -218,20 +218,7 @@ CBufferMeasurements::structEntry* CMeasurements::EntryAdd(CRVXDbMea* database, C
   return entry;
 }
 
-int32_t CMeasurements::Load(const structRecordKey* recordKey) {
-  count = 0;
-  validCount = 0;
-  selectedCount = 0;
-  valueChannelCount = 0;
-  shownRowCount = 0;
-  originDate = CDate();
-  originTime = CTime();
-  lastDate = CDate();
-  lastTime = CTime();
-  if (!recordKey) return eLoadNoDatabase;
-  CRVXDbMea* db = DatabaseAt(recordKey->database);
-  if (!db) return eLoadNoDatabase;
-
+int32_t CMeasurements::TypeRead(CRVXDbMea* db, const structRecordKey* recordKey) {
   if (db->file && recordKey->recordId >= 0 && db->RecordChangeNotify(eChangeRead, 0, nullptr) != 0) {
     structRecordFound found;
     if (db->RecordFind(recordKey->recordId, eSelectRecordId, &found) >= 0 &&
@@ -258,50 +245,46 @@ int32_t CMeasurements::Load(const structRecordKey* recordKey) {
   if (db->PointRead(type) < 1) return eLoadUnreadable;  // a damaged measurement type
   typeLocation = db->location;
   if (typeLocation.recordId != recordKey->recordId) return eLoadWrongId;
+  return 1;
+}
 
-  const int32_t selectN = SelectCountGet(type.typeCode);
-
-  if (!KindCacheRenew()) return eLoadNoCache;
-  CRecord::structChainScan scan;
-  scan.Clear();
-  CScanRelease release(&scan);
-
-  int32_t n = db->ChainCount(typeLocation.ownChainId);
-  if (n == 0) return eLoadEmpty;
-  if (n < 0) return eLoadNoCount;
+int32_t CMeasurements::ArraysPrepare(CRVXDbMea* db, int32_t n) {
+  // One display-flag byte per measurement of the chain, new ones checked and evaluated.
   CBuffer& display = type.displayFlags;
   display.SizeGrow(n, kDisplayChecked | kDisplayEvaluated);
   if (display.capacity >= n) display.used = n;
-
   const int64_t wanted = 4 * static_cast<int64_t>(n);
   const int32_t size = wanted > kSeriesListMin ? static_cast<int32_t>(wanted) : kSeriesListMin;
   db->positions.BufferReset(size, 0);
   entries.EntriesReset(size);
   if (!timeOffsets) timeOffsets.reset(new (std::nothrow) CBuffer());
-  if (!timeOffsets || !timeOffsets->BufferReset(size, 0)) return eLoadNoOffsets;
+  return timeOffsets && timeOffsets->BufferReset(size, 0) ? 1 : 0;
+}
 
-  if (db->ChainScanBegin(typeLocation.ownChainId, &scan, db) < 1) return eLoadNoCount;
-  int32_t got = db->ChainScanNextRecord(&scan);
-  int32_t removed = 0;
+int32_t CMeasurements::FirstLiveRecordFind(CRVXDbMea* db, CRecord::structChainScan* scan, int32_t* n) {
+  if (db->ChainScanBegin(typeLocation.ownChainId, scan, db) < 1) return eLoadNoCount;
+  int32_t got = db->ChainScanNextRecord(scan);
   while (got && (db->location.flags & kRecordFlagRemoved)) {
-    ++removed;
-    got = db->ChainScanNextRecord(&scan);
+    --*n;
+    got = db->ChainScanNextRecord(scan);
   }
-  n -= removed;
-  if (n <= 0) {
-    display.used = 0;
+  if (*n <= 0) {
+    type.displayFlags.used = 0;
     return eLoadEmpty;
   }
   // The chain ended (or broke) before the live record the count promised.
-  if (!got) return eLoadFirstUnreadable;
+  return got ? 1 : eLoadFirstUnreadable;
+}
 
-  // The first measurement.
+int32_t CMeasurements::MeasurementTake(CRVXDbMea* db, CRVXMea** kind) {
   meaLocation = db->location;
+  *kind = nullptr;
   if (db->MeasurementRead(mea) < 1) return eLoadFirstUnreadable;
-  CRVXMea* kind = kindCache->MeaGet(&mea, type.typeCode);
-  if (!kind) return eLoadFirstNoKind;
-  CBufferMeasurements::structEntry* entry = EntryAdd(db, kind, scan.position);
+  *kind = kindCache->MeaGet(&mea, type.typeCode);
+  return *kind ? 1 : eLoadFirstNoKind;
+}
 
+int32_t CMeasurements::RowsPrepare(CRVXMea* kind) {
   valueChannelCount = kind->ParamCountByFlags(kParamNumeric);
   shownRowCount = kind->ParamCountByFlags(kParamShown);
   if (!shownRowNames && shownRowCount > 0) shownRowNames.reset(new (std::nothrow) CBufferStrPtr());
@@ -311,65 +294,43 @@ int32_t CMeasurements::Load(const structRecordKey* recordKey) {
       shownRowNames->ItemAppend(kind->ParamNameGet(kind->ParamIndexByFlags(k, kParamShown)));
     }
   }
-  if (ChannelArrayReset(valueChannelCount) < 1) return eLoadNoChannels;
+  return ChannelArrayReset(valueChannelCount);
+}
 
+void CMeasurements::EntryTake(CRVXDbMea* db, CRVXMea* kind, int32_t position) {
+  CBufferMeasurements::structEntry* entry = EntryAdd(db, kind, position);
+  if (!entry) return;  // no room: left out
   CDate date;
   CTime time;
   MeaDateTimeGet(kind, &date, &time);
-  if (entry) CBufferMeasurements::EntryDateCheck(entry, type.definedDate);
-  if (DefinedDateReached(type.definedDate, date)) {
-    for (int32_t i = 0; i < channels.count; ++i) {
-      structChannel& c = channels.entries[i];
-      c.minimum = c.maximum = kind->ResultValueGet(i, &c.row);
-    }
-    originDate = lastDate = date;
-    originTime = lastTime = time;
-    if (entry) BytesI32Put(timeOffsets->data, 0);
-    validCount = 1;
-  } else {
-    originDate.DateCopy(type.definedDate);
-    originTime = CTime();
-  }
-
-  // The further measurements. A record that cannot be read, or has no kind object, gets no entry, no
-  // position and no offset, so that the entries, the positions, the offsets and the display-flag bytes
-  // keep one index.
-  while (db->ChainScanNextRecord(&scan)) {
-    if (db->location.flags & kRecordFlagRemoved) continue;
-    const int32_t position = scan.position;
-    meaLocation = db->location;
-    if (db->MeasurementRead(mea) < 1) continue;  // a damaged record: left out
-    kind = kindCache->MeaGet(&mea, type.typeCode);
-    if (!kind) continue;
-    entry = EntryAdd(db, kind, position);
-    if (!entry) continue;  // no room: left out
-    MeaDateTimeGet(kind, &date, &time);
-    if (!CBufferMeasurements::EntryDateCheck(entry, type.definedDate)) continue;  // offset stays -1
-    for (int32_t i = 0; i < channels.count; ++i) {
-      structChannel& c = channels.entries[i];
-      const double v = kind->ResultValueGet(i, &c.row);
-      if (validCount == 0) {
-        c.minimum = c.maximum = v;
-      } else {
-        if (v < c.minimum) c.minimum = v;
-        if (v > c.maximum) c.maximum = v;
-      }
-    }
+  if (!CBufferMeasurements::EntryDateCheck(entry, type.definedDate)) return;  // offset stays -1
+  for (int32_t i = 0; i < channels.count; ++i) {
+    structChannel& c = channels.entries[i];
+    const double v = kind->ResultValueGet(i, &c.row);
     if (validCount == 0) {
-      originDate = date;
-      originTime = time;
+      c.minimum = c.maximum = v;
+    } else {
+      if (v < c.minimum) c.minimum = v;
+      if (v > c.maximum) c.maximum = v;
     }
-    lastDate = date;
-    lastTime = time;
-    BytesI32Put(timeOffsets->data + 4 * (entries.EntryCount() - 1), SecondsFromOrigin(lastDate, lastTime));
-    ++validCount;
   }
+  // The first valid measurement is the origin of the time axis.
+  if (validCount == 0) {
+    originDate = date;
+    originTime = time;
+  }
+  lastDate = date;
+  lastTime = time;
+  BytesI32Put(timeOffsets->data + 4 * (entries.EntryCount() - 1), SecondsFromOrigin(lastDate, lastTime));
+  ++validCount;
+}
 
+int32_t CMeasurements::LoadFinish(CRVXDbMea* db, int32_t n, int32_t selectN) {
+  // Only what every array holds counts.
   int32_t held = entries.EntryCount();
   if (db->positions.used / 4 < held) held = db->positions.used / 4;
   if (timeOffsets->used / 4 < held) held = timeOffsets->used / 4;
-  if (n > held) n = held;
-  count = n;
+  count = n > held ? held : n;
 
   selectedCount = entries.LastSelect(selectN);
   if (selectedCount < 0) return eLoadNoSelection;
@@ -384,6 +345,56 @@ int32_t CMeasurements::Load(const structRecordKey* recordKey) {
   ParentLocationLoad();
   LocationsLoad();
   return count;
+}
+
+int32_t CMeasurements::Load(const structRecordKey* recordKey) {
+  count = 0;
+  validCount = 0;
+  selectedCount = 0;
+  valueChannelCount = 0;
+  shownRowCount = 0;
+  originDate = CDate();
+  originTime = CTime();
+  lastDate = CDate();
+  lastTime = CTime();
+  if (!recordKey) return eLoadNoDatabase;
+  CRVXDbMea* db = DatabaseAt(recordKey->database);
+  if (!db) return eLoadNoDatabase;
+  const int32_t typeRead = TypeRead(db, recordKey);
+  if (typeRead < 1) return typeRead;
+
+  const int32_t selectN = SelectCountGet(type.typeCode);
+  if (!KindCacheRenew()) return eLoadNoCache;
+  int32_t n = db->ChainCount(typeLocation.ownChainId);
+  if (n == 0) return eLoadEmpty;
+  if (n < 0) return eLoadNoCount;
+  if (!ArraysPrepare(db, n)) return eLoadNoOffsets;
+
+  CRecord::structChainScan scan;
+  scan.Clear();
+  CScanRelease release(&scan);
+  const int32_t first = FirstLiveRecordFind(db, &scan, &n);
+  if (first < 1) return first;
+  // The first measurement gives the rows and channels of the series; without a valid measurement the
+  // time axis begins at the defined date.
+  CRVXMea* kind = nullptr;
+  const int32_t taken = MeasurementTake(db, &kind);
+  if (taken < 1) return taken;
+  if (RowsPrepare(kind) < 1) return eLoadNoChannels;
+  originDate.DateCopy(type.definedDate);
+  originTime = CTime();
+  EntryTake(db, kind, scan.position);
+
+  // The further measurements. A record that cannot be read, or has no kind object, gets no entry, no
+  // position and no offset, so that the entries, the positions, the offsets and the display-flag bytes
+  // keep one index.
+  while (db->ChainScanNextRecord(&scan)) {
+    if (db->location.flags & kRecordFlagRemoved) continue;
+    const int32_t position = scan.position;
+    if (MeasurementTake(db, &kind) < 1) continue;  // a damaged record: left out
+    EntryTake(db, kind, position);
+  }
+  return LoadFinish(db, n, selectN);
 }
 
 void CMeasurements::ParentLocationLoad() {

@@ -342,6 +342,32 @@ class CMeasurements {
   void PointCountersFollow(CRVXDbMea* database, int32_t recordId, const int32_t* counters);
   // Replaces the kind cache by an empty one: true; false (no cache) when there is no memory.
   bool KindCacheRenew();
+
+  // --- The steps of Load ---
+
+  // Reads the record of the key and, for a measurement type, the type: 1; for any other node or a
+  // failure the enumSeriesLoad code Load returns (a location is read into the point fields).
+  int32_t TypeRead(CRVXDbMea* db, const structRecordKey* recordKey);
+  // Sizes the display flags of the type's n measurements, the record-position list, the entries and the
+  // time offsets: 1; 0 when the offsets cannot be had.
+  int32_t ArraysPrepare(CRVXDbMea* db, int32_t n);
+  // Begins the scan of the type's chain and moves it to the first record not marked removed; *n (the
+  // chain's count) loses the removed records passed. 1 found; eLoadEmpty when no live record is left;
+  // eLoadNoCount or eLoadFirstUnreadable when the scan cannot begin or ends early.
+  int32_t FirstLiveRecordFind(CRVXDbMea* db, CRecord::structChainScan* scan, int32_t* n);
+  // Reads the scan's current record into the current measurement and its kind object (from the cache)
+  // into *kind: 1; eLoadFirstUnreadable when it does not read, eLoadFirstNoKind when it has no kind.
+  int32_t MeasurementTake(CRVXDbMea* db, CRVXMea** kind);
+  // The row counts, the shown-row names and the channels of the series by the kind of its first
+  // measurement: ChannelArrayReset's result.
+  int32_t RowsPrepare(CRVXMea* kind);
+  // Gives the current measurement its entry, position and offset; a measurement dated on or after the
+  // defined date also widens the channels' ranges and moves the last date (the first such one is the
+  // origin). A measurement for which one of the arrays has no room gets none of them.
+  void EntryTake(CRVXDbMea* db, CRVXMea* kind, int32_t position);
+  // The count (what every array holds, at most n), the selection of the last selectN, the series
+  // flags, the trend block and the locations above the type: the count, or eLoadNoSelection.
+  int32_t LoadFinish(CRVXDbMea* db, int32_t n, int32_t selectN);
   // The selection count of setting 124 for the type code.
   int32_t SelectCountGet(int32_t code) const;
   // Appends the entry, its position and its offset together (all or none). The entry; null.

@@ -707,13 +707,8 @@ int CFile::LineCompare(const void* a, const void* b) {
   return TextBytesCompare(textX, textY);
 }
 
-int32_t CFile::LinesSort(CSortBuffer& lines) {
-  lines.BytesClear();
-  if (!m_pStream || m_descriptor == 0) return eSortNotOpen;
-  if (PositionSet(0) != 0) return eSortRewind;
-
-  // 1. One record per line.
-  int32_t total = 0;
+int32_t CFile::LineRecordsCollect(CSortBuffer& lines, int32_t* total) {
+  *total = 0;
   while (FileEndIs() == 0) {
     int32_t offset = PositionGet();
     if (offset < 0) return eSortPosition;
@@ -724,14 +719,15 @@ int32_t CFile::LinesSort(CSortBuffer& lines) {
     CSortBuffer::structLine* line = lines.LineAdd();
     if (!line) return eSortNoRecord;
     *line = {offset, n, this, code};
-    total += n;
+    *total += n;
   }
-  int32_t count = lines.UnitCount();
   // error path: the lines must cover the file, or one was not seen
-  if (FileLength() != total) return eSortLineRead;
-  if (count < 2) return eSortDone;
+  return FileLength() == *total ? eSortDone : eSortLineRead;
+}
 
-  // 2. The sort keys (each line's first 127 characters), read once.
+int32_t CFile::LineRecordsOrder(CSortBuffer& lines) {
+  const int32_t count = lines.UnitCount();
+  // The sort keys (each line's first 127 characters), read once.
   char* keys = static_cast<char*>(MemoryAlloc(static_cast<size_t>(count) * kSortKeySize));
   if (!keys) return eSortNoMemory;
   int32_t result = eSortDone;
@@ -758,23 +754,19 @@ int32_t CFile::LinesSort(CSortBuffer& lines) {
   for (int32_t i = 0; i < count; ++i)
     sorted[static_cast<size_t>(i)] = *lines.LineGet(order[static_cast<size_t>(i)]);
   for (int32_t i = 0; i < count; ++i) *lines.LineGet(i) = sorted[static_cast<size_t>(i)];
-  if (lines.OffsetsAscending()) return eSortDone;  // already in order: nothing is rewritten
+  return eSortDone;
+}
 
-  // 3. The sorted text, built whole before anything is written. A last line without line end that does
-  // not sort last takes the line end of the line that sorts last.
-  const CSortBuffer::structLine last = *lines.LineGet(count - 1);
-  const char* lastEnd = LineEndText(last.lineEnd);
-  int32_t lastEndLength = lastEnd ? TextLength(lastEnd) : 0;
-  int32_t size = total + lastEndLength;
-  uint8_t* text = static_cast<uint8_t*>(MemoryAlloc(static_cast<size_t>(size)));
-  if (!text) return eSortNoMemory;
+int32_t CFile::SortedTextBuild(CSortBuffer& lines, uint8_t* text, int32_t size, const char* lastEnd,
+                               int32_t* length) {
+  const int32_t count = lines.UnitCount();
+  const int32_t lastEndLength = lastEnd ? TextLength(lastEnd) : 0;
   int32_t w = 0;
-  for (int32_t i = 0; result == eSortDone && i < count; ++i) {
+  for (int32_t i = 0; i < count; ++i) {
     CSortBuffer::structLine* line = lines.LineGet(i);
     if (PositionSet(line->offset) != line->offset ||
         DataRead(text + w, size - w, line->length) != line->length) {
-      result = eSortLineRead;
-      break;
+      return eSortLineRead;
     }
     line->offset = w;
     w += line->length;
@@ -784,22 +776,46 @@ int32_t CFile::LinesSort(CSortBuffer& lines) {
       w += lastEndLength;
     }
   }
+  *length = w;
+  return eSortDone;
+}
 
-  // 4. The new content replaces the old one in one step.
-  if (result == eSortDone) {
-    if (ImageIs()) {
-      if (m_pImage->SizeGrow(w) < 1) {
-        result = eSortNoMemory;
-      } else {
-        memcpy(m_pImage->data, text, static_cast<size_t>(w));
-        m_pImage->used = w;
-        m_position = 0;
-        ++m_changeCount;
-      }
-    } else if ((m_mode & eFileModeWrite) == 0 || StreamFlush() < 1 || ContentReplace(text, w, 1) != 1) {
-      result = eSortWriteFailed;
-    }
+int32_t CFile::SortedContentWrite(const uint8_t* text, int32_t n) {
+  if (ImageIs()) {
+    if (m_pImage->SizeGrow(n) < 1) return eSortNoMemory;
+    memcpy(m_pImage->data, text, static_cast<size_t>(n));
+    m_pImage->used = n;
+    m_position = 0;
+    ++m_changeCount;
+    return eSortDone;
   }
+  if ((m_mode & eFileModeWrite) == 0 || StreamFlush() < 1 || ContentReplace(text, n, 1) != 1) {
+    return eSortWriteFailed;
+  }
+  return eSortDone;
+}
+
+int32_t CFile::LinesSort(CSortBuffer& lines) {
+  lines.BytesClear();
+  if (!m_pStream || m_descriptor == 0) return eSortNotOpen;
+  if (PositionSet(0) != 0) return eSortRewind;
+  int32_t total = 0;
+  int32_t result = LineRecordsCollect(lines, &total);
+  if (result != eSortDone || lines.UnitCount() < 2) return result;
+  result = LineRecordsOrder(lines);
+  if (result != eSortDone) return result;
+  if (lines.OffsetsAscending()) return eSortDone;  // already in order: nothing is rewritten
+
+  // The sorted text is built whole before anything is written. A last line without line end that does
+  // not sort last takes the line end of the line that sorts last.
+  const char* lastEnd = LineEndText(lines.LineGet(lines.UnitCount() - 1)->lineEnd);
+  const int32_t size = total + (lastEnd ? TextLength(lastEnd) : 0);
+  uint8_t* text = static_cast<uint8_t*>(MemoryAlloc(static_cast<size_t>(size)));
+  if (!text) return eSortNoMemory;
+  int32_t length = 0;
+  result = SortedTextBuild(lines, text, size, lastEnd, &length);
+  // The new content replaces the old one in one step.
+  if (result == eSortDone) result = SortedContentWrite(text, length);
   MemoryFree(text);
   return result;
 }

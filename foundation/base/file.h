@@ -291,6 +291,18 @@ class CFile : public CFileIO {
 
  private:
   char m_fileName[1024];
+
+  // The steps of LinesSort, each an enumLinesSort result. One record per line of the file from the
+  // current position on; total gets the bytes they cover.
+  int32_t LineRecordsCollect(CSortBuffer& lines, int32_t* total);
+  // Puts the records into the order of their lines' first 127 characters (a stable sort).
+  int32_t LineRecordsOrder(CSortBuffer& lines);
+  // Copies the lines in record order into text (size bytes), a line without line end before the last
+  // taking lastEnd; the records then describe the new text. length gets its bytes.
+  int32_t SortedTextBuild(CSortBuffer& lines, uint8_t* text, int32_t size, const char* lastEnd,
+                          int32_t* length);
+  // The text becomes the file's whole content: the image, or the stream through ContentReplace.
+  int32_t SortedContentWrite(const uint8_t* text, int32_t n);
 };
 
 // The line records of CFile::LinesSort: units of one structLine each, grown by 50 records at a time.
