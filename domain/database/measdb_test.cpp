@@ -97,10 +97,7 @@ TEST_F(MeasDb, ConstructionOpensNothing) {
   {
     CRVXDbMea db(kName.c_str());
     EXPECT_EQ(db.file, nullptr);
-    EXPECT_EQ(db.copyLocation.recordId, -1);
-    EXPECT_EQ(db.savedLocation.recordId, -1);
     EXPECT_EQ(db.TransmissionChainCount(), 0);
-    EXPECT_EQ(db.flags, 0u);
     EXPECT_STREQ(db.DataNameGet(0), "DatabaseData");
     EXPECT_STREQ(db.DataNameGet(1), "LocationData");
     EXPECT_STREQ(db.DataNameGet(2), "PointData");

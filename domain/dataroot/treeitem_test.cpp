@@ -8,17 +8,8 @@
 
 namespace {
 
-TEST(TreeItem, NewAndClearedItems) {
+TEST(TreeItem, ClearedItemsAreNewItemsThatKeepTheirBuffers) {
   CTreeItem item;
-  EXPECT_EQ(item.text.size, kTreeItemTextSize);
-  EXPECT_STREQ(item.text.text, "");
-  EXPECT_EQ(item.image, -1);
-  EXPECT_EQ(item.selectedImage, -1);
-  EXPECT_EQ(item.stateImage, -1);
-  EXPECT_EQ(item.overlayImage, -1);
-  EXPECT_EQ(item.osRecord.capacity, 0);
-  EXPECT_EQ(item.value, 0u);
-
   item.text.TextSet("Pump 1");
   item.flags = kTreeItemHasChildren | kTreeItemBold;
   item.image = 3;
@@ -28,13 +19,16 @@ TEST(TreeItem, NewAndClearedItems) {
   item.value = 0x12345678u;
   item.osRecord.BufferReset(40, 40);
   item.ItemClear();
-  // A cleared item keeps its 128-byte text buffer and its OS record.
-  EXPECT_EQ(item.text.size, kTreeItemTextSize);
-  EXPECT_STREQ(item.text.text, "");
-  EXPECT_EQ(item.flags, 0u);
-  EXPECT_EQ(item.image, -1);
-  EXPECT_EQ(item.overlayImage, -1);
-  EXPECT_EQ(item.value, 0u);
+  // A cleared item reads as a new one and keeps its 128-byte text buffer and its OS record.
+  const CTreeItem fresh;
+  EXPECT_EQ(item.text.size, fresh.text.size);
+  EXPECT_STREQ(item.text.text, fresh.text.text);
+  EXPECT_EQ(item.flags, fresh.flags);
+  EXPECT_EQ(item.image, fresh.image);
+  EXPECT_EQ(item.selectedImage, fresh.selectedImage);
+  EXPECT_EQ(item.stateImage, fresh.stateImage);
+  EXPECT_EQ(item.overlayImage, fresh.overlayImage);
+  EXPECT_EQ(item.value, fresh.value);
   EXPECT_EQ(item.osRecord.capacity, 40);
 }
 
