@@ -57,7 +57,6 @@ class CFileOSFault : public CFileOS {
   int32_t StreamDescriptor(FILE* stream) override;
   int32_t DescriptorLength(int32_t descriptor) override;
   int32_t DescriptorSizeSet(int32_t descriptor, int32_t length) override;
-  int32_t FileCopy(const char* source, const char* target) override;
   int32_t FileRemove(const char* name) override;
   int32_t FileReplace(const char* source, const char* target) override;
   int32_t DirectoryCreate(const char* name) override;
@@ -71,6 +70,7 @@ class CFileOSFault : public CFileOS {
   int32_t m_armedAt = 0;
   int32_t m_fired = 0;
   int32_t m_counts[eFaultKinds] = {};
+  FILE* m_pReadError = nullptr;  // the stream whose last read failed (not at its end until read again)
 
   // Counts a call of kind: 1 when it is the one to fail.
   int32_t FailNow(enumFault kind);

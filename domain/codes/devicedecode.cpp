@@ -17,8 +17,12 @@ int32_t DeviceDateDecode(const uint8_t* stamp, CDate* date) {
   if (stamp == nullptr || date == nullptr) return kStampNotStored;
   const int32_t day = BcdValue(stamp[3]), month = BcdValue(stamp[4]), year = BcdValue(stamp[5]);
   // A damaged stamp (a byte that is not BCD, a month or day out of range) leaves the date as it was.
+  // The day is checked against the days of its month (February by the leap year), so that no
+  // 31 February is stored.
   if (day == kNotBcd || month == kNotBcd || year == kNotBcd) return kStampNotStored;
-  if (month + 1 > 12 || day + 1 > 31) return kStampNotStored;
+  if (month + 1 > 12) return kStampNotStored;
+  if (day + 1 > MonthDays(static_cast<uint8_t>(month + 1), static_cast<uint16_t>(year + 2000)))
+    return kStampNotStored;
   date->year = static_cast<uint16_t>(year + 2000);
   date->month = static_cast<uint8_t>(month + 1);
   date->day = static_cast<uint8_t>(day + 1);

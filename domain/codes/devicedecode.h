@@ -21,8 +21,9 @@ constexpr int32_t kStampNotStored = 0;  // a null pointer or a damaged stamp: th
 
 // Reads the six stamp bytes at stamp (the caller guarantees them): month = BCD (byte 4) + 1, day =
 // BCD (byte 3) + 1, year = BCD (byte 5) + 2000, stored into date when all three bytes are BCD, the
-// month is at most 12 and the day at most 31: kStampStored. Otherwise (or for a null pointer) the date
-// is left as it was: kStampNotStored.
+// month is at most 12 and the day at most the days of that month in that year (no 31 February, no
+// 29 February of a common year): kStampStored. Otherwise (or for a null pointer) the date is left as
+// it was: kStampNotStored.
 int32_t DeviceDateDecode(const uint8_t* stamp, CDate* date);
 
 // Reads the three bytes seconds, minutes, hours at stamp and stores {zone 0, hour, minute, second} into
