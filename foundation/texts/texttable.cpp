@@ -22,13 +22,13 @@ const structLanguage g_LanguageTable[kLanguageCount] = {
 const char* const g_CountryCodeTable[kCountryCount] = {
     "00",  // no country
 #define KD_COUNTRY(code, english, polish) code,
-#include "foundation/os/texts_country.inc"
+#include "foundation/texts/texts_country.inc"
 #undef KD_COUNTRY
 };
 
 const char* const g_CountryNameTable[kCountryCount - 1][2] = {
 #define KD_COUNTRY(code, english, polish) {english, polish},
-#include "foundation/os/texts_country.inc"
+#include "foundation/texts/texts_country.inc"
 #undef KD_COUNTRY
 };
 
