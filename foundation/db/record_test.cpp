@@ -378,6 +378,7 @@ TEST(RecordFile, WrittenRecordReadsBackAndOneChangedMagicByteFails) {
 // is allocated: a damaged length never asks for memory (about 2 GiB here). A sound record allocates
 // its data, which shows that the count sees the allocation.
 TEST(RecordFile, ARecordThatDoesNotFitAllocatesNothing) {
+  kdtest::CWorkDirTemp workDir;
   const std::string name = "kd_db_record_fit.db";
   const Bytes sound = Record(1, 2, 3, 1, std::string(20, 'd'));
   // The first record's two length fields set to total and total - 42.
