@@ -33,7 +33,7 @@ class CDatabaseFile : public CRecord, public CDatabase {
   // Closes, then deletes the property table.
   ~CDatabaseFile() override;
 
-  // Slots 9 to 11: names of kinds for reports.
+  // The names of chain, record and data kinds that reports print (the application names its own).
   virtual const char* ChainNameGet(int32_t kind);
   virtual const char* RecordNameGet(int32_t kind);
   virtual const char* DataNameGet(int32_t kind);

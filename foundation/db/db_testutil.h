@@ -110,7 +110,7 @@ inline void FileGone(const std::string& name) {
   remove((name + "i~").c_str());
 }
 
-// A database file without index (the open-and-check slot opens it plainly).
+// A database file without index (its DatabaseOpenCheck opens it plainly).
 class CPlainDb : public CDatabaseFile {
  public:
   explicit CPlainDb(const std::string& name) : CDatabaseFile(name.c_str(), -1) {}

@@ -15,7 +15,7 @@ namespace {
 
 const std::string kName = "kd_db_record.db";
 
-// Records every call of slot 5 and can refuse phase 0 or fail phase 1.
+// Records every call of RecordChangeNotify and can refuse phase 0 or fail phase 1.
 class CNotifyDb : public CPlainDb {
  public:
   struct structCall {
