@@ -7,7 +7,7 @@
 #include "foundation/base/number.h"
 #include "foundation/base/numeric.h"
 #include "toolkit/diagramwin.h"
-#include "views/shared/levels.h"
+#include "foundation/base/level.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "domain/treeitem.h"
+#include "domain/dataroot/treeitem.h"
 #include "toolkit/window.h"
 
 // Image list slots of ImageAdd.
