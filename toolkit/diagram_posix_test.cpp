@@ -9,6 +9,7 @@
 #include "tests/canvas_metrics.h"
 #include "toolkit/diagram.h"
 #include "toolkit/diagram_testutil.h"
+#include "toolkit/diagramwin.h"
 
 namespace {
 
@@ -258,6 +259,35 @@ TEST(Diagram, DifferenceModeTakesItsReferenceAndDropsTheUpperBandLine) {
   EXPECT_EQ(ImagesLeft(d.rec.recorder, d.area).size(), 5u);  // the reference line stays, the upper one goes
   d.Draw();
   EXPECT_EQ(ImagesLeft(d.rec.recorder, d.area).size(), 5u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DiagramWindowNative, ViewCentringWithoutAStepOrAPoint) {
+  struct Case {
+    double step;
+    double cursor;
+    bool point;
+    double offset, end;
+  };
+  const Case cases[] = {
+      {10, 130, true, 50, 150},  // whole steps, at least half the range
+      {0, 110, true, 50, 150},   // no step: moved by the distance, at least half the range
+      {0, 170, true, 70, 170},  {10, 130, false, 0, 100},  // no cursor point: nothing moves
+      {10, 60, true, 0, 100},                              // inside: nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cursor);
+    TValuesDiagram<CUIWinDiagram> d;
+    d.X().ValueScaleSet(0, 100, c.step);
+    d.cursorPoint.index = c.point ? 7 : -1;
+    d.cursorPoint.x = c.cursor;
+    d.ViewCentre();
+    EXPECT_DOUBLE_EQ(d.X().valueMap->offset, c.offset);
+    EXPECT_DOUBLE_EQ(d.X().valueMap->end, c.end);
+  }
 }
 
 }  // namespace
