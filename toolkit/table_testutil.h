@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 #include "toolkit/table.h"
 
 // The texts of the choices of the editor tests: 1 "Off", 2 "Low", 3 "High", 4 "Auto".

@@ -7,7 +7,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "domain/meatypes.h"
+#include "domain/database/meatypes.h"
 
 const uint32_t* g_pDeviceVariantMask = nullptr;
 

@@ -23,7 +23,7 @@
 #include "foundation/base/buffer.h"
 #include "foundation/base/number.h"
 #include "foundation/base/str.h"
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 #include "toolkit/controls.h"
 #include "toolkit/window.h"
 
