@@ -382,6 +382,25 @@ TEST_F(DbDamage, PartialEntryAtTheEndIsNeverRead) {
   index.IndexClose();
 }
 
+// An entry whose position lies near the top of the i32 range (an index that does not belong to its
+// file): a shift that would carry it past the range fails instead of wrapping, and a shift back down
+// still works.
+TEST_F(DbDamage, ShiftThatWouldLeaveThePositionRangeFails) {
+  const Bytes file = Join(
+      {IndexHeader(), IndexEntry(1, 1, 1, 0, 2, 0, 0, 50), IndexEntry(2, 1, 1, 0x7ffffffe, 3, 0, 0, 50)});
+  FileWrite(kIndexName, file);
+  CIndexFile index;
+  ASSERT_EQ(index.FileOpen(kIndexName.c_str(), eFileModeUpdate), 1);
+  EXPECT_EQ(index.EntriesShift(10, 7), -1);
+  index.IndexClose();
+  EXPECT_EQ(FileRead(kIndexName), file);
+  ASSERT_EQ(index.FileOpen(kIndexName.c_str(), eFileModeUpdate), 1);
+  EXPECT_EQ(index.EntriesShift(10, -0x7ffffff0), 1);
+  index.IndexClose();
+  EXPECT_EQ(FileRead(kIndexName),
+            Join({IndexHeader(), IndexEntry(1, 1, 1, 0, 2, 0, 0, 50), IndexEntry(2, 1, 1, 14, 3, 0, 0, 50)}));
+}
+
 TEST_F(DbDamage, StaleIndexFromACrashIsCutWhenOpened) {
   FileWrite(kName, Sound());
   // A leftover index with more entries than the database has records.
