@@ -100,8 +100,20 @@ int32_t CFileIndex::IndexOpen(const char* databaseName, int32_t memory) {
   return IndexFileOpen(name, memory);
 }
 
+namespace {
+
+int32_t g_IndexMemoryGrowthStep = kIndexMemoryGrowthStep;
+
+}  // namespace
+
+int32_t CFileIndex::MemoryGrowthStepSet(int32_t step) {
+  const int32_t before = g_IndexMemoryGrowthStep;
+  g_IndexMemoryGrowthStep = step >= 1 ? step : kIndexMemoryGrowthStep;
+  return before;
+}
+
 int32_t CFileIndex::IndexFileOpen(const char* indexName, int32_t memory) {
-  if (memory) GrowthStepSet(10485760);
+  if (memory) GrowthStepSet(g_IndexMemoryGrowthStep);
   const int32_t opened =
       FileOpen(indexName, memory ? (eFileModeReadWrite | eFileModeMemory) : eFileModeReadWrite);
   if (opened < 1) {

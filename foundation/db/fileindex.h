@@ -24,6 +24,8 @@ constexpr int32_t kIndexHeaderTextSize = 64;
 constexpr int32_t kIndexHeaderSize = 68;  // header text and block length
 constexpr int32_t kIndexEntrySize = 32;
 constexpr int32_t kIndexReadStep = 10240;  // bytes of one block of entries (320 entries)
+// Growth step of an index held in memory (its image grows by this many bytes at a time).
+constexpr int32_t kIndexMemoryGrowthStep = 10485760;
 // Results of CFileIndex::IndexOpen / IndexFileOpen.
 constexpr int32_t kIndexOpenFailed = static_cast<int32_t>(0x80000000u);  // header or build failed
 constexpr int32_t kIndexNameBlank = static_cast<int32_t>(0x80000001u);
@@ -108,6 +110,10 @@ class CFileIndex : public CFileType {
   // file behind it and builds the entries (slot 1). 1; the open's result when it failed; kIndexOpenFailed
   // when the header or the build failed (the file is closed then).
   int32_t IndexFileOpen(const char* indexName, int32_t memory);
+  // The growth step every index opened in memory from now on takes (kIndexMemoryGrowthStep unless set;
+  // a step below 1 sets it back). The fuzz targets, which open thousands of tiny databases a second,
+  // take a small one. Returns the step that was in force.
+  static int32_t MemoryGrowthStepSet(int32_t step);
   // Rewinds and writes the header (flushed). 68; -1 failed.
   int32_t IndexHeaderWrite();
   // Rewinds, checks the header text and the block length 0. 68 with the position on the first entry;
