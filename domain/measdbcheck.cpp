@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct structImageRecord {
   int32_t chainId = 0;
   int32_t ownChainId = 0;
   int32_t recordId = 0;
+  int32_t dataKind = 0;
+  uint16_t flags = 0;
+  uint16_t appBits = 0;
 };
 
 // Collects the records of the image in file order; false when one is damaged.
@@ -45,70 +49,517 @@ bool ImageRecordsCollect(const CBuffer* image, std::vector<structImageRecord>& o
     r.chainId = L::FieldGet(h, L::kOffChainId);
     r.ownChainId = L::FieldGet(h, L::kOffOwnChainId);
     r.recordId = L::FieldGet(h, L::kOffRecordId);
+    r.dataKind = L::FieldGet(h, L::kOffDataKind);
+    r.flags = L::Field16Get(h, L::kOffFlags);
+    r.appBits = L::Field16Get(h, L::kOffAppBits);
     out.push_back(r);
     p += static_cast<int32_t>(total);
   }
   return true;
 }
 
-// Walks the tree of the image records from the root chain 0, depth first in file order. Every record
-// reached is reported to reached (false aborts). An own chain that was walked already (the chains lead
-// back into themselves, or two records own one chain) is not walked again: with cut set its owner gets
-// a fresh own chain id above chainMax, written into the image; without it the walk reports damage.
-// Returns 1 sound or mended, 0 damage found (cut not set), -1 aborted, -2 no fresh chain id left.
-template <class F>
-int32_t TreeWalk(CBuffer* image, const std::vector<structImageRecord>& records, bool cut, int32_t* chainMax,
-                 int32_t* cutCount, F reached) {
-  // Records ordered by chain, each chain in file order.
-  std::vector<int32_t> order(records.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int32_t a, int32_t b) { return records[a].chainId < records[b].chainId; });
-  auto range = [&](int32_t chain, size_t* first, size_t* last) {
-    auto lo = std::lower_bound(order.begin(), order.end(), chain,
-                               [&](int32_t i, int32_t c) { return records[i].chainId < c; });
-    auto hi = std::upper_bound(order.begin(), order.end(), chain,
-                               [&](int32_t c, int32_t i) { return c < records[i].chainId; });
-    *first = static_cast<size_t>(lo - order.begin());
-    *last = static_cast<size_t>(hi - order.begin());
-  };
+// The chain the header record (the first record of the file) owns: the top locations stand in it.
+constexpr int32_t kTopChain = 1;
+
+// 1 when the data of the record at offset reads as a location: behind the name, the text that joins
+// comment and signature holds the separator token (every location writer puts it there).
+bool DataLooksLikeLocation(const CBuffer* image, int32_t offset) {
+  const int32_t total = static_cast<int32_t>(BytesU32Get(image->data + offset));
+  const uint8_t* d = image->data + offset + kRecordOverhead;
+  const uint8_t* end = image->data + offset + total;
+  const uint8_t* name = static_cast<const uint8_t*>(memchr(d, 0, static_cast<size_t>(end - d)));
+  if (!name) return false;
+  const uint8_t* text = name + 1;
+  const uint8_t* textEnd = static_cast<const uint8_t*>(memchr(text, 0, static_cast<size_t>(end - text)));
+  if (!textEnd) return false;
+  const size_t n = static_cast<size_t>(textEnd - text);
+  const size_t k = kLocationSignatureTokenLength;
+  for (size_t i = 0; i + k <= n; ++i) {
+    if (memcmp(text + i, g_LocationSignatureToken, k) == 0) return true;
+  }
+  return false;
+}
+
+// The structure of a record image as a tree: the header record (the first record) in chain 0 with id 0
+// and own chain kTopChain; property records (data kind 0) in chain 0; everything else reached from the
+// top chain through own chains. The tree is sound when every record is reached, no own chain is
+// reached twice, and a live record is reached only through live ones (a record below a removed one
+// would be dropped with it at the next compaction).
+//
+// Damaged() tells whether anything would have to change. Mend() changes the image's headers until the
+// tree is sound, keeping every link that still holds:
+//   - the header record is live, of data kind 0 and owns the top chain;
+//   - a negative chain id (also an own chain id) stands for one chain: each such value gets one fresh
+//     chain id in every record that carries it, so records and their children stay together;
+//   - a record whose own chain was reached already (a cycle, a chain owned twice, a record owning the
+//     chain it stands in) loses that own chain;
+//   - a record the walk does not reach goes back where its ids still place it: when nothing owns its
+//     chain, a reached record that lost its own chain (the nearest before it in the file first, then
+//     after it) and may hold it takes that chain back; otherwise the record moves into the own chain of
+//     the reached record nearest before it in the file, or of that record's nearest parent, that may
+//     hold it; else the same after it; else into the top chain. A property record goes back to chain
+//     0. A chain cycle cut off from the tree is opened at its first record in the file;
+//   - a record that lost its own chain and took none back gets a fresh, empty one;
+//   - a negative data kind becomes the kind its place gives it (a measurement under a measurement type,
+//     a location under the header record, under a location a location when its data reads as one, else
+//     a measurement type);
+//   - a removed record that a live record is reached through is live again.
+// No record is moved in the file, dropped or changed beyond its header.
+class CTreeMend {
+ public:
+  using Report = bool (*)(void* data);
+
+  CTreeMend(CBuffer* image, std::vector<structImageRecord>& records, bool mend)
+      : m_image(image), m_records(records), m_mend(mend) {}
+
+  // True when the tree is not sound (only checking).
+  bool Damaged();
+  // Mends; report is called with data for every record reached (false aborts). 1 done, -1 aborted,
+  // -2 no fresh chain id left. The number of header fields changed goes to *changes.
+  int32_t Mend(Report report, void* data, int32_t* changes);
+
+ private:
+  CBuffer* m_image;
+  std::vector<structImageRecord>& m_records;
+  bool m_mend;
+  Report m_pReport = nullptr;
+  void* m_pReportData = nullptr;
+  bool m_aborted = false;
+  int32_t m_chainMax = -1;
+  int32_t m_changes = 0;
+  // Chain id -> its records, and own chain id -> the records owning it, each in file order. A record
+  // whose chain (own chain) was changed stays listed under the old one: readers skip such entries.
+  std::unordered_map<int32_t, std::vector<int32_t>> m_members;
+  std::unordered_map<int32_t, std::vector<int32_t>> m_owners;
+  std::unordered_set<int32_t> m_walked;  // chains reached (or claimed by a property record)
+  std::vector<int32_t> m_parent;         // the record each was reached through; -1 for chain 0
+  std::vector<uint8_t> m_reached;
+  std::vector<uint8_t> m_chainless;  // lost its own chain
+  std::vector<int32_t> m_order;      // records in the order reached
+
+  uint8_t* Header(int32_t i) { return m_image->data + m_records[i].offset + 4; }
+  void ChainSet(int32_t i, int32_t chain);
+  void OwnSet(int32_t i, int32_t own);
+  void KindSet(int32_t i, int32_t kind);
+  void FlagsSet(int32_t i, uint16_t flags);
+  int32_t ChainFresh();
+  bool Build();
+  bool Roots();
+  bool Visit(int32_t i, int32_t parent);
+  bool Walk(int32_t chain, int32_t parent, int32_t only);
+  bool Fits(int32_t child, int32_t owner) const;
+  int32_t OwnerNearest(int32_t child) const;
+  int32_t OwnerUnreached(int32_t i) const;
+  bool Owned(int32_t chain) const;
+  bool OwnLost(int32_t i, int32_t chain) const;
+  int32_t CyclePick() const;
+  bool Attach(int32_t t);
+  bool Finish();
+};
+
+void CTreeMend::ChainSet(int32_t i, int32_t chain) {
+  m_members[chain].push_back(i);
+  m_records[i].chainId = chain;
+  L::FieldSet(Header(i), L::kOffChainId, chain);
+  ++m_changes;
+}
+
+void CTreeMend::OwnSet(int32_t i, int32_t own) {
+  m_owners[own].push_back(i);
+  m_records[i].ownChainId = own;
+  L::FieldSet(Header(i), L::kOffOwnChainId, own);
+  ++m_changes;
+}
+
+void CTreeMend::KindSet(int32_t i, int32_t kind) {
+  m_records[i].dataKind = kind;
+  L::FieldSet(Header(i), L::kOffDataKind, kind);
+  ++m_changes;
+}
+
+void CTreeMend::FlagsSet(int32_t i, uint16_t flags) {
+  m_records[i].flags = flags;
+  L::Field16Set(Header(i), L::kOffFlags, flags);
+  ++m_changes;
+}
+
+int32_t CTreeMend::ChainFresh() {
+  if (m_chainMax == INT32_MAX) return -1;
+  return ++m_chainMax;
+}
+
+// Indexes the chains; while mending gives the header record its place and every negative chain value a
+// fresh chain id. False when checking found damage, or when no fresh chain id is left.
+bool CTreeMend::Build() {
+  const int32_t n = static_cast<int32_t>(m_records.size());
+  if (n == 0) return false;
+  for (int32_t i = 0; i < n; ++i) {
+    const structImageRecord& r = m_records[i];
+    m_chainMax = std::max(m_chainMax, std::max(r.chainId, r.ownChainId));
+    m_members[r.chainId].push_back(i);
+    m_owners[r.ownChainId].push_back(i);
+  }
+  m_parent.assign(static_cast<size_t>(n), -1);
+  m_reached.assign(static_cast<size_t>(n), 0);
+  m_chainless.assign(static_cast<size_t>(n), 0);
+  // Corruption: a header record that is removed, of another kind, or owns another chain than the top.
+  const structImageRecord h = m_records[0];
+  if (h.dataKind != eDataDatabase || h.ownChainId != kTopChain || (h.flags & kRecordFlagRemoved)) {
+    if (!m_mend) return false;
+    if (h.dataKind != eDataDatabase) KindSet(0, eDataDatabase);
+    if (h.flags & kRecordFlagRemoved) FlagsSet(0, static_cast<uint16_t>(h.flags & ~kRecordFlagRemoved));
+    if (h.ownChainId != kTopChain) OwnSet(0, kTopChain);
+  }
+  // Corruption: negative chain ids and data kinds, which the index leaves out.
+  std::unordered_map<int32_t, int32_t> fresh;
+  for (int32_t i = 0; i < n; ++i) {
+    const structImageRecord& r = m_records[i];
+    if (!m_mend && (r.chainId < 0 || r.ownChainId < 0 || r.dataKind < 0)) return false;
+    for (int32_t v : {r.chainId, r.ownChainId}) {
+      if (v >= 0 || fresh.count(v)) continue;
+      const int32_t id = ChainFresh();
+      if (id < 0) return false;
+      fresh[v] = id;
+    }
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    if (m_records[i].chainId < 0) ChainSet(i, fresh[m_records[i].chainId]);
+    if (m_records[i].ownChainId < 0) OwnSet(i, fresh[m_records[i].ownChainId]);
+  }
+  return true;
+}
+
+// Reaches the property records of chain 0 (the chains they own are no part of the tree) and walks the
+// tree from the top chain.
+bool CTreeMend::Roots() {
+  for (int32_t i : m_members[0]) {
+    if (m_records[i].chainId != 0 || m_records[i].dataKind != eDataDatabase || m_reached[i]) continue;
+    if (!Visit(i, -1)) return false;
+    if (i != 0) m_walked.insert(m_records[i].ownChainId);
+  }
+  m_walked.insert(0);
+  m_walked.insert(kTopChain);
+  return Walk(kTopChain, 0, -1);
+}
+
+bool CTreeMend::Visit(int32_t i, int32_t parent) {
+  m_reached[i] = 1;
+  m_parent[i] = parent;
+  m_order.push_back(i);
+  if (m_pReport && !m_pReport(m_pReportData)) {
+    m_aborted = true;
+    return false;
+  }
+  return true;
+}
+
+// Walks the records of the chain reached through parent (only: just that record of it, -1 all) and
+// everything below them, depth first in file order. False when aborted or when checking found damage.
+bool CTreeMend::Walk(int32_t chain, int32_t parent, int32_t only) {
   struct structFrame {
-    size_t position;
-    size_t end;
+    int32_t chain;
+    int32_t parent;
+    size_t next;
   };
-  std::unordered_set<int32_t> walked;
   std::vector<structFrame> stack;
-  structFrame top{0, 0};
-  range(0, &top.position, &top.end);
-  walked.insert(0);
-  stack.push_back(top);
+  std::vector<int32_t> single;
+  if (only >= 0) single.push_back(only);
+  stack.push_back({chain, parent, 0});
   while (!stack.empty()) {
-    structFrame& f = stack.back();
-    if (f.position >= f.end) {
+    const structFrame f = stack.back();
+    const std::vector<int32_t>& members = stack.size() == 1 && only >= 0 ? single : m_members[f.chain];
+    if (f.next >= members.size()) {
       stack.pop_back();
       continue;
     }
-    const structImageRecord r = records[order[f.position++]];
-    if (!reached()) return -1;
-    if (walked.count(r.ownChainId)) {
-      // Corruption: the own chain leads back into a chain walked already (a cycle or a shared chain).
-      if (!cut) return 0;
-      if (*chainMax == INT32_MAX) return -2;
-      L::FieldSet(image->data + r.offset + 4, L::kOffOwnChainId, ++*chainMax);
-      ++*cutCount;
+    ++stack.back().next;
+    const int32_t i = members[f.next];
+    const structImageRecord& r = m_records[i];
+    if (m_reached[i] || r.chainId != f.chain) continue;
+    if (!Visit(i, f.parent)) return false;
+    // Corruption: a live record below a removed one.
+    if (!m_mend && !(r.flags & kRecordFlagRemoved)) {
+      for (int32_t a = f.parent; a >= 0; a = m_parent[a]) {
+        if (m_records[a].flags & kRecordFlagRemoved) return false;
+      }
+    }
+    if (m_walked.count(r.ownChainId)) {
+      // Corruption: the own chain was reached already (a cycle, a chain owned twice, a record owning
+      // the chain it stands in): the record loses it.
+      if (!m_mend) return false;
+      m_chainless[i] = 1;
       continue;
     }
-    walked.insert(r.ownChainId);
-    structFrame child{0, 0};
-    range(r.ownChainId, &child.position, &child.end);
-    stack.push_back(child);
+    m_walked.insert(r.ownChainId);
+    stack.push_back({r.ownChainId, i, 0});
   }
-  return 1;
+  return true;
+}
+
+// Whether the record child may stand in the own chain of owner (a live record): a measurement under a
+// measurement type, a measurement type under a location, any other record under the header record or
+// under a location whose level allows it (Group: Group, Machine; Machine: Point; Point: none; a level
+// missing on either side: any).
+bool CTreeMend::Fits(int32_t child, int32_t owner) const {
+  const structImageRecord& c = m_records[child];
+  const structImageRecord& o = m_records[owner];
+  if (o.flags & kRecordFlagRemoved) return false;
+  if (c.dataKind == eDataMeasurement) return o.dataKind == eDataPoint;
+  if (c.dataKind == eDataPoint) return o.dataKind == eDataLocation;
+  if (owner == 0) return true;
+  if (o.dataKind != eDataLocation) return false;
+  const int32_t parentLevel = CRVXTreeRecords::LocationStruct::LevelFromFlags(o.appBits);
+  const int32_t childLevel =
+      c.dataKind == eDataLocation ? CRVXTreeRecords::LocationStruct::LevelFromFlags(c.appBits) : eLevelNone;
+  if (childLevel == eLevelNone) return true;
+  switch (parentLevel) {
+    case eLevelGroup:
+      return childLevel != eLevelPoint;
+    case eLevelMachine:
+      return childLevel == eLevelPoint;
+    case eLevelPoint:
+      return false;
+    default:
+      return true;
+  }
+}
+
+int32_t CTreeMend::OwnerNearest(int32_t child) const {
+  const int32_t n = static_cast<int32_t>(m_records.size());
+  auto climb = [&](int32_t from) {
+    for (int32_t a = from; a >= 0; a = m_parent[a]) {
+      if (Fits(child, a)) return a;
+    }
+    return -1;
+  };
+  for (int32_t i = child - 1; i >= 0; --i) {
+    if (!m_reached[i]) continue;
+    const int32_t owner = climb(i);
+    if (owner >= 0) return owner;
+    break;
+  }
+  for (int32_t i = child + 1; i < n; ++i) {
+    if (!m_reached[i]) continue;
+    const int32_t owner = climb(i);
+    if (owner >= 0) return owner;
+    break;
+  }
+  return 0;
+}
+
+// The first record in the file, not reached, that owns the chain record i stands in; -1 when none.
+int32_t CTreeMend::OwnerUnreached(int32_t i) const {
+  const int32_t chain = m_records[i].chainId;
+  auto it = m_owners.find(chain);
+  if (it == m_owners.end()) return -1;
+  for (int32_t o : it->second) {
+    if (!m_reached[o] && m_records[o].ownChainId == chain) return o;
+  }
+  return -1;
+}
+
+// Whether record i (reached, not the header record) owns an empty chain while the ids around it say
+// it was given chain: the engine gives every new record the next free chain id as its own chain and the
+// next free record id as its id, so own chain id minus record id is the same for neighbours in the
+// file; i's own chain was lost when its id plus the difference of the record before or after it is
+// chain.
+bool CTreeMend::OwnLost(int32_t i, int32_t chain) const {
+  if (i == 0 || m_chainless[i]) return false;
+  const structImageRecord& r = m_records[i];
+  auto members = m_members.find(r.ownChainId);
+  if (members != m_members.end()) {
+    for (int32_t m : members->second) {
+      if (m_records[m].chainId == r.ownChainId) return false;  // its own chain holds records
+    }
+  }
+  const int32_t n = static_cast<int32_t>(m_records.size());
+  for (int32_t neighbour : {i - 1, i + 1}) {
+    if (neighbour < 0 || neighbour >= n) continue;
+    const int64_t difference =
+        static_cast<int64_t>(m_records[neighbour].ownChainId) - m_records[neighbour].recordId;
+    if (static_cast<int64_t>(r.recordId) + difference == chain) return true;
+  }
+  return false;
+}
+
+bool CTreeMend::Owned(int32_t chain) const {
+  auto it = m_owners.find(chain);
+  if (it == m_owners.end()) return false;
+  for (int32_t o : it->second) {
+    if (m_records[o].ownChainId == chain) return true;
+  }
+  return false;
+}
+
+// When every unreached record hangs below another unreached one: the first record in the file of the
+// cycle that the first unreached record leads up to.
+int32_t CTreeMend::CyclePick() const {
+  int32_t first = -1;
+  for (size_t i = 0; i < m_reached.size() && first < 0; ++i) {
+    if (!m_reached[i]) first = static_cast<int32_t>(i);
+  }
+  if (first < 0) return -1;
+  std::unordered_set<int32_t> path;
+  int32_t at = first;
+  while (at >= 0 && !path.count(at)) {
+    path.insert(at);
+    at = OwnerUnreached(at);
+  }
+  if (at < 0) return first;
+  int32_t earliest = at;
+  for (int32_t c = OwnerUnreached(at); c >= 0 && c != at; c = OwnerUnreached(c))
+    earliest = std::min(earliest, c);
+  return earliest;
+}
+
+// Brings the unreached record t back and walks what hangs below it.
+bool CTreeMend::Attach(int32_t t) {
+  const int32_t chain = m_records[t].chainId;
+  if (m_records[t].dataKind == eDataDatabase) {
+    // A property record goes back to chain 0; the chain it owns is no part of the tree.
+    ChainSet(t, 0);
+    if (!Visit(t, -1)) return false;
+    m_walked.insert(m_records[t].ownChainId);
+    return true;
+  }
+  if (chain != 0 && !m_walked.count(chain) && !Owned(chain)) {
+    // Nothing owns the chain: a record that lost its own chain takes it back; failing that, a record
+    // whose own chain is empty and whose place among the ids names this chain as the one it was given.
+    const int32_t n = static_cast<int32_t>(m_records.size());
+    int32_t best = -1;
+    for (int32_t pass = 0; pass < 2 && best < 0; ++pass) {
+      auto candidate = [&](int32_t i) {
+        if (!m_reached[i] || !Fits(t, i)) return false;
+        return pass == 0 ? m_chainless[i] != 0 : OwnLost(i, chain);
+      };
+      for (int32_t i = t - 1; i >= 0 && best < 0; --i) {
+        if (candidate(i)) best = i;
+      }
+      for (int32_t i = t + 1; i < n && best < 0; ++i) {
+        if (candidate(i)) best = i;
+      }
+    }
+    if (best >= 0) {
+      m_chainless[best] = 0;
+      OwnSet(best, chain);
+      m_walked.insert(chain);
+      return Walk(chain, best, -1);
+    }
+  }
+  const int32_t owner = OwnerNearest(t);
+  if (m_chainless[owner]) {
+    const int32_t own = ChainFresh();
+    if (own < 0) return false;
+    m_chainless[owner] = 0;
+    OwnSet(owner, own);
+    m_walked.insert(own);
+  }
+  ChainSet(t, m_records[owner].ownChainId);
+  return Walk(m_records[owner].ownChainId, owner, t);
+}
+
+bool CTreeMend::Finish() {
+  const int32_t n = static_cast<int32_t>(m_records.size());
+  for (int32_t i = 0; i < n; ++i) {
+    if (!m_chainless[i]) continue;
+    const int32_t own = ChainFresh();
+    if (own < 0) return false;
+    m_chainless[i] = 0;
+    OwnSet(i, own);
+  }
+  // Negative data kinds, in the order reached: a parent's kind is settled before its children's.
+  for (int32_t i : m_order) {
+    if (m_records[i].dataKind >= 0) continue;
+    const int32_t p = m_parent[i];
+    int32_t kind = eDataLocation;
+    if (p < 0) {
+      kind = eDataDatabase;
+    } else if (m_records[p].dataKind == eDataPoint || m_records[p].dataKind == eDataMeasurement) {
+      kind = eDataMeasurement;
+    } else if (m_records[p].dataKind == eDataLocation) {
+      kind = DataLooksLikeLocation(m_image, m_records[i].offset) ? eDataLocation : eDataPoint;
+    }
+    KindSet(i, kind);
+  }
+  // A removed record that a live one is reached through is live again.
+  for (int32_t i : m_order) {
+    if (m_records[i].flags & kRecordFlagRemoved) continue;
+    for (int32_t a = m_parent[i]; a >= 0; a = m_parent[a]) {
+      if (!(m_records[a].flags & kRecordFlagRemoved)) break;
+      FlagsSet(a, static_cast<uint16_t>(m_records[a].flags & ~kRecordFlagRemoved));
+    }
+  }
+  return true;
+}
+
+bool CTreeMend::Damaged() {
+  if (!Build()) return true;
+  // Corruption: a header record with another id than 0.
+  if (m_records[0].recordId != 0) return true;
+  if (!Roots()) return true;
+  for (uint8_t reached : m_reached) {
+    if (!reached) return true;  // corruption: a record the walk does not reach
+  }
+  return false;
+}
+
+int32_t CTreeMend::Mend(Report report, void* data, int32_t* changes) {
+  m_pReport = report;
+  m_pReportData = data;
+  auto result = [&](int32_t r) {
+    if (changes) *changes = m_changes;
+    return r;
+  };
+  auto failed = [&]() { return result(m_aborted ? -1 : -2); };
+  if (!Build()) return failed();
+  if (!Roots()) return failed();
+  // Passes over the file: every record not reached whose chain no unreached record owns is brought
+  // back in file order; a pass that finds none opens a cycle.
+  const int32_t n = static_cast<int32_t>(m_records.size());
+  for (;;) {
+    bool any = false;
+    bool left = false;
+    for (int32_t i = 0; i < n; ++i) {
+      if (m_reached[i]) continue;
+      if (OwnerUnreached(i) >= 0) {
+        left = true;
+        continue;
+      }
+      if (!Attach(i)) return failed();
+      any = true;
+    }
+    if (!left) break;
+    if (!any) {
+      const int32_t t = CyclePick();
+      if (t < 0) break;
+      if (!Attach(t)) return failed();
+    }
+  }
+  if (!Finish()) return failed();
+  return result(1);
 }
 
 }  // namespace
 
 // --- CScanRecords ---
+
+namespace {
+
+// Whether the 38 header bytes at h, found at position, can be a record the engine wrote: non-negative
+// chain id, own chain id, record id and data kind, a zero reserved u16, no flag but "removed", an own
+// chain other than its chain and id 0 only at position 0 (the header record). A header that holds the
+// magic and fails this (all zero, say) is garbage.
+bool HeaderPlausible(const uint8_t* h, int32_t position) {
+  const int32_t chain = L::FieldGet(h, L::kOffChainId);
+  const int32_t own = L::FieldGet(h, L::kOffOwnChainId);
+  const int32_t id = L::FieldGet(h, L::kOffRecordId);
+  return chain >= 0 && own >= 0 && id >= 0 && L::FieldGet(h, L::kOffDataKind) >= 0 &&
+         L::Field16Get(h, L::kOffReserved) == 0 &&
+         (L::Field16Get(h, L::kOffFlags) & ~kRecordFlagRemoved) == 0 && chain != own &&
+         (id != 0 || position == 0);
+}
+
+}  // namespace
 
 int32_t CScanRecords::NextRecordFind(int32_t position, const CBuffer* image) {
   if (!image || !image->data) return kNextNoImage;
@@ -120,12 +571,7 @@ int32_t CScanRecords::NextRecordFind(int32_t position, const CBuffer* image) {
     const uint8_t* h = d + s + 4;
     if (h[kRecordMagicOffset] != static_cast<uint8_t>(g_RecordMagic[0])) continue;
     if (memcmp(h + kRecordMagicOffset, g_RecordMagic, kRecordMagicSize) != 0) continue;
-    if (L::FieldGet(h, L::kOffChainId) < 0 || L::FieldGet(h, L::kOffOwnChainId) < 0 ||
-        L::FieldGet(h, L::kOffRecordId) < 0 || L::FieldGet(h, L::kOffDataKind) < 0 ||
-        L::Field16Get(h, L::kOffReserved) != 0) {
-      continue;
-    }
-    return s;
+    if (HeaderPlausible(h, s)) return s;
   }
   return image->used;
 }
@@ -257,7 +703,15 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
   bool extended = false;
   int32_t p = 0;
   while (image->used - p >= kRecordPrefixSize) {
-    if (!CRecord::RecordMagicCheck(image->data + p, image->used - p)) {
+    bool garbage = !CRecord::RecordMagicCheck(image->data + p, image->used - p);
+    if (!garbage && p > 0 && !HeaderPlausible(image->data + p + 4, p)) {
+      // A magic behind a header no record has, with lengths that do not hold either: garbage too.
+      const int64_t total = BytesU32Get(image->data + p);
+      garbage =
+          total < kRecordOverhead || total > image->used - p ||
+          BytesU32Get(image->data + p + kRecordPrefixSize) + static_cast<int64_t>(kRecordPrefixSize) != total;
+    }
+    if (garbage) {
       // Corruption: garbage where a record should begin. The record before is extended over it up to
       // the next plausible record start and mended again: its data-length field cuts the garbage off.
       if (p == 0 || last <= 0) return kRepairMagicFirst;
@@ -329,9 +783,51 @@ const int32_t* CRVXDbMea::RecordStatCollect() {
   return CScanRecords::ImageScan(&stat, file) > 0 ? stat.counters : nullptr;
 }
 
+namespace {
+
+// Clears the removed flag of the header record and of every record that a live record hangs below
+// through the chain ids as they stand (the first owner of each chain, up to chain 0): the reopening
+// after a repair compacts the image, and a removed record dropped there would take the place of live
+// ones in the tree with it. Returns the number of records made live.
+int32_t RemovedAboveLiveRevive(CBuffer* image) {
+  std::vector<structImageRecord> records;
+  if (!ImageRecordsCollect(image, records) || records.empty()) return 0;
+  std::unordered_map<int32_t, int32_t> owner;  // own chain id -> its first owner
+  for (size_t i = 0; i < records.size(); ++i) owner.emplace(records[i].ownChainId, static_cast<int32_t>(i));
+  int32_t revived = 0;
+  auto revive = [&](int32_t i) {
+    records[i].flags = static_cast<uint16_t>(records[i].flags & ~kRecordFlagRemoved);
+    L::Field16Set(image->data + records[i].offset + 4, L::kOffFlags, records[i].flags);
+    ++revived;
+  };
+  if (records[0].flags & kRecordFlagRemoved) revive(0);
+  std::vector<uint8_t> climbed(records.size(), 0);
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (records[i].flags & kRecordFlagRemoved) continue;
+    // Up from a live record until chain 0, a record climbed from already, or a cycle.
+    int32_t at = static_cast<int32_t>(i);
+    while (records[at].chainId != 0 && !climbed[at]) {
+      climbed[at] = 1;
+      auto it = owner.find(records[at].chainId);
+      if (it == owner.end()) break;
+      at = it->second;
+      if (records[at].flags & kRecordFlagRemoved) revive(at);
+    }
+  }
+  return revived;
+}
+
+}  // namespace
+
 const int32_t* CRVXDbMea::RecordRepair() {
   stat.Clear();
-  return CScanRecords::ImageRepair(&stat, file) > 0 ? stat.counters : nullptr;
+  if (CScanRecords::ImageRepair(&stat, file) < 1) return nullptr;
+  if (RemovedAboveLiveRevive(MemoryImage(file)) > 0) {
+    // The counters follow the records made live.
+    stat.Clear();
+    if (CScanRecords::ImageScan(&stat, file) < 1) return nullptr;
+  }
+  return stat.counters;
 }
 
 // --- Record ids and chains ---
@@ -343,6 +839,7 @@ int32_t CRVXDbMea::RecordIdsRepair() {
   if (!image) return -1;
   std::vector<structImageRecord> records;
   if (!ImageRecordsCollect(image, records)) return -3;
+  if (records.empty()) return 0;
   std::vector<int32_t> sorted;
   sorted.reserve(records.size());
   for (const structImageRecord& r : records) {
@@ -350,13 +847,24 @@ int32_t CRVXDbMea::RecordIdsRepair() {
     if (r.recordId > ids.recordMax) ids.recordMax = r.recordId;
   }
   std::sort(sorted.begin(), sorted.end());
-  for (const structImageRecord& r : records) {
-    const auto span = std::equal_range(sorted.begin(), sorted.end(), r.recordId);
-    if (span.second - span.first < 2) continue;
-    // Corruption: an id carried by more than one record; every such record gets a new id.
-    if (ids.recordMax == INT32_MAX) return -4;
+  auto renumber = [&](const structImageRecord& r) {
+    if (ids.recordMax == INT32_MAX) return false;
     L::FieldSet(image->data + r.offset + 4, L::kOffRecordId, ++ids.recordMax);
     ++ids.renumbered;
+    return true;
+  };
+  // Corruption: the header record (the first record) carries another id than 0: it gets 0 back.
+  if (records[0].recordId != 0) {
+    L::FieldSet(image->data + records[0].offset + 4, L::kOffRecordId, 0);
+    ++ids.renumbered;
+  }
+  for (size_t i = 1; i < records.size(); ++i) {
+    const structImageRecord& r = records[i];
+    const auto span = std::equal_range(sorted.begin(), sorted.end(), r.recordId);
+    // Corruption: a negative id (the index leaves the record out), the header record's id 0, or an id
+    // carried by more than one record: the record gets a new id above the highest.
+    if (r.recordId > 0 && span.second - span.first < 2) continue;
+    if (!renumber(r)) return -4;
   }
   if (ids.renumbered > 0) file->ChangeCountAdd(1);
   return static_cast<int32_t>(records.size());
@@ -369,16 +877,22 @@ const CRVXDbMea::CRecordScanChain* CRVXDbMea::ChainsCheck() {
   CBuffer* image = MemoryImage(file);
   if (!image) return nullptr;
   std::vector<structImageRecord> records;
-  if (!ImageRecordsCollect(image, records)) return nullptr;
-  for (const structImageRecord& r : records) {
-    chains.chainMax = std::max(chains.chainMax, std::max(r.chainId, r.ownChainId));
-  }
+  if (!ImageRecordsCollect(image, records) || records.empty()) return nullptr;
   CFileIndex::IndexDiagCounterReset(&indexScan);
-  const int32_t r = TreeWalk(image, records, true, &chains.chainMax, &chains.cut, [&]() {
-    ++chains.reached;
-    return EventSend(eEventChainsProgress) != 0;
-  });
-  if (chains.cut > 0) file->ChangeCountAdd(1);
+  CTreeMend mend(image, records, true);
+  int32_t changes = 0;
+  const int32_t r = mend.Mend(
+      [](void* data) {
+        CRVXDbMea* db = static_cast<CRVXDbMea*>(data);
+        ++db->chains.reached;
+        return db->EventSend(eEventChainsProgress) != 0;
+      },
+      this, &changes);
+  for (const structImageRecord& rec : records) {
+    chains.chainMax = std::max(chains.chainMax, std::max(rec.chainId, rec.ownChainId));
+  }
+  chains.cut = changes;
+  if (changes > 0) file->ChangeCountAdd(1);
   return r > 0 ? &chains : nullptr;
 }
 
@@ -386,18 +900,19 @@ int32_t CRVXDbMea::StructureSound() {
   CBuffer* image = MemoryImage(file);
   if (!image) return -1;
   std::vector<structImageRecord> records;
-  if (!ImageRecordsCollect(image, records)) return 0;
+  if (!ImageRecordsCollect(image, records) || records.empty()) return 0;
   std::vector<int32_t> sorted;
   sorted.reserve(records.size());
-  int32_t chainMax = -1;
   for (const structImageRecord& r : records) {
+    // Corruption: a negative record id (the index leaves the record out).
+    if (r.recordId < 0) return 0;
     sorted.push_back(r.recordId);
-    chainMax = std::max(chainMax, std::max(r.chainId, r.ownChainId));
   }
   std::sort(sorted.begin(), sorted.end());
+  // Corruption: a record id carried twice.
   if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return 0;
-  int32_t cut = 0;
-  return TreeWalk(image, records, false, &chainMax, &cut, []() { return true; }) > 0 ? 1 : 0;
+  CTreeMend check(image, records, false);
+  return check.Damaged() ? 0 : 1;
 }
 
 // --- Open, check and repair ---
@@ -482,9 +997,6 @@ int32_t CRVXDbMea::OpenRepair() {
 }
 
 int32_t CRVXDbMea::OpenConvert() {
-  if (EventSend(eEventConversion) == 0) {
-    return OpenFail(eOpenRefused);
-  }
   CFileIO* f = file;
   const int32_t length = f ? f->FileLength() : -1;
   if (length < 1) {
@@ -497,6 +1009,7 @@ int32_t CRVXDbMea::OpenConvert() {
   if (!bytes.BufferReset(length, length) || f->DataRead(bytes.data, length, length) != length) {
     return OpenFail(eOpenConvertRead);
   }
+  const std::vector<uint8_t> original(bytes.data, bytes.data + length);
   // The table of the records of kinds 0, 1 and 2; on the way every measurement loses its level bits
   // and every other record becomes a Group.
   int32_t entries = 0;
@@ -542,6 +1055,13 @@ int32_t CRVXDbMea::OpenConvert() {
     if (built < 0) {
       return OpenFail(eOpenConvertTree);
     }
+  }
+  // A tree whose levels are what the conversion gives is left alone: the conversion of a converted
+  // tree changes nothing, so a file that still meets the test (a tree without points, say) is not
+  // written again at every open.
+  if (memcmp(original.data(), bytes.data, static_cast<size_t>(length)) == 0) return 1;
+  if (EventSend(eEventConversion) == 0) {
+    return OpenFail(eOpenRefused);
   }
   if (f->PositionSet(0) != 0) {
     return OpenFail(eOpenConvertWriteSeek);

@@ -230,26 +230,92 @@ TEST(MeasDbCheck, DamagedDatabasesEndAsTheCheckSays) {
          EXPECT_EQ(U32Get(after, rec[5].offset + kId), 12u);
          for (size_t i : {2u, 4u, 6u, 10u}) EXPECT_EQ(U32Get(after, rec[i].offset + kId), i);
        }},
+      // Links that damage cut are mended back where the ids still place the records: the file is
+      // the sound one again.
       {"an own chain leading back to an ancestor chain",
        [] {
          return Damage(
              [](Bytes& b, auto& r) { U32Set(b, r[6].offset + kOwn, U32Get(b, r[3].offset + kChain)); });
        },
-       true, -1, 1, kRepairEvents, eRepaired,
-       [rec](const Bytes& after) {
-         // The cycle is cut: the type owns a fresh chain above every chain id (11).
-         EXPECT_EQ(U32Get(after, rec[6].offset + kOwn), 12u);
-       }},
+       true, -1, 1, kRepairEvents, eSoundAgain, nullptr},
       {"two records owning one chain",
        [] {
          return Damage(
              [](Bytes& b, auto& r) { U32Set(b, r[5].offset + kOwn, U32Get(b, r[4].offset + kOwn)); });
        },
-       true, -1, 1, kRepairEvents, eRepaired,
+       true, -1, 1, kRepairEvents, eSoundAgain, nullptr},
+      {"a machine owning the chain it stands in",
+       [] {
+         return Damage(
+             [](Bytes& b, auto& r) { U32Set(b, r[3].offset + kOwn, U32Get(b, r[3].offset + kChain)); });
+       },
+       true, -1, 1, kRepairEvents, eSoundAgain, nullptr},
+      {"a type's own chain lost to a chain nobody has",
+       [] { return Damage([](Bytes& b, auto& r) { U32Set(b, r[6].offset + kOwn, 5000); }); }, true, -1, 1,
+       kRepairEvents, eSoundAgain, nullptr},
+      {"a negative own chain id",
+       [] { return Damage([](Bytes& b, auto& r) { U32Set(b, r[6].offset + kOwn, 0xfffffffbu); }); }, true, -1,
+       1, kRepairEvents, eSoundAgain, nullptr},
+      {"a negative chain id",
+       [] { return Damage([](Bytes& b, auto& r) { U32Set(b, r[4].offset + kChain, 0xffffffffu); }); }, true,
+       -1, 1, kRepairEvents, eSoundAgain, nullptr},
+      {"a machine in a chain nobody owns",
+       [] { return Damage([](Bytes& b, auto& r) { U32Set(b, r[3].offset + kChain, 77); }); }, true, -1, 1,
+       kRepairEvents, eSoundAgain, nullptr},
+      {"a two-chain cycle cut off from the root",
+       [] {
+         return Damage(
+             [](Bytes& b, auto& r) { U32Set(b, r[2].offset + kChain, U32Get(b, r[3].offset + kOwn)); });
+       },
+       true, -1, 1, kRepairEvents, eSoundAgain, nullptr},
+      {"a machine removed above live points",
+       [] { return Damage([](Bytes& b, auto& r) { b[r[3].offset + 4 + 18] = 1; }); }, true, -1, 1,
+       kRepairEvents, eSoundAgain, nullptr},
+      {"the header record removed", [] { return Damage([](Bytes& b, auto&) { b[4 + 18] = 1; }); }, true, -1,
+       1, kRepairEvents, eSoundAgain, nullptr},
+      {"a negative id on the header record",
+       [] { return Damage([](Bytes& b, auto&) { U32Set(b, kId, 0xffffffffu); }); }, true, -1, 1,
+       kRepairEvents, eSoundAgain, nullptr},
+      {"a negative id on a point",
+       [] { return Damage([](Bytes& b, auto& r) { U32Set(b, r[4].offset + kId, 0xfffffff0u); }); }, true, -1,
+       1, kRepairEvents, eRepaired,
        [rec](const Bytes& after) {
-         EXPECT_EQ(U32Get(after, rec[4].offset + kOwn), 5u);
-         EXPECT_EQ(U32Get(after, rec[5].offset + kOwn), 12u);
+         EXPECT_EQ(U32Get(after, rec[4].offset + kId), 11u);  // a new id above the highest
+         for (size_t i : {0u, 3u, 5u, 10u}) EXPECT_EQ(U32Get(after, rec[i].offset + kId), i);
        }},
+      {"a point carrying the header record's id",
+       [] { return Damage([](Bytes& b, auto& r) { U32Set(b, r[5].offset + kId, 0); }); }, true, -1, 1,
+       kRepairEvents, eRepaired,
+       [rec](const Bytes& after) {
+         EXPECT_EQ(U32Get(after, rec[0].offset + kId), 0u);  // the header record keeps 0
+         EXPECT_EQ(U32Get(after, rec[5].offset + kId), 11u);
+       }},
+      {"garbage holding the record magic behind an all-zero header",
+       [] {
+         return Damage([](Bytes& b, auto& r) {
+           Bytes g(51, 0);
+           memcpy(g.data() + 20, "_KwDxXi_ReCoRd_", 16);
+           b.insert(b.begin() + r[5].offset, g.begin(), g.end());
+         });
+       },
+       true, -1, 1, kRepairEvents, eSoundAgain, nullptr},
+      {"garbage shaped as a record with an all-zero header",
+       [] {
+         return Damage([](Bytes& b, auto& r) {
+           Bytes g(51, 0);
+           memcpy(g.data() + 26, "_KwDxXi_ReCoRd_", 16);
+           b.insert(b.begin() + r[5].offset, g.begin(), g.end());
+         });
+       },
+       true, -1, 1, kRepairEvents, eSoundAgain, nullptr},
+      {"a removed measurement",
+       [] { return Damage([](Bytes& b, auto& r) { b[r[10].offset + 4 + 18] = 1; }); },
+       true,
+       -1,
+       1,
+       {1},
+       eUntouched,
+       nullptr},
       {"repair declined at event 2",
        [] { return Damage([](Bytes& b, auto& r) { U32Set(b, r[10].offset, 9999); }); },
        true,
@@ -423,35 +489,49 @@ TEST(MeasDbCheck, EveryRepairKeepsItsOwnFailCopy) {
   FilesGone();
 }
 
-TEST(MeasDbCheck, CycleThatTheRootDoesNotReachOpensAndStaysBounded) {
+// Two groups owning each other's chains, reached from no chain of the tree, with a point below: the
+// check finds them, the repair opens the cycle at its first record and puts it under the nearest
+// location that may hold a group (Plant); the second open finds nothing to do.
+TEST(MeasDbCheck, CycleThatTheRootDoesNotReachIsBroughtBack) {
   FilesGone();
-  // Two locations owning each other's chains, reached from no chain of the tree.
   Bytes b = Sound();
-  const std::string loc = std::string("Island\0", 7) + std::string(40, '\0');
-  structHeader h;
-  h.kind = eDataLocation;
-  h.app = kUserBitGroup;
-  h.chain = 100;
-  h.own = 101;
-  h.id = 50;
-  const Bytes one = Record(h, Bytes(loc.begin(), loc.end()));
-  h.chain = 101;
-  h.own = 100;
-  h.id = 51;
-  const Bytes two = Record(h, Bytes(loc.begin(), loc.end()));
-  b.insert(b.end(), one.begin(), one.end());
-  b.insert(b.end(), two.begin(), two.end());
+  auto location = [](int32_t chain, int32_t own, int32_t id, uint16_t app, const char* name) {
+    const std::string data = std::string(name) + std::string(1, '\0') + "%K$W#t@" + std::string(40, '\0');
+    structHeader h;
+    h.kind = eDataLocation;
+    h.app = app;
+    h.chain = chain;
+    h.own = own;
+    h.id = id;
+    return Record(h, Bytes(data.begin(), data.end()));
+  };
+  const Bytes island =
+      Join({location(100, 101, 50, kUserBitGroup, "Island"), location(101, 100, 51, kUserBitGroup, "Islet"),
+            location(100, 102, 52, kUserBitMachine, "Kiln")});
+  b.insert(b.end(), island.begin(), island.end());
   FileWrite(kName, b);
   CSink sink;
-  CRVXDbMea db(kName.c_str());
-  db.ActionOpenSet(&sink);
-  EXPECT_EQ(db.DatabaseOpenCheck(), 1);
+  {
+    CRVXDbMea db(kName.c_str());
+    db.ActionOpenSet(&sink);
+    ASSERT_EQ(db.DatabaseOpenCheck(), 1);
+    EXPECT_EQ(sink.events, kRepairEvents);
+    EXPECT_EQ(sink.shares.back(), 100);
+    CStr path;
+    ASSERT_EQ(db.LocationPathText(102, path), CRVXDbMea::kPathDone);
+    EXPECT_EQ(std::string(path.text), "db://" + kName + "/Plant/Island/Islet/Kiln");
+    EXPECT_EQ(TreeWalks(db), 1);
+  }
+  EXPECT_EQ(FileRead(kFail), b);
+  const Bytes repaired = FileRead(kName);
+  sink.events.clear();
+  {
+    CRVXDbMea db(kName.c_str());
+    db.ActionOpenSet(&sink);
+    ASSERT_EQ(db.DatabaseOpenCheck(), 1);
+  }
   EXPECT_EQ(sink.events, std::vector<int32_t>{1});
-  CStr path;
-  EXPECT_EQ(db.LocationPathText(100, path), CRVXDbMea::kPathCycle);
-  EXPECT_EQ(TreeWalks(db), 1);
-  db.DatabaseClose();
-  EXPECT_EQ(FileRead(kName), b);
+  EXPECT_EQ(FileRead(kName), repaired);
   FilesGone();
 }
 
@@ -549,6 +629,17 @@ TEST(MeasDbCheck, MachineWithoutPointsBecomesAGroupAtTheNextOpen) {
   EXPECT_STREQ(l.comment.text, "new seal");
   EXPECT_STREQ(l.signature.text, "M-7");
   db.DatabaseClose();
+  // The tree still has no Machine and no Point, but converting it again changes nothing: the next open
+  // leaves the file alone.
+  const Bytes converted = FileRead(kName);
+  sink.events.clear();
+  {
+    CRVXDbMea again(kName.c_str());
+    again.ActionOpenSet(&sink);
+    ASSERT_EQ(again.DatabaseOpenCheck(), 1);
+  }
+  EXPECT_EQ(sink.events, std::vector<int32_t>{1});
+  EXPECT_EQ(FileRead(kName), converted);
   FilesGone();
 }
 
