@@ -84,10 +84,11 @@ class CScanRecords {
   // length is mended (see measdbcheck.cpp). Returns the number of records visited, or a kRepair code.
   // The caller counts the change of the image.
   static int32_t ImageRepair(CScanRecords* visitor, CFileIO* file);
-  // The start of the next plausible record at or after position: the record magic in place and a
-  // header with non-negative chain id, own chain id, record id and data kind, a zero reserved u16, an
-  // own chain other than its chain, no flag but "removed", and id 0 only at position 0 (the header
-  // record). The image's used length when there is none; a kNext code for bad arguments.
+  // The start of the next plausible record at or after position: the record magic in place, and either
+  // lengths that agree (stored length 46 up to the end, data-length field 42 below it) or a header with
+  // non-negative chain id, own chain id, record id and data kind, a zero reserved u16, an own chain
+  // other than its chain, no flag but "removed" and id 0 only at position 0 (so zero bytes holding the
+  // magic are no record). The image's used length when there is none; a kNext code for bad arguments.
   static int32_t NextRecordFind(int32_t position, const CBuffer* image);
 };
 

@@ -80,6 +80,35 @@ bool DataLooksLikeLocation(const CBuffer* image, int32_t offset) {
   return false;
 }
 
+// Hands out ids that no record carries: one above the highest id while there is one, then the lowest
+// unused ones from lowest upward (a damaged file may carry the highest id there is).
+class CIdSource {
+ public:
+  explicit CIdSource(int32_t lowest) : m_gap(lowest) {}
+  void Use(int32_t id) {
+    if (id < 0) return;
+    m_used.insert(id);
+    m_max = std::max(m_max, id);
+  }
+  // A fresh id; -1 when none is left.
+  int32_t Next() {
+    if (m_max < INT32_MAX) {
+      m_used.insert(++m_max);
+      return m_max;
+    }
+    for (; m_gap <= INT32_MAX; ++m_gap) {
+      if (m_used.insert(static_cast<int32_t>(m_gap)).second) return static_cast<int32_t>(m_gap++);
+    }
+    return -1;
+  }
+  int32_t Max() const { return m_max; }
+
+ private:
+  std::unordered_set<int32_t> m_used;
+  int32_t m_max = -1;
+  int64_t m_gap;
+};
+
 // The structure of a record image as a tree: the header record (the first record) in chain 0 with id 0
 // and own chain kTopChain; property records (data kind 0) in chain 0; everything else reached from the
 // top chain through own chains. The tree is sound when every record is reached, no own chain is
@@ -125,7 +154,7 @@ class CTreeMend {
   Report m_pReport = nullptr;
   void* m_pReportData = nullptr;
   bool m_aborted = false;
-  int32_t m_chainMax = -1;
+  CIdSource m_chains{kTopChain + 1};
   int32_t m_changes = 0;
   // Chain id -> its records, and own chain id -> the records owning it, each in file order. A record
   // whose chain (own chain) was changed stays listed under the old one: readers skip such entries.
@@ -184,8 +213,7 @@ void CTreeMend::FlagsSet(int32_t i, uint16_t flags) {
 }
 
 int32_t CTreeMend::ChainFresh() {
-  if (m_chainMax == INT32_MAX) return -1;
-  return ++m_chainMax;
+  return m_chains.Next();
 }
 
 // Indexes the chains; while mending gives the header record its place and every negative chain value a
@@ -195,7 +223,8 @@ bool CTreeMend::Build() {
   if (n == 0) return false;
   for (int32_t i = 0; i < n; ++i) {
     const structImageRecord& r = m_records[i];
-    m_chainMax = std::max(m_chainMax, std::max(r.chainId, r.ownChainId));
+    m_chains.Use(r.chainId);
+    m_chains.Use(r.ownChainId);
     m_members[r.chainId].push_back(i);
     m_owners[r.ownChainId].push_back(i);
   }
@@ -545,18 +574,27 @@ int32_t CTreeMend::Mend(Report report, void* data, int32_t* changes) {
 
 namespace {
 
-// Whether the 38 header bytes at h, found at position, can be a record the engine wrote: non-negative
-// chain id, own chain id, record id and data kind, a zero reserved u16, no flag but "removed", an own
-// chain other than its chain and id 0 only at position 0 (the header record). A header that holds the
-// magic and fails this (all zero, say) is garbage.
-bool HeaderPlausible(const uint8_t* h, int32_t position) {
+// Whether the record magic at position (its header at position + 4) can stand at the start of a record:
+// lengths that agree (a stored length from 46 up to the end of the image, a data-length field 42
+// below it) mark a record whatever its header holds; otherwise the header must be one that no damage
+// of a single length makes: non-negative chain id, own chain id, record id and data kind, a zero
+// reserved u16, an own chain other than its chain, no flag but "removed", id 0 only at position 0 (the
+// header record). Garbage that holds the magic behind zero bytes is no record start.
+bool RecordStartPlausible(const CBuffer* image, int32_t position) {
+  const int64_t rest = image->used - position;
+  const int64_t total = BytesU32Get(image->data + position);
+  if (rest >= kRecordOverhead && total >= kRecordOverhead && total <= rest &&
+      BytesU32Get(image->data + position + kRecordPrefixSize) + static_cast<int64_t>(kRecordPrefixSize) ==
+          total) {
+    return true;
+  }
+  const uint8_t* h = image->data + position + 4;
   const int32_t chain = L::FieldGet(h, L::kOffChainId);
   const int32_t own = L::FieldGet(h, L::kOffOwnChainId);
   const int32_t id = L::FieldGet(h, L::kOffRecordId);
   return chain >= 0 && own >= 0 && id >= 0 && L::FieldGet(h, L::kOffDataKind) >= 0 &&
-         L::Field16Get(h, L::kOffReserved) == 0 &&
-         (L::Field16Get(h, L::kOffFlags) & ~kRecordFlagRemoved) == 0 && chain != own &&
-         (id != 0 || position == 0);
+         L::Field16Get(h, L::kOffReserved) == 0 && chain != own && (id != 0 || position == 0) &&
+         (L::Field16Get(h, L::kOffFlags) & ~kRecordFlagRemoved) == 0;
 }
 
 }  // namespace
@@ -571,7 +609,7 @@ int32_t CScanRecords::NextRecordFind(int32_t position, const CBuffer* image) {
     const uint8_t* h = d + s + 4;
     if (h[kRecordMagicOffset] != static_cast<uint8_t>(g_RecordMagic[0])) continue;
     if (memcmp(h + kRecordMagicOffset, g_RecordMagic, kRecordMagicSize) != 0) continue;
-    if (HeaderPlausible(h, s)) return s;
+    if (RecordStartPlausible(image, s)) return s;
   }
   return image->used;
 }
@@ -619,6 +657,20 @@ bool RecordStartIs(const CBuffer* image, int64_t position) {
   return CScanRecords::NextRecordFind(static_cast<int32_t>(position), image) == position;
 }
 
+// A plausible record start inside the record at from, before to, whose lengths agree and whose end is
+// a record start or the end of the image; -1 when there is none.
+int32_t FalseStartFind(const CBuffer* image, int32_t from, int32_t to) {
+  for (int32_t s = from + 1; s < to && s + kRecordPrefixSize <= image->used; ++s) {
+    if (!CRecord::RecordMagicCheck(image->data + s, image->used - s)) continue;
+    const int64_t total = BytesU32Get(image->data + s);
+    if (image->used - s < kRecordOverhead || total < kRecordOverhead || total > image->used - s) continue;
+    if (BytesU32Get(image->data + s + kRecordPrefixSize) + static_cast<int64_t>(kRecordPrefixSize) != total)
+      continue;
+    if (RecordStartIs(image, s + total)) return s;
+  }
+  return -1;
+}
+
 // Mends a record at p whose data-length field disagrees with its stored length total (found: the
 // stored length as the record was found, before a length past the end was cut; extended: the record
 // was just extended over garbage). Which of the two lengths holds:
@@ -628,14 +680,17 @@ bool RecordStartIs(const CBuffer* image, int64_t position) {
 //     was the damaged one and becomes the field's;
 //   - a field that agrees with the length the record was found with (the end of the file or a lost
 //     record start cut it short): zero bytes fill the record up, at most the image's size;
-//   - a shorter field behind an extension over garbage, or behind a stored length that ends nowhere:
-//     the bytes behind the field are cut out;
+//   - a shorter field behind an extension over garbage: the garbage behind the field is cut out;
+//   - a shorter field when neither length ends at a record start: the record ends at the first
+//     plausible record start behind its 46 bytes when that comes before the field's end (the field
+//     is rewritten); otherwise the bytes from the field's end up to that start are cut out;
 //   - else the stored length holds and the field is rewritten.
 // Returns the record's new total length, or a kRepair code.
 int64_t RecordLengthsMend(CBuffer* image, int32_t p, int64_t found, int64_t total, bool extended) {
   const int64_t want =
       static_cast<int64_t>(BytesU32Get(image->data + p + kRecordPrefixSize)) + kRecordPrefixSize;
   enum { eFieldRewrite, eStoredFromField, ePad, eCut } mend = eFieldRewrite;
+  int64_t cutEnd = p + total;  // eCut: the bytes from the field's end up to here go
   if (want < kRecordOverhead) {
     mend = eFieldRewrite;
   } else if (want < total) {
@@ -643,8 +698,19 @@ int64_t RecordLengthsMend(CBuffer* image, int32_t p, int64_t found, int64_t tota
       mend = eStoredFromField;
     } else if (!extended && RecordStartIs(image, p + total)) {
       mend = eFieldRewrite;
-    } else {
+    } else if (extended) {
       mend = eCut;
+    } else {
+      // Neither length ends at a record start: the next one decides.
+      int64_t next = CScanRecords::NextRecordFind(p + kRecordOverhead, image);
+      if (next < 0 || next > p + total) next = p + total;
+      if (next < p + want) {
+        total = next - p;
+        mend = eFieldRewrite;
+      } else {
+        cutEnd = next;
+        mend = eCut;
+      }
     }
   } else if (want == found && want - total <= image->used) {
     mend = ePad;
@@ -655,14 +721,15 @@ int64_t RecordLengthsMend(CBuffer* image, int32_t p, int64_t found, int64_t tota
   }
   switch (mend) {
     case eFieldRewrite:
+      BytesU32Put(image->data + p, static_cast<uint32_t>(total));
       BytesU32Put(image->data + p + kRecordPrefixSize, static_cast<uint32_t>(total - kRecordPrefixSize));
       return total;
-    case eCut:
-      if (image->BytesDelete(p + static_cast<int32_t>(want), static_cast<int32_t>(total - want)) !=
-          total - want) {
+    case eCut: {
+      const int32_t count = static_cast<int32_t>(cutEnd - (p + want));
+      if (count > 0 && image->BytesDelete(p + static_cast<int32_t>(want), count) != count)
         return kRepairRemoveFailed;
-      }
       break;
+    }
     case ePad: {
       const int32_t add = static_cast<int32_t>(want - total);
       if (image->BytesInsert(p + static_cast<int32_t>(total), add, nullptr, 0) != add)
@@ -699,22 +766,31 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
     ++v->count;
     return true;
   };
-  int32_t last = -1;  // the last good record
+  int32_t last = -1;    // the last good record
+  int32_t before = -1;  // the good record before it
   bool extended = false;
   int32_t p = 0;
   while (image->used - p >= kRecordPrefixSize) {
-    bool garbage = !CRecord::RecordMagicCheck(image->data + p, image->used - p);
-    if (!garbage && p > 0 && !HeaderPlausible(image->data + p + 4, p)) {
-      // A magic behind a header no record has, with lengths that do not hold either: garbage too.
-      const int64_t total = BytesU32Get(image->data + p);
-      garbage =
-          total < kRecordOverhead || total > image->used - p ||
-          BytesU32Get(image->data + p + kRecordPrefixSize) + static_cast<int64_t>(kRecordPrefixSize) != total;
-    }
+    // Corruption: no record starts here (no magic, or a magic behind a header no record has with
+    // lengths that do not hold either).
+    const bool garbage = !CRecord::RecordMagicCheck(image->data + p, image->used - p) ||
+                         (p > 0 && !RecordStartPlausible(image, p));
     if (garbage) {
       // Corruption: garbage where a record should begin. The record before is extended over it up to
       // the next plausible record start and mended again: its data-length field cuts the garbage off.
       if (p == 0 || last <= 0) return kRepairMagicFirst;
+      // The last record was a false start (a header left without its record, say) when a record whose
+      // lengths agree starts inside it and ends at a record start: the bytes before that go.
+      const int32_t start = FalseStartFind(image, last, p);
+      if (start > last && before >= 0) {
+        if (image->BytesDelete(last, start - last) != start - last) return kRepairRemoveFailed;
+        pending = -1;
+        p = last;
+        last = before;
+        before = -1;
+        extended = false;
+        continue;
+      }
       int32_t next = NextRecordFind(p, image);
       if (next < 0) next = image->used;
       BytesU32Put(image->data + last, static_cast<uint32_t>(next - last));
@@ -745,6 +821,7 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
     }
     extended = false;
     pending = p;
+    if (last != p) before = last;
     last = p;
     p += static_cast<int32_t>(total);
   }
@@ -842,14 +919,16 @@ int32_t CRVXDbMea::RecordIdsRepair() {
   if (records.empty()) return 0;
   std::vector<int32_t> sorted;
   sorted.reserve(records.size());
+  CIdSource fresh(1);
   for (const structImageRecord& r : records) {
     sorted.push_back(r.recordId);
-    if (r.recordId > ids.recordMax) ids.recordMax = r.recordId;
+    fresh.Use(r.recordId);
   }
   std::sort(sorted.begin(), sorted.end());
   auto renumber = [&](const structImageRecord& r) {
-    if (ids.recordMax == INT32_MAX) return false;
-    L::FieldSet(image->data + r.offset + 4, L::kOffRecordId, ++ids.recordMax);
+    const int32_t id = fresh.Next();
+    if (id < 0) return false;
+    L::FieldSet(image->data + r.offset + 4, L::kOffRecordId, id);
     ++ids.renumbered;
     return true;
   };
@@ -866,6 +945,7 @@ int32_t CRVXDbMea::RecordIdsRepair() {
     if (r.recordId > 0 && span.second - span.first < 2) continue;
     if (!renumber(r)) return -4;
   }
+  ids.recordMax = fresh.Max();
   if (ids.renumbered > 0) file->ChangeCountAdd(1);
   return static_cast<int32_t>(records.size());
 }

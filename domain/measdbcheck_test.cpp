@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "domain/measdb.h"
+#include "domain/measdbfile_testutil.h"
 #include "foundation/db/db_testutil.h"
 
 using namespace dbtest;
+using namespace measdbtest;
 
 namespace {
 
@@ -53,23 +55,6 @@ class CSink : public CRVXDbMea::CActionOpen {
 };
 
 // --- The sound database and its records ---
-
-struct structRec {
-  size_t offset;
-  size_t length;
-};
-
-std::vector<structRec> Records(const Bytes& b) {
-  std::vector<structRec> out;
-  size_t p = 0;
-  while (p + 4 <= b.size()) {
-    const size_t n = BytesU32Get(b.data() + p);
-    if (n < 46 || p + n > b.size()) break;
-    out.push_back({p, n});
-    p += n;
-  }
-  return out;
-}
 
 // Header record, property record, Plant / Pump 1 / DE, NDE, a velocity type under DE with three
 // measurements, an acceleration type under NDE. Record ids 0..10 in file order.
@@ -125,15 +110,6 @@ const Bytes& Sound() {
 }
 
 // --- Damage ---
-
-void U32Set(Bytes& b, size_t offset, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[offset + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t U32Get(const Bytes& b, size_t offset) {
-  return BytesU32Get(b.data() + offset);
-}
-// Offsets inside a record: header fields at 4 + the field offset, data-length field at 42.
-constexpr size_t kChain = 4, kOwn = 8, kId = 12;
 
 Bytes Damage(std::function<void(Bytes&, const std::vector<structRec>&)> f) {
   Bytes b = Sound();
@@ -717,12 +693,25 @@ TEST(MeasDbCheckImage, NextRecordFind) {
   EXPECT_EQ(CScanRecords::NextRecordFind(b->used + 1, b), kNextPastEnd);
   EXPECT_EQ(CScanRecords::NextRecordFind(b->used - 10, b), kNextTooShort);
   EXPECT_EQ(CScanRecords::NextRecordFind(0, nullptr), kNextNoImage);
-  // A magic behind a header with a negative id or a reserved word is no record start.
+  // A magic behind a header with a negative id, a reserved word, a chain of its own or a stray flag is
+  // no record start unless its lengths agree; zero bytes holding the magic are none either.
   Bytes odd = sound;
   U32Set(odd, r[1].offset + kId, 0xffffffffu);
+  U32Set(odd, r[1].offset, 7);
   odd[r[2].offset + 4 + 16] = 1;
+  U32Set(odd, r[2].offset + 42, 7);
+  U32Set(odd, r[3].offset + kOwn, U32Get(odd, r[3].offset + kChain));
+  U32Set(odd, r[3].offset + 42, 7);
+  odd[r[4].offset + 4 + 18] = 2;
+  U32Set(odd, r[4].offset + 42, 7);
+  U32Set(odd, r[6].offset + kId, 0xffffffffu);  // lengths intact: a record start
+  Bytes zeros(60, 0);
+  memcpy(zeros.data() + 26, g_RecordMagic, kRecordMagicSize);
+  odd.insert(odd.begin() + static_cast<long>(r[5].offset), zeros.begin(), zeros.end());
   CImage other(odd);
-  EXPECT_EQ(CScanRecords::NextRecordFind(1, other.MemoryImageGet()), static_cast<int32_t>(r[3].offset));
+  EXPECT_EQ(CScanRecords::NextRecordFind(1, other.MemoryImageGet()), static_cast<int32_t>(r[5].offset + 60));
+  EXPECT_EQ(CScanRecords::NextRecordFind(static_cast<int32_t>(r[5].offset) + 61, other.MemoryImageGet()),
+            static_cast<int32_t>(r[6].offset + 60));
 }
 
 // --- Random damage: every open ends with a known result, and a database that opens checks sound ---

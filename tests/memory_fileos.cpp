@@ -6,10 +6,12 @@
 
 namespace {
 
-// The key of a name: the file layer writes names with backslashes.
+// The key of a name, which is also its full path: the file layer writes names with backslashes, and
+// a relative name stands in the root (the one directory there is).
 std::string NameMap(const char* name) {
   std::string key(name ? name : "");
   std::replace(key.begin(), key.end(), '\\', '/');
+  if (!key.empty() && key[0] != '/') key.insert(key.begin(), '/');
   return key;
 }
 
@@ -190,9 +192,8 @@ int32_t CFileOSMemory::DirectoryExists(const char*) {
 }
 
 int32_t CFileOSMemory::PathFull(const char* name, char* buffer, int32_t size) {
-  std::string path = NameMap(name);
+  const std::string path = NameMap(name);
   if (path.empty()) return 0;
-  if (path[0] != '/') path = "/" + path;
   const int32_t length = static_cast<int32_t>(path.size());
   if (!buffer || length >= size) return length + 1;
   memcpy(buffer, path.c_str(), path.size() + 1);

@@ -3,8 +3,8 @@
 // disk. Streams are real C runtime streams (glibc's fopencookie) over byte vectors, so the file layer
 // runs its ordinary code; descriptors are numbers of this seam only.
 //
-// Names are used as given, with '\\' read as '/'; there are no directories (every directory exists)
-// and no share modes. A file removed or replaced while a stream on it is open keeps its bytes for that
+// Names are used with '\\' read as '/' and a relative name taken from the root ("a.db" is "/a.db");
+// there are no directories (every directory exists) and no share modes. A file removed or replaced while a stream on it is open keeps its bytes for that
 // stream, as on a POSIX file system.
 #pragma once
 
