@@ -398,8 +398,6 @@ TEST(MeasDbInvariant, EveryDamagedFileIsRefusedUntouchedOrOpensWithEverySoundRec
   const std::vector<structCase> cases = Cases();
   ASSERT_EQ(Records(Sound()).size(), 25u);
   CFileOSMemory files;
-  // Thousands of small databases: their indexes grow in small steps.
-  const int32_t step = CFileIndex::MemoryGrowthStepSet(65536);
   int32_t refused = 0;
   int32_t repaired = 0;
   int32_t failures = 0;
@@ -447,7 +445,6 @@ TEST(MeasDbInvariant, EveryDamagedFileIsRefusedUntouchedOrOpensWithEverySoundRec
     if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before)
       ++failures;
   }
-  CFileIndex::MemoryGrowthStepSet(step);
   EXPECT_GT(refused, 100);
   EXPECT_GT(repaired, 1000);
   printf("%zu damaged files: %d refused untouched, %d repaired, %zu opened as they were\n", cases.size(),

@@ -175,6 +175,7 @@ int32_t CDatabaseFile::DatabaseOpen(int32_t n, int32_t create) {
 int32_t CDatabaseFile::DatabaseClose() {
   if (file && file->ModifiedIs()) ImageCompact();
   file = nullptr;
+  IoImageDropUnchanged(&databaseFile);
   return databaseFile.FileClose();
 }
 

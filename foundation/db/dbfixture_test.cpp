@@ -57,9 +57,12 @@ TEST_F(DbFixture, PropertyRecordIs189Bytes) {
 TEST_F(DbFixture, CreatedDatabaseAndIndexEqualTheFormats) {
   CIndexedDb db(kName);
   BuildSmall(db);
-  // The index was opened while the new file was a stream, so it lives on disk beside the database.
+  // A new database is held in memory like an opened one, and so is its index.
   ASSERT_EQ(db.IndexIsOpen(), 1);
-  EXPECT_EQ(FileRead(kName + "i"), ExpectedIndex());
+  CBuffer* image = static_cast<CFileIndex&>(db).MemoryImageGet();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(Bytes(image->data, image->data + image->used), ExpectedIndex());
+  EXPECT_TRUE(FileThere(kName + "i"));
   EXPECT_EQ(db.DatabaseClose(), 1);
   EXPECT_EQ(FileRead(kName), ExpectedDatabase());
   EXPECT_FALSE(FileThere(kName + "i"));

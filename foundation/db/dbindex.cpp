@@ -1,10 +1,18 @@
 // The indexed database, neighbour searches, record moves and the tree copy of the database check.
 #include "foundation/db/dbindex.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "foundation/db/recordio.h"
+
+namespace {
+
+// How far ahead of the record being read a walk over every record asks for the next ones.
+constexpr int32_t kScanPrefetchDistance = 16384;
+
+}  // namespace
 
 // --- CDatabaseFileIndex: opening and closing ---
 
@@ -29,9 +37,12 @@ int32_t CDatabaseFileIndex::DatabaseCreate() {
   DatabaseClose();
   int32_t r = CDatabaseFile::DatabaseOpen(0, 1);
   if (r < 1) return r;
-  IndexOpen();
+  // Reopened held in memory, as every open is: the second property record and everything written
+  // until the close go into the image, and the index is built there once.
   CDatabaseFile::DatabaseClose();
   r = CDatabaseFile::DatabaseOpen(2, 1);
+  if (r < 1) return r;
+  IndexOpen();
   return r;
 }
 
@@ -49,9 +60,11 @@ int32_t CDatabaseFileIndex::DatabaseClose() {
   if (file && file->ModifiedIs()) ImageCompact();
   file = nullptr;
   // The result is that of the database file: its write-back is what must not fail unseen.
+  IoImageDropUnchanged(&databaseFile);
   const int32_t r = databaseFile.FileClose();
   const bool hadIndex = CFileIndex::OpenIs() != 0;
   ChangeCountSet(0);
+  IoImageDropUnchanged(static_cast<CFileIndex*>(this));
   CFileIndex::IndexClose();
   if (hadIndex) ::FileDelete(CFileIndex::FileNameGet());
   return r;
@@ -65,9 +78,62 @@ int32_t CDatabaseFileIndex::IndexReopen() {
   return removed;
 }
 
+int32_t CDatabaseFileIndex::IndexBuildInMemory(const CBuffer* records, CBuffer* entries) {
+  // Behind the header, where IndexFileOpen put the position.
+  int32_t at = CFileIndex::PositionGet();
+  if (at != kIndexHeaderSize || entries->used != kIndexHeaderSize) return -1;
+  const int32_t end = records->used;
+  int32_t position = 0;
+  int32_t written = 0;
+  CPrefetchAhead prefetch(records->data, end);
+  while (position < end) {
+    prefetch.Ahead(position);
+    const uint8_t* p = records->data + position;
+    const int32_t rest = end - position;
+    if (rest < kRecordOverhead) return 0;
+    const uint32_t total = BytesU32Get(p);
+    // The checks of RecordHeaderPeek: a damaged record file gets no index.
+    if (memcmp(p + 4 + kRecordMagicOffset, g_RecordMagic, kRecordMagicSize) != 0 ||
+        total < static_cast<uint32_t>(kRecordOverhead) || total > static_cast<uint32_t>(rest) ||
+        BytesU32Get(p + kRecordPrefixSize) != total - kRecordPrefixSize) {
+      return 0;
+    }
+    structEntry entry;
+    entry.recordId = BytesI32Get(p + 4 + CRecordLocation::kOffRecordId);
+    entry.chainId = BytesI32Get(p + 4 + CRecordLocation::kOffChainId);
+    entry.dataKind = BytesI32Get(p + 4 + CRecordLocation::kOffDataKind);
+    entry.position = position;
+    entry.ownChainId = BytesI32Get(p + 4 + CRecordLocation::kOffOwnChainId);
+    entry.flags = BytesU16Get(p + 4 + CRecordLocation::kOffFlags);
+    entry.appBits = BytesU16Get(p + 4 + CRecordLocation::kOffAppBits);
+    entry.length = static_cast<int32_t>(total);
+    if (entry.Writable()) {
+      if (at > entries->capacity - kIndexEntrySize) {
+        // Doubling: the index grows in a few steps however many records there are.
+        const int64_t grown = 2 * static_cast<int64_t>(entries->capacity) + 64 * kIndexEntrySize;
+        if (grown > INT32_MAX || entries->SizeGrow(static_cast<int32_t>(grown)) < 1) return 0;
+      }
+      entry.Encode(entries->data + at);
+      at += kIndexEntrySize;
+      entries->used = at;
+      ++written;
+    }
+    position += static_cast<int32_t>(total);
+  }
+  // One change per entry, as writing them one by one counts.
+  CFileIndex::ChangeCountAdd(written);
+  return CFileIndex::PositionSet(at) == at ? 1 : 0;
+}
+
 int32_t CDatabaseFileIndex::IndexBuild() {
   CFileIO* db = file;
   if (!db) return 0;
+  CBuffer* records = IoImage(db);
+  CBuffer* entries = IoImage(static_cast<CFileIndex*>(this));
+  if (records && entries) {
+    const int32_t r = IndexBuildInMemory(records, entries);
+    if (r >= 0) return r;
+  }
   const int32_t end = db->FileLength();
   int32_t position = 0;
   CRecordLocation header;
@@ -127,7 +193,12 @@ int32_t CDatabaseFileIndex::KeyBuild(int32_t selector, int32_t value, structEntr
 int32_t CDatabaseFileIndex::FoundFromEntry(structRecordFound* found, CBuffer* state) {
   if (!found || !state || state->used < static_cast<int32_t>(sizeof(structSearch))) return 0;
   const structSearch* s = reinterpret_cast<const structSearch*>(state->data);
-  const structEntry& e = s->entry;
+  FoundFromEntryFields(found, s->entry, s->current, s->lastMatch);
+  return 1;
+}
+
+void CDatabaseFileIndex::FoundFromEntryFields(structRecordFound* found, const structEntry& e, int32_t number,
+                                              int32_t match) {
   found->header.Clear();
   found->header.chainId = e.chainId;
   found->header.ownChainId = e.ownChainId;
@@ -137,9 +208,8 @@ int32_t CDatabaseFileIndex::FoundFromEntry(structRecordFound* found, CBuffer* st
   found->header.appBits = e.appBits;
   found->position = e.position;
   found->length = e.length;
-  found->ordinal = s->current;
-  found->entry = s->lastMatch;
-  return 1;
+  found->ordinal = number;
+  found->entry = match;
 }
 
 CFileIndex::structEntry CDatabaseFileIndex::EntryFromChange(const structChange* change) {
@@ -175,6 +245,20 @@ int32_t CDatabaseFileIndex::EntryRecordCheck(const structEntry& entry, CRecordLo
 int32_t CDatabaseFileIndex::RecordFind(int32_t value, int32_t selector, structRecordFound* found) {
   if (!IndexIsOpen()) return CRecord::RecordFind(value, selector, found);
   if (value < 0 || !file) return 0;
+  structEntry e;
+  const int32_t n = EntryLookup(selector, value, &e);
+  if (n != kLookupNotHere) {
+    // Answered by the lookup tables: the entry a search from the first entry finds.
+    if (n == -2) return -2;
+    if (n < 0) return -4;
+    structRecordFound local;
+    structRecordFound* f = found ? found : &local;
+    FoundFromEntryFields(f, e, n, selector == eSelectOrdinal ? -1 : 0);
+    CRecordLocation header;
+    if (EntryRecordCheck(e, &header) < 0) return -3;
+    f->header = header;
+    return f->position;
+  }
   structEntry key;
   int32_t entryNumber = -1;
   if (KeyBuild(selector, value, &key, &entryNumber) < 1) return -1;
@@ -238,6 +322,15 @@ int32_t CDatabaseFileIndex::ChainScanNextRecord(structChainScan* scan) {
     return 0;
   }
   const structEntry e = structSearch::Of(&scan->search)->entry;
+  if (scan->chainId < 0) {
+    // A walk over every record goes through the file in order: the records a little ahead are asked
+    // into the cache while this one is read.
+    if (const CBuffer* image = IoImage(file)) {
+      const int64_t from = static_cast<int64_t>(e.position) + kScanPrefetchDistance;
+      const int64_t to = std::min<int64_t>(from + e.length, image->used);
+      for (int64_t at = from; at < to; at += 64) __builtin_prefetch(image->data + at);
+    }
+  }
   CRecord* target = scan->target ? scan->target : this;
   CRecordLocation header;
   const int32_t length = EntryRecordCheck(e, &header) < 0 ? -1 : target->RecordRead(file, e.position);

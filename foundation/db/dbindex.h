@@ -64,10 +64,18 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   static int32_t FoundFromEntry(structRecordFound* found, CBuffer* state);
   // The index entry of a written record.
   static structEntry EntryFromChange(const structChange* change);
+  // Fills found from an entry: its header fields, position and length; ordinal = number, entry number
+  // = match.
+  static void FoundFromEntryFields(structRecordFound* found, const structEntry& e, int32_t number,
+                                   int32_t match);
 
  protected:
   // Closes and deletes the index file; finds and scans walk the record file from now on.
   void IndexDrop();
+  // IndexBuild with both files held in memory: the entries written straight into the index image.
+  // 1 built; 0 a damaged record or no memory; -1 the image is not as IndexFileOpen leaves it (the
+  // entries are then written one by one).
+  int32_t IndexBuildInMemory(const CBuffer* records, CBuffer* entries);
   // The index update of phase 1: above 0 done.
   int32_t IndexFollow(int32_t operation, structChange* change);
   // Checks the record an index entry names: its total length (header in header); negative when the

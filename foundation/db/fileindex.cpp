@@ -81,6 +81,8 @@ CFileIndex::~CFileIndex() {
 }
 
 int32_t CFileIndex::IndexClose() {
+  m_map.Disable();
+  m_mapWanted = false;
   const int32_t r = CFileIO::FileClose();
   blockLength = -1;
   block = nullptr;
@@ -100,20 +102,10 @@ int32_t CFileIndex::IndexOpen(const char* databaseName, int32_t memory) {
   return IndexFileOpen(name, memory);
 }
 
-namespace {
-
-int32_t g_IndexMemoryGrowthStep = kIndexMemoryGrowthStep;
-
-}  // namespace
-
-int32_t CFileIndex::MemoryGrowthStepSet(int32_t step) {
-  const int32_t before = g_IndexMemoryGrowthStep;
-  g_IndexMemoryGrowthStep = step >= 1 ? step : kIndexMemoryGrowthStep;
-  return before;
-}
-
 int32_t CFileIndex::IndexFileOpen(const char* indexName, int32_t memory) {
-  if (memory) GrowthStepSet(g_IndexMemoryGrowthStep);
+  // Held in memory the index starts small and grows by half its size (EntryWrite, the build), so that
+  // an open neither allocates nor clears more than the entries need.
+  if (memory) GrowthStepSet(kIndexGrowthMin);
   const int32_t opened =
       FileOpen(indexName, memory ? (eFileModeReadWrite | eFileModeMemory) : eFileModeReadWrite);
   if (opened < 1) {
@@ -130,6 +122,10 @@ int32_t CFileIndex::IndexFileOpen(const char* indexName, int32_t memory) {
     IndexClose();
     return kIndexOpenFailed;
   }
+  // Held in memory, the entries get their lookup tables when first needed (without them every
+  // operation still works).
+  m_map.Disable();
+  m_mapWanted = memory != 0;
   return 1;
 }
 
@@ -168,59 +164,156 @@ int32_t CFileIndex::IndexHeaderLength() {
   return text + 4 + static_cast<int32_t>(block);
 }
 
+// --- The memory image and its lookup tables ---
+
+structEntryView CFileIndex::EntriesView() {
+  structEntryView v;
+  CBuffer* image = IoImage(this);
+  if (!image || !image->data || image->used < kIndexHeaderSize) return v;
+  v.first = image->data + kIndexHeaderSize;
+  v.count = (image->used - kIndexHeaderSize) / kIndexEntrySize;
+  return v;
+}
+
+bool CFileIndex::HeaderSoundInMemory() const {
+  const CBuffer* image = m_pImage;
+  if (!image || !image->data || image->used < kIndexHeaderSize) return false;
+  // As IndexHeaderCheck reads it: the text up to its last character (the reader ends the text there
+  // itself) and the block length 0.
+  return memcmp(image->data, g_IndexHeaderText, kIndexHeaderTextSize - 1) == 0 &&
+         BytesU32Get(image->data + kIndexHeaderTextSize) == 0;
+}
+
+bool CFileIndex::MapReady() {
+  if (!IoImage(this)) return false;
+  if (m_map.Active()) return true;
+  if (!m_mapWanted) return false;
+  // Built once for an open; without memory for them the entries are searched as before.
+  m_mapWanted = false;
+  return m_map.Build(EntriesView());
+}
+
+void CFileIndex::ImageChanged() {
+  readPosition = -1;
+  ChangeCountAdd(1);
+}
+
+int32_t CFileIndex::EntryLookup(int32_t selector, int32_t value, structEntry* entry) {
+  if (selector < eSelectOrdinal || selector > eSelectOwnChainId || !MapReady()) return kLookupNotHere;
+  if (!HeaderSoundInMemory()) return -2;
+  const structEntryView v = EntriesView();
+  int32_t n = CIndexMap::kNone;
+  if (selector == eSelectOrdinal) {
+    n = value >= 0 && value < v.count ? value : CIndexMap::kNone;
+  } else {
+    n = m_map.KeyFind(v, selector == eSelectRecordId ? kEntryOffRecordId : kEntryOffOwnChainId, value);
+  }
+  if (n >= 0 && entry) entry->Decode(v.first + static_cast<size_t>(n) * kIndexEntrySize);
+  return n;
+}
+
 // --- Entries ---
 
 int32_t CFileIndex::EntryWrite(const structEntry* entry) {
   if (!entry || !entry->Writable()) return -1;
   uint8_t bytes[kIndexEntrySize];
   entry->Encode(bytes);
-  if (PositionEndSet(0) < 0 || !IoWrite(this, bytes, kIndexEntrySize, 1)) return -1;
+  if (const CBuffer* image = IoImage(this)) {
+    if (GrowthStepGet() < image->used / 2) GrowthStepSet(image->used / 2);
+  }
+  if (PositionEndSet(0) < 0 || !IoWrite(this, bytes, kIndexEntrySize, 1)) {
+    // A part of an entry may have gone into the image.
+    m_map.Disable();
+    return -1;
+  }
+  if (MapActive()) {
+    const structEntryView v = EntriesView();
+    m_map.Inserted(v, v.count - 1);
+  }
   return kIndexEntrySize;
 }
 
 int32_t CFileIndex::EntryCount() {
+  if (IoImage(this)) {
+    if (!HeaderSoundInMemory()) return -1;
+    return EntriesView().count;
+  }
   if (IndexHeaderCheck() < 0) return -1;
   const int32_t length = FileLength();
   return length < kIndexHeaderSize ? -1 : (length - kIndexHeaderSize) / kIndexEntrySize;
 }
 
 int32_t CFileIndex::EntryNumberFind(const structEntry& key) {
+  if (MapReady()) {
+    if (!HeaderSoundInMemory()) return -2;
+    const structEntryView v = EntriesView();
+    const int32_t fields = (key.recordId >= 0) + (key.chainId >= 0) + (key.dataKind >= 0) +
+                           (key.position >= 0) + (key.ownChainId >= 0);
+    // Keys of one field that the tables answer; every other key is searched below.
+    if (fields == 0) return v.count > 0 ? 0 : -1;
+    if (fields == 1 && key.recordId >= 0) return m_map.KeyFind(v, kEntryOffRecordId, key.recordId);
+    if (fields == 1 && key.ownChainId >= 0) return m_map.KeyFind(v, kEntryOffOwnChainId, key.ownChainId);
+    if (fields == 1 && key.position >= 0) return m_map.PositionFind(v, key.position);
+  }
   CBuffer state;
   if (SearchBegin(&state, &key, -1, 0) < 1) return -2;
   if (SearchNext(&state) < 1) return structSearch::Of(&state)->failed ? -2 : -1;
   return structSearch::Of(&state)->current;
 }
 
+bool CFileIndex::HeaderSound() {
+  return IoImage(this) ? HeaderSoundInMemory() : IndexHeaderCheck() >= 0;
+}
+
+int32_t CFileIndex::EntryRemoveAt(int32_t number) {
+  readPosition = -1;
+  if (MapActive()) m_map.Removing(EntriesView(), number);
+  const int32_t r = BytesRemove(kIndexHeaderSize + kIndexEntrySize * number, kIndexEntrySize);
+  // The tables took the entry out already: they must not outlive a removal that failed.
+  if (r == eBytesFailed) m_map.Disable();
+  return r;
+}
+
+int32_t CFileIndex::EntryInsertAt(int32_t number, const structEntry& entry) {
+  uint8_t bytes[kIndexEntrySize];
+  entry.Encode(bytes);
+  readPosition = -1;
+  const int32_t r = BytesInsert(kIndexHeaderSize + kIndexEntrySize * number, kIndexEntrySize, bytes);
+  if (r != eBytesFailed && MapActive()) m_map.Inserted(EntriesView(), number);
+  return r;
+}
+
 int32_t CFileIndex::EntryRemove(const structEntry* key) {
-  if (!key || IndexHeaderCheck() < 0) return 0;
+  if (!key || !HeaderSound()) return 0;
   const int32_t number = EntryNumberFind(*key);
   if (number < 0) return 0;
-  readPosition = -1;
-  return BytesRemove(kIndexHeaderSize + kIndexEntrySize * number, kIndexEntrySize);
+  return EntryRemoveAt(number);
 }
 
 int32_t CFileIndex::EntryRemoveChecked(const structEntry& key) {
   const int32_t number = EntryNumberFind(key);
   if (number == -1) return 0;
   if (number < 0) return -1;
-  readPosition = -1;
-  return BytesRemove(kIndexHeaderSize + kIndexEntrySize * number, kIndexEntrySize) > 0 ? 1 : -1;
+  return EntryRemoveAt(number) > 0 ? 1 : -1;
 }
 
 int32_t CFileIndex::EntryInsert(const structEntry* entry, const structEntry* key) {
   if (!entry || !entry->Writable()) return -1;
-  if (!key || IndexHeaderCheck() < 0) return -2;
+  if (!key || !HeaderSound()) return -2;
   const int32_t number = EntryNumberFind(*key);
   if (number < 0) return 0;
-  uint8_t bytes[kIndexEntrySize];
-  entry->Encode(bytes);
-  readPosition = -1;
-  return BytesInsert(kIndexHeaderSize + kIndexEntrySize * number, kIndexEntrySize, bytes);
+  return EntryInsertAt(number, *entry);
 }
 
 int32_t CFileIndex::EntryInsertOrdered(const structEntry* entry) {
   if (!entry || !entry->Writable()) return -1;
-  if (IndexHeaderCheck() < 0) return -2;
+  if (!HeaderSound()) return -2;
+  if (MapReady()) {
+    const structEntryView v = EntriesView();
+    const int32_t number = m_map.PositionAbove(v, entry->position);
+    if (number >= v.count) return EntryWrite(entry) == kIndexEntrySize ? 1 : 0;
+    return EntryInsertAt(number, *entry);
+  }
   CBuffer state;
   if (SearchBegin(&state, nullptr, -1, 0) < 1) return -2;
   int32_t number = -1;
@@ -232,18 +325,20 @@ int32_t CFileIndex::EntryInsertOrdered(const structEntry* entry) {
     }
   }
   if (s->failed) return 0;
-  uint8_t bytes[kIndexEntrySize];
-  entry->Encode(bytes);
   readPosition = -1;
   if (number < 0) return EntryWrite(entry) == kIndexEntrySize ? 1 : 0;
-  return BytesInsert(kIndexHeaderSize + kIndexEntrySize * number, kIndexEntrySize, bytes);
+  return EntryInsertAt(number, *entry);
 }
 
 int32_t CFileIndex::EntryWriteAt(int32_t number, const structEntry& entry) {
   uint8_t bytes[kIndexEntrySize];
   entry.Encode(bytes);
   const int32_t position = kIndexHeaderSize + kIndexEntrySize * number;
-  if (!IoSeek(this, position) || !IoWrite(this, bytes, kIndexEntrySize, 1)) return -1;
+  if (MapActive()) m_map.Replacing(EntriesView(), number, bytes);
+  if (!IoSeek(this, position) || !IoWrite(this, bytes, kIndexEntrySize, 1)) {
+    m_map.Disable();
+    return -1;
+  }
   // Keep a block held in the read buffer equal to the file.
   if (readPosition >= 0 && position >= readPosition &&
       position + kIndexEntrySize <= readPosition + readBuffer.used) {
@@ -253,6 +348,47 @@ int32_t CFileIndex::EntryWriteAt(int32_t number, const structEntry& entry) {
 }
 
 int32_t CFileIndex::EntriesShift(int32_t position, int32_t change) {
+  if (IoImage(this)) {
+    if (!HeaderSoundInMemory()) return -1;
+    const structEntryView v = EntriesView();
+    // While the positions rise, the entries behind position are the ones from the first greater on.
+    const bool ascending = MapReady() && m_map.Ascending();
+    const int32_t first = ascending ? m_map.PositionAbove(v, position) : 0;
+    if (ascending && first < v.count) {
+      // Every entry from first on moves; the first and the last bound the new positions.
+      const int64_t low = static_cast<int64_t>(v.Field(first, kEntryOffPosition)) + change;
+      const int64_t high = static_cast<int64_t>(v.Field(v.count - 1, kEntryOffPosition)) + change;
+      if (low >= 0 && high <= INT32_MAX) {
+        uint8_t* p = v.first + static_cast<size_t>(first) * kIndexEntrySize + kEntryOffPosition;
+        for (int32_t n = first; n < v.count; ++n, p += kIndexEntrySize) {
+          BytesI32Put(
+              p, static_cast<int32_t>(static_cast<uint32_t>(BytesI32Get(p)) + static_cast<uint32_t>(change)));
+        }
+        m_map.Shifted(v, first);
+        ImageChanged();
+        return v.count - first;
+      }
+    }
+    int32_t changed = 0;
+    for (int32_t n = first; n < v.count; ++n) {
+      const int32_t at = v.Field(n, kEntryOffPosition);
+      if (at <= position) continue;
+      const int64_t moved = static_cast<int64_t>(at) + change;
+      if (moved < 0 || moved > INT32_MAX) {
+        // A position the file cannot have: the entries before it stay changed, as when a block fails.
+        m_map.Disable();
+        ImageChanged();
+        return -1;
+      }
+      v.FieldSet(n, kEntryOffPosition, static_cast<int32_t>(moved));
+      ++changed;
+    }
+    if (changed > 0) {
+      m_map.Shifted(v, first);
+      ImageChanged();
+    }
+    return changed;
+  }
   if (IndexHeaderCheck() < 0) return -1;
   int32_t changed = 0;
   int32_t blockPosition = kIndexHeaderSize;
@@ -295,6 +431,14 @@ int32_t CFileIndex::EntrySet(const structEntry* key, const structEntry* entry) {
 }
 
 int32_t CFileIndex::EntryLengthSet(int32_t recordId, int32_t length) {
+  if (MapReady()) {
+    structEntry e;
+    const int32_t n = EntryLookup(eSelectRecordId, recordId, &e);
+    if (n == -2) return -1;
+    if (n < 0) return 0;
+    e.length = length;
+    return EntryWriteAt(n, e);
+  }
   structEntry key = structEntry::Any();
   key.recordId = recordId;
   CBuffer state;

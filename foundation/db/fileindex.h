@@ -16,6 +16,7 @@
 #include "foundation/base/buffer.h"
 #include "foundation/base/file.h"
 #include "foundation/base/str.h"
+#include "foundation/db/indexmap.h"
 
 // The 63-character header text.
 extern const char g_IndexHeaderText[64];
@@ -23,9 +24,8 @@ extern const char g_IndexHeaderText[64];
 constexpr int32_t kIndexHeaderTextSize = 64;
 constexpr int32_t kIndexHeaderSize = 68;  // header text and block length
 constexpr int32_t kIndexEntrySize = 32;
-constexpr int32_t kIndexReadStep = 10240;  // bytes of one block of entries (320 entries)
-// Growth step of an index held in memory (its image grows by this many bytes at a time).
-constexpr int32_t kIndexMemoryGrowthStep = 10485760;
+constexpr int32_t kIndexReadStep = 10240;   // bytes of one block of entries (320 entries)
+constexpr int32_t kIndexGrowthMin = 65536;  // growth step of an index held in memory, at the least
 // Results of CFileIndex::IndexOpen / IndexFileOpen.
 constexpr int32_t kIndexOpenFailed = static_cast<int32_t>(0x80000000u);  // header or build failed
 constexpr int32_t kIndexNameBlank = static_cast<int32_t>(0x80000001u);
@@ -110,10 +110,6 @@ class CFileIndex : public CFileType {
   // file behind it and builds the entries (slot 1). 1; the open's result when it failed; kIndexOpenFailed
   // when the header or the build failed (the file is closed then).
   int32_t IndexFileOpen(const char* indexName, int32_t memory);
-  // The growth step every index opened in memory from now on takes (kIndexMemoryGrowthStep unless set;
-  // a step below 1 sets it back). The fuzz targets, which open thousands of tiny databases a second,
-  // take a small one. Returns the step that was in force.
-  static int32_t MemoryGrowthStepSet(int32_t step);
   // Rewinds and writes the header (flushed). 68; -1 failed.
   int32_t IndexHeaderWrite();
   // Rewinds, checks the header text and the block length 0. 68 with the position on the first entry;
@@ -154,6 +150,17 @@ class CFileIndex : public CFileType {
   // entries read; -1 failure.
   int32_t BlockRead(int32_t position);
 
+  // 1 while lookup tables follow the entries of an index held in memory (see indexmap.h): the entry
+  // operations then reach an entry without reading the ones before it. IndexFileOpen asks for them;
+  // they are built from the entries when a lookup first needs them.
+  int32_t MapActive() const { return m_map.Active() && MemoryImageIs() ? 1 : 0; }
+  // The number of the entry a search by selector (0 entry number, 1 record id, 2 own chain id) and
+  // value finds first, with the entry, through the lookup tables: the number; -1 no such entry; -2 the
+  // header check failed; kLookupNotHere when the tables are off or the selector is another one (the
+  // caller searches).
+  static constexpr int32_t kLookupNotHere = -3;
+  int32_t EntryLookup(int32_t selector, int32_t value, structEntry* entry);
+
   // Walks the entries of an index held in memory. The number of entries; -1 not in memory, -2 empty
   // image, -3 the header reaches outside the image, -4 the visitor stopped the walk.
   int32_t IndexScan(CIndexScan* scan);
@@ -162,10 +169,26 @@ class CFileIndex : public CFileType {
   int32_t IndexDiagCounterReset(CIndexScan* scan);
 
  protected:
+  CIndexMap m_map;
+  bool m_mapWanted = false;  // the tables are built on first use (an index opened in memory)
+
+  // The tables, built now when they were asked for: true while they follow the entries.
+  bool MapReady();
+  // The entries of the memory image (whole ones behind the header).
+  structEntryView EntriesView();
+  // The header check of IndexHeaderCheck on the memory image, without moving the position.
+  bool HeaderSoundInMemory() const;
+  // The index changed in the image: the block in the read buffer is read again, a change is counted.
+  void ImageChanged();
   // The number of the first entry that matches key; -1 none; -2 the search failed.
   int32_t EntryNumberFind(const structEntry& key);
   // Removes the first entry matching key: 1 removed; 0 none matches; -1 failure.
   int32_t EntryRemoveChecked(const structEntry& key);
   // Writes one entry at its number.
   int32_t EntryWriteAt(int32_t number, const structEntry& entry);
+  // The header check of the entry operations (on the image while the tables are on).
+  bool HeaderSound();
+  // Removes the entry at number / inserts entry before number, keeping the tables: a bytes result.
+  int32_t EntryRemoveAt(int32_t number);
+  int32_t EntryInsertAt(int32_t number, const structEntry& entry);
 };

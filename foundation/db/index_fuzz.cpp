@@ -90,9 +90,6 @@ void Alone(const std::string& name, int32_t mode) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
   Files().Clear();
-  // Thousands of tiny databases a second: their indexes grow in small steps.
-  static const int32_t step = CFileIndex::MemoryGrowthStepSet(65536);
-  (void)step;
   const std::string& name = kName;
   const std::string indexName = name + "i";
   FileWrite(indexName, data, size);

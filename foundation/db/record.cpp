@@ -147,8 +147,60 @@ int32_t CRecord::RecordHeaderPeek(CFileIO* file, int32_t position, int32_t fileL
   return static_cast<int32_t>(total);
 }
 
+int32_t CRecord::RecordReadImage(CFileIO* file, const CBuffer* image, int32_t position) {
+  if (position < 0) {
+    position = file->PositionGet();
+    if (position < 0) return -1;
+  } else if (file->PositionSet(position) != position) {
+    return -1;
+  }
+  // The same steps as from a stream, each part taken straight from the image; the position is left
+  // where reading the parts one by one leaves it.
+  const int32_t length = image->used;
+  if (position > length) return -1;
+  const int32_t rest = length - position;
+  const uint8_t* p = image->data + position;
+  if (rest < 4) {
+    file->PositionSet(length);
+    return -1;
+  }
+  if (rest < kRecordPrefixSize) {
+    file->PositionSet(length);
+    return -2;
+  }
+  if (memcmp(p + 4 + kRecordMagicOffset, g_RecordMagic, kRecordMagicSize) != 0) {
+    file->PositionSet(position + kRecordPrefixSize);
+    return -3;
+  }
+  if (rest < kRecordOverhead) {
+    file->PositionSet(length);
+    return -4;
+  }
+  file->PositionSet(position + kRecordOverhead);
+  const uint32_t total = BytesU32Get(p);
+  const uint32_t field = BytesU32Get(p + kRecordPrefixSize);
+  if (total < static_cast<uint32_t>(kRecordOverhead) || field != total - kRecordPrefixSize) return -5;
+  // The data part reaches past the end of the image.
+  if (total > static_cast<uint32_t>(rest)) return -4;
+  const int32_t dataLength = static_cast<int32_t>(field) - 4;
+  if (dataLength >= 1) {
+    if (!BufferReset(dataLength, 0) || capacity < dataLength) {
+      used = 0;
+      return -4;
+    }
+    memcpy(data, p + kRecordOverhead, static_cast<size_t>(dataLength));
+    used = dataLength;
+    file->PositionSet(position + static_cast<int32_t>(total));
+  } else {
+    used = 0;
+  }
+  location.Decode(p + 4);
+  return static_cast<int32_t>(total);
+}
+
 int32_t CRecord::RecordRead(CFileIO* file, int32_t position) {
   if (!file) return -1;
+  if (const CBuffer* image = IoImage(file)) return RecordReadImage(file, image, position);
   if (position >= 0) {
     if (!IoSeek(file, position)) return -1;
   } else {
@@ -202,9 +254,10 @@ int32_t CRecord::RecordWriteRaw(CFileIO* file, int32_t position) {
     // memory cannot be had.
     const int64_t end = static_cast<int64_t>(file->PositionGet()) + total;
     if (end > image->capacity) {
-      // By the growth step, and at least a quarter of the image, so that appends stay cheap.
+      // By the growth step, and at least half the image, so that appends stay cheap: every growth
+      // copies the image and touches the new memory, and fewer, larger steps do that less often.
       int64_t step = file->GrowthStepGet() > 0 ? file->GrowthStepGet() : 0;
-      if (step < image->used / 4) step = image->used / 4;
+      if (step < image->used / 2) step = image->used / 2;
       const int64_t grown = end + step;
       if (grown > INT32_MAX || image->SizeGrow(static_cast<int32_t>(grown)) < 0) return -1;
     }

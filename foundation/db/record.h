@@ -472,6 +472,8 @@ class CRecord : public CData {
   // -1 unreadable, -3 magic mismatch, -5 lengths disagree or reach past fileLength.
   static int32_t RecordHeaderPeek(CFileIO* file, int32_t position, int32_t fileLength,
                                   CRecordLocation* header);
+  // RecordRead from the memory image of a file held in memory: the same results and position.
+  int32_t RecordReadImage(CFileIO* file, const CBuffer* image, int32_t position);
   // Counts the free ids when they are still unknown. 1 known or counted; 0 counting failed.
   int32_t FreeIdsEnsure();
   // Inserts this record at a file position (a record start or the end) with its change notification

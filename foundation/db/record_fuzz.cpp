@@ -58,9 +58,6 @@ void ImageWalks(CBuffer* image) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
   static CFileOSMemory files;
-  // Thousands of tiny databases a second: their indexes grow in small steps.
-  static const int32_t step = CFileIndex::MemoryGrowthStepSet(65536);
-  (void)step;
   files.Clear();
   files.FileSet(kName, data, size);
   const bool memory = size > 0 && (data[size - 1] & 1);

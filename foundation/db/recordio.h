@@ -22,6 +22,33 @@ inline bool IoSeek(CFileIO* file, int32_t position) {
 inline CBuffer* IoImage(CFileIO* file) {
   return file && file->MemoryImageIs() ? file->MemoryImageGet() : nullptr;
 }
+// Before a file held in memory is closed: an image with nothing to write back is emptied here, so that
+// the close does not clear its bytes one by one (the close empties it anyway).
+inline void IoImageDropUnchanged(CFileIO* file) {
+  CBuffer* image = IoImage(file);
+  if (image && !file->ModifiedIs()) image->used = 0;
+}
+
+// Keeps the bytes a walk through a memory image reaches next on their way into the cache: a walk that
+// reads one header after the other would otherwise wait for memory at every record. Ahead (offset)
+// asks for the cache lines up to a fixed distance behind offset.
+class CPrefetchAhead {
+ public:
+  CPrefetchAhead(const uint8_t* base, int32_t end) : m_base(base), m_end(end) {}
+  void Ahead(int32_t offset) {
+    const int64_t to = static_cast<int64_t>(offset) + kDistance;
+    const int32_t stop = to < m_end ? static_cast<int32_t>(to) : m_end;
+    if (m_next < offset) m_next = offset;
+    for (; m_next < stop; m_next += kLine) __builtin_prefetch(m_base + m_next);
+  }
+
+ private:
+  static constexpr int32_t kDistance = 16384;
+  static constexpr int32_t kLine = 64;
+  const uint8_t* m_base;
+  int32_t m_end;
+  int32_t m_next = 0;
+};
 
 // Remembers where a file stands; Restore sets it back and tells whether that worked (a position that
 // could not be read is not restored and counts as restored).

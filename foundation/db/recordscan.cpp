@@ -742,7 +742,10 @@ int32_t CRecord::ImageCompact() {
     runLength = 0;
     return true;
   };
+  CPrefetchAhead prefetch(image->data, image->used);
   while (offset < image->used) {
+    // (Deletions move the bytes behind the cursor, which then stands on bytes already asked for.)
+    prefetch.Ahead(offset);
     uint8_t* header = nullptr;
     const int32_t total = RecordLengthCheck(image, offset, &header);
     if (total < kRecordOverhead || BytesU32Get(image->data + offset + kRecordPrefixSize) !=

@@ -1,0 +1,131 @@
+// Lookup tables over the entries of an index held in memory, so that finds and the index upkeep of the
+// writers reach an entry directly instead of reading the entries from the first one: the record id and
+// the own chain id each lead to the number of the first entry that carries it, and while the entries'
+// positions rise strictly in file order an entry is found by its position with a binary search.
+//
+// The tables mirror the entries, never the record file: a lookup gives the entry that a search from
+// the first entry would give, and the caller checks the record the entry names as before. Entry
+// numbers behind an insertion or a removal are brought up to date lazily: numbers below a mark are
+// exact; a lookup whose entry moved renumbers the entries from the mark on in one pass. A key carried
+// by more than one entry (a damaged or hand-made index) is looked up by walking the entries.
+//
+// The tables take their memory with malloc, not through the buffer layer (whose failure switch the
+// fault tests turn): when they cannot grow they are dropped and every lookup walks the entries again,
+// so a lack of memory for them never fails an index operation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "foundation/db/record.h"
+
+// Offsets of the fields of a 32-byte index entry.
+constexpr int32_t kEntryOffRecordId = 0;
+constexpr int32_t kEntryOffChainId = 4;
+constexpr int32_t kEntryOffDataKind = 8;
+constexpr int32_t kEntryOffPosition = 12;
+constexpr int32_t kEntryOffOwnChainId = 16;
+constexpr int32_t kEntryOffLength = 24;
+
+// The entries of an index image: count whole entries from first (32 bytes each).
+struct structEntryView {
+  uint8_t* first = nullptr;
+  int32_t count = 0;
+  int32_t Field(int32_t n, int32_t offset) const {
+    return BytesI32Get(first + static_cast<size_t>(n) * kIndexEntryBytes + offset);
+  }
+  void FieldSet(int32_t n, int32_t offset, int32_t v) const {
+    BytesI32Put(first + static_cast<size_t>(n) * kIndexEntryBytes + offset, v);
+  }
+  static constexpr int32_t kIndexEntryBytes = 32;
+};
+
+// Key to the number of the first entry that carries it and how many entries carry it: open addressing
+// with linear probing. Keys are spread by their low bits (ids are handed out in sequence, so a table
+// walk in entry order stays in order); a key pattern that makes long probe runs switches the table to
+// a mixing hash.
+class CIndexKeyTable {
+ public:
+  struct structSlot {
+    int32_t key;
+    int32_t number;  // of the first entry carrying key; -1 unknown (looked up by a walk)
+    int32_t count;   // entries carrying key; 0 marks an empty slot
+  };
+
+  CIndexKeyTable() = default;
+  ~CIndexKeyTable();
+  CIndexKeyTable(const CIndexKeyTable&) = delete;
+  CIndexKeyTable& operator=(const CIndexKeyTable&) = delete;
+
+  // Empties the table and frees its memory.
+  void Free();
+  // Room for n keys without growing; false when the memory could not be had (the table is freed).
+  bool Reserve(int32_t n);
+  // One more entry carries key, at number (kept only when it is the first). false: no memory (the
+  // table is freed).
+  bool Add(int32_t key, int32_t number);
+  // One entry less carries key.
+  void Remove(int32_t key);
+  // The slot of key; null when no entry carries it.
+  structSlot* Find(int32_t key);
+  int32_t Size() const { return m_size; }
+
+ private:
+  structSlot* m_slots = nullptr;
+  uint32_t m_mask = 0;  // capacity - 1 (a power of two), 0 without slots
+  int32_t m_size = 0;
+  bool m_mixed = false;
+
+  uint32_t Home(int32_t key) const;
+  bool Rehash(uint32_t capacity, bool mixed);
+  // The slot where key is or would go; probe: the run length walked.
+  uint32_t Probe(int32_t key, uint32_t* run) const;
+};
+
+class CIndexMap {
+ public:
+  // Results of the lookups.
+  static constexpr int32_t kNone = -1;  // no entry matches
+
+  // 1 while the tables follow the entries.
+  bool Active() const { return m_active; }
+  // Drops the tables: lookups are no longer answered here.
+  void Disable();
+  // Builds the tables from the entries; false when there was no memory (the map stays off).
+  bool Build(const structEntryView& view);
+
+  // The number of the first entry whose field (kEntryOffRecordId or kEntryOffOwnChainId) equals
+  // value; kNone when none does.
+  int32_t KeyFind(const structEntryView& view, int32_t field, int32_t value);
+  // The number of the first entry at position; kNone when none is.
+  int32_t PositionFind(const structEntryView& view, int32_t position);
+  // The number of the first entry whose position is greater than position; view.count when none is.
+  int32_t PositionAbove(const structEntryView& view, int32_t position) const;
+  // 1 while the positions rise strictly from entry to entry.
+  bool Ascending() const { return m_ascending; }
+
+  // The entry now at number was inserted (or appended) into the view.
+  void Inserted(const structEntryView& view, int32_t number);
+  // The entry at number (of the view before the removal) is about to be removed; call Removed after.
+  void Removing(const structEntryView& view, int32_t number);
+  // The entry at number is about to be overwritten with the 32 bytes at entry.
+  void Replacing(const structEntryView& view, int32_t number, const uint8_t* entry);
+  // The positions of the entries from first on were moved by the same amount.
+  void Shifted(const structEntryView& view, int32_t first);
+
+ private:
+  CIndexKeyTable m_ids;
+  CIndexKeyTable m_ownChains;
+  bool m_active = false;
+  bool m_ascending = false;
+  int32_t m_exactBelow = 0;  // entry numbers in the tables are exact below this one
+  int32_t m_hint = -1;       // the entry a lookup gave last
+
+  CIndexKeyTable& Table(int32_t field) { return field == kEntryOffRecordId ? m_ids : m_ownChains; }
+  bool KeysAdd(const structEntryView& view, int32_t number);
+  void KeysRemove(const structEntryView& view, int32_t number);
+  // Brings the numbers of the entries from the mark on up to date.
+  void Renumber(const structEntryView& view);
+  // 1 when entry number's position lies strictly between its neighbours'.
+  bool InOrder(const structEntryView& view, int32_t number) const;
+};

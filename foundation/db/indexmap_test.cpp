@@ -1,0 +1,248 @@
+// The lookup tables of an index held in memory: the key table itself, and finds through an indexed
+// database that must equal the finds that walk the record file whatever the writers did before: ids
+// reused after a removal, ids carried twice, updates that change a record's ids, insertions in front of
+// the entries, writes that failed half way, and an index that was damaged and then built again.
+#include "foundation/db/indexmap.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/db/db_testutil.h"
+#include "tests/fault_fileos.h"
+
+using namespace dbtest;
+
+namespace {
+
+const std::string kName = "kd_db_indexmap.db";
+
+TEST(IndexKeyTable, AddFindRemoveWithCrowdedKeysAndDuplicates) {
+  struct structCase {
+    const char* name;
+    int32_t step;  // keys are i * step
+  };
+  // Consecutive keys, keys that share their low bits (one probe run until the table mixes them), and
+  // keys near the ends of the range.
+  for (const structCase& c :
+       {structCase{"consecutive", 1}, structCase{"same low bits", 1 << 16}, structCase{"large", 0x7fff0}}) {
+    SCOPED_TRACE(c.name);
+    CIndexKeyTable t;
+    const int32_t n = 3000;
+    for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(t.Add(i * c.step, i));
+    EXPECT_EQ(t.Size(), n);
+    for (int32_t i = 0; i < n; ++i) {
+      CIndexKeyTable::structSlot* s = t.Find(i * c.step);
+      ASSERT_NE(s, nullptr) << i;
+      EXPECT_EQ(s->number, i);
+      EXPECT_EQ(s->count, 1);
+    }
+    EXPECT_EQ(t.Find(-5), nullptr);
+    // Every other key removed: the rest stay findable (no probe run is broken).
+    for (int32_t i = 0; i < n; i += 2) t.Remove(i * c.step);
+    for (int32_t i = 0; i < n; ++i) {
+      EXPECT_EQ(t.Find(i * c.step) != nullptr, i % 2 == 1) << i;
+    }
+    // A key carried twice has no number until one of them goes.
+    ASSERT_TRUE(t.Add(c.step, 77));
+    EXPECT_EQ(t.Find(c.step)->count, 2);
+    EXPECT_EQ(t.Find(c.step)->number, -1);
+    t.Remove(c.step);
+    EXPECT_EQ(t.Find(c.step)->count, 1);
+    t.Remove(c.step);
+    EXPECT_EQ(t.Find(c.step), nullptr);
+  }
+}
+
+// A database with a tree under chain 1: records 2 .. 9, each owning chain 100 + id.
+Bytes Base() {
+  Bytes b = Record(0, 1, 0, 0, "header");
+  for (int32_t id = 2; id < 10; ++id) {
+    const Bytes r = Record(id < 6 ? 1 : 102, 100 + id, id, 1, "record " + std::to_string(id));
+    b.insert(b.end(), r.begin(), r.end());
+  }
+  return b;
+}
+
+class IndexMapDb : public ::testing::Test {
+ protected:
+  CIndexedDb db{kName};
+  void SetUp() override {
+    FileGone(kName);
+    FileWrite(kName, Base());
+    ASSERT_EQ(db.DatabaseOpen(), 1);
+    ASSERT_EQ(db.IndexIsOpen(), 1);
+  }
+  void TearDown() override {
+    db.databaseFile.ChangeCountSet(0);
+    db.DatabaseClose();
+    FileGone(kName);
+  }
+  // Every find by record id, own chain id and ordinal through the index equals the walk of the file;
+  // the index entries equal a rebuild.
+  void FindsAgree(int32_t upTo) {
+    for (int32_t selector = eSelectOrdinal; selector <= eSelectOwnChainId; ++selector) {
+      for (int32_t v = 0; v < upTo; ++v) {
+        const int32_t value = selector == eSelectOwnChainId ? 100 + v : v;
+        structRecordFound a;
+        structRecordFound b;
+        const int32_t x = db.RecordFind(value, selector, &a);
+        const int32_t y = db.CRecord::RecordFind(value, selector, &b);
+        ASSERT_EQ(x < 0, y < 0) << "selector " << selector << " value " << value;
+        if (x < 0) continue;
+        EXPECT_EQ(x, y);
+        EXPECT_EQ(a.header.recordId, b.header.recordId);
+        EXPECT_EQ(a.ordinal, b.ordinal);
+      }
+    }
+    if (!db.IndexIsOpen()) return;
+    CBuffer* image = static_cast<CFileIndex&>(db).MemoryImageGet();
+    Bytes expected = IndexHeader();
+    CBuffer* records = db.databaseFile.MemoryImageGet();
+    for (int32_t p = 0; p < records->used;) {
+      CRecordLocation h;
+      h.Decode(records->data + p + 4);
+      const int32_t length = static_cast<int32_t>(BytesU32Get(records->data + p));
+      const Bytes e =
+          IndexEntry(h.recordId, h.chainId, h.dataKind, p, h.ownChainId, h.flags, h.appBits, length);
+      expected.insert(expected.end(), e.begin(), e.end());
+      p += length;
+    }
+    EXPECT_EQ(Bytes(image->data, image->data + image->used), expected);
+  }
+  void Append(int32_t chain, int32_t own, int32_t id, const std::string& text) {
+    RecordSet(db, chain, own, id, 1, text);
+    ASSERT_GT(db.RecordAppend(), 0);
+  }
+};
+
+TEST_F(IndexMapDb, IdsReusedAfterRemovalAndCarriedTwice) {
+  EXPECT_EQ(static_cast<CFileIndex&>(db).MapActive(), 0);  // built when a lookup first needs it
+  FindsAgree(12);
+  EXPECT_EQ(static_cast<CFileIndex&>(db).MapActive(), 1);
+  // Removed, then given to a new record at the end of the file.
+  ASSERT_GT(db.RecordRemove(4), 0);
+  FindsAgree(12);
+  Append(1, 104, 4, "record 4 again");
+  FindsAgree(12);
+  EXPECT_EQ(db.RecordFind(4, eSelectRecordId, nullptr), db.databaseFile.FileLength() - 46 - 14);
+  // An id carried twice: the first in file order is found; once it is removed, the other one.
+  Append(1, 150, 7, "second 7");
+  const int32_t first = db.RecordFind(7, eSelectRecordId, nullptr);
+  FindsAgree(12);
+  ASSERT_GT(db.RecordRemove(7), 0);
+  FindsAgree(12);
+  EXPECT_GT(db.RecordFind(7, eSelectRecordId, nullptr), first);
+  RecordSet(db, 1, 150, 7, 1, "second 7, longer now");
+  ASSERT_GT(db.RecordUpdate(7), 0);
+  FindsAgree(12);
+}
+
+TEST_F(IndexMapDb, UpdatesThatChangeIdsAndInsertionsInFront) {
+  // The record asked for takes other ids with its update.
+  RecordSet(db, 1, 111, 11, 1, "record 3 renamed");
+  ASSERT_GT(db.RecordUpdate(3), 0);
+  EXPECT_LT(db.RecordFind(3, eSelectRecordId, nullptr), 0);
+  EXPECT_LT(db.RecordFind(103, eSelectOwnChainId, nullptr), 0);
+  FindsAgree(12);
+  // Insertions before the first tree record move every entry behind them.
+  for (int32_t k = 0; k < 3; ++k) {
+    RecordSet(db, 1, 120 + k, 20 + k, 1, "in front " + std::to_string(k));
+    ASSERT_GT(db.RecordInsert(2), 0);
+    FindsAgree(24);
+  }
+  ASSERT_EQ(db.RecordMoveTo(9, 20), 1);
+  ASSERT_EQ(db.RecordMove(5, -1), 1);
+  FindsAgree(24);
+}
+
+TEST_F(IndexMapDb, FailedWritesLeaveNoStaleLookups) {
+  // Each write with its k-th allocation failing: whatever was done, the finds through whatever index
+  // is left agree with the file.
+  const std::vector<std::function<int32_t(CIndexedDb&)>> writes = {
+      [](CIndexedDb& d) {
+        RecordSet(d, 1, 130, 30, 1, std::string(3000, 'a'));
+        return d.RecordInsert(3);
+      },
+      [](CIndexedDb& d) {
+        RecordSet(d, 1, 131, 31, 1, std::string(5000, 'b'));
+        return d.RecordAppend();
+      },
+      [](CIndexedDb& d) {
+        RecordSet(d, 102, 108, 8, 1, std::string(7000, 'c'));
+        return d.RecordUpdate(8);
+      },
+      [](CIndexedDb& d) { return d.ChainCopy(1, 102, &d, -1, -1); },
+  };
+  for (size_t w = 0; w < writes.size(); ++w) {
+    for (int32_t k = 1; k < 8; ++k) {
+      SCOPED_TRACE(testing::Message() << "write " << w << " allocation " << k);
+      db.databaseFile.ChangeCountSet(0);
+      db.DatabaseClose();
+      FileWrite(kName, Base());
+      ASSERT_EQ(db.DatabaseOpen(), 1);
+      FindsAgree(40);  // the tables are built before the write
+      {
+        CFileOSFault fault;
+        fault.Arm(CFileOSFault::eFaultAlloc, k);
+        writes[w](db);
+      }
+      FindsAgree(40);
+    }
+  }
+}
+
+TEST_F(IndexMapDb, DamagedIndexAnswersAsASearchDoesAndIsBuiltAgain) {
+  FindsAgree(12);
+  CBuffer* image = static_cast<CFileIndex&>(db).MemoryImageGet();
+  image->data[5] ^= 1;  // the header text
+  EXPECT_EQ(db.RecordFind(5, eSelectRecordId, nullptr), -2);
+  EXPECT_EQ(db.RecordFind(2, eSelectOrdinal, nullptr), -2);
+  EXPECT_EQ(db.RecordFind(105, eSelectOwnChainId, nullptr), -2);
+  EXPECT_EQ(static_cast<CFileIndex&>(db).EntryCount(), -1);
+  image->data[5] ^= 1;
+  // Compaction builds the index (and its tables) again from the file.
+  ASSERT_GT(db.ImageChainRemove(102), 0);
+  ASSERT_EQ(db.IndexReopen(), 4);
+  EXPECT_EQ(static_cast<CFileIndex&>(db).EntryCount(), 5);
+  FindsAgree(12);
+  EXPECT_LT(db.RecordFind(6, eSelectRecordId, nullptr), 0);
+}
+
+TEST_F(IndexMapDb, RandomWritesKeepEveryFindEqualToTheFileWalk) {
+  std::mt19937 random(99);
+  auto pick = [&random](int32_t low, int32_t high) {
+    return std::uniform_int_distribution<int32_t>(low, high)(random);
+  };
+  for (int32_t step = 0; step < 300 && !HasFatalFailure(); ++step) {
+    SCOPED_TRACE(step);
+    const int32_t id = pick(0, 30);
+    const std::string text(static_cast<size_t>(pick(0, 40)), static_cast<char>('a' + step % 26));
+    switch (pick(0, 4)) {
+      case 0:  // ids and own chains drawn from a small range: many are reused or carried twice
+        RecordSet(db, 1, 100 + pick(0, 30), id, 1, text);
+        db.RecordAppend();
+        break;
+      case 1:
+        RecordSet(db, 1, 100 + pick(0, 30), pick(0, 30), 1, text);
+        db.RecordUpdate(id);
+        break;
+      case 2:
+        db.RecordRemove(id);
+        break;
+      case 3:
+        RecordSet(db, 1, 100 + pick(0, 30), pick(0, 30), 1, text);
+        db.RecordInsert(pick(0, 1) ? id : -id);
+        break;
+      default:
+        db.RecordMoveTo(id, pick(0, 1) ? pick(0, 30) : -pick(0, 30));
+        break;
+    }
+    FindsAgree(32);
+  }
+}
+
+}  // namespace
