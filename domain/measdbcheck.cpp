@@ -60,6 +60,9 @@ bool ImageRecordsCollect(const CBuffer* image, std::vector<structImageRecord>& o
 
 // The chain the header record (the first record of the file) owns: the top locations stand in it.
 constexpr int32_t kTopChain = 1;
+// The deepest a chain may lie (chain 0 at depth 1) for its records to be walked: the record walks keep
+// a path of at most kChainDepthMax chains and enter every record's own chain, also an empty one.
+constexpr int32_t kTreeDepthMax = kChainDepthMax - 1;
 
 // 1 when the data of the record at offset reads as a location: behind the name, the text that joins
 // comment and signature holds the separator token (every location writer puts it there).
@@ -162,6 +165,7 @@ class CTreeMend {
   std::unordered_map<int32_t, std::vector<int32_t>> m_owners;
   std::unordered_set<int32_t> m_walked;  // chains reached (or claimed by a property record)
   std::vector<int32_t> m_parent;         // the record each was reached through; -1 for chain 0
+  std::vector<int32_t> m_depth;          // the depth of the chain each stands in (chain 0: 1)
   std::vector<uint8_t> m_reached;
   std::vector<uint8_t> m_chainless;  // lost its own chain
   std::vector<int32_t> m_order;      // records in the order reached
@@ -229,6 +233,7 @@ bool CTreeMend::Build() {
     m_owners[r.ownChainId].push_back(i);
   }
   m_parent.assign(static_cast<size_t>(n), -1);
+  m_depth.assign(static_cast<size_t>(n), 0);
   m_reached.assign(static_cast<size_t>(n), 0);
   m_chainless.assign(static_cast<size_t>(n), 0);
   // Corruption: a header record that is removed, of another kind, or owns another chain than the top.
@@ -261,19 +266,32 @@ bool CTreeMend::Build() {
 // Reaches the property records of chain 0 (the chains they own are no part of the tree) and walks the
 // tree from the top chain.
 bool CTreeMend::Roots() {
+  std::vector<int32_t> properties;
   for (int32_t i : m_members[0]) {
     if (m_records[i].chainId != 0 || m_records[i].dataKind != eDataDatabase || m_reached[i]) continue;
     if (!Visit(i, -1)) return false;
-    if (i != 0) m_walked.insert(m_records[i].ownChainId);
+    if (i != 0) properties.push_back(i);
   }
   m_walked.insert(0);
   m_walked.insert(kTopChain);
-  return Walk(kTopChain, 0, -1);
+  if (!Walk(kTopChain, 0, -1)) return false;
+  for (int32_t i : properties) {
+    // Corruption: a property record owning a chain of the tree (the walks from chain 0 would meet it
+    // twice): it loses that chain.
+    if (m_walked.count(m_records[i].ownChainId)) {
+      if (!m_mend) return false;
+      m_chainless[i] = 1;
+      continue;
+    }
+    m_walked.insert(m_records[i].ownChainId);
+  }
+  return true;
 }
 
 bool CTreeMend::Visit(int32_t i, int32_t parent) {
   m_reached[i] = 1;
   m_parent[i] = parent;
+  m_depth[i] = parent < 0 ? 1 : m_depth[parent] + 1;
   m_order.push_back(i);
   if (m_pReport && !m_pReport(m_pReportData)) {
     m_aborted = true;
@@ -305,6 +323,12 @@ bool CTreeMend::Walk(int32_t chain, int32_t parent, int32_t only) {
     const int32_t i = members[f.next];
     const structImageRecord& r = m_records[i];
     if (m_reached[i] || r.chainId != f.chain) continue;
+    // Corruption: a chain deeper than the walks follow. Its records stay unreached (they are brought
+    // back higher up).
+    if (f.parent >= 0 && m_depth[f.parent] + 1 > kTreeDepthMax) {
+      if (!m_mend) return false;
+      continue;
+    }
     if (!Visit(i, f.parent)) return false;
     // Corruption: a live record below a removed one.
     if (!m_mend && !(r.flags & kRecordFlagRemoved)) {
@@ -357,7 +381,7 @@ int32_t CTreeMend::OwnerNearest(int32_t child) const {
   const int32_t n = static_cast<int32_t>(m_records.size());
   auto climb = [&](int32_t from) {
     for (int32_t a = from; a >= 0; a = m_parent[a]) {
-      if (Fits(child, a)) return a;
+      if (m_depth[a] < kTreeDepthMax && Fits(child, a)) return a;
     }
     return -1;
   };
@@ -448,7 +472,7 @@ bool CTreeMend::Attach(int32_t t) {
     // A property record goes back to chain 0; the chain it owns is no part of the tree.
     ChainSet(t, 0);
     if (!Visit(t, -1)) return false;
-    m_walked.insert(m_records[t].ownChainId);
+    if (!m_walked.insert(m_records[t].ownChainId).second) m_chainless[t] = 1;
     return true;
   }
   if (chain != 0 && !m_walked.count(chain) && !Owned(chain)) {

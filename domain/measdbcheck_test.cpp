@@ -511,6 +511,51 @@ TEST(MeasDbCheck, CycleThatTheRootDoesNotReachIsBroughtBack) {
   FilesGone();
 }
 
+// Groups nested 300 deep: the walks follow 256 chains at the most, so the deepest are damage; the
+// repair brings them up until every record is walked, and a property record that owns the top chain
+// loses it.
+TEST(MeasDbCheck, TreeDeeperThanTheWalksIsBroughtWithinThem) {
+  FilesGone();
+  Bytes b = Sound();
+  U32Set(b, Records(b)[1].offset + kOwn, 1);  // the property record owns the top chain as well
+  const std::string data = std::string("G\0%K$W#t@", 10) + std::string(40, '\0');
+  for (int32_t level = 0; level < 300; ++level) {
+    structHeader h;
+    h.kind = eDataLocation;
+    h.app = kUserBitGroup;
+    h.chain = level == 0 ? 1 : 1000 + level - 1;
+    h.own = 1000 + level;
+    h.id = 100 + level;
+    const Bytes r = Record(h, Bytes(data.begin(), data.end()));
+    b.insert(b.end(), r.begin(), r.end());
+  }
+  FileWrite(kName, b);
+  CSink sink;
+  {
+    CRVXDbMea db(kName.c_str());
+    db.ActionOpenSet(&sink);
+    ASSERT_EQ(db.DatabaseOpenCheck(), 1);
+    EXPECT_EQ(sink.events, kRepairEvents);
+    class CCount : public CRVXDbMea::CVisitRequest {
+     public:
+      int32_t visited = 0;
+      int32_t Visit(CRVXDbMea&, CRecord::structTreeScan*) override { return ++visited; }
+    } count;
+    EXPECT_GE(db.TreeScan(0, -1, &count, 0), 0);
+    EXPECT_EQ(count.visited, 311);  // every record
+  }
+  const Bytes repaired = FileRead(kName);
+  sink.events.clear();
+  {
+    CRVXDbMea db(kName.c_str());
+    db.ActionOpenSet(&sink);
+    ASSERT_EQ(db.DatabaseOpenCheck(), 1);
+  }
+  EXPECT_EQ(sink.events, std::vector<int32_t>{1});
+  EXPECT_EQ(FileRead(kName), repaired);
+  FilesGone();
+}
+
 // --- The "machine-point" conversion of a tree without levels ---
 
 TEST(MeasDbCheck, OldTreeWithoutLevelsIsConverted) {
