@@ -83,8 +83,9 @@ bool DataLooksLikeLocation(const CBuffer* image, int32_t offset) {
   return false;
 }
 
-// Hands out ids that no record carries: one above the highest id while there is one, then the lowest
-// unused ones from lowest upward (a damaged file may carry the highest id there is).
+// Hands out ids that no record carries: one above the highest id while that is below INT32_MAX (which
+// is never handed out: the engine gives a new record the id after the highest), then the lowest unused
+// ones from lowest upward (a damaged file may carry ids up to the highest there is).
 class CIdSource {
  public:
   explicit CIdSource(int32_t lowest) : m_gap(lowest) {}
@@ -95,11 +96,11 @@ class CIdSource {
   }
   // A fresh id; -1 when none is left.
   int32_t Next() {
-    if (m_max < INT32_MAX) {
+    if (m_max < INT32_MAX - 1) {
       m_used.insert(++m_max);
       return m_max;
     }
-    for (; m_gap <= INT32_MAX; ++m_gap) {
+    for (; m_gap < INT32_MAX; ++m_gap) {
       if (m_used.insert(static_cast<int32_t>(m_gap)).second) return static_cast<int32_t>(m_gap++);
     }
     return -1;
@@ -244,21 +245,23 @@ bool CTreeMend::Build() {
     if (h.flags & kRecordFlagRemoved) FlagsSet(0, static_cast<uint16_t>(h.flags & ~kRecordFlagRemoved));
     if (h.ownChainId != kTopChain) OwnSet(0, kTopChain);
   }
-  // Corruption: negative chain ids and data kinds, which the index leaves out.
+  // Corruption: negative chain ids and data kinds, which the index leaves out, and the highest chain id
+  // there is (the engine gives every new record the next one as its own chain).
+  auto outside = [](int32_t chain) { return chain < 0 || chain == INT32_MAX; };
   std::unordered_map<int32_t, int32_t> fresh;
   for (int32_t i = 0; i < n; ++i) {
     const structImageRecord& r = m_records[i];
-    if (!m_mend && (r.chainId < 0 || r.ownChainId < 0 || r.dataKind < 0)) return false;
+    if (!m_mend && (outside(r.chainId) || outside(r.ownChainId) || r.dataKind < 0)) return false;
     for (int32_t v : {r.chainId, r.ownChainId}) {
-      if (v >= 0 || fresh.count(v)) continue;
+      if (!outside(v) || fresh.count(v)) continue;
       const int32_t id = ChainFresh();
       if (id < 0) return false;
       fresh[v] = id;
     }
   }
   for (int32_t i = 0; i < n; ++i) {
-    if (m_records[i].chainId < 0) ChainSet(i, fresh[m_records[i].chainId]);
-    if (m_records[i].ownChainId < 0) OwnSet(i, fresh[m_records[i].ownChainId]);
+    if (outside(m_records[i].chainId)) ChainSet(i, fresh[m_records[i].chainId]);
+    if (outside(m_records[i].ownChainId)) OwnSet(i, fresh[m_records[i].ownChainId]);
   }
   return true;
 }
@@ -964,9 +967,10 @@ int32_t CRVXDbMea::RecordIdsRepair() {
   for (size_t i = 1; i < records.size(); ++i) {
     const structImageRecord& r = records[i];
     const auto span = std::equal_range(sorted.begin(), sorted.end(), r.recordId);
-    // Corruption: a negative id (the index leaves the record out), the header record's id 0, or an id
-    // carried by more than one record: the record gets a new id above the highest.
-    if (r.recordId > 0 && span.second - span.first < 2) continue;
+    // Corruption: a negative id (the index leaves the record out), the header record's id 0, the
+    // highest id there is (the engine gives every new record the next one), or an id carried by more
+    // than one record: the record gets a fresh id.
+    if (r.recordId > 0 && r.recordId < INT32_MAX && span.second - span.first < 2) continue;
     if (!renumber(r)) return -4;
   }
   ids.recordMax = fresh.Max();
@@ -1008,8 +1012,9 @@ int32_t CRVXDbMea::StructureSound() {
   std::vector<int32_t> sorted;
   sorted.reserve(records.size());
   for (const structImageRecord& r : records) {
-    // Corruption: a negative record id (the index leaves the record out).
-    if (r.recordId < 0) return 0;
+    // Corruption: a negative record id (the index leaves the record out), or the highest there is (no
+    // new record could get the next one).
+    if (r.recordId < 0 || r.recordId == INT32_MAX) return 0;
     sorted.push_back(r.recordId);
   }
   std::sort(sorted.begin(), sorted.end());

@@ -459,6 +459,21 @@ TEST_F(DbDamage, EntriesPointingIntoTheMiddleOfARecord) {
   EXPECT_EQ(FileRead(kName), Sound());
 }
 
+// An index entry whose record id is the lowest i32 (no record has it) stands next to a record in its
+// chain: moving the record next to it finds no neighbour to move to.
+TEST_F(DbDamage, NeighbourWithoutAnIdIsNoNeighbour) {
+  FileWrite(kName, Sound());
+  CIndexedDb db(kName);
+  ASSERT_EQ(db.databaseFile.FileOpen(nullptr, eFileModeUpdate | eFileModeMemory), 1);
+  db.file = &db.databaseFile;
+  ASSERT_EQ(db.IndexOpen(), 1);
+  CBuffer* image = static_cast<CFileIndex&>(db).MemoryImageGet();
+  BytesI32Put(image->data + kIndexHeaderSize + 32 * 3, INT32_MIN);  // Motor's entry, after Line A
+  EXPECT_EQ(db.RecordMove(2, 1), 0);
+  db.DatabaseClose();
+  EXPECT_EQ(FileRead(kName), Sound());
+}
+
 TEST_F(DbDamage, EntryCountsAroundBlockBoundaries) {
   for (const int32_t count : {319, 320, 321, 639, 640, 641}) {
     SCOPED_TRACE(count);
