@@ -88,7 +88,7 @@ bool DataLooksLikeLocation(const CBuffer* image, int32_t offset) {
 // ones from lowest upward (a damaged file may carry ids up to the highest there is).
 class CIdSource {
  public:
-  explicit CIdSource(int32_t lowest) : m_gap(lowest) {}
+  explicit CIdSource(int32_t lowest) : m_max(lowest - 1), m_gap(lowest) {}
   void Use(int32_t id) {
     if (id < 0) return;
     m_used.insert(id);
@@ -109,7 +109,7 @@ class CIdSource {
 
  private:
   std::unordered_set<int32_t> m_used;
-  int32_t m_max = -1;
+  int32_t m_max;
   int64_t m_gap;
 };
 
@@ -133,9 +133,9 @@ class CIdSource {
 //     hold it; else the same after it; else into the top chain. A property record goes back to chain
 //     0. A chain cycle cut off from the tree is opened at its first record in the file;
 //   - a record that lost its own chain and took none back gets a fresh, empty one;
-//   - a negative data kind becomes the kind its place gives it (a measurement under a measurement type,
-//     a location under the header record, under a location a location when its data reads as one, else
-//     a measurement type);
+//   - a negative data kind becomes the kind its place gives it (a property record in chain 0, a
+//     measurement under a measurement type, a location under the header record, under a location a
+//     location when its data reads as one, else a measurement type);
 //   - a removed record that a live record is reached through is live again.
 // No record is moved in the file, dropped or changed beyond its header.
 class CTreeMend {
@@ -262,6 +262,8 @@ bool CTreeMend::Build() {
   for (int32_t i = 0; i < n; ++i) {
     if (outside(m_records[i].chainId)) ChainSet(i, fresh[m_records[i].chainId]);
     if (outside(m_records[i].ownChainId)) OwnSet(i, fresh[m_records[i].ownChainId]);
+    // A negative data kind in chain 0 is a property record's.
+    if (m_records[i].dataKind < 0 && m_records[i].chainId == 0) KindSet(i, eDataDatabase);
   }
   return true;
 }

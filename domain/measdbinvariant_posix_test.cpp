@@ -315,6 +315,15 @@ std::vector<structCase> Cases() {
                                   {recs[7].offset + kOwn, U32Get(sound, recs[6].offset + kOwn)}})));
   cases.push_back(Make("the property record in another chain, record 6 id 2147483647",
                        fieldsSet({{recs[1].offset + kChain, 3}, {recs[6].offset + kId, 0x7fffffffu}})));
+  cases.push_back(Make("a file of two property records, both with negative ids and data kinds",
+                       [&recs](Bytes& b) {
+                         b.resize(recs[2].offset);
+                         for (size_t i : {0u, 1u}) {
+                           U32Set(b, recs[i].offset + kId, 0xfffffff0u - static_cast<uint32_t>(i));
+                           U32Set(b, recs[i].offset + kKind, 0xfffffffeu);
+                         }
+                       },
+                       {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}));
   // Random combinations of header fields, lengths, flags, garbage and magics. Each step names the
   // offset of its record in the sound file and whether it inserts bytes there; they apply from the end
   // of the file backwards (at one record the insertion last), so no insertion moves a later target.
