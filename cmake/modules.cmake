@@ -1,6 +1,6 @@
 # One static library per folder, built from every .cpp in it.
 #   *_test.cpp           one test executable each (one CTest entry each)
-#   *_bench.cpp, *_fuzz.cpp  left to the folder's own CMakeLists
+#   *_bench.cpp, *_fuzz.cpp  left to the folder's own CMakeLists (kd_fuzzers below for the latter)
 #   *_win.cpp, *_win_test.cpp  only in the Windows build
 #   *_posix.cpp, *_posix_test.cpp  only in the native build
 function(kd_module name)
@@ -42,6 +42,36 @@ function(kd_module name)
       target_link_libraries(${exe} PRIVATE ${name} ${KD_TEST_DEPS} kd_test_main)
       add_test(NAME ${exe} COMMAND ${exe})
       set_tests_properties(${exe} PROPERTIES TIMEOUT 600)
+      if(WIN32 AND "kd_test_gui" IN_LIST KD_TEST_DEPS)
+        # Windows of every test share one virtual display and open at the same default place, so
+        # tests that show windows or read the screen take turns.
+        set_tests_properties(${exe} PROPERTIES RESOURCE_LOCK kd_display)
+      endif()
     endforeach()
   endif()
+endfunction()
+
+# libFuzzer targets of a folder, built only with KD_FUZZ (the native build with clang; scripts/fuzz
+# builds and runs them): one executable <prefix>_<name> per *_fuzz.cpp, linked with the LINK libraries;
+# the INSTRUMENT libraries get the fuzzer's coverage.
+option(KD_FUZZ "Build the libFuzzer targets (clang, native)" OFF)
+function(kd_fuzzers prefix)
+  if(NOT KD_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(KD "" "" "LINK;INSTRUMENT" ${ARGN})
+  if(WIN32 OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KD_FUZZ needs the native build with clang")
+  endif()
+  foreach(lib ${KD_INSTRUMENT})
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
+  foreach(f ${fuzzers})
+    get_filename_component(n ${f} NAME_WE)
+    add_executable(${prefix}_${n} ${f})
+    target_link_libraries(${prefix}_${n} PRIVATE ${KD_LINK})
+    target_compile_options(${prefix}_${n} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${prefix}_${n} PRIVATE -fsanitize=fuzzer,address,undefined)
+  endforeach()
 endfunction()

@@ -12,19 +12,6 @@
 
 namespace {
 
-// The payloads of the block-framed packets in a written byte stream ('t' length payload checksum ...).
-std::vector<std::vector<uint8_t>> BlockPayloads(const std::vector<uint8_t>& w) {
-  std::vector<std::vector<uint8_t>> out;
-  size_t i = 0;
-  while (i + 2 < w.size() && w[i] == 0x74) {
-    size_t n = static_cast<size_t>(w[i + 1]) + 1;
-    if (i + 2 + n >= w.size()) break;
-    out.emplace_back(w.begin() + static_cast<long>(i + 2), w.begin() + static_cast<long>(i + 2 + n));
-    i += n + 3;
-  }
-  return out;
-}
-
 class Device50Test : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,7 +108,7 @@ TEST_P(BalancingWriteTest, HeadThenPiecesBoundByTheAnnouncedRest) {
   for (int32_t i = 0; i < c.length; ++i) m.raw.data[i] = static_cast<uint8_t>(i * 7);
   m.raw.data[0] = 'D';
   EXPECT_EQ(device.MeasurementRecordWrite(m, kWriteNew), c.result);
-  std::vector<std::vector<uint8_t>> sent = BlockPayloads(port.written);
+  std::vector<std::vector<uint8_t>> sent = WrittenPayloads(port.written);
   if (c.result < 1) {
     EXPECT_TRUE(sent.empty());
     return;
@@ -186,7 +173,7 @@ TEST_F(Device50Test, RecordWriteModesAndRefusals) {
   AcksFeed(2);
   EXPECT_EQ(device.MeasurementRecordWrite(m, kWriteReplace), 1);
   EXPECT_EQ(device.MeasurementRecordWrite(m, kWritePut), 1);
-  std::vector<std::vector<uint8_t>> sent = BlockPayloads(port.written);
+  std::vector<std::vector<uint8_t>> sent = WrittenPayloads(port.written);
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ((std::vector<uint8_t>{'l', 2, 0, 0, 0xFF, 0xFF, 'G'}),
             std::vector<uint8_t>(sent[0].begin(), sent[0].begin() + 7));
@@ -212,7 +199,7 @@ TEST_F(Device50Test, MachineWriteLayoutAndSlowTimeout) {
   m.name.TextSet("Wa\xB3 ");  // "Wal " with l-stroke: the device code 0x8D in its place
   port.applied.clear();
   EXPECT_EQ(device.MachineRecordWrite(m, kWriteNew), 1);
-  std::vector<std::vector<uint8_t>> sent = BlockPayloads(port.written);
+  std::vector<std::vector<uint8_t>> sent = WrittenPayloads(port.written);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ((std::vector<uint8_t>{'b', 0x02, 0x01, 0x04, 0x03, 5, 6, 35, 0, 'W', 'a', 0x8D, ' ', 0}),
             sent[0]);
@@ -228,7 +215,7 @@ TEST_F(Device50Test, PointWriteSubBytesAndRefusals) {
   AcksFeed(2);
   EXPECT_EQ(device.PointRecordWrite(p, kWriteReplace), 1);
   EXPECT_EQ(device.PointRecordWrite(p, kWritePut), 1);
-  std::vector<std::vector<uint8_t>> sent = BlockPayloads(port.written);
+  std::vector<std::vector<uint8_t>> sent = WrittenPayloads(port.written);
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0][0], 'k');
   EXPECT_EQ(sent[0][1], 2);
@@ -270,7 +257,7 @@ TEST_F(Device50Test, SpeedSwitchWithUnknownCodeLeavesPortClosed) {
   AcksFeed(1);
   EXPECT_EQ(device.BaudRateSwitch(7), kBaudCode);
   EXPECT_EQ(port.PortIsOpen(), 0);
-  EXPECT_EQ(BlockPayloads(port.written)[0], (std::vector<uint8_t>{'Q', 7}));
+  EXPECT_EQ(WrittenPayloads(port.written)[0], (std::vector<uint8_t>{'Q', 7}));
 }
 
 TEST_F(Device50Test, SpeedSwitchFailures) {
@@ -290,7 +277,7 @@ TEST_F(Device50Test, AccessWordGoesAsEightBytes) {
   EXPECT_EQ(device.MemoryAccessOpen(), 1);
   device.AccessWordSet("Ab");
   EXPECT_EQ(device.MemoryAccessOpen(), 1);
-  std::vector<std::vector<uint8_t>> sent = BlockPayloads(port.written);
+  std::vector<std::vector<uint8_t>> sent = WrittenPayloads(port.written);
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ((std::vector<uint8_t>{'T', 'R', 'a', 'r', 'a', 'r', 'a', 0}), sent[0]);
   EXPECT_EQ((std::vector<uint8_t>{'T', 0, 0, 0, 0, 0, 0, 0}), sent[1]);
@@ -303,7 +290,7 @@ TEST_F(Device50Test, AllocateWaitsTenMillisecondsAMachine) {
   structMemoryDetail d;
   d.value = 300;
   EXPECT_EQ(device.MemoryAllocate(d), 1);
-  EXPECT_EQ((std::vector<uint8_t>{0x60, 0x2C, 0x01}), BlockPayloads(port.written)[0]);
+  EXPECT_EQ((std::vector<uint8_t>{0x60, 0x2C, 0x01}), WrittenPayloads(port.written)[0]);
   ASSERT_EQ(port.applied.size(), 3u);
   EXPECT_EQ(port.applied[0].readConstant, 3000u);
   EXPECT_EQ(port.applied[2].readConstant, 100u);

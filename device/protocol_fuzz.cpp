@@ -4,7 +4,7 @@
 // collector sent, hang or crash.
 #include <cstdint>
 
-#include "device/playport_fuzzutil.h"
+#include "device/fuzzport_testutil.h"
 #include "device/protocol.h"
 
 class CFuzzDevice : public CRVXDeviceProtocol {
@@ -14,11 +14,11 @@ class CFuzzDevice : public CRVXDeviceProtocol {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
-  CPlayPort port(data, size);
+  CFuzzPort port(data, size);
   CFuzzDevice device(&port);
   if (device.PortOpen(1, 4800) < 1) return 0;
   // Each exchange takes what the collector sends next; the input ends them one after the other.
-  for (int32_t round = 0; round < 64 && port.Left() > 0; ++round) {
+  for (int32_t round = 0; round < 64 && port.InputLeft(); ++round) {
     switch (round % 6) {
       case 0:
         device.VersionRead();

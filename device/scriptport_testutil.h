@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "device/commport.h"
@@ -51,6 +53,45 @@ class CTestPort : public CCommPort {
   virtual void Opened(uint32_t) {}
 };
 
+using TBytes = std::vector<uint8_t>;
+
+inline TBytes Text(const std::string& s) {
+  return TBytes(s.begin(), s.end());
+}
+
+inline TBytes Cat(std::initializer_list<TBytes> parts) {
+  TBytes all;
+  for (const TBytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// How a scripted collector answers one handshake exchange: with its reply, with the acknowledge and no
+// reply, with a reply whose checksum is wrong, or with a wrong acknowledge (and nothing more).
+enum enumAnswer { eReply, eNoReply, eBadChecksum, eWrongAck };
+
+// A scripted identity text reply and what the reader makes of it.
+struct structIdentityCase {
+  const char* name;
+  enumAnswer how;
+  TBytes reply;
+  int32_t result;
+  const char* text;
+};
+
+// The payloads of the packets in a written byte stream ('t' length payload checksum ..., as both pairs
+// write them).
+inline std::vector<std::vector<uint8_t>> WrittenPayloads(const std::vector<uint8_t>& w) {
+  std::vector<std::vector<uint8_t>> out;
+  size_t i = 0;
+  while (i + 2 < w.size() && w[i] == 0x74) {
+    size_t n = static_cast<size_t>(w[i + 1]) + 1;
+    if (i + 2 + n >= w.size()) break;
+    out.emplace_back(w.begin() + static_cast<long>(i + 2), w.begin() + static_cast<long>(i + 2 + n));
+    i += n + 3;
+  }
+  return out;
+}
+
 class CScriptPort : public CTestPort {
  public:
   int32_t BytesRead(int32_t count, uint8_t* buffer) override {
@@ -76,6 +117,21 @@ class CScriptPort : public CTestPort {
 
   // Queues bytes for the device to read.
   void Feed(const std::vector<uint8_t>& bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
+  // Queues one answer of the kind `how` (enumAnswer) with the reply payload.
+  void AnswerFeed(int how, const TBytes& reply) {
+    if (how == eWrongAck) Feed({0x8C});
+    if (how == eNoReply) Feed({0x8B});
+    if (how == eReply || how == eBadChecksum) ReplyFeed(reply, how == eBadChecksum ? 0x01 : 0x00);
+  }
+  // Queues the collector's side of one handshake exchange: the acknowledge, then the reply packet
+  // (length, payload, checksum; checksumFlip XORed into the checksum).
+  void ReplyFeed(const std::vector<uint8_t>& payload, uint8_t checksumFlip = 0) {
+    uint8_t sum = 0xC5;
+    for (uint8_t b : payload) sum ^= b;
+    Feed({0x8B, static_cast<uint8_t>(payload.size() - 1)});
+    Feed(payload);
+    Feed({static_cast<uint8_t>(sum ^ checksumFlip)});
+  }
 
   std::deque<uint8_t> input;
   std::vector<uint8_t> written;

@@ -96,5 +96,11 @@ run_case walk SerialPtyTest.WalkReadsEveryRecordOnce 613 12 -f "$data/walk_memor
 run_case control-bytes-block SerialPtyTest.LineControlBytesWrittenAndReadBack 613 5
 run_case control-bytes-handshake SerialPtyTest.LineControlBytesWrittenAndReadBack 613-99 5
 
+run_case memory-724-4.1 SerialPtyTest.Model724MemoryReadWhole 724-4.1 5 -f "$data/memory724.txt"
+run_case memory-724-4.3 SerialPtyTest.Model724MemoryReadWhole 724-4.3 5 -f "$data/memory724.txt"
+run_case memory-724-3.0 SerialPtyTest.Model724MemoryReadWhole 724-3.0 5 -f "$data/memory724_30.txt"
+run_case memory-2860-2.1 SerialPtyTest.Model2860MemoryClockAndRoute 2860-2.1 5 -f "$data/memory2860.txt"
+run_case memory-2860-2.2 SerialPtyTest.Model2860MemoryClockAndRoute 2860-2.2 5 -f "$data/memory2860.txt"
+
 echo "$passed cases passed, $failed failed"
 [ $failed -eq 0 ]

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "device/collectormemory_testutil.h"
+#include "device/commd2860.h"
 #include "device/commd613.h"
+#include "device/commd724.h"
 #include "device/serialport_win.h"
 
 namespace {
@@ -34,6 +37,18 @@ struct structLogExchange {
   unsigned hostSpeed = 0;
   unsigned deviceSpeed = 0;
 };
+
+// The lines of the simulator's log.
+std::vector<std::string> LogLines() {
+  std::vector<std::string> out;
+  const char* path = std::getenv("KD_SIM_LOG");
+  FILE* f = path ? std::fopen(path, "r") : nullptr;
+  if (!f) return out;
+  char line[4096];
+  while (std::fgets(line, sizeof line, f)) out.push_back(line);
+  std::fclose(f);
+  return out;
+}
 
 std::vector<structLogExchange> LogRead() {
   std::vector<structLogExchange> out;
@@ -293,6 +308,107 @@ TEST_F(SerialPtyTest, LineControlBytesWrittenAndReadBack) {
   ASSERT_EQ(walk.measurement.raw.used, 251);
   EXPECT_EQ(std::memcmp(walk.measurement.raw.data, w.raw.data, 251), 0);
   EXPECT_TRUE(device.MemoryInspectEnd(walk));
+}
+
+// --- The model 724 and 2860 memories ---
+
+TEST_F(SerialPtyTest, Model724MemoryReadWhole) {
+  const bool v30 = ProfileGet() == "724-3.0";
+  CRVXCommD724 device;
+  ASSERT_EQ(device.PortOpen(port, 4800), 1);
+  ASSERT_EQ(device.DeviceConnect(), eConnectDone);
+  EXPECT_EQ(device.kind, v30                         ? eDeviceKind724V30
+                         : ProfileGet() == "724-4.3" ? eDeviceKind724V43
+                                                     : eDeviceKind724V41);
+  EXPECT_EQ(Memory724Check(device, v30 ? Blocks724V30() : Blocks724V4()), "");
+  device.PortClose();
+}
+
+// The clock the simulator logged the last time it was set: "clock set to YYYY-MM-DD HH:MM:SS".
+bool LoggedClock(CDate* date, CTime* time) {
+  bool found = false;
+  for (const std::string& line : LogLines()) {
+    size_t at = line.find("clock set to ");
+    int v[6];
+    if (at == std::string::npos || std::sscanf(line.c_str() + at + 13, "%d-%d-%d %d:%d:%d", &v[0], &v[1],
+                                               &v[2], &v[3], &v[4], &v[5]) != 6) {
+      continue;
+    }
+    date->DateSet(static_cast<uint16_t>(v[0]), static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2]));
+    *time = CTime();
+    time->hour = static_cast<uint8_t>(v[3]);
+    time->minute = static_cast<uint8_t>(v[4]);
+    time->second = static_cast<uint8_t>(v[5]);
+    found = true;
+  }
+  return found;
+}
+
+TEST_F(SerialPtyTest, Model2860MemoryClockAndRoute) {
+  const bool v22 = ProfileGet() == "2860-2.2";
+  CRVXCommD2860 device;
+  ASSERT_EQ(device.PortOpen(port, 4800), 1);
+  ASSERT_EQ(device.DeviceConnect(), eConnectDone);
+  EXPECT_EQ(device.kind, v22 ? eDeviceKind2860V22 : eDeviceKind2860V21);
+  EXPECT_EQ(Memory2860Check(device, kCountRegular, Regular2860()), "");
+  EXPECT_EQ(Memory2860Check(device, kCountRoute, Route2860()), "");
+
+  // The clock takes the computer's local time.
+  ASSERT_EQ(device.ClockSet(), eClockSetDone);
+  CDate today, set;
+  CTime now, setTime;
+  ASSERT_EQ(today.TodaySet(), 1);
+  ASSERT_GE(now.NowSet(), 1);
+  now.zone = 0;
+  ASSERT_TRUE(LoggedClock(&set, &setTime));
+  int64_t apart = DateTimeSecondsBetween(set, setTime, today, now);
+  EXPECT_LE(apart < 0 ? -apart : apart, 2);
+
+  // A route with Polish names reads back equal.
+  ASSERT_TRUE(device.RouteWriteBegin());
+  ASSERT_EQ(device.RouteNameWrite("Trasa \xBF\xF3\xB3ta numer 2 dla hali"), eRouteNameDone);
+  struct {
+    uint16_t machine;
+    const char* machineName;
+    uint8_t point;
+    uint16_t mask;
+    const char* pointName;
+  } const items[] = {
+      {0,
+       "Spr\xEA\xBF"
+       "arka",
+       0, 1 + 4 + 128, "\xA3o\xBFysko"},
+      {0,
+       "Spr\xEA\xBF"
+       "arka",
+       1, 64, "\x9C\x8C\x9F\x8F\xBF\xAF"},
+      {1, "\xB9\xA5\xE6\xC6\xEA\xCA\xF3\xD3\xB3\xA3\xF1\xD1", 0, 256, "\xB9\xA5\xE6\xC6"},
+  };
+  for (const auto& i : items) {
+    CRVXDevice21::structRouteItem item;
+    item.machineIndex = i.machine;
+    item.pointIndex = i.point;
+    item.mask = i.mask;
+    item.machineName.TextSet(i.machineName);
+    item.pointName.TextSet(i.pointName);
+    ASSERT_EQ(device.RouteItemWrite(item), eRouteItemDone) << i.pointName;
+  }
+  ASSERT_EQ(device.CountRead(kCountRoute), 2);
+  size_t k = 0;
+  for (uint16_t m = 0; m < 2; ++m) {
+    CRVXDevice21::structMachine* machine = device.MachineRecordRead(m);
+    ASSERT_NE(machine, nullptr);
+    for (uint8_t p = 0; p < machine->pointCount; ++p, ++k) {
+      CRVXDevice21::structPoint* point = device.PointRecordRead(p);
+      ASSERT_NE(point, nullptr);
+      ASSERT_LT(k, 3u);
+      EXPECT_STREQ(machine->name.text, items[k].machineName);
+      EXPECT_STREQ(point->name.text, items[k].pointName);
+      EXPECT_EQ(point->routeMask, items[k].mask);
+    }
+  }
+  EXPECT_EQ(k, 3u);
+  device.PortClose();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device/commport.h"
+#include "device/protocol.h"
 #include "device/scriptport_testutil.h"
 #include "tools/collector-sim/sim_inprocess.h"
 
@@ -50,3 +51,24 @@ inline bool SimStart(CSimInProcess& sim, const std::string& profile, const std::
   }
   return sim.Start() == 1;
 }
+
+// A simulator, a port onto it and a device of type TDevice (guarded against reading past a reply) on
+// that port: Connect starts the simulator with the profile, memory and faults, opens the port at 4800
+// and connects. For the models of the handshake pair alone the simulator acknowledges at once.
+template <class TDevice>
+struct TSimConnection {
+  bool Connect(const std::string& profile, const std::string& fixture,
+               const std::vector<std::string>& faults = {}, bool handshakeOnly = true) {
+    if (handshakeOnly) {
+      structSimOptions o;
+      o.ackProbeMs = 1;
+      sim.Device().OptionsSet(o);
+    }
+    return SimStart(sim, profile, fixture, faults) && device.PortOpen(1, 4800) == 1 &&
+           device.DeviceConnect() == eConnectDone;
+  }
+
+  CSimInProcess sim;
+  CSimPort port{sim};
+  TDevice device{&port};
+};

@@ -1,7 +1,10 @@
 #include "domain/backup.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "domain/appinterface.h"
 #include "domain/counters.h"
@@ -61,6 +64,88 @@ int32_t RemovedTypeClear(CRVXDbMea& db, const CRecordLocation& type) {
   return db.PointUpdate(type.recordId, p) > 0 ? eUpkeepDone : eUpkeepComputeFailed;
 }
 
+// The display-flag bytes of the measurement types of the last-transmission list after the removal (undo
+// false) or the restore (undo true) of the records in changed: a type's bytes are indexed by its live
+// measurements, so the byte of each measurement the removal took out goes with it (kept in the
+// database), and the restore puts the kept byte back at the measurement's place. A type that itself
+// went or came back with the records is left alone: its bytes never moved. False when a type could not
+// be rewritten.
+bool DisplayFlagsFollow(CRVXDbMea& db, const std::vector<int32_t>& changed, bool undo) {
+  std::vector<int32_t> ids(changed);
+  std::sort(ids.begin(), ids.end());
+  auto isChanged = [&ids](int32_t id) { return std::binary_search(ids.begin(), ids.end(), id); };
+  std::vector<CRVXDbMea::structFlagKept>& kept = db.transmissionFlagsKept;
+  auto keptFind = [&kept](int32_t id) {
+    return std::find_if(kept.begin(), kept.end(),
+                        [id](const CRVXDbMea::structFlagKept& k) { return k.recordId == id; });
+  };
+  bool ok = true;
+  PointStruct type;
+  const int32_t n = db.TransmissionChainCount();
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t chain = db.TransmissionChainGet(i);
+    int32_t typeId = -1;
+    if (ChainTypeGet(db, chain, type, &typeId) < 1 || isChanged(typeId)) continue;
+    // The live index of each changed measurement: before the removal (the removed ones still
+    // counted), after the restore.
+    std::vector<std::pair<int32_t, int32_t>> moved;  // {live index, record id}
+    CRecord::structChainScan scan;
+    bool walked = db.ChainScanBegin(chain, &scan, nullptr) > 0;
+    if (walked) {
+      int32_t live = 0;
+      while (db.ChainScanNextHeader(&scan) > 0) {
+        const CRecordLocation& h = scan.header;
+        if (h.dataKind != eDataMeasurement) continue;
+        const bool mine = isChanged(h.recordId);
+        if (mine) moved.emplace_back(live, h.recordId);
+        if (!(h.flags & kRecordFlagRemoved) || (mine && !undo)) ++live;
+      }
+      walked = scan.matched >= 0;
+    }
+    RecordReadBufferRelease(&scan);
+    if (!walked) {  // error path: a damaged chain gives no places; its bytes stay as they are
+      ok = false;
+      continue;
+    }
+    CBuffer& flags = type.displayFlags;
+    bool edited = false;
+    const std::vector<CRVXDbMea::structFlagKept> keptBefore = kept;
+    if (!undo) {
+      // From the last one back, so that the places before stay where they are.
+      for (auto m = moved.rbegin(); m != moved.rend(); ++m) {
+        auto k = keptFind(m->second);
+        if (m->first >= flags.used) {
+          if (k != kept.end()) kept.erase(k);  // no byte of its own: nothing to put back
+          continue;
+        }
+        const uint8_t byte = flags.data[m->first];
+        if (k != kept.end()) {
+          k->flags = byte;
+        } else {
+          kept.push_back({m->second, byte});
+        }
+        flags.BytesDelete(m->first, 1);
+        edited = true;
+      }
+    } else {
+      // From the first one on: each place is the one it has among the restored measurements.
+      for (const auto& m : moved) {
+        auto k = keptFind(m.second);
+        if (k == kept.end()) continue;
+        const uint8_t byte = k->flags;
+        kept.erase(k);
+        if (m.first > flags.used || flags.BytesInsert(m.first, 1, &byte, 1) < 1) continue;
+        edited = true;
+      }
+    }
+    if (edited && db.PointUpdate(typeId, type) < 1) {  // error path: the type keeps its bytes
+      kept = keptBefore;
+      ok = false;
+    }
+  }
+  return ok;
+}
+
 }  // namespace
 
 // --- Files beside a database ---
@@ -103,7 +188,10 @@ int32_t TransmissionFilesRestore(const char* name, bool undo) {
   DatabaseFileNameDerive(name, undo ? eDerivedBackupUndo : eDerivedBackup, from);
   DatabaseFileNameDerive(name, undo ? eDerivedBackup : eDerivedBackupUndo, save);
   if (!FileHasData(from.text)) return eFilesNothing;
-  if (FileHasData(name)) {
+  const int32_t present = FileDataCheck(name);
+  // A database that is there but cannot be read now may hold data: it is not replaced unsaved.
+  if (present == eFileDataUnreadable) return eFilesSaveFailed;
+  if (present == eFileDataHeld) {
     // The present database is saved first: without the saved copy it is not replaced.
     if (FileCopy(name, save.text) < 1) return eFilesSaveFailed;
   } else {
@@ -111,7 +199,9 @@ int32_t TransmissionFilesRestore(const char* name, bool undo) {
     FileDeleteExisting(save.text);
   }
   if (FileCopy(from.text, name) < 1) return eFilesCopyFailed;
-  FileDeleteExisting(from.text);
+  // Removed outright (not after a look that might fail): a file left behind would offer the same step
+  // again, and repeating it would save the restored state over the only copy of the replaced one.
+  FileDelete(from.text);
   return eFilesRestored;
 }
 
@@ -129,6 +219,7 @@ int32_t CChainScanRemove::Visit() {
   // The image is written back at the close only when it counts a change.
   database->file->ChangeCountAdd(1);
   ++changed;
+  changedIds.push_back(L::FieldGet(header, L::kOffRecordId));
   if (L::FieldGet(header, L::kOffDataKind) == eDataMeasurement) {
     database->TransmissionChainAdd(L::FieldGet(header, L::kOffChainId));
   }
@@ -141,10 +232,12 @@ int32_t TransmissionRemove(CRVXDbMea& database, CRVXAppInterface* app, bool undo
   std::unique_ptr<CChainScanRemove> visitor(undo ? new CChainScanRemoveUndo(&database)
                                                  : new CChainScanRemove(&database));
   const int32_t scanned = CScanRecords::ImageScan(visitor.get(), database.file);
-  // The counters follow what was changed, also when a damaged record ended the walk.
+  // The flags and the counters follow what was changed, also when a damaged record ended the walk.
+  const bool flagsFollowed = DisplayFlagsFollow(database, visitor->changedIds, undo);
   TransmissionRelationsUpdate(database, app);
   database.RecordStatCollect();
   if (scanned < 0) return -2;
+  if (!flagsFollowed) return -3;
   return visitor->changed;
 }
 

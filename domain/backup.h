@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "domain/measdb.h"
 #include "foundation/base/str.h"
@@ -61,26 +62,30 @@ enum enumFilesRestore : int32_t {
   eFilesRestored = 1,
   eFilesNothing = 0,      // the file to restore from is missing or empty: the database is unchanged
   eFilesNoName = -1,      // a blank database name
-  eFilesSaveFailed = -2,  // the present database could not be saved: nothing was changed
+  eFilesSaveFailed = -2,  // the present database could not be saved (or not read): nothing was changed
   eFilesCopyFailed = -3,  // the database could not be replaced; the file to restore from is kept
 };
 
 // With the database file closed: deletes its index file, then, when the backup file (undo false) or the
 // undo file (undo true) holds data, saves the present database file as the undo file (the backup file),
 // copies the backup (undo) file over the database file and deletes it. The database file is replaced
-// only once the present one has been saved, so a failure never loses the data of either direction.
+// only once the present one has been saved (a database that is there but does not open is not
+// replaced), and every copy replaces its target only when complete, so a failure never loses the data
+// of either direction and leaves a database that opens.
 int32_t TransmissionFilesRestore(const char* name, bool undo);
 
 // --- Removal and restore in memory ---
 
 // Visitors of the memory image (CScanRecords::ImageScan): every record with user bit 3 whose removed
 // flag is clear (CChainScanRemove) or set (CChainScanRemoveUndo) gets the flag set (cleared); each change
-// is counted on the database file, and the chain of a measurement is entered in the database's
-// last-transmission list. Visit returns 0 (go on); 1 (stop) without a record or a database.
+// is counted on the database file, the record's id is noted, and the chain of a measurement is entered
+// in the database's last-transmission list. Visit returns 0 (go on); 1 (stop) without a record or a
+// database.
 class CChainScanRemove : public CScanRecords {
  public:
   CRVXDbMea* database = nullptr;
-  int32_t changed = 0;  // records whose flag was changed
+  int32_t changed = 0;              // records whose flag was changed
+  std::vector<int32_t> changedIds;  // their record ids, in image order
   explicit CChainScanRemove(CRVXDbMea* db) : database(db) {}
   int32_t Visit() override;
 
@@ -97,11 +102,16 @@ class CChainScanRemoveUndo : public CChainScanRemove {
 };
 
 // Removes (undo false) or restores (undo true) the last transmission of a database held in memory: the
-// last-transmission list is emptied, the visitor marks the records and lists their chains, the relation
-// counters of the listed measurement types and their locations are brought up to date
-// (TransmissionRelationsUpdate with app) and the statistics are counted again. Returns the number of
-// records changed (0 when there was nothing to change); -1 the database is not held in memory; -2 the
-// memory image is damaged (records up to the damage may be changed).
+// last-transmission list is emptied, the visitor marks the records and lists their chains, the
+// display-flag bytes of each listed measurement type follow its measurements (those of the removed
+// measurements are taken out and kept in the database, so that the later measurements keep their own
+// ticks, and the restore puts them back; the bytes of a type that goes or comes back with the
+// transmission stay as they are), the relation counters of the listed measurement types and their
+// locations are brought up to date (TransmissionRelationsUpdate with app) and the statistics are
+// counted again. Returns the number of records changed (0 when there was nothing to change); -1 the
+// database is not held in memory; -2 the memory image is damaged (records up to the damage may be
+// changed); -3 the display-flag bytes of a type could not be rewritten (the records are changed and the
+// counters brought up to date).
 int32_t TransmissionRemove(CRVXDbMea& database, CRVXAppInterface* app, bool undo);
 
 // Whether the removal (undo false) or the restore (undo true) is possible. In memory: 1 when the

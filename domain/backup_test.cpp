@@ -17,6 +17,7 @@
 #include "domain/chaincopy_testutil.h"
 #include "domain/dataroot.h"
 #include "domain/measseries.h"
+#include "tests/fault_fileos.h"
 #include "tests/workdir.h"
 
 using namespace copytest;
@@ -150,6 +151,71 @@ TEST_F(BackupFiles, FailuresKeepBothDirections) {
   EXPECT_EQ(TransmissionFilesRestore(nullptr, true), eFilesNoName);
 }
 
+// A removal or restore that fails at any step of its copies (a full disk, a size limit, a failed
+// replace) leaves the database file whole, either as it was or as it is to become, so that it still
+// opens; and no direction's data is lost: what the database held is still in one of the three files.
+TEST_F(BackupFiles, FailedStepsLeaveTheDatabaseWhole) {
+  for (bool restore : {false, true}) {
+    // The files as the step finds them: before the removal the database holds the transfer and the
+    // backup the state before it; before the restore the other way round.
+    const std::string& present = restore ? before : after;
+    const std::string& stored = restore ? after : before;
+    const std::string& from = restore ? undo : backup;
+    const std::string& save = restore ? backup : undo;
+    auto lay = [&] {
+      BytesPut(name, present);
+      BytesPut(from, stored);
+      std::error_code error;
+      std::filesystem::remove(kdtest::Local(save), error);
+    };
+    int32_t counts[CFileOSFault::eFaultKinds] = {};
+    lay();
+    {
+      CFileOSFault fault;
+      ASSERT_EQ(TransmissionFilesRestore(name.c_str(), restore), eFilesRestored);
+      for (int32_t kind = 0; kind < CFileOSFault::eFaultKinds; ++kind) {
+        counts[kind] = fault.Count(static_cast<CFileOSFault::enumFault>(kind));
+      }
+    }
+    ASSERT_TRUE(BytesGet(name) == stored);
+    int32_t points = 0;
+    for (int32_t kind = 0; kind < CFileOSFault::eFaultKinds; ++kind) {
+      const auto faultKind = static_cast<CFileOSFault::enumFault>(kind);
+      for (int32_t k = 1; k <= counts[kind]; ++k) {
+        SCOPED_TRACE(std::string(restore ? "restore, " : "removal, ") + CFileOSFault::KindName(faultKind) +
+                     " " + std::to_string(k));
+        lay();
+        int32_t r;
+        {
+          CFileOSFault fault;
+          fault.Arm(faultKind, k);
+          r = TransmissionFilesRestore(name.c_str(), restore);
+          EXPECT_EQ(fault.FiredIs(), 1);
+        }
+        ++points;
+        const std::string now = BytesGet(name);
+        EXPECT_TRUE(now == present || now == stored) << "the database is damaged";
+        if (r == eFilesRestored) {
+          EXPECT_TRUE(now == stored);
+        } else {
+          EXPECT_LE(r, 0);  // nothing done when the file to restore from does not open
+          EXPECT_TRUE(now == present);
+          EXPECT_TRUE(BytesGet(from) == stored) << "the file to restore from is lost";
+        }
+        if (now == stored) {
+          EXPECT_TRUE(BytesGet(save) == present) << "the replaced database is lost";
+        }
+        EXPECT_FALSE(Exists(name + "~"));
+        EXPECT_FALSE(Exists(save + "~"));
+        CRVXDbMea db(name.c_str());
+        EXPECT_GT(db.DatabaseOpenCheck(), 0);
+        EXPECT_EQ(db.DatabaseClose(), 1);
+      }
+    }
+    EXPECT_GT(points, 6);
+  }
+}
+
 TEST_F(BackupFiles, BackupOfAMissingFileOrIntoAFolder) {
   CRVXDbMea missing("None.db");
   EXPECT_EQ(TransmissionBackup(missing), eBackupNoData);
@@ -260,6 +326,23 @@ class TransmissionMemory : public ::testing::Test {
     db->RecordStatCollect();
   }
 
+  // A transfer of one velocity value (1.0) for Pump 1 / DE at the stamp, then the upkeep.
+  void MergeOne(const structStamp& stamp) {
+    CRVXDbMea buffer("buffer.db");
+    ASSERT_GT(buffer.DatabaseOpenCheck(), 0);
+    int32_t id = 0, machine = 0, point = 0, type = 0;
+    LocationAdd(buffer, 1, "Pump 1", eLevelMachine, &id, &machine);
+    LocationAdd(buffer, machine, "DE", eLevelPoint, &id, &point);
+    VelocityAdd(buffer, point, &id, &type);
+    MeasurementStruct m;
+    Overall613(m, stamp, 1.0f);
+    MeasurementAdd(buffer, type, m);
+    db->TransmissionChainsClear();
+    ASSERT_EQ(LocationChainCopy(*db, buffer, 1, 1, 1), eChainCopyDone);
+    ASSERT_EQ(TransmissionRelationsUpdate(*db, nullptr), 1);
+    db->RecordStatCollect();
+  }
+
   std::vector<int32_t> Counters(int32_t id) {
     LocationStruct l;
     if (db->LocationGet(id, l) > 0) return {l.relations[0], l.relations[1], l.relations[2]};
@@ -336,6 +419,136 @@ TEST_F(TransmissionMemory, RemovedAndRestoredAsOftenAsWanted) {
   // byte.
   EXPECT_GT(TransmissionRemove(*db, nullptr, false), 0);
   EXPECT_EQ(Saved(), original);
+}
+
+// The user unticks 11:00 (neither shown nor evaluated); a transfer merges 10:30 before it. Every
+// measurement keeps its own display-flag byte through the insert, the removal of the transfer and its
+// restore, and the roll-back gives the file byte for byte as before.
+TEST_F(TransmissionMemory, AMergedMeasurementLeavesItsNeighboursTheirTicks) {
+  auto flagsSet = [this](const std::string& bytes) {
+    DisplayFlagsPut(*db, velocity, bytes);
+    db->TransmissionChainsClear();
+    db->TransmissionChainAdd(velocityChain);
+    ASSERT_EQ(TransmissionRelationsUpdate(*db, nullptr), 1);
+  };
+  auto flags = [this]() { return DisplayFlagsGet(*db, velocity); };
+  // The entries the series shows, as their stamps.
+  auto shown = [this]() {
+    CMeasurements series(root.get());
+    structRecordKey key;
+    key.database = index;
+    key.kind = eDataPoint;
+    key.recordId = velocity;
+    EXPECT_GT(series.Load(&key), 0);
+    std::vector<std::string> stamps;
+    for (const structSeen& s : ChainSee(*db, velocityChain)) {
+      if (!(s.flags & kRecordFlagRemoved)) stamps.push_back(s.stamp);
+    }
+    std::string out;
+    for (int32_t i = 0; i < series.count && i < static_cast<int32_t>(stamps.size()); ++i) {
+      if (!series.EntryIsShown(i)) continue;
+      if (!out.empty()) out += " ";
+      out += stamps[static_cast<size_t>(i)];
+    }
+    return out;
+  };
+  const std::string ticked("\x03\x00\x03", 3);
+  flagsSet(ticked);
+  // 11:00 (a warning) is no longer evaluated.
+  EXPECT_EQ(Counters(velocity), (std::vector<int32_t>{1, 0, 3}));
+  EXPECT_EQ(shown(), "10:00 12:00");
+  const std::string original = Saved();
+
+  MergeOne(At(10, 30));
+  ASSERT_EQ(LiveStamps(*db, velocityChain), "10:00 10:30 11:00 12:00");
+
+  const std::string merged("\x03\x03\x00\x03", 4);
+  EXPECT_EQ(flags(), merged);
+  EXPECT_EQ(Counters(velocity), (std::vector<int32_t>{1, 0, 4}));
+  EXPECT_EQ(shown(), "10:00 10:30 12:00");
+
+  struct structStep {
+    bool undo;
+    const char* setTick;  // null: none; else the flags set before the step
+    std::string flags;
+    std::vector<int32_t> counters;
+    const char* shown;
+  } steps[] = {
+      {false, nullptr, ticked, {1, 0, 3}, "10:00 12:00"},
+      {true, nullptr, merged, {1, 0, 4}, "10:00 10:30 12:00"},
+      // The user unticks 10:30 too: the removal keeps its byte and the restore gives it back.
+      {false, "\x03\x02\x00\x03", ticked, {1, 0, 3}, "10:00 12:00"},
+      {true, nullptr, std::string("\x03\x02\x00\x03", 4), {1, 0, 4}, "10:00 12:00"},
+  };
+  int32_t n = 0;
+  for (const structStep& step : steps) {
+    SCOPED_TRACE(n++);
+    if (step.setTick) flagsSet(std::string(step.setTick, 4));
+    EXPECT_GT(TransmissionRemove(*db, nullptr, step.undo), 0);
+    EXPECT_EQ(flags(), step.flags);
+    EXPECT_EQ(Counters(velocity), step.counters);
+    EXPECT_EQ(shown(), step.shown);
+  }
+  // Removed and closed: the file is the one before the transfer, byte for byte.
+  EXPECT_GT(TransmissionRemove(*db, nullptr, false), 0);
+  EXPECT_EQ(flags(), ticked);
+  EXPECT_TRUE(Saved() == original);
+}
+
+// A measurement chain damaged behind the transferred measurement gives no places: the removal ends
+// with the damage and the type's display-flag bytes stay as they are.
+TEST_F(TransmissionMemory, ADamagedChainLeavesTheDisplayFlags) {
+  DisplayFlagsPut(*db, velocity, std::string("\x03\x00\x03", 3));
+  MergeOne(At(10, 30));
+  const std::string merged("\x03\x03\x00\x03", 4);
+  ASSERT_EQ(DisplayFlagsGet(*db, velocity), merged);
+  // The magic of the 12:00 measurement, which lies behind 10:30 in the file, is broken.
+  const std::vector<structSeen> seen = ChainSee(*db, velocityChain);
+  ASSERT_EQ(seen.size(), 4u);
+  CBuffer* image = db->databaseFile.MemoryImageGet();
+  ASSERT_NE(image, nullptr);
+  int32_t at = 0;
+  while (at < image->used && BytesU32Get(image->data + at + 4 + CRecordLocation::kOffRecordId) !=
+                                 static_cast<uint32_t>(seen[3].recordId)) {
+    at += static_cast<int32_t>(BytesU32Get(image->data + at));
+  }
+  ASSERT_LT(at, image->used);
+  image->data[at + 4 + kRecordMagicOffset] ^= 0x20;
+  EXPECT_EQ(TransmissionRemove(*db, nullptr, false), -2);
+  EXPECT_EQ(DisplayFlagsGet(*db, velocity), merged);
+  image->data[at + 4 + kRecordMagicOffset] ^= 0x20;
+}
+
+// A type that cannot be rewritten keeps its bytes; the removal says so.
+TEST(TransmissionFlags, ATypeThatCannotBeRewrittenIsReported) {
+  kdtest::CWorkDirTemp work;
+  CTypeLockedDb db("locked.db");
+  ASSERT_GT(db.DatabaseOpenCheck(), 0);
+  CRVXDbMea buffer("buffer.db");
+  ASSERT_GT(buffer.DatabaseOpenCheck(), 0);
+  int32_t id = 0, chain = 0, sourceId = 0, sourceChain = 0;
+  PointAdd(db, 1, 1, &id, &chain);
+  PointAdd(buffer, 1, 1, &sourceId, &sourceChain);
+  MeasurementStruct m;
+  for (int32_t hour : {10, 12}) {
+    Overall613(m, At(hour, 0), 1.0f);
+    MeasurementAdd(db, chain, m);
+  }
+  DisplayFlagsPut(db, id, std::string("\x03\x00", 2));
+  Overall613(m, At(11, 0), 1.0f);
+  MeasurementAdd(buffer, sourceChain, m);
+  db.TransmissionChainsClear();
+  ASSERT_EQ(RecordMeaDataChainCopy(buffer, db, chain, sourceChain), eMeaCopyDone);
+  const std::string merged("\x03\x03\x00", 3);
+  ASSERT_EQ(DisplayFlagsGet(db, id), merged);
+  db.locked = true;
+  EXPECT_EQ(TransmissionRemove(db, nullptr, false), -3);
+  db.locked = false;
+  EXPECT_EQ(LiveStamps(db, chain), "10:00 12:00");
+  EXPECT_EQ(DisplayFlagsGet(db, id), merged);
+  // Nothing was taken out, so the restore puts nothing back.
+  EXPECT_GT(TransmissionRemove(db, nullptr, true), 0);
+  EXPECT_EQ(DisplayFlagsGet(db, id), merged);
 }
 
 TEST_F(TransmissionMemory, RollBackOfAFailedTransferRestoresTheFile) {

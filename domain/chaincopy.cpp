@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "domain/measseries.h"
 #include "domain/measurement.h"
 #include "domain/meatypes.h"
 
@@ -243,7 +244,22 @@ class CMeaMerge {
     d.TransmissionChainAdd(m_chain);
     EntryAdd(at, d.location.recordId, m);
     ++m_count.inserted;
-    return eMeaCopyDone;
+    return DisplayFlagsOpen(at) ? eMeaCopyDone : eMeaCopyDisplayFlags;
+  }
+
+  // The display-flag bytes of the type are indexed by live measurement: the bytes from at on move up
+  // with their measurements, so that each keeps its own tick, and the inserted one is shown and
+  // evaluated. A type whose bytes end before at holds none to move. False when the type cannot be
+  // rewritten.
+  bool DisplayFlagsOpen(int32_t at) {
+    PointStruct type;
+    int32_t typeId = -1;
+    if (!ChainTypeGet(m_destination, m_chain, type, &typeId)) return true;  // no live type: nothing to move
+    CBuffer& flags = type.displayFlags;
+    if (at >= flags.used) return true;
+    const uint8_t fresh = kDisplayChecked | kDisplayEvaluated;
+    if (flags.BytesInsert(at, 1, &fresh, 1) < 1) return false;
+    return m_destination.PointUpdate(typeId, type) > 0;
   }
 };
 

@@ -72,6 +72,7 @@ enum enumMeaCopy : int32_t {
   eMeaCopyAppend = -6,           // appending a measurement failed
   eMeaCopyIds = -7,              // no free ids for an inserted measurement
   eMeaCopyInsert = -8,           // inserting a measurement failed
+  eMeaCopyDisplayFlags = -9,     // the type's display-flag bytes could not follow an inserted one
 };
 
 // Merges the locations of sourceChain in source into destinationChain of destination: for each live
@@ -88,6 +89,8 @@ int32_t LocationChainCopy(CRVXDbMea& destination, CRVXDbMea& source, int32_t des
 // Merges the measurements of sourceChain (a measurement type's own chain in source) into
 // destinationChain (one in destination) by the rules of the file comment. Every measurement written
 // gets user bit 3 and fresh ids, and the destination chain is entered in the last-transmission list.
+// The display-flag bytes of the type that owns the chain follow an inserted measurement: the bytes of
+// the later measurements move up with them and the new one gets 3 (shown, evaluated).
 // An enumMeaCopy result; count (may be null) receives what was done.
 int32_t RecordMeaDataChainCopy(CRVXDbMea& source, CRVXDbMea& destination, int32_t destinationChain,
                                int32_t sourceChain, structChainCopyCount* count = nullptr);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -132,6 +133,16 @@ TEST_F(ChainCopy, MeasurementsMergedInStampOrder) {
     for (const std::string& item : c.destination) before.insert(ItemAdd(destination, chain, item));
     for (const std::string& item : c.source) ItemAdd(source, srcChain, item);
     destination.TransmissionChainsClear();
+    // A display-flag byte of its own for every live measurement there before.
+    std::map<int32_t, char> own;
+    std::string flags;
+    for (const structSeen& s : ChainSee(destination, chain)) {
+      if (s.flags & kRecordFlagRemoved) continue;
+      const char byte = static_cast<char>(0x10 + own.size());
+      own[s.recordId] = byte;
+      flags += byte;
+    }
+    DisplayFlagsPut(destination, id, flags);
 
     structChainCopyCount count;
     ASSERT_EQ(RecordMeaDataChainCopy(source, destination, chain, srcChain, &count), eMeaCopyDone);
@@ -144,6 +155,20 @@ TEST_F(ChainCopy, MeasurementsMergedInStampOrder) {
     for (const structSeen& s : ChainSee(destination, chain)) {
       EXPECT_EQ((s.appBits & kUserBitTransmission) != 0, before.count(s.recordId) == 0) << s.stamp;
     }
+    // Each measurement there before keeps its byte; one inserted before it gets 3 (shown, evaluated);
+    // those behind the last byte have none.
+    std::string expected, pending;
+    for (const structSeen& s : ChainSee(destination, chain)) {
+      if (s.flags & kRecordFlagRemoved) continue;
+      auto mine = own.find(s.recordId);
+      if (mine == own.end()) {
+        pending += '\x03';
+      } else {
+        expected += pending + mine->second;
+        pending.clear();
+      }
+    }
+    EXPECT_EQ(DisplayFlagsGet(destination, id), expected);
     EXPECT_EQ(destination.TransmissionChainCount(), c.appended + c.inserted > 0 ? 1 : 0);
     if (destination.TransmissionChainCount() > 0) {
       EXPECT_EQ(destination.TransmissionChainGet(0), chain);
@@ -156,6 +181,23 @@ TEST_F(ChainCopy, MeasurementsMergedInStampOrder) {
     EXPECT_EQ(LiveStamps(destination, chain), c.merged);
     EXPECT_EQ(again.appended + again.inserted, 0);
   }
+}
+
+// A destination that refuses to rewrite the measurement type: an inserted measurement whose type's
+// display-flag bytes cannot follow ends the merge with its code.
+TEST_F(ChainCopy, DisplayFlagsThatCannotFollowEndTheMerge) {
+  CTypeLockedDb locked{"locked.db"};
+  ASSERT_GT(locked.DatabaseOpenCheck(), 0);
+  int32_t id = 0, chain = 0, srcId = 0, srcChain = 0;
+  PointAdd(locked, 1, 1, &id, &chain);
+  PointAdd(source, 1, 1, &srcId, &srcChain);
+  ItemAdd(locked, chain, "12:00");
+  DisplayFlagsPut(locked, id, std::string(1, '\0'));
+  ItemAdd(source, srcChain, "10:00");
+  locked.locked = true;
+  EXPECT_EQ(RecordMeaDataChainCopy(source, locked, chain, srcChain), eMeaCopyDisplayFlags);
+  locked.locked = false;
+  EXPECT_EQ(DisplayFlagsGet(locked, id), std::string(1, '\0'));  // the type keeps its bytes
 }
 
 TEST_F(ChainCopy, InsertedRecordsKeepTheFreeIdsAhead) {

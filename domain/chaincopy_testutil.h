@@ -128,6 +128,34 @@ inline void RemovedSet(CRVXDbMea& db, int32_t id, bool removed = true) {
   ASSERT_GT(db.RecordUpdate(id), 0);
 }
 
+// A database whose record updates can be refused (the rewrite of a measurement type fails).
+class CTypeLockedDb : public CRVXDbMea {
+ public:
+  using CRVXDbMea::CRVXDbMea;
+  bool locked = false;
+  int32_t RecordChangeNotify(int32_t operation, int32_t phase, structChange* change) override {
+    if (locked && operation == eChangeUpdate && phase == 0) return 0;
+    return CRVXDbMea::RecordChangeNotify(operation, phase, change);
+  }
+};
+
+// The used display-flag bytes of a measurement type.
+inline std::string DisplayFlagsGet(CRVXDbMea& db, int32_t typeId) {
+  PointStruct p;
+  EXPECT_GT(db.PointGet(typeId, p), 0);
+  return std::string(reinterpret_cast<const char*>(p.displayFlags.data),
+                     static_cast<size_t>(p.displayFlags.used));
+}
+
+// Sets the display-flag bytes of a measurement type.
+inline void DisplayFlagsPut(CRVXDbMea& db, int32_t typeId, const std::string& bytes) {
+  PointStruct p;
+  ASSERT_GT(db.PointGet(typeId, p), 0);
+  p.displayFlags.BufferReset(static_cast<int32_t>(bytes.size()), static_cast<int32_t>(bytes.size()));
+  if (!bytes.empty()) memcpy(p.displayFlags.data, bytes.data(), bytes.size());
+  ASSERT_GT(db.PointUpdate(typeId, p), 0);
+}
+
 // One record of a chain as the tests look at it.
 struct structSeen {
   int32_t recordId = 0;

@@ -84,6 +84,8 @@ int32_t TFFTLineList<TLine>::LinesSize() const {
 template <class TLine>
 int32_t TFFTLineList<TLine>::LinesWrite(CBuffer* target) const {
   if (!target) return 0;
+  // A list the reader would refuse is not written: the stored lines stay as they were.
+  if (this->ItemCount() > static_cast<int32_t>(kFFTLinesMax)) return kFFTLinesWriteTooMany;
   const int32_t size = LinesSize();
   if (size < 0) return size;
   if (!target->BufferReset(size + 4, 0)) return kFFTLinesWriteNoMemory;

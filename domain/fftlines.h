@@ -87,8 +87,10 @@ struct CFFTMaskLine {
   int32_t Size() const;
 };
 
-// Result of LinesWrite when the target cannot be sized.
+// Results of LinesWrite when the target cannot be sized, and when the list holds more lines than a
+// stored list may (it could not be read back). Below every line code.
 constexpr int32_t kFFTLinesWriteNoMemory = -4000;
+constexpr int32_t kFFTLinesWriteTooMany = -4001;
 
 // The operations both line lists share: a TBufferUnitPtr of owned lines (index rule of TBufferUnitPtr:
 // a negative index n stands for count + n + 1) with the stored form above.
@@ -98,8 +100,11 @@ class TFFTLineList : public TBufferUnitPtr<TLine> {
   using CLine = TLine;
 
   // Opens a slot at index (-1 appends) and returns the new zeroed line; null when the slot cannot be
-  // made (an index past the end, no memory).
-  CLine* LineInsert(int32_t index) { return this->ItemInsert(index); }
+  // made (an index past the end, no memory, or the list holds kFFTLinesMax lines already: a stored list
+  // holds no more).
+  CLine* LineInsert(int32_t index) {
+    return this->ItemCount() >= static_cast<int32_t>(kFFTLinesMax) ? nullptr : this->ItemInsert(index);
+  }
   // The line at index, created zeroed when its slot is empty; null outside the list.
   CLine* LineGet(int32_t index) { return this->ItemGet(index); }
   // Replaces the lines by those stored in source: the bytes consumed; kFFTLinesReadNothing (the list
@@ -108,7 +113,8 @@ class TFFTLineList : public TBufferUnitPtr<TLine> {
   int32_t LinesRead(const CBuffer* source);
   // Sets target to exactly LinesSize () + 4 bytes and writes the count and every line: the bytes
   // written; -1 - i when line i is missing or cannot be written; kFFTLinesWriteNoMemory when the target
-  // cannot be sized; 0 for a null target. Nothing is changed when a line is missing.
+  // cannot be sized; kFFTLinesWriteTooMany for more than kFFTLinesMax lines, which LinesRead refuses;
+  // 0 for a null target. Nothing is changed when a line is missing or there are too many.
   int32_t LinesWrite(CBuffer* target) const;
   // Sum of the line sizes (without the count); -1 - i when line i is missing.
   int32_t LinesSize() const;

@@ -5,7 +5,38 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
+
+namespace {
+
+// The lines and names of a list are made with new (std::nothrow); this executable's own form of it can
+// be told to fail the k-th call from the moment it is armed.
+int32_t g_NothrowNewCount = 0;
+int32_t g_NothrowNewFailAt = 0;  // 0: none fails
+
+class CNothrowNewFailure {
+ public:
+  explicit CNothrowNewFailure(int32_t k) {
+    g_NothrowNewCount = 0;
+    g_NothrowNewFailAt = k;
+  }
+  ~CNothrowNewFailure() { g_NothrowNewFailAt = 0; }
+  // The calls since the object was made.
+  static int32_t Count() { return g_NothrowNewCount; }
+};
+
+}  // namespace
+
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  ++g_NothrowNewCount;
+  if (g_NothrowNewFailAt > 0 && g_NothrowNewCount == g_NothrowNewFailAt) return nullptr;
+  try {
+    return ::operator new(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 namespace {
 
@@ -125,13 +156,19 @@ TEST(CFFTAlarmWarning, CountLimitsAndEmptyList) {
   EXPECT_EQ(list.ItemCount(), 0);
 }
 
-TEST(CFFTAlarmWarning, AllocationFailureIsNotAnEmptyList) {
+// Two stored alarm lines (1 Hz "x", 4 Hz "y") loaded into b; their bytes.
+std::string TwoAlarmLines(CBuffer& b) {
   std::string s;
   PutU32(s, 2);
   s += AlarmLineBytes(1.0, 2.0, 3.0, 1, "x");
   s += AlarmLineBytes(4.0, 5.0, 6.0, 1, "y");
-  CBuffer b;
   Load(b, s);
+  return s;
+}
+
+TEST(CFFTAlarmWarning, AllocationFailureIsNotAnEmptyList) {
+  CBuffer b;
+  const std::string s = TwoAlarmLines(b);
   for (int32_t after = 0; after < 2; ++after) {
     CFFTAlarmWarning list;
     list.LineInsert(-1);
@@ -152,6 +189,41 @@ TEST(CFFTAlarmWarning, AllocationFailureIsNotAnEmptyList) {
   // The list works again afterwards.
   EXPECT_EQ(list.LinesRead(&b), static_cast<int32_t>(s.size()));
   EXPECT_EQ(list.ItemCount(), 2);
+}
+
+// The lines are made one by one after the slots: a line that cannot be made leaves the list empty
+// (never a list with a line missing), and a name that cannot be made fails that line.
+TEST(CFFTAlarmWarning, ALineThatCannotBeMadeLeavesNoHalfList) {
+  CBuffer b;
+  const std::string s = TwoAlarmLines(b);
+  int32_t calls = 0;
+  {
+    CFFTAlarmWarning list;
+    CNothrowNewFailure count(0);
+    ASSERT_EQ(list.LinesRead(&b), static_cast<int32_t>(s.size()));
+    calls = CNothrowNewFailure::Count();
+  }
+  ASSERT_EQ(calls, 4);  // two lines, then the name of each as it is read
+  const int32_t expected[] = {kFFTLinesReadNoMemory, kFFTLinesReadNoMemory, -1, -2};
+  for (int32_t k = 1; k <= calls; ++k) {
+    SCOPED_TRACE(k);
+    CFFTAlarmWarning list;
+    list.LineInsert(-1)->frequency = 9.0;
+    int32_t r;
+    {
+      CNothrowNewFailure fail(k);
+      r = list.LinesRead(&b);
+    }
+    EXPECT_EQ(r, expected[k - 1]);
+    if (r == kFFTLinesReadNoMemory) {
+      EXPECT_LT(list.ItemCount(), 1);
+    } else {
+      ASSERT_EQ(list.ItemCount(), 2);  // the lines before the failed one are read
+      EXPECT_EQ(list.LineGet(0)->frequency, 1.0);
+    }
+    // The list reads again afterwards.
+    EXPECT_EQ(list.LinesRead(&b), static_cast<int32_t>(s.size()));
+  }
 }
 
 TEST(CFFTAlarmWarning, DamagedLinesStopTheRead) {
@@ -308,6 +380,41 @@ TEST(CFFTMask, DamagedAndLimitedBlobs) {
     CAllocFailure fail(0);
     EXPECT_EQ(list.LinesRead(&b), kFFTLinesReadNoMemory);
   }
+}
+
+// A list holds at most as many lines as a stored list may: the insert stops there, and a list made
+// longer by other means is not written, since the reader would refuse it. At the limit both go through.
+template <class TList>
+void LineCountLimitHolds() {
+  TList list;
+  for (uint32_t i = 0; i < kFFTLinesMax; ++i) ASSERT_NE(list.LineInsert(-1), nullptr) << i;
+  EXPECT_EQ(list.LineInsert(-1), nullptr);
+  EXPECT_EQ(list.LineInsert(0), nullptr);
+  ASSERT_EQ(list.ItemCount(), static_cast<int32_t>(kFFTLinesMax));
+  list.LineGet(static_cast<int32_t>(kFFTLinesMax) - 1)->frequency = 25.0;
+  CBuffer stored;
+  const int32_t written = list.LinesWrite(&stored);
+  ASSERT_GT(written, 0);
+  TList back;
+  EXPECT_EQ(back.LinesRead(&stored), written);
+  ASSERT_EQ(back.ItemCount(), static_cast<int32_t>(kFFTLinesMax));
+  EXPECT_EQ(back.LineGet(-2)->frequency, 25.0);  // the last line
+
+  // One more line through the buffer's own operations.
+  const int32_t over = static_cast<int32_t>(kFFTLinesMax) + 1;
+  ASSERT_NE(list.UnitsAlloc(over, over), nullptr);
+  for (int32_t i = 0; i < over; ++i) ASSERT_NE(list.LineGet(i), nullptr);
+  const std::string before = Used(stored);
+  EXPECT_EQ(list.LinesWrite(&stored), kFFTLinesWriteTooMany);
+  EXPECT_TRUE(Used(stored) == before);  // the stored lines stay as they were
+}
+
+TEST(CFFTAlarmWarning, LineCountLimitHolds) {
+  LineCountLimitHolds<CFFTAlarmWarning>();
+}
+
+TEST(CFFTMask, LineCountLimitHolds) {
+  LineCountLimitHolds<CFFTMask>();
 }
 
 TEST(CFFTMask, MissingLineIsReported) {

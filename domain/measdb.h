@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "domain/treerecords.h"
 #include "foundation/base/buffer.h"
@@ -233,10 +234,18 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   // Flag bit 0: every location or measurement type stored gets its relation counters zeroed.
   static constexpr uint32_t kFlagCountersZero = 1;
 
+  // A display-flag byte kept for a measurement that the removal of the last transmission took out of
+  // its type's bytes; the restore puts it back (backup.h).
+  struct structFlagKept {
+    int32_t recordId;  // the removed measurement
+    uint8_t flags;
+  };
+
   // --- Members after the engine bases ---
   CRecordLocation copyLocation;    // the record the tree screens copy (record id -1 when none)
   CRecordLocation savedLocation;   // the saved current location (record id -1 when none)
   CBufferUnit transmissionChains;  // u32 chain ids that received measurements in the last transfer
+  std::vector<structFlagKept> transmissionFlagsKept;
   uint32_t flags = 0;
   CRecordScanStat stat;
   CRecordScanIDs ids;

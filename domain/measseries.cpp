@@ -62,6 +62,15 @@ int32_t DisplayFlagTest(const CBuffer& flags, int32_t index, uint8_t mask) {
   return (byte & mask) == mask ? 1 : 0;
 }
 
+int32_t ChainTypeGet(CRVXDbMea& db, int32_t chainId, CRVXTreeRecords::PointStruct& type, int32_t* recordId) {
+  if (chainId < 0 || db.RecordReadFound(chainId, eSelectOwnChainId) < 1) return 0;
+  const CRecordLocation owner = db.location;
+  if (owner.dataKind != eDataPoint || (owner.flags & kRecordFlagRemoved)) return 0;
+  if (db.PointRead(type) < 1) return 0;
+  if (recordId) *recordId = owner.recordId;
+  return 1;
+}
+
 void MeaDateTimeGet(CRVXMea* kind, CDate* date, CTime* time) {
   if (date) *date = CDate();
   if (time) *time = CTime();

@@ -104,6 +104,10 @@ int32_t DefinedDateReached(const CDate& defined, const CDate& date);
 // 1 when byte index of the display flags holds every bit of mask; a byte that does not exist (index
 // negative, or not below both the used length and the capacity) counts as 3.
 int32_t DisplayFlagTest(const CBuffer& flags, int32_t index, uint8_t mask);
+// The live measurement type that owns the measurement chain chainId, read into type with its record id
+// into *recordId, for the writers that move its display-flag bytes with the measurements: 1; 0 when no
+// record owns the chain, or its owner is removed or not a measurement type.
+int32_t ChainTypeGet(CRVXDbMea& db, int32_t chainId, CRVXTreeRecords::PointStruct& type, int32_t* recordId);
 // The date a kind object reports for its record (zero when it has none or its month is above 12 or
 // its day above 31) and its time (zero when it has none).
 void MeaDateTimeGet(CRVXMea* kind, CDate* date, CTime* time);

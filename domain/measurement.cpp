@@ -195,11 +195,13 @@ const uint8_t* StampOf(const CMeaRecord* record) {
 int32_t Mea613StampDateDecode(const uint8_t* stamp, CDate* date) {
   if (!stamp || !date) return 0;
   int32_t day = BcdValue(stamp[3]), month = BcdValue(stamp[4]), year = BcdValue(stamp[5]);
-  // Corrupt stamp: a nibble that is not a decimal digit, or a month or day out of range.
+  // Corrupt stamp: a nibble that is not a decimal digit, or a month or day out of range (the day
+  // checked against the days of its month, February by the leap year).
   if (day < 0 || month < 0 || year < 0) return 0;
   day += 1;
   month += 1;
-  if (month > 12 || day > 31) return 0;
+  if (month > 12 || day > MonthDays(static_cast<uint8_t>(month), static_cast<uint16_t>(year + 2000)))
+    return 0;
   date->year = static_cast<uint16_t>(year + 2000);
   date->month = static_cast<uint8_t>(month);
   date->day = static_cast<uint8_t>(day);

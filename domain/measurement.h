@@ -315,7 +315,7 @@ CDateTime* MeaDateTimeDecode613(const CMeaRecord* record, CDateTime* out);
 
 // BCD decoders of the model 613 stamp on six bytes (second, minute, hour, day - 1, month - 1,
 // year - 2000). 1 when valid and stored; 0 (target unchanged) for a null pointer, a nibble above 9
-// or a value out of range.
+// or a value out of range (a day past the end of its month, such as 31 February, included).
 int32_t Mea613StampDateDecode(const uint8_t* stamp, CDate* date);
 int32_t Mea613StampTimeDecode(const uint8_t* stamp, CTime* time);
 

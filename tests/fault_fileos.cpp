@@ -103,9 +103,6 @@ int32_t CFileOSFault::DescriptorSizeSet(int32_t descriptor, int32_t length) {
   if (FailNow(eFaultTruncate)) return ENOSPC;
   return m_base.DescriptorSizeSet(descriptor, length);
 }
-int32_t CFileOSFault::FileCopy(const char* source, const char* target) {
-  return m_base.FileCopy(source, target);
-}
 int32_t CFileOSFault::FileRemove(const char* name) {
   return m_base.FileRemove(name);
 }

@@ -55,7 +55,6 @@ class CFileOSFault : public CFileOS {
   int32_t StreamDescriptor(FILE* stream) override;
   int32_t DescriptorLength(int32_t descriptor) override;
   int32_t DescriptorSizeSet(int32_t descriptor, int32_t length) override;
-  int32_t FileCopy(const char* source, const char* target) override;
   int32_t FileRemove(const char* name) override;
   int32_t FileReplace(const char* source, const char* target) override;
   int32_t DirectoryCreate(const char* name) override;

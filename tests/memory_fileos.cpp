@@ -163,13 +163,6 @@ int32_t CFileOSMemory::DescriptorSizeSet(int32_t descriptor, int32_t length) {
   return 0;
 }
 
-int32_t CFileOSMemory::FileCopy(const char* source, const char* target) {
-  auto it = m_files.find(NameMap(source));
-  if (it == m_files.end() || NameMap(target).empty()) return 0;
-  m_files[NameMap(target)] = std::make_shared<Bytes>(*it->second);
-  return 1;
-}
-
 int32_t CFileOSMemory::FileRemove(const char* name) {
   return m_files.erase(NameMap(name)) > 0 ? 1 : 0;
 }

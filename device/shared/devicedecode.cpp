@@ -13,8 +13,9 @@ int32_t DeviceDateDecode(const uint8_t* stamp, CDate* date) {
   const int32_t day = BcdValue(stamp[3]) + 1;
   const int32_t month = BcdValue(stamp[4]) + 1;
   const int32_t year = BcdValue(stamp[5]) + 2000;
-  // A damaged stamp leaves the date as it was.
-  if (month > 12 || day > 31) return 1;
+  // A damaged stamp leaves the date as it was; the day is checked against the days of its month
+  // (February by the leap year), so that no 31 February is stored.
+  if (month > 12 || day > MonthDays(static_cast<uint8_t>(month), static_cast<uint16_t>(year))) return 1;
   date->year = static_cast<uint16_t>(year);
   date->month = static_cast<uint8_t>(month);
   date->day = static_cast<uint8_t>(day);

@@ -14,7 +14,7 @@ constexpr int32_t kDeviceStampTimeSize = 3;
 
 // Reads the six stamp bytes at stamp (the caller guarantees them): month = BCD (byte 4) + 1, day =
 // BCD (byte 3) + 1, year = BCD (byte 5) + 2000, stored into date only when the month is at most 12 and
-// the day at most 31 (date unchanged otherwise). Returns 1, also when nothing was stored; 0 for a null
+// the day at most the days of that month in that year (date unchanged otherwise). Returns 1, also when nothing was stored; 0 for a null
 // pointer.
 int32_t DeviceDateDecode(const uint8_t* stamp, CDate* date);
 

@@ -34,6 +34,7 @@ namespace {
 constexpr int32_t kMoveChunkMax = 10485760;  // work buffer of a block move: 10 MiB
 constexpr int32_t kSortKeySize = 128;        // lines take part in sorting with their first 127 characters
 constexpr int32_t kSortGrowth = 50;          // line records added at a time
+constexpr size_t kCopyChunk = 65536;         // bytes a file copy moves at a time
 const char* const kLineEnds[3] = {"\r\n", "\n", "\r"};
 
 int32_t NameIsBlank(const char* name) {
@@ -100,6 +101,35 @@ int32_t FileLengthShared(const char* name, int32_t denyWrite) {
 
 int32_t SeparatorIs(char c) {
   return c == '\\' || c == '/' ? 1 : 0;
+}
+
+// Results of BesideWrite.
+constexpr int32_t kBesideWritten = 1;
+constexpr int32_t kBesideNotCreated = 0;  // the file beside could not be created (*error says why)
+constexpr int32_t kBesideShort = -1;      // it could not be written whole; it is gone again
+
+// The file beside a file that takes its new content before it replaces it: the name with "~" appended.
+std::string BesideName(const char* name) {
+  return std::string(name) + "~";
+}
+
+// Creates the file beside (denying other writers), lets write fill it (false: it failed), flushes it,
+// hands it to the disk and closes it. Only a complete copy is left behind; the file it is to replace is
+// not touched.
+template <typename TWrite>
+int32_t BesideWrite(const std::string& beside, int32_t* error, TWrite write) {
+  CFileOS& os = FileOSGet();
+  FILE* out = os.StreamOpen(beside.c_str(), "wb", 1, error);
+  if (!out) return kBesideNotCreated;
+  bool ok = write(os, out);
+  if (ok && os.StreamFlush(out) != 0) ok = false;
+  if (ok && os.StreamCommit(out) != 0) ok = false;
+  if (os.StreamClose(out) != 0) ok = false;
+  if (!ok) {  // error path: the copy is incomplete
+    os.FileRemove(beside.c_str());
+    return kBesideShort;
+  }
+  return kBesideWritten;
 }
 
 }  // namespace
@@ -219,19 +249,13 @@ int32_t CFileIO::FileClose() {
 int32_t CFileIO::ContentReplace(const uint8_t* data, int32_t n, int32_t reopen) {
   if (!m_pStream || !m_pPath) return eWriteBackBadDescriptor;
   CFileOS& os = FileOSGet();
-  std::string temp = std::string(m_pPath) + "~";
+  const std::string temp = BesideName(m_pPath);
   int32_t error = 0;
-  FILE* out = os.StreamOpen(temp.c_str(), "wb", 1, &error);
-  if (!out) return WriteBackFromError(error);  // error path: the new copy cannot be created
-  int32_t ok = 1;
-  if (n > 0 && os.StreamWrite(data, static_cast<size_t>(n), out) != static_cast<size_t>(n)) ok = 0;
-  if (ok && os.StreamFlush(out) != 0) ok = 0;
-  if (ok && os.StreamCommit(out) != 0) ok = 0;
-  if (os.StreamClose(out) != 0) ok = 0;
-  if (!ok) {  // error path: the copy is incomplete; the file was not touched
-    os.FileRemove(temp.c_str());
-    return eWriteBackShort;
-  }
+  const int32_t written = BesideWrite(temp, &error, [data, n](CFileOS& o, FILE* out) {
+    return n < 1 || o.StreamWrite(data, static_cast<size_t>(n), out) == static_cast<size_t>(n);
+  });
+  if (written == kBesideNotCreated) return WriteBackFromError(error);  // error path: no new copy
+  if (written != kBesideWritten) return eWriteBackShort;               // error path: the file was not touched
   // The file is closed before it is replaced: Windows replaces no file that is open.
   os.StreamClose(m_pStream);
   m_pStream = nullptr;
@@ -851,10 +875,50 @@ int32_t FileHasData(const char* name) {
   return FileLengthShared(name, 0) >= 1 ? 1 : 0;
 }
 
+int32_t FileDataCheck(const char* name) {
+  if (NameIsBlank(name)) return eFileDataNone;
+  CFileOS& os = FileOSGet();
+  int32_t error = 0;
+  FILE* f = os.StreamOpen(name, "rb", 0, &error);
+  // Only a missing file has no data: one that is there but does not open may hold some.
+  if (!f) return error == ENOENT ? eFileDataNone : eFileDataUnreadable;
+  const int32_t length = os.DescriptorLength(os.StreamDescriptor(f));
+  os.StreamClose(f);
+  if (length < 0) return eFileDataUnreadable;
+  return length > 0 ? eFileDataHeld : eFileDataNone;
+}
+
 int32_t FileCopy(const char* source, const char* target) {
   if (!FileHasData(source)) return 0;
   if (NameIsBlank(target)) return -1;
-  return FileOSGet().FileCopy(source, target) ? 1 : -1;
+  CFileOS& os = FileOSGet();
+  uint8_t* chunk = static_cast<uint8_t*>(MemoryAlloc(kCopyChunk));
+  if (!chunk) return -1;  // error path: no work buffer
+  FILE* in = os.StreamOpen(source, "rb", 0, nullptr);
+  if (!in) {
+    MemoryFree(chunk);
+    return -1;
+  }
+  // The target is written beside and replaced only once the copy is complete: a copy that fails half
+  // way (a full disk, a size limit) leaves the target as it was.
+  const std::string temp = BesideName(target);
+  int32_t error = 0;
+  const int32_t written = BesideWrite(temp, &error, [in, chunk](CFileOS& o, FILE* out) {
+    for (;;) {
+      const size_t n = o.StreamRead(chunk, kCopyChunk, in);
+      if (n > 0 && o.StreamWrite(chunk, n, out) != n) return false;
+      if (n < kCopyChunk) return o.StreamEndIs(in) == 1;  // a short read is the end or an error
+    }
+  });
+  // The source is closed first: Windows replaces no file that is open, and it may be the target.
+  os.StreamClose(in);
+  MemoryFree(chunk);
+  if (written != kBesideWritten) return -1;     // error path: the target was not touched
+  if (!os.FileReplace(temp.c_str(), target)) {  // error path: the target keeps its old content
+    os.FileRemove(temp.c_str());
+    return -1;
+  }
+  return 1;
 }
 
 int32_t FileDelete(const char* name) {

@@ -298,8 +298,19 @@ int32_t FileLengthGet(const char* name);
 int32_t FileExists(const char* name);
 // 1 when the file opens read-only and holds at least one byte, else 0.
 int32_t FileHasData(const char* name);
+
+// Results of FileDataCheck.
+enum enumFileData : int32_t {
+  eFileDataHeld = 1,         // the file opens read-only and holds at least one byte
+  eFileDataNone = 0,         // a blank name, no such file, or an empty file
+  eFileDataUnreadable = -1,  // the file is there but does not open (or its length cannot be read)
+};
+// Whether the file holds data, telling a missing file from one that cannot be read (shared with writers,
+// as FileExists): an enumFileData result.
+int32_t FileDataCheck(const char* name);
 // Copies source over target when the source has data: 1 done, -1 failed, 0 the source is missing or
-// empty (the target is left alone).
+// empty (the target is left alone). The copy is written beside the target (its name with "~" appended)
+// and replaces it only once complete, so a failed copy leaves the target as it was.
 int32_t FileCopy(const char* source, const char* target);
 // 0 blank name, 1 deleted, -1 failed.
 int32_t FileDelete(const char* name);

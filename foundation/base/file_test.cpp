@@ -717,16 +717,26 @@ TEST_F(FileTest, NameFunctions) {
   BytesPut(empty, "");
   struct {
     const std::string* name;
-    int32_t length, exists, hasData;
-  } cases[] = {{&data, 5, 1, 1}, {&empty, 0, 1, 0}, {&missing, -1, 0, 0}};
+    int32_t length, exists, hasData, dataCheck;
+  } cases[] = {{&data, 5, 1, 1, eFileDataHeld},
+               {&empty, 0, 1, 0, eFileDataNone},
+               {&missing, -1, 0, 0, eFileDataNone},
+               {&m_dir, -1, 0, 0, eFileDataUnreadable}};  // a folder is no file, but something is there
   for (const auto& c : cases) {
     EXPECT_EQ(FileLengthGet(c.name->c_str()), c.length) << *c.name;
     EXPECT_EQ(FileExists(c.name->c_str()), c.exists) << *c.name;
     EXPECT_EQ(FileHasData(c.name->c_str()), c.hasData) << *c.name;
+    EXPECT_EQ(FileDataCheck(c.name->c_str()), c.dataCheck) << *c.name;
+  }
+  EXPECT_EQ(FileDataCheck("  "), eFileDataNone);
+  {
+    // A file that is there but does not open may hold data.
+    CFileOSFault fault;
+    fault.Arm(CFileOSFault::eFaultOpen, 1);
+    EXPECT_EQ(FileDataCheck(data.c_str()), eFileDataUnreadable);
   }
   EXPECT_EQ(FileExists("  "), 0);
   EXPECT_EQ(FileExists(nullptr), 0);
-  EXPECT_EQ(FileExists(m_dir.c_str()), 0);  // a folder is no file
   EXPECT_EQ(FileLengthGet(nullptr), -1);
 
   BytesPut(target, "keep");
@@ -744,6 +754,60 @@ TEST_F(FileTest, NameFunctions) {
   EXPECT_EQ(FileDeleteExisting(missing.c_str()), 2);
   EXPECT_EQ(FileDeleteExisting(data.c_str()), 1);
   EXPECT_FALSE(Exists(data));
+}
+
+// A copy that fails at any step (a write cut short by a full disk or a size limit, a flush, an open, the
+// replace, the work buffer) leaves the target as it was and nothing beside it; one that goes through
+// replaces it whole. Sources longer than one work chunk are copied in several writes.
+TEST_F(FileTest, FailedCopyKeepsTheTarget) {
+  const std::string source = Name("source.db"), target = Name("target.db");
+  const std::string kept = "the target before the copy";
+  struct {
+    const char* what;
+    size_t length;
+  } sources[] = {{"one chunk", 1000}, {"several chunks", 3 * 65536 + 17}};
+  for (const auto& src : sources) {
+    std::string content(src.length, '\0');
+    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + i % 23);
+    BytesPut(source, content);
+    BytesPut(target, kept);
+    int32_t counts[CFileOSFault::eFaultKinds] = {};
+    {
+      CFileOSFault fault;
+      ASSERT_EQ(FileCopy(source.c_str(), target.c_str()), 1) << src.what;
+      for (int32_t kind = 0; kind < CFileOSFault::eFaultKinds; ++kind) {
+        counts[kind] = fault.Count(static_cast<CFileOSFault::enumFault>(kind));
+      }
+    }
+    EXPECT_TRUE(BytesGet(target) == content) << src.what;
+    EXPECT_FALSE(Exists(target + "~")) << src.what;
+    EXPECT_GE(counts[CFileOSFault::eFaultWrite], src.length > 65536 ? 4 : 1) << src.what;
+    int32_t points = 0;
+    for (int32_t kind = 0; kind < CFileOSFault::eFaultKinds; ++kind) {
+      const auto faultKind = static_cast<CFileOSFault::enumFault>(kind);
+      for (int32_t k = 1; k <= counts[kind]; ++k) {
+        const std::string where =
+            std::string(src.what) + ", " + CFileOSFault::KindName(faultKind) + " " + std::to_string(k);
+        BytesPut(target, kept);
+        int32_t r;
+        {
+          CFileOSFault fault;
+          fault.Arm(faultKind, k);
+          r = FileCopy(source.c_str(), target.c_str());
+          EXPECT_EQ(fault.FiredIs(), 1) << where;
+        }
+        ++points;
+        EXPECT_LT(r, 1) << where << ": a failure reported as success";
+        EXPECT_TRUE(BytesGet(target) == kept) << where << ": the target changed";
+        EXPECT_FALSE(Exists(target + "~")) << where;
+        EXPECT_TRUE(BytesGet(source) == content) << where;
+      }
+    }
+    EXPECT_GT(points, 3) << src.what;
+  }
+  // A file copied onto itself keeps its content.
+  EXPECT_EQ(FileCopy(source.c_str(), source.c_str()), 1);
+  EXPECT_EQ(BytesGet(source).size(), 3u * 65536 + 17);
 }
 
 TEST_F(FileTest, FileOpenForWritingExists) {

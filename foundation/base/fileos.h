@@ -3,7 +3,7 @@
 // Every call the file layer makes to the C runtime's streams or to the operating system goes through the
 // current CFileOS object, so that tests can put a back end in between that makes chosen calls fail.
 // The stream calls have C runtime defaults here; the calls that differ between the systems (share modes,
-// descriptor length and size change, copy, remove, replace, directories, full paths) are implemented by
+// descriptor length and size change, remove, replace, directories, full paths) are implemented by
 // the platform back end: fileos_win.cpp in the Windows build, fileos_posix.cpp in the native build.
 //
 // Names are passed as the rest of the system writes them, with backslashes; the POSIX back end maps
@@ -46,8 +46,6 @@ class CFileOS {
   // Sets the file length (zero bytes added when it grows): 0 done, else the error number.
   virtual int32_t DescriptorSizeSet(int32_t descriptor, int32_t length) = 0;
 
-  // Copies a file over the target (an existing target is overwritten): 1 done, 0 failed.
-  virtual int32_t FileCopy(const char* source, const char* target) = 0;
   // Removes a file (never a directory): 1 done, 0 failed.
   virtual int32_t FileRemove(const char* name) = 0;
   // Renames a file over another, replacing it when it exists: 1 done, 0 failed (both left as they were).

@@ -50,29 +50,6 @@ class CFileOSPosix : public CFileOS {
     if (length < 0) return EINVAL;
     return ftruncate(descriptor, length) == 0 ? 0 : errno;
   }
-  int32_t FileCopy(const char* source, const char* target) override {
-    FILE* in = StreamOpen(source, "rb", 0, nullptr);
-    if (!in) return 0;
-    FILE* out = fopen(NameMap(target).c_str(), "wb");
-    if (!out) {
-      fclose(in);
-      return 0;
-    }
-    std::vector<char> buffer(65536);
-    int32_t ok = 1;
-    for (;;) {
-      size_t n = fread(buffer.data(), 1, buffer.size(), in);
-      if (n > 0 && fwrite(buffer.data(), 1, n, out) != n) ok = 0;
-      if (n < buffer.size()) {
-        if (ferror(in)) ok = 0;
-        break;
-      }
-      if (!ok) break;
-    }
-    fclose(in);
-    if (fclose(out) != 0) ok = 0;
-    return ok;
-  }
   int32_t FileRemove(const char* name) override { return unlink(NameMap(name).c_str()) == 0 ? 1 : 0; }
   int32_t FileReplace(const char* source, const char* target) override {
     return rename(NameMap(source).c_str(), NameMap(target).c_str()) == 0 ? 1 : 0;

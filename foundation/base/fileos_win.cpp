@@ -1,5 +1,5 @@
 // Win32 back end of the file seam (Windows build): share modes through _fsopen, descriptor length and
-// size change through _filelength and _chsize, CopyFileA, MoveFileExA, CreateDirectoryA and
+// size change through _filelength and _chsize, MoveFileExA, CreateDirectoryA and
 // GetFullPathNameA.
 #include <errno.h>
 #include <io.h>
@@ -30,9 +30,6 @@ class CFileOSWin : public CFileOS {
     errno = 0;
     if (_chsize(descriptor, length) == 0) return 0;
     return errno != 0 ? errno : EINVAL;
-  }
-  int32_t FileCopy(const char* source, const char* target) override {
-    return CopyFileA(source, target, FALSE) ? 1 : 0;
   }
   int32_t FileRemove(const char* name) override { return DeleteFileA(name) ? 1 : 0; }
   int32_t FileReplace(const char* source, const char* target) override {

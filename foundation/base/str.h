@@ -111,8 +111,9 @@ class CStr {
   // step >= 0 the buffer grows first. 1 done (also for an empty text); 0 when it still does not fit or
   // the position lies outside the text.
   int32_t TextInsert(int32_t position, const char* text, int32_t length = -1, int32_t step = 0);
-  // Replaces every occurrence of search (ignoring case), stopping before a replacement after which the
-  // text would no longer fit the size. Returns the number of replacements done.
+  // Replaces every occurrence of search (ignoring case) within the size (never grows), whole or
+  // nothing: the number of replacements done, or kEditNoRoom when the result would not fit (the text
+  // unchanged).
   int32_t TextReplaceAll(const char* search, const char* replacement);
   // Replaces every character from by to. Returns the number replaced; -1 without text.
   int32_t CharReplace(char from, char to);

@@ -181,20 +181,28 @@ int32_t TextReplaceAll(char* buffer, int32_t size, const char* search, const cha
   int32_t searchLength = TextLength(what.Get());
   int32_t withLength = TextLength(with.Get());
   if (searchLength == 0) return 0;
+  // The search resumes behind each replacement, so the places are those of the untouched text, one
+  // after another without overlap. They are counted first: a result that would not fit changes
+  // nothing, since a text converted half way (line ends, separators) is worse than one left alone.
   int32_t count = 0;
-  int32_t from = 0;
-  while (from < length) {
+  for (int32_t from = 0; from < length;) {
     int32_t found = TextFind(buffer + from, length - from, what.Get(), 0, kFindIgnoreCase);
     if (found < 0) break;
-    found += from;
-    int64_t newLength = static_cast<int64_t>(length) - searchLength + withLength;
-    if (newLength > static_cast<int64_t>(size) - 1) break;  // would no longer fit: stop here
+    from += found + searchLength;
+    ++count;
+  }
+  if (count == 0) return 0;
+  const int64_t finalLength =
+      static_cast<int64_t>(length) + static_cast<int64_t>(count) * (withLength - searchLength);
+  if (finalLength > static_cast<int64_t>(size) - 1) return kEditNoRoom;
+  int32_t from = 0;
+  for (int32_t done = 0; done < count; ++done) {
+    int32_t found = from + TextFind(buffer + from, length - from, what.Get(), 0, kFindIgnoreCase);
     memmove(buffer + found + withLength, buffer + found + searchLength,
             static_cast<size_t>(length - found - searchLength + 1));
     memcpy(buffer + found, with.Get(), static_cast<size_t>(withLength));
-    length = static_cast<int32_t>(newLength);
+    length += withLength - searchLength;
     from = found + withLength;
-    ++count;
   }
   return count;
 }

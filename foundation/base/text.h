@@ -33,7 +33,8 @@ constexpr int32_t kRemovePastEnd = -3;
 constexpr int32_t kRemoveBeforeStart = -4;
 constexpr int32_t kRemoveRangePastEnd = -5;
 
-// Result of TextInsert and TextReplaceFirst: the result would not fit the buffer (nothing changed).
+// Result of TextInsert, TextReplaceFirst and TextReplaceAll: the result would not fit the buffer
+// (nothing changed).
 constexpr int32_t kEditNoRoom = -1;
 
 // Results of CStr::FieldOffsetFind and CStr::FieldOffsetNext.
@@ -85,8 +86,8 @@ int32_t TextInsert(char* buffer, int32_t size, int32_t position, const char* tex
 int32_t TextReplaceFirst(char* buffer, int32_t size, const char* search, const char* replacement,
                          int32_t* position = nullptr);
 // Replaces every occurrence of search (ignoring case), resuming behind each inserted replacement; an
-// empty (or null) replacement deletes. Stops before a replacement after which the text would not fit the
-// size. Returns the number of replacements done.
+// empty (or null) replacement deletes. Whole or nothing: kEditNoRoom when the text with every
+// replacement would not fit the size (nothing changed). Returns the number of replacements done.
 int32_t TextReplaceAll(char* buffer, int32_t size, const char* search, const char* replacement);
 // Removes the section from the first occurrence of separator (exact) up to before its next occurrence;
 // with one occurrence the text is cut there; no occurrence changes nothing. Returns 1.

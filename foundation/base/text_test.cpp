@@ -221,7 +221,7 @@ TEST(TextEdit, ReplaceFirstResults) {
   EXPECT_EQ(TextReplaceFirst(buffer, 8, nullptr, "B"), 0);
 }
 
-TEST(TextEdit, ReplaceAllStopsWhereTheBufferEnds) {
+TEST(TextEdit, ReplaceAllIsWholeOrNothing) {
   struct {
     int32_t size;
     const char* text;
@@ -238,8 +238,11 @@ TEST(TextEdit, ReplaceAllStopsWhereTheBufferEnds) {
       {16, "abc", "", "x", 0, "abc"},
       {16, "abc", "z", "x", 0, "abc"},
       {8, "a.b.c", ".", "::", 2, "a::b::c"},
-      {7, "a.b.c", ".", "::", 1, "a::b.c"},  // the second would not fit
-      {6, "a.b.c", ".", "::", 0, "a.b.c"},
+      {7, "a.b.c", ".", "::", kEditNoRoom, "a.b.c"},  // the second would not fit: none is done
+      {6, "a.b.c", ".", "::", kEditNoRoom, "a.b.c"},
+      {8, "AbaB", "b", "xyz", kEditNoRoom, "AbaB"},  // one byte short
+      {9, "AbaB", "b", "xyz", 2, "Axyzaxyz"},        // exactly full
+      {16, "aaaa", "aa", "b", 2, "bb"},              // places do not overlap
       {6, "a.b.c", ".", "", 2, "abc"},
   };
   for (const auto& c : cases) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/db/db_testutil.h"
+#include "tests/fault_fileos.h"
 
 using namespace dbtest;
 
@@ -374,6 +375,62 @@ TEST(RecordFile, WrittenRecordReadsBackAndOneChangedMagicByteFails) {
   EXPECT_EQ(back.RecordRead(&f, 46), 49);
   EXPECT_EQ(back.RecordRead(&f, 95), -1);
   f.FileClose();
+  FileGone(name);
+}
+
+// A record whose length fields agree but which does not fit in the file is refused before anything
+// is allocated: a damaged length never asks for memory (about 2 GiB here). A sound record allocates
+// its data, which shows that the count sees the allocation.
+TEST(RecordFile, ARecordThatDoesNotFitAllocatesNothing) {
+  const std::string name = "kd_db_record_fit.db";
+  const Bytes sound = Record(1, 2, 3, 1, std::string(20, 'd'));
+  // The first record's two length fields set to total and total - 42.
+  auto claiming = [&sound](uint32_t total) {
+    Bytes b = sound;
+    for (int i = 0; i < 4; ++i) {
+      b[i] = static_cast<uint8_t>(total >> (8 * i));
+      b[42 + i] = static_cast<uint8_t>((total - 42) >> (8 * i));
+    }
+    return Join({b, sound});
+  };
+  const struct {
+    const char* what;
+    Bytes file;
+    int32_t result;
+    bool allocates;
+  } cases[] = {
+      {"sound", sound, 66, true},
+      {"about 2 GiB", claiming(0x7FFFFFF0u), -4, false},
+      {"past 4 GiB when added to the position", claiming(0xFFFFFFF0u), -4, false},
+      {"one byte more than the file", claiming(2 * 66 + 1), -4, false},
+      {"exactly the file", claiming(2 * 66), 2 * 66, true},
+  };
+  for (int32_t mode : {int32_t{eFileModeRead}, eFileModeRead | eFileModeMemory}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (mode & eFileModeMemory ? ", in memory" : ", stream"));
+      FileGone(name);
+      FileWrite(name, c.file);
+      CFile f;
+      ASSERT_GT(f.FileOpen(name.c_str(), mode), 0);
+      CRecord r;
+      int32_t result = 0;
+      int32_t allocations = 0;
+      {
+        CFileOSFault fault;  // counts the allocations from here on
+        result = r.RecordRead(&f, 0);
+        allocations = fault.Count(CFileOSFault::eFaultAlloc);
+      }
+      EXPECT_EQ(result, c.result);
+      if (c.allocates) {
+        EXPECT_GT(allocations, 0);
+      } else {
+        EXPECT_EQ(allocations, 0);
+        EXPECT_EQ(r.used, 0);
+        EXPECT_EQ(r.data, nullptr);
+      }
+      f.FileClose();
+    }
+  }
   FileGone(name);
 }
 

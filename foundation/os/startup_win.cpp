@@ -64,15 +64,10 @@ void ArgumentsStore(CApplication& application, LPWSTR* wide, int32_t count) {
 
 }  // namespace
 
-int32_t ApplicationStart(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showMode) {
-  CApplication* application = g_pApplication;
-  if (!application) {
-    g_StartupCalls.messageBox(GetDesktopWindow(), kStartNoApplicationText, kStartNoApplicationTitle,
-                              MB_ICONHAND);
-    return eStartNoApplication;
-  }
-
-  CApplication::structOSData* record = application->OSRecordGet();
+CApplication::structOSData* ApplicationRecordFill(CApplication* application, HINSTANCE instance,
+                                                  HINSTANCE previousInstance, LPSTR commandLine,
+                                                  int showMode) {
+  CApplication::structOSData* record = application ? application->OSRecordGet() : nullptr;
   if (record) {
     record->instance = instance;
     record->previousInstance = previousInstance;
@@ -82,6 +77,28 @@ int32_t ApplicationStart(HINSTANCE instance, HINSTANCE previousInstance, LPSTR c
     record->classNameChild = kWindowClassChild;
     record->firstShown = 0;
   }
+  return record;
+}
+
+int32_t ApplicationWindowingPrepare(CApplication::structOSData* record) {
+  g_WindowMessageID = g_StartupCalls.windowMessageRegister(kWindowMessageName);
+  if (g_WindowMessageID == 0) return eStartMessageRefused;
+  if (g_StartupCalls.windowMessageRegister(kHelpMessageName) == 0) return eStartHelpRefused;
+  g_pApplicationOSData = record;
+  MonitorTableCreate();
+  return 1;
+}
+
+int32_t ApplicationStart(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showMode) {
+  CApplication* application = g_pApplication;
+  if (!application) {
+    g_StartupCalls.messageBox(GetDesktopWindow(), kStartNoApplicationText, kStartNoApplicationTitle,
+                              MB_ICONHAND);
+    return eStartNoApplication;
+  }
+
+  CApplication::structOSData* record =
+      ApplicationRecordFill(application, instance, previousInstance, commandLine, showMode);
 
   CommandLineStore(application->programCommandLine, commandLine);
   CommandLineStore(application->fullCommandLine, GetCommandLineA());
@@ -91,12 +108,8 @@ int32_t ApplicationStart(HINSTANCE instance, HINSTANCE previousInstance, LPSTR c
   if (!wide) count = 0;
   ArgumentsStore(*application, wide, count);
 
-  g_WindowMessageID = g_StartupCalls.windowMessageRegister(kWindowMessageName);
-  if (g_WindowMessageID == 0) return eStartMessageRefused;
-  if (g_StartupCalls.windowMessageRegister(kHelpMessageName) == 0) return eStartHelpRefused;
-
-  g_pApplicationOSData = record;
-  MonitorTableCreate();
+  const int32_t registered = ApplicationWindowingPrepare(record);
+  if (registered < 1) return registered;
 
   if (application->ApplicationInit() < 1) return eStartInitRefused;
   const int32_t exitCode = application->ApplicationRun();

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "foundation/os/application_win.h"
+
 // Results of ApplicationStart other than the application's own exit code.
 enum enumApplicationStart : int32_t {
   eStartNoApplication = -1,   // g_pApplication is null (after the fatal message box)
@@ -24,6 +26,17 @@ struct structStartupCalls {
   UINT(WINAPI* windowMessageRegister)(LPCSTR name);                           // RegisterWindowMessageA
 };
 extern structStartupCalls g_StartupCalls;
+
+// The first steps of start-up, also used by test programs that run windows without the entry point:
+// fills the application's OS record (instance data, command-line pointer, show mode, class names;
+// first-show flag 0) and returns it (null without application or memory).
+CApplication::structOSData* ApplicationRecordFill(CApplication* application, HINSTANCE instance,
+                                                  HINSTANCE previousInstance, LPSTR commandLine,
+                                                  int showMode);
+// Registers the framework's message into g_WindowMessageID and "commdlg_help", sets
+// g_pApplicationOSData to the record and builds the monitor table. 1; eStartMessageRefused or
+// eStartHelpRefused.
+int32_t ApplicationWindowingPrepare(CApplication::structOSData* record);
 
 // Starts and runs the program with the entry point's arguments, in this order: with no application
 // object shows the fatal message box and returns eStartNoApplication; fills the application's OS

@@ -19,6 +19,19 @@ const structLanguage g_LanguageTable[kLanguageCount] = {
     {"French", "Francuski", "", "", "fr"},
 };
 
+const char* const g_CountryCodeTable[kCountryCount] = {
+    "00",  // no country
+#define KD_COUNTRY(code, english, polish) code,
+#include "foundation/os/texts_country.inc"
+#undef KD_COUNTRY
+};
+
+const char* const g_CountryNameTable[kCountryCount - 1][2] = {
+#define KD_COUNTRY(code, english, polish) {english, polish},
+#include "foundation/os/texts_country.inc"
+#undef KD_COUNTRY
+};
+
 const char* CLocalityRVX::TextGet(uint32_t id) {
   if (id >= static_cast<uint32_t>(kTextCount)) return "";
   g_pTextCurrent = g_TextTable[id];

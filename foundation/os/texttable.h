@@ -29,6 +29,8 @@ constexpr int32_t kCountryDefault = 222;
 constexpr int32_t kLanguageDefault = 0;
 // Rows of the language table.
 constexpr int32_t kLanguageCount = 4;
+// Entries of the country table: 0 (no country) and the countries 1 .. kCountryCount - 1.
+constexpr int32_t kCountryCount = 239;
 
 // Application texts 0..692 in English; entry 693 is null and ends the table. Read it through
 // CLocalityRVX, which keeps g_pTextCurrent up to date.
@@ -53,6 +55,13 @@ struct structLanguage {
   const char* code;
 };
 extern const structLanguage g_LanguageTable[kLanguageCount];
+
+// The meaning of the country index: entry 0 is "00" (no country), entries 1 .. 238 the two-letter
+// country codes in the order of the English country names ("AF" first, "ZW" last; 170 "PL", 222 "UK",
+// 223 "US"). The program keeps the index but shows none of these texts.
+extern const char* const g_CountryCodeTable[kCountryCount];
+// {English name, Polish name} of the countries: pair i - 1 belongs to country index i.
+extern const char* const g_CountryNameTable[kCountryCount - 1][2];
 
 // Index into the country table (222 "UK" by default).
 class CCountry {

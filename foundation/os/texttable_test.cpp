@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -208,6 +210,61 @@ TEST(DefaultValueText, AppendsTheWordWithinTheBuffer) {
     EXPECT_STREQ(text.text, c.expected) << c.start << "/" << c.size;
     EXPECT_EQ(text.size, c.size);
   }
+}
+
+// The pinned entries of the country table, written out by hand.
+TEST(CountryTable, PinnedEntries) {
+  const struct {
+    int32_t index;
+    const char* code;
+    const char* english;  // null: entry 0, which has no names
+    const char* polish;
+  } cases[] = {
+      {0, "00", nullptr, nullptr},
+      {1, "AF", "Afghanistan", "Afganistan"},
+      {81, "DE", "Germany", "Niemcy"},
+      {170, "PL", "Poland", "Polska"},
+      {222, "UK", "United Kingdom", "Wielka Brytania"},
+      {223, "US", "United States", "Stany Zjednoczone"},
+      {238, "ZW", "Zimbabwe", "Zimbabwe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_STREQ(g_CountryCodeTable[c.index], c.code);
+    if (c.english) {
+      EXPECT_STREQ(g_CountryNameTable[c.index - 1][0], c.english);
+      EXPECT_STREQ(g_CountryNameTable[c.index - 1][1], c.polish);
+    }
+  }
+  // The default country of every provider.
+  EXPECT_STREQ(g_CountryCodeTable[kCountryDefault], "UK");
+  // Polish letters in code page 1250.
+  EXPECT_STREQ(g_CountryNameTable[20 - 1][1], "Bia\xB3oru\x9C");
+}
+
+// Entries 1 .. 238 are distinct two-letter codes in the order of the English names (letters compared
+// ignoring case), each with both names.
+TEST(CountryTable, CodesInTheOrderOfTheEnglishNames) {
+  ASSERT_EQ(sizeof g_CountryCodeTable / sizeof g_CountryCodeTable[0], 239u);
+  ASSERT_EQ(sizeof g_CountryNameTable / sizeof g_CountryNameTable[0], 238u);
+  std::set<std::string> codes;
+  for (int32_t i = 1; i < kCountryCount; ++i) {
+    SCOPED_TRACE(i);
+    const std::string code = g_CountryCodeTable[i];
+    ASSERT_EQ(code.size(), 2u);
+    EXPECT_TRUE(isupper(static_cast<unsigned char>(code[0])) && isupper(static_cast<unsigned char>(code[1])));
+    EXPECT_TRUE(codes.insert(code).second) << code << " twice";
+    ASSERT_NE(g_CountryNameTable[i - 1][0], nullptr);
+    ASSERT_NE(g_CountryNameTable[i - 1][1], nullptr);
+    EXPECT_NE(g_CountryNameTable[i - 1][1][0], '\0');
+    if (i > 1) {
+      std::string before = g_CountryNameTable[i - 2][0], now = g_CountryNameTable[i - 1][0];
+      for (char& ch : before) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+      for (char& ch : now) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+      EXPECT_LT(before, now);
+    }
+  }
+  EXPECT_EQ(codes.count("00"), 0u);
 }
 
 TEST(DefaultValueText, TextWithoutBufferOrProvider) {

@@ -36,6 +36,10 @@ wine_start() {
     </dev/null >/dev/null 2>&1 || true
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
     </dev/null >/dev/null 2>&1 || true
+  # The virtual display has no window manager: Wine frames the windows itself, instead of waiting up
+  # to two seconds for a manager at every hide or destroy of a top-level window.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+    </dev/null >/dev/null 2>&1 || true
 }
 
 wine_stop() {

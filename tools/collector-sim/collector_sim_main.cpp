@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -35,6 +34,8 @@ const char g_Usage[] =
     "      --idle-reset MS       silence that returns the device to 4800 baud (default 0: never)\n"
     "      --first-part N        record bytes in an 'X' reply (1..253, default 253)\n"
     "      --piece N             record bytes in a 'Y' reply (1..255, default 255)\n"
+    "      --chunk N             block bytes in a 724 'v' reply (1..255, default 255)\n"
+    "      --line-timing         every byte takes its time at the line rate\n"
     "      --no-speed-check      answer whatever line speed the host set\n"
     "      --no-access-check     writes and erase without the access word\n"
     "      --list-profiles       list the profiles and exit\n"
@@ -52,19 +53,12 @@ enum enumLongOption {
   eOptIdleReset,
   eOptFirstPart,
   eOptPiece,
+  eOptChunk,
+  eOptLineTiming,
   eOptNoSpeedCheck,
   eOptNoAccessCheck,
   eOptListProfiles,
 };
-
-bool FileRead(const std::string& path, std::string* text) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::ostringstream s;
-  s << f.rdbuf();
-  *text = s.str();
-  return true;
-}
 
 // Writes through a temporary file and a rename, so a script never sees half a file.
 bool FileWrite(const std::string& path, const std::string& text) {
@@ -106,6 +100,8 @@ int main(int argc, char** argv) {
       {"idle-reset", required_argument, nullptr, eOptIdleReset},
       {"first-part", required_argument, nullptr, eOptFirstPart},
       {"piece", required_argument, nullptr, eOptPiece},
+      {"chunk", required_argument, nullptr, eOptChunk},
+      {"line-timing", no_argument, nullptr, eOptLineTiming},
       {"no-speed-check", no_argument, nullptr, eOptNoSpeedCheck},
       {"no-access-check", no_argument, nullptr, eOptNoAccessCheck},
       {"list-profiles", no_argument, nullptr, eOptListProfiles},
@@ -140,7 +136,7 @@ int main(int argc, char** argv) {
         break;
       case eOptFaults: {
         std::string text;
-        if (!FileRead(optarg, &text)) return bad("cannot read the fault file");
+        if (!SimFileRead(optarg, &text)) return bad("cannot read the fault file");
         faults += text + "\n";
         break;
       }
@@ -175,6 +171,12 @@ int main(int argc, char** argv) {
       case eOptPiece:
         if (!Number(optarg, 1, 255, &options.pieceMax)) return bad("--piece takes 1..255");
         break;
+      case eOptChunk:
+        if (!Number(optarg, 1, 255, &options.chunkMax)) return bad("--chunk takes 1..255");
+        break;
+      case eOptLineTiming:
+        options.lineTiming = true;
+        break;
       case eOptNoSpeedCheck:
         options.speedCheck = false;
         break;
@@ -201,14 +203,15 @@ int main(int argc, char** argv) {
   device.OptionsSet(options);
   std::string error;
   if (!fixture.empty()) {
-    CSimMemory memory;
-    if (memory.FixtureLoad(fixture, &error) != CSimMemory::eParseDone) {
+    std::string text;
+    if (!SimFileRead(fixture, &text)) error = "cannot read " + fixture;
+    if (!error.empty() || device.FixtureLoad(text, &error) != CSimDevice::eDone) {
       fprintf(stderr, "collector-sim: %s: %s\n", fixture.c_str(), error.c_str());
       return 2;
     }
-    device.MemorySet(memory);
   }
   if (accessWordSet) {
+    if (device.Profile().protocol != 5) return bad("--access-word is for the protocol 5 models");
     CSimMemory memory = device.MemoryGet();
     if (!SimNameFromText(accessWord, &memory.accessWord, &error) || memory.accessWord.size() != 6) {
       return bad("--access-word takes six characters");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -79,6 +80,11 @@ std::string HeaderPlace(std::vector<TEntry>* list, size_t pos, int mode, int32_t
 
 const char* const g_WriteModes[3] = {"new", "replace", "put"};
 
+// Milliseconds that count bytes take on a serial line at rate baud (10 bits a byte), rounded up.
+int64_t LineMs(size_t count, uint32_t rate) {
+  return static_cast<int64_t>((static_cast<uint64_t>(count) * 10000 + rate - 1) / rate);
+}
+
 }  // namespace
 
 CSimDevice::CSimDevice() : m_profile(SimProfileFind("613")), m_start(SimClockMs()) {}
@@ -96,6 +102,7 @@ void CSimDevice::OptionsSet(const structSimOptions& options) {
   m_options = options;
   m_options.firstPartMax = std::min(std::max(m_options.firstPartMax, 1), 253);
   m_options.pieceMax = std::min(std::max(m_options.pieceMax, 1), 255);
+  m_options.chunkMax = std::min(std::max(m_options.chunkMax, 1), 255);
 }
 
 structSimOptions CSimDevice::Options() const {
@@ -104,9 +111,24 @@ structSimOptions CSimDevice::Options() const {
 }
 
 int CSimDevice::FixtureLoad(const std::string& text, std::string* error) {
-  CSimMemory memory;
-  if (memory.FixtureParse(text, error) != CSimMemory::eParseDone) return eBadFixture;
-  MemorySet(memory);
+  int32_t protocol;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    protocol = m_profile->protocol;
+  }
+  if (protocol == 4) {
+    CSimMemory724 memory;
+    if (memory.FixtureParse(text, error) != CSimMemory724::eParseDone) return eBadFixture;
+    MemorySet(memory);
+  } else if (protocol == 2) {
+    CSimMemory2860 memory;
+    if (memory.FixtureParse(text, error) != CSimMemory2860::eParseDone) return eBadFixture;
+    MemorySet(memory);
+  } else {
+    CSimMemory memory;
+    if (memory.FixtureParse(text, error) != CSimMemory::eParseDone) return eBadFixture;
+    MemorySet(memory);
+  }
   return eDone;
 }
 
@@ -115,6 +137,19 @@ void CSimDevice::MemorySet(const CSimMemory& memory) {
   m_memory = memory;
   m_readValid = false;
   m_continuation.open = false;
+}
+
+void CSimDevice::MemorySet(const CSimMemory724& memory) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_memory724 = memory;
+}
+
+void CSimDevice::MemorySet(const CSimMemory2860& memory) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_memory2860 = memory;
+  m_machine2860 = -1;
+  m_point2860 = -1;
+  m_item2860 = structRouteItem2860();
 }
 
 int CSimDevice::FaultAdd(const std::string& rule, std::string* error) {
@@ -142,8 +177,20 @@ CSimMemory CSimDevice::MemoryGet() const {
   return m_memory;
 }
 
+CSimMemory724 CSimDevice::Memory724Get() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_memory724;
+}
+
+CSimMemory2860 CSimDevice::Memory2860Get() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_memory2860;
+}
+
 std::string CSimDevice::MemoryDump() const {
   std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_profile->protocol == 4) return m_memory724.FixtureFormat();
+  if (m_profile->protocol == 2) return m_memory2860.FixtureFormat();
   return m_memory.FixtureFormat();
 }
 
@@ -213,26 +260,333 @@ void CSimDevice::Handle(const std::vector<uint8_t>& p, structOutcome* out) {
     NoteAdd(&out->note, "version");
     return;
   }
-  if (m_profile->protocol == 5) {
-    Handle5(p, out);
-    return;
+  switch (m_profile->protocol) {
+    case 5:
+      Handle5(p, out);
+      return;
+    case 4:
+      Handle4(p, out);
+      return;
+    case 2:
+      Handle2(p, out);
+      return;
+    default:
+      NoteAdd(&out->note, "unknown command: no reply");
+      return;
   }
-  // Identity texts of protocols 4 ("00 lo hi text 00") and 2 ("00 lo text 00").
-  uint16_t id = IdentityGet(false);
-  if (m_profile->protocol == 4 && p.size() == 2 && p[0] == 0xA6 && p[1] == 0x07) {
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Protocol 4 (model 724): numbered memory blocks read in chunks. Numbers go high byte first.
+
+void CSimDevice::Handle4(const std::vector<uint8_t>& p, structOutcome* out) {
+  const size_t n = p.size();
+  const std::vector<std::vector<uint8_t>>& blocks = m_memory724.blocks;
+  if (n == 2 && p[0] == 0xA6 && p[1] == 0x07) {
+    // Identity text: status, the identity number, the text and its 0 byte.
     out->answer = true;
     out->reply = {0};
-    U16Put(&out->reply, id);
-  } else if (m_profile->protocol == 2 && p.size() == 2 && p[0] == 0xA6 && p[1] == 0x0A) {
-    out->answer = true;
-    out->reply = {0, static_cast<uint8_t>(id & 0xFF)};
-  } else {
-    NoteAdd(&out->note, "unknown command: no reply");
+    U16Put(&out->reply, IdentityGet(false));
+    out->reply.insert(out->reply.end(), m_profile->identityText.begin(), m_profile->identityText.end());
+    out->reply.push_back(0);
+    NoteAdd(&out->note, "identity text");
     return;
   }
-  out->reply.insert(out->reply.end(), m_profile->identityText.begin(), m_profile->identityText.end());
-  out->reply.push_back(0);
-  NoteAdd(&out->note, "identity text");
+  if (n == 1 && p[0] == 0x07) {
+    // The count has no status byte in front of it; block numbers are single bytes.
+    size_t count = std::min<size_t>(blocks.size(), 255);
+    out->answer = true;
+    out->reply = {static_cast<uint8_t>(count)};
+    NoteAdd(&out->note, "stored measurements: " + std::to_string(count));
+    return;
+  }
+  if (p[0] == 'A' || p[0] == 'v') {
+    const bool chunk = p[0] == 'v';
+    if (n != (chunk ? 4u : 2u)) return Refuse(out, "command of " + std::to_string(n) + " bytes");
+    if (p[1] >= blocks.size()) return Refuse(out, "no block " + std::to_string(p[1]));
+    const std::vector<uint8_t>& b = blocks[p[1]];
+    out->answer = true;
+    out->reply = {0};
+    if (!chunk) {
+      out->reply.push_back(static_cast<uint8_t>(b.size() >> 8));
+      out->reply.push_back(static_cast<uint8_t>(b.size() & 0xFF));
+      NoteAdd(&out->note, "block " + std::to_string(p[1]) + " of " + std::to_string(b.size()) + " bytes");
+      return;
+    }
+    size_t offset = static_cast<size_t>(p[2]) << 8 | p[3];
+    if (offset >= b.size()) {
+      return Refuse(out, "offset " + std::to_string(offset) + " past block " + std::to_string(p[1]) + " of " +
+                             std::to_string(b.size()) + " bytes");
+    }
+    size_t len = std::min(b.size() - offset, static_cast<size_t>(m_options.chunkMax));
+    out->reply.insert(out->reply.end(), b.begin() + static_cast<std::ptrdiff_t>(offset),
+                      b.begin() + static_cast<std::ptrdiff_t>(offset + len));
+    NoteAdd(&out->note, "block " + std::to_string(p[1]) + " chunk at " + std::to_string(offset) + ", " +
+                            std::to_string(len) + " bytes");
+    return;
+  }
+  NoteAdd(&out->note, "unknown command: no reply");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Protocol 2 (model 2860): two areas of machines and points, point data per measurement index, the
+// clock and the route write. Numbers go high byte first. A write (07 01, 'L', 'K', 0x95) is taken only
+// right after a 0x19.
+
+namespace {
+
+void U16PutHigh(std::vector<uint8_t>* r, uint32_t v) {
+  r->push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+  r->push_back(static_cast<uint8_t>(v & 0xFF));
+}
+
+std::string Name2860(const std::string& bytes) {
+  return "\"" + SimNameToText(bytes, eCharset2860) + "\"";
+}
+
+const char* const g_Areas2860[2] = {"regular", "route"};
+
+}  // namespace
+
+void CSimDevice::Handle2(const std::vector<uint8_t>& p, structOutcome* out) {
+  const size_t n = p.size();
+  const bool armed = m_armed2860;
+  m_armed2860 = false;
+  auto refuse = [out](const std::string& why) { Refuse(out, why); };
+  auto done = [out](const std::string& what) {
+    out->answer = true;
+    out->reply = {0};
+    NoteAdd(&out->note, what);
+  };
+  auto unarmed = [&]() {
+    if (armed) return false;
+    refuse("write without 19 before it");
+    return true;
+  };
+  std::vector<CSimMemory2860::structMachine>& machines = m_memory2860.areas[m_area2860].machines;
+  switch (p[0]) {
+    case 0xA6:
+      if (n != 2 || p[1] != 0x0A) break;
+      // Identity text: status, one byte, the text and its 0 byte.
+      out->answer = true;
+      out->reply = {0, static_cast<uint8_t>(IdentityGet(false) & 0xFF)};
+      out->reply.insert(out->reply.end(), m_profile->identityText.begin(), m_profile->identityText.end());
+      out->reply.push_back(0);
+      NoteAdd(&out->note, "identity text");
+      return;
+    case 0x13: {
+      if (n != 2) return refuse("command of " + std::to_string(n) + " bytes");
+      if (p[1] > 1) return refuse("count selector " + std::to_string(p[1]));
+      m_area2860 = p[1];
+      m_machine2860 = -1;
+      m_point2860 = -1;
+      size_t count = m_memory2860.areas[m_area2860].machines.size();
+      out->answer = true;
+      out->reply = {0};
+      U16PutHigh(&out->reply, static_cast<uint32_t>(count));
+      NoteAdd(&out->note,
+              std::string(g_Areas2860[m_area2860]) + " memory: " + std::to_string(count) + " machines");
+      return;
+    }
+    case 0x19:
+      if (n != 1) return refuse("command of " + std::to_string(n) + " bytes");
+      m_armed2860 = true;
+      return done("ready for a write");
+    case 0x07:
+      if (n != 2 || p[1] != 0x01) break;
+      if (unarmed()) return;
+      m_memory2860.areas[1].machines.clear();
+      m_memory2860.routeName[0].clear();
+      m_memory2860.routeName[1].clear();
+      m_item2860 = structRouteItem2860();
+      if (m_area2860 == 1) m_machine2860 = m_point2860 = -1;
+      return done("route write begins: route memory cleared");
+    case 'L':
+    case 0x1E:
+    case '*':
+    case 'K':
+      if ((p[0] == 'L' || p[0] == 'K') && unarmed()) return;
+      Route2Write(p, out);
+      return;
+    case 0x14: {
+      if (n != 3) return refuse("command of " + std::to_string(n) + " bytes");
+      size_t index = static_cast<size_t>(p[1]) << 8 | p[2];
+      if (index >= machines.size()) return refuse("no machine " + std::to_string(index));
+      const CSimMemory2860::structMachine& m = machines[index];
+      m_machine2860 = static_cast<int32_t>(index);
+      m_point2860 = -1;
+      out->answer = true;
+      out->reply = {0};
+      U16PutHigh(&out->reply, m.number);
+      out->reply.push_back(static_cast<uint8_t>(std::min<size_t>(m.points.size(), 255)));
+      out->reply.push_back(static_cast<uint8_t>(m.name.size()));
+      out->reply.insert(out->reply.end(), m.name.begin(), m.name.end());
+      NoteAdd(&out->note, std::string(g_Areas2860[m_area2860]) + " machine " + std::to_string(index) + " " +
+                              Name2860(m.name) + ", " + std::to_string(m.points.size()) + " points");
+      return;
+    }
+    case '#': {
+      if (n != 2) return refuse("command of " + std::to_string(n) + " bytes");
+      if (m_machine2860 < 0 || static_cast<size_t>(m_machine2860) >= machines.size()) {
+        return refuse("no machine read before");
+      }
+      const std::vector<CSimMemory2860::structPoint>& points = machines[m_machine2860].points;
+      if (p[1] >= points.size()) return refuse("no point " + std::to_string(p[1]));
+      const CSimMemory2860::structPoint& pt = points[p[1]];
+      m_point2860 = p[1];
+      out->answer = true;
+      out->reply = {0, pt.number};
+      U16PutHigh(&out->reply, pt.routeMask);
+      U16PutHigh(&out->reply, pt.MeasurementMask());
+      out->reply.push_back(static_cast<uint8_t>(pt.name.size()));
+      out->reply.insert(out->reply.end(), pt.name.begin(), pt.name.end());
+      NoteAdd(&out->note, "point " + std::to_string(p[1]) + " " + Name2860(pt.name) + ", route mask " +
+                              std::to_string(pt.routeMask) + ", measurement mask " +
+                              std::to_string(pt.MeasurementMask()));
+      return;
+    }
+    case '1': {
+      if (n != 2) return refuse("command of " + std::to_string(n) + " bytes");
+      if (m_machine2860 < 0 || m_point2860 < 0 || static_cast<size_t>(m_machine2860) >= machines.size() ||
+          static_cast<size_t>(m_point2860) >= machines[m_machine2860].points.size()) {
+        return refuse("no point read before");
+      }
+      const CSimMemory2860::structPoint& pt = machines[m_machine2860].points[m_point2860];
+      if (p[1] >= CSimMemory2860::kIndexCount || pt.data[p[1]].empty()) {
+        return refuse("no data at index " + std::to_string(p[1]));
+      }
+      out->answer = true;
+      out->reply = {0};
+      out->reply.insert(out->reply.end(), pt.data[p[1]].begin(), pt.data[p[1]].end());
+      NoteAdd(&out->note, "data at index " + std::to_string(p[1]) + ", " +
+                              std::to_string(pt.data[p[1]].size()) + " bytes");
+      return;
+    }
+    case 0xA1:
+      if (n != 2 || p[1] != 0x08) break;
+      out->answer = true;
+      out->reply = {0};
+      U16PutHigh(&out->reply, m_memory2860.yearBase);
+      NoteAdd(&out->note, "year base " + std::to_string(m_memory2860.yearBase));
+      return;
+    case 0x95:
+      if (unarmed()) return;
+      Clock2Set(p, out);
+      return;
+    default:
+      break;
+  }
+  NoteAdd(&out->note, "unknown command: no reply");
+}
+
+void CSimDevice::Route2Write(const std::vector<uint8_t>& p, structOutcome* out) {
+  const size_t n = p.size();
+  structRouteItem2860& item = m_item2860;
+  // The text behind a length byte at `at`, which must end the command; max characters.
+  auto counted = [&](size_t at, size_t max, std::string* text) -> std::string {
+    if (n <= at) return "command of " + std::to_string(n) + " bytes";
+    size_t len = p[at];
+    if (n != at + 1 + len)
+      return "length byte " + std::to_string(len) + " in " + std::to_string(n) + " bytes";
+    if (len == 0 || len > max)
+      return "a text of " + std::to_string(len) + " characters (1.." + std::to_string(max) + ")";
+    text->assign(p.begin() + static_cast<std::ptrdiff_t>(at + 1), p.end());
+    return "";
+  };
+  std::string why, text;
+  switch (p[0]) {
+    case 'L':
+      if (n < 2 || p[1] > 1) return Refuse(out, "name slot " + std::to_string(n < 2 ? -1 : p[1]));
+      why = counted(2, 16, &text);
+      if (!why.empty()) return Refuse(out, why);
+      m_memory2860.routeName[p[1]] = text;
+      out->answer = true;
+      out->reply = {0};
+      NoteAdd(&out->note, "route name slot " + std::to_string(p[1]) + " " + Name2860(text));
+      return;
+    case 0x1E:
+      why = counted(3, 50, &text);
+      if (!why.empty()) return Refuse(out, why);
+      item = structRouteItem2860();
+      item.machine = true;
+      item.machineIndex = static_cast<uint16_t>(p[1] << 8 | p[2]);
+      item.machineName = text;
+      out->answer = true;
+      out->reply = {0};
+      NoteAdd(&out->note, "route machine " + std::to_string(item.machineIndex) + " " + Name2860(text));
+      return;
+    case '*':
+      if (!item.machine) return Refuse(out, "route point without its machine");
+      why = counted(4, 10, &text);
+      if (!why.empty()) return Refuse(out, why);
+      item.point = true;
+      item.pointIndex = p[1];
+      item.mask = static_cast<uint16_t>(p[2] << 8 | p[3]);
+      item.pointName = text;
+      out->answer = true;
+      out->reply = {0};
+      NoteAdd(&out->note, "route point " + std::to_string(item.pointIndex) + " " + Name2860(text) + " mask " +
+                              std::to_string(item.mask));
+      return;
+    default:
+      break;
+  }
+  // 'K': the item goes into the route memory, machines and points at their indices (the next one
+  // appends, an earlier one is replaced).
+  if (n != 1) return Refuse(out, "command of " + std::to_string(n) + " bytes");
+  if (!item.machine || !item.point) return Refuse(out, "no route item to store");
+  std::vector<CSimMemory2860::structMachine>& machines = m_memory2860.areas[1].machines;
+  if (item.machineIndex > machines.size()) {
+    return Refuse(out, "machine index " + std::to_string(item.machineIndex) + " with " +
+                           std::to_string(machines.size()) + " present");
+  }
+  const bool added = item.machineIndex == machines.size();
+  if (added) {
+    machines.emplace_back();
+    machines.back().number = item.machineIndex;
+  }
+  CSimMemory2860::structMachine& m = machines[item.machineIndex];
+  if (item.pointIndex > m.points.size()) {
+    if (added) machines.pop_back();
+    return Refuse(out, "point index " + std::to_string(item.pointIndex) + " with " +
+                           std::to_string(m.points.size()) + " present");
+  }
+  m.name = item.machineName;
+  if (item.pointIndex == m.points.size()) {
+    m.points.emplace_back();
+    m.points.back().number = item.pointIndex;
+  }
+  CSimMemory2860::structPoint& pt = m.points[item.pointIndex];
+  pt.name = item.pointName;
+  pt.routeMask = item.mask;
+  out->answer = true;
+  out->reply = {0};
+  NoteAdd(&out->note, "route item stored: machine " + std::to_string(item.machineIndex) + " " +
+                          Name2860(m.name) + ", point " + std::to_string(item.pointIndex) + " " +
+                          Name2860(pt.name) + ", mask " + std::to_string(pt.routeMask));
+  item = structRouteItem2860();
+}
+
+void CSimDevice::Clock2Set(const std::vector<uint8_t>& p, structOutcome* out) {
+  if (p.size() != 5) return Refuse(out, "clock command of " + std::to_string(p.size()) + " bytes");
+  uint32_t v = static_cast<uint32_t>(p[1]) << 24 | static_cast<uint32_t>(p[2]) << 16 |
+               static_cast<uint32_t>(p[3]) << 8 | p[4];
+  int c[6] = {m_memory2860.yearBase + static_cast<int>(v & 0x3F),
+              static_cast<int>((v >> 6) & 0xF),
+              static_cast<int>((v >> 10) & 0x1F),
+              static_cast<int>((v >> 15) & 0x1F),
+              static_cast<int>((v >> 20) & 0x3F),
+              static_cast<int>((v >> 26) & 0x3F)};
+  char text[48];
+  snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c[0], c[1], c[2], c[3], c[4], c[5]);
+  if (c[1] < 1 || c[1] > 12 || c[2] < 1 || c[2] > 31 || c[3] > 23 || c[4] > 59 || c[5] > 59) {
+    return Refuse(out, std::string("clock ") + text + " out of range");
+  }
+  std::copy(c, c + 6, m_memory2860.clock);
+  m_memory2860.clockSet = true;
+  out->answer = true;
+  out->reply = {0};
+  NoteAdd(&out->note, std::string("clock set to ") + text);
 }
 
 void CSimDevice::Handle5(const std::vector<uint8_t>& p, structOutcome* out) {
@@ -662,6 +1016,8 @@ void CSimDevice::LineResetApply(CSimLink& link) {
     m_access = false;
     m_continuation.open = false;
     m_readValid = false;
+    m_armed2860 = false;
+    m_item2860 = structRouteItem2860();
   }
   EventLog("line reset: input flushed, 4800 baud, access closed");
 }
@@ -697,11 +1053,36 @@ void CSimDevice::AckLate(CSimLink& link, structSimExchange* ex, bool accepted) {
   // In the block pair the acknowledge goes with the reply; a device that acknowledges every 't' at once
   // would have sent it already.
   if (ex->pair != ePairBlock || !accepted) return;
-  link.BytesWrite(&kAck, 1);
+  LineWrite(link, &kAck, 1);
   ex->sent.push_back(kAck);
 }
 
+void CSimDevice::LineWrite(CSimLink& link, const uint8_t* bytes, size_t count) {
+  if (count == 0) return;
+  bool paced;
+  uint32_t rate;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    paced = m_options.lineTiming;
+    rate = m_rate;
+  }
+  if (!paced || rate == 0) {
+    link.BytesWrite(bytes, static_cast<int32_t>(count));
+    return;
+  }
+  // Slices of a few bytes, each followed by the time the line needs for the bytes sent so far.
+  constexpr size_t kSlice = 8;
+  const int64_t start = SimClockMs();
+  for (size_t i = 0; i < count; i += kSlice) {
+    size_t n = std::min(kSlice, count - i);
+    link.BytesWrite(bytes + i, static_cast<int32_t>(n));
+    int64_t due = start + LineMs(i + n, rate);
+    if (!Pause(static_cast<int32_t>(std::max<int64_t>(due - SimClockMs(), 0)))) return;
+  }
+}
+
 void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
+  const int64_t started = SimClockMs();
   structSimExchange ex;
   structSimOptions opt;
   {
@@ -748,7 +1129,7 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
       if (a.kind == eFaultPreAck) preack = a.bytes;
     }
     preack.insert(preack.end(), ack.begin(), ack.end());
-    if (!preack.empty()) link.BytesWrite(preack.data(), static_cast<int32_t>(preack.size()));
+    LineWrite(link, preack.data(), preack.size());
     ex.sent = preack;
   }
 
@@ -788,6 +1169,11 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
     return;
   }
   ex.payload = payload;
+  // On a real line the command could not have been all there sooner.
+  if (opt.lineTiming && ex.deviceSpeed > 0) {
+    int64_t due = started + LineMs(1 + ex.request.size(), ex.deviceSpeed);
+    if (!Pause(static_cast<int32_t>(std::max<int64_t>(due - SimClockMs(), 0)))) return;
+  }
 
   std::vector<structSimFaultHit> hits;
   structOutcome outcome;
@@ -915,7 +1301,7 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
   uint32_t rate = RateAfterReply(outcome);
   ex.sent.insert(ex.sent.end(), out.begin(), out.end());
   ExchangeLog(ex);
-  if (!out.empty()) link.BytesWrite(out.data(), static_cast<int32_t>(out.size()));
+  LineWrite(link, out.data(), out.size());
   RateLog(rate);
 }
 
@@ -939,6 +1325,9 @@ int CSimDevice::Serve(CSimLink& link) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_exchange = 0;
+    m_armed2860 = false;
+    m_machine2860 = m_point2860 = -1;
+    m_item2860 = structRouteItem2860();
     m_lastFrame.clear();
     m_exchanges.clear();
     m_rules.CountersReset();

@@ -1,6 +1,7 @@
 // The simulated collector: the device side of the packet layer (both exchange pairs), the version and
-// identity replies of every profile, the protocol 5 commands over a CSimMemory, fault injection and the
-// exchange log.
+// identity replies of every profile, the protocol 5 commands over a CSimMemory, the protocol 4 commands
+// (model 724) over a CSimMemory724, the protocol 2 commands (model 2860) over a CSimMemory2860, fault
+// injection, optional pacing at the line rate and the exchange log.
 //
 // Threading: Serve runs on one thread (the line's); every other public operation may be called from any
 // thread at any time, also while Serve runs.
@@ -16,6 +17,8 @@
 #include "tools/collector-sim/sim_fault.h"
 #include "tools/collector-sim/sim_link.h"
 #include "tools/collector-sim/sim_memory.h"
+#include "tools/collector-sim/sim_memory2860.h"
+#include "tools/collector-sim/sim_memory724.h"
 #include "tools/collector-sim/sim_profile.h"
 
 struct structSimOptions {
@@ -28,6 +31,10 @@ struct structSimOptions {
   bool accessRequired = true;   // erase, allocate and the writes need the access word first
   int32_t identity = -1;        // 'S' 07 value instead of the profile's (0..65535)
   int32_t identityValue = -1;   // 'S' 08 value instead of the profile's
+  int32_t chunkMax = 255;       // block bytes in a protocol 4 'v' reply (1..255)
+  // Every byte takes the time it would take on a serial line at the device's rate (10 bits a byte): a
+  // reply leaves no faster, and a command is carried out no sooner than its bytes could have arrived.
+  bool lineTiming = false;
 };
 
 // One exchange as the device saw it.
@@ -56,8 +63,12 @@ class CSimDevice {
   const CSimProfile& Profile() const { return *m_profile; }
   void OptionsSet(const structSimOptions& options);
   structSimOptions Options() const;
-  int FixtureLoad(const std::string& text, std::string* error);  // eDone or eBadFixture
+  // The fixture text of the profile's memory: the protocol 4 format for a 724, the protocol 2 format
+  // for a 2860, the protocol 5 format otherwise. eDone or eBadFixture.
+  int FixtureLoad(const std::string& text, std::string* error);
   void MemorySet(const CSimMemory& memory);
+  void MemorySet(const CSimMemory724& memory);
+  void MemorySet(const CSimMemory2860& memory);
   int FaultAdd(const std::string& rule, std::string* error);   // eDone or eBadRule
   int FaultsAdd(const std::string& text, std::string* error);  // one rule a line
   void FaultsClear();
@@ -71,7 +82,9 @@ class CSimDevice {
 
   // Queries and controls.
   CSimMemory MemoryGet() const;
-  std::string MemoryDump() const;  // fixture text
+  CSimMemory724 Memory724Get() const;
+  CSimMemory2860 Memory2860Get() const;
+  std::string MemoryDump() const;  // fixture text of the profile's memory
   std::vector<structSimExchange> ExchangesGet() const;
   void ExchangesClear();
   uint32_t RateGet() const;  // the device's current line rate
@@ -114,6 +127,10 @@ class CSimDevice {
   bool WriteModeGet(const std::vector<uint8_t>& p, structOutcome* out, int* mode, size_t* header);
   void Handle(const std::vector<uint8_t>& p, structOutcome* out);
   void Handle5(const std::vector<uint8_t>& p, structOutcome* out);
+  void Handle4(const std::vector<uint8_t>& p, structOutcome* out);
+  void Handle2(const std::vector<uint8_t>& p, structOutcome* out);
+  void Route2Write(const std::vector<uint8_t>& p, structOutcome* out);
+  void Clock2Set(const std::vector<uint8_t>& p, structOutcome* out);
   void ContextCommand(const std::vector<uint8_t>& p, structOutcome* out);
   void MachinePointWrite(const std::vector<uint8_t>& p, bool point, structOutcome* out);
   void RecordWrite(const std::vector<uint8_t>& p, structOutcome* out);
@@ -123,6 +140,8 @@ class CSimDevice {
   CSimMemory::structPoint* PointAt(uint8_t area, uint16_t machine, uint16_t index);
 
   void ExchangeRun(CSimLink& link, uint32_t hostSpeed);
+  // Writes bytes to the host, paced at the device's rate when line timing is on.
+  void LineWrite(CSimLink& link, const uint8_t* bytes, size_t count);
   void AckLate(CSimLink& link, structSimExchange* ex, bool accepted);
   // Applies the rate change of a command once its reply is out; the new rate, or 0 when nothing changed.
   uint32_t RateAfterReply(const structOutcome& outcome);
@@ -150,6 +169,24 @@ class CSimDevice {
   uint32_t m_rate = 4800;
   // Room asked for with '`' per area (0, 1, 10), -1 none.
   int32_t m_allocated[3] = {-1, -1, -1};
+
+  CSimMemory724 m_memory724;
+  CSimMemory2860 m_memory2860;
+  // Protocol 2 state: the area of the last count (0 regular, 1 route), the machine and point the last
+  // record reads selected (-1 none), whether the last command was 0x19 (a write may follow), and the
+  // route item being written.
+  struct structRouteItem2860 {
+    bool machine = false, point = false;
+    uint16_t machineIndex = 0;
+    uint8_t pointIndex = 0;
+    uint16_t mask = 0;
+    std::string machineName, pointName;
+  };
+  int32_t m_area2860 = 0;
+  int32_t m_machine2860 = -1;
+  int32_t m_point2860 = -1;
+  bool m_armed2860 = false;
+  structRouteItem2860 m_item2860;
 
   uint32_t m_exchange = 0;
   std::vector<uint8_t> m_lastFrame;  // the last reply frame (length, payload, checksum) before faults

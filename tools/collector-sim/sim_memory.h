@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/collector-sim/sim_fixture.h"
+
 struct CSimMemory {
   // The fields a machine and a point have in common.
   struct structHeader {
@@ -50,14 +52,3 @@ struct CSimMemory {
   structArea areas[3];  // 0, 1, 10 in that order
   std::string accessWord = "Rarara";
 };
-
-// Device bytes of a name typed in a fixture (UTF-8; the Polish letters become the device codes 0x80..0x92,
-// \xNN a raw byte, \\ and \" themselves); false with *error for a character the device cannot hold.
-bool SimNameFromText(const std::string& text, std::string* bytes, std::string* error);
-// A name's device bytes as fixture text, without the quotes.
-std::string SimNameToText(const std::string& bytes);
-// "hh hh hh" (upper-case hex) of bytes.
-std::string SimHex(const uint8_t* bytes, size_t count);
-std::string SimHex(const std::vector<uint8_t>& bytes);
-// Hex digits (blanks allowed between bytes) to bytes; false on an odd digit count or a non-hex character.
-bool SimHexParse(const std::string& text, std::vector<uint8_t>* bytes);

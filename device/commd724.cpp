@@ -1,0 +1,110 @@
+#include "device/commd724.h"
+
+#include "device/meatypecodes.h"
+
+namespace {
+
+struct structCodeMap {
+  int32_t from;
+  int32_t to;
+};
+struct structCodeTable {
+  const structCodeMap* rows;
+  int32_t count;
+};
+template <int32_t N>
+constexpr structCodeTable Table(const structCodeMap (&rows)[N]) {
+  return {rows, N};
+}
+
+const structCodeMap kQuantity4[] = {
+    {10, eTypeCodeAcceleration}, {20, eTypeCodeVelocity}, {30, eTypeCodeDisplacement}};
+const structCodeMap kFilter4[] = {{10, 0}, {20, 1}, {30, 2}, {40, 3}};
+const structCodeMap kPhaseInput4[] = {{10, 2}, {20, 1}, {30, 0}};
+const structCodeMap kFftInput4[] = {{10, 2}, {20, 1}, {30, 0}, {45, 4}, {46, 5}, {47, 6}};
+const structCodeMap kQuantity3[] = {
+    {0, eTypeCodeAcceleration}, {1, eTypeCodeVelocity}, {4, eTypeCodeDisplacement}};
+const structCodeMap kFilter3[] = {{0x00, 7}, {0x20, 1}, {0x40, 2}, {0x60, 8}};
+const structCodeMap kFftInput3[] = {{0, 2}, {1, 1}, {4, 0}};
+
+// A block field: the byte at offset masked, mapped through the table (offset -1: no field).
+struct structField {
+  int32_t offset;
+  int32_t mask;
+  structCodeTable table;
+};
+constexpr structField kNoField = {-1, 0, {nullptr, 0}};
+
+// What record type t becomes: a fixed type code, or (code -1) the one the code field maps to, and the
+// first parameter byte from the parameter field.
+struct structKind {
+  int32_t t;
+  int32_t code;
+  structField codeField;
+  structField paramField;
+};
+
+const structKind kKinds4[] = {
+    {1, -1, {16, 0xFF, Table(kQuantity4)}, {17, 0xFF, Table(kFilter4)}},
+    {4, eTypeCodePhase, kNoField, {16, 0xFF, Table(kPhaseInput4)}},
+    {5, eTypeCodeSpeed, kNoField, kNoField},
+    {6, eTypeCodeBalancing, kNoField, kNoField},
+    {7, eTypeCodeBalancing, kNoField, kNoField},
+    {8, eTypeCodeFft, kNoField, {26, 0xFF, Table(kFftInput4)}},
+    {9, eTypeCodeBearing724, kNoField, kNoField},
+};
+const structKind kKinds3[] = {
+    {1, -1, {2, 5, Table(kQuantity3)}, {1, 0x60, Table(kFilter3)}},
+    {6, eTypeCodeBalancing, kNoField, kNoField},
+    {7, eTypeCodeBalancing, kNoField, kNoField},
+    {8, eTypeCodeFft, kNoField, {2, 5, Table(kFftInput3)}},
+};
+
+// The value of a field of the device's last block: its byte masked and mapped; fallback when the byte
+// lies past the block's end or its value is not in the table.
+int32_t FieldMap(const CRVXOnyxel724& device, const structField& f, int32_t fallback) {
+  int32_t b = device.BlockByteGet(f.offset);
+  if (b < 0) return fallback;
+  b &= f.mask;
+  for (int32_t i = 0; i < f.table.count; ++i) {
+    if (f.table.rows[i].from == b) return f.table.rows[i].to;
+  }
+  return fallback;
+}
+
+// The record types a version 3 collector keeps.
+bool Type3Kept(int32_t t) {
+  return t == 1 || t == 6 || t == 7 || t == 8;
+}
+
+}  // namespace
+
+CRVXCommD724::CRVXCommD724(CCommPort* given) : CRVXOnyxel724(given) {}
+
+int32_t CRVXCommD724::RecordTypeGet() const {
+  int32_t t = BlockByteGet(0);
+  if (t < 0) return -1;
+  if (versionMajor == 3 && !Type3Kept(t)) return 0;
+  return t;
+}
+
+int32_t CRVXCommD724::KindFromBlock(int32_t t, uint8_t* param) const {
+  const bool old = versionMajor == 3;
+  const structKind* kinds = old ? kKinds3 : kKinds4;
+  const int32_t count = old ? sizeof kKinds3 / sizeof *kKinds3 : sizeof kKinds4 / sizeof *kKinds4;
+  int32_t code = eTypeCodeNone;
+  int32_t p = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (kinds[i].t != t) continue;
+    code = kinds[i].code >= 0 ? kinds[i].code : FieldMap(*this, kinds[i].codeField, eTypeCodeNone);
+    if (code != eTypeCodeNone && kinds[i].paramField.offset >= 0) p = FieldMap(*this, kinds[i].paramField, 0);
+  }
+  if (param) *param = static_cast<uint8_t>(p);
+  return code;
+}
+
+int32_t CRVXCommD724::MeasurementDeviceKind() const {
+  if (versionMajor == 3) return eDeviceKind724V30;
+  if (versionMinor == 3) return eDeviceKind724V43;
+  return eDeviceKind724V41;
+}
