@@ -375,9 +375,9 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   // when the repair failed.
   const int32_t* RecordRepair();
   // The header record (the first record) gets id 0 back; every other record whose id is negative, is
-  // 0 or is carried by more than one record gets a new id above the highest id, in file order, written
-  // into the memory image. The number of records; -1 the image is not in memory; -3 a damaged image;
-  // -4 no id left.
+  // 0, lies above 2^30 (far beyond what a file can hold, measdbcheck.cpp) or is carried by more than one
+  // record gets a fresh id, in file order, written into the memory image. The number of records; -1 the
+  // image is not in memory; -3 a damaged image; -4 no id left.
   int32_t RecordIdsRepair();
   // Walks the tree from the top chain over the memory image, reporting each record reached (event 6),
   // and mends it until every record is reached once (measdbcheck.cpp, CTreeMend): links that still hold
@@ -408,7 +408,8 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   int32_t OpenRepair();
   int32_t OpenConvert();
   // 1 when the memory image's records form a sound tree: the header record first (id 0, data kind 0,
-  // own chain 1, live), no negative or duplicate record id, no negative chain id or data kind, every
+  // own chain 1, live), no negative or duplicate record id, no negative chain id or data kind, no record
+  // or chain id above 2^30, every
   // record reached once from the top chain (or a property record in chain 0), no live record below a
   // removed one. 0 when not; -1 not in memory.
   int32_t StructureSound();

@@ -83,24 +83,30 @@ bool DataLooksLikeLocation(const CBuffer* image, int32_t offset) {
   return false;
 }
 
-// Hands out ids that no record carries: one above the highest id while that is below INT32_MAX (which
-// is never handed out: the engine gives a new record the id after the highest), then the lowest unused
-// ones from lowest upward (a damaged file may carry ids up to the highest there is).
+// The highest record id and chain id a sound file carries. The engine gives every new record the id
+// after the highest and the chain after the highest as its own; a file holds at most some 46 million
+// records (2 GiB of 46 bytes at the least), so ids far above that are damage, and a file repaired to
+// ids at most this high has room for every record it can ever take.
+constexpr int32_t kIdsHighest = 1 << 30;
+
+// Hands out ids that no record carries, below kIdsHighest: one above the highest id in use while there
+// is room, then the lowest unused ones from lowest upward. Ids above kIdsHighest are not counted as in
+// use: they are the ones being replaced.
 class CIdSource {
  public:
   explicit CIdSource(int32_t lowest) : m_max(lowest - 1), m_gap(lowest) {}
   void Use(int32_t id) {
-    if (id < 0) return;
+    if (id < 0 || id > kIdsHighest) return;
     m_used.insert(id);
     m_max = std::max(m_max, id);
   }
   // A fresh id; -1 when none is left.
   int32_t Next() {
-    if (m_max < INT32_MAX - 1) {
+    if (m_max < kIdsHighest - 1) {
       m_used.insert(++m_max);
       return m_max;
     }
-    for (; m_gap < INT32_MAX; ++m_gap) {
+    for (; m_gap < kIdsHighest; ++m_gap) {
       if (m_used.insert(static_cast<int32_t>(m_gap)).second) return static_cast<int32_t>(m_gap++);
     }
     return -1;
@@ -245,9 +251,9 @@ bool CTreeMend::Build() {
     if (h.flags & kRecordFlagRemoved) FlagsSet(0, static_cast<uint16_t>(h.flags & ~kRecordFlagRemoved));
     if (h.ownChainId != kTopChain) OwnSet(0, kTopChain);
   }
-  // Corruption: negative chain ids and data kinds, which the index leaves out, and the highest chain id
-  // there is (the engine gives every new record the next one as its own chain).
-  auto outside = [](int32_t chain) { return chain < 0 || chain == INT32_MAX; };
+  // Corruption: negative chain ids and data kinds, which the index leaves out, and chain ids above
+  // kIdsHighest.
+  auto outside = [](int32_t chain) { return chain < 0 || chain > kIdsHighest; };
   std::unordered_map<int32_t, int32_t> fresh;
   for (int32_t i = 0; i < n; ++i) {
     const structImageRecord& r = m_records[i];
@@ -969,10 +975,9 @@ int32_t CRVXDbMea::RecordIdsRepair() {
   for (size_t i = 1; i < records.size(); ++i) {
     const structImageRecord& r = records[i];
     const auto span = std::equal_range(sorted.begin(), sorted.end(), r.recordId);
-    // Corruption: a negative id (the index leaves the record out), the header record's id 0, the
-    // highest id there is (the engine gives every new record the next one), or an id carried by more
-    // than one record: the record gets a fresh id.
-    if (r.recordId > 0 && r.recordId < INT32_MAX && span.second - span.first < 2) continue;
+    // Corruption: a negative id (the index leaves the record out), the header record's id 0, an id above
+    // kIdsHighest, or an id carried by more than one record: the record gets a fresh id.
+    if (r.recordId > 0 && r.recordId <= kIdsHighest && span.second - span.first < 2) continue;
     if (!renumber(r)) return -4;
   }
   ids.recordMax = fresh.Max();
@@ -1014,9 +1019,8 @@ int32_t CRVXDbMea::StructureSound() {
   std::vector<int32_t> sorted;
   sorted.reserve(records.size());
   for (const structImageRecord& r : records) {
-    // Corruption: a negative record id (the index leaves the record out), or the highest there is (no
-    // new record could get the next one).
-    if (r.recordId < 0 || r.recordId == INT32_MAX) return 0;
+    // Corruption: a negative record id (the index leaves the record out), or one above kIdsHighest.
+    if (r.recordId < 0 || r.recordId > kIdsHighest) return 0;
     sorted.push_back(r.recordId);
   }
   std::sort(sorted.begin(), sorted.end());

@@ -313,6 +313,8 @@ std::vector<structCase> Cases() {
   cases.push_back(Make("record 5 own 2147483647, record 7 owning the chain of record 6",
                        fieldsSet({{recs[5].offset + kOwn, 0x7fffffffu},
                                   {recs[7].offset + kOwn, U32Get(sound, recs[6].offset + kOwn)}})));
+  cases.push_back(Make("the property record in another chain, record 6 owning chain 2^30 - 1",
+                       fieldsSet({{recs[1].offset + kChain, 3}, {recs[6].offset + kOwn, 0x3fffffffu}})));
   cases.push_back(Make("the property record in another chain, record 6 id 2147483647",
                        fieldsSet({{recs[1].offset + kChain, 3}, {recs[6].offset + kId, 0x7fffffffu}})));
   cases.push_back(Make("a file of two property records, both with negative ids and data kinds",
