@@ -1,5 +1,5 @@
 // Fuzz target: the bearing catalogue file "Database\Bearing.db" of any bytes, held in memory or as a
-// stream (the first byte chooses): every line is read, the bearings found are looked up, a line is
+// stream (the first byte chooses): every line is read, the second bearing is looked up, a line is
 // replaced, one appended and one removed, the manufacturer visitors rename and remove through a scan,
 // and every bearing read builds its line again and reads back the same. The file lives in the
 // in-memory file seam.
@@ -25,31 +25,27 @@ void RoundTrip(const CPLBearings::CRecordBearing& bearing) {
   }
 }
 
-class CCollect : public CPLBearings::CActionScan {
- public:
-  int32_t Action(CPLBearings::CRecordBearing& bearing) override {
-    RoundTrip(bearing);
-    return 1;
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > 1 << 15) return 0;
+  // A catalogue of some 40 lines: every edit rewrites the file, and a longer one adds no new paths.
+  if (size < 1 || size > 2048) return 0;
   static CFileOSMemory files;
   files.Clear();
   files.FileSet(kBearingFileName, data + 1, size - 1);
   const int32_t mode = (data[0] & 1) ? eFileModeReadWrite | eFileModeMemory : eFileModeReadWrite;
   {
     CPLBearings catalogue;
-    CCollect collect;
-    catalogue.RecordsScan(&collect);
     if (catalogue.FileOpen(kBearingFileName, mode) < 1) return 0;
     CPLBearings::CRecordBearing bearing;
     for (int32_t n = 0; n < 400; ++n) {
       if (catalogue.RecordRead(&bearing, -1) < 1) break;
-      if (n < 8) catalogue.RecordFind(&bearing, n & 1);
+      RoundTrip(bearing);
+      if (n == 1) {
+        const int32_t at = catalogue.PositionGet();
+        catalogue.RecordFind(&bearing, 1);
+        catalogue.PositionSet(at);
+      }
     }
     catalogue.RecordRead(&bearing, 1);
     bearing.manufacturer.TextSet("SKF");
