@@ -120,24 +120,28 @@ class CIdSource {
 };
 
 // The structure of a record image as a tree: the header record (the first record) in chain 0 with id 0
-// and own chain kTopChain; property records (data kind 0) in chain 0; everything else reached from the
-// top chain through own chains. The tree is sound when every record is reached, no own chain is
-// reached twice, and a live record is reached only through live ones (a record below a removed one
-// would be dropped with it at the next compaction).
+// and own chain kTopChain; property records (data kind 0) in chain 0, owning chains of their own;
+// everything else reached from the top chain through own chains, no deeper than kTreeDepthMax. The
+// tree is sound when every record is reached, no own chain is reached twice, no chain id is negative
+// or above kIdsHighest, and a live record is reached only through live ones (a record below a removed
+// one would be dropped with it at the next compaction).
 //
 // Damaged() tells whether anything would have to change. Mend() changes the image's headers until the
 // tree is sound, keeping every link that still holds:
 //   - the header record is live, of data kind 0 and owns the top chain;
-//   - a negative chain id (also an own chain id) stands for one chain: each such value gets one fresh
-//     chain id in every record that carries it, so records and their children stay together;
+//   - a negative chain id, or one above kIdsHighest (also an own chain id), stands for one chain: each
+//     such value gets one fresh chain id in every record that carries it, so records and their children
+//     stay together;
 //   - a record whose own chain was reached already (a cycle, a chain owned twice, a record owning the
-//     chain it stands in) loses that own chain;
+//     chain it stands in, a property record owning a chain of the tree) loses that own chain;
 //   - a record the walk does not reach goes back where its ids still place it: when nothing owns its
-//     chain, a reached record that lost its own chain (the nearest before it in the file first, then
-//     after it) and may hold it takes that chain back; otherwise the record moves into the own chain of
-//     the reached record nearest before it in the file, or of that record's nearest parent, that may
-//     hold it; else the same after it; else into the top chain. A property record goes back to chain
-//     0. A chain cycle cut off from the tree is opened at its first record in the file;
+//     chain, a reached record that lost its own chain, failing that one whose own chain is empty while
+//     the ids around it say it was given this chain (OwnLost), that may hold the record takes the chain
+//     back (the nearest before it in the file first, then after it); otherwise the record moves into
+//     the own chain of the reached record nearest before it in the file, or of that record's nearest
+//     parent, that may hold it and lies high enough; else the same after it; else into the top chain.
+//     A property record goes back to chain 0. A chain cycle cut off from the tree is opened at its first
+//     record in the file, and records deeper than the walks follow come back higher up;
 //   - a record that lost its own chain and took none back gets a fresh, empty one;
 //   - a negative data kind becomes the kind its place gives it (a property record in chain 0, a
 //     measurement under a measurement type, a location under the header record, under a location a
