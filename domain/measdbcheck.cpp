@@ -83,11 +83,19 @@ bool DataLooksLikeLocation(const CBuffer* image, int32_t offset) {
   return false;
 }
 
-// The highest record id and chain id a sound file carries. The engine gives every new record the id
-// after the highest and the chain after the highest as its own; a file holds at most some 46 million
+// The highest record id and chain id a sound tree record carries. The engine gives every new record the
+// id after the highest and the chain after the highest as its own; a file holds at most some 46 million
 // records (2 GiB of 46 bytes at the least), so ids far above that are damage, and a file repaired to
-// ids at most this high has room for every record it can ever take.
+// ids at most this high has room for every record it can ever take. The property records of chain 0
+// are not held to it: the open appends the second one with the ids after the highest, whatever they
+// are, so a sound file can have one above (and with two property records it never gets another).
 constexpr int32_t kIdsHighest = 1 << 30;
+
+// Whether a record's header makes it a property record: chain 0, data kind 0 (or a negative one, which
+// the mend gives back as 0).
+bool PropertyIs(int32_t chainId, int32_t dataKind) {
+  return chainId == 0 && dataKind <= 0;
+}
 
 // Hands out ids that no record carries, below kIdsHighest: one above the highest id in use while there
 // is room, then the lowest unused ones from lowest upward. Ids above kIdsHighest are not counted as in
@@ -256,14 +264,17 @@ bool CTreeMend::Build() {
     if (h.ownChainId != kTopChain) OwnSet(0, kTopChain);
   }
   // Corruption: negative chain ids and data kinds, which the index leaves out, and chain ids above
-  // kIdsHighest.
+  // kIdsHighest (a property record's own chain may lie above).
   auto outside = [](int32_t chain) { return chain < 0 || chain > kIdsHighest; };
+  auto ownOutside = [&](const structImageRecord& r) {
+    return PropertyIs(r.chainId, r.dataKind) ? r.ownChainId < 0 : outside(r.ownChainId);
+  };
   std::unordered_map<int32_t, int32_t> fresh;
   for (int32_t i = 0; i < n; ++i) {
     const structImageRecord& r = m_records[i];
-    if (!m_mend && (outside(r.chainId) || outside(r.ownChainId) || r.dataKind < 0)) return false;
+    if (!m_mend && (outside(r.chainId) || ownOutside(r) || r.dataKind < 0)) return false;
     for (int32_t v : {r.chainId, r.ownChainId}) {
-      if (!outside(v) || fresh.count(v)) continue;
+      if (!outside(v) || fresh.count(v) || (v == r.ownChainId && v != r.chainId && !ownOutside(r))) continue;
       const int32_t id = ChainFresh();
       if (id < 0) return false;
       fresh[v] = id;
@@ -271,7 +282,7 @@ bool CTreeMend::Build() {
   }
   for (int32_t i = 0; i < n; ++i) {
     if (outside(m_records[i].chainId)) ChainSet(i, fresh[m_records[i].chainId]);
-    if (outside(m_records[i].ownChainId)) OwnSet(i, fresh[m_records[i].ownChainId]);
+    if (ownOutside(m_records[i])) OwnSet(i, fresh[m_records[i].ownChainId]);
     // A negative data kind in chain 0 is a property record's.
     if (m_records[i].dataKind < 0 && m_records[i].chainId == 0) KindSet(i, eDataDatabase);
   }
@@ -980,8 +991,10 @@ int32_t CRVXDbMea::RecordIdsRepair() {
     const structImageRecord& r = records[i];
     const auto span = std::equal_range(sorted.begin(), sorted.end(), r.recordId);
     // Corruption: a negative id (the index leaves the record out), the header record's id 0, an id above
-    // kIdsHighest, or an id carried by more than one record: the record gets a fresh id.
-    if (r.recordId > 0 && r.recordId <= kIdsHighest && span.second - span.first < 2) continue;
+    // kIdsHighest (but on a property record), or an id carried by more than one record: the record
+    // gets a fresh id.
+    const bool high = r.recordId > kIdsHighest && !PropertyIs(r.chainId, r.dataKind);
+    if (r.recordId > 0 && !high && span.second - span.first < 2) continue;
     if (!renumber(r)) return -4;
   }
   ids.recordMax = fresh.Max();
@@ -1023,8 +1036,9 @@ int32_t CRVXDbMea::StructureSound() {
   std::vector<int32_t> sorted;
   sorted.reserve(records.size());
   for (const structImageRecord& r : records) {
-    // Corruption: a negative record id (the index leaves the record out), or one above kIdsHighest.
-    if (r.recordId < 0 || r.recordId > kIdsHighest) return 0;
+    // Corruption: a negative record id (the index leaves the record out), or one above kIdsHighest (but
+    // on a property record).
+    if (r.recordId < 0 || (r.recordId > kIdsHighest && !PropertyIs(r.chainId, r.dataKind))) return 0;
     sorted.push_back(r.recordId);
   }
   std::sort(sorted.begin(), sorted.end());

@@ -313,6 +313,12 @@ std::vector<structCase> Cases() {
   cases.push_back(Make("record 5 own 2147483647, record 7 owning the chain of record 6",
                        fieldsSet({{recs[5].offset + kOwn, 0x7fffffffu},
                                   {recs[7].offset + kOwn, U32Get(sound, recs[6].offset + kOwn)}})));
+  cases.push_back(
+      Make("the property record owning chain 2^30 + 5, record 4 id 2^30",
+           fieldsSet({{recs[1].offset + kOwn, 0x40000005u}, {recs[4].offset + kId, 0x40000000u}})));
+  cases.push_back(
+      Make("a point owning chain 2^30 + 5, record 4 id 2^30 + 1",
+           fieldsSet({{recs[4].offset + kOwn, 0x40000005u}, {recs[4].offset + kId, 0x40000001u}})));
   cases.push_back(Make("the property record in another chain, record 6 owning chain 2^30 - 1",
                        fieldsSet({{recs[1].offset + kChain, 3}, {recs[6].offset + kOwn, 0x3fffffffu}})));
   cases.push_back(Make("the property record in another chain, record 6 id 2147483647",
