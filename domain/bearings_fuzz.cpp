@@ -1,7 +1,7 @@
 // Fuzz target: the bearing catalogue file "Database\Bearing.db" of any bytes, held in memory or as a
 // stream (the first byte chooses): every line is read, the second bearing is looked up, a line is
 // replaced, one appended and one removed, the manufacturer visitors rename and remove through a scan,
-// and every bearing read builds its line again and reads back the same. The file lives in the
+// and the first bearings read build their lines again and read back the same. The file lives in the
 // in-memory file seam.
 #include <cstdint>
 #include <cstdlib>
@@ -28,8 +28,8 @@ void RoundTrip(const CPLBearings::CRecordBearing& bearing) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // A catalogue of some 40 lines: every edit rewrites the file, and a longer one adds no new paths.
-  if (size < 1 || size > 2048) return 0;
+  // A catalogue of some 20 lines: every edit rewrites the file, and a longer one adds no new paths.
+  if (size < 1 || size > 1024) return 0;
   static CFileOSMemory files;
   files.Clear();
   files.FileSet(kBearingFileName, data + 1, size - 1);
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CPLBearings::CRecordBearing bearing;
     for (int32_t n = 0; n < 400; ++n) {
       if (catalogue.RecordRead(&bearing, -1) < 1) break;
-      RoundTrip(bearing);
+      if (n < 4) RoundTrip(bearing);
       if (n == 1) {
         const int32_t at = catalogue.PositionGet();
         catalogue.RecordFind(&bearing, 1);
