@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -147,7 +149,10 @@ class CIdSource {
 //     the ids around it say it was given this chain (OwnLost), that may hold the record takes the chain
 //     back (the nearest before it in the file first, then after it); otherwise the record moves into
 //     the own chain of the reached record nearest before it in the file, or of that record's nearest
-//     parent, that may hold it and lies high enough; else the same after it; else into the top chain.
+//     parent, that may hold it and lies high enough; else the same after it; else the nearest reached
+//     record of the kind that holds it (a measurement type for a measurement, a location for anything
+//     else), before it first; else into the top chain (a measurement whose type is gone and that finds
+//     no other: no measurement type is made up).
 //     A property record goes back to chain 0. A chain cycle cut off from the tree is opened at its first
 //     record in the file, and records deeper than the walks follow come back higher up;
 //   - a record that lost its own chain and took none back gets a fresh, empty one;
@@ -186,8 +191,17 @@ class CTreeMend {
   std::vector<int32_t> m_parent;         // the record each was reached through; -1 for chain 0
   std::vector<int32_t> m_depth;          // the depth of the chain each stands in (chain 0: 1)
   std::vector<uint8_t> m_reached;
-  std::vector<uint8_t> m_chainless;  // lost its own chain
-  std::vector<int32_t> m_order;      // records in the order reached
+  std::vector<uint8_t> m_chainless;      // lost its own chain
+  std::set<int32_t> m_chainlessReached;  // the records that lost their own chain, all reached
+  // The records reached while mending: all, the measurement types, the locations.
+  std::set<int32_t> m_reachedAll;
+  std::set<int32_t> m_reachedTypes;
+  std::set<int32_t> m_reachedLocations;
+  // Chain id -> the records whose ids and neighbours name it as their own chain (OwnLost); built when
+  // first needed.
+  std::unordered_multimap<int32_t, int32_t> m_named;
+  bool m_namedBuilt = false;
+  std::vector<int32_t> m_order;  // records in the order reached
 
   uint8_t* Header(int32_t i) { return m_image->data + m_records[i].offset + 4; }
   void ChainSet(int32_t i, int32_t chain);
@@ -204,6 +218,8 @@ class CTreeMend {
   int32_t OwnerUnreached(int32_t i) const;
   bool Owned(int32_t chain) const;
   bool OwnLost(int32_t i, int32_t chain) const;
+  void ChainlessSet(int32_t i, bool lost);
+  int32_t OwnerTakingBack(int32_t t, int32_t chain);
   int32_t CyclePick() const;
   bool Attach(int32_t t);
   bool Finish();
@@ -306,7 +322,7 @@ bool CTreeMend::Roots() {
     // twice): it loses that chain.
     if (m_walked.count(m_records[i].ownChainId)) {
       if (!m_mend) return false;
-      m_chainless[i] = 1;
+      ChainlessSet(i, true);
       continue;
     }
     m_walked.insert(m_records[i].ownChainId);
@@ -319,6 +335,11 @@ bool CTreeMend::Visit(int32_t i, int32_t parent) {
   m_parent[i] = parent;
   m_depth[i] = parent < 0 ? 1 : m_depth[parent] + 1;
   m_order.push_back(i);
+  if (m_mend) {
+    m_reachedAll.insert(i);
+    if (m_records[i].dataKind == eDataPoint) m_reachedTypes.insert(i);
+    if (m_records[i].dataKind == eDataLocation) m_reachedLocations.insert(i);
+  }
   if (m_pReport && !m_pReport(m_pReportData)) {
     m_aborted = true;
     return false;
@@ -366,7 +387,7 @@ bool CTreeMend::Walk(int32_t chain, int32_t parent, int32_t only) {
       // Corruption: the own chain was reached already (a cycle, a chain owned twice, a record owning
       // the chain it stands in): the record loses it.
       if (!m_mend) return false;
-      m_chainless[i] = 1;
+      ChainlessSet(i, true);
       continue;
     }
     m_walked.insert(r.ownChainId);
@@ -404,24 +425,36 @@ bool CTreeMend::Fits(int32_t child, int32_t owner) const {
 }
 
 int32_t CTreeMend::OwnerNearest(int32_t child) const {
-  const int32_t n = static_cast<int32_t>(m_records.size());
+  auto fits = [&](int32_t a) { return m_depth[a] < kTreeDepthMax && Fits(child, a); };
   auto climb = [&](int32_t from) {
     for (int32_t a = from; a >= 0; a = m_parent[a]) {
-      if (m_depth[a] < kTreeDepthMax && Fits(child, a)) return a;
+      if (fits(a)) return a;
     }
     return -1;
   };
-  for (int32_t i = child - 1; i >= 0; --i) {
-    if (!m_reached[i]) continue;
-    const int32_t owner = climb(i);
+  // The reached record right before the child in the file, then the one right after, and their parents.
+  auto after = m_reachedAll.upper_bound(child);
+  if (after != m_reachedAll.begin()) {
+    const int32_t owner = climb(*std::prev(after));
     if (owner >= 0) return owner;
-    break;
   }
-  for (int32_t i = child + 1; i < n; ++i) {
-    if (!m_reached[i]) continue;
-    const int32_t owner = climb(i);
+  if (after != m_reachedAll.end()) {
+    const int32_t owner = climb(*after);
     if (owner >= 0) return owner;
-    break;
+  }
+  // Failing those, the nearest reached record of the kind that holds the child, before it first (a
+  // bounded look: levels of locations may not fit).
+  const std::set<int32_t>& holders =
+      m_records[child].dataKind == eDataMeasurement ? m_reachedTypes : m_reachedLocations;
+  constexpr int32_t kLooks = 64;
+  auto it = holders.upper_bound(child);
+  auto back = it;
+  for (int32_t k = 0; k < kLooks && back != holders.begin(); ++k) {
+    --back;
+    if (fits(*back)) return *back;
+  }
+  for (int32_t k = 0; k < kLooks && it != holders.end(); ++k, ++it) {
+    if (fits(*it)) return *it;
   }
   return 0;
 }
@@ -461,6 +494,53 @@ bool CTreeMend::OwnLost(int32_t i, int32_t chain) const {
   return false;
 }
 
+void CTreeMend::ChainlessSet(int32_t i, bool lost) {
+  m_chainless[i] = lost ? 1 : 0;
+  if (lost) {
+    m_chainlessReached.insert(i);
+  } else {
+    m_chainlessReached.erase(i);
+  }
+}
+
+// The reached record that takes back the chain nothing owns, for its record t: one that lost its own
+// chain, failing that one that OwnLost names; of several, the nearest before t in the file, else the
+// nearest after it. -1 when none may hold t.
+int32_t CTreeMend::OwnerTakingBack(int32_t t, int32_t chain) {
+  auto nearest = [t](int32_t best, int32_t i) {
+    if (best < 0) return i;
+    if ((i < t) != (best < t)) return i < t ? i : best;
+    return i < t ? std::max(best, i) : std::min(best, i);
+  };
+  int32_t best = -1;
+  for (auto it = m_chainlessReached.lower_bound(t); it != m_chainlessReached.begin() && best < 0;) {
+    --it;
+    if (Fits(t, *it)) best = *it;
+  }
+  for (auto it = m_chainlessReached.upper_bound(t); it != m_chainlessReached.end() && best < 0; ++it) {
+    if (Fits(t, *it)) best = *it;
+  }
+  if (best >= 0) return best;
+  if (!m_namedBuilt) {
+    const int32_t n = static_cast<int32_t>(m_records.size());
+    for (int32_t i = 1; i < n; ++i) {
+      for (int32_t neighbour : {i - 1, i + 1}) {
+        if (neighbour >= n) continue;
+        const int64_t named = static_cast<int64_t>(m_records[i].recordId) + m_records[neighbour].ownChainId -
+                              m_records[neighbour].recordId;
+        if (named >= 0 && named <= INT32_MAX) m_named.emplace(static_cast<int32_t>(named), i);
+      }
+    }
+    m_namedBuilt = true;
+  }
+  const auto range = m_named.equal_range(chain);
+  for (auto it = range.first; it != range.second; ++it) {
+    const int32_t i = it->second;
+    if (m_reached[i] && Fits(t, i) && OwnLost(i, chain)) best = nearest(best, i);
+  }
+  return best;
+}
+
 bool CTreeMend::Owned(int32_t chain) const {
   auto it = m_owners.find(chain);
   if (it == m_owners.end()) return false;
@@ -498,28 +578,15 @@ bool CTreeMend::Attach(int32_t t) {
     // A property record goes back to chain 0; the chain it owns is no part of the tree.
     ChainSet(t, 0);
     if (!Visit(t, -1)) return false;
-    if (!m_walked.insert(m_records[t].ownChainId).second) m_chainless[t] = 1;
+    if (!m_walked.insert(m_records[t].ownChainId).second) ChainlessSet(t, true);
     return true;
   }
   if (chain != 0 && !m_walked.count(chain) && !Owned(chain)) {
-    // Nothing owns the chain: a record that lost its own chain takes it back; failing that, a record
-    // whose own chain is empty and whose place among the ids names this chain as the one it was given.
-    const int32_t n = static_cast<int32_t>(m_records.size());
-    int32_t best = -1;
-    for (int32_t pass = 0; pass < 2 && best < 0; ++pass) {
-      auto candidate = [&](int32_t i) {
-        if (!m_reached[i] || !Fits(t, i)) return false;
-        return pass == 0 ? m_chainless[i] != 0 : OwnLost(i, chain);
-      };
-      for (int32_t i = t - 1; i >= 0 && best < 0; --i) {
-        if (candidate(i)) best = i;
-      }
-      for (int32_t i = t + 1; i < n && best < 0; ++i) {
-        if (candidate(i)) best = i;
-      }
-    }
+    // Nothing owns the chain: a record that lost its own chain, or one that the ids name as its owner,
+    // takes it back.
+    const int32_t best = OwnerTakingBack(t, chain);
     if (best >= 0) {
-      m_chainless[best] = 0;
+      ChainlessSet(best, false);
       OwnSet(best, chain);
       m_walked.insert(chain);
       return Walk(chain, best, -1);
@@ -529,7 +596,7 @@ bool CTreeMend::Attach(int32_t t) {
   if (m_chainless[owner]) {
     const int32_t own = ChainFresh();
     if (own < 0) return false;
-    m_chainless[owner] = 0;
+    ChainlessSet(owner, false);
     OwnSet(owner, own);
     m_walked.insert(own);
   }
@@ -543,7 +610,7 @@ bool CTreeMend::Finish() {
     if (!m_chainless[i]) continue;
     const int32_t own = ChainFresh();
     if (own < 0) return false;
-    m_chainless[i] = 0;
+    ChainlessSet(i, false);
     OwnSet(i, own);
   }
   // Negative data kinds, in the order reached: a parent's kind is settled before its children's.
