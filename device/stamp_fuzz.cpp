@@ -1,15 +1,14 @@
-// Fuzz target: the date and time stamps in the collectors' records: the protocol 5 stamp as the
-// transfer decodes it (whole six-byte stamps and the record's bytes 4..9), the model 613 stamp as the
-// measurement kinds decode it (BCD checked digit by digit, the date and time together), and the packed
-// model 2860 stamp of every 2860 kind. A decoded date or time is always a valid one, or the target is
-// left as it was.
+// Fuzz target: the date and time stamps in the collectors' records: the BCD stamp as every reader
+// decodes it (whole six-byte stamps, and the record's bytes 4..9 as the transfer and the model 613
+// kinds read them), and the packed model 2860 stamp of every 2860 kind. A decoded date or time is
+// always a valid one, or the target is left as it was.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "device/device50.h"
-#include "device/shared/devicedecode.h"
-#include "domain/measurement.h"
+#include "domain/codes/devicedecode.h"
+#include "domain/kinds/measurement.h"
 
 namespace {
 
@@ -36,11 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DeviceDateDecode(stamp.data(), &date);
     DeviceTimeDecode(stamp.data(), &time);
     Valid(date, time, none, noTime);
-    CDate date613;
-    CTime time613;
-    Mea613StampDateDecode(stamp.data(), &date613);
-    Mea613StampTimeDecode(stamp.data(), &time613);
-    Valid(date613, time613, none, noTime);
   }
   // The input as a record: the protocol 5 record stamp, the 613 stamp of the kinds, and the stamp of
   // every model 2860 kind (both families' device kinds from the first bytes).
@@ -53,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   record.raw.BytesWrite(-1, static_cast<int32_t>(size), data, 0);
   CDateTime both;
   MeaDateTimeDecode613(&record, &both);
-  for (uint16_t family : {kFamily2860V21, kFamily2860V22, kFamily613}) {
+  for (uint16_t family : {eDeviceKind2860V21, eDeviceKind2860V22, eDeviceKind613V50}) {
     record.deviceType = family;
     record.deviceKind = size > 1 ? static_cast<uint16_t>(data[0] | data[1] << 8) : 0;
     for (int32_t type = 0; type <= kMeaTypeLTR; ++type) {
