@@ -138,7 +138,7 @@ class CIdSource {
 //
 // Damaged() tells whether anything would have to change. Mend() changes the image's headers until the
 // tree is sound, keeping every link that still holds:
-//   - the header record is live, of data kind 0 and owns the top chain;
+//   - the header record is live, of data kind 0 and owns the top chain; the property records are live;
 //   - a negative chain id, or one above kIdsHighest (also an own chain id), stands for one chain: each
 //     such value gets one fresh chain id in every record that carries it, so records and their children
 //     stay together;
@@ -313,6 +313,12 @@ bool CTreeMend::Roots() {
     if (m_records[i].chainId != 0 || m_records[i].dataKind != eDataDatabase || m_reached[i]) continue;
     if (!Visit(i, -1)) return false;
     if (i != 0) properties.push_back(i);
+    // Corruption: a removed property record. The compaction at the next close would drop it and the
+    // open after that append a new one in its place.
+    if (m_records[i].flags & kRecordFlagRemoved) {
+      if (!m_mend) return false;
+      FlagsSet(i, static_cast<uint16_t>(m_records[i].flags & ~kRecordFlagRemoved));
+    }
   }
   m_walked.insert(0);
   m_walked.insert(kTopChain);
@@ -577,6 +583,9 @@ bool CTreeMend::Attach(int32_t t) {
   if (m_records[t].dataKind == eDataDatabase) {
     // A property record goes back to chain 0; the chain it owns is no part of the tree.
     ChainSet(t, 0);
+    if (m_records[t].flags & kRecordFlagRemoved) {
+      FlagsSet(t, static_cast<uint16_t>(m_records[t].flags & ~kRecordFlagRemoved));
+    }
     if (!Visit(t, -1)) return false;
     if (!m_walked.insert(m_records[t].ownChainId).second) ChainlessSet(t, true);
     return true;
@@ -979,10 +988,11 @@ const int32_t* CRVXDbMea::RecordStatCollect() {
 
 namespace {
 
-// Clears the removed flag of the header record and of every record that a live record hangs below
-// through the chain ids as they stand (the first owner of each chain, up to chain 0): the reopening
-// after a repair compacts the image, and a removed record dropped there would take the place of live
-// ones in the tree with it. Returns the number of records made live.
+// Clears the removed flag of the property records of chain 0 and of every record that a live record
+// hangs below through the chain ids as they stand (the first owner of each chain, up to chain 0): the
+// reopening after a repair compacts the image, and a removed record dropped there would take the place
+// of live ones in the tree with it (or a property record with it). Returns the number of records made
+// live.
 int32_t RemovedAboveLiveRevive(CBuffer* image) {
   std::vector<structImageRecord> records;
   if (!ImageRecordsCollect(image, records) || records.empty()) return 0;
@@ -994,7 +1004,11 @@ int32_t RemovedAboveLiveRevive(CBuffer* image) {
     L::Field16Set(image->data + records[i].offset + 4, L::kOffFlags, records[i].flags);
     ++revived;
   };
-  if (records[0].flags & kRecordFlagRemoved) revive(0);
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (PropertyIs(records[i].chainId, records[i].dataKind) && (records[i].flags & kRecordFlagRemoved)) {
+      revive(static_cast<int32_t>(i));
+    }
+  }
   std::vector<uint8_t> climbed(records.size(), 0);
   for (size_t i = 0; i < records.size(); ++i) {
     if (records[i].flags & kRecordFlagRemoved) continue;
