@@ -313,6 +313,10 @@ std::vector<structCase> Cases() {
   cases.push_back(Make("record 5 own 2147483647, record 7 owning the chain of record 6",
                        fieldsSet({{recs[5].offset + kOwn, 0x7fffffffu},
                                   {recs[7].offset + kOwn, U32Get(sound, recs[6].offset + kOwn)}})));
+  cases.push_back(Make("the property record removed, record 2 of an unknown kind", [&recs](Bytes& b) {
+    b[recs[1].offset + kFlags] |= 1;
+    U32Set(b, recs[2].offset + kKind, 255);
+  }));
   cases.push_back(
       Make("the property record owning chain 2^30 + 5, record 4 id 2^30",
            fieldsSet({{recs[1].offset + kOwn, 0x40000005u}, {recs[4].offset + kId, 0x40000000u}})));
