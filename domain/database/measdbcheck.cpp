@@ -1004,10 +1004,10 @@ int32_t RemovedAboveLiveRevive(CBuffer* image) {
     L::Field16Set(image->data + records[i].offset + 4, L::kOffFlags, records[i].flags);
     ++revived;
   };
+  // The header record (the first record, whatever its kind says) and the property records.
   for (size_t i = 0; i < records.size(); ++i) {
-    if (PropertyIs(records[i].chainId, records[i].dataKind) && (records[i].flags & kRecordFlagRemoved)) {
-      revive(static_cast<int32_t>(i));
-    }
+    const bool property = i == 0 || PropertyIs(records[i].chainId, records[i].dataKind);
+    if (property && (records[i].flags & kRecordFlagRemoved)) revive(static_cast<int32_t>(i));
   }
   std::vector<uint8_t> climbed(records.size(), 0);
   for (size_t i = 0; i < records.size(); ++i) {
