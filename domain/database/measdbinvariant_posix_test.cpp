@@ -313,6 +313,13 @@ std::vector<structCase> Cases() {
   cases.push_back(Make("record 5 own 2147483647, record 7 owning the chain of record 6",
                        fieldsSet({{recs[5].offset + kOwn, 0x7fffffffu},
                                   {recs[7].offset + kOwn, U32Get(sound, recs[6].offset + kOwn)}})));
+  cases.push_back(Make("the property record taken out, a location stray-flagged",
+                       [&recs](Bytes& b) {
+                         b[recs[2].offset + kFlags + 1] |= 1;
+                         b.erase(b.begin() + static_cast<long>(recs[1].offset),
+                                 b.begin() + static_cast<long>(recs[1].offset + recs[1].length));
+                       },
+                       {1}));
   cases.push_back(Make("the property record removed, record 2 of an unknown kind", [&recs](Bytes& b) {
     b[recs[1].offset + kFlags] |= 1;
     U32Set(b, recs[2].offset + kKind, 255);
