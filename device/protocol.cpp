@@ -182,8 +182,11 @@ int32_t CRVXDeviceProtocol::PacketReadInstalled(CBuffer* packet) {
 
 int32_t CRVXDeviceProtocol::CommandExchange() {
   int32_t r = PacketWriteInstalled(command);
-  if (r < 1) return r;
-  return PacketReadInstalled(result);
+  if (r > 0) r = PacketReadInstalled(result);
+  // What the collector still sends after a failed exchange (a late or cut reply, stray bytes) would be
+  // taken for the reply of the next command: the line is emptied first.
+  if (r < 1) port->InputDrain();
+  return r;
 }
 
 int32_t CRVXDeviceProtocol::CommandSend(const uint8_t* bytes, int32_t count) {
