@@ -192,10 +192,14 @@ int CRVXCommD2860::RouteWriteExecuteIdle(void* argument) {
   CStr text(kProgressTextSize);
   text.Format("%s..\n\n", title);
   host->ProgressShow(text.text);
-  // The whole route is analysed before the collector is asked for anything: the write clears its
-  // route memory, so nothing may be left half written for a route that cannot be written.
+  // The whole route is analysed before the route is written: the write clears the collector's route
+  // memory, so nothing may be left half written for a route that cannot be written. The collector's
+  // version decides which measurement types it takes.
   std::vector<structPlanMachine> plan;
-  if (device->RoutePlanBuild(*database, block->location.ownChainId, plan, 0) < 0) {
+  if (device->PortOpen(manager->routePort, 4800) < 1 || device->VersionRead() < 1 ||
+      device->KindFromVersion() == eDeviceKindNone) {
+    result = eRouteWrite2860Port;
+  } else if (device->RoutePlanBuild(*database, block->location.ownChainId, plan, 0) < 0) {
     result = eRouteWrite2860Walk;
   } else if (plan.empty()) {
     result = eRouteWrite2860Nothing;
@@ -206,8 +210,7 @@ int CRVXCommD2860::RouteWriteExecuteIdle(void* argument) {
     if (m.points.size() > kPlanPointsMax) result = eRouteWrite2860TooLarge;
   }
   if (result == eRouteWrite2860Done) {
-    if (device->PortOpen(manager->routePort, 4800) < 1 || device->VersionRead() < 1 ||
-        device->KindFromVersion() == eDeviceKindNone || device->ClockSet() < 1) {
+    if (device->ClockSet() < 1) {
       result = eRouteWrite2860Port;
     } else if (!device->RouteWriteBegin()) {
       result = eRouteWrite2860Begin;

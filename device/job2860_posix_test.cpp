@@ -1,0 +1,277 @@
+// The model 2860 jobs against the collector simulator in process: the measurement read of both
+// memories, the route read, the route write with its analysis and numbering, and the error tables.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "device/commd2860.h"
+#include "device/transfer_testutil.h"
+
+using namespace transfertest;
+
+namespace {
+
+// A regular memory with two machines (one of blank name, number 3) and a route memory of one point.
+const char kMemory[] =
+    "area regular\n"
+    "machine 0 \"Compressor\"\n"
+    "  point 0 \"Bearing A\"\n"
+    "    data 1 size=17\n"
+    "    data 4 size=17\n"
+    "machine 3 \"\"\n"
+    "  point 4 \"\"\n"
+    "    data 8 size=17\n"
+    "area route\n"
+    "machine 0 \"Route hall\"\n"
+    "  point 0 \"R1\" route=133\n"
+    "    data 1 size=17\n";
+
+// The read of kMemory into the root node of an empty database, on a collector of version 2.2 (device
+// type 2: acceleration with parameter 4).
+const char kRead22[] =
+    "M Compressor *\n"
+    "  P Bearing A *\n"
+    "    T 0 4 *\n"
+    "      m 2/0 17 *\n"
+    "    T 1 0 *\n"
+    "      m 2/2 17 *\n"
+    "M M004 *\n"
+    "  P P005 *\n"
+    "    T 1 1 *\n"
+    "      m 2/3 17 *\n"
+    "M Route hall *\n"
+    "  P R1 *\n"
+    "    T 0 4 *\n"
+    "      m 2/0 17 *\n";
+
+class C2860 {
+ public:
+  C2860() { before = rig.Saved(); }
+  CRVXCommD2860* Device() { return rig.manager.Device2860Get(); }
+  // The measurement read into the node (the root when 0) in mode create; the job's result.
+  int32_t Read(int32_t create, int32_t recordId = 0) {
+    const CRecordLocation node = recordId ? rig.LocationOf(recordId) : rig.RootLocation();
+    const structNodeKey key = rig.Key(node.recordId);
+    EXPECT_EQ(Device()->MeaExecute(&key, &node, create), eJobStarted);
+    EXPECT_EQ(rig.Run(), 0);
+    return Device()->jobResult;
+  }
+  // The route read or write of the location.
+  int32_t Route(bool read, int32_t recordId) {
+    const CRecordLocation node = rig.LocationOf(recordId);
+    const structNodeKey key = rig.Key(node.recordId, kTreeRoutes);
+    EXPECT_EQ(read ? Device()->RouteReadExecute(&node, &key) : Device()->RouteWriteExecute(&node, &key),
+              eJobStarted);
+    rig.Run();
+    return Device()->routeResult;
+  }
+
+  CTransferRig rig;
+  std::string before;
+};
+
+TEST(Job2860, BothMemoriesAreReadIntoTheSelectedNode) {
+  C2860 t;
+  ASSERT_TRUE(t.rig.Start("2860-2.2", kMemory));
+  EXPECT_EQ(t.Read(1), eJob2860Done);
+  EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
+  EXPECT_EQ(TreeDump(*t.rig.db), kRead22);
+  // The collector's clock was set from the computer's.
+  EXPECT_TRUE(t.rig.sim.Device().Memory2860Get().clockSet);
+  // A second read finds the machines, points and types again and appends the measurements.
+  EXPECT_EQ(t.Read(1), eJob2860Done);
+  const std::string twice = TreeDump(*t.rig.db);
+  EXPECT_EQ(twice.find("M Compressor", 1), std::string::npos);
+  // The second read is the last transmission now.
+  EXPECT_NE(twice.find("  P Bearing A\n    T 0 4\n      m 2/0 17\n      m 2/0 17 *\n"), std::string::npos)
+      << twice;
+}
+
+TEST(Job2860, Version21AndDefinedOnlyReadAMachineThatExists) {
+  C2860 t;
+  int32_t id = 0, chain = 0;
+  LocationAdd(*t.rig.db, 1, "Plant", eLevelGroup, &id, &chain);
+  LocationAdd(*t.rig.db, chain, "compressor", eLevelMachine, &id, &chain);
+  ASSERT_TRUE(t.rig.Start("2860-2.1", kMemory));
+  EXPECT_EQ(t.Read(0, 0), eJob2860Done);
+  // From the root, the machine inside the group is not found (groups are passed over): nothing stored.
+  EXPECT_EQ(TreeDump(*t.rig.db), "G Plant\n  M compressor\n");
+  CRVXDbMea& db = *t.rig.db;
+  LocationStruct key;
+  key.name.TextSet("Plant");
+  ASSERT_EQ(db.LocationFind(key, 1, CRVXDbMea::eFieldName, 1, 0, 0), 1);
+  EXPECT_EQ(t.Read(0, db.location.recordId), eJob2860Done);
+  EXPECT_EQ(TreeDump(*t.rig.db),
+            "G Plant\n"
+            "  M compressor\n"
+            "    P Bearing A *\n"
+            "      T 0 0 *\n"
+            "        m 1/0 17 *\n"
+            "      T 1 0 *\n"
+            "        m 1/2 17 *\n");
+}
+
+TEST(Job2860, ReadFailuresAreShownAndRolledBack) {
+  struct structCase {
+    const char* name;
+    std::vector<std::string> faults;
+    int32_t cancelAt;
+    bool openFails;
+    bool backupFails;
+    int32_t code;
+  } cases[] = {
+      {"port", {}, 0, true, false, eJob2860Port},
+      {"silent", {"*@1:noack"}, 0, false, false, eJob2860Silent},
+      {"clock refused", {"95:status=1"}, 0, false, false, eJob2860Clock},
+      {"machine record", {"14@2:status=1"}, 0, false, false, eJob2860Machine},
+      {"point record", {"23@2:noreply"}, 0, false, false, eJob2860Point},
+      {"data", {"31@3:status=1"}, 0, false, false, eJob2860Type},
+      {"cancelled", {}, 3, false, false, eJob2860Cancelled},
+      {"backup", {}, 0, false, true, eJob2860Backup},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    C2860 t;
+    ASSERT_TRUE(t.rig.Start("2860-2.2", kMemory, c.faults));
+    t.rig.host.cancelAt = c.cancelAt;
+    t.rig.port.openFails = c.openFails;
+    t.rig.host.backupFails = c.backupFails;
+    EXPECT_EQ(t.Read(1), c.code);
+    EXPECT_EQ(t.rig.host.LastMessage().find(ErrorText(c.code)), 0u) << t.rig.host.LastMessage();
+    EXPECT_TRUE(t.rig.Saved() == t.before);
+    EXPECT_EQ(t.rig.port.PortIsOpen(), 0);
+  }
+}
+
+// --- The route ---
+
+// A route database: a group "Site" holding a group "Hall" with machine "Press" (point "In" with
+// velocity filter 1 and temperature, point "Out" with acceleration filter 0 only) and a group "Yard"
+// with a subgroup "Corner" with machine "Fan" (point "Fan DE" with speed); an empty group "Target".
+class CRouteDb {
+ public:
+  explicit CRouteDb(CRVXDbMea& db) {
+    int32_t id = 0, site = 0, hall = 0, press = 0, in = 0, out = 0, yard = 0, corner = 0, fan = 0, de = 0,
+            c = 0;
+    LocationAdd(db, 1, "Site", eLevelGroup, &siteId, &site);
+    LocationAdd(db, site, "Hall", eLevelGroup, &id, &hall);
+    LocationAdd(db, hall, "Press", eLevelMachine, &id, &press);
+    LocationAdd(db, press, "In", eLevelPoint, &id, &in);
+    PointAdd(db, in, kMeaTypeVelocity, &id, &c, 1);
+    PointAdd(db, in, kMeaTypeTemperature, &id, &c);
+    LocationAdd(db, press, "Out", eLevelPoint, &id, &out);
+    PointAdd(db, out, kMeaTypeAcceleration, &id, &c, 0);
+    LocationAdd(db, site, "Yard", eLevelGroup, &id, &yard);
+    LocationAdd(db, yard, "Corner", eLevelGroup, &id, &corner);
+    LocationAdd(db, corner, "Fan", eLevelMachine, &id, &fan);
+    LocationAdd(db, fan, "Fan DE", eLevelPoint, &id, &de);
+    PointAdd(db, de, kMeaTypeSpeed, &id, &c);
+    LocationAdd(db, 1, "Target", eLevelGroup, &targetId, &targetChain);
+  }
+  int32_t siteId = 0, targetId = 0, targetChain = 0;
+};
+
+// The route area of the simulated collector: "machine number name / point number name mask" lines.
+std::string RouteArea(const CSimMemory2860& m) {
+  std::string out;
+  for (const auto& machine : m.areas[1].machines) {
+    for (const auto& point : machine.points) {
+      out += std::to_string(machine.number) + " " + machine.name + " / " + std::to_string(point.number) +
+             " " + point.name + " " + std::to_string(point.routeMask) + "\n";
+    }
+  }
+  return out;
+}
+
+TEST(Job2860, RouteWriteThenReadRoundTrips) {
+  struct structCase {
+    const char* profile;
+    const char* area;    // the collector's route memory after the write
+    const char* target;  // the route read back into "Target"
+  } cases[] = {
+      {"2860-2.1", "0 Press / 0 In 136\n0 Press / 1 Out 1\n1 Fan / 0 Fan DE 256\n",
+       "M Press *\n  P In *\n    T 1 1 *\n    T 5 0 *\n  P Out *\n    T 0 0 *\n"
+       "M Fan *\n  P Fan DE *\n    T 6 0 *\n"},
+      // Acceleration with filter 0 has no mask bit on a version 2.2 collector: "Out" is not written.
+      {"2860-2.2", "0 Press / 0 In 136\n1 Fan / 0 Fan DE 256\n",
+       "M Press *\n  P In *\n    T 1 1 *\n    T 5 0 *\nM Fan *\n  P Fan DE *\n    T 6 0 *\n"},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.profile);
+    C2860 t;
+    CRouteDb route(*t.rig.db);
+    ASSERT_TRUE(t.rig.Start(c.profile, ""));
+    // Machines two group levels apart are numbered on, not both from 0.
+    EXPECT_EQ(t.Route(false, route.siteId), eRouteWrite2860Done);
+    EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
+    const CSimMemory2860 memory = t.rig.sim.Device().Memory2860Get();
+    EXPECT_EQ(RouteArea(memory), c.area);
+    EXPECT_EQ(memory.routeName[0], "Site");
+    EXPECT_EQ(t.Route(true, route.targetId), eRouteRead2860Done);
+    EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
+    EXPECT_EQ(TreeDump(*t.rig.db, route.targetChain), c.target);
+    EXPECT_GE(t.rig.host.rescans, 2);
+  }
+}
+
+// Nothing is asked of the collector for a route without a point to write; a point the collector
+// refuses is told and the numbering goes on without it.
+TEST(Job2860, AnEmptyRouteIsNotWrittenAndARefusedPointIsTold) {
+  C2860 t;
+  CRouteDb route(*t.rig.db);
+  ASSERT_TRUE(t.rig.Start("2860-2.1", kMemory, {"2A@1:status=1"}));
+  EXPECT_EQ(t.Route(false, route.targetId), eRouteWrite2860Nothing);
+  EXPECT_EQ(t.rig.host.LastMessage(), g_TextNoMachinesToSave);
+  // The collector was asked for its version only.
+  for (const structSimExchange& e : t.rig.sim.Device().ExchangesGet()) {
+    ASSERT_FALSE(e.payload.empty());
+    EXPECT_EQ(e.payload[0], 'p');
+  }
+  EXPECT_EQ(RouteArea(t.rig.sim.Device().Memory2860Get()), "0 Route hall / 0 R1 133\n");
+  EXPECT_EQ(t.Route(false, route.siteId), eRouteWrite2860Done);
+  EXPECT_EQ(t.rig.host.LastMessage(), "Measurement \"Press In 0\" was rejected!\nError #: -2");
+  EXPECT_EQ(RouteArea(t.rig.sim.Device().Memory2860Get()), "0 Press / 0 Out 1\n1 Fan / 0 Fan DE 256\n");
+}
+
+TEST(Job2860, RouteFailuresAreShownAndTheReadRolledBack) {
+  struct structCase {
+    const char* name;
+    bool read;
+    const char* memory;
+    std::vector<std::string> faults;
+    int32_t cancelAt;
+    bool openFails;
+    bool backupFails;
+    int32_t code;
+  } cases[] = {
+      {"read port", true, kMemory, {}, 0, true, false, eRouteRead2860Port},
+      {"read clock", true, kMemory, {"95:status=1"}, 0, false, false, eRouteRead2860Port},
+      {"read empty", true, "area regular\nmachine 0 \"M\"\n", {}, 0, false, false, eRouteRead2860Empty},
+      {"read machine", true, kMemory, {"14@1:status=1"}, 0, false, false, eRouteRead2860Machine},
+      {"read point", true, kMemory, {"23@1:noreply"}, 0, false, false, eRouteRead2860Point},
+      {"read cancelled", true, kMemory, {}, 2, false, false, eRouteRead2860Cancelled},
+      {"read backup", true, kMemory, {}, 0, false, true, eRouteRead2860Backup},
+      {"write port", false, kMemory, {}, 0, true, false, eRouteWrite2860Port},
+      {"write begin refused", false, kMemory, {"0701:status=1"}, 0, false, false, eRouteWrite2860Begin},
+      {"write name refused", false, kMemory, {"4C:status=1"}, 0, false, false, eRouteWrite2860Name},
+      {"write cancelled", false, kMemory, {}, 3, false, false, eRouteWrite2860Cancelled},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    C2860 t;
+    CRouteDb route(*t.rig.db);
+    TransmissionMark(*t.rig.db, route.siteId);
+    const std::string before = t.rig.Saved();
+    ASSERT_TRUE(t.rig.Start("2860-2.1", c.memory, c.faults));
+    t.rig.host.cancelAt = c.cancelAt;
+    t.rig.port.openFails = c.openFails;
+    t.rig.host.backupFails = c.backupFails;
+    EXPECT_EQ(t.Route(c.read, c.read ? route.targetId : route.siteId), c.code);
+    EXPECT_EQ(t.rig.host.LastMessage().find(ErrorText(c.code)), 0u) << t.rig.host.LastMessage();
+    EXPECT_TRUE(t.rig.Saved() == before);
+    EXPECT_EQ(t.rig.port.PortIsOpen(), 0);
+  }
+}
+
+}  // namespace
