@@ -132,6 +132,10 @@ int32_t CRVXCommD724::RecordKindMap(int32_t t) {
   uint8_t param = 0;
   const int32_t code = KindFromBlock(t, &param);
   if (code == eTypeCodeNone) return kMeaTypeNone;
+  // The blocks as the type's own size, as the database reads them back.
+  const int32_t alerts = AlertLimitsSize(code);
+  typeWork.alertLimits.used = 0;
+  if (alerts > 0 && !typeWork.alertLimits.BufferReset(alerts, alerts)) return kMeaTypeNone;
   const int32_t size = TypeParamsSize(code);
   typeWork.typeParams.used = 0;
   if (size > 0) {

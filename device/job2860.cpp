@@ -79,6 +79,9 @@ int32_t CRVXCommD2860::TypeFind(CRVXDbMea& database, int32_t pointChain, uint32_
   typeWork.typeCode = static_cast<uint16_t>(code);
   params[0] = static_cast<uint8_t>(param == kMaskParamNone ? 0 : param);
   typeWork.typeParams.used = 1;
+  // The alert limits of the type's own size, as the database reads them back.
+  const int32_t alerts = AlertLimitsSize(code);
+  if (alerts > 0 && !typeWork.alertLimits.BufferReset(alerts, alerts)) return 0;
   if (database.PointFindSame(typeWork, pointChain) > 0) return 1;
   return TransmittedPointAppend(database, typeWork, pointChain) > 0 ? 1 : 0;
 }

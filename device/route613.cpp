@@ -296,42 +296,48 @@ int32_t CRVXCommD613::RouteMachineWrite(CRVXDbMea& database, int32_t recordId, s
 int32_t CRVXCommD613::RouteSave(CRVXDbMea& database, structRouteExecute& block, const char* title) {
   if (!manager) return eRouteSave613Arguments;
   CRVXTransferHost* host = manager->HostGet();
-  if (RouteNameGet(database, block) < 1) return eRouteSave613Name;
-  CStr text(kProgressTextSize);
-  text.Format("%s\n\n%s : %s", title, TransferText(eTextRoute),
-              block.routeName.text ? block.routeName.text : "");
-  host->ProgressShow(text.text);
-  if (database.RecordReadFound(block.location.recordId, eSelectRecordId) < 1) return eRouteSave613Node;
-  const int32_t root = database.location.ownChainId;
-  if (!database.file || !database.file->MemoryImageIs()) return eRouteSave613Memory;
-  // Pass 0: the whole route analysed and converted, nothing asked of the collector yet.
-  block.machines.clear();
-  block.machineNumber = 0;
-  block.area.area = kAreaRoute;
-  block.area.value = 0;
-  int32_t refused = 0;
-  const int32_t walked = MachinesWalk(database, root, 0, [&](int32_t recordId) {
-    const int32_t r = RouteMachineWrite(database, recordId, block, 0);
-    if (r < 0) refused = r;
-    return r < 0 ? 0 : 1;
-  });
-  if (refused == eMachineWriteTooLarge) return eRouteSave613TooLarge;
-  if (refused < 0) return eRouteSave613Analysis + refused;
-  if (walked < 0) return eRouteSave613Analysis + eMachineWriteWalk;
-  if (block.machines.empty()) return eRouteSave613Nothing;
-  if (block.machines.size() > kRouteMachinesMax) return eRouteSave613TooLarge;
-  block.area.value = static_cast<uint16_t>(block.machines.size());
+  // The steps up to the write; the collector is asked for nothing before the erase.
+  auto analyse = [&]() -> int32_t {
+    if (RouteNameGet(database, block) < 1) return eRouteSave613Name;
+    CStr text(kProgressTextSize);
+    text.Format("%s\n\n%s : %s", title, TransferText(eTextRoute),
+                block.routeName.text ? block.routeName.text : "");
+    host->ProgressShow(text.text);
+    if (database.RecordReadFound(block.location.recordId, eSelectRecordId) < 1) return eRouteSave613Node;
+    const int32_t root = database.location.ownChainId;
+    if (!database.file || !database.file->MemoryImageIs()) return eRouteSave613Memory;
+    // Pass 0: the whole route analysed and converted.
+    block.machines.clear();
+    block.machineNumber = 0;
+    block.area.area = kAreaRoute;
+    block.area.value = 0;
+    int32_t refused = 0;
+    const int32_t walked = MachinesWalk(database, root, 0, [&](int32_t recordId) {
+      const int32_t r = RouteMachineWrite(database, recordId, block, 0);
+      if (r < 0) refused = r;
+      return r < 0 ? 0 : 1;
+    });
+    if (refused == eMachineWriteTooLarge) return eRouteSave613TooLarge;
+    if (refused < 0) return eRouteSave613Analysis + refused;
+    if (walked < 0) return eRouteSave613Analysis + eMachineWriteWalk;
+    if (block.machines.empty()) return eRouteSave613Nothing;
+    if (block.machines.size() > kRouteMachinesMax) return eRouteSave613TooLarge;
+    block.area.value = static_cast<uint16_t>(block.machines.size());
+    return eRouteSave613Done;
+  };
+  int32_t result = analyse();
   // Pass 1: the route memory erased and written.
-  int32_t result = eRouteSave613Done;
-  if (MemoryEraseRun() < 1) {
-    result = eRouteSave613Erase;
-  } else if (MemoryContextSet(kAreaRoute) < 1) {
-    result = eRouteSave613Area;
-  } else if (MemoryAllocate(block.area) < 1) {
-    result = eRouteSave613Room;
+  if (result == eRouteSave613Done) {
+    if (MemoryEraseRun() < 1) {
+      result = eRouteSave613Erase;
+    } else if (MemoryContextSet(kAreaRoute) < 1) {
+      result = eRouteSave613Area;
+    } else if (MemoryAllocate(block.area) < 1) {
+      result = eRouteSave613Room;
+    }
   }
   block.machineNumber = 0;
-  block.messages.BufferClear(0);
+  if (result == eRouteSave613Done) block.messages.BufferClear(0);
   for (size_t m = 0; result == eRouteSave613Done && m < block.machines.size(); ++m) {
     const int32_t r = RouteMachineWrite(database, block.machines[m].recordId, block, 1, m);
     if (r == eMachineWriteCancelled) result = eRouteSave613Cancelled;
@@ -341,6 +347,7 @@ int32_t CRVXCommD613::RouteSave(CRVXDbMea& database, structRouteExecute& block, 
     manager->FailureNote(*this);
     port->InputDrain();
   }
+  // The collector leaves the 38400 baud and its memory access behind in every case.
   TransferEnd();
   return result;
 }

@@ -105,6 +105,22 @@ inline void TransmissionMark(CRVXDbMea& db, int32_t recordId) {
   ASSERT_GT(db.RecordUpdate(recordId), 0);
 }
 
+// Appends a measurement type of the code with parameter byte 0 as the program stores one: its alert
+// limits and parameters sized to the type.
+inline void TypeAdd(CRVXDbMea& db, int32_t chain, int32_t code, uint8_t param, int32_t* id, int32_t* own) {
+  PointStruct p;
+  p.typeCode = static_cast<uint16_t>(code);
+  const int32_t alerts = AlertLimitsSize(code), params = TypeParamsSize(code);
+  p.alertLimits.BufferReset(alerts > 0 ? alerts : 1, alerts);
+  p.typeParams.BufferReset(params > 0 ? params : 1, params);
+  if (params > 0) p.typeParams.data[0] = param;
+  db.location.Clear();
+  ASSERT_GT(db.PointWrite(p), 0);
+  ASSERT_GT(db.PointAppend(chain), 0);
+  *id = db.location.recordId;
+  *own = db.location.ownChainId;
+}
+
 // The error message of a code as a job shows it.
 inline std::string ErrorText(int32_t code) {
   CStr text(256);
@@ -134,7 +150,9 @@ class CTransferRig {
              const std::vector<std::string>& faults = {}) {
     structSimOptions o;
     o.ackProbeMs = profile.compare(0, 3, "613") == 0 || profile == "kr480" ? 20 : 1;
+    if (sim.Running()) sim.Stop();
     sim.Device().OptionsSet(o);
+    sim.Device().FaultsClear();
     return SimStart(sim, profile, fixture, faults);
   }
   // Runs the installed job once (1000: none was installed).
