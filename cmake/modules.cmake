@@ -3,6 +3,12 @@
 #   *_bench.cpp, *_fuzz.cpp  left to the folder's own CMakeLists (kd_fuzzers below for the latter)
 #   *_win.cpp, *_win_test.cpp  only in the Windows build
 #   *_posix.cpp, *_posix_test.cpp  only in the native build
+# Every library is listed in declaration order for the layer check (cmake/layers.cmake); a library a
+# folder declares itself (add_library) is listed with kd_library_listed.
+function(kd_library_listed name)
+  set_property(GLOBAL APPEND PROPERTY KD_LIBRARIES ${name})
+endfunction()
+
 function(kd_module name)
   cmake_parse_arguments(KD "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -25,6 +31,7 @@ function(kd_module name)
       list(APPEND srcs ${f})
     endif()
   endforeach()
+  kd_library_listed(${name})
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})

@@ -4,8 +4,8 @@
 #include "device/commd613.h"
 #include "device/communication.h"
 #include "device/transferjob.h"
-#include "domain/dataroot.h"
-#include "domain/measseries.h"
+#include "domain/dataroot/dataroot.h"
+#include "domain/series/measseries.h"
 #include "foundation/base/text.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "device/onyxel613.h"
 #include "device/transferhost.h"
 #include "device/transferjob.h"
-#include "domain/measdb.h"
+#include "domain/database/measdb.h"
 
 class CRVXCommunication;
 

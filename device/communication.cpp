@@ -8,13 +8,13 @@
 #include "device/commd613.h"
 #include "device/commd724.h"
 #include "device/transferjob.h"
-#include "domain/backup.h"
-#include "domain/chaincopy.h"
-#include "domain/dataroot.h"
+#include "domain/dataroot/dataroot.h"
+#include "domain/files/backup.h"
+#include "domain/files/chaincopy.h"
 #include "foundation/base/file.h"
 #include "foundation/base/number.h"
 #include "foundation/base/text.h"
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 
 const char g_TransmissionBufferName[] = "TransmissionBuffer.db";
 

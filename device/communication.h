@@ -24,7 +24,7 @@
 #include "device/commport.h"
 #include "device/protocol.h"
 #include "device/transferhost.h"
-#include "domain/measdb.h"
+#include "domain/database/measdb.h"
 #include "foundation/base/buffer.h"
 #include "foundation/base/str.h"
 #include "foundation/db/record.h"

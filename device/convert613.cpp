@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "device/commd613.h"
-#include "device/meatypecodes.h"
-#include "domain/kinds613.h"
-#include "domain/measurement.h"
+#include "domain/codes/codes.h"
+#include "domain/kinds/kinds613.h"
+#include "domain/kinds/measurement.h"
 #include "foundation/base/text.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "device/commd613.h"
-#include "domain/measurement.h"
+#include "domain/kinds/measurement.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "device/commd2860.h"
 #include "device/communication.h"
-#include "device/meatypecodes.h"
 #include "device/transferjob.h"
-#include "domain/backup.h"
-#include "domain/dataroot.h"
-#include "domain/meatypes.h"
+#include "domain/codes/codes.h"
+#include "domain/database/meatypes.h"
+#include "domain/dataroot/dataroot.h"
+#include "domain/files/backup.h"
 #include "foundation/base/text.h"
 
 namespace {
@@ -75,7 +75,7 @@ int32_t CRVXCommD2860::TypeFind(CRVXDbMea& database, int32_t pointChain, uint32_
   if (!params) return 0;
   int32_t param = kMaskParamNone;
   const int32_t code = MaskBitKind(bit, &param);
-  if (code == eTypeCodeNone) return 0;
+  if (code == kMeaTypeNone) return 0;
   typeWork.typeCode = static_cast<uint16_t>(code);
   params[0] = static_cast<uint8_t>(param == kMaskParamNone ? 0 : param);
   typeWork.typeParams.used = 1;

@@ -8,7 +8,7 @@
 
 #include "device/commd613.h"
 #include "device/transfer_testutil.h"
-#include "domain/measseries.h"
+#include "domain/series/measseries.h"
 
 using namespace transfertest;
 

@@ -5,7 +5,7 @@
 #include "device/commd613.h"
 #include "device/communication.h"
 #include "device/transferjob.h"
-#include "domain/dataroot.h"
+#include "domain/dataroot/dataroot.h"
 #include "foundation/base/text.h"
 
 namespace {

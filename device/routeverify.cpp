@@ -6,7 +6,7 @@
 
 #include "device/communication.h"
 #include "device/transferjob.h"
-#include "domain/dataroot.h"
+#include "domain/dataroot/dataroot.h"
 #include "foundation/base/text.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "device/communication.h"
 #include "device/simport_testutil.h"
 #include "device/transferjob.h"
-#include "domain/chaincopy_testutil.h"
-#include "domain/dataroot.h"
+#include "domain/dataroot/dataroot.h"
+#include "domain/files/chaincopy_testutil.h"
 #include "foundation/os/application.h"
 #include "tests/workdir.h"
 

@@ -1,7 +1,7 @@
 #include "device/transferhost.h"
 
-#include "domain/backup.h"
-#include "domain/dataroot.h"
+#include "domain/dataroot/dataroot.h"
+#include "domain/files/backup.h"
 #include "foundation/os/application.h"
 
 CRVXDbMea* CRVXTransferHost::DatabaseGet(uint16_t database) const {

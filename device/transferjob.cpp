@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "device/communication.h"
-#include "domain/backup.h"
-#include "domain/dataroot.h"
+#include "domain/dataroot/dataroot.h"
+#include "domain/files/backup.h"
 #include "foundation/os/application.h"
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 
 const char g_TextStructureError[] = "Database structure error!";
 const char g_TextNoMachinesToSave[] = "No machines was found to save!";

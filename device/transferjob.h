@@ -11,34 +11,10 @@
 #include <vector>
 
 #include "device/transferhost.h"
-#include "domain/measdb.h"
+#include "domain/database/measdb.h"
 #include "foundation/base/str.h"
+#include "foundation/texts/textids.h"
 
-// Application texts the transfers show.
-enum enumTransferText : int32_t {
-  eTextTransmissionError = 42,  // "Error #%i has occured !\n\nPlease repeat transmission !"
-  eTextMachine = 114,
-  eTextPoint = 116,
-  eTextRoute = 266,
-  eTextReadModeFirst = 329,  // "To database: everything" .. "From file: defined-only" (329..333)
-  eTextReadingMeasurements = 334,
-  eTextPreparingTransmission = 335,
-  eTextReadingRoute = 336,
-  eTextWritingRoute = 337,
-  eTextCommunicationError = 341,
-  eTextNoDataTransfered = 342,
-  eTextWriteData = 343,
-  eTextReadData = 344,
-  eTextMeasurement = 555,
-  eTextConvertFirst = 583,  // the messages of the 613 record conversion (583..588)
-  eTextMemoryType = 589,
-  eTextAreaRegular = 590,
-  eTextAreaNotepad = 591,
-  eTextAreaRoute = 592,
-  eTextTransmissionInProgress = 615,
-  eTextBalancingSending = 618,
-  eTextMeasurementRejected = 619,  // "Measurement \"%s %s %i\" was rejected!\nError #: %i"
-};
 // The application text of the id ("" outside the table).
 const char* TransferText(int32_t id);
 

@@ -21,7 +21,7 @@
 #include "foundation/base/list.h"
 #include "foundation/base/str.h"
 #include "foundation/os/osobject.h"
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 #include "toolkit/canvas.h"
 #include "toolkit/input.h"
 
