@@ -9,7 +9,7 @@
 #include "device/commd2860.h"
 #include "device/commd613.h"
 #include "device/commd724.h"
-#include "device/transfer_testutil.h"
+#include "device/transfersim_testutil.h"
 
 using namespace transfertest;
 

@@ -6,44 +6,14 @@
 #include <vector>
 
 #include "device/commd2860.h"
-#include "device/transfer_testutil.h"
+#include "device/transfercases_testutil.h"
+#include "device/transfersim_testutil.h"
 
 using namespace transfertest;
 
 namespace {
 
-// A regular memory with two machines (one of blank name, number 3) and a route memory of one point.
-const char kMemory[] =
-    "area regular\n"
-    "machine 0 \"Compressor\"\n"
-    "  point 0 \"Bearing A\"\n"
-    "    data 1 size=17\n"
-    "    data 4 size=17\n"
-    "machine 3 \"\"\n"
-    "  point 4 \"\"\n"
-    "    data 8 size=17\n"
-    "area route\n"
-    "machine 0 \"Route hall\"\n"
-    "  point 0 \"R1\" route=133\n"
-    "    data 1 size=17\n";
-
-// The read of kMemory into the root node of an empty database, on a collector of version 2.2 (device
-// type 2: acceleration with parameter 4).
-const char kRead22[] =
-    "M Compressor *\n"
-    "  P Bearing A *\n"
-    "    T 0 4 *\n"
-    "      m 2/0 17 *\n"
-    "    T 1 0 *\n"
-    "      m 2/2 17 *\n"
-    "M M004 *\n"
-    "  P P005 *\n"
-    "    T 1 1 *\n"
-    "      m 2/3 17 *\n"
-    "M Route hall *\n"
-    "  P R1 *\n"
-    "    T 0 4 *\n"
-    "      m 2/0 17 *\n";
+const std::string kMemory = FixtureText("transfer2860.txt");
 
 class C2860 {
  public:
@@ -76,7 +46,7 @@ TEST(Job2860, BothMemoriesAreReadIntoTheSelectedNode) {
   ASSERT_TRUE(t.rig.Start("2860-2.2", kMemory));
   EXPECT_EQ(t.Read(1), eJob2860Done);
   EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
-  EXPECT_EQ(TreeDump(*t.rig.db), kRead22);
+  EXPECT_EQ(TreeDump(*t.rig.db), Tree2860(eDeviceKind2860V22));
   // The collector's clock was set from the computer's.
   EXPECT_TRUE(t.rig.sim.Device().Memory2860Get().clockSet);
   // A second read finds the machines, points and types again and appends the measurements.
@@ -146,32 +116,6 @@ TEST(Job2860, ReadFailuresAreShownAndRolledBack) {
 
 // --- The route ---
 
-// A route database: a group "Site" holding a group "Hall" with machine "Press" (point "In" with
-// velocity filter 1 and temperature, point "Out" with acceleration filter 0 only) and a group "Yard"
-// with a subgroup "Corner" with machine "Fan" (point "Fan DE" with speed); an empty group "Target".
-class CRouteDb {
- public:
-  explicit CRouteDb(CRVXDbMea& db) {
-    int32_t id = 0, site = 0, hall = 0, press = 0, in = 0, out = 0, yard = 0, corner = 0, fan = 0, de = 0,
-            c = 0;
-    LocationAdd(db, 1, "Site", eLevelGroup, &siteId, &site);
-    LocationAdd(db, site, "Hall", eLevelGroup, &id, &hall);
-    LocationAdd(db, hall, "Press", eLevelMachine, &id, &press);
-    LocationAdd(db, press, "In", eLevelPoint, &id, &in);
-    PointAdd(db, in, kMeaTypeVelocity, &id, &c, 1);
-    PointAdd(db, in, kMeaTypeTemperature, &id, &c);
-    LocationAdd(db, press, "Out", eLevelPoint, &id, &out);
-    PointAdd(db, out, kMeaTypeAcceleration, &id, &c, 0);
-    LocationAdd(db, site, "Yard", eLevelGroup, &id, &yard);
-    LocationAdd(db, yard, "Corner", eLevelGroup, &id, &corner);
-    LocationAdd(db, corner, "Fan", eLevelMachine, &id, &fan);
-    LocationAdd(db, fan, "Fan DE", eLevelPoint, &id, &de);
-    PointAdd(db, de, kMeaTypeSpeed, &id, &c);
-    LocationAdd(db, 1, "Target", eLevelGroup, &targetId, &targetChain);
-  }
-  int32_t siteId = 0, targetId = 0, targetChain = 0;
-};
-
 // The route area of the simulated collector: "machine number name / point number name mask" lines.
 std::string RouteArea(const CSimMemory2860& m) {
   std::string out;
@@ -187,20 +131,16 @@ std::string RouteArea(const CSimMemory2860& m) {
 TEST(Job2860, RouteWriteThenReadRoundTrips) {
   struct structCase {
     const char* profile;
-    const char* area;    // the collector's route memory after the write
-    const char* target;  // the route read back into "Target"
+    std::string area;    // the collector's route memory after the write
+    std::string target;  // the route read back into "Target"
   } cases[] = {
-      {"2860-2.1", "0 Press / 0 In 136\n0 Press / 1 Out 1\n1 Fan / 0 Fan DE 256\n",
-       "M Press *\n  P In *\n    T 1 1 *\n    T 5 0 *\n  P Out *\n    T 0 0 *\n"
-       "M Fan *\n  P Fan DE *\n    T 6 0 *\n"},
-      // Acceleration with filter 0 has no mask bit on a version 2.2 collector: "Out" is not written.
-      {"2860-2.2", "0 Press / 0 In 136\n1 Fan / 0 Fan DE 256\n",
-       "M Press *\n  P In *\n    T 1 1 *\n    T 5 0 *\nM Fan *\n  P Fan DE *\n    T 6 0 *\n"},
+      {"2860-2.1", CRoute2860::Area(false), CRoute2860::ReadBack(false)},
+      {"2860-2.2", CRoute2860::Area(true), CRoute2860::ReadBack(true)},
   };
   for (const structCase& c : cases) {
     SCOPED_TRACE(c.profile);
     C2860 t;
-    CRouteDb route(*t.rig.db);
+    CRoute2860 route(*t.rig.db);
     ASSERT_TRUE(t.rig.Start(c.profile, ""));
     // Machines two group levels apart are numbered on, not both from 0.
     EXPECT_EQ(t.Route(false, route.siteId), eRouteWrite2860Done);
@@ -219,7 +159,7 @@ TEST(Job2860, RouteWriteThenReadRoundTrips) {
 // refuses is told and the numbering goes on without it.
 TEST(Job2860, AnEmptyRouteIsNotWrittenAndARefusedPointIsTold) {
   C2860 t;
-  CRouteDb route(*t.rig.db);
+  CRoute2860 route(*t.rig.db);
   ASSERT_TRUE(t.rig.Start("2860-2.1", kMemory, {"2A@1:status=1"}));
   EXPECT_EQ(t.Route(false, route.targetId), eRouteWrite2860Nothing);
   EXPECT_EQ(t.rig.host.LastMessage(), g_TextNoMachinesToSave);
@@ -238,7 +178,7 @@ TEST(Job2860, RouteFailuresAreShownAndTheReadRolledBack) {
   struct structCase {
     const char* name;
     bool read;
-    const char* memory;
+    std::string memory;
     std::vector<std::string> faults;
     int32_t cancelAt;
     bool openFails;
@@ -260,7 +200,7 @@ TEST(Job2860, RouteFailuresAreShownAndTheReadRolledBack) {
   for (const structCase& c : cases) {
     SCOPED_TRACE(c.name);
     C2860 t;
-    CRouteDb route(*t.rig.db);
+    CRoute2860 route(*t.rig.db);
     TransmissionMark(*t.rig.db, route.siteId);
     const std::string before = t.rig.Saved();
     ASSERT_TRUE(t.rig.Start("2860-2.1", c.memory, c.faults));

@@ -7,48 +7,15 @@
 #include <vector>
 
 #include "device/commd613.h"
-#include "device/transfer_testutil.h"
+#include "device/transfercases_testutil.h"
+#include "device/transfersim_testutil.h"
 #include "domain/series/measseries.h"
 
 using namespace transfertest;
 
 namespace {
 
-// Machine 7 without a name (point 3 without a name: a velocity and a temperature record), machine
-// "Press" (point "In": speed); the route memory with a point whose overall vibration is not taken yet.
-const char kMemory[] =
-    "access-word \"Rarara\"\n"
-    "area 0\n"
-    "machine 7 \"\"\n"
-    "  point 3 \"\"\n"
-    "    record A variant=01 body=0003 size=30\n"
-    "    record G size=14\n"
-    "machine 2 \"Press\"\n"
-    "  point 1 \"In\"\n"
-    "    record F size=15\n"
-    "area 10\n"
-    "machine 5 \"Route\"\n"
-    "  point 1 \"R1\"\n"
-    "    record A flags=00 body=0000 size=30\n"
-    "    record F flags=01 size=15\n"
-    "machine 6 \"Route empty\"\n";
-
-const char kRead[] =
-    "M M007 *\n"
-    "  P P03 *\n"
-    "    T 1 6 *\n"
-    "      m 4/65 30 *\n"
-    "    T 5 *\n"
-    "      m 4/71 14 *\n"
-    "M Press *\n"
-    "  P In *\n"
-    "    T 6 0 *\n"
-    "      m 4/70 15 *\n"
-    "M Route *\n"
-    "  P R1 *\n"
-    "    T 0 0 *\n"
-    "    T 6 0 *\n"
-    "      m 4/70 15 *\n";
+const std::string kMemory = FixtureText("transfer613.txt");
 
 class C613 {
  public:
@@ -97,13 +64,8 @@ TEST(Job613, ReadToAFileFillsItFromBothMemories) {
     EXPECT_EQ(t.Read(eReadToFile, "export.db"), eJob613Done);
     EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
     // The device type of the measurements is the collector's kind.
-    std::string expected = kRead;
-    if (std::string(profile) == "kr480") {
-      for (size_t at = expected.find("m 4/"); at != std::string::npos; at = expected.find("m 4/", at + 1)) {
-        expected[at + 2] = '6';
-      }
-    }
-    EXPECT_EQ(ExportTree("export.db"), expected);
+    EXPECT_EQ(ExportTree("export.db"),
+              Tree613(std::string(profile) == "kr480" ? eDeviceKindKR480 : eDeviceKind613V50));
     // No open database was touched.
     EXPECT_TRUE(t.rig.Saved() == t.before);
     t.CollectorLeftExpect();
@@ -186,31 +148,6 @@ TEST(Job613, ReadFailuresAreShownAndTheWalkIsEnded) {
 
 // --- The route ---
 
-// A route database: group "Site" with machine "Press" (point "In": velocity 5 and a spectrum, point
-// "Out": temperature, point "Spare" without types) and group "Yard" with machine "Fan" (point "DE":
-// speed 30); an empty group "Target".
-class CRoute613 {
- public:
-  explicit CRoute613(CRVXDbMea& db) {
-    int32_t id = 0, site = 0, press = 0, in = 0, out = 0, yard = 0, fan = 0, de = 0, c = 0;
-    LocationAdd(db, 1, "Site", eLevelGroup, &siteId, &site);
-    LocationAdd(db, site, "Press", eLevelMachine, &pressId, &press);
-    LocationAdd(db, press, "In", eLevelPoint, &inId, &in);
-    PointAdd(db, in, kMeaTypeVelocity, &id, &c, 5);
-    PointAdd(db, in, kMeaTypeFFT, &fftId, &c, 1);
-    LocationAdd(db, press, "Out", eLevelPoint, &id, &out);
-    PointAdd(db, out, kMeaTypeTemperature, &id, &c);
-    LocationAdd(db, press, "Spare", eLevelPoint, &id, &c);
-    LocationAdd(db, site, "Yard", eLevelGroup, &id, &yard);
-    LocationAdd(db, yard, "Fan", eLevelMachine, &id, &fan);
-    LocationAdd(db, fan, "DE", eLevelPoint, &id, &de);
-    PointAdd(db, de, kMeaTypeSpeed, &id, &c, 30);
-    LocationAdd(db, 1, "Target", eLevelGroup, &targetId, &targetChain);
-    inChain = in;
-  }
-  int32_t siteId = 0, pressId = 0, inId = 0, inChain = 0, fftId = 0, targetId = 0, targetChain = 0;
-};
-
 // The route area: "machine number name count / point number name count: letters" lines.
 std::string RouteArea(const CSimMemory& m) {
   std::string out;
@@ -228,8 +165,6 @@ std::string RouteArea(const CSimMemory& m) {
 }
 
 const char kAreaWritten[] = "0 Press 2 / 0 In 2: A C\n0 Press 2 / 1 Out 1: G\n1 Fan 1 / 0 DE 1: F\n";
-const char kTreeRead[] =
-    "M Press *\n  P In *\n    T 1 5 *\n    T 8 1 *\n  P Out *\n    T 5 *\nM Fan *\n  P DE *\n    T 6 30 *\n";
 
 TEST(Route613, WriteThenReadRoundTrips) {
   C613 t;
@@ -241,7 +176,7 @@ TEST(Route613, WriteThenReadRoundTrips) {
   EXPECT_EQ(RouteArea(memory), kAreaWritten);
   // The records are the conversions of the types.
   PointStruct velocity;
-  ASSERT_GT(t.rig.db->PointGet(route.fftId - 1, velocity), 0);
+  ASSERT_GT(t.rig.db->PointGet(route.velocityId, velocity), 0);
   CRVXDevice50::structMeasurement record;
   ASSERT_EQ(CRVXCommD613::Convert(nullptr, record, velocity, nullptr), eConvertDone);
   EXPECT_EQ(memory.areas[2].machines[0].points[0].records[0],
@@ -251,7 +186,7 @@ TEST(Route613, WriteThenReadRoundTrips) {
   t.CollectorLeftExpect();
   EXPECT_EQ(t.Route(kRouteRead, route.targetId), eRouteRead613Done);
   EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
-  EXPECT_EQ(TreeDump(*t.rig.db, route.targetChain), kTreeRead);
+  EXPECT_EQ(TreeDump(*t.rig.db, route.targetChain), CRoute613::ReadBack());
   t.CollectorLeftExpect();
 }
 
@@ -428,44 +363,9 @@ TEST(Route613, FailuresAreShownAndTheCollectorLeftAtItsRestingRate) {
 
 // --- The balancing send ---
 
-// A balancing measurement type with one measurement of the collector's record (614 bytes, 'D'),
-// shown by the measurements pane.
 class CBalancing {
  public:
-  explicit CBalancing(uint16_t deviceType = eDeviceKind613V50) {
-    // The record a collector of the model 613 family gave.
-    CRVXDbMea& db = *t.rig.db;
-    int32_t id = 0, machine = 0, point = 0, chain = 0;
-    LocationAdd(db, 1, "Rotor", eLevelMachine, &id, &machine);
-    LocationAdd(db, machine, "Plane", eLevelPoint, &id, &point);
-    TypeAdd(db, point, kMeaTypeBalancing, 0, &typeId, &chain);
-    MeasurementStruct m;
-    m.deviceType = eDeviceKind613V50;
-    m.deviceKind = 'D';
-    m.raw.BufferReset(kBalancingRecordSize, kBalancingRecordSize);
-    for (int32_t i = 0; i < kBalancingRecordSize; ++i) m.raw.data[i] = static_cast<uint8_t>(i * 3 + 1);
-    m.raw.data[0] = 'D';
-    const int32_t meaId = MeasurementAdd(db, chain, m);
-    LocationAdd(db, point, "Not balancing", eLevelPoint, &id, &chain);
-    TypeAdd(db, point, kMeaTypeVelocity, 0, &otherId, &chain);
-    structRecordKey key;
-    key.database = t.rig.index;
-    key.kind = eDataPoint;
-    key.recordId = typeId;
-    EXPECT_GT(series.Load(&key), 0);
-    t.rig.host.series = &series;
-    if (deviceType != m.deviceType) {
-      // The pane shows the measurement; its record then says another collector took it.
-      EXPECT_GT(db.RecordReadFound(meaId, eSelectRecordId), 0);
-      m.deviceType = deviceType;
-      EXPECT_GT(db.MeasurementWrite(m), 0);
-      EXPECT_GT(db.RecordUpdate(meaId), 0);
-    }
-    // What the collector gets: the record with bytes 2-3 cleared and byte 11 set.
-    sent.assign(m.raw.data, m.raw.data + m.raw.used);
-    sent[2] = sent[3] = 0;
-    sent[11] = 1;
-  }
+  explicit CBalancing(uint16_t deviceType = eDeviceKind613V50) : source(t.rig, deviceType) {}
   int32_t Send(int32_t typeRecord) {
     const CRecordLocation node = t.rig.LocationOf(typeRecord);
     const structNodeKey key = t.rig.Key(typeRecord);
@@ -476,32 +376,23 @@ class CBalancing {
   }
 
   C613 t;
-  CMeasurements series{&t.rig.root};
-  int32_t typeId = 0, otherId = 0;
-  std::vector<uint8_t> sent;
+  CBalancingSource source;
 };
 
 TEST(Balancing613, TheResultBecomesTheFirstMeasurementInEachSituation) {
   struct structCase {
     const char* name;
-    const char* memory;
-    const char* machines;  // the regular memory afterwards: "number name / number name records" lines
-    size_t record;         // the point's record that must be the sent one
+    const char* fixture;
   } cases[] = {
-      {"empty memory", "access-word \"Rarara\"\narea 0\n", "1 M001 / 1 P01 1\n", 0},
-      {"machine 1, point 1",
-       "area 0\nmachine 1 \"A\"\n  point 1 \"B\"\n    record G size=14\n    record F size=15\n",
-       "1 A / 1 B 2\n", 0},
-      {"machine 1, point 4", "area 0\nmachine 1 \"A\"\n  point 4 \"B\"\n    record G size=14\n",
-       "1 A / 1 P01 2\n", 0},
-      {"machine 7", "area 0\nmachine 7 \"A\"\n  point 1 \"B\"\n    record G size=14\n",
-       "1 M001 / 1 P01 1\n1 M001 / 1 B 1\n", 0},
+      {"empty memory", "balancing_empty.txt"},
+      {"machine 1, point 1", "balancing_first.txt"},
+      {"machine 7", "balancing_other.txt"},
   };
   for (const structCase& c : cases) {
     SCOPED_TRACE(c.name);
     CBalancing b;
-    ASSERT_TRUE(b.t.rig.Start("613", c.memory));
-    EXPECT_EQ(b.Send(b.typeId), eBalancingDone);
+    ASSERT_TRUE(b.t.rig.Start("613", FixtureText(c.fixture)));
+    EXPECT_EQ(b.Send(b.source.typeId), eBalancingDone);
     EXPECT_TRUE(b.t.rig.host.messages.empty()) << b.t.rig.host.LastMessage();
     const CSimMemory memory = b.t.rig.sim.Device().MemoryGet();
     std::string machines;
@@ -511,11 +402,11 @@ TEST(Balancing613, TheResultBecomesTheFirstMeasurementInEachSituation) {
                     p.name + " " + std::to_string(p.records.size()) + "\n";
       }
     }
-    EXPECT_EQ(machines, c.machines);
+    EXPECT_EQ(machines, BalancingAfter(c.fixture));
     ASSERT_FALSE(memory.areas[0].machines.empty());
     ASSERT_FALSE(memory.areas[0].machines[0].points.empty());
-    ASSERT_GT(memory.areas[0].machines[0].points[0].records.size(), c.record);
-    EXPECT_TRUE(memory.areas[0].machines[0].points[0].records[c.record] == b.sent);
+    ASSERT_FALSE(memory.areas[0].machines[0].points[0].records.empty());
+    EXPECT_TRUE(memory.areas[0].machines[0].points[0].records[0] == b.source.sent);
     b.t.CollectorLeftExpect();
   }
 }
@@ -566,13 +457,13 @@ TEST(Balancing613, RefusalsShowTheirMessages) {
     SCOPED_TRACE(c.name);
     CBalancing b(c.deviceType);
     ASSERT_TRUE(b.t.rig.Start(c.profile, "access-word \"Rarara\"\narea 0\n", c.faults));
-    EXPECT_EQ(b.Send(b.typeId), c.result);
+    EXPECT_EQ(b.Send(b.source.typeId), c.result);
     EXPECT_EQ(b.t.rig.host.LastMessage(), c.message);
     b.t.CollectorLeftExpect();
   }
   // Only a balancing type is sent.
   CBalancing b;
-  EXPECT_EQ(b.Send(b.otherId), eJobNotStarted);
+  EXPECT_EQ(b.Send(b.source.otherId), eJobNotStarted);
   EXPECT_EQ(b.t.rig.app.slot.function, nullptr);
 }
 

@@ -8,26 +8,15 @@
 #include <vector>
 
 #include "device/commd724.h"
-#include "device/transfer_testutil.h"
+#include "device/transfercases_testutil.h"
+#include "device/transfersim_testutil.h"
 
 using namespace transfertest;
 
 namespace {
 
-// Two blocks of velocity and one of acceleration of point PUMP-01, one FFT block of FAN-02 and one of
-// BRG-03, in the version 4 layout.
-const char kMemory4[] =
-    "block 1 \"PUMP-01\" size=40 at=16:14 at=17:1E\n"
-    "block 1 \"PUMP-01\" size=40 at=16:14 at=17:1E\n"
-    "block 1 \"PUMP-01\" size=40 at=16:0A at=17:0A\n"
-    "block 8 \"FAN-02\" size=300 at=26:2F\n"
-    "block 9 \"BRG-03\" size=28\n";
-// The version 3 layout, with a record type that collector keeps nothing of.
-const char kMemory3[] =
-    "block 1 \"PUMP-01\" layout=3 size=40 at=1:20 at=2:01\n"
-    "block 1 \"PUMP-01\" layout=3 size=40 at=1:20 at=2:01\n"
-    "block 4 \"ODD\" layout=3 size=40\n"
-    "block 8 \"FAN-02\" layout=3 size=300 at=2:04\n";
+const std::string kMemory4 = FixtureText("transfer724.txt");
+const std::string kMemory3 = FixtureText("transfer724_30.txt");
 
 // A database with a point of signature INNER-01 in a machine inside a group and a point of signature
 // PUMP-01 in a machine at the top, and the model 724 read into its root node.
@@ -59,36 +48,21 @@ class C724Read {
   std::string before;
 };
 
-// The tree below the root as the reads of kMemory4 (device type d) and kMemory3 leave it.
-const char kTreeTop[] =
+// The group with its machine and point that the reads do not reach from the root.
+const char kInner[] =
     "G Plant\n"
     "  M Line\n"
-    "    P Inner pump [INNER-01]\n"
-    "M Pumps\n"
-    "  P Pump [pump-01]\n";
-std::string Tree4(int32_t d) {
-  const std::string m = "      m " + std::to_string(d);
-  return std::string(kTreeTop) + "    T 1 2 *\n" + m + "/1 40 *\n" + m + "/1 40 *\n" + "    T 0 0 *\n" + m +
-         "/1 40 *\n" + "P  [FAN-02] *\n" + "  T 8 6 *\n" + "    m " + std::to_string(d) + "/8 300 *\n" +
-         "P  [BRG-03] *\n" + "  T 4 *\n" + "    m " + std::to_string(d) + "/9 28 *\n";
-}
-const std::string kTree3 = std::string(kTreeTop) +
-                           "    T 1 1 *\n"
-                           "      m 5/1 40 *\n"
-                           "      m 5/1 40 *\n"
-                           "P  [FAN-02] *\n"
-                           "  T 8 0 *\n"
-                           "    m 5/8 300 *\n";
+    "    P Inner pump [INNER-01]\n";
 
 TEST(Job724, EachVersionStoresItsBlocksUnderThePointOfTheirIdentity) {
   struct structCase {
     const char* profile;
-    const char* memory;
+    std::string memory;
     std::string tree;
   } cases[] = {
-      {"724-4.1", kMemory4, Tree4(0)},
-      {"724-4.3", kMemory4, Tree4(3)},
-      {"724-3.0", kMemory3, kTree3},
+      {"724-4.1", kMemory4, kInner + Tree724(0)},
+      {"724-4.3", kMemory4, kInner + Tree724(3)},
+      {"724-3.0", kMemory3, kInner + Tree724V30()},
   };
   for (const structCase& c : cases) {
     SCOPED_TRACE(c.profile);
@@ -110,7 +84,8 @@ TEST(Job724, DefinedOnlyStoresOnlyIntoPointsThatExist) {
   C724Read t;
   ASSERT_TRUE(t.rig.Start("724-4.1", kMemory4));
   EXPECT_EQ(t.Read(0), eJob724Done);
-  EXPECT_EQ(TreeDump(*t.rig.db), std::string(kTreeTop) +
+  EXPECT_EQ(TreeDump(*t.rig.db), std::string(kInner) +
+                                     "M Pumps\n  P Pump [pump-01]\n"
                                      "    T 1 2 *\n      m 0/1 40 *\n      m 0/1 40 *\n"
                                      "    T 0 0 *\n      m 0/1 40 *\n");
 }
@@ -120,7 +95,7 @@ TEST(Job724, DefinedOnlyStoresOnlyIntoPointsThatExist) {
 TEST(Job724, FailuresAreShownAndRolledBack) {
   struct structCase {
     const char* name;
-    const char* memory;
+    std::string memory;
     std::vector<std::string> faults;
     int32_t cancelAt;  // progress text at which Cancel is pressed
     bool openFails;

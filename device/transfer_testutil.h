@@ -1,7 +1,7 @@
 // Tests of the transfer jobs: a data root with one measurement database in a temporary working
 // directory, the communication manager with a recording host (progress texts, messages, a cancel at a
 // chosen progress step, the tree selection), an application object whose idle-job slot the test runs,
-// and the collector simulator in process behind the port every device object uses.
+// and what a database holds, as text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "device/communication.h"
-#include "device/simport_testutil.h"
 #include "device/transferjob.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/files/chaincopy_testutil.h"
@@ -128,11 +127,11 @@ inline std::string ErrorText(int32_t code) {
   return text.text;
 }
 
-// Everything a job test needs, with the database "measurements.db" open in memory.
-class CTransferRig {
+// A data root with the database "measurements.db" open in memory, the manager with the recording
+// host and the application object whose idle-job slot the test runs.
+class CDatabaseRig {
  public:
-  CTransferRig() {
-    manager.PortShare(&port);
+  CDatabaseRig() {
     manager.HostSet(&host);
     manager.measurementPort = 1;
     manager.routePort = 1;
@@ -144,17 +143,6 @@ class CTransferRig {
     }
   }
 
-  // Starts the simulator with the profile, memory and fault rules (the handshake models acknowledge
-  // at once).
-  bool Start(const std::string& profile, const std::string& fixture,
-             const std::vector<std::string>& faults = {}) {
-    structSimOptions o;
-    o.ackProbeMs = profile.compare(0, 3, "613") == 0 || profile == "kr480" ? 20 : 1;
-    if (sim.Running()) sim.Stop();
-    sim.Device().OptionsSet(o);
-    sim.Device().FaultsClear();
-    return SimStart(sim, profile, fixture, faults);
-  }
   // Runs the installed job once (1000: none was installed).
   int Run() { return app.RunOnce(); }
 
@@ -194,8 +182,6 @@ class CTransferRig {
   kdtest::CWorkDirTemp work;
   CTestRoot root;
   CTestApplication app;
-  CSimInProcess sim;
-  CSimPort port{sim};
   CRecordingHost host{&root};
   CRVXCommunication manager{root};
   uint16_t index = 0;
