@@ -49,9 +49,11 @@ function(kd_module name)
       target_link_libraries(${exe} PRIVATE ${name} ${KD_TEST_DEPS} kd_test_main)
       add_test(NAME ${exe} COMMAND ${exe})
       set_tests_properties(${exe} PROPERTIES TIMEOUT 600)
-      if(WIN32 AND "kd_test_gui" IN_LIST KD_TEST_DEPS)
-        # Windows of every test share one virtual display and open at the same default place, so
-        # tests that show windows or read the screen take turns.
+      file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+      if(WIN32 AND ("kd_test_gui" IN_LIST KD_TEST_DEPS OR
+                    folder MATCHES "^(foundation/os|toolkit|screens|views|tests)(/|$)"))
+        # Windows of every test share one virtual display, open at the same default place and take
+        # the focus from each other, so tests that may show a window or read the screen take turns.
         set_tests_properties(${exe} PROPERTIES RESOURCE_LOCK kd_display)
       endif()
     endforeach()

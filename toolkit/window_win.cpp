@@ -5,19 +5,25 @@
 
 #include <commctrl.h>
 
+#include "foundation/os/clipboard_win.h"
 #include "foundation/os/gdi_win.h"
+#include "toolkit/controls_win.h"
 #include "toolkit/draw.h"
+#include "toolkit/toolbar_win.h"
+#include "toolkit/tree_win.h"
 
 structWindowClassRow g_WindowClassTable[] = {
-    {eKindTree, ICC_TREEVIEW_CLASSES, "SysTreeView32", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindToolbar, ICC_BAR_CLASSES, "ToolbarWindow32", nullptr, nullptr, nullptr, nullptr, eRecordOwnMouse},
+    {eKindTree, ICC_TREEVIEW_CLASSES, "SysTreeView32", TreeFirstHandler, TreeSecondHandler, TreePreCreate,
+     nullptr, 0},
+    {eKindToolbar, ICC_BAR_CLASSES, "ToolbarWindow32", ToolbarFirstHandler, ToolbarSecondHandler,
+     ToolbarPreCreate, nullptr, eRecordOwnMouse},
     {eKindMonthCalendar, ICC_DATE_CLASSES, "SysMonthCal32", nullptr, nullptr, nullptr, nullptr, 0},
     {eKindDateTime, ICC_DATE_CLASSES, "SysDateTimePick32", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindEdit, 0, "EDIT", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindListBox, 0, "LISTBOX", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindComboBox, 0, "COMBOBOX", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindButton, 0, "BUTTON", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindCheckbox, 0, "BUTTON", nullptr, nullptr, nullptr, nullptr, 0},
+    {eKindEdit, 0, "EDIT", EditFirstHandler, EditSecondHandler, EditPreCreate, EditPostCreate, 0},
+    {eKindListBox, 0, "LISTBOX", nullptr, ListBoxSecondHandler, ListBoxPreCreate, nullptr, 0},
+    {eKindComboBox, 0, "COMBOBOX", ComboBoxFirstHandler, nullptr, ComboBoxPreCreate, ComboBoxPostCreate, 0},
+    {eKindButton, 0, "BUTTON", nullptr, ButtonSecondHandler, ButtonPreCreate, nullptr, 0},
+    {eKindCheckbox, 0, "BUTTON", nullptr, CheckboxSecondHandler, CheckboxPreCreate, nullptr, 0},
     {eKindTrackBar, ICC_BAR_CLASSES, "msctls_trackbar32", nullptr, nullptr, nullptr, nullptr, 0},
     {eKindAnimation, ICC_ANIMATE_CLASS, "SysAnimate32", nullptr, nullptr, nullptr, nullptr, 0},
     {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
@@ -540,6 +546,11 @@ CUIWin::structOSData* CUIWin::OSWindowGet() {
 
 int32_t CUIWin::OSWindowHas() {
   return WindowHandleGet(this) ? 1 : 0;
+}
+
+int32_t CUIWin::ImageToClipboard() {
+  HWND handle = WindowHandleGet(this);
+  return handle && WindowToClipboard(handle) >= eClipboardDone ? 1 : 0;
 }
 
 int32_t CUIWin::OSWindowCreate() {

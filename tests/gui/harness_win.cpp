@@ -128,9 +128,12 @@ VOID CALLBACK CTimerDriver::Tick(HWND, UINT, UINT_PTR id, DWORD) {
   auto found = Drivers().find(id);
   if (found == Drivers().end()) return;
   CTimerDriver* driver = found->second;
-  if (driver->m_done) return;
+  if (driver->m_done || driver->m_running) return;
   ++driver->m_ticks;
-  if (driver->m_step()) {
+  driver->m_running = true;
+  const bool done = driver->m_step();
+  driver->m_running = false;
+  if (done) {
     driver->m_done = true;
     KillTimer(nullptr, driver->m_timer);
     Drivers().erase(driver->m_timer);
