@@ -130,6 +130,7 @@ if [ "$suite" = transfer ]; then
   run_case read-fault TransferPty.AFailedReadEndsTheWalkAndLeavesTheDatabase 613 7 -f "$data/transfer613.txt" \
     -F "X@2:noreply"
   run_case read-cancel TransferPty.AFailedReadEndsTheWalkAndLeavesTheDatabase 613 7 -f "$data/transfer613.txt"
+  run_case ui-cancel TransferPty.TheUserCancelsThroughTheProgressDialog 613 7 -f "$data/transfer613.txt"
   echo "$passed cases passed, $failed failed"
   [ $failed -eq 0 ]
   exit

@@ -13,6 +13,9 @@
 #include "device/serialport_win.h"
 #include "device/serialpty_testutil.h"
 #include "device/transfercases_testutil.h"
+#include "tests/gui/harness_win.h"
+#include "toolkit/stddialogs.h"
+#include "toolkit/uiapplication.h"
 
 using namespace transfertest;
 using serialpty::ProfileGet;
@@ -195,6 +198,62 @@ TEST_F(TransferPty, AFailedReadEndsTheWalkAndLeavesTheDatabase) {
   const int32_t code = cancel ? eRead613Cancelled : eRead613Record;
   EXPECT_EQ(rig.manager.device613->jobResult, code);
   EXPECT_EQ(rig.host.LastMessage(), ErrorText(code));
+  EXPECT_TRUE(rig.Saved() == before);
+  EXPECT_EQ(rig.manager.DeviceDetect(port), Kind());
+  PortFreeExpect();
+}
+
+// The read as the program runs it: installed in the application object's idle-job slot, run by its
+// message loop with the real progress dialog, whose Cancel the user presses at the second measurement;
+// the error goes to the application's information dialog.
+TEST_F(TransferPty, TheUserCancelsThroughTheProgressDialog) {
+  ASSERT_TRUE(kdgui::HarnessStart());
+  int32_t id = 0, chain = 0;
+  LocationAdd(*rig.db, 1, "Press", eLevelMachine, &id, &chain);
+  LocationAdd(*rig.db, chain, "In", eLevelPoint, &id, &chain);
+  const std::string before = rig.Saved();
+  CUIApplication* app = new CUIApplication();
+  app->title.TextCopy("TessraComm", -1);
+  ASSERT_EQ(app->ApplicationInit(), 1);
+  rig.manager.HostSet(nullptr);  // the manager's own host: the application's dialogs
+  CRVXCommD613* device = rig.manager.Device613Get();
+  const CRecordLocation root = rig.RootLocation();
+  const structNodeKey key = rig.Key(root.recordId);
+  ASSERT_EQ(device->MeaExecute(&root, &key, eReadToDatabase, g_TransmissionBufferName, kMeaOptionRead),
+            eJobStarted);
+  EXPECT_EQ(app->idleJob.function, &CRVXCommD613::MeaExecuteIdle);
+  bool screenshot = false, pressed = false;
+  kdgui::CTimerDriver user(
+      [&] {
+        CUIProgressDialog* progress = app->progressDialog;
+        if (!progress || !progress->StateHas(eStateVisible) || !progress->edit->text.text) return false;
+        const std::string text = progress->edit->text.text;
+        if (!screenshot && text.find("Measurement : 1/") != std::string::npos) {
+          screenshot = kdgui::ScreenshotWindow(progress, "transfer-progress");
+        }
+        if (text.find("Measurement : 2/") == std::string::npos) return false;
+        SendMessageA(WindowHandleGet(progress->ButtonGet(0)), BM_CLICK, 0, 0);
+        pressed = true;
+        return true;
+      },
+      5);
+  kdgui::CTimerDriver quit(
+      [&] {
+        if (app->idleJob.function) return false;
+        PostQuitMessage(0);
+        return true;
+      },
+      20);
+  EXPECT_EQ(CApplication::MessageLoopRun(app), 0);
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(screenshot);
+  EXPECT_EQ(device->jobResult, eRead613Cancelled);
+  ASSERT_NE(app->informationDialog, nullptr);
+  EXPECT_NE(std::string(Text(app->informationDialog->edit->text)).find("Error #-17 has occured !"),
+            std::string::npos);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(app->informationDialog, "transfer-error"));
+  delete app;
+  kdgui::MessagesPump(10, 500);
   EXPECT_TRUE(rig.Saved() == before);
   EXPECT_EQ(rig.manager.DeviceDetect(port), Kind());
   PortFreeExpect();

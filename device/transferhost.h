@@ -92,4 +92,5 @@ class CRVXTransferHost {
 
  private:
   CRVXMain* m_pRoot;
+  int32_t m_cancelled = 0;  // Cancel was pressed during the last progress text
 };
