@@ -214,4 +214,38 @@ TEST(Job2860, RouteFailuresAreShownAndTheReadRolledBack) {
   }
 }
 
+// A database whose appends can be refused.
+class CMeasurementLockedDb : public CRVXDbMea {
+ public:
+  using CRVXDbMea::CRVXDbMea;
+  bool locked = false;
+  int32_t RecordChangeNotify(int32_t operation, int32_t phase, structChange* change) override {
+    if (locked && operation == eChangeAppend && phase == 0) return 0;
+    return CRVXDbMea::RecordChangeNotify(operation, phase, change);
+  }
+};
+
+// A measurement the database does not take is a failure of the read, not a success.
+TEST(Job2860, AMeasurementTheDatabaseRefusesIsAFailure) {
+  C2860 t;
+  ASSERT_TRUE(t.rig.Start("2860-2.2", kMemory));
+  CMeasurementLockedDb db("locked.db");
+  ASSERT_GT(db.DatabaseOpenCheck(), 0);
+  int32_t id = 0, point = 0;
+  LocationAdd(db, 1, "M", eLevelMachine, &id, &point);
+  LocationAdd(db, point, "P", eLevelPoint, &id, &point);
+  CRVXCommD2860* device = t.Device();
+  ASSERT_EQ(device->PortOpen(1, 4800), 1);
+  ASSERT_EQ(device->DeviceConnect(), eConnectDone);
+  ASSERT_EQ(device->CountRead(kCountRegular), 2);
+  ASSERT_NE(device->MachineRecordRead(0), nullptr);
+  ASSERT_NE(device->PointRecordRead(0), nullptr);
+  EXPECT_EQ(device->MeasurementsStore(db, point, 1 | 4), 1);
+  // The types are there; the measurements are refused.
+  db.locked = true;
+  EXPECT_EQ(device->MeasurementsStore(db, point, 1 | 4), -1);
+  EXPECT_EQ(device->MeasurementStore(db, 4), -1);
+  device->PortClose();
+}
+
 }  // namespace

@@ -467,4 +467,24 @@ TEST(Balancing613, RefusalsShowTheirMessages) {
   EXPECT_EQ(b.t.rig.app.slot.function, nullptr);
 }
 
+// The read and the balancing send have blocks of their own: a request while the other is pending is
+// refused with a message and changes nothing of the pending job.
+TEST(Balancing613, APendingJobKeepsItsOwnBlock) {
+  CBalancing b;
+  C613& t = b.t;
+  const CRecordLocation root = t.rig.RootLocation();
+  const structNodeKey rootKey = t.rig.Key(root.recordId);
+  ASSERT_EQ(t.Device()->MeaExecute(&root, &rootKey, eReadToFile, "export.db", kMeaOptionRead), eJobStarted);
+  const CRecordLocation type = t.rig.LocationOf(b.source.typeId);
+  const structNodeKey typeKey = t.rig.Key(b.source.typeId);
+  EXPECT_EQ(t.Device()->MeaExecute(&type, &typeKey, eReadToDatabase, "other.db", kMeaOptionBalancing),
+            eJobRefused);
+  EXPECT_EQ(t.rig.host.LastMessage(), TransferText(eTextTransmissionInProgress));
+  EXPECT_EQ(t.rig.app.slot.function, &CRVXCommD613::MeaExecuteIdle);
+  EXPECT_EQ(t.rig.app.slot.argument, &t.Device()->meaJob);
+  EXPECT_EQ(t.Device()->meaJob.readMode, eReadToFile);
+  EXPECT_STREQ(t.Device()->meaJob.bufferPath.text, "export.db");
+  EXPECT_EQ(t.Device()->balancingJob.device, nullptr);
+}
+
 }  // namespace
