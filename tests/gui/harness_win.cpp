@@ -435,8 +435,9 @@ std::vector<std::string> CPrintTargetMetafile::PageTexts(size_t page) const {
   return texts;
 }
 
-bool CPrintTargetMetafile::PageScreenshot(size_t page, const std::string& name, int scale) const {
-  if (page >= pages.size() || scale < 1) return false;
+structImage CPrintTargetMetafile::PagePixels(size_t page, int scale) const {
+  structImage image;
+  if (page >= pages.size() || scale < 1) return image;
   const int w = pageWidth / scale;
   const int h = pageHeight / scale;
   HDC screen = GetDC(nullptr);
@@ -446,12 +447,17 @@ bool CPrintTargetMetafile::PageScreenshot(size_t page, const std::string& name, 
   RECT all = {0, 0, w, h};
   FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   PlayEnhMetaFile(memory, pages[page], &all);
-  const structImage image = ContextPixels(memory, 0, 0, w, h);
+  image = ContextPixels(memory, 0, 0, w, h);
   SelectObject(memory, before);
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
-  return PngWrite(image, ScreenshotPath(name));
+  return image;
+}
+
+bool CPrintTargetMetafile::PageScreenshot(size_t page, const std::string& name, int scale) const {
+  if (page >= pages.size() || scale < 1) return false;
+  return PngWrite(PagePixels(page, scale), ScreenshotPath(name));
 }
 
 }  // namespace kdgui

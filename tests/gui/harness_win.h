@@ -138,7 +138,8 @@ class CPrintTargetMetafile : public CPrintTarget {
   std::vector<std::string> PageTexts(size_t page) const;
   // The record types of a page.
   std::vector<DWORD> PageRecords(size_t page) const;
-  // A page played back onto white at 1/scale of its size, saved as NAME.png.
+  // A page played back onto white at 1/scale of its size: its pixels, or saved as NAME.png.
+  structImage PagePixels(size_t page, int scale = 4) const;
   bool PageScreenshot(size_t page, const std::string& name, int scale = 4) const;
 
  private:
