@@ -231,7 +231,7 @@ int32_t CRVXCommunication::MeaExecute(int32_t option) {
   structNodeKey key;
   CRecordLocation location;
   location.Clear();
-  if (readMode != eReadToFile && NodeLocationGet(kTreeMeasurements, &key, &location) < 1)
+  if (readMode != eReadToFile && NodeLocationGet(eTreeMeasurements, &key, &location) < 1)
     return eJobNotStarted;
   if (readMode <= eReadToFile) return MeaDeviceExecute(key, location, option);
   // The file modes run at once; a merge that did not run (or failed) is a request not carried out.
@@ -316,7 +316,7 @@ int32_t CRVXCommunication::RouteExecute(int32_t direction) {
   if (!root) return eJobNotStarted;
   structNodeKey key;
   CRecordLocation location;
-  if (NodeLocationGet(kTreeRoutes, &key, &location) < 1 || !root->RouteDbGet(key.database)) {
+  if (NodeLocationGet(eTreeRoutes, &key, &location) < 1 || !root->RouteDbGet(key.database)) {
     return eJobNotStarted;
   }
   if (location.dataKind != eDataLocation) return eJobNotStarted;

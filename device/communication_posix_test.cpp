@@ -113,7 +113,7 @@ TEST(Communication, ReadMeasurementsTakesTheSelectedNodeAndTheDetectedModel) {
   ASSERT_TRUE(rig.Start("724-4.1", "block 1 \"PUMP-01\" size=40 at=16:14 at=17:1E\n"));
   // Nothing selected: nothing starts.
   EXPECT_EQ(rig.manager.MeaExecute(kMeaOptionRead), eJobNotStarted);
-  rig.host.Select(kTreeMeasurements, rig.index, rig.RootLocation().recordId);
+  rig.host.Select(eTreeMeasurements, rig.index, rig.RootLocation().recordId);
   EXPECT_EQ(rig.manager.MeaExecute(kMeaOptionRead), eJobStarted);
   EXPECT_EQ(rig.Run(), 0);
   EXPECT_EQ(rig.manager.device724->jobResult, eJob724Done);
@@ -131,14 +131,14 @@ TEST(Communication, ReadMeasurementsTakesTheSelectedNodeAndTheDetectedModel) {
   EXPECT_NE(rig.host.LastMessage().find("DEVICE 724 V4.1"), std::string::npos) << rig.host.LastMessage();
   EXPECT_EQ(rig.app.slot.function, nullptr);
   // Routes: the model 724 has none.
-  rig.host.Select(kTreeRoutes, rig.index, rig.RootLocation().recordId);
+  rig.host.Select(eTreeRoutes, rig.index, rig.RootLocation().recordId);
   EXPECT_EQ(rig.manager.RouteExecute(kRouteRead), eJobNotStarted);
 }
 
 TEST(Communication, NoCollectorMeansNothingStartsAndTheReportShowsTheDetection) {
   CTransferRig rig;
   ASSERT_TRUE(rig.Start("silent", ""));
-  rig.host.Select(kTreeMeasurements, rig.index, rig.RootLocation().recordId);
+  rig.host.Select(eTreeMeasurements, rig.index, rig.RootLocation().recordId);
   EXPECT_EQ(rig.manager.MeaExecute(kMeaOptionRead), eJobNotStarted);
   const CBuffer* received = nullptr;
   const CBuffer* sent = nullptr;
@@ -178,7 +178,7 @@ TEST(Communication, FileModesMergeTheChosenDatabase) {
     LocationAdd(buffer, machine, "NDE", eLevelPoint, &id, &point);
     ASSERT_EQ(buffer.DatabaseClose(), 1);
   }
-  rig.host.Select(kTreeMeasurements, rig.index, rig.RootLocation().recordId);
+  rig.host.Select(eTreeMeasurements, rig.index, rig.RootLocation().recordId);
   rig.manager.readMode = eReadFromFile;
   rig.manager.bufferPath.TextSet("   ");
   EXPECT_EQ(rig.manager.MeaFileExecute(rig.Key(0), rig.RootLocation()), eMeaFileNoPath);
@@ -243,7 +243,7 @@ TEST(Communication, RouteCheckFindsDuplicateMachinesAndPoints) {
       LocationAdd(db, b, "Fan 2", eLevelMachine, &id, &m2);
       LocationAdd(db, m2, "DE", eLevelPoint, &id, &p);
     }
-    rig.host.Select(kTreeRoutes, rig.index, siteId);
+    rig.host.Select(eTreeRoutes, rig.index, siteId);
     CVerifyAction action;
     EXPECT_EQ(rig.manager.RouteVerifySelected(&action), c.result);
     EXPECT_EQ(action.calls, c.result == 0 ? 1 : 0);
@@ -256,9 +256,9 @@ TEST(Communication, RouteCheckCannotRunWithoutALocationInMemory) {
   CVerifyAction action;
   // Nothing selected; the database node; a record that does not exist.
   EXPECT_EQ(rig.manager.RouteVerifySelected(&action), 0);
-  rig.host.Select(kTreeRoutes, rig.index, rig.RootLocation().recordId);
+  rig.host.Select(eTreeRoutes, rig.index, rig.RootLocation().recordId);
   EXPECT_EQ(rig.manager.RouteVerifySelected(&action), 0);
-  rig.host.Select(kTreeRoutes, rig.index, 999);
+  rig.host.Select(eTreeRoutes, rig.index, 999);
   EXPECT_EQ(rig.manager.RouteVerifySelected(&action), 0);
   EXPECT_EQ(action.calls, 0);
 }

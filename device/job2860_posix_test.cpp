@@ -30,7 +30,7 @@ class C2860 {
   // The route read or write of the location.
   int32_t Route(bool read, int32_t recordId) {
     const CRecordLocation node = rig.LocationOf(recordId);
-    const structNodeKey key = rig.Key(node.recordId, kTreeRoutes);
+    const structNodeKey key = rig.Key(node.recordId, eTreeRoutes);
     EXPECT_EQ(read ? Device()->RouteReadExecute(&node, &key) : Device()->RouteWriteExecute(&node, &key),
               eJobStarted);
     rig.Run();
@@ -172,6 +172,25 @@ TEST(Job2860, AnEmptyRouteIsNotWrittenAndARefusedPointIsTold) {
   EXPECT_EQ(t.Route(false, route.siteId), eRouteWrite2860Done);
   EXPECT_EQ(t.rig.host.LastMessage(), "Measurement \"Press In 0\" was rejected!\nError #: -2");
   EXPECT_EQ(RouteArea(t.rig.sim.Device().Memory2860Get()), "0 Press / 0 Out 1\n1 Fan / 0 Fan DE 256\n");
+}
+
+// A machine with more points than the collector's 8-bit point numbers can tell apart is refused
+// before anything is written: the route memory stays as it was.
+TEST(Job2860, ARouteThatDoesNotFitIsRefusedBeforeTheWrite) {
+  C2860 t;
+  int32_t id = 0, site = 0, machine = 0, point = 0, c = 0;
+  LocationAdd(*t.rig.db, 1, "Big", eLevelGroup, &site, &c);
+  LocationAdd(*t.rig.db, c, "Mill", eLevelMachine, &id, &machine);
+  for (int32_t i = 0; i < 257; ++i) {
+    LocationAdd(*t.rig.db, machine, ("P" + std::to_string(i)).c_str(), eLevelPoint, &id, &point);
+    TypeAdd(*t.rig.db, point, kMeaTypeSpeed, 0, &id, &c);
+  }
+  ASSERT_TRUE(t.rig.Start("2860-2.1", kMemory));
+  EXPECT_EQ(t.Route(false, site), eRouteWrite2860TooLarge);
+  EXPECT_EQ(t.rig.host.LastMessage().find(ErrorText(eRouteWrite2860TooLarge)), 0u)
+      << t.rig.host.LastMessage();
+  EXPECT_EQ(RouteArea(t.rig.sim.Device().Memory2860Get()), "0 Route hall / 0 R1 133\n");
+  EXPECT_EQ(t.rig.port.PortIsOpen(), 0);
 }
 
 TEST(Job2860, RouteFailuresAreShownAndTheReadRolledBack) {

@@ -34,7 +34,7 @@ class C613 {
   // The route read or write of the location.
   int32_t Route(int32_t direction, int32_t recordId) {
     const CRecordLocation node = rig.LocationOf(recordId);
-    const structNodeKey key = rig.Key(node.recordId, kTreeRoutes);
+    const structNodeKey key = rig.Key(node.recordId, eTreeRoutes);
     EXPECT_EQ(Device()->RouteExecute(&node, &key, direction), eJobStarted);
     rig.Run();
     return Device()->routeResult;
@@ -350,7 +350,7 @@ TEST(Route613, FailuresAreShownAndTheCollectorLeftAtItsRestingRate) {
     t.rig.port.openFails = c.openFails;
     t.rig.host.backupFails = c.backupFails;
     const CRecordLocation node = t.rig.LocationOf(c.direction == kRouteRead ? route.targetId : route.siteId);
-    const structNodeKey key = t.rig.Key(node.recordId, kTreeRoutes);
+    const structNodeKey key = t.rig.Key(node.recordId, eTreeRoutes);
     ASSERT_EQ(t.Device()->RouteExecute(&node, &key, c.direction), eJobStarted);
     t.Device()->routeResult = 0;
     EXPECT_EQ(t.rig.Run(), c.job < 1 ? c.job : 0);

@@ -151,7 +151,7 @@ void CRouteVerify::CMachineScan::ReportPair(const char* a, const char* b) {
 int32_t CRVXCommunication::RouteVerifySelected(CRouteVerify::CAction* action) {
   structNodeKey key;
   CRecordLocation location;
-  if (NodeLocationGet(kTreeRoutes, &key, &location) < 1) return 0;
+  if (NodeLocationGet(eTreeRoutes, &key, &location) < 1) return 0;
   CRVXDbRoute* route = root->RouteDbGet(key.database);
   if (!route) return 0;
   return RouteVerify(route, key.recordId, action);

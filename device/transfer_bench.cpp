@@ -264,7 +264,7 @@ std::vector<structJobRun> JobsMeasure() {
       "613 read at 57600 (300 records)", "613", Memory613(10, 5, 6),
       [](CRVXCommunication& m, CRVXDbMea& db, uint16_t index) {
         const CRecordLocation root = RootOf(db);
-        const structNodeKey key = KeyOf(index, root.recordId, kTreeMeasurements);
+        const structNodeKey key = KeyOf(index, root.recordId, eTreeMeasurements);
         return m.Device613Get()->MeaExecute(&root, &key, eReadToDatabase, g_TransmissionBufferName,
                                             kMeaOptionRead) == eJobStarted;
       },
@@ -285,7 +285,7 @@ std::vector<structJobRun> JobsMeasure() {
         }
         db.RecordReadFound(siteId, eSelectRecordId);
         const CRecordLocation node = db.location;
-        const structNodeKey key = KeyOf(index, node.recordId, kTreeRoutes);
+        const structNodeKey key = KeyOf(index, node.recordId, eTreeRoutes);
         return m.Device613Get()->RouteExecute(&node, &key, kRouteWrite) == eJobStarted;
       },
       300));
@@ -293,7 +293,7 @@ std::vector<structJobRun> JobsMeasure() {
       "2860 read at 4800 (300 records)", "2860-2.2", Memory2860(20, 5),
       [](CRVXCommunication& m, CRVXDbMea& db, uint16_t index) {
         const CRecordLocation root = RootOf(db);
-        const structNodeKey key = KeyOf(index, root.recordId, kTreeMeasurements);
+        const structNodeKey key = KeyOf(index, root.recordId, eTreeMeasurements);
         return m.Device2860Get()->MeaExecute(&key, &root, 1) == eJobStarted;
       },
       300));

@@ -170,7 +170,7 @@ class CDatabaseRig {
     return l;
   }
   // The key of a node of the database.
-  structNodeKey Key(int32_t recordId, uint16_t tree = kTreeMeasurements) const {
+  structNodeKey Key(int32_t recordId, uint16_t tree = eTreeMeasurements) const {
     structNodeKey k;
     k.database = index;
     k.tree = tree;

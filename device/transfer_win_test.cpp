@@ -47,7 +47,7 @@ class TransferPty : public ::testing::Test {
   // "Read measurements" in the mode through the manager (the model detected), run to its end.
   int32_t Read(int32_t mode) {
     rig.manager.readMode = mode;
-    rig.host.Select(kTreeMeasurements, rig.index, rig.RootLocation().recordId);
+    rig.host.Select(eTreeMeasurements, rig.index, rig.RootLocation().recordId);
     const int32_t started = rig.manager.MeaExecute(kMeaOptionRead);
     if (started == eJobStarted) {
       EXPECT_LT(rig.Run(), 1);
@@ -134,13 +134,13 @@ TEST_F(TransferPty, RouteWriteThenReadRoundTrips) {
     site = route.siteId, target = route.targetId, targetChain = route.targetChain;
     readBack = CRoute613::ReadBack();
   }
-  rig.host.Select(kTreeRoutes, rig.index, site);
+  rig.host.Select(eTreeRoutes, rig.index, site);
   CRVXCommunication::CRouteVerify::CAction action;
   ASSERT_EQ(rig.manager.RouteVerifySelected(&action), 1);
   ASSERT_EQ(rig.manager.RouteExecute(kRouteWrite), eJobStarted);
   rig.Run();
   EXPECT_TRUE(rig.host.messages.empty()) << rig.host.LastMessage();
-  rig.host.Select(kTreeRoutes, rig.index, target);
+  rig.host.Select(eTreeRoutes, rig.index, target);
   ASSERT_EQ(rig.manager.RouteExecute(kRouteRead), eJobStarted);
   rig.Run();
   EXPECT_TRUE(rig.host.messages.empty()) << rig.host.LastMessage();
@@ -153,7 +153,7 @@ TEST_F(TransferPty, RouteWriteThenReadRoundTrips) {
 TEST_F(TransferPty, BalancingResultBecomesTheFirstMeasurement) {
   const std::string fixture = serialpty::EnvironmentGet("KD_SIM_FIXTURE");
   CBalancingSource source(rig, eDeviceKind613V50);
-  rig.host.Select(kTreeMeasurements, rig.index, source.typeId);
+  rig.host.Select(eTreeMeasurements, rig.index, source.typeId);
   ASSERT_EQ(rig.manager.MeaExecute(kMeaOptionBalancing), eJobStarted);
   rig.Run();
   EXPECT_EQ(rig.manager.device613->balancingResult, eBalancingDone);

@@ -7,6 +7,13 @@
 // and the backup, roll-back and check of the measurement domain. The measurement and route trees
 // derive from it and give the communication manager their own (CRVXCommunication::HostSet), so that the
 // jobs reach the screens only through this interface.
+//
+// Ownership: the host belongs to whoever made it (the screens); the manager keeps a pointer only and
+// falls back on a default host of its own while none is set, so a host must be taken away
+// (HostSet(nullptr)) before it is deleted. The host does not own the data root, and the databases and
+// the measurement series it hands out belong to the data root and the application. Texts passed in
+// are read during the call only. Every call is made on the thread of the message loop, from inside the
+// running job.
 #pragma once
 
 #include <cstdint>
@@ -15,15 +22,20 @@ class CMeasurements;
 class CRVXDbMea;
 class CRVXMain;
 
-// The key of a tree node: the database index, the tree and the record id.
+// The key of a tree node, the data of every tree item: the database's position in the data root's
+// list, the tree (enumTreeKind) and the record id of the node's record (for a database item the
+// record of its property 0 in the measurement tree, of property 1 in the route tree).
 struct structNodeKey {
   uint16_t database = 0;
   uint16_t tree = 0;
   int32_t recordId = 0;
 };
+static_assert(sizeof(structNodeKey) == 8, "a node key is eight bytes");
 // The trees of structNodeKey::tree.
-constexpr uint16_t kTreeMeasurements = 0;
-constexpr uint16_t kTreeRoutes = 1;
+enum enumTreeKind : uint16_t {
+  eTreeMeasurements = 0,
+  eTreeRoutes = 1,
+};
 
 // Results of CRVXTransferHost::DatabaseRestore.
 enum enumDatabaseRestore : int32_t {
@@ -62,7 +74,7 @@ class CRVXTransferHost {
 
   // --- Trees ---
 
-  // The node selected in the tree (kTreeMeasurements, kTreeRoutes) into key: 1; 0 when nothing is
+  // The node selected in the tree (eTreeMeasurements, eTreeRoutes) into key: 1; 0 when nothing is
   // selected or there is no such tree (the base has none).
   virtual int32_t NodeSelectedGet(uint16_t tree, structNodeKey* key);
   // After a transfer into the database: the measurement tree renews the texts of its selected item
