@@ -375,6 +375,24 @@ TEST_F(DbDamage, PartialEntryAtTheEndIsNeverRead) {
   index.IndexClose();
 }
 
+// A position so large that a shift would carry it past the file's range is refused in both modes:
+// on disk its block stays as it was.
+TEST_F(DbDamage, AShiftPastTheLargestPositionIsRefused) {
+  const Bytes file = Join(
+      {IndexHeader(), IndexEntry(1, 1, 1, 0, 2, 0, 0, 50), IndexEntry(2, 1, 1, INT32_MAX - 3, 3, 0, 0, 50)});
+  for (int32_t mode : {static_cast<int32_t>(eFileModeUpdate), eFileModeUpdate | eFileModeMemory}) {
+    SCOPED_TRACE(mode);
+    FileWrite(kIndexName, file);
+    CIndexFile index;
+    ASSERT_EQ(index.FileOpen(kIndexName.c_str(), mode), 1);
+    EXPECT_EQ(index.EntriesShift(10, 7), -1);
+    index.IndexClose();
+    if (!(mode & eFileModeMemory)) {
+      EXPECT_EQ(FileRead(kIndexName), file);
+    }
+  }
+}
+
 TEST_F(DbDamage, StaleIndexFromACrashIsCutWhenOpened) {
   FileWrite(kName, Sound());
   // A leftover index with more entries than the database has records.

@@ -400,11 +400,17 @@ int32_t CFileIndex::EntriesShift(int32_t position, int32_t change) {
     for (int32_t i = 0; i < n; ++i) {
       uint8_t* p = readBuffer.data + kIndexEntrySize * i;
       const int32_t at = BytesI32Get(p + 12);
-      if (at > position) {
-        BytesI32Put(p + 12, at + change);
-        dirty = true;
-        ++changed;
+      if (at <= position) continue;
+      const int64_t moved = static_cast<int64_t>(at) + change;
+      if (moved < 0 || moved > INT32_MAX) {
+        // Corruption: a position the file cannot have. This block stays as it is on disk (the
+        // buffer is read again), the blocks before it stay changed.
+        readPosition = -1;
+        return -1;
       }
+      BytesI32Put(p + 12, static_cast<int32_t>(moved));
+      dirty = true;
+      ++changed;
     }
     if (dirty && (!IoSeek(this, blockPosition) || !IoWrite(this, readBuffer.data, n * kIndexEntrySize, 1))) {
       readPosition = -1;
