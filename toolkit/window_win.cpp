@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "foundation/os/gdi_win.h"
+#include "toolkit/controls_win.h"
 #include "toolkit/draw.h"
 
 structWindowClassRow g_WindowClassTable[] = {
@@ -13,11 +14,11 @@ structWindowClassRow g_WindowClassTable[] = {
     {eKindToolbar, ICC_BAR_CLASSES, "ToolbarWindow32", nullptr, nullptr, nullptr, nullptr, eRecordOwnMouse},
     {eKindMonthCalendar, ICC_DATE_CLASSES, "SysMonthCal32", nullptr, nullptr, nullptr, nullptr, 0},
     {eKindDateTime, ICC_DATE_CLASSES, "SysDateTimePick32", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindEdit, 0, "EDIT", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindListBox, 0, "LISTBOX", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindComboBox, 0, "COMBOBOX", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindButton, 0, "BUTTON", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindCheckbox, 0, "BUTTON", nullptr, nullptr, nullptr, nullptr, 0},
+    {eKindEdit, 0, "EDIT", EditFirstHandler, EditSecondHandler, EditPreCreate, EditPostCreate, 0},
+    {eKindListBox, 0, "LISTBOX", nullptr, ListBoxSecondHandler, ListBoxPreCreate, nullptr, 0},
+    {eKindComboBox, 0, "COMBOBOX", ComboBoxFirstHandler, nullptr, ComboBoxPreCreate, ComboBoxPostCreate, 0},
+    {eKindButton, 0, "BUTTON", nullptr, ButtonSecondHandler, ButtonPreCreate, nullptr, 0},
+    {eKindCheckbox, 0, "BUTTON", nullptr, CheckboxSecondHandler, CheckboxPreCreate, nullptr, 0},
     {eKindTrackBar, ICC_BAR_CLASSES, "msctls_trackbar32", nullptr, nullptr, nullptr, nullptr, 0},
     {eKindAnimation, ICC_ANIMATE_CLASS, "SysAnimate32", nullptr, nullptr, nullptr, nullptr, 0},
     {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0},

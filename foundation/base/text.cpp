@@ -1,5 +1,7 @@
 #include "foundation/base/text.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -205,6 +207,36 @@ int32_t TextReplaceAll(char* buffer, int32_t size, const char* search, const cha
     from = found + withLength;
   }
   return count;
+}
+
+int32_t TextReplaceAllGrow(CStr& text, const char* search, const char* replacement) {
+  if (!text.text || !search || !*search) return 0;
+  if (!replacement) replacement = "";
+  const int64_t searchLength = TextLength(search);
+  int64_t count = 0;
+  for (const char* p = std::strstr(text.text, search); p; p = std::strstr(p + searchLength, search)) ++count;
+  if (count < 1) return 0;
+  const int64_t withLength = TextLength(replacement);
+  const int64_t length = text.TextLength() + count * (withLength - searchLength);
+  if (length > INT32_MAX - 1) return 0;
+  // Built apart, so that the replacement may come from the text itself.
+  CStr result(static_cast<int32_t>(length) + 1);
+  char* out = result.text;
+  int32_t done = 0;
+  for (const char* p = text.text; *p;) {
+    if (std::strncmp(p, search, static_cast<size_t>(searchLength)) == 0) {
+      std::memcpy(out, replacement, static_cast<size_t>(withLength));
+      out += withLength;
+      p += searchLength;
+      ++done;
+    } else {
+      *out++ = *p++;
+    }
+  }
+  *out = 0;
+  if (text.size < result.size) text.SizeSet(result.size);
+  std::memcpy(text.text, result.text, static_cast<size_t>(out - result.text) + 1);
+  return done;
 }
 
 int32_t CStr::TextInsert(int32_t position, const char* source, int32_t length, int32_t step) {

@@ -89,6 +89,10 @@ int32_t TextReplaceFirst(char* buffer, int32_t size, const char* search, const c
 // empty (or null) replacement deletes. Whole or nothing: kEditNoRoom when the text with every
 // replacement would not fit the size (nothing changed). Returns the number of replacements done.
 int32_t TextReplaceAll(char* buffer, int32_t size, const char* search, const char* replacement);
+// Replaces every occurrence of search (exact case) in the text by the replacement, growing the buffer
+// as needed (an empty or null replacement deletes); the text after a replacement is searched from
+// behind it. Returns the number of replacements; 0 for an empty or null search or no text.
+int32_t TextReplaceAllGrow(CStr& text, const char* search, const char* replacement);
 // Removes the section from the first occurrence of separator (exact) up to before its next occurrence;
 // with one occurrence the text is cut there; no occurrence changes nothing. Returns 1.
 int32_t TextSectionRemove(CStr& text, const char* separator);

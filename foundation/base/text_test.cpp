@@ -294,6 +294,37 @@ TEST(TextEdit, StrInsertGrows) {
   EXPECT_EQ(Text(self), "abcabc");
 }
 
+TEST(TextEdit, ReplaceAllGrowMakesRoom) {
+  struct {
+    int32_t size;
+    const char* text;
+    const char* search;
+    const char* replacement;
+    int32_t result;
+    const char* expect;
+  } cases[] = {
+      {4, "a\nb", "\n", "\r\n", 1, "a\r\nb"},  // grows past the buffer
+      {4, "\n\n\n", "\n", "\r\n", 3, "\r\n\r\n\r\n"},
+      {16, "a\r\nb\r\n", "\r\n", "\n", 2, "a\nb\n"},
+      {16, "aaa", "aa", "", 1, "a"},  // occurrences do not overlap
+      {16, "aaa", "a", "aa", 3, "aaaaaa"},
+      {16, "AbAB", "ab", "-", 0, "AbAB"},  // exact case
+      {16, "abc", "", "x", 0, "abc"},
+      {16, "abc", "b", nullptr, 1, "ac"},
+  };
+  for (const auto& c : cases) {
+    CStr s(c.text, -1);
+    s.SizeSet(c.size);
+    EXPECT_EQ(TextReplaceAllGrow(s, c.search, c.replacement), c.result) << c.text;
+    EXPECT_EQ(Text(s), c.expect);
+  }
+  CStr none;
+  EXPECT_EQ(TextReplaceAllGrow(none, "a", "b"), 0);
+  CStr self("x-y", -1);
+  EXPECT_EQ(TextReplaceAllGrow(self, "-", self.text), 1);
+  EXPECT_EQ(Text(self), "xx-yy");
+}
+
 TEST(TextEdit, CharReplaceSectionsAndAdd) {
   CStr s("a.b.c", -1);
   EXPECT_EQ(s.CharReplace('.', '/'), 2);
