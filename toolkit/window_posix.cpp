@@ -1,12 +1,6 @@
 // Native stand-in for the window layer: without a window system a window's native part is only its
 // state (exists, visible, enabled), so that the tree logic above it runs and is tested natively.
-#include "toolkit/window.h"
-
-struct structWindowOSData {
-  int32_t exists;
-  int32_t visible;
-  int32_t enabled;
-};
+#include "toolkit/window_posix.h"
 
 void* CUIWin::OSDataCreate() {
   return OSRecordCreate(sizeof(structWindowOSData));

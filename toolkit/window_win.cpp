@@ -8,10 +8,14 @@
 #include "foundation/os/gdi_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/draw.h"
+#include "toolkit/toolbar_win.h"
+#include "toolkit/tree_win.h"
 
 structWindowClassRow g_WindowClassTable[] = {
-    {eKindTree, ICC_TREEVIEW_CLASSES, "SysTreeView32", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindToolbar, ICC_BAR_CLASSES, "ToolbarWindow32", nullptr, nullptr, nullptr, nullptr, eRecordOwnMouse},
+    {eKindTree, ICC_TREEVIEW_CLASSES, "SysTreeView32", TreeFirstHandler, TreeSecondHandler, TreePreCreate,
+     nullptr, 0},
+    {eKindToolbar, ICC_BAR_CLASSES, "ToolbarWindow32", ToolbarFirstHandler, ToolbarSecondHandler,
+     ToolbarPreCreate, nullptr, eRecordOwnMouse},
     {eKindMonthCalendar, ICC_DATE_CLASSES, "SysMonthCal32", nullptr, nullptr, nullptr, nullptr, 0},
     {eKindDateTime, ICC_DATE_CLASSES, "SysDateTimePick32", nullptr, nullptr, nullptr, nullptr, 0},
     {eKindEdit, 0, "EDIT", EditFirstHandler, EditSecondHandler, EditPreCreate, EditPostCreate, 0},
