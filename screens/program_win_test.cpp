@@ -1,0 +1,221 @@
+// The program's application object under Wine, driven as a user's clicks arrive: the panes of each word
+// of view flags, the databases opened at the first show (a damaged one with its repair question), the
+// node keys after a database closes, and the screenshots of the main window.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "domain/dataroot.h"
+#include "screens/commscreens.h"
+#include "screens/databases.h"
+#include "screens/mainwindow.h"
+#include "screens/measurements.h"
+#include "tests/gui/harness_win.h"
+#include "tests/workdir.h"
+#include "toolkit/window_win.h"
+#include "tools/sample/sampledata.h"
+
+namespace {
+
+// The program with a hook in its message pump: the test plays the user inside waiting dialogs.
+class CTestComm : public CUIComm {
+ public:
+  using CUIComm::CUIComm;
+  int32_t MessagesProcess() override {
+    if (step) step();
+    return CUIComm::MessagesProcess();
+  }
+  std::function<void()> step;
+};
+
+// Presses a button of a button dialog as its control reports it.
+void ButtonClick(CUIDialogButtons* dialog, int32_t index) {
+  CUIWinButton* button = dialog ? dialog->ButtonGet(index) : nullptr;
+  if (button && WindowHandleGet(button)) SendMessageA(WindowHandleGet(button), BM_CLICK, 0, 0);
+}
+
+// Answers the application's question dialog with the button whenever it is open; counts the questions.
+struct structAnswer {
+  int32_t button = eNo;
+  std::vector<std::string> questions;
+  void Step(CUIApplication* app) {
+    CUIDialogEdit* dialog = app->textDialog;
+    if (!dialog || !dialog->StateHas(eStateVisible)) return;
+    questions.push_back(dialog->edit->text.text ? dialog->edit->text.text : "");
+    ButtonClick(dialog, dialog->ButtonIndexGet(static_cast<enumButton>(button)));
+  }
+};
+
+// A working folder with the program's pictures and sample databases, and the program built on a data
+// root there.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(kdgui::HarnessStart());
+    std::error_code error;
+    std::filesystem::create_directory_symlink(kdgui::SourcePath("Resources"), "Resources", error);
+    if (error)
+      std::filesystem::copy(kdgui::SourcePath("Resources"), "Resources",
+                            std::filesystem::copy_options::recursive, error);
+  }
+  void TearDown() override { Stop(); }
+
+  // Writes the databases (the first is the data root's default, the others are added) and starts the
+  // program with the view flags.
+  void Start(uint32_t flags, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      ASSERT_EQ(SampleDatabaseWrite(name.c_str(), g_SampleRoutes, g_SampleRouteCount), eSampleDone) << name;
+    }
+    root = new CRVXComm();
+    for (size_t i = 1; i < names.size(); ++i)
+      ASSERT_EQ(root->DatabaseAdd(names[i].c_str(), -1), eDatabaseAdded);
+    app = new CTestComm(root, flags);
+    root->AppSet(app);
+    app->step = [this] { answer.Step(app); };
+    ASSERT_GT(app->ApplicationInit(), 0);
+    kdgui::MessagesPump();
+  }
+  void Stop() {
+    if (app) app->step = [this] { answer.Step(app); };
+    delete root;  // deletes the application object first
+    root = nullptr;
+    app = nullptr;
+  }
+  CUIMeaData* MeaTree() { return app->MeaTreeGet(); }
+
+  kdtest::CWorkDirTemp dir;
+  CRVXComm* root = nullptr;
+  CTestComm* app = nullptr;
+  structAnswer answer;
+};
+
+std::string R(const CIntRect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+TEST_F(ProgramTest, PanesOfEachViewFlagWordInTheMainWindow) {
+  struct Case {
+    uint32_t flags;
+    const char* screenshot;
+  };
+  const Case cases[] = {
+      {0x509, "Program-0x509"}, {0x181, "Program-0x181"}, {0x2B, "Program-0x2B"}, {0x10B, "Program-0x10B"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screenshot);
+    Start(c.flags, {"Database\\Routes.db"});
+    CIntRect client;
+    app->InnerRectGet(client);
+    const int32_t w = client.Width();
+    const int32_t h = client.Height();
+    CUIDatabases* databases = app->databases;
+    ASSERT_NE(databases, nullptr);
+    // Every pane exists whatever the flags; the word decides who gets room.
+    ASSERT_NE(app->measurements, nullptr);
+    ASSERT_NE(app->communication, nullptr);
+    const bool side = c.flags & (eViewMeasurements | eViewCommunication);
+    EXPECT_EQ(databases->Width(), side ? w / 3 : w) << R(*databases);
+    EXPECT_EQ(app->measurements->IsEmpty(), (c.flags & eViewMeasurements) ? 0 : 1) << R(*app->measurements);
+    EXPECT_EQ(app->communication->IsEmpty(), (c.flags & eViewCommunication) ? 0 : 1)
+        << R(*app->communication);
+    if ((c.flags & eViewMeasurements) && (c.flags & eViewCommunication)) {
+      EXPECT_EQ(app->measurements->Height(), h / 2);
+    }
+    // The columns' panes share the height among the shown ones.
+    const int32_t shown = ((c.flags & eViewMeaTree) ? 1 : 0) + ((c.flags & eViewRouteTree) ? 1 : 0) +
+                          ((c.flags & eViewBearings) ? 1 : 0);
+    CIntRect inner;
+    databases->InnerRectGet(inner);
+    const int32_t share = shown ? inner.Height() / shown : 0;
+    EXPECT_EQ(databases->meaPane->Height(), (c.flags & eViewMeaTree) ? share : 0);
+    EXPECT_EQ(databases->routePane->Height(), (c.flags & eViewRouteTree) ? share : 0);
+    EXPECT_EQ(databases->bearings->Height(), (c.flags & eViewBearings) ? share : 0);
+    // Both trees hold the database whether they have room or not.
+    CUIMeaData::structItem item;
+    EXPECT_EQ(MeaTree()->RootItemFind(0, &item), 1);
+    EXPECT_EQ(app->RouteTreeGet()->RootItemFind(0, &item), 1);
+    EXPECT_STREQ(item.text.text, "Database\\Routes.db");
+    // "Read routes" only with 0x200.
+    CUIWinButton* read = app->communication->routeScreen->ButtonGet(CUICommRoute::eButtonRouteRead);
+    EXPECT_EQ(read->StateHas(eStateVisible), (c.flags & eViewRouteRead) ? 1 : 0);
+    kdgui::ScreenshotWindow(app, c.screenshot);
+    Stop();
+  }
+}
+
+TEST_F(ProgramTest, ClosingTheMiddleOfThreeDatabasesRenumbersTheKeys) {
+  Start(0x0B, {"Database\\Routes.db", "Database\\Second.db", "Database\\Third.db"});
+  CUIMeaData* tree = MeaTree();
+  CUIMeaData::structItem third;
+  ASSERT_EQ(tree->RootItemFind(2, &third), 1);
+  // The children of the third database, made before the close.
+  ASSERT_EQ(tree->ItemExpand(&third), 1);
+  CUIMeaData::structItem child;
+  ASSERT_EQ(tree->ItemChildGet(&third, &child), 1);
+  ASSERT_NE(tree->NodeKeyOf(&child), nullptr);
+  EXPECT_EQ(tree->NodeKeyOf(&child)->database, 2);
+
+  ASSERT_EQ(tree->DatabaseClose(1, 1), eCloseDone);
+  ASSERT_EQ(root->DatabaseClose(1), 1);
+  std::vector<std::string> captions;
+  for (uint16_t n = 0; n < 3; ++n) {
+    CUIMeaData::structItem item;
+    if (tree->RootItemFind(n, &item) < 1) continue;
+    captions.push_back(item.text.text);
+    EXPECT_EQ(tree->NodeKeyOf(&item)->database, n);
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"Database\\Routes.db", "Database\\Third.db"}));
+  // The child follows its database: it names the third database, now at position 1.
+  ASSERT_EQ(tree->RootItemFind(1, &third), 1);
+  ASSERT_EQ(tree->ItemChildGet(&third, &child), 1);
+  EXPECT_EQ(tree->NodeKeyOf(&child)->database, 1);
+  CRVXDbMea* db = nullptr;
+  ASSERT_NE(tree->NodeItemRead(&child, nullptr, &db), nullptr);
+  EXPECT_EQ(db, root->DatabaseGet(1));
+  EXPECT_TRUE(answer.questions.empty());
+}
+
+// Damages a record of the database file in the middle (its magic).
+void Damage(const std::string& name) {
+  std::string bytes = kdtest::BytesGet(name);
+  const size_t at = bytes.find("_KwDxXi_ReCoRd_", bytes.size() / 2);
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 3] = '#';
+  kdtest::BytesPut(name, bytes);
+}
+
+TEST_F(ProgramTest, ADamagedDatabaseAtStartAsksForTheRepair) {
+  for (int32_t yes = 0; yes < 2; ++yes) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    ASSERT_EQ(SampleDatabaseWrite("Database\\Routes.db", g_SampleRoutes, g_SampleRouteCount), eSampleDone);
+    Damage("Database\\Routes.db");
+    const std::string damaged = kdtest::BytesGet("Database\\Routes.db");
+    answer.button = yes ? eYes : eNo;
+    answer.questions.clear();
+    Start(kViewFlagsProgram, {});
+    ASSERT_FALSE(answer.questions.empty());
+    EXPECT_EQ(answer.questions[0].find("Selected database has errors!"), 0u) << answer.questions[0];
+    CUIMeaData::structItem item;
+    if (yes) {
+      EXPECT_TRUE(kdtest::Exists("Database\\Routes.db-fail"));
+      EXPECT_EQ(kdtest::BytesGet("Database\\Routes.db-fail"), damaged);
+      EXPECT_EQ(MeaTree()->RootItemFind(0, &item), 1);
+      kdgui::ScreenshotWindow(app, "Program-repaired");
+    } else {
+      EXPECT_EQ(MeaTree()->RootItemFind(0, &item), 0);
+      EXPECT_FALSE(kdtest::Exists("Database\\Routes.db-fail"));
+    }
+    Stop();
+    if (!yes) {
+      // Answered No: the file is left byte for byte as it was.
+      EXPECT_EQ(kdtest::BytesGet("Database\\Routes.db"), damaged);
+    }
+    std::filesystem::remove_all("Database");
+  }
+}
+
+}  // namespace
