@@ -38,7 +38,8 @@ int32_t TransmissionTakeBack(CUIMeaData& tree, uint16_t n, bool undo) {
   } else {
     // The file name outlives the close: the database object stays in the data root's list.
     CStr name(db->databaseFile.FileNameGet(), -1);
-    if (tree.DatabaseClose(n, 1) < 1) return eRestoreCloseFailed;
+    // A database whose file is not open has nothing to close: its files change places all the same.
+    if (db->file && tree.DatabaseClose(n, 1) < 1) return eRestoreCloseFailed;
     TransmissionFilesRestore(name.text, undo);
     if (tree.DatabaseReopen(n) < 1) return eRestoreReopenFailed;
   }

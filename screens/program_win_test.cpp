@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -216,6 +217,105 @@ TEST_F(ProgramTest, ADamagedDatabaseAtStartAsksForTheRepair) {
     }
     std::filesystem::remove_all("Database");
   }
+}
+
+// The first measurement type of the sample (Plant A / Pump 1 / Drive end / velocity): its own chain.
+int32_t FirstTypeChain(CRVXDbMea& db) {
+  EXPECT_TRUE(db.PropertyRead(0));
+  int32_t chain = db.location.ownChainId;
+  for (int32_t depth = 0; depth < 4; ++depth) {
+    CRecord work;
+    CRecord::structChainScan scan;
+    EXPECT_GT(db.ChainScanBegin(chain, &scan, &work), 0);
+    EXPECT_GT(db.ChainScanNextRecord(&scan), 0);
+    chain = work.location.ownChainId;
+    RecordReadBufferRelease(&scan);
+  }
+  return chain;
+}
+
+// Appends a model 613 velocity measurement as a transfer does: marked as the last transmission.
+void TransmittedAdd(CRVXDbMea& db, int32_t chain) {
+  CRVXDbMea::MeasurementStruct m;
+  m.deviceType = 4;
+  m.deviceKind = 'A';
+  m.raw.BufferReset(30, 30);
+  const uint8_t head[] = {'A', 1, 0, 0, 0x30, 0x20, 0x10, 0x14, 0x02, 0x24, 1, 0, 1};
+  memcpy(m.raw.data, head, sizeof head);
+  db.location.Clear();
+  ASSERT_GT(db.MeasurementWrite(m), 0);
+  db.location.appBits |= kUserBitTransmission;
+  ASSERT_GT(db.MeasurementAppend(chain), 0);
+}
+
+TEST_F(ProgramTest, TheLastTransmissionRemovedAndRestoredInMemory) {
+  Start(0x0B, {"Database\\Routes.db"});
+  CUIMeaData* tree = MeaTree();
+  CRVXDbMea* db = root->DatabaseGet(0);
+  ASSERT_NE(db, nullptr);
+  EXPECT_EQ(tree->DatabaseBackup(0), 1);  // in memory: nothing to copy
+  EXPECT_FALSE(kdtest::Exists("database\\routes.db.backup"));
+  TransmittedAdd(*db, FirstTypeChain(*db));
+  CUIMeaData::structItem top;
+  ASSERT_EQ(tree->RootItemFind(0, &top), 1);
+  ASSERT_NE(tree->DatabaseCheck(tree->NodeKeyOf(&top)), nullptr);
+  EXPECT_EQ(tree->RestorePossible(0), 1);
+  EXPECT_EQ(tree->RestoreUndoPossible(0), 0);
+  // As the toolbar's buttons call them, each time with the database's item expanded before.
+  for (int32_t round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(tree->ItemExpand(&top), 1);
+    ASSERT_EQ(tree->DatabaseRestore(0), eRestoreDone);
+    EXPECT_EQ(tree->RestorePossible(0), 0);
+    EXPECT_EQ(tree->RestoreUndoPossible(0), 1);
+    CUIMeaData::structItem child;
+    EXPECT_EQ(tree->ItemChildGet(&top, &child), 0);  // collapsed: the next expansion reads again
+    ASSERT_EQ(tree->ItemExpand(&top), 1);
+    ASSERT_EQ(tree->DatabaseRestoreUndo(0), eRestoreDone);
+    EXPECT_EQ(tree->RestorePossible(0), 1);
+    EXPECT_EQ(tree->RestoreUndoPossible(0), 0);
+    EXPECT_EQ(tree->ItemChildGet(&top, &child), 0);
+  }
+  answer.button = eNo;  // the changed database is not saved at exit
+}
+
+TEST_F(ProgramTest, OnDiskTheBackupAndTheUndoFileAlternate) {
+  Start(0x0B, {"Database\\Routes.db"});
+  CUIMeaData* tree = MeaTree();
+  const std::string name = "Database\\Routes.db";
+  const std::string backup = "database\\routes.db.backup";
+  const std::string undo = "database\\routes.db.backupundo";
+  // With its file closed the database is on disk.
+  ASSERT_EQ(tree->DatabaseClose(0, 1), eCloseDone);
+  const std::string before = kdtest::BytesGet(name);
+  EXPECT_EQ(tree->DatabaseBackup(0), 1);
+  EXPECT_EQ(kdtest::BytesGet(backup), before);
+  {
+    CRVXDbMea writer(name.c_str());
+    ASSERT_GT(writer.DatabaseOpenCheck(), 0);
+    TransmittedAdd(writer, FirstTypeChain(writer));
+    ASSERT_EQ(writer.DatabaseClose(), 1);
+  }
+  const std::string after = kdtest::BytesGet(name);
+  ASSERT_NE(after, before);
+  EXPECT_EQ(tree->RestorePossible(0), 1);
+  EXPECT_EQ(tree->RestoreUndoPossible(0), -1);
+
+  ASSERT_EQ(tree->DatabaseRestore(0), eRestoreDone);
+  EXPECT_EQ(kdtest::BytesGet(name), before);
+  EXPECT_EQ(kdtest::BytesGet(undo), after);
+  EXPECT_FALSE(kdtest::Exists(backup));
+  CUIMeaData::structItem top;
+  EXPECT_EQ(tree->RootItemFind(0, &top), 1);  // opened again
+
+  ASSERT_EQ(tree->DatabaseClose(0, 1), eCloseDone);
+  EXPECT_EQ(tree->RestorePossible(0), -1);
+  EXPECT_EQ(tree->RestoreUndoPossible(0), 1);
+  ASSERT_EQ(tree->DatabaseRestoreUndo(0), eRestoreDone);
+  EXPECT_EQ(kdtest::BytesGet(name), after);
+  EXPECT_EQ(kdtest::BytesGet(backup), before);
+  EXPECT_FALSE(kdtest::Exists(undo));
+  EXPECT_EQ(tree->RootItemFind(0, &top), 1);
 }
 
 }  // namespace
