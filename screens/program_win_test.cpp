@@ -15,6 +15,7 @@
 #include "screens/databases.h"
 #include "screens/mainwindow.h"
 #include "screens/measurements.h"
+#include "tests/fault_fileos.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "toolkit/window_win.h"
@@ -41,13 +42,19 @@ void ButtonClick(CUIDialogButtons* dialog, int32_t index) {
 
 // Answers the application's question dialog with the button whenever it is open; counts the questions.
 struct structAnswer {
-  int32_t button = eNo;
+  int32_t button = eNo;          // the answer to every question
+  std::vector<int32_t> buttons;  // the answers to the next questions, in order, before that
   std::vector<std::string> questions;
   void Step(CUIApplication* app) {
     CUIDialogEdit* dialog = app->textDialog;
     if (!dialog || !dialog->StateHas(eStateVisible)) return;
     questions.push_back(dialog->edit->text.text ? dialog->edit->text.text : "");
-    ButtonClick(dialog, dialog->ButtonIndexGet(static_cast<enumButton>(button)));
+    int32_t pressed = button;
+    if (!buttons.empty()) {
+      pressed = buttons.front();
+      buttons.erase(buttons.begin());
+    }
+    ButtonClick(dialog, dialog->ButtonIndexGet(static_cast<enumButton>(pressed)));
   }
 };
 
@@ -316,6 +323,48 @@ TEST_F(ProgramTest, OnDiskTheBackupAndTheUndoFileAlternate) {
   EXPECT_EQ(kdtest::BytesGet(backup), before);
   EXPECT_FALSE(kdtest::Exists(undo));
   EXPECT_EQ(tree->RootItemFind(0, &top), 1);
+}
+
+TEST_F(ProgramTest, AChangedDatabaseThatCannotBeWrittenAtTheCloseIsSaid) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> answers;  // "Save changes to:", then the failure's "Try again?"
+    int32_t result;
+    bool written;
+  };
+  const Case cases[] = {
+      {"tried again", {eYes, eYes}, eCloseDone, true},
+      {"kept as it was", {eYes, eNo}, eCloseKept, false},
+      {"not saved", {eNo}, eCloseDone, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(0x0B, {"Database\\Routes.db"});
+    CRVXDbMea* db = root->DatabaseGet(0);
+    ASSERT_EQ(MeaTree()->DatabaseBackup(0), 1);
+    kdtest::BytesPut("database\\routes.db.backup", "the backup of an earlier transfer");
+    const std::string before = kdtest::BytesGet("Database\\Routes.db");
+    TransmittedAdd(*db, FirstTypeChain(*db));
+    answer.questions.clear();
+    answer.buttons = c.answers;
+    {
+      CFileOSFault fault;
+      fault.Arm(CFileOSFault::eFaultReplace, 1);  // the first write-back cannot take the file's place
+      EXPECT_EQ(MeaTree()->DatabaseClose(0, 1), c.result);
+    }
+    ASSERT_EQ(answer.questions.size(), c.answers.size());
+    EXPECT_EQ(answer.questions[0].find("Save changes to:"), 0u);
+    if (c.answers.size() > 1) {
+      EXPECT_NE(answer.questions[1].find("could not be written"), std::string::npos) << answer.questions[1];
+      EXPECT_NE(answer.questions[1].find("Database\\Routes.db"), std::string::npos);
+    }
+    EXPECT_EQ(kdtest::BytesGet("Database\\Routes.db") != before, c.written);
+    EXPECT_EQ(kdtest::BytesGet("database\\routes.db.backup"), "the backup of an earlier transfer");
+    CUIMeaData::structItem top;
+    EXPECT_EQ(MeaTree()->RootItemFind(0, &top), 0);
+    Stop();
+    std::filesystem::remove_all("Database");
+  }
 }
 
 }  // namespace
