@@ -367,4 +367,65 @@ TEST_F(ProgramTest, AChangedDatabaseThatCannotBeWrittenAtTheCloseIsSaid) {
   }
 }
 
+// The enabled state of the route toolbar's button of the command.
+bool RouteButtonEnabled(CUIRouteMenu* menu, int32_t id) {
+  for (int32_t position = 0; position < menu->buttonCount; ++position) {
+    CUIWinToolbar::structButton button;
+    if (menu->ButtonGet(position, &button) > 0 && button.index == id - 1) {
+      return !(button.state & eToolStateDisabled);
+    }
+  }
+  return false;
+}
+
+TEST_F(ProgramTest, TheRouteToolbarFollowsTheSelectionAndMovesAMachine) {
+  Start(0x1B, {"Database\\Routes.db"});
+  CUIRouteData* tree = app->RouteTreeGet();
+  CUIRouteMenu* menu = app->databases->routePane->toolbar;
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->buttonCount, 8);
+  CUIMeaData::structItem top, group, machine, second;
+  ASSERT_EQ(tree->RootItemFind(0, &top), 1);
+  ASSERT_EQ(tree->ItemExpand(&top), 1);
+  ASSERT_EQ(tree->ItemChildGet(&top, &group), 1);
+  EXPECT_STREQ(group.text.text, "Plant A");
+  ASSERT_EQ(tree->ItemExpand(&group), 1);
+  ASSERT_EQ(tree->ItemChildGet(&group, &machine), 1);
+  ASSERT_EQ(tree->ItemNextGet(&machine, &second), 1);
+  EXPECT_STREQ(second.text.text, "Fan 2");
+
+  ASSERT_EQ(tree->ItemSelectedSet(&top, 1), 1);
+  kdgui::MessagesPump();
+  EXPECT_TRUE(RouteButtonEnabled(menu, eRouteGroupInsert));
+  EXPECT_FALSE(RouteButtonEnabled(menu, eRouteUp));
+  EXPECT_FALSE(RouteButtonEnabled(menu, eRouteCopy));
+
+  ASSERT_EQ(tree->ItemSelectedSet(&second, 1), 1);
+  kdgui::MessagesPump();
+  for (int32_t id : {eRouteGroupInsert, eRouteEdit, eRouteCopy, eRouteUp, eRouteDown, eRouteDelete}) {
+    EXPECT_TRUE(RouteButtonEnabled(menu, id)) << id;
+  }
+  EXPECT_FALSE(RouteButtonEnabled(menu, eRouteTypeInsert));
+  kdgui::ScreenshotWindow(app, "Program-route-toolbar");
+
+  // The click of "Move selected route element up", as the bar reports it.
+  CUIWinToolbar::structActionItem click;
+  click.source = menu;
+  click.code = eActionToolClick;
+  click.index = eRouteUp - 1;
+  EXPECT_EQ(menu->ActionItemClicked(&click), 1);
+  kdgui::MessagesPump();
+  CUIMeaData::structItem selected, first;
+  ASSERT_EQ(tree->ItemSelectedGet(&selected), 1);
+  EXPECT_STREQ(selected.text.text, "Fan 2");
+  ASSERT_EQ(tree->ItemChildGet(&group, &first), 1);
+  EXPECT_STREQ(first.text.text, "Fan 2");
+  // The move is in the database: a tree built anew shows the same order.
+  CUIMeaData::structItem reread;
+  ASSERT_EQ(tree->ItemReload(&group, 1), eReloadDone);
+  ASSERT_EQ(tree->ItemChildGet(&group, &reread), 1);
+  EXPECT_STREQ(reread.text.text, "Fan 2");
+  answer.button = eNo;
+}
+
 }  // namespace
