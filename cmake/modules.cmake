@@ -3,6 +3,12 @@
 #   *_bench.cpp, *_fuzz.cpp  left to the folder's own CMakeLists (kd_fuzzers below for the latter)
 #   *_win.cpp, *_win_test.cpp  only in the Windows build
 #   *_posix.cpp, *_posix_test.cpp  only in the native build
+# Every library is listed in declaration order for the layer check (cmake/layers.cmake); a library a
+# folder declares itself (add_library) is listed with kd_library_listed.
+function(kd_library_listed name)
+  set_property(GLOBAL APPEND PROPERTY KD_LIBRARIES ${name})
+endfunction()
+
 function(kd_module name)
   cmake_parse_arguments(KD "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -25,6 +31,7 @@ function(kd_module name)
       list(APPEND srcs ${f})
     endif()
   endforeach()
+  kd_library_listed(${name})
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -42,9 +49,11 @@ function(kd_module name)
       target_link_libraries(${exe} PRIVATE ${name} ${KD_TEST_DEPS} kd_test_main)
       add_test(NAME ${exe} COMMAND ${exe})
       set_tests_properties(${exe} PROPERTIES TIMEOUT 600)
-      if(WIN32 AND "kd_test_gui" IN_LIST KD_TEST_DEPS)
-        # Windows of every test share one virtual display and open at the same default place, so
-        # tests that show windows or read the screen take turns.
+      file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+      if(WIN32 AND ("kd_test_gui" IN_LIST KD_TEST_DEPS OR
+                    folder MATCHES "^(foundation/os|toolkit|screens|views|tests)(/|$)"))
+        # Windows of every test share one virtual display, open at the same default place and take
+        # the focus from each other, so tests that may show a window or read the screen take turns.
         set_tests_properties(${exe} PROPERTIES RESOURCE_LOCK kd_display)
       endif()
     endforeach()

@@ -9,7 +9,7 @@
 
 #include "device/commd2860.h"
 #include "device/commd724.h"
-#include "device/meatypecodes.h"
+#include "domain/codes/codes.h"
 
 // --- Model 724 ---
 
@@ -33,27 +33,27 @@ struct structBlockExpected {
 
 inline const std::vector<structBlockExpected>& Blocks724V4() {
   static const std::vector<structBlockExpected> blocks = {
-      {1, "PUMP-01   ", 40, {{16, 0x14}, {17, 0x1E}}, 1, eTypeCodeVelocity, 2},
-      {1, "PUMP-01   ", 40, {{16, 0x0A}, {17, 0x0A}}, 1, eTypeCodeAcceleration, 0},
-      {8, "FAN-02    ", 700, {{26, 0x2F}}, 8, eTypeCodeFft, 6},
-      {9, "BRG-03    ", 28, {}, 9, eTypeCodeBearing724, 0},
-      {4, "SHAFT     ", 52, {{16, 0x1E}}, 4, eTypeCodePhase, 0},
-      {5, "SHAFT     ", 21, {}, 5, eTypeCodeSpeed, 0},
-      {6, "ROTOR     ", 63, {}, 6, eTypeCodeBalancing, 0},
-      {3, "ODD       ", 30, {}, 3, eTypeCodeNone, 0},
-      {8, "BIG       ", 12000, {{26, 0x0A}}, 8, eTypeCodeFft, 2},
+      {1, "PUMP-01   ", 40, {{16, 0x14}, {17, 0x1E}}, 1, kMeaTypeVelocity, 2},
+      {1, "PUMP-01   ", 40, {{16, 0x0A}, {17, 0x0A}}, 1, kMeaTypeAcceleration, 0},
+      {8, "FAN-02    ", 700, {{26, 0x2F}}, 8, kMeaTypeFFT, 6},
+      {9, "BRG-03    ", 28, {}, 9, kMeaTypeBearing724, 0},
+      {4, "SHAFT     ", 52, {{16, 0x1E}}, 4, kMeaTypePhase, 0},
+      {5, "SHAFT     ", 21, {}, 5, kMeaTypeSpeed, 0},
+      {6, "ROTOR     ", 63, {}, 6, kMeaTypeBalancing, 0},
+      {3, "ODD       ", 30, {}, 3, kMeaTypeNone, 0},
+      {8, "BIG       ", 12000, {{26, 0x0A}}, 8, kMeaTypeFFT, 2},
   };
   return blocks;
 }
 
 inline const std::vector<structBlockExpected>& Blocks724V30() {
   static const std::vector<structBlockExpected> blocks = {
-      {1, "PUMP-01   ", 40, {{1, 0x20}, {2, 0x01}}, 1, eTypeCodeVelocity, 1},
-      {1, "PUMP-01   ", 40, {{1, 0x00}, {2, 0x04}}, 1, eTypeCodeDisplacement, 7},
-      {8, "FAN-02    ", 700, {{2, 0x04}}, 8, eTypeCodeFft, 0},
-      {4, "ODD       ", 40, {}, 0, eTypeCodeNone, 0},
-      {7, "ROTOR     ", 156, {}, 7, eTypeCodeBalancing, 0},
-      {8, "BIG       ", 12000, {{2, 0x01}}, 8, eTypeCodeFft, 1},
+      {1, "PUMP-01   ", 40, {{1, 0x20}, {2, 0x01}}, 1, kMeaTypeVelocity, 1},
+      {1, "PUMP-01   ", 40, {{1, 0x00}, {2, 0x04}}, 1, kMeaTypeDisplacement, 7},
+      {8, "FAN-02    ", 700, {{2, 0x04}}, 8, kMeaTypeFFT, 0},
+      {4, "ODD       ", 40, {}, 0, kMeaTypeNone, 0},
+      {7, "ROTOR     ", 156, {}, 7, kMeaTypeBalancing, 0},
+      {8, "BIG       ", 12000, {{2, 0x01}}, 8, kMeaTypeFFT, 1},
   };
   return blocks;
 }

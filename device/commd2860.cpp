@@ -1,6 +1,6 @@
 #include "device/commd2860.h"
 
-#include "device/meatypecodes.h"
+#include "domain/codes/codes.h"
 
 namespace {
 
@@ -18,17 +18,17 @@ int32_t CRVXCommD2860::MaskBitKind(uint32_t bit, int32_t* param) const {
     int32_t type;
     int32_t param;
   } kTable[] = {
-      {1, eTypeCodeAcceleration, 0},
-      {2, eTypeCodeAcceleration, 1},
-      {4, eTypeCodeVelocity, 0},
-      {8, eTypeCodeVelocity, 1},
-      {16, eTypeCodeDisplacement, 0},
-      {32, eTypeCodeDisplacement, 1},
-      {64, eTypeCodeImpulses, kMaskParamNone},
-      {128, eTypeCodeTemperature, kMaskParamNone},
-      {256, eTypeCodeSpeed, kMaskParamNone},
+      {1, kMeaTypeAcceleration, 0},
+      {2, kMeaTypeAcceleration, 1},
+      {4, kMeaTypeVelocity, 0},
+      {8, kMeaTypeVelocity, 1},
+      {16, kMeaTypeDisplacement, 0},
+      {32, kMeaTypeDisplacement, 1},
+      {64, kMeaTypeImpulses, kMaskParamNone},
+      {128, kMeaTypeTemperature, kMaskParamNone},
+      {256, kMeaTypeSpeed, kMaskParamNone},
   };
-  int32_t type = eTypeCodeNone;
+  int32_t type = kMeaTypeNone;
   int32_t p = kMaskParamNone;
   for (const auto& row : kTable) {
     if (row.bit != bit) continue;
@@ -44,7 +44,7 @@ int32_t CRVXCommD2860::KindMaskBit(int32_t type, uint8_t param, uint16_t* bit) c
   if (!bit) return eKindMaskBitNoTarget;
   uint16_t b = 0;
   switch (type) {
-    case eTypeCodeAcceleration:
+    case kMeaTypeAcceleration:
       if (param == 4 || (param == 0 && !Version22(versionMajor, versionMinor))) {
         b = 1;
       } else if (param == 1) {
@@ -53,28 +53,28 @@ int32_t CRVXCommD2860::KindMaskBit(int32_t type, uint8_t param, uint16_t* bit) c
         return param <= 4 ? eKindMaskBitNotMeasured : eKindMaskBitNoKind;
       }
       break;
-    case eTypeCodeVelocity:
+    case kMeaTypeVelocity:
       if (param > 3) return eKindMaskBitVelocityCode;
       if (param > 1) return eKindMaskBitVelocityFilter;
       b = param == 0 ? 4 : 8;
       break;
-    case eTypeCodeDisplacement:
+    case kMeaTypeDisplacement:
       if (param > 3) return eKindMaskBitDisplacementCode;
       if (param > 1) return eKindMaskBitDisplacementFilter;
       b = param == 0 ? 16 : 32;
       break;
-    case eTypeCodeImpulses:
+    case kMeaTypeImpulses:
       b = 64;
       break;
-    case eTypeCodeTemperature:
+    case kMeaTypeTemperature:
       b = 128;
       break;
-    case eTypeCodeSpeed:
+    case kMeaTypeSpeed:
       b = 256;
       break;
-    case eTypeCodePhase:
-    case eTypeCodeFft:
-    case eTypeCodeBalancing:
+    case kMeaTypePhase:
+    case kMeaTypeFFT:
+    case kMeaTypeBalancing:
       return eKindMaskBitNotMeasured;
     default:
       return eKindMaskBitNoKind;

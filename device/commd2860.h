@@ -39,8 +39,8 @@ class CRVXCommD2860 : public CRVXOnyxel2860 {
 
   explicit CRVXCommD2860(CCommPort* port = nullptr);
 
-  // The measurement type code (enumMeaTypeCode) of one mask bit by the table above, and its parameter
-  // byte 0 into *param (may be null; kMaskParamNone when the kind has none). eTypeCodeNone for any
+  // The measurement type code (kMeaType*, domain/codes/codes.h) of one mask bit by the table above, and its
+  // parameter byte 0 into *param (may be null; kMaskParamNone when the kind has none). kMeaTypeNone for any
   // other value. The version is the one the last version query stored.
   int32_t MaskBitKind(uint32_t bit, int32_t* param) const;
   // The mask bit of a measurement type with parameter byte 0, the inverse of the table; on a version

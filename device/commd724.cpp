@@ -1,6 +1,6 @@
 #include "device/commd724.h"
 
-#include "device/meatypecodes.h"
+#include "domain/codes/codes.h"
 
 namespace {
 
@@ -18,12 +18,12 @@ constexpr structCodeTable Table(const structCodeMap (&rows)[N]) {
 }
 
 const structCodeMap kQuantity4[] = {
-    {10, eTypeCodeAcceleration}, {20, eTypeCodeVelocity}, {30, eTypeCodeDisplacement}};
+    {10, kMeaTypeAcceleration}, {20, kMeaTypeVelocity}, {30, kMeaTypeDisplacement}};
 const structCodeMap kFilter4[] = {{10, 0}, {20, 1}, {30, 2}, {40, 3}};
 const structCodeMap kPhaseInput4[] = {{10, 2}, {20, 1}, {30, 0}};
 const structCodeMap kFftInput4[] = {{10, 2}, {20, 1}, {30, 0}, {45, 4}, {46, 5}, {47, 6}};
 const structCodeMap kQuantity3[] = {
-    {0, eTypeCodeAcceleration}, {1, eTypeCodeVelocity}, {4, eTypeCodeDisplacement}};
+    {0, kMeaTypeAcceleration}, {1, kMeaTypeVelocity}, {4, kMeaTypeDisplacement}};
 const structCodeMap kFilter3[] = {{0x00, 7}, {0x20, 1}, {0x40, 2}, {0x60, 8}};
 const structCodeMap kFftInput3[] = {{0, 2}, {1, 1}, {4, 0}};
 
@@ -46,18 +46,18 @@ struct structKind {
 
 const structKind kKinds4[] = {
     {1, -1, {16, 0xFF, Table(kQuantity4)}, {17, 0xFF, Table(kFilter4)}},
-    {4, eTypeCodePhase, kNoField, {16, 0xFF, Table(kPhaseInput4)}},
-    {5, eTypeCodeSpeed, kNoField, kNoField},
-    {6, eTypeCodeBalancing, kNoField, kNoField},
-    {7, eTypeCodeBalancing, kNoField, kNoField},
-    {8, eTypeCodeFft, kNoField, {26, 0xFF, Table(kFftInput4)}},
-    {9, eTypeCodeBearing724, kNoField, kNoField},
+    {4, kMeaTypePhase, kNoField, {16, 0xFF, Table(kPhaseInput4)}},
+    {5, kMeaTypeSpeed, kNoField, kNoField},
+    {6, kMeaTypeBalancing, kNoField, kNoField},
+    {7, kMeaTypeBalancing, kNoField, kNoField},
+    {8, kMeaTypeFFT, kNoField, {26, 0xFF, Table(kFftInput4)}},
+    {9, kMeaTypeBearing724, kNoField, kNoField},
 };
 const structKind kKinds3[] = {
     {1, -1, {2, 5, Table(kQuantity3)}, {1, 0x60, Table(kFilter3)}},
-    {6, eTypeCodeBalancing, kNoField, kNoField},
-    {7, eTypeCodeBalancing, kNoField, kNoField},
-    {8, eTypeCodeFft, kNoField, {2, 5, Table(kFftInput3)}},
+    {6, kMeaTypeBalancing, kNoField, kNoField},
+    {7, kMeaTypeBalancing, kNoField, kNoField},
+    {8, kMeaTypeFFT, kNoField, {2, 5, Table(kFftInput3)}},
 };
 
 // The value of a field of the device's last block: its byte masked and mapped; fallback when the byte
@@ -92,12 +92,12 @@ int32_t CRVXCommD724::KindFromBlock(int32_t t, uint8_t* param) const {
   const bool old = versionMajor == 3;
   const structKind* kinds = old ? kKinds3 : kKinds4;
   const int32_t count = old ? sizeof kKinds3 / sizeof *kKinds3 : sizeof kKinds4 / sizeof *kKinds4;
-  int32_t code = eTypeCodeNone;
+  int32_t code = kMeaTypeNone;
   int32_t p = 0;
   for (int32_t i = 0; i < count; ++i) {
     if (kinds[i].t != t) continue;
-    code = kinds[i].code >= 0 ? kinds[i].code : FieldMap(*this, kinds[i].codeField, eTypeCodeNone);
-    if (code != eTypeCodeNone && kinds[i].paramField.offset >= 0) p = FieldMap(*this, kinds[i].paramField, 0);
+    code = kinds[i].code >= 0 ? kinds[i].code : FieldMap(*this, kinds[i].codeField, kMeaTypeNone);
+    if (code != kMeaTypeNone && kinds[i].paramField.offset >= 0) p = FieldMap(*this, kinds[i].paramField, 0);
   }
   if (param) *param = static_cast<uint8_t>(p);
   return code;

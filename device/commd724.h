@@ -21,9 +21,9 @@ class CRVXCommD724 : public CRVXOnyxel724 {
   // The record type of the last block read (its byte 0). A version 3 collector keeps only the types 1,
   // 6, 7 and 8: any other counts as 0. -1 when no block is held.
   int32_t RecordTypeGet() const;
-  // The measurement type code (enumMeaTypeCode) of record type t for the last block read, by the table
-  // of the collector's version, and the type's first parameter byte into *param (may be null; 0 when
-  // the table gives none):
+  // The measurement type code (kMeaType*, domain/codes/codes.h) of record type t for the last block read, by
+  // the table of the collector's version, and the type's first parameter byte into *param (may be null; 0
+  // when the table gives none):
   //   t  version 4.x                                   version 3.0
   //   1  byte 16: 10 Acceleration, 20 Velocity,        byte 2 & 5: 0 Acceleration, 1 Velocity,
   //      30 Displacement; param byte 17: 10 0, 20 1,   4 Displacement; param byte 1 & 0x60: 0x00 7,
@@ -35,7 +35,7 @@ class CRVXCommD724 : public CRVXOnyxel724 {
   //   8  FFT; param byte 26: 10 2, 20 1, 30 0, 45 4,   FFT; param byte 2 & 5: 0 2, 1 1, 4 0
   //      46 5, 47 6
   //   9  Bearing condition - impact pulses (724)       -
-  // Any other t or value: eTypeCodeNone (a parameter value outside its list leaves the byte 0). A
+  // Any other t or value: kMeaTypeNone (a parameter value outside its list leaves the byte 0). A
   // field past the block's end counts as a value outside the list.
   int32_t KindFromBlock(int32_t t, uint8_t* param) const;
   // The device type code of measurements of this collector: 5 for version major 3, else 3 when the

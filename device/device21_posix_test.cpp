@@ -59,7 +59,7 @@ TEST_F(Sim21Test, BothProfilesReadBothMemoriesWhole) {
     EXPECT_EQ(Memory2860Check(device, kCountRoute, Route2860()), "") << profile;
     // Bit 1 is acceleration with the filter the version gives it.
     int32_t param = -1;
-    EXPECT_EQ(device.MaskBitKind(1, &param), eTypeCodeAcceleration);
+    EXPECT_EQ(device.MaskBitKind(1, &param), kMeaTypeAcceleration);
     EXPECT_EQ(param, v22 ? 4 : 0);
   }
 }

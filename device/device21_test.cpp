@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "device/commd2860.h"
-#include "device/meatypecodes.h"
 #include "device/replyguard_testutil.h"
 #include "device/scriptport_testutil.h"
+#include "domain/codes/codes.h"
 
 namespace {
 
@@ -535,18 +535,18 @@ TEST_F(Device21Test, KindOfEveryMaskBitAndBack) {
     int32_t param21;
     int32_t param22;
   } cases[] = {
-      {1, eTypeCodeAcceleration, 0, 4},
-      {2, eTypeCodeAcceleration, 1, 1},
-      {4, eTypeCodeVelocity, 0, 0},
-      {8, eTypeCodeVelocity, 1, 1},
-      {16, eTypeCodeDisplacement, 0, 0},
-      {32, eTypeCodeDisplacement, 1, 1},
-      {64, eTypeCodeImpulses, kMaskParamNone, kMaskParamNone},
-      {128, eTypeCodeTemperature, kMaskParamNone, kMaskParamNone},
-      {256, eTypeCodeSpeed, kMaskParamNone, kMaskParamNone},
-      {0, eTypeCodeNone, kMaskParamNone, kMaskParamNone},
-      {512, eTypeCodeNone, kMaskParamNone, kMaskParamNone},
-      {3, eTypeCodeNone, kMaskParamNone, kMaskParamNone},
+      {1, kMeaTypeAcceleration, 0, 4},
+      {2, kMeaTypeAcceleration, 1, 1},
+      {4, kMeaTypeVelocity, 0, 0},
+      {8, kMeaTypeVelocity, 1, 1},
+      {16, kMeaTypeDisplacement, 0, 0},
+      {32, kMeaTypeDisplacement, 1, 1},
+      {64, kMeaTypeImpulses, kMaskParamNone, kMaskParamNone},
+      {128, kMeaTypeTemperature, kMaskParamNone, kMaskParamNone},
+      {256, kMeaTypeSpeed, kMaskParamNone, kMaskParamNone},
+      {0, kMeaTypeNone, kMaskParamNone, kMaskParamNone},
+      {512, kMeaTypeNone, kMaskParamNone, kMaskParamNone},
+      {3, kMeaTypeNone, kMaskParamNone, kMaskParamNone},
   };
   for (uint8_t minor : {1, 2}) {
     device.versionMajor = 2;
@@ -556,7 +556,7 @@ TEST_F(Device21Test, KindOfEveryMaskBitAndBack) {
       int32_t param = 99;
       EXPECT_EQ(device.MaskBitKind(c.bit, &param), c.type) << c.bit;
       EXPECT_EQ(param, minor == 2 ? c.param22 : c.param21) << c.bit;
-      if (c.type == eTypeCodeNone) continue;
+      if (c.type == kMeaTypeNone) continue;
       // The kind of a bit maps back to the bit.
       uint16_t bit = 0;
       EXPECT_EQ(device.KindMaskBit(c.type, static_cast<uint8_t>(param < 0 ? 0 : param), &bit),
@@ -575,30 +575,30 @@ TEST_F(Device21Test, MaskBitOfMeasurementTypes) {
     int32_t result22;
     uint16_t bit22;
   } cases[] = {
-      {eTypeCodeAcceleration, 0, 1, 1, eKindMaskBitNotMeasured, 0},
-      {eTypeCodeAcceleration, 4, 1, 1, 1, 1},
-      {eTypeCodeAcceleration, 1, 1, 2, 1, 2},
-      {eTypeCodeAcceleration, 2, eKindMaskBitNotMeasured, 0, eKindMaskBitNotMeasured, 0},
-      {eTypeCodeAcceleration, 3, eKindMaskBitNotMeasured, 0, eKindMaskBitNotMeasured, 0},
-      {eTypeCodeAcceleration, 5, eKindMaskBitNoKind, 0, eKindMaskBitNoKind, 0},
-      {eTypeCodeVelocity, 1, 1, 8, 1, 8},
-      {eTypeCodeVelocity, 2, eKindMaskBitVelocityFilter, 0, eKindMaskBitVelocityFilter, 0},
-      {eTypeCodeVelocity, 4, eKindMaskBitVelocityCode, 0, eKindMaskBitVelocityCode, 0},
-      {eTypeCodeDisplacement, 0, 1, 16, 1, 16},
-      {eTypeCodeDisplacement, 3, eKindMaskBitDisplacementFilter, 0, eKindMaskBitDisplacementFilter, 0},
-      {eTypeCodeDisplacement, 9, eKindMaskBitDisplacementCode, 0, eKindMaskBitDisplacementCode, 0},
-      {eTypeCodeImpulses, 7, 1, 64, 1, 64},
-      {eTypeCodeTemperature, 0, 1, 128, 1, 128},
-      {eTypeCodeSpeed, 0, 1, 256, 1, 256},
-      {eTypeCodePhase, 0, eKindMaskBitNotMeasured, 0, eKindMaskBitNotMeasured, 0},
-      {eTypeCodeFft, 0, eKindMaskBitNotMeasured, 0, eKindMaskBitNotMeasured, 0},
-      {eTypeCodeBalancing, 0, eKindMaskBitNotMeasured, 0, eKindMaskBitNotMeasured, 0},
-      {eTypeCodeVD, 0, eKindMaskBitNoKind, 0, eKindMaskBitNoKind, 0},
-      {eTypeCodeBearing724, 0, eKindMaskBitNoKind, 0, eKindMaskBitNoKind, 0},
-      {eTypeCodeCavitation, 0, eKindMaskBitNoKind, 0, eKindMaskBitNoKind, 0},
-      {eTypeCodeEnvelope, 0, eKindMaskBitNoKind, 0, eKindMaskBitNoKind, 0},
+      {kMeaTypeAcceleration, 0, 1, 1, eKindMaskBitNotMeasured, 0},
+      {kMeaTypeAcceleration, 4, 1, 1, 1, 1},
+      {kMeaTypeAcceleration, 1, 1, 2, 1, 2},
+      {kMeaTypeAcceleration, 2, eKindMaskBitNotMeasured, 0, eKindMaskBitNotMeasured, 0},
+      {kMeaTypeAcceleration, 3, eKindMaskBitNotMeasured, 0, eKindMaskBitNotMeasured, 0},
+      {kMeaTypeAcceleration, 5, eKindMaskBitNoKind, 0, eKindMaskBitNoKind, 0},
+      {kMeaTypeVelocity, 1, 1, 8, 1, 8},
+      {kMeaTypeVelocity, 2, eKindMaskBitVelocityFilter, 0, eKindMaskBitVelocityFilter, 0},
+      {kMeaTypeVelocity, 4, eKindMaskBitVelocityCode, 0, eKindMaskBitVelocityCode, 0},
+      {kMeaTypeDisplacement, 0, 1, 16, 1, 16},
+      {kMeaTypeDisplacement, 3, eKindMaskBitDisplacementFilter, 0, eKindMaskBitDisplacementFilter, 0},
+      {kMeaTypeDisplacement, 9, eKindMaskBitDisplacementCode, 0, eKindMaskBitDisplacementCode, 0},
+      {kMeaTypeImpulses, 7, 1, 64, 1, 64},
+      {kMeaTypeTemperature, 0, 1, 128, 1, 128},
+      {kMeaTypeSpeed, 0, 1, 256, 1, 256},
+      {kMeaTypePhase, 0, eKindMaskBitNotMeasured, 0, eKindMaskBitNotMeasured, 0},
+      {kMeaTypeFFT, 0, eKindMaskBitNotMeasured, 0, eKindMaskBitNotMeasured, 0},
+      {kMeaTypeBalancing, 0, eKindMaskBitNotMeasured, 0, eKindMaskBitNotMeasured, 0},
+      {kMeaTypeVD, 0, eKindMaskBitNoKind, 0, eKindMaskBitNoKind, 0},
+      {kMeaTypeBearing724, 0, eKindMaskBitNoKind, 0, eKindMaskBitNoKind, 0},
+      {kMeaTypeCavitation, 0, eKindMaskBitNoKind, 0, eKindMaskBitNoKind, 0},
+      {kMeaTypeEnvelope, 0, eKindMaskBitNoKind, 0, eKindMaskBitNoKind, 0},
       {13, 0, eKindMaskBitNoKind, 0, eKindMaskBitNoKind, 0},
-      {eTypeCodeNone, 0, eKindMaskBitNoKind, 0, eKindMaskBitNoKind, 0},
+      {kMeaTypeNone, 0, eKindMaskBitNoKind, 0, eKindMaskBitNoKind, 0},
   };
   for (uint8_t minor : {1, 2}) {
     device.versionMajor = 2;
@@ -610,7 +610,7 @@ TEST_F(Device21Test, MaskBitOfMeasurementTypes) {
       EXPECT_EQ(bit, minor == 2 ? c.bit22 : c.bit21) << c.type << "/" << int(c.param);
     }
   }
-  EXPECT_EQ(device.KindMaskBit(eTypeCodeSpeed, 0, nullptr), eKindMaskBitNoTarget);
+  EXPECT_EQ(device.KindMaskBit(kMeaTypeSpeed, 0, nullptr), eKindMaskBitNoTarget);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "device/commd724.h"
-#include "device/meatypecodes.h"
 #include "device/replyguard_testutil.h"
 #include "device/scriptport_testutil.h"
+#include "domain/codes/codes.h"
 
 namespace {
 
@@ -287,36 +287,36 @@ TBytes BlockOf(uint8_t t, size_t size, std::initializer_list<std::pair<size_t, u
 TEST_F(Device41Test, KindOfEveryRecordTypeByVersion) {
   const structKindCase cases[] = {
       // Version 4.x: quantity byte 16, parameters at 17, 16 and 26.
-      {4, 1, BlockOf(1, 30, {{16, 20}, {17, 30}}), 1, eTypeCodeVelocity, 2},
-      {4, 1, BlockOf(1, 30, {{16, 10}, {17, 10}}), 1, eTypeCodeAcceleration, 0},
-      {4, 3, BlockOf(1, 30, {{16, 30}, {17, 40}}), 1, eTypeCodeDisplacement, 3},
-      {4, 3, BlockOf(1, 30, {{16, 30}, {17, 41}}), 1, eTypeCodeDisplacement, 0},
-      {4, 1, BlockOf(1, 30, {{16, 40}, {17, 10}}), 1, eTypeCodeNone, 0},
-      {4, 1, BlockOf(4, 30, {{16, 10}}), 4, eTypeCodePhase, 2},
-      {4, 1, BlockOf(4, 30, {{16, 30}}), 4, eTypeCodePhase, 0},
-      {4, 1, BlockOf(5, 30, {}), 5, eTypeCodeSpeed, 0},
-      {4, 1, BlockOf(6, 30, {}), 6, eTypeCodeBalancing, 0},
-      {4, 3, BlockOf(7, 30, {}), 7, eTypeCodeBalancing, 0},
-      {4, 1, BlockOf(8, 30, {{26, 47}}), 8, eTypeCodeFft, 6},
-      {4, 1, BlockOf(8, 30, {{26, 20}}), 8, eTypeCodeFft, 1},
-      {4, 1, BlockOf(9, 30, {}), 9, eTypeCodeBearing724, 0},
-      {4, 1, BlockOf(2, 30, {}), 2, eTypeCodeNone, 0},
-      {4, 3, BlockOf(200, 30, {}), 200, eTypeCodeNone, 0},
+      {4, 1, BlockOf(1, 30, {{16, 20}, {17, 30}}), 1, kMeaTypeVelocity, 2},
+      {4, 1, BlockOf(1, 30, {{16, 10}, {17, 10}}), 1, kMeaTypeAcceleration, 0},
+      {4, 3, BlockOf(1, 30, {{16, 30}, {17, 40}}), 1, kMeaTypeDisplacement, 3},
+      {4, 3, BlockOf(1, 30, {{16, 30}, {17, 41}}), 1, kMeaTypeDisplacement, 0},
+      {4, 1, BlockOf(1, 30, {{16, 40}, {17, 10}}), 1, kMeaTypeNone, 0},
+      {4, 1, BlockOf(4, 30, {{16, 10}}), 4, kMeaTypePhase, 2},
+      {4, 1, BlockOf(4, 30, {{16, 30}}), 4, kMeaTypePhase, 0},
+      {4, 1, BlockOf(5, 30, {}), 5, kMeaTypeSpeed, 0},
+      {4, 1, BlockOf(6, 30, {}), 6, kMeaTypeBalancing, 0},
+      {4, 3, BlockOf(7, 30, {}), 7, kMeaTypeBalancing, 0},
+      {4, 1, BlockOf(8, 30, {{26, 47}}), 8, kMeaTypeFFT, 6},
+      {4, 1, BlockOf(8, 30, {{26, 20}}), 8, kMeaTypeFFT, 1},
+      {4, 1, BlockOf(9, 30, {}), 9, kMeaTypeBearing724, 0},
+      {4, 1, BlockOf(2, 30, {}), 2, kMeaTypeNone, 0},
+      {4, 3, BlockOf(200, 30, {}), 200, kMeaTypeNone, 0},
       // Short blocks: a field past the end holds no value.
-      {4, 1, BlockOf(1, 16, {}), 1, eTypeCodeNone, 0},
-      {4, 1, BlockOf(1, 17, {{16, 20}}), 1, eTypeCodeVelocity, 0},
-      {4, 1, BlockOf(8, 26, {}), 8, eTypeCodeFft, 0},
+      {4, 1, BlockOf(1, 16, {}), 1, kMeaTypeNone, 0},
+      {4, 1, BlockOf(1, 17, {{16, 20}}), 1, kMeaTypeVelocity, 0},
+      {4, 1, BlockOf(8, 26, {}), 8, kMeaTypeFFT, 0},
       // Version 3.0: byte 2 & 5 the quantity, byte 1 & 0x60 the filter; only types 1, 6, 7, 8 kept.
-      {3, 0, BlockOf(1, 40, {{1, 0x20}, {2, 0x01}}), 1, eTypeCodeVelocity, 1},
-      {3, 0, BlockOf(1, 40, {{1, 0x7F}, {2, 0x05}}), 1, eTypeCodeNone, 0},
-      {3, 0, BlockOf(1, 40, {{1, 0x9F}, {2, 0xFE}}), 1, eTypeCodeDisplacement, 7},
-      {3, 0, BlockOf(1, 40, {{1, 0x60}, {2, 0x00}}), 1, eTypeCodeAcceleration, 8},
-      {3, 0, BlockOf(8, 40, {{2, 0x04}}), 8, eTypeCodeFft, 0},
-      {3, 0, BlockOf(8, 40, {{2, 0x00}}), 8, eTypeCodeFft, 2},
-      {3, 0, BlockOf(6, 40, {}), 6, eTypeCodeBalancing, 0},
-      {3, 0, BlockOf(4, 40, {}), 0, eTypeCodeNone, 0},
-      {3, 0, BlockOf(9, 40, {}), 0, eTypeCodeNone, 0},
-      {3, 0, BlockOf(1, 2, {{1, 0x20}}), 1, eTypeCodeNone, 0},
+      {3, 0, BlockOf(1, 40, {{1, 0x20}, {2, 0x01}}), 1, kMeaTypeVelocity, 1},
+      {3, 0, BlockOf(1, 40, {{1, 0x7F}, {2, 0x05}}), 1, kMeaTypeNone, 0},
+      {3, 0, BlockOf(1, 40, {{1, 0x9F}, {2, 0xFE}}), 1, kMeaTypeDisplacement, 7},
+      {3, 0, BlockOf(1, 40, {{1, 0x60}, {2, 0x00}}), 1, kMeaTypeAcceleration, 8},
+      {3, 0, BlockOf(8, 40, {{2, 0x04}}), 8, kMeaTypeFFT, 0},
+      {3, 0, BlockOf(8, 40, {{2, 0x00}}), 8, kMeaTypeFFT, 2},
+      {3, 0, BlockOf(6, 40, {}), 6, kMeaTypeBalancing, 0},
+      {3, 0, BlockOf(4, 40, {}), 0, kMeaTypeNone, 0},
+      {3, 0, BlockOf(9, 40, {}), 0, kMeaTypeNone, 0},
+      {3, 0, BlockOf(1, 2, {{1, 0x20}}), 1, kMeaTypeNone, 0},
   };
   for (const structKindCase& c : cases) {
     device.versionMajor = c.major;
@@ -334,7 +334,7 @@ TEST_F(Device41Test, KindOfEveryRecordTypeByVersion) {
   port.ReplyFeed({1, 0, 0});
   device.MemoryBlockRead(0, nullptr);
   EXPECT_EQ(device.RecordTypeGet(), -1);
-  EXPECT_EQ(device.KindFromBlock(1, nullptr), eTypeCodeNone);
+  EXPECT_EQ(device.KindFromBlock(1, nullptr), kMeaTypeNone);
 }
 
 TEST_F(Device41Test, DeviceKindOfTheMeasurements) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "device/shared/devicedecode.h"
+#include "domain/codes/devicedecode.h"
 #include "foundation/base/number.h"
 #include "foundation/base/text.h"
 

@@ -14,20 +14,9 @@
 #include <cstdint>
 
 #include "device/commport.h"
+#include "domain/codes/codes.h"
 #include "foundation/base/buffer.h"
 #include "foundation/base/str.h"
-
-// Device type codes (the kinds of collector).
-enum enumDeviceKind : int32_t {
-  eDeviceKind724V41 = 0,
-  eDeviceKind2860V21 = 1,
-  eDeviceKind2860V22 = 2,
-  eDeviceKind724V43 = 3,
-  eDeviceKind613V50 = 4,
-  eDeviceKind724V30 = 5,
-  eDeviceKindKR480 = 6,
-  eDeviceKindNone = 8,  // not (yet) detected
-};
 
 // The name of a device type: "DEVICE 724 V4.1" ... "Sonvek KR480" for 0..6, "Device not recognized!"
 // for any other code. A static text.

@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "domain/config.h"
-#include "domain/dataroot.h"
-#include "domain/measdb.h"
-#include "domain/meatypes.h"
+#include "domain/database/measdb.h"
+#include "domain/database/meatypes.h"
+#include "domain/dataroot/config.h"
+#include "domain/dataroot/dataroot.h"
 #include "foundation/base/file.h"
 #include "tests/workdir.h"
 

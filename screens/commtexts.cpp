@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "screens/databases.h"
 
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 #include "screens/mainwindow.h"
 #include "screens/panes.h"
 

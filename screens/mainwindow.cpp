@@ -1,6 +1,6 @@
 #include "screens/mainwindow.h"
 
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 #include "screens/commscreens.h"
 #include "screens/databases.h"
 #include "screens/measurements.h"

@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "domain/appinterface.h"
-#include "domain/dataroot.h"
+#include "domain/dataroot/appinterface.h"
+#include "domain/dataroot/dataroot.h"
 #include "foundation/base/str.h"
 #include "screens/panes.h"
 #include "toolkit/toolbar.h"

@@ -4,7 +4,7 @@
 // backup and undo files change places with it (TransmissionFilesRestore) and it is opened again. Both
 // roads end with the database's top items of both trees collapsed, so that the next expansion reads
 // the new state.
-#include "domain/backup.h"
+#include "domain/files/backup.h"
 #include "foundation/base/file.h"
 #include "screens/mainwindow.h"
 #include "screens/meadata.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/db/dbindex.h"
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 #include "screens/mainwindow.h"
 
 namespace {

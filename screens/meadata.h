@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "domain/dataroot.h"
-#include "domain/measdb.h"
+#include "domain/dataroot/dataroot.h"
+#include "domain/database/measdb.h"
 #include "screens/treecaption.h"
 #include "toolkit/tree.h"
 

@@ -1,6 +1,6 @@
 #include "screens/measurements.h"
 
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 
 namespace {
 constexpr int32_t kTextMeasurements = 38;

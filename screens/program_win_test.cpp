@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "domain/dataroot.h"
+#include "domain/dataroot/dataroot.h"
 #include "screens/commscreens.h"
 #include "screens/databases.h"
 #include "screens/mainwindow.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 #include "screens/mainwindow.h"
 #include "screens/panes.h"
 

@@ -1,6 +1,6 @@
 #include "screens/treecaption.h"
 
-#include "domain/meatypes.h"
+#include "domain/database/meatypes.h"
 
 const char* const g_TreePictureNames[eTreePicCount] = {
     nullptr,     "Tree",    "Group",      "Data",          "GroupMachine", "GroupPoint",       nullptr,

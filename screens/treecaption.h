@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "domain/dataroot.h"
-#include "domain/measdb.h"
-#include "domain/treeitem.h"
+#include "domain/dataroot/dataroot.h"
+#include "domain/database/measdb.h"
+#include "domain/dataroot/treeitem.h"
 #include "foundation/base/str.h"
 
 // The key of a tree node, the data of every tree item: the database's position in the data root's

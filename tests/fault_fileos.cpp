@@ -44,8 +44,8 @@ int32_t CFileOSFault::FiredIs() const {
 }
 
 const char* CFileOSFault::KindName(enumFault kind) {
-  static const char* const names[eFaultKinds] = {"write", "seek",    "truncate",  "flush",
-                                                 "open",  "replace", "allocation"};
+  static const char* const names[eFaultKinds] = {"write", "seek",    "truncate",   "flush",
+                                                 "open",  "replace", "allocation", "read"};
   return kind >= 0 && kind < eFaultKinds ? names[kind] : "?";
 }
 
@@ -66,9 +66,17 @@ FILE* CFileOSFault::StreamOpen(const char* name, const char* mode, int32_t denyW
   return m_base.StreamOpen(name, mode, denyWrite, error);
 }
 int32_t CFileOSFault::StreamClose(FILE* stream) {
+  if (stream == m_pReadError) m_pReadError = nullptr;
   return m_base.StreamClose(stream);
 }
 size_t CFileOSFault::StreamRead(void* buffer, size_t n, FILE* stream) {
+  if (FailNow(eFaultRead)) {
+    // A read error: fewer bytes than asked, and the stream is not at its end, even where the half
+    // that came reached it.
+    m_pReadError = stream;
+    return m_base.StreamRead(buffer, n / 2, stream);
+  }
+  if (stream == m_pReadError) m_pReadError = nullptr;
   return m_base.StreamRead(buffer, n, stream);
 }
 size_t CFileOSFault::StreamWrite(const void* data, size_t n, FILE* stream) {
@@ -87,6 +95,7 @@ int32_t CFileOSFault::StreamFlush(FILE* stream) {
   return m_base.StreamFlush(stream);
 }
 int32_t CFileOSFault::StreamEndIs(FILE* stream) {
+  if (stream == m_pReadError) return 0;
   return m_base.StreamEndIs(stream);
 }
 int32_t CFileOSFault::StreamCommit(FILE* stream) {

@@ -3,7 +3,8 @@
 // A rule is armed for one kind of call and a number k: the k-th call of that kind from then on fails
 // (once); with k = 0 the calls are only counted, so that a test can first count the calls an operation
 // makes and then fail each of them in turn. A failed write writes half of its bytes and reports that
-// count, a failed seek does not move, a failed size change changes nothing and reports a full disk, a
+// count, a failed read reads half of its bytes as a read error would (the end of the file is not
+// reached), a failed seek does not move, a failed size change changes nothing and reports a full disk, a
 // failed flush (or hand-over to the disk) leaves the bytes where they were and reports it, a failed
 // stream open reports access denied, a failed replace leaves both files as they were, a failed
 // allocation (MemoryAlloc of buffer.h, which serves the memory images) returns null.
@@ -23,6 +24,7 @@ class CFileOSFault : public CFileOS {
     eFaultOpen,
     eFaultReplace,
     eFaultAlloc,
+    eFaultRead,
     eFaultKinds
   };
 
@@ -68,6 +70,7 @@ class CFileOSFault : public CFileOS {
   int32_t m_armedAt = 0;
   int32_t m_fired = 0;
   int32_t m_counts[eFaultKinds] = {};
+  FILE* m_pReadError = nullptr;  // the stream whose last read failed (not at its end until read again)
 
   // Counts a call of kind: 1 when it is the one to fail.
   int32_t FailNow(enumFault kind);

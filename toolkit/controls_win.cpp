@@ -21,9 +21,12 @@ int32_t CtrlHeld() {
   return CCommKeyboard::KeyCombinationTest(nullptr, 1);
 }
 
-// The native parent of the control (the window that receives what the control forwards).
+// The window that receives what the control forwards: its parent window's, also for a control made
+// as a window of its own (a drop-down list), whose native parent is the top-level owner instead.
 HWND ParentHandle(structWindowOSData* record) {
-  return record && record->window ? GetParent(record->window) : nullptr;
+  if (!record || !record->window) return nullptr;
+  if (record->parentWindow && IsWindow(record->parentWindow)) return record->parentWindow;
+  return GetParent(record->window);
 }
 
 const structStyleRow kEditStyles[] = {

@@ -654,6 +654,23 @@ TEST(ApplicationObject, IdleJobSlotAndLoopSlots) {
   EXPECT_TRUE(g_App->StateHas(CUIApplication::kMainWindowState));
 }
 
+TEST(StatusLine, FontIsThreeMillimetresOnTheCanvas) {
+  CUIStatus status(g_App);
+  EXPECT_EQ(status.Height(), 30);
+  EXPECT_EQ(status.text.size, 256);
+  struct {
+    int32_t dpi;
+    int32_t pixels;
+  } cases[] = {{96, 11}, {300, 35}, {600, 71}, {254, 30}};
+  for (const auto& c : cases) {
+    CCanvas canvas;
+    canvas.heightAxis.dpi = c.dpi;
+    FontHeightFromUnitsSet(&status, &canvas, 10, 10);
+    EXPECT_EQ(status.statusFont.size, c.pixels) << c.dpi;
+  }
+  EXPECT_EQ(FontHeightFromUnitsSet(nullptr, nullptr, 0, 0), 0);
+}
+
 // Messages of a report: the code selects one of them.
 const CRuleReport::structRule kReportRules[] = {
     {CRuleReport::eRuleHeading, 0, "Report:"},

@@ -1,6 +1,8 @@
 // Native stand-in for the drawing layer: no device contexts, no handles; every drawing refuses and
-// every load finds no bitmap.
+// every load finds no bitmap. With a recorder installed (drawrecord.h) pens and fonts get handles and
+// the drawing on an open canvas is recorded.
 #include "toolkit/draw.h"
+#include "toolkit/drawrecord.h"
 
 struct structPenOSData {
   int32_t unused;
@@ -9,36 +11,52 @@ struct structPictureOSData {
   int32_t unused;
 };
 struct structFontOSData {
-  int32_t unused;
+  int32_t handle;  // 1 once made on the recording back end
 };
+
+namespace {
+
+bool Open(CCanvas* canvas) {
+  return canvas && canvas->ContextHas();
+}
+
+}  // namespace
 
 CUIPen::~CUIPen() = default;
 void* CUIPen::OSDataCreate() {
   return OSRecordCreate(sizeof(structPenOSData));
 }
 int32_t CUIPen::PenCreate() {
-  return OSDataGet() ? -1 : 0;
+  if (!OSDataGet()) return 0;
+  return g_pDrawRecorder ? 1 : -1;
 }
 int32_t CUIPen::PenDelete() {
   return 1;
 }
-int32_t CUIPen::LineDraw(CCanvas*, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  return 0;
+int32_t CUIPen::LineDraw(CCanvas* canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t) {
+  if (!Open(canvas)) return 0;
+  return DrawRecord(eDrawLine, canvas, CIntRect(x1, y1, x2, y2), this, width, 0, nullptr, 0);
 }
-int32_t CUIPen::PixelDraw(CCanvas*, int32_t, int32_t) {
-  return 0;
+int32_t CUIPen::PixelDraw(CCanvas* canvas, int32_t x, int32_t y) {
+  if (!Open(canvas)) return 0;
+  if (x < 0 || y < 0) return 1;
+  return DrawRecord(eDrawPixel, canvas, CIntRect(x, y, x, y), this, width, 0, nullptr, 0);
 }
-int32_t CUIPen::FrameDraw(CCanvas*, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  return 0;
+int32_t CUIPen::FrameDraw(CCanvas* canvas, int32_t l, int32_t t, int32_t r, int32_t b, int32_t sides) {
+  if (!Open(canvas)) return 0;
+  return DrawRecord(eDrawFrame, canvas, CIntRect(l, t, r, b), this, width, sides, nullptr, 0);
 }
-int32_t CUIPen::EllipseDraw(CCanvas*, int32_t, int32_t, int32_t, int32_t) {
-  return 0;
+int32_t CUIPen::EllipseDraw(CCanvas* canvas, int32_t l, int32_t t, int32_t r, int32_t b) {
+  if (!Open(canvas)) return 0;
+  return DrawRecord(eDrawEllipse, canvas, CIntRect(l, t, r, b), this, width, 0, nullptr, 0);
 }
-int32_t CUIRectangle::AreaFill(CCanvas*, const CColor*) {
-  return 0;
+int32_t CUIRectangle::AreaFill(CCanvas* canvas, const CColor* colour) {
+  if (!Open(canvas) || (Width() < 1 && Height() < 1)) return 0;
+  return DrawRecord(eDrawFill, canvas, *this, colour ? colour : &canvas->background, 0, 0, nullptr, 0);
 }
-int32_t CUIRectangle::AreaInvert(CCanvas*) {
-  return 0;
+int32_t CUIRectangle::AreaInvert(CCanvas* canvas) {
+  if (!Open(canvas) || (Width() < 1 && Height() < 1)) return 0;
+  return DrawRecord(eDrawInvert, canvas, *this, nullptr, 0, 0, nullptr, 0);
 }
 
 CUIPicture::~CUIPicture() {
@@ -79,13 +97,20 @@ void* CUIFont::OSDataCreate() {
   return OSRecordCreate(sizeof(structFontOSData));
 }
 int32_t CUIFont::FontCreate() {
-  return OSDataGet() ? -2 : 0;
+  structFontOSData* record = static_cast<structFontOSData*>(OSDataGet());
+  if (!record) return 0;
+  if (!g_pDrawRecorder) return -2;
+  record->handle = 1;
+  return 1;
 }
 int32_t CUIFont::FontDelete() {
+  structFontOSData* record = static_cast<structFontOSData*>(OSBlockGet() ? OSDataGet() : nullptr);
+  if (record) record->handle = 0;
   return 1;
 }
 int32_t CUIFont::HandleHas() {
-  return 0;
+  structFontOSData* record = static_cast<structFontOSData*>(OSBlockGet() ? OSDataGet() : nullptr);
+  return record && record->handle ? 1 : 0;
 }
 
 int32_t DrawObjectsLiveGet() {

@@ -195,8 +195,13 @@ int32_t FontHeightFromUnitsSet(CUIStatus* status, CCanvas* canvasTo, int32_t x, 
   const int32_t dpi = canvasTo->heightAxis.dpi;
   const int32_t pixels = dpi > 0 ? (kStatusFontTenthsMm * dpi + 127) / 254 : 0;
   if (status->statusFont.SizeSet(pixels) || !status->statusFont.HandleHas()) status->statusFont.FontCreate();
-  return status->statusFont.TextDrawAt(canvasTo, x, y, eTextHCentre | eTextVCentre,
-                                       status->text.text ? status->text.text : "");
+  const char* shown = status->text.text ? status->text.text : "";
+  // The text's own rectangle with its centre on the point.
+  structTextSize size;
+  if (status->statusFont.TextExtentGet(canvasTo, shown, &size) < 1) return 0;
+  const int32_t left = x - size.width / 2, top = y - size.height / 2;
+  const CIntRect box(left, top, left + size.width - 1, top + size.height - 1);
+  return status->statusFont.TextDraw(canvasTo, box, eTextHCentre | eTextVCentre, shown, -1, nullptr);
 }
 
 // --- CMessageLog ---

@@ -15,7 +15,7 @@
 //   ApplicationProgress*  the application's progress dialog for callers that hold only the application.
 //
 // The application object keeps one information, one progress and one text dialog (uiapplication.h).
-// The property table of dialogs (a table window with a grid skin) belongs to the table windows.
+// The property table of dialogs (an editable table window with a grid skin) is CUIDialogData, dialogdata.h.
 #pragma once
 
 #include <cstdint>

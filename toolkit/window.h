@@ -21,7 +21,7 @@
 #include "foundation/base/list.h"
 #include "foundation/base/str.h"
 #include "foundation/os/osobject.h"
-#include "foundation/os/texttable.h"
+#include "foundation/texts/texttable.h"
 #include "toolkit/canvas.h"
 #include "toolkit/input.h"
 
@@ -382,6 +382,9 @@ class CUIWin : public CWin,
                         int32_t hPos, int32_t vPos);
   // Gives the native window the new parent's native window. 1; 0 nothing to do.
   int32_t OSParentSet();
+  // Puts the window's client area on the clipboard as a picture. 1 done; 0 no native window or the
+  // clipboard refused it.
+  int32_t ImageToClipboard();
   // The native record, created when absent.
   structOSData* OSWindowGet();
   // 1 while the native window exists.

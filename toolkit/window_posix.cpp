@@ -15,6 +15,10 @@ int32_t CUIWin::OSWindowHas() {
   return r && r->exists ? 1 : 0;
 }
 
+int32_t CUIWin::ImageToClipboard() {
+  return 0;  // no clipboard without a window system
+}
+
 int32_t CUIWin::OSWindowCreate() {
   structOSData* r = OSWindowGet();
   if (!r) return 0;

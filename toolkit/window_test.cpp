@@ -7,21 +7,10 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include "tests/gui/harness_win.h"
-#endif
+// In the Windows build the same tests run over real native windows.
+#include "tests/gui/harness_env.h"
 
 namespace {
-
-#ifdef _WIN32
-// In the Windows build the same walks run over real native windows.
-class CWindowsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { ASSERT_TRUE(kdgui::HarnessStart()); }
-};
-const ::testing::Environment* const g_Environment =
-    ::testing::AddGlobalTestEnvironment(new CWindowsEnvironment);
-#endif
 
 // A window that records what reaches it.
 class CProbe : public CUIWin {

@@ -5,9 +5,11 @@
 
 #include <commctrl.h>
 
+#include "foundation/os/clipboard_win.h"
 #include "foundation/os/gdi_win.h"
 #include "toolkit/controls_win.h"
 #include "toolkit/draw.h"
+#include "toolkit/tablewin.h"
 #include "toolkit/toolbar_win.h"
 #include "toolkit/tree_win.h"
 
@@ -96,6 +98,14 @@ void FocusFlagsSet(CUIWin* window, bool on) {
 }
 
 void WindowPaint(CUIWin* window, HWND handle, WPARAM wParam) {
+  // A table window's highlight is inverted back before the table draws: its whole cell is painted,
+  // so that no half of an inversion stays on the screen.
+  CUIWinTable* table = window->KindHas(eKindTable) ? static_cast<CUIWinTable*>(window) : nullptr;
+  if (table && !table->hoverRect.IsEmpty()) {
+    const RECT hover = {table->hoverRect.left, table->hoverRect.top, table->hoverRect.right + 1,
+                        table->hoverRect.bottom + 1};
+    InvalidateRect(handle, &hover, FALSE);
+  }
   if (!GetUpdateRect(handle, nullptr, wParam != 0)) return;
   CCanvasScreen* canvas = window->CanvasGet();
   PAINTSTRUCT paint;
@@ -103,6 +113,7 @@ void WindowPaint(CUIWin* window, HWND handle, WPARAM wParam) {
   canvas->DCHandIn(context);
   // Every open that succeeded is closed: an open inside another one only counts.
   const int32_t opened = canvas->ResourceOpen();
+  if (table) table->HighlightRemove(canvas);
   window->WindowDraw(canvas);
   if (opened > 0) canvas->ResourceClose();
   canvas->DCHandIn(nullptr);
@@ -545,6 +556,11 @@ CUIWin::structOSData* CUIWin::OSWindowGet() {
 
 int32_t CUIWin::OSWindowHas() {
   return WindowHandleGet(this) ? 1 : 0;
+}
+
+int32_t CUIWin::ImageToClipboard() {
+  HWND handle = WindowHandleGet(this);
+  return handle && WindowToClipboard(handle) >= eClipboardDone ? 1 : 0;
 }
 
 int32_t CUIWin::OSWindowCreate() {

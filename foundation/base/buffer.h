@@ -229,6 +229,11 @@ class CBufferItems : public CBuffer {
 
 // --- CBitSet ---
 
+// The platform's headers define BitTest as a macro of their own; here it is the bit set's operation.
+#ifdef BitTest
+#undef BitTest
+#endif
+
 // Bits numbered from 0: bit i is bit (i mod 32) of words[i / 32]. The set owns its words.
 class CBitSet {
  public:

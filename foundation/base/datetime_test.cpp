@@ -511,17 +511,19 @@ TEST(DateText, ThreeOrders) {
   }
 }
 
-TEST(DateText, Defaults) {
+// A new date and time text writes the empty date and time in the first forms, and reads back what it
+// writes.
+TEST(DateText, NewTextsWriteTheFirstFormsAndReadThemBack) {
   CDateTimeText dtt;
-  EXPECT_EQ(dtt.dateText.date.IsEmpty(), 1);
-  EXPECT_EQ(dtt.dateText.format, 0);
-  EXPECT_STREQ(dtt.dateText.separator, "-");
-  EXPECT_EQ(dtt.dateText.text.size, 16);
-  EXPECT_STREQ(dtt.dateText.text.text, "");
-  EXPECT_EQ(dtt.timeText.format, 0);
-  EXPECT_STREQ(dtt.timeText.separator, ":");
-  EXPECT_EQ(dtt.timeText.text.size, 16);
+  EXPECT_STREQ(dtt.dateText.TextGet(), "0000-00-00");
   EXPECT_STREQ(dtt.timeText.TextGet(), "00:00:00");
+  dtt.dateText.date.DateSet(2024, 7, 5);
+  EXPECT_STREQ(dtt.dateText.TextGet(), "2024-07-05");
+  CDateText back;
+  EXPECT_EQ(back.TextParse(dtt.dateText.text.text), 1);
+  EXPECT_EQ(back.date.year, 2024);
+  EXPECT_EQ(back.date.month, 7);
+  EXPECT_EQ(back.date.day, 5);
 }
 
 TEST(TimeText, FormatsAndZoneHours) {

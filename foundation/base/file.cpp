@@ -41,13 +41,6 @@ int32_t NameIsBlank(const char* name) {
   return TextIsBlank(name, -1);
 }
 
-char* TextDuplicate(const char* text) {
-  size_t n = strlen(text);
-  char* copy = new char[n + 1];
-  memcpy(copy, text, n + 1);
-  return copy;
-}
-
 int32_t WriteBackFromError(int32_t error) {
   switch (error) {
     case EACCES:
@@ -90,10 +83,10 @@ int TextBytesCompare(const char* a, const char* b) {
 
 // Length of the file opened read-only; denyWrite 1 refuses a file somebody holds open for writing.
 int32_t FileLengthShared(const char* name, int32_t denyWrite) {
-  if (NameIsBlank(name)) return -1;
+  if (NameIsBlank(name)) return kFileFailed;
   CFileOS& os = FileOSGet();
   FILE* f = os.StreamOpen(name, "rb", denyWrite, nullptr);
-  if (!f) return -1;
+  if (!f) return kFileFailed;
   int32_t length = os.DescriptorLength(os.StreamDescriptor(f));
   os.StreamClose(f);
   return length;
@@ -140,8 +133,6 @@ CFileIO::CFileIO() = default;
 
 CFileIO::~CFileIO() {
   if (m_pStream) CFileIO::FileClose();
-  delete m_pImage;
-  delete[] m_pPath;
 }
 
 int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
@@ -178,16 +169,15 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
   m_openResult = m_pStream ? 0 : error;
   if (!m_pStream) return eFileOpenFailed;
   m_descriptor = os.StreamDescriptor(m_pStream);
-  m_lastAccess = 0;
+  m_lastAccess = eAccessNone;
   m_position = 0;
   m_changeCount = 0;
   if (m_descriptor == 0) {
     StreamDrop();
     return eFileOpenFailed;
   }
-  delete[] m_pPath;
   std::string full = PathFullText(name);
-  m_pPath = TextDuplicate(full.empty() ? name : full.c_str());
+  m_path = full.empty() ? std::string(name) : full;
   if ((mode & eFileModeMemory) == 0) return eFileOpened;
 
   int32_t length = os.DescriptorLength(m_descriptor);
@@ -197,7 +187,7 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
   }
   if (m_growthStep < 1) m_growthStep = length / 10;
   int32_t fresh = m_pImage == nullptr || m_pImage->capacity == 0;
-  if (!m_pImage) m_pImage = new CBuffer();
+  if (!m_pImage) m_pImage.reset(new CBuffer());
   int64_t capacity = length;
   if (fresh) capacity += m_growthStep;
   if (capacity > INT32_MAX) capacity = INT32_MAX;
@@ -225,13 +215,12 @@ void CFileIO::StreamDrop() {
   m_descriptor = 0;
   m_changeCount = 0;
   m_position = 0;
-  m_lastAccess = 0;
+  m_lastAccess = eAccessNone;
   if (m_pImage && m_pImage->data) {
     memset(m_pImage->data, 0, static_cast<size_t>(m_pImage->used));
     m_pImage->used = 0;
   }
-  delete[] m_pPath;
-  m_pPath = nullptr;
+  m_path.clear();
 }
 
 int32_t CFileIO::FileClose() {
@@ -247,9 +236,9 @@ int32_t CFileIO::FileClose() {
 }
 
 int32_t CFileIO::ContentReplace(const uint8_t* data, int32_t n, int32_t reopen) {
-  if (!m_pStream || !m_pPath) return eWriteBackBadDescriptor;
+  if (!m_pStream || m_path.empty()) return eWriteBackBadDescriptor;
   CFileOS& os = FileOSGet();
-  const std::string temp = BesideName(m_pPath);
+  const std::string temp = BesideName(m_path.c_str());
   int32_t error = 0;
   const int32_t written = BesideWrite(temp, &error, [data, n](CFileOS& o, FILE* out) {
     return n < 1 || o.StreamWrite(data, static_cast<size_t>(n), out) == static_cast<size_t>(n);
@@ -260,8 +249,8 @@ int32_t CFileIO::ContentReplace(const uint8_t* data, int32_t n, int32_t reopen) 
   os.StreamClose(m_pStream);
   m_pStream = nullptr;
   m_descriptor = 0;
-  m_lastAccess = 0;
-  if (!os.FileReplace(temp.c_str(), m_pPath)) {  // error path: the file keeps its old content
+  m_lastAccess = eAccessNone;
+  if (!os.FileReplace(temp.c_str(), m_path.c_str())) {  // error path: the file keeps its old content
     os.FileRemove(temp.c_str());
     if (reopen) StreamReopen();
     return eWriteBackReplaceFailed;
@@ -273,10 +262,10 @@ int32_t CFileIO::ContentReplace(const uint8_t* data, int32_t n, int32_t reopen) 
 int32_t CFileIO::StreamReopen() {
   CFileOS& os = FileOSGet();
   int32_t error = 0;
-  m_pStream = m_pPath ? os.StreamOpen(m_pPath, "r+b", 0, &error) : nullptr;
+  m_pStream = m_path.empty() ? nullptr : os.StreamOpen(m_path.c_str(), "r+b", 0, &error);
   m_openResult = m_pStream ? 0 : error;
   m_descriptor = m_pStream ? os.StreamDescriptor(m_pStream) : 0;
-  m_lastAccess = 0;
+  m_lastAccess = eAccessNone;
   if (!m_pStream || m_descriptor == 0) {  // error path: the object ends up closed
     StreamDrop();
     return 0;
@@ -292,10 +281,10 @@ int32_t CFileIO::MemoryImageFlush() {
 }
 
 int32_t CFileIO::StreamFlush() {
-  if (!m_pStream) return -1;
+  if (!m_pStream) return kFileFailed;
   if (ImageIs()) return 1;
-  m_lastAccess = 0;
-  return FileOSGet().StreamFlush(m_pStream) == 0 ? 1 : -1;
+  m_lastAccess = eAccessNone;
+  return FileOSGet().StreamFlush(m_pStream) == 0 ? 1 : kFileFailed;
 }
 
 // --- CFileIO: state ---
@@ -309,12 +298,12 @@ int32_t CFileIO::ModifiedIs() const {
 }
 
 int32_t CFileIO::FileLength() {
-  if (!m_pStream || m_descriptor == 0) return -1;
+  if (!m_pStream || m_descriptor == 0) return kFileFailed;
   if (ImageIs()) return m_pImage->used;
   CFileOS& os = FileOSGet();
-  if (m_lastAccess == 2) {  // written bytes may still wait in the stream's buffer
-    if (os.StreamFlush(m_pStream) != 0) return -1;
-    m_lastAccess = 0;
+  if (m_lastAccess == eAccessWrite) {  // written bytes may still wait in the stream's buffer
+    if (os.StreamFlush(m_pStream) != 0) return kFileFailed;
+    m_lastAccess = eAccessNone;
   }
   return os.DescriptorLength(m_descriptor);
 }
@@ -334,39 +323,39 @@ int32_t CFileIO::FileEndIs() {
 // --- CFileIO: position ---
 
 int32_t CFileIO::PositionSet(int32_t offset) {
-  if (!m_pStream) return -1;
+  if (!m_pStream) return kFileFailed;
   if (ImageIs()) {
-    if (m_pImage->used < 0) return -1;
+    if (m_pImage->used < 0) return kFileFailed;
     m_position = offset;
     return offset;
   }
   CFileOS& os = FileOSGet();
-  if (os.StreamSeek(m_pStream, offset, SEEK_SET) != 0) return -1;
-  m_lastAccess = 0;
+  if (os.StreamSeek(m_pStream, offset, SEEK_SET) != 0) return kFileFailed;
+  m_lastAccess = eAccessNone;
   return os.StreamTell(m_pStream);
 }
 
 int32_t CFileIO::PositionEndSet(int32_t /*offset*/) {
-  if (!m_pStream) return -1;
+  if (!m_pStream) return kFileFailed;
   if (ImageIs()) {
     m_position = m_pImage->used;
     return m_position;
   }
   CFileOS& os = FileOSGet();
-  if (os.StreamSeek(m_pStream, 0, SEEK_END) != 0) return -1;
-  m_lastAccess = 0;
+  if (os.StreamSeek(m_pStream, 0, SEEK_END) != 0) return kFileFailed;
+  m_lastAccess = eAccessNone;
   return os.StreamTell(m_pStream);
 }
 
 int32_t CFileIO::PositionGet() {
-  if (!m_pStream) return -1;
+  if (!m_pStream) return kFileFailed;
   if (ImageIs()) return m_position;
   return FileOSGet().StreamTell(m_pStream);
 }
 
-int32_t CFileIO::StreamAccess(int32_t access) {
+int32_t CFileIO::StreamAccess(enumAccess access) {
   // A stream open for update needs a positioning between a write and a read (and back).
-  if (m_lastAccess != 0 && m_lastAccess != access) {
+  if (m_lastAccess != eAccessNone && m_lastAccess != access) {
     if (FileOSGet().StreamSeek(m_pStream, 0, SEEK_CUR) != 0) return 0;
   }
   m_lastAccess = access;
@@ -376,38 +365,39 @@ int32_t CFileIO::StreamAccess(int32_t access) {
 // --- CFileIO: reading and writing ---
 
 int32_t CFileIO::DataRead(void* buffer, int32_t size, int32_t n) {
-  if (!m_pStream || n < 1) return -1;
-  if (size < 1 || !buffer) return -2;
-  if (n > size) return -3;
+  if (!m_pStream || n < 1) return eDataReadNothing;
+  if (size < 1 || !buffer) return eDataReadNoBuffer;
+  if (n > size) return eDataReadTooMany;
   if (ImageIs()) {
-    if (m_position < 0) return -4;
-    if (m_position > m_pImage->used) return -5;
+    if (m_position < 0) return eDataReadBeforeImage;
+    if (m_position > m_pImage->used) return eDataReadBeyondImage;
     int32_t k = std::min(n, m_pImage->used - m_position);
     if (k > 0) memcpy(buffer, m_pImage->data + m_position, static_cast<size_t>(k));
     m_position += k;
     return k;
   }
   CFileOS& os = FileOSGet();
-  if (!StreamAccess(1)) return -6;  // error path: the stream could not be positioned for reading
+  if (!StreamAccess(eAccessRead)) return eDataReadError;  // error path: the stream could not be positioned
   size_t got = os.StreamRead(buffer, static_cast<size_t>(n), m_pStream);
   if (got == static_cast<size_t>(n)) return n;
   if (os.StreamEndIs(m_pStream)) return static_cast<int32_t>(got);
-  return got > 0 ? -static_cast<int32_t>(got) : -6;  // error path: a read error
+  // Error path: a read error, after some bytes or before any.
+  return got > 0 ? eDataReadShort : eDataReadError;
 }
 
 int32_t CFileIO::DataWrite(int32_t length, const void* data, int32_t flush) {
-  if (!m_pStream || !data) return 0;
+  if (!m_pStream || !data) return eDataWriteNothing;
   if (length < 1) length = TextLength(static_cast<const char*>(data));
-  if (length < 1) return 0;
+  if (length < 1) return eDataWriteNothing;
   if (ImageIs()) {
-    if (m_position < 0) return -1;
-    if (m_position > m_pImage->used) return -2;
+    if (m_position < 0) return eDataWriteBeforeImage;
+    if (m_position > m_pImage->used) return eDataWriteBeyondImage;
     int64_t end = static_cast<int64_t>(m_position) + length;
-    if (end > INT32_MAX) return -3;
+    if (end > INT32_MAX) return eDataWriteNoMemory;
     if (end > m_pImage->capacity) {
       int64_t grown = end + std::max(m_growthStep, 0);
       if (grown > INT32_MAX) grown = INT32_MAX;
-      if (m_pImage->SizeGrow(static_cast<int32_t>(grown)) < 1) return -3;  // error path: no memory
+      if (m_pImage->SizeGrow(static_cast<int32_t>(grown)) < 1) return eDataWriteNoMemory;  // error path
     }
     memcpy(m_pImage->data + m_position, data, static_cast<size_t>(length));
     m_position = static_cast<int32_t>(end);
@@ -417,21 +407,21 @@ int32_t CFileIO::DataWrite(int32_t length, const void* data, int32_t flush) {
   }
   CFileOS& os = FileOSGet();
   ++m_changeCount;
-  if (!StreamAccess(2)) return 0;  // error path: the stream could not be positioned for writing
+  if (!StreamAccess(eAccessWrite)) return eDataWriteNothing;  // error path: not positioned
   size_t put = os.StreamWrite(data, static_cast<size_t>(length), m_pStream);
-  if (put != static_cast<size_t>(length)) return -static_cast<int32_t>(put);  // error path: short write
+  if (put != static_cast<size_t>(length)) return eDataWriteShort;  // error path: a short write
   if (flush) {
-    m_lastAccess = 0;
-    if (os.StreamFlush(m_pStream) != 0) return -length;  // error path: the bytes did not reach the file
+    m_lastAccess = eAccessNone;
+    if (os.StreamFlush(m_pStream) != 0) return eDataWriteShort;  // error path: not in the file
   }
   return length;
 }
 
 int32_t CFileIO::FileLengthSet(int32_t length) {
-  if (!m_pStream) return -1;
+  if (!m_pStream) return eLengthSetFailed;
   if (ImageIs()) {
-    if (length < 1) return -1;
-    if (m_pImage->SizeGrow(length) < 1) return -2;  // error path: no memory
+    if (length < 1) return eLengthSetFailed;
+    if (m_pImage->SizeGrow(length) < 1) return eLengthSetNoMemory;  // error path
     if (length < m_pImage->used) {
       memset(m_pImage->data + length, 0, static_cast<size_t>(m_pImage->used - length));
     }
@@ -439,16 +429,16 @@ int32_t CFileIO::FileLengthSet(int32_t length) {
     ++m_changeCount;
     return length;
   }
-  if (m_descriptor == 0 || length < 0) return -1;
+  if (m_descriptor == 0 || length < 0) return eLengthSetFailed;
   CFileOS& os = FileOSGet();
-  m_lastAccess = 0;
-  if (os.StreamFlush(m_pStream) != 0) return -1;
-  if (os.DescriptorSizeSet(m_descriptor, length) != 0) return -1;  // error path: the size did not change
+  m_lastAccess = eAccessNone;
+  if (os.StreamFlush(m_pStream) != 0) return eLengthSetFailed;
+  if (os.DescriptorSizeSet(m_descriptor, length) != 0) return eLengthSetFailed;  // error path: unchanged size
   return os.DescriptorLength(m_descriptor);
 }
 
 int32_t CFileIO::TextRead(char* buffer, int32_t size) {
-  if (!m_pStream || !buffer || size < 1) return -1;
+  if (!m_pStream || !buffer || size < 1) return kFileFailed;
   int32_t count = 0;
   while (count < size) {
     char c = 0;
@@ -487,8 +477,8 @@ int32_t LineEndMatch(const char* collected, int32_t count, int32_t* index) {
 }
 
 int32_t CFileIO::LineRead(char* buffer, int32_t size, int32_t* lineEnd) {
-  if (!m_pStream || m_descriptor == 0) return -1;
-  if (buffer && size < 1) return -1;
+  if (!m_pStream || m_descriptor == 0) return eLineReadNothing;
+  if (buffer && size < 1) return eLineReadNothing;
   if (lineEnd) *lineEnd = eLineEndNone;
   int32_t consumed = 0;
   int32_t stored = 0;
@@ -500,7 +490,7 @@ int32_t CFileIO::LineRead(char* buffer, int32_t size, int32_t* lineEnd) {
     char c = 0;
     int32_t r = DataRead(&c, 1, 1);
     if (r < 0) {  // error path: a read error is no end of the line
-      result = -3;
+      result = eLineReadError;
       break;
     }
     if (r == 0) break;
@@ -519,9 +509,9 @@ int32_t CFileIO::LineRead(char* buffer, int32_t size, int32_t* lineEnd) {
       if (ImageIs()) {
         --m_position;
       } else if (FileOSGet().StreamSeek(m_pStream, -1, SEEK_CUR) != 0) {
-        result = -2;  // error path: the position stays one byte too far
+        result = eLineReadGiveBack;  // error path: the position stays one byte too far
       } else {
-        m_lastAccess = 0;
+        m_lastAccess = eAccessNone;
       }
       break;
     }
@@ -552,7 +542,7 @@ int32_t CFileIO::LineReadStr(CStr& text) {
   const char* end = LineEndText(code);
   int32_t characters = r - (end ? static_cast<int32_t>(strlen(end)) : 0);
   if (characters + 1 > text.size && start >= 0) {
-    if (PositionSet(start) != start) return -1;
+    if (PositionSet(start) != start) return eLineReadNothing;
     text.SizeSet(std::max(r, characters + 1), 0);
     r = LineRead(text.size > 0 ? text.text : nullptr, text.size, nullptr);
     if (r < 0) PositionSet(start);
@@ -587,11 +577,11 @@ int32_t CFileIO::StrLineWrite(const CStr& text, const char* lineEnd) {
 }
 
 int32_t CFileIO::LinesSkip(int32_t n) {
-  if (!m_pStream || m_descriptor == 0) return -1;
+  if (!m_pStream || m_descriptor == 0) return eLinesSkipNothing;
   int32_t passed = 0;
   while (passed < n) {
     int32_t r = LineRead(nullptr, 0, nullptr);
-    if (r < 0) return -2;
+    if (r < 0) return eLinesSkipError;
     if (r == 0) break;
     ++passed;
   }
@@ -741,13 +731,8 @@ int CFile::LineCompare(const void* a, const void* b) {
   return TextBytesCompare(textX, textY);
 }
 
-int32_t CFile::LinesSort(CSortBuffer& lines) {
-  lines.BytesClear();
-  if (!m_pStream || m_descriptor == 0) return eSortNotOpen;
-  if (PositionSet(0) != 0) return eSortRewind;
-
-  // 1. One record per line.
-  int32_t total = 0;
+int32_t CFile::LineRecordsCollect(CSortBuffer& lines, int32_t* total) {
+  *total = 0;
   while (FileEndIs() == 0) {
     int32_t offset = PositionGet();
     if (offset < 0) return eSortPosition;
@@ -758,14 +743,15 @@ int32_t CFile::LinesSort(CSortBuffer& lines) {
     CSortBuffer::structLine* line = lines.LineAdd();
     if (!line) return eSortNoRecord;
     *line = {offset, n, this, code};
-    total += n;
+    *total += n;
   }
-  int32_t count = lines.UnitCount();
   // error path: the lines must cover the file, or one was not seen
-  if (FileLength() != total) return eSortLineRead;
-  if (count < 2) return eSortDone;
+  return FileLength() == *total ? eSortDone : eSortLineRead;
+}
 
-  // 2. The sort keys (each line's first 127 characters), read once.
+int32_t CFile::LineRecordsOrder(CSortBuffer& lines) {
+  const int32_t count = lines.UnitCount();
+  // The sort keys (each line's first 127 characters), read once.
   char* keys = static_cast<char*>(MemoryAlloc(static_cast<size_t>(count) * kSortKeySize));
   if (!keys) return eSortNoMemory;
   int32_t result = eSortDone;
@@ -792,23 +778,19 @@ int32_t CFile::LinesSort(CSortBuffer& lines) {
   for (int32_t i = 0; i < count; ++i)
     sorted[static_cast<size_t>(i)] = *lines.LineGet(order[static_cast<size_t>(i)]);
   for (int32_t i = 0; i < count; ++i) *lines.LineGet(i) = sorted[static_cast<size_t>(i)];
-  if (lines.OffsetsAscending()) return eSortDone;  // already in order: nothing is rewritten
+  return eSortDone;
+}
 
-  // 3. The sorted text, built whole before anything is written. A last line without line end that does
-  // not sort last takes the line end of the line that sorts last.
-  const CSortBuffer::structLine last = *lines.LineGet(count - 1);
-  const char* lastEnd = LineEndText(last.lineEnd);
-  int32_t lastEndLength = lastEnd ? TextLength(lastEnd) : 0;
-  int32_t size = total + lastEndLength;
-  uint8_t* text = static_cast<uint8_t*>(MemoryAlloc(static_cast<size_t>(size)));
-  if (!text) return eSortNoMemory;
+int32_t CFile::SortedTextBuild(CSortBuffer& lines, uint8_t* text, int32_t size, const char* lastEnd,
+                               int32_t* length) {
+  const int32_t count = lines.UnitCount();
+  const int32_t lastEndLength = lastEnd ? TextLength(lastEnd) : 0;
   int32_t w = 0;
-  for (int32_t i = 0; result == eSortDone && i < count; ++i) {
+  for (int32_t i = 0; i < count; ++i) {
     CSortBuffer::structLine* line = lines.LineGet(i);
     if (PositionSet(line->offset) != line->offset ||
         DataRead(text + w, size - w, line->length) != line->length) {
-      result = eSortLineRead;
-      break;
+      return eSortLineRead;
     }
     line->offset = w;
     w += line->length;
@@ -818,22 +800,46 @@ int32_t CFile::LinesSort(CSortBuffer& lines) {
       w += lastEndLength;
     }
   }
+  *length = w;
+  return eSortDone;
+}
 
-  // 4. The new content replaces the old one in one step.
-  if (result == eSortDone) {
-    if (ImageIs()) {
-      if (m_pImage->SizeGrow(w) < 1) {
-        result = eSortNoMemory;
-      } else {
-        memcpy(m_pImage->data, text, static_cast<size_t>(w));
-        m_pImage->used = w;
-        m_position = 0;
-        ++m_changeCount;
-      }
-    } else if ((m_mode & eFileModeWrite) == 0 || StreamFlush() < 1 || ContentReplace(text, w, 1) != 1) {
-      result = eSortWriteFailed;
-    }
+int32_t CFile::SortedContentWrite(const uint8_t* text, int32_t n) {
+  if (ImageIs()) {
+    if (m_pImage->SizeGrow(n) < 1) return eSortNoMemory;
+    memcpy(m_pImage->data, text, static_cast<size_t>(n));
+    m_pImage->used = n;
+    m_position = 0;
+    ++m_changeCount;
+    return eSortDone;
   }
+  if ((m_mode & eFileModeWrite) == 0 || StreamFlush() < 1 || ContentReplace(text, n, 1) != 1) {
+    return eSortWriteFailed;
+  }
+  return eSortDone;
+}
+
+int32_t CFile::LinesSort(CSortBuffer& lines) {
+  lines.BytesClear();
+  if (!m_pStream || m_descriptor == 0) return eSortNotOpen;
+  if (PositionSet(0) != 0) return eSortRewind;
+  int32_t total = 0;
+  int32_t result = LineRecordsCollect(lines, &total);
+  if (result != eSortDone || lines.UnitCount() < 2) return result;
+  result = LineRecordsOrder(lines);
+  if (result != eSortDone) return result;
+  if (lines.OffsetsAscending()) return eSortDone;  // already in order: nothing is rewritten
+
+  // The sorted text is built whole before anything is written. A last line without line end that does
+  // not sort last takes the line end of the line that sorts last.
+  const char* lastEnd = LineEndText(lines.LineGet(lines.UnitCount() - 1)->lineEnd);
+  const int32_t size = total + (lastEnd ? TextLength(lastEnd) : 0);
+  uint8_t* text = static_cast<uint8_t*>(MemoryAlloc(static_cast<size_t>(size)));
+  if (!text) return eSortNoMemory;
+  int32_t length = 0;
+  result = SortedTextBuild(lines, text, size, lastEnd, &length);
+  // The new content replaces the old one in one step.
+  if (result == eSortDone) result = SortedContentWrite(text, length);
   MemoryFree(text);
   return result;
 }
@@ -890,14 +896,14 @@ int32_t FileDataCheck(const char* name) {
 
 int32_t FileCopy(const char* source, const char* target) {
   if (!FileHasData(source)) return 0;
-  if (NameIsBlank(target)) return -1;
+  if (NameIsBlank(target)) return kFileFailed;
   CFileOS& os = FileOSGet();
   uint8_t* chunk = static_cast<uint8_t*>(MemoryAlloc(kCopyChunk));
-  if (!chunk) return -1;  // error path: no work buffer
+  if (!chunk) return kFileFailed;  // error path: no work buffer
   FILE* in = os.StreamOpen(source, "rb", 0, nullptr);
   if (!in) {
     MemoryFree(chunk);
-    return -1;
+    return kFileFailed;
   }
   // The target is written beside and replaced only once the copy is complete: a copy that fails half
   // way (a full disk, a size limit) leaves the target as it was.
@@ -913,10 +919,10 @@ int32_t FileCopy(const char* source, const char* target) {
   // The source is closed first: Windows replaces no file that is open, and it may be the target.
   os.StreamClose(in);
   MemoryFree(chunk);
-  if (written != kBesideWritten) return -1;     // error path: the target was not touched
-  if (!os.FileReplace(temp.c_str(), target)) {  // error path: the target keeps its old content
+  if (written != kBesideWritten) return kFileFailed;  // error path: the target was not touched
+  if (!os.FileReplace(temp.c_str(), target)) {        // error path: the target keeps its old content
     os.FileRemove(temp.c_str());
-    return -1;
+    return kFileFailed;
   }
   return 1;
 }

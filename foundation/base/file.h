@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "foundation/base/buffer.h"
 
@@ -60,6 +62,50 @@ enum enumFileBytes : int32_t {
   eBytesMemory = 2,
 };
 
+// The result of a positioning, length or flush operation when nothing is open or the step failed.
+constexpr int32_t kFileFailed = -1;
+
+// Results of CFileIO::DataRead: above 0 the bytes read.
+enum enumDataRead : int32_t {
+  eDataReadEnd = 0,           // at the end of the file: no byte came
+  eDataReadNothing = -1,      // n below 1, or nothing open
+  eDataReadNoBuffer = -2,     // no buffer, or a size below 1
+  eDataReadTooMany = -3,      // n above the size
+  eDataReadBeforeImage = -4,  // the image position is negative
+  eDataReadBeyondImage = -5,  // the image position lies beyond the image
+  eDataReadError = -6,        // a read error before any byte came (or the stream could not be positioned)
+  eDataReadShort = -7,        // a read error after some bytes came: they are in the buffer, the position
+                              // has passed them
+};
+
+// Results of CFileIO::DataWrite: above 0 the bytes written.
+enum enumDataWrite : int32_t {
+  eDataWriteNothing = 0,       // nothing to write, nothing open, or the stream could not be positioned
+  eDataWriteBeforeImage = -1,  // the image position is negative
+  eDataWriteBeyondImage = -2,  // the image position lies beyond the image
+  eDataWriteNoMemory = -3,     // the image could not grow
+  eDataWriteShort = -4,        // fewer bytes reached the stream than asked, or the flush behind them failed
+};
+
+// Results of CFileIO::FileLengthSet: at least 0 the new length.
+enum enumLengthSet : int32_t {
+  eLengthSetFailed = -1,    // nothing open, a length below 1 in memory, or the length could not be set
+  eLengthSetNoMemory = -2,  // the image could not grow
+};
+
+// Results of CFileIO::LineRead: at least 0 the bytes of the line and its line end.
+enum enumLineRead : int32_t {
+  eLineReadNothing = -1,   // nothing open, or a buffer with a size below 1
+  eLineReadGiveBack = -2,  // the byte read ahead behind a lone "\r" could not be given back
+  eLineReadError = -3,     // a read error (not the end of the file)
+};
+
+// Results of CFileIO::LinesSkip: at least 0 the lines passed.
+enum enumLinesSkip : int32_t {
+  eLinesSkipNothing = -1,  // nothing open
+  eLinesSkipError = -2,    // a line could not be read
+};
+
 // Results of CFile::LinesSort.
 enum enumLinesSort : int32_t {
   eSortDone = 1,
@@ -99,7 +145,7 @@ class CFileIO {
   // Writes a changed memory image back (see the file comment): an enumFileWriteBack result; 1 also
   // when there is nothing to write. On success the change count is 0 and the file stays open.
   int32_t MemoryImageFlush();
-  // Flushes the stream (nothing to do in memory mode): 1, -1 no stream or the flush failed.
+  // Flushes the stream (nothing to do in memory mode): 1, kFileFailed no stream or the flush failed.
   int32_t StreamFlush();
 
   // 1 when the file is open and held as a memory image.
@@ -107,41 +153,39 @@ class CFileIO {
   // 1 when the file is open as a memory image with the write bit and changes were made since it was
   // read or written back.
   int32_t ModifiedIs() const;
-  // Image length in memory mode, else the file length; -1 when nothing is open.
+  // Image length in memory mode, else the file length; kFileFailed when nothing is open.
   int32_t FileLength();
   // 1 at the end of the file: memory mode only when the position lies beyond the image length; stream
   // mode when nothing is open, at or behind the end, or the position cannot be read. Else 0.
   int32_t FileEndIs();
 
-  // Sets the position from the start: the new position, -1 when nothing is open or seeking failed.
+  // Sets the position from the start: the new position, kFileFailed when nothing is open or seeking
+  // failed.
   int32_t PositionSet(int32_t offset);
-  // Moves the position to the end (pass 0): the file length, -1 when nothing is open or seeking failed.
+  // Moves the position to the end (pass 0): the file length, kFileFailed when nothing is open or seeking
+  // failed.
   int32_t PositionEndSet(int32_t offset = 0);
-  // The position, -1 when nothing is open or it cannot be read.
+  // The position, kFileFailed when nothing is open or it cannot be read.
   int32_t PositionGet();
 
-  // Reads n bytes into buffer (size bytes): the bytes read; 0 at the end of the image; -1 n < 1 or
-  // nothing open, -2 size < 1, -3 n > size, -4 negative image position, -5 image position beyond the
-  // image. A short stream read gives the count at the end of the file and minus the count otherwise
-  // (-6 when no byte came and the end was not reached).
+  // Reads n bytes into buffer (size bytes): the bytes read, fewer at the end of the file; an
+  // enumDataRead code otherwise (eDataReadEnd when no byte is left). A read that stops short on a read
+  // error is eDataReadShort, whatever came: no count of bytes can be taken for one of the codes.
   int32_t DataRead(void* buffer, int32_t size, int32_t n);
   // Writes length bytes (length < 1: the text up to its NUL) at the position; flush 1 flushes the stream
-  // afterwards. The bytes written, and one change counted; memory mode: -1 negative position, -2 position
-  // beyond the image, -3 the image could not grow; stream: minus the count written when short or when
-  // the flush failed; 0 nothing to write or nothing open.
+  // afterwards. The bytes written, and one change counted; an enumDataWrite code otherwise.
   int32_t DataWrite(int32_t length, const void* data, int32_t flush);
-  // Sets the file length (zero bytes added when it grows): the new length; memory mode -1 for a length
-  // below 1, -2 no memory; -1 when nothing is open or the length could not be set.
+  // Sets the file length (zero bytes added when it grows): the new length; an enumLengthSet code
+  // otherwise.
   int32_t FileLengthSet(int32_t length);
   // Reads bytes up to and including a NUL, at most size; the text is always NUL-terminated inside the
-  // buffer. The bytes read; -1 nothing open or size < 1.
+  // buffer. The bytes read; kFileFailed nothing open or size < 1.
   int32_t TextRead(char* buffer, int32_t size);
 
   // Reads one line ending in "\r\n", "\n" or "\r" (or at the end of the file). buffer (may be null)
   // receives the line without its line end, cut to size - 1 characters, NUL-terminated; *lineEnd (may be
   // null) an enumLineEnd. Returns the bytes the line and its line end occupy (0 at the end of the file);
-  // -1 nothing open or a buffer with size < 1; -2 the byte read ahead behind a lone "\r" could not be
-  // given back (the position is one byte too far); -3 a read error (not the end of the file).
+  // an enumLineRead code otherwise (after eLineReadGiveBack the position is one byte too far).
   int32_t LineRead(char* buffer, int32_t size, int32_t* lineEnd);
   // LineRead without a buffer, the position restored afterwards.
   int32_t LineLength();
@@ -152,7 +196,7 @@ class CFileIO {
   int32_t LineWrite(int32_t length, const char* text, const char* lineEnd);
   // LineWrite of the whole text.
   int32_t StrLineWrite(const CStr& text, const char* lineEnd);
-  // Passes n lines: the number passed (fewer at the end of the file); -1 nothing open; -2 a read error.
+  // Passes n lines: the number passed (fewer at the end of the file); an enumLinesSkip code otherwise.
   int32_t LinesSkip(int32_t n);
 
   // Inserts n bytes at position (0 <= position <= length): data (may be null: the gap keeps whatever was
@@ -171,7 +215,7 @@ class CFileIO {
 
   // The memory image (null before the first memory-mode open; its used length is the file length). The
   // record engine edits it directly and counts its changes with ChangeCountAdd.
-  CBuffer* MemoryImageGet() { return m_pImage; }
+  CBuffer* MemoryImageGet() { return m_pImage.get(); }
   int32_t ChangeCountGet() const { return m_changeCount; }
   void ChangeCountAdd(int32_t n) { m_changeCount += n; }
   void ChangeCountSet(int32_t n) { m_changeCount = n; }
@@ -189,7 +233,7 @@ class CFileIO {
   int32_t m_openResult = 0;
   FILE* m_pStream = nullptr;
   int32_t m_descriptor = 0;
-  CBuffer* m_pImage = nullptr;
+  std::unique_ptr<CBuffer> m_pImage;
   int32_t m_position = 0;
   int32_t m_growthStep = 0;
   int32_t m_changeCount = 0;
@@ -202,10 +246,17 @@ class CFileIO {
   int32_t ImageIs() const { return m_pImage != nullptr && (m_mode & eFileModeMemory) != 0; }
 
  private:
-  char* m_pPath = nullptr;   // full name of the open file (for the write-back)
-  int32_t m_lastAccess = 0;  // 1 read, 2 write since the last positioning (streams need one between)
+  std::string m_path;  // full name of the open file (for the write-back); empty while closed
+  // What the stream did since the last positioning: a stream needs one between a read and a write.
+  enum enumAccess : int32_t {
+    eAccessNone = 0,
+    eAccessRead = 1,
+    eAccessWrite = 2,
+  };
+  enumAccess m_lastAccess = eAccessNone;
 
-  int32_t StreamAccess(int32_t access);
+  // Positions the stream in place when it changes between reading and writing: 1, 0 when that failed.
+  int32_t StreamAccess(enumAccess access);
   int32_t StreamReopen();
   void StreamDrop();
 };
@@ -240,6 +291,18 @@ class CFile : public CFileIO {
 
  private:
   char m_fileName[1024];
+
+  // The steps of LinesSort, each an enumLinesSort result. One record per line of the file from the
+  // current position on; total gets the bytes they cover.
+  int32_t LineRecordsCollect(CSortBuffer& lines, int32_t* total);
+  // Puts the records into the order of their lines' first 127 characters (a stable sort).
+  int32_t LineRecordsOrder(CSortBuffer& lines);
+  // Copies the lines in record order into text (size bytes), a line without line end before the last
+  // taking lastEnd; the records then describe the new text. length gets its bytes.
+  int32_t SortedTextBuild(CSortBuffer& lines, uint8_t* text, int32_t size, const char* lastEnd,
+                          int32_t* length);
+  // The text becomes the file's whole content: the image, or the stream through ContentReplace.
+  int32_t SortedContentWrite(const uint8_t* text, int32_t n);
 };
 
 // The line records of CFile::LinesSort: units of one structLine each, grown by 50 records at a time.
@@ -308,7 +371,7 @@ enum enumFileData : int32_t {
 // Whether the file holds data, telling a missing file from one that cannot be read (shared with writers,
 // as FileExists): an enumFileData result.
 int32_t FileDataCheck(const char* name);
-// Copies source over target when the source has data: 1 done, -1 failed, 0 the source is missing or
+// Copies source over target when the source has data: 1 done, kFileFailed failed, 0 the source is missing or
 // empty (the target is left alone). The copy is written beside the target (its name with "~" appended)
 // and replaces it only once complete, so a failed copy leaves the target as it was.
 int32_t FileCopy(const char* source, const char* target);

@@ -33,20 +33,14 @@ int32_t Done(int32_t r) {
   return r > 0 ? 1 : r;
 }
 
-// Every test works in a folder of its own, removed afterwards.
+// Every test works in a fresh working directory, in a folder below it named as the program names paths
+// (with a backslash).
 class FileTest : public ::testing::Test {
  protected:
-  std::string m_dir;
+  kdtest::CWorkDirTemp m_workDir;
+  const std::string m_dir = "files";
 
-  void SetUp() override {
-    m_dir = std::string("ft_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : m_dir) {
-      if (c == '/') c = '_';
-    }
-    std::filesystem::remove_all(Local(m_dir));
-    std::filesystem::create_directories(Local(m_dir));
-  }
-  void TearDown() override { std::filesystem::remove_all(Local(m_dir)); }
+  void SetUp() override { std::filesystem::create_directories(Local(m_dir)); }
   std::string Name(const std::string& n) const { return m_dir + "\\" + n; }
 };
 
@@ -683,6 +677,41 @@ TEST_F(FileTest, FaultsAreReportedAndKeepTheFile) {
     }
     EXPECT_GT(points, 0) << c.name << ": no call to fail";
   }
+}
+
+// A stream read that a read error cuts short: eDataReadShort whatever came (minus a count of 1 to 6
+// would read as one of the other codes), eDataReadError when nothing came; the position has passed the
+// bytes that came, and a line read reports the error instead of a line.
+TEST_F(FileTest, ShortStreamReadsHaveTheirOwnResult) {
+  const std::string name = Name("short.bin");
+  struct {
+    int32_t n;
+    int32_t result;
+    int32_t position;  // after the read
+  } const cases[] = {{1, eDataReadError, 0}, {2, eDataReadShort, 1},  {4, eDataReadShort, 2},
+                     {8, eDataReadShort, 4}, {12, eDataReadShort, 6}, {14, eDataReadShort, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    BytesPut(name, "0123456789abcdefghij");
+    CFile file;
+    ASSERT_EQ(file.FileOpen(name.c_str(), eFileModeRead), eFileOpened);
+    char buffer[32] = {};
+    {
+      CFileOSFault fault;
+      fault.Arm(CFileOSFault::eFaultRead, 1);
+      EXPECT_EQ(file.DataRead(buffer, sizeof buffer, c.n), c.result);
+      EXPECT_EQ(fault.FiredIs(), 1);
+    }
+    EXPECT_EQ(file.PositionGet(), c.position);
+    EXPECT_EQ(std::string(buffer), std::string("0123456789abcdefghij").substr(0, c.position));
+  }
+  BytesPut(name, "first line\nsecond\n");
+  CFile file;
+  ASSERT_EQ(file.FileOpen(name.c_str(), eFileModeRead), eFileOpened);
+  CFileOSFault fault;
+  fault.Arm(CFileOSFault::eFaultRead, 3);
+  char line[32];
+  EXPECT_EQ(file.LineRead(line, sizeof line, nullptr), eLineReadError);
 }
 
 TEST_F(FileTest, SortedFileIsNotRewritten) {

@@ -149,9 +149,10 @@ class TArray {
 
 // --- TBufferUnitPtr ---
 
-// A unit buffer of owned element pointers (one pointer a unit). T is a plain record of numbers and
-// flags with a member `CStr* name`; a zeroed element (T () : every number 0, flags 0, name null) is made
-// on first access. The buffer owns the elements and their names and deletes both.
+// A unit buffer of owned element pointers (one pointer a unit). T is a record that owns what it holds
+// (its destructor frees it); T () is a zeroed element (every number 0, flags 0, no name), made on first
+// access, and T::Reset () sets an element back to zero values, emptying what it owns but keeping it.
+// The buffer owns the elements and deletes them.
 // Index rule: an index n < 0 stands for count + n + 1 (-1 is the position behind the last element,
 // where appending happens); an index that is still negative counts as 0.
 template <class T, class B = CBufferUnit>
@@ -205,8 +206,8 @@ class TBufferUnitPtr : public B {
     memcpy(this->data + offset, &e, sizeof e);
     return e;
   }
-  // Deletes count elements from first (index rule; count < 0: to the end) with their names and removes
-  // their slots. Returns the number of slots removed; 0 when there is nothing to remove.
+  // Deletes count elements from first (index rule; count < 0: to the end) and removes their slots. Returns
+  // the number of slots removed; 0 when there is nothing to remove.
   int32_t ItemsDelete(int32_t first, int32_t count) {
     const int32_t n = ItemCount();
     const int32_t i = IndexResolve(first);
@@ -216,16 +217,12 @@ class TBufferUnitPtr : public B {
     this->BytesDelete(i * kUnit, count * kUnit);
     return count;
   }
-  // Sets every existing element to zero values with flags 0 and an empty name (its CStr stays).
+  // Sets every existing element back to zero values (T::Reset: what it owns is emptied and stays).
   void ItemsReset() {
     const int32_t n = ItemCount();
     for (int32_t k = 0; k < n; ++k) {
       T* e = *ItemSlot(k);
-      if (!e) continue;
-      CStr* name = e->name;
-      *e = T();
-      e->name = name;
-      if (name) name->BufferClear(0);
+      if (e) e->Reset();
     }
   }
 
@@ -237,7 +234,6 @@ class TBufferUnitPtr : public B {
   }
   static void ElementDelete(T** slot) {
     if (!slot || !*slot) return;
-    delete (*slot)->name;
     delete *slot;
     *slot = nullptr;
   }

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -219,11 +220,16 @@ TEST(TArray, ThrowsItsResultWhenMemoryRunsOut) {
 // TBufferUnitPtr
 
 struct CLine {
-  double frequency;
-  double alarm;
-  double warning;
-  uint8_t flags;
-  CStr* name;
+  double frequency = 0.0;
+  double alarm = 0.0;
+  double warning = 0.0;
+  uint8_t flags = 0;
+  std::unique_ptr<CStr> name;
+  void Reset() {
+    frequency = alarm = warning = 0.0;
+    flags = 0;
+    if (name) name->BufferClear(0);
+  }
 };
 
 using CLines = TBufferUnitPtr<CLine, CBufferUnit>;
@@ -234,7 +240,7 @@ void LinesMake(CLines& lines, int32_t n) {
     CLine* line = lines.ItemInsert(-1);
     ASSERT_NE(line, nullptr);
     line->frequency = i;
-    line->name = new CStr(("n" + std::to_string(i)).c_str(), -1);
+    line->name.reset(new CStr(("n" + std::to_string(i)).c_str(), -1));
   }
 }
 
@@ -298,7 +304,7 @@ TEST(TBufferUnitPtr, InsertTable) {
     if (line) {
       EXPECT_EQ(line->frequency, 0.0);  // zeroed
       EXPECT_EQ(line->flags, 0);
-      EXPECT_EQ(line->name, nullptr);
+      EXPECT_EQ(line->name.get(), nullptr);
       line->frequency = 9;
     }
     EXPECT_EQ(Frequencies(lines), c.order);
@@ -366,7 +372,7 @@ TEST(TBufferUnitPtr, ItemsResetKeepsEmptiedNames) {
   line->alarm = 3.5;
   line->warning = 2.5;
   line->flags = 7;
-  CStr* name = line->name;
+  CStr* name = line->name.get();
   lines.ItemInsert(-1);  // a line without a name
   lines.ItemsReset();
   EXPECT_EQ(lines.ItemGet(1), line);
@@ -374,9 +380,9 @@ TEST(TBufferUnitPtr, ItemsResetKeepsEmptiedNames) {
   EXPECT_EQ(line->alarm, 0.0);
   EXPECT_EQ(line->warning, 0.0);
   EXPECT_EQ(line->flags, 0);
-  EXPECT_EQ(line->name, name);
+  EXPECT_EQ(line->name.get(), name);
   EXPECT_STREQ(name->text, "");
-  EXPECT_EQ(lines.ItemGet(2)->name, nullptr);
+  EXPECT_EQ(lines.ItemGet(2)->name.get(), nullptr);
 }
 
 TEST(TBufferUnitPtr, UnitsAllocReplacesTheElements) {

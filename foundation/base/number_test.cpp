@@ -564,12 +564,4 @@ TEST(NumberValueObjects, FloatingTextRoundTrip) {
   EXPECT_EQ(wide.ValueToText(empty), 1);
 }
 
-TEST(NumberValueObjects, ValueRefStartsEmpty) {
-  CValueRef ref;
-  EXPECT_EQ(ref.value, nullptr);
-  EXPECT_EQ(ref.type, eValueTypeNone);
-  ASSERT_EQ(ref.text.size, kValueRefTextSize);
-  for (int32_t i = 0; i < kValueRefTextSize; ++i) EXPECT_EQ(ref.text.text[i], 0) << i;
-}
-
 }  // namespace

@@ -59,6 +59,104 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// One conversion directive of a format: flags, width and precision as the runtime reads them (a '*'
+// already taken from the arguments), the length modifier and the conversion character.
+struct structDirective {
+  std::string text;     // "%" and everything up to the conversion, the length modifier included
+  std::string length;   // "", "hh", "h", "l", "ll", "j", "z", "t" or "L"
+  char conversion = 0;  // 0 when the format ends inside the directive
+};
+
+// Reads the directive that begins behind a '%' at p (a "%%" is no directive); p moves behind it.
+structDirective DirectiveRead(const char*& p, va_list* args) {
+  structDirective d;
+  d.text = "%";
+  while (*p && strchr("-+ #0", *p)) d.text += *p++;
+  if (*p == '*') {
+    d.text += std::to_string(va_arg(*args, int));  // a negative width is the '-' flag and the width
+    ++p;
+  } else {
+    while (IsDigit(*p)) d.text += *p++;
+  }
+  if (*p == '.') {
+    ++p;
+    if (*p == '*') {
+      const int precision = va_arg(*args, int);
+      if (precision >= 0) d.text += "." + std::to_string(precision);  // negative: as if none were given
+      ++p;
+    } else {
+      d.text += '.';
+      while (IsDigit(*p)) d.text += *p++;
+    }
+  }
+  if ((p[0] == 'h' && p[1] == 'h') || (p[0] == 'l' && p[1] == 'l')) {
+    d.length.assign(p, 2);
+    p += 2;
+  } else if (*p && strchr("hljztL", *p)) {
+    d.length.assign(p, 1);
+    ++p;
+  }
+  d.conversion = *p;
+  if (!d.conversion) return d;
+  ++p;
+  d.text += d.length;
+  d.text += d.conversion;
+  return d;
+}
+
+// The argument of an integer conversion as TSigned (conversions d and i) or TUnsigned.
+template <typename TSigned, typename TUnsigned>
+void IntegerArgumentWrite(CFormatOut& out, const structDirective& d, va_list* args) {
+  if (d.conversion == 'd' || d.conversion == 'i') {
+    out.Conversion(d.text, va_arg(*args, TSigned));
+  } else {
+    out.Conversion(d.text, va_arg(*args, TUnsigned));
+  }
+}
+
+// The argument of an integer conversion, by its length modifier.
+void IntegerWrite(CFormatOut& out, const structDirective& d, va_list* args) {
+  if (d.length == "l") {
+    IntegerArgumentWrite<long, unsigned long>(out, d, args);
+  } else if (d.length == "ll") {
+    IntegerArgumentWrite<long long, unsigned long long>(out, d, args);
+  } else if (d.length == "j") {
+    IntegerArgumentWrite<intmax_t, uintmax_t>(out, d, args);
+  } else if (d.length == "z" || d.length == "t") {
+    IntegerArgumentWrite<ptrdiff_t, size_t>(out, d, args);
+  } else {
+    IntegerArgumentWrite<int, unsigned int>(out, d, args);
+  }
+}
+
+// The argument of a character or text conversion: a null text is written as "(null)".
+void TextWrite(CFormatOut& out, const structDirective& d, va_list* args) {
+  if (d.conversion == 'c') {
+    if (d.length == "l") {
+      out.Conversion(d.text, static_cast<wint_t>(va_arg(*args, int)));  // wint_t arrives promoted
+    } else {
+      out.Conversion(d.text, va_arg(*args, int));
+    }
+  } else if (d.length == "l") {
+    const wchar_t* wide = va_arg(*args, const wchar_t*);
+    out.Conversion(d.text, wide ? wide : L"(null)");
+  } else {
+    const char* narrow = va_arg(*args, const char*);
+    out.Conversion(d.text, narrow ? narrow : "(null)");
+  }
+}
+
+// The argument of a floating-point conversion: a NaN is written without its sign.
+void FloatWrite(CFormatOut& out, const structDirective& d, va_list* args) {
+  if (d.length == "L") {
+    const long double value = va_arg(*args, long double);
+    out.Conversion(d.text, std::isnan(value) ? std::fabs(value) : value);
+  } else {
+    const double value = va_arg(*args, double);
+    out.Conversion(d.text, std::isnan(value) ? std::fabs(value) : value);
+  }
+}
+
 // The project's printf: the format is walked here and each conversion is handed to the runtime alone,
 // so that both builds write the same text where their runtimes differ:
 //   - a NaN is written without a sign ("nan"; the Linux runtime would write "-nan" for a negative NaN);
@@ -74,6 +172,8 @@ void FormatInto(char* dest, int32_t size, const char* format, va_list args) {
     heapBuffer.reset(new char[static_cast<size_t>(size)]);
     work = heapBuffer.get();
   }
+  va_list walk;
+  va_copy(walk, args);
   CFormatOut out(work, size);
   const char* p = format;
   while (*p && !out.Full()) {
@@ -90,90 +190,25 @@ void FormatInto(char* dest, int32_t size, const char* format, va_list args) {
       ++p;
       continue;
     }
-    std::string directive = "%";
-    while (*p && strchr("-+ #0", *p)) directive += *p++;
-    if (*p == '*') {
-      directive += std::to_string(va_arg(args, int));  // a negative width is the '-' flag and the width
-      ++p;
-    } else {
-      while (IsDigit(*p)) directive += *p++;
-    }
-    if (*p == '.') {
-      ++p;
-      if (*p == '*') {
-        int precision = va_arg(args, int);
-        if (precision >= 0) directive += "." + std::to_string(precision);  // negative: as if none were given
-        ++p;
-      } else {
-        directive += '.';
-        while (IsDigit(*p)) directive += *p++;
-      }
-    }
-    std::string length;
-    if ((p[0] == 'h' && p[1] == 'h') || (p[0] == 'l' && p[1] == 'l')) {
-      length.assign(p, 2);
-      p += 2;
-    } else if (*p && strchr("hljztL", *p)) {
-      length.assign(p, 1);
-      ++p;
-    }
-    char conversion = *p;
-    if (!conversion) {
-      out.Literal(start, static_cast<int32_t>(p - start));
-      break;
-    }
-    ++p;
-    directive += length;
-    directive += conversion;
-    switch (conversion) {
+    const structDirective d = DirectiveRead(p, &walk);
+    switch (d.conversion) {
+      case 0:  // the format ends inside the directive: copied as it stands
+        out.Literal(start, static_cast<int32_t>(p - start));
+        break;
       case 'd':
       case 'i':
-        if (length == "l") {
-          out.Conversion(directive, va_arg(args, long));
-        } else if (length == "ll") {
-          out.Conversion(directive, va_arg(args, long long));
-        } else if (length == "j") {
-          out.Conversion(directive, va_arg(args, intmax_t));
-        } else if (length == "z" || length == "t") {
-          out.Conversion(directive, va_arg(args, ptrdiff_t));
-        } else {
-          out.Conversion(directive, va_arg(args, int));
-        }
-        break;
       case 'o':
       case 'u':
       case 'x':
       case 'X':
-        if (length == "l") {
-          out.Conversion(directive, va_arg(args, unsigned long));
-        } else if (length == "ll") {
-          out.Conversion(directive, va_arg(args, unsigned long long));
-        } else if (length == "j") {
-          out.Conversion(directive, va_arg(args, uintmax_t));
-        } else if (length == "z" || length == "t") {
-          out.Conversion(directive, va_arg(args, size_t));
-        } else {
-          out.Conversion(directive, va_arg(args, unsigned int));
-        }
+        IntegerWrite(out, d, &walk);
         break;
       case 'c':
-        if (length == "l") {
-          out.Conversion(directive, static_cast<wint_t>(va_arg(args, int)));  // wint_t arrives promoted
-        } else {
-          out.Conversion(directive, va_arg(args, int));
-        }
-        break;
       case 's':
-        if (length == "l") {
-          const wchar_t* wide = va_arg(args, const wchar_t*);
-          out.Conversion(directive, wide ? wide : L"(null)");
-        } else {
-          const char* narrow = va_arg(args, const char*);
-          out.Conversion(directive, narrow ? narrow : "(null)");
-        }
+        TextWrite(out, d, &walk);
         break;
       case 'p':
-        out.Conversion(directive, va_arg(args, void*));
+        out.Conversion(d.text, va_arg(walk, void*));
         break;
       case 'f':
       case 'F':
@@ -183,22 +218,18 @@ void FormatInto(char* dest, int32_t size, const char* format, va_list args) {
       case 'G':
       case 'a':
       case 'A':
-        if (length == "L") {
-          long double value = va_arg(args, long double);
-          out.Conversion(directive, std::isnan(value) ? std::fabs(value) : value);
-        } else {
-          double value = va_arg(args, double);
-          out.Conversion(directive, std::isnan(value) ? std::fabs(value) : value);
-        }
+        FloatWrite(out, d, &walk);
         break;
       case 'n':
-        va_arg(args, void*);
+        va_arg(walk, void*);
         break;
       default:
         out.Literal(start, static_cast<int32_t>(p - start));
         break;
     }
+    if (!d.conversion) break;
   }
+  va_end(walk);
   memcpy(dest, out.Text(), strlen(out.Text()) + 1);
 }
 

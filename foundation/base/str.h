@@ -18,7 +18,11 @@
 
 #include <cstdint>
 
-#if defined(__GNUC__)
+// The format checks of the compilers: GCC names the C99 printf that both builds use gnu_printf, clang
+// knows it as printf.
+#if defined(__clang__)
+#define KD_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
+#elif defined(__GNUC__)
 #define KD_PRINTF_FORMAT(fmt, args) __attribute__((format(gnu_printf, fmt, args)))
 #else
 #define KD_PRINTF_FORMAT(fmt, args)

@@ -33,17 +33,17 @@ class CDatabaseFile : public CRecord, public CDatabase {
   // Closes, then deletes the property table.
   ~CDatabaseFile() override;
 
-  // Slots 9 to 11: names of kinds for reports.
+  // The names of chain, record and data kinds that reports print (the application names its own).
   virtual const char* ChainNameGet(int32_t kind);
   virtual const char* RecordNameGet(int32_t kind);
   virtual const char* DataNameGet(int32_t kind);
 
-  // Creates the file (mode 6) with the header record and n - 1 further property records and leaves it
-  // open as a stream. 1 done; 0 failed: n below -1, the file could not be opened, it already holds data
-  // (a database is never created over an existing one), or an append failed (the file is closed, the
+  // Creates the file (eFileModeReadWrite) with the header record and n - 1 further property records and
+  // leaves it open as a stream. 1 done; 0 failed: n below -1, the file could not be opened, it already holds
+  // data (a database is never created over an existing one), or an append failed (the file is closed, the
   // part written stays).
   int32_t DatabaseCreate(int32_t n);
-  // Opens the file held in memory (mode 15) and builds the property table (n > 0: n properties,
+  // Opens the file held in memory (eFileModeUpdate) and builds the property table (n > 0: n properties,
   // appended when chain 0 holds fewer; 0: the first record only; < 0: every record of chain 0). With
   // create, a missing or empty file is created instead (and left open as a stream); a file that exists
   // with data but cannot be opened is never created over. 1 done; 0 failed (closed).

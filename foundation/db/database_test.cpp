@@ -20,8 +20,7 @@ std::string Prop() {
 
 class DatabaseTest : public ::testing::Test {
  protected:
-  void SetUp() override { FileGone(kName); }
-  void TearDown() override { FileGone(kName); }
+  kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
 };
 
 TEST_F(DatabaseTest, MissingFileWithCreateGetsItsPropertyRecords) {
@@ -130,6 +129,7 @@ TEST_F(DatabaseTest, CloseReportsAFailedWriteBack) {
 }
 
 TEST(DatabaseNames, KindNamesAndPaths) {
+  kdtest::CWorkDirTemp workDir;
   CPlainDb db("kd_db_names.db");
   EXPECT_STREQ(db.ChainNameGet(0), "DatabaseChain");
   EXPECT_STREQ(db.ChainNameGet(3), "LibraryUnknownChain");

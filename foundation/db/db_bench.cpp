@@ -277,7 +277,9 @@ void MeasureSize(int32_t s, structFigures& fig) {
         },
         moves, 0.2, 2);
     // Moving the bytes behind a record once, back and forth, in the same memory (the file's image,
-    // not written back).
+    // not written back). The updates above leave records of three sizes, and as many of them as the
+    // timing ran, so the file is not n records of one size any more: a move starts no later than one
+    // record before the end, and never reaches past the image.
     CBuffer* image = db.databaseFile.MemoryImageGet();
     const int32_t length = image->used - kGrowth;
     const int32_t record = kRecordOverhead + kDataSize;
@@ -285,7 +287,7 @@ void MeasureSize(int32_t s, structFigures& fig) {
     fig.move[s] = Best(
         [&] {
           for (int32_t k = 0; k < moves; ++k, ++turn) {
-            const int32_t at = random.Below(n) * record;
+            const int32_t at = std::min(random.Below(n) * record, length - record);
             const size_t tail = static_cast<size_t>(length - at - record);
             if (turn % 2 == 0) {
               memmove(image->data + at + record + kGrowth, image->data + at + record, tail);

@@ -1,5 +1,6 @@
 // Helpers of the record engine's tests: record bytes assembled by hand from the file formats, files in
-// the working directory, and concrete database classes.
+// the working directory (a fresh temporary one per test, tests/workdir.h), and concrete database
+// classes.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "foundation/base/file.h"
 #include "foundation/db/database.h"
 #include "foundation/db/dbindex.h"
+#include "tests/workdir.h"
 
 namespace dbtest {
 
@@ -89,27 +91,17 @@ inline Bytes IndexHeader() {
   return b;
 }
 
+// The whole-file helpers of tests/workdir.h on byte vectors; a missing file reads as no bytes.
 inline void FileWrite(const std::string& name, const Bytes& bytes) {
-  FILE* f = fopen(name.c_str(), "wb");
-  if (!f) return;
-  if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-}
-inline Bytes FileRead(const std::string& name) {
-  Bytes b;
-  FILE* f = fopen(name.c_str(), "rb");
-  if (!f) return b;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) b.insert(b.end(), buf, buf + n);
-  fclose(f);
-  return b;
+  kdtest::BytesPut(name, std::string(bytes.begin(), bytes.end()));
 }
 inline bool FileThere(const std::string& name) {
-  FILE* f = fopen(name.c_str(), "rb");
-  if (!f) return false;
-  fclose(f);
-  return true;
+  return kdtest::Exists(name);
+}
+inline Bytes FileRead(const std::string& name) {
+  if (!FileThere(name)) return Bytes();
+  const std::string bytes = kdtest::BytesGet(name);
+  return Bytes(bytes.begin(), bytes.end());
 }
 inline void FileGone(const std::string& name) {
   remove(name.c_str());
@@ -118,7 +110,7 @@ inline void FileGone(const std::string& name) {
   remove((name + "i~").c_str());
 }
 
-// A database file without index (the open-and-check slot opens it plainly).
+// A database file without index (its DatabaseOpenCheck opens it plainly).
 class CPlainDb : public CDatabaseFile {
  public:
   explicit CPlainDb(const std::string& name) : CDatabaseFile(name.c_str(), -1) {}

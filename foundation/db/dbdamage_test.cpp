@@ -76,14 +76,7 @@ structProbe Probe(const Bytes& file, int32_t lastId) {
 
 class DbDamage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    FileGone(kName);
-    remove(kIndexName.c_str());
-  }
-  void TearDown() override {
-    FileGone(kName);
-    remove(kIndexName.c_str());
-  }
+  kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
 };
 
 TEST_F(DbDamage, SoundFileAnswersEverything) {

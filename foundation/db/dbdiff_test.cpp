@@ -272,7 +272,7 @@ class CDiff {
 
 class DbDiff : public ::testing::TestWithParam<bool> {
  protected:
-  void TearDown() override { FileGone(kName); }
+  kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
 };
 
 TEST_P(DbDiff, RandomStepsKeepIndexAndFindsEqualToTheFile) {

@@ -130,7 +130,7 @@ structTrial Trial(const structOp& op, bool memory, CFileOSFault::enumFault kind,
 
 class DbFault : public ::testing::TestWithParam<bool> {
  protected:
-  void TearDown() override { FileGone(kName); }
+  kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
 };
 
 TEST_P(DbFault, EveryFailingCallOfEveryOperation) {
@@ -179,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(BothStorageModes, DbFault, ::testing::Values(true, fals
                          });
 
 TEST(DbFaultCreate, FailedCreationLeavesNoHalfDatabase) {
+  kdtest::CWorkDirTemp workDir;
   for (const CFileOSFault::enumFault kind : kKinds) {
     SCOPED_TRACE(CFileOSFault::KindName(kind));
     int32_t n = 0;
@@ -220,10 +221,10 @@ TEST(DbFaultCreate, FailedCreationLeavesNoHalfDatabase) {
       again.DatabaseClose();
     }
   }
-  FileGone(kName);
 }
 
 TEST(DbFaultOpen, FailedOpenLeavesTheFileAsItWas) {
+  kdtest::CWorkDirTemp workDir;
   for (const CFileOSFault::enumFault kind : kKinds) {
     SCOPED_TRACE(CFileOSFault::KindName(kind));
     FileGone(kName);
@@ -256,7 +257,6 @@ TEST(DbFaultOpen, FailedOpenLeavesTheFileAsItWas) {
       EXPECT_EQ(FileRead(kName), Base());
     }
   }
-  FileGone(kName);
 }
 
 }  // namespace

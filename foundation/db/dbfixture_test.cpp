@@ -32,8 +32,7 @@ Bytes ExpectedIndex() {
 
 class DbFixture : public ::testing::Test {
  protected:
-  void SetUp() override { FileGone(kName); }
-  void TearDown() override { FileGone(kName); }
+  kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
 };
 
 // Builds the small database through the engine.

@@ -1,9 +1,9 @@
 // The indexed database: the index file kept under the database file, record neighbours and moves, and
 // the in-memory tree copy of the database check.
 //
-// Between open and close every write passes slot 5, which keeps the index entry for entry equal to the
-// database file (entries of records with a negative id, chain id, data kind or own chain id are left
-// out, at the build as on every change). When the index cannot follow a change, the writer reports
+// Between open and close every write passes RecordChangeNotify, which keeps the index entry for entry
+// equal to the database file (entries of records with a negative id, chain id, data kind or own chain id are
+// left out, at the build as on every change). When the index cannot follow a change, the writer reports
 // failure and the index is dropped: finds and scans then walk the record file until the next open
 // builds the index anew. Finds and scans check every record they reach through the index (sound, and
 // the record the entry names), so a damaged index gives failures, never wrong records.
@@ -25,7 +25,8 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   // Closes (both files; the index file is deleted).
   ~CDatabaseFileIndex() override;
 
-  // Slots 0 to 5 (each falls back to the CRecord version while the index is not open).
+  // Finds, chain scans and the write notice through the index (each falls back to the CRecord version,
+  // the walk of the record file, while the index is not open).
   int32_t RecordFind(int32_t value, int32_t selector, structRecordFound* found) override;
   int32_t ChainScanBegin(int32_t chainId, structChainScan* scan, CRecord* target) override;
   int32_t ChainScanNextHeader(structChainScan* scan) override;
@@ -46,12 +47,12 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   // Closes the database file (compacted and written back) and the index, deleting the index file.
   // Returns the result of closing the database file (1 done, 0 not open, negative write-back failed).
   int32_t DatabaseClose() override;
-  // Slot 0 of the index part closes the whole database too.
+  // Closing the index part closes the whole database too.
   int32_t FileClose() override { return DatabaseClose(); }
   // Compacts the memory image and, when records were removed, rebuilds the index: the number removed;
   // 0 or negative from the compaction; kIndexReopenFailed when the index could not be opened again.
   int32_t IndexReopen();
-  // Slot 1 of the index part: one entry per record of the database file, in file order. 1; 0 without
+  // Builds the index: one entry per record of the database file, in file order. 1; 0 without
   // an open database or when a record of the file is damaged (the index is then not used).
   int32_t IndexBuild() override;
   // 1 when the index file is open and in use.
@@ -90,9 +91,9 @@ class CDatabaseSearch : public CDatabaseFileIndex {
   CDatabaseSearch(const char* name, int32_t length = -1);
 
   // Position of the record n places before (n < 0) or after (n > 0) record recordId in its chain, with
-  // its found record copied out (may be null); n = 0 is slot 0 with selector 1. -1 not found; -5 the
+  // its found record copied out (may be null); n = 0 is RecordFind by record id. -1 not found; -5 the
   // index is not open; -6 no memory; -7 key; -8 the search could not begin; -9 an entry unreadable;
-  // -10 no such neighbour; -11 a missing ring slot.
+  // -10 no such neighbour; -11 a ring unit missing.
   int32_t RecordSearch(int32_t n, int32_t recordId, structRecordFound* found);
 };
 

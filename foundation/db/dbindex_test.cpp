@@ -24,9 +24,9 @@ Bytes Base() {
 
 class DbIndexTest : public ::testing::Test {
  protected:
+  kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
   CIndexedDb db{kName};
   void SetUp() override {
-    FileGone(kName);
     FileWrite(kName, Base());
     ASSERT_EQ(db.DatabaseOpen(), 1);
     ASSERT_EQ(db.IndexIsOpen(), 1);
@@ -34,7 +34,6 @@ class DbIndexTest : public ::testing::Test {
   void TearDown() override {
     db.databaseFile.ChangeCountSet(0);
     db.DatabaseClose();
-    FileGone(kName);
   }
   std::vector<int32_t> ChainIds(int32_t chain) {
     std::vector<int32_t> ids;

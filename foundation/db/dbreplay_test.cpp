@@ -51,6 +51,7 @@ std::string Hex(const std::vector<uint64_t>& v) {
 }
 
 TEST(DbReplay, RecordedSequenceGivesTheRecordedResultsImagesAndFiles) {
+  kdtest::CWorkDirTemp workDir;
   const std::string sequence = SequenceMake(kSeed, kOperations);
   CDigest text;
   text.Bytes(sequence.data(), sequence.size());

@@ -176,7 +176,7 @@ structEntryView CFileIndex::EntriesView() {
 }
 
 bool CFileIndex::HeaderSoundInMemory() const {
-  const CBuffer* image = m_pImage;
+  const CBuffer* image = m_pImage.get();
   if (!image || !image->data || image->used < kIndexHeaderSize) return false;
   // As IndexHeaderCheck reads it: the text up to its last character (the reader ends the text there
   // itself) and the block length 0.

@@ -69,7 +69,7 @@ class CFileIndex : public CFileType {
     static structSearch* Of(CBuffer* buffer);
   };
 
-  // Visitor over an index held in memory; slot 0 per entry, 1 stops the walk.
+  // Visitor over an index held in memory: Visit is called per entry, and its result 1 stops the walk.
   class CIndexScan {
    public:
     CBuffer* image = nullptr;
@@ -93,22 +93,20 @@ class CFileIndex : public CFileType {
   CFileIndex();
   ~CFileIndex() override;
 
-  // Slot 0 of the file: IndexClose.
+  // Closing the file closes the index (IndexClose).
   int32_t FileClose() override { return IndexClose(); }
   // Writes a changed image back, closes, resets the block fields. 1 closed cleanly, else 0 (or the
   // negative write-back result).
   virtual int32_t IndexClose();
-  // Slot 1: fills the entries behind the header (base: 1).
+  // Fills the entries behind the header (base: 1).
   virtual int32_t IndexBuild() { return 1; }
-  // Slot 2: no caller.
-  virtual int32_t IndexSlot2() { return 0; }
 
   // Opens the index of the database file name (name + "i"). 1; kIndexNameBlank for a blank or too long
   // name; else as IndexFileOpen.
   int32_t IndexOpen(const char* databaseName, int32_t memory);
-  // Opens (mode 6, or 14 held in memory with a growth step of 10 MiB), writes the header, cuts the
-  // file behind it and builds the entries (slot 1). 1; the open's result when it failed; kIndexOpenFailed
-  // when the header or the build failed (the file is closed then).
+  // Opens (eFileModeReadWrite, held in memory with a growth step of 10 MiB when asked), writes the header,
+  // cuts the file behind it and builds the entries (IndexBuild). 1; the open's result when it failed;
+  // kIndexOpenFailed when the header or the build failed (the file is closed then).
   int32_t IndexFileOpen(const char* indexName, int32_t memory);
   // Rewinds and writes the header (flushed). 68; -1 failed.
   int32_t IndexHeaderWrite();

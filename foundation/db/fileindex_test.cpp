@@ -26,6 +26,7 @@ Bytes IndexOfCount(int32_t count) {
 
 class FileIndexTest : public ::testing::TestWithParam<bool> {
  protected:
+  kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
   CFileIndex index;
   void Open(const Bytes& file) {
     FileWrite(kName, file);
@@ -35,7 +36,6 @@ class FileIndexTest : public ::testing::TestWithParam<bool> {
   void TearDown() override {
     index.ChangeCountSet(0);
     index.IndexClose();
-    remove(kName.c_str());
   }
   int32_t Id(CBuffer& state) { return CFileIndex::structSearch::Of(&state)->entry.recordId; }
 };
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(BothStorageModes, FileIndexTest, ::testing::Values(true
 class CEmptyIndex : public CFileIndex {};
 
 TEST(FileIndexOpen, OpenWritesTheHeaderAndNamesTheFile) {
-  remove("kd_db_open.dbi");
+  kdtest::CWorkDirTemp workDir;
   CEmptyIndex index;
   EXPECT_EQ(index.IndexOpen("  ", 0), kIndexNameBlank);
   ASSERT_EQ(index.IndexOpen("kd_db_open.db", 0), 1);
@@ -181,7 +181,6 @@ TEST(FileIndexOpen, OpenWritesTheHeaderAndNamesTheFile) {
   EXPECT_EQ(index.IndexClose(), 1);
   EXPECT_EQ(index.blockLength, -1);
   EXPECT_EQ(FileRead("kd_db_open.dbi"), IndexHeader());
-  remove("kd_db_open.dbi");
 }
 
 }  // namespace

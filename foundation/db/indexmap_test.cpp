@@ -69,6 +69,7 @@ Bytes Base() {
 
 class IndexMapDb : public ::testing::Test {
  protected:
+  kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
   CIndexedDb db{kName};
   void SetUp() override {
     FileGone(kName);

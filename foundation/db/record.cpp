@@ -104,7 +104,7 @@ int32_t CData::DataCopy(const CData* source, CData* target, CDatabase* owner) {
   return source->used;
 }
 
-// --- CRecord: slots with a base behaviour of their own ---
+// --- CRecord: the notices and hooks with a base behaviour of their own ---
 
 int32_t CRecord::RecordChangeNotify(int32_t, int32_t, structChange*) {
   return 1;

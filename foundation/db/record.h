@@ -155,7 +155,8 @@ struct structRecordFound {
 // --- The database behind a record ---
 
 // Base of every open database: the open file through which records reach their file (null while
-// closed). Slot 0 opens and checks (the application fills it); slot 1 closes.
+// closed). DatabaseOpenCheck opens and checks the file (the application fills it in); DatabaseClose
+// closes it.
 class CDatabase {
  public:
   CFileIO* file = nullptr;
@@ -236,9 +237,9 @@ class CRecord : public CData {
 
   // Tree-walk flags.
   enum enumTreeScanFlag : uint32_t {
-    eTreeReadWhole = 1,     // slot 3 instead of slot 2
-    eTreeChainBegin = 2,    // slot 6 before each chain
-    eTreeChainEnd = 4,      // slot 8 after each chain
+    eTreeReadWhole = 1,     // whole records (ChainScanNextRecord), not headers only (ChainScanNextHeader)
+    eTreeChainBegin = 2,    // ChainBeginNotify before each chain
+    eTreeChainEnd = 4,      // ChainEndNotify after each chain
     eTreeDescend = 8,       // into the own chain of every visited record
     eTreeStartKeep = 16,    // keep the start filter after the start record
     eTreeSkipRemoved = 32,  // skip records with the removed flag
@@ -253,7 +254,7 @@ class CRecord : public CData {
     int32_t length = 0;                  // the record's total length (remove: the removed length)
   };
 
-  // Visitor over records serialised in a buffer (a memory image or any buffer of file bytes). Slot 0
+  // Visitor over records serialised in a buffer (a memory image or any buffer of file bytes). Visit
   // returns non-zero to go on and 0 to stop.
   class CScan {
    public:
@@ -293,7 +294,7 @@ class CRecord : public CData {
     int32_t Visit() override;
   };
 
-  // Visitor of FileScan / MemoryScan. Slot 0 returns 0 to go on, 1 to stop, anything else is an error.
+  // Visitor of FileScan / MemoryScan. Visit returns 0 to go on, 1 to stop, anything else is an error.
   class CChainScanRecord {
    public:
     int32_t count = 0;   // visited records
@@ -301,7 +302,7 @@ class CRecord : public CData {
     int32_t fileLength = 0;
     int32_t length = 0;         // total length of the current record
     CRecord* record = nullptr;  // holds the current record
-    int32_t last = 2;           // last slot 0 result (2 before the first call)
+    int32_t last = 2;           // the last result of Visit (2 before the first call)
     virtual ~CChainScanRecord() = default;
     virtual int32_t Visit() { return 0; }
   };
@@ -327,31 +328,32 @@ class CRecord : public CData {
   CRecord& operator=(const CRecord&) = delete;
   virtual ~CRecord() = default;
 
-  // --- Slots ---
+  // --- What a database with an index replaces (each walks the record file here) ---
 
-  // Slot 0: file position of the first record from the first-record position whose selected value
+  // The file position of the first record from the first-record position whose selected value
   // equals value, found filled (when given). -1 a header could not be read or a record is damaged,
   // -2 no such record; 0 for a negative value, a selector above 4 or no open file. The file position
   // is restored.
   virtual int32_t RecordFind(int32_t value, int32_t selector, structRecordFound* found);
-  // Slot 1: clears the scan (position 0, end the file length), sets the chain id and the target (bound
+  // Clears the scan (position 0, end the file length), sets the chain id and the target (bound
   // to this record's owner). 1; 0 without open file or scan.
   virtual int32_t ChainScanBegin(int32_t chainId, structChainScan* scan, CRecord* target);
-  // Slot 2: next record of the chain, length and header into the scan. 1 found; 0 at the end or on a
+  // The next record of the chain, length and header into the scan. 1 found; 0 at the end or on a
   // read error or damaged record (matched -1).
   virtual int32_t ChainScanNextHeader(structChainScan* scan);
-  // Slot 3: the same reading whole records into the target (or this record). 1 found; 0 at the end or
+  // As ChainScanNextHeader, reading whole records into the target (or this record). 1 found; 0 at the end or
   // on an error (matched -1).
   virtual int32_t ChainScanNextRecord(structChainScan* scan);
-  // Slot 4: the number of records of the chain; -1 when the scan could not begin or met a damaged
+  // The number of records of the chain; -1 when the scan could not begin or met a damaged
   // record.
   virtual int32_t ChainCount(int32_t chainId);
-  // Slot 5: called before (phase 0: change null; 0 refuses) and after (phase 1) every write and before
-  // a read by find. A phase-1 result below 1 makes the writer report failure. Base: 1.
+  // Called before (phase 0: change null; 0 refuses) and after (phase 1) every write and before a read
+  // by find: where an index follows the writes. A phase-1 result below 1 makes the writer report failure.
+  // Base: 1.
   virtual int32_t RecordChangeNotify(int32_t operation, int32_t phase, structChange* change);
-  // The result slot 0 gives for "no such record" (the file walk: -2).
+  // The result RecordFind gives for "no such record" (the file walk: -2).
   virtual int32_t RecordFindNotFound() const { return -2; }
-  // Slots 6 to 8: hooks of ChainTreeScan. Base: 0.
+  // Hooks of ChainTreeScan: before each chain, for each record, after each chain. Base: 0.
   virtual int32_t ChainBeginNotify(structTreeScan* scan);
   virtual int32_t RecordVisit(structTreeScan* scan);
   virtual int32_t ChainEndNotify(structTreeScan* scan);
@@ -367,8 +369,8 @@ class CRecord : public CData {
   // each part. Returns the bytes written (data length + 46); 0 without file; negative when a part could
   // not be written (minus the part's number, 1..4).
   int32_t RecordWriteRaw(CFileIO* file, int32_t position);
-  // Slot 5 (0, 0) must allow it; slot 0 finds it; read whole. Its total length; 0 when refused, not
-  // found (value < 0 included) or unreadable.
+  // RecordChangeNotify (0, 0) must allow it; RecordFind finds it; read whole. Its total length; 0 when
+  // refused, not found (value < 0 included) or unreadable.
   int32_t RecordReadFound(int32_t value, int32_t selector);
   // Rewrites the stored record with recordId from this record. The bytes written; 0 when refused, not
   // found, the stored record is damaged, a file step failed or the index could not follow.

@@ -15,7 +15,7 @@ namespace {
 
 const std::string kName = "kd_db_record.db";
 
-// Records every call of slot 5 and can refuse phase 0 or fail phase 1.
+// Records every call of RecordChangeNotify and can refuse phase 0 or fail phase 1.
 class CNotifyDb : public CPlainDb {
  public:
   struct structCall {
@@ -59,11 +59,8 @@ Bytes Base() {
 
 class RecordTest : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override {
-    FileGone(kName);
-    FileWrite(kName, Base());
-  }
-  void TearDown() override { FileGone(kName); }
+  kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
+  void SetUp() override { FileWrite(kName, Base()); }
   // Opens the base file held in memory (parameter true) or as a stream.
   void Open(CPlainDb& db) {
     if (GetParam()) {
@@ -343,8 +340,8 @@ TEST(RecordBuffer, HeaderCopiesAndData) {
 }
 
 TEST(RecordFile, WrittenRecordReadsBackAndOneChangedMagicByteFails) {
+  kdtest::CWorkDirTemp workDir;
   const std::string name = "kd_db_record_raw.db";
-  FileGone(name);
   CFile f;
   ASSERT_EQ(f.FileOpen(name.c_str(), eFileModeReadWrite), 1);
   CRecord r;
@@ -375,13 +372,13 @@ TEST(RecordFile, WrittenRecordReadsBackAndOneChangedMagicByteFails) {
   EXPECT_EQ(back.RecordRead(&f, 46), 49);
   EXPECT_EQ(back.RecordRead(&f, 95), -1);
   f.FileClose();
-  FileGone(name);
 }
 
 // A record whose length fields agree but which does not fit in the file is refused before anything
 // is allocated: a damaged length never asks for memory (about 2 GiB here). A sound record allocates
 // its data, which shows that the count sees the allocation.
 TEST(RecordFile, ARecordThatDoesNotFitAllocatesNothing) {
+  kdtest::CWorkDirTemp workDir;
   const std::string name = "kd_db_record_fit.db";
   const Bytes sound = Record(1, 2, 3, 1, std::string(20, 'd'));
   // The first record's two length fields set to total and total - 42.

@@ -38,7 +38,7 @@ void CRecord::structChainScan::Clear() {
   search.BytesClear();
 }
 
-// --- Slot 0: sequential find ---
+// --- The sequential find ---
 
 int32_t CRecord::RecordFind(int32_t value, int32_t selector, structRecordFound* found) {
   CFileIO* file = FileGet();
@@ -74,7 +74,7 @@ int32_t CRecord::RecordFind(int32_t value, int32_t selector, structRecordFound* 
   return keep.Restore() ? -2 : -1;
 }
 
-// --- Slots 1 to 4: chain scans ---
+// --- Chain scans ---
 
 int32_t CRecord::ChainScanBegin(int32_t chainId, structChainScan* scan, CRecord* target) {
   CFileIO* file = FileGet();

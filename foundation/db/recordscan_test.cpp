@@ -51,15 +51,8 @@ class CWalkDb : public CIndexedDb {
 
 class ScanTest : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override {
-    FileGone(kName);
-    FileGone(kOther);
-    FileWrite(kName, Tree());
-  }
-  void TearDown() override {
-    FileGone(kName);
-    FileGone(kOther);
-  }
+  kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
+  void SetUp() override { FileWrite(kName, Tree()); }
   // Opens with the index (parameter true) or walking the file.
   void Open(CIndexedDb& db) {
     ASSERT_EQ(db.DatabaseOpen(), 1);
@@ -253,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(IndexAndFile, ScanTest, ::testing::Values(true, false),
                          });
 
 TEST(ScanStream, FileScanOverAStreamEqualsTheImageWalk) {
-  FileGone(kName);
+  kdtest::CWorkDirTemp workDir;
   FileWrite(kName, Tree());
   CPlainDb db(kName);
   ASSERT_EQ(db.databaseFile.FileOpen(nullptr, eFileModeRead), 1);
@@ -276,7 +269,6 @@ TEST(ScanStream, FileScanOverAStreamEqualsTheImageWalk) {
   EXPECT_EQ(db.MemoryScan(&holder, &image), 9);
   EXPECT_EQ(stream.ids, image.ids);
   db.DatabaseClose();
-  FileGone(kName);
 }
 
 // --- Buffers and the memory image ---
@@ -329,7 +321,7 @@ TEST(ScanBuffer, ChainsDepthFirstAndParents) {
 }
 
 TEST(ScanImage, MarkCompactAndMaxima) {
-  FileGone(kName);
+  kdtest::CWorkDirTemp workDir;
   FileWrite(kName, Tree());
   CIndexedDb db(kName);
   ASSERT_EQ(db.DatabaseOpen(), 1);
@@ -366,7 +358,6 @@ TEST(ScanImage, MarkCompactAndMaxima) {
   EXPECT_EQ(stream.ImageChainRemove(1), -1);
   EXPECT_EQ(stream.ImageIdsMax(nullptr, nullptr, nullptr, nullptr), -1);
   stream.DatabaseClose();
-  FileGone(kName);
 }
 
 }  // namespace

@@ -43,17 +43,17 @@ class CApplication : public COS {
   // Sets g_pApplication to null, frees the command-line data (ArgumentsFree), then the OS block.
   ~CApplication() override;
 
-  // Slot 0: creates the application's OS record (CApplication::structOSData).
+  // Creates the application's OS record (CApplication::structOSData).
   void* OSDataCreate() override;
-  // Slot 1: below 1 refuses to start.
+  // Prepares the application (the main window); below 1 refuses to start.
   virtual int32_t ApplicationInit() = 0;
-  // Slot 2: runs the program; returns the exit code.
+  // Runs the program; returns the exit code.
   virtual int32_t ApplicationRun() = 0;
-  // Slot 3: dispatches every pending message once and returns: 1 the queue is empty, 0 a quit message
+  // Dispatches every pending message once and returns: 1 the queue is empty, 0 a quit message
   // was met (see MessagesDispatch: it stays pending, so the main loop still ends). Long operations call
   // it through g_pApplication to keep the windows alive.
   virtual int32_t MessagesProcess() = 0;
-  // Slot 4: the application's last step before the entry point returns.
+  // The application's last step before the entry point returns.
   virtual int32_t ApplicationExit() = 0;
   // The idle job slot that MessageLoopRun runs; null when the application has none (so here). The
   // toolkit's application object returns its own slot.

@@ -5,7 +5,7 @@
 // at exit before it writes the database list and the configuration file back.
 #include <new>
 
-#include "domain/dataroot.h"
+#include "domain/dataroot/dataroot.h"
 #include "screens/mainwindow.h"
 
 namespace {

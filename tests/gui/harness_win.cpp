@@ -128,9 +128,12 @@ VOID CALLBACK CTimerDriver::Tick(HWND, UINT, UINT_PTR id, DWORD) {
   auto found = Drivers().find(id);
   if (found == Drivers().end()) return;
   CTimerDriver* driver = found->second;
-  if (driver->m_done) return;
+  if (driver->m_done || driver->m_running) return;
   ++driver->m_ticks;
-  if (driver->m_step()) {
+  driver->m_running = true;
+  const bool done = driver->m_step();
+  driver->m_running = false;
+  if (done) {
     driver->m_done = true;
     KillTimer(nullptr, driver->m_timer);
     Drivers().erase(driver->m_timer);
@@ -432,8 +435,9 @@ std::vector<std::string> CPrintTargetMetafile::PageTexts(size_t page) const {
   return texts;
 }
 
-bool CPrintTargetMetafile::PageScreenshot(size_t page, const std::string& name, int scale) const {
-  if (page >= pages.size() || scale < 1) return false;
+structImage CPrintTargetMetafile::PagePixels(size_t page, int scale) const {
+  structImage image;
+  if (page >= pages.size() || scale < 1) return image;
   const int w = pageWidth / scale;
   const int h = pageHeight / scale;
   HDC screen = GetDC(nullptr);
@@ -443,12 +447,17 @@ bool CPrintTargetMetafile::PageScreenshot(size_t page, const std::string& name, 
   RECT all = {0, 0, w, h};
   FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   PlayEnhMetaFile(memory, pages[page], &all);
-  const structImage image = ContextPixels(memory, 0, 0, w, h);
+  image = ContextPixels(memory, 0, 0, w, h);
   SelectObject(memory, before);
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
-  return PngWrite(image, ScreenshotPath(name));
+  return image;
+}
+
+bool CPrintTargetMetafile::PageScreenshot(size_t page, const std::string& name, int scale) const {
+  if (page >= pages.size() || scale < 1) return false;
+  return PngWrite(PagePixels(page, scale), ScreenshotPath(name));
 }
 
 }  // namespace kdgui

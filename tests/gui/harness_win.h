@@ -51,7 +51,8 @@ void KeysHeldSystem();
 LRESULT MouseSend(HWND window, UINT message, int x, int y, WPARAM buttons = 0);
 
 // Runs step every intervalMs milliseconds on this thread's timer (so also inside modal loops) until
-// it returns true, or until the driver goes. Ticks counts the calls.
+// it returns true, or until the driver goes. Ticks counts the calls. A step that pumps messages itself
+// (a screenshot does) is not entered again by the ticks that arrive meanwhile.
 class CTimerDriver {
  public:
   CTimerDriver(std::function<bool()> step, UINT intervalMs = 50);
@@ -66,6 +67,7 @@ class CTimerDriver {
   std::function<bool()> m_step;
   UINT_PTR m_timer = 0;
   bool m_done = false;
+  bool m_running = false;
   int m_ticks = 0;
 };
 // The top-level window of this process with the class and title (null: any), or null.
@@ -136,7 +138,8 @@ class CPrintTargetMetafile : public CPrintTarget {
   std::vector<std::string> PageTexts(size_t page) const;
   // The record types of a page.
   std::vector<DWORD> PageRecords(size_t page) const;
-  // A page played back onto white at 1/scale of its size, saved as NAME.png.
+  // A page played back onto white at 1/scale of its size: its pixels, or saved as NAME.png.
+  structImage PagePixels(size_t page, int scale = 4) const;
   bool PageScreenshot(size_t page, const std::string& name, int scale = 4) const;
 
  private:

@@ -5,9 +5,9 @@
 #include <system_error>
 #include <vector>
 
-#include "domain/config.h"
-#include "domain/dataroot.h"
-#include "domain/settings.h"
+#include "domain/dataroot/config.h"
+#include "domain/dataroot/dataroot.h"
+#include "domain/dataroot/settings.h"
 #include "foundation/base/file.h"
 
 // clang-format off

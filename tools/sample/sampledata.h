@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "domain/measdb.h"
+#include "domain/database/measdb.h"
 
 // One node of a sample tree, in depth-first order: a location (group, machine, point) or a measurement
 // type below the last point.

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "domain/dataroot.h"
-#include "domain/meatypes.h"
-#include "domain/settings.h"
+#include "domain/dataroot/dataroot.h"
+#include "domain/database/meatypes.h"
+#include "domain/dataroot/settings.h"
 #include "tests/workdir.h"
 
 namespace {

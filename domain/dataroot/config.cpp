@@ -1,0 +1,79 @@
+#include "domain/dataroot/config.h"
+
+#include <string>
+
+#include "foundation/base/fileos.h"
+#include "foundation/base/text.h"
+
+const char kConfigFileName[] = "TessraComm.cfg";
+const char kConfigHeader[] = "Tessra configuration file, version: 1.3";
+
+namespace {
+
+const char kConfigLineEnd[] = "\n";
+const char kConfigTempSuffix[] = "~";
+
+// Sets the setting to the line read: the buffer is zero-filled (grown when the line does not fit) so
+// that nothing of the old text stays behind the new one.
+void SettingFromLine(CStr& setting, const CStr& line) {
+  const int32_t length = line.TextLength();
+  setting.BufferClear(length + 1 > setting.size ? length + 1 : 0);
+  setting.TextCopy(line.text ? line.text : "", -1);
+}
+
+}  // namespace
+
+int32_t ConfigFileRead(CFile& file, CStr* settings, int32_t count) {
+  const int32_t opened = file.FileOpen(kConfigFileName, eFileModeRead);
+  if (opened != eFileOpened) {
+    file.FileClose();
+    return eConfigReadNoFile;
+  }
+  int32_t result = eConfigReadAll;
+  CStr header(kConfigLineSize);
+  if (file.LineRead(header.text, header.size, nullptr) < 1) {
+    result = eConfigReadNoHeader;
+  } else if (!TextCompare(header.text, kConfigHeader, kCompareExact, -1)) {
+    result = eConfigReadHeaderWrong;  // another file, or another version: the defaults stay
+  } else {
+    CStr line(kConfigLineSize);
+    for (int32_t n = 0; settings && n < count; ++n) {
+      if (file.LineReadStr(line) < 1) {  // error path: a short file keeps the defaults from here on
+        result = eConfigReadLineMissing - n;
+        break;
+      }
+      SettingFromLine(settings[n], line);
+    }
+  }
+  file.FileClose();
+  return result;
+}
+
+int32_t ConfigFileWrite(const CFile& file, const CStr* settings, int32_t count) {
+  const char* name = file.FileNameGet();
+  if (TextIsBlank(name)) return eConfigWriteNoName;
+  const std::string temp = std::string(name) + kConfigTempSuffix;
+  CFile out;
+  if (out.FileOpen(temp.c_str(), eFileModeWrite) != eFileOpened) {
+    out.FileClose();
+    return eConfigWriteCreate;
+  }
+  int32_t result = eConfigWriteAll;
+  if (out.LineWrite(-1, kConfigHeader, kConfigLineEnd) < 1) {
+    result = eConfigWriteHeader;
+  } else {
+    for (int32_t n = 0; settings && n < count; ++n) {
+      const char* text = settings[n].text ? settings[n].text : "";
+      const int32_t expected = TextLength(text) + 1;
+      if (out.LineWrite(-1, text, kConfigLineEnd) != expected) {
+        result = eConfigWriteLineFailed - n;
+        break;
+      }
+    }
+  }
+  // The old file is replaced only by a complete, cleanly closed new one.
+  if (out.FileClose() < 1 && result == eConfigWriteAll) result = eConfigWriteReplace;
+  if (result == eConfigWriteAll && !FileOSGet().FileReplace(temp.c_str(), name)) result = eConfigWriteReplace;
+  if (result != eConfigWriteAll) FileDelete(temp.c_str());  // error path: the incomplete copy goes
+  return result;
+}

@@ -1,0 +1,41 @@
+// The clipboard and the text of a system error code.
+//
+// A text goes to the clipboard as CF_TEXT with every line feed widened to carriage return + line feed
+// (a pair already there gains one more carriage return); a window's client area goes as a CF_BITMAP
+// (clipboard_win.h). The clipboard is opened and closed within each call, with the main window as its
+// owner; when another window holds it open nothing is put there, the memory is freed again and the
+// failed step is reported. The text to put is prepared by a platform-free step (ClipboardTextPrepare).
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/str.h"
+
+// Results of TextToClipboard and WindowToClipboard.
+enum enumClipboard : int32_t {
+  eClipboardDone = 1,
+  eClipboardNullText = 0,
+  eClipboardNoMemory = -1,    // text: no global memory; window: no device context of the window
+  eClipboardNotLocked = -2,   // text: the memory could not be locked; window: no memory context
+  eClipboardNotOpened = -3,   // text: another window holds the clipboard
+  eClipboardNotEmptied = -4,  // text: the clipboard could not be emptied
+  eClipboardNotTaken = -5,    // text: the clipboard did not take the data
+};
+
+// The text as the clipboard takes it: every "\n" becomes "\r\n". out receives the text (grown as
+// needed). 1; 0 for a null text or out.
+int32_t ClipboardTextPrepare(const char* text, CStr* out);
+
+// Puts the text on the clipboard (ClipboardTextPrepare). eClipboardDone; eClipboardNullText; the first
+// failed step (enumClipboard), after which the clipboard holds what it held before and the memory is
+// freed. Natively there is no clipboard: eClipboardNotOpened.
+int32_t TextToClipboard(const char* text);
+
+// The error text of a message and a code, "message (code)", into out (sized for it); its text, null for
+// a null out. ErrorTextGet's last step.
+const char* ErrorTextFormat(CStr* out, const char* message, uint32_t code);
+
+// Writes the system's message for the error code, a blank and the code in decimal within parentheses
+// ("The system cannot find the file specified.\r\n (2)") into out (sized for it) and returns its text;
+// without a system message only " (code)". Null for a null out.
+const char* ErrorTextGet(CStr* out, uint32_t code);
