@@ -70,3 +70,6 @@ int32_t DuplicateMessageBuild(const char* report, CStr& text) {
   text.Format(Text(kTextDuplicateName), first.text ? first.text : "", second.text ? second.text : "");
   return 1;
 }
+
+const char kTransferRunningText[] =
+    "A data transfer is running.\n\nThe program can be closed when the transfer has ended.";

@@ -23,3 +23,6 @@ extern const char kRouteReportSeparator[];
 // two paths; the second is empty when the report has no separator, and it ends at a further separator.
 // 0 (text emptied) for a blank report; else 1.
 int32_t DuplicateMessageBuild(const char* report, CStr& text);
+
+// The refusal of a close while a transfer runs.
+extern const char kTransferRunningText[];

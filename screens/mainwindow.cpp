@@ -2,6 +2,7 @@
 
 #include "foundation/texts/texttable.h"
 #include "screens/commscreens.h"
+#include "screens/commtexts.h"
 #include "screens/databases.h"
 #include "screens/measurements.h"
 #include "toolkit/draw.h"
@@ -128,6 +129,15 @@ int32_t CUIComm::WindowCreate() {
     ++mainToolbar->buttonCount;
   }
   return r;
+}
+
+int32_t CUIComm::WindowClose() {
+  const structIdleJob* job = IdleJobGet();
+  if (job && job->function) {
+    InformationShow(nullptr, kTransferRunningText, eOpenContent);
+    return 0;
+  }
+  return CUIBenchMain::WindowClose();
 }
 
 const char* CUIComm::AboutTextBuild(CUIComm* app, CStr& text) {

@@ -81,6 +81,10 @@ class CUIComm : public CUIBenchMain, public CRVXAppInterface {
 
   // The framework's creation, then the About button on a main toolbar when there is one. Its result.
   int32_t WindowCreate() override;
+  // While a transfer job is installed as the application's idle job the close is refused (0) and the
+  // information dialog says why: the job would go on writing into databases the close takes away.
+  // Otherwise 1.
+  int32_t WindowClose() override;
   // A click on the main toolbar's About button shows the About text; every other record is dropped (0):
   // the notifications of the trees end here and the transfer screens read the trees themselves.
   int32_t ActionNotify(structAction* record) override;

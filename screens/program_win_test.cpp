@@ -428,4 +428,30 @@ TEST_F(ProgramTest, TheRouteToolbarFollowsTheSelectionAndMovesAMachine) {
   answer.button = eNo;
 }
 
+// A job that stands for a running transfer: it does nothing.
+int IdleJobNothing(void*) {
+  return 1;
+}
+
+TEST_F(ProgramTest, TheCloseIsRefusedWhileATransferJobRuns) {
+  Start(kViewFlagsProgram, {"Database\\Routes.db"});
+  HWND window = WindowHandleGet(app);
+  ASSERT_NE(window, nullptr);
+  app->IdleJobGet()->function = IdleJobNothing;
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  kdgui::MessagesPump();
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_NE(root->DatabaseGet(0)->file, nullptr);  // the databases stay open for the job
+  ASSERT_NE(app->informationDialog, nullptr);
+  EXPECT_TRUE(app->informationDialog->StateHas(eStateVisible));
+  EXPECT_NE(std::string(app->informationDialog->edit->text.text).find("A data transfer is running."),
+            std::string::npos);
+  kdgui::ScreenshotWindow(app, "Program-close-refused");
+  // Once the job has ended the close goes through.
+  app->IdleJobGet()->function = nullptr;
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  kdgui::MessagesPump();
+  EXPECT_FALSE(IsWindow(window));
+}
+
 }  // namespace
