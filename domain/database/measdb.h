@@ -85,9 +85,11 @@ class CScanRecords {
   // length is mended (see measdbcheck.cpp). Returns the number of records visited, or a kRepair code.
   // The caller counts the change of the image.
   static int32_t ImageRepair(CScanRecords* visitor, CFileIO* file);
-  // The start of the next plausible record at or after position: the record magic in place and a
-  // header with non-negative chain id, own chain id, record id and data kind and a zero reserved u16.
-  // The image's used length when there is none; a kNext code for bad arguments.
+  // The start of the next plausible record at or after position: the record magic in place, and either
+  // lengths that agree (stored length 46 up to the end, data-length field 42 below it) or a header with
+  // non-negative chain id, own chain id, record id and data kind, a zero reserved u16, an own chain
+  // other than its chain, no flag but "removed" and id 0 only at position 0 (so zero bytes holding the
+  // magic are no record). The image's used length when there is none; a kNext code for bad arguments.
   static int32_t NextRecordFind(int32_t position, const CBuffer* image);
 };
 
@@ -177,8 +179,7 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   };
 
   // The chain check and repair: the highest chain id, the records reached from the root chain, and the
-  // own chains that were cut because they led back into a chain already walked (a cycle or a chain
-  // owned twice).
+  // number of header fields the repair changed (chain and own chain ids, data kinds, removed flags).
   class CRecordScanChain {
    public:
     int32_t chainMax = -1;
@@ -369,14 +370,21 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   // Zeroes the counters and counts every record of the memory image (ImageScan). The counters; null
   // when no record was visited or the image is damaged.
   const int32_t* RecordStatCollect();
-  // The same with ImageRepair. The counters; null when the repair failed.
+  // The same with ImageRepair; then the header record and every removed record that a live record
+  // hangs below are made live (the reopening after the repair compacts the image). The counters; null
+  // when the repair failed.
   const int32_t* RecordRepair();
-  // Gives every record whose id is carried by more than one record a new id above the highest id,
-  // written into the memory image. The number of records; -1 the image is not in memory; -2 no memory.
+  // The header record (the first record) gets id 0 back; every other record whose id is negative, is
+  // 0, lies above 2^30 (far beyond what a file can hold, measdbcheck.cpp) or is carried by more than one
+  // record gets a fresh id, in file order, written into the memory image. The number of records; -1 the
+  // image is not in memory; -3 a damaged image; -4 no id left.
   int32_t RecordIdsRepair();
-  // Walks the tree from the root chain over the memory image, reporting each newly reached record
-  // (event 6); an own chain that leads back into a chain already walked is cut: its owner gets a fresh
-  // own chain id. The visitor; null when not in memory, no memory, or the sink aborted.
+  // Walks the tree from the top chain over the memory image, reporting each record reached (event 6),
+  // and mends it until every record is reached once (measdbcheck.cpp, CTreeMend): links that still hold
+  // are kept, a record that nothing reaches goes back where its ids place it or under the nearest
+  // record that may hold it, an own chain reached twice is cut. Only header fields change. The visitor
+  // (cut: the header fields changed); null when not in memory, the image is damaged, no chain id is
+  // left or the sink aborted.
   const CRecordScanChain* ChainsCheck();
   // The records reached by the last chain check (for the progress share of event 6).
   int32_t ChainsReachedGet() const { return chains.reached; }
@@ -399,8 +407,11 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   int32_t OpenFail(int32_t result, bool discard = false);
   int32_t OpenRepair();
   int32_t OpenConvert();
-  // 1 when the memory image's records carry no duplicate ids and no own chain leads back into a chain
-  // walked already; 0 when they do; -1 not in memory or no memory.
+  // 1 when the memory image's records form a sound tree: the header record first (id 0, data kind 0,
+  // own chain 1, live), no negative or duplicate record id, no negative chain id or data kind, no record
+  // or chain id above 2^30, every
+  // record reached once from the top chain (or a property record in chain 0), no live record below a
+  // removed one. 0 when not; -1 not in memory.
   int32_t StructureSound();
 };
 

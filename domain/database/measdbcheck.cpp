@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -25,6 +28,9 @@ struct structImageRecord {
   int32_t chainId = 0;
   int32_t ownChainId = 0;
   int32_t recordId = 0;
+  int32_t dataKind = 0;
+  uint16_t flags = 0;
+  uint16_t appBits = 0;
 };
 
 // Collects the records of the image in file order; false when one is damaged.
@@ -45,70 +51,679 @@ bool ImageRecordsCollect(const CBuffer* image, std::vector<structImageRecord>& o
     r.chainId = L::FieldGet(h, L::kOffChainId);
     r.ownChainId = L::FieldGet(h, L::kOffOwnChainId);
     r.recordId = L::FieldGet(h, L::kOffRecordId);
+    r.dataKind = L::FieldGet(h, L::kOffDataKind);
+    r.flags = L::Field16Get(h, L::kOffFlags);
+    r.appBits = L::Field16Get(h, L::kOffAppBits);
     out.push_back(r);
     p += static_cast<int32_t>(total);
   }
   return true;
 }
 
-// Walks the tree of the image records from the root chain 0, depth first in file order. Every record
-// reached is reported to reached (false aborts). An own chain that was walked already (the chains lead
-// back into themselves, or two records own one chain) is not walked again: with cut set its owner gets
-// a fresh own chain id above chainMax, written into the image; without it the walk reports damage.
-// Returns 1 sound or mended, 0 damage found (cut not set), -1 aborted, -2 no fresh chain id left.
-template <class F>
-int32_t TreeWalk(CBuffer* image, const std::vector<structImageRecord>& records, bool cut, int32_t* chainMax,
-                 int32_t* cutCount, F reached) {
-  // Records ordered by chain, each chain in file order.
-  std::vector<int32_t> order(records.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int32_t a, int32_t b) { return records[a].chainId < records[b].chainId; });
-  auto range = [&](int32_t chain, size_t* first, size_t* last) {
-    auto lo = std::lower_bound(order.begin(), order.end(), chain,
-                               [&](int32_t i, int32_t c) { return records[i].chainId < c; });
-    auto hi = std::upper_bound(order.begin(), order.end(), chain,
-                               [&](int32_t c, int32_t i) { return c < records[i].chainId; });
-    *first = static_cast<size_t>(lo - order.begin());
-    *last = static_cast<size_t>(hi - order.begin());
+// The chain the header record (the first record of the file) owns: the top locations stand in it.
+constexpr int32_t kTopChain = 1;
+// The deepest a chain may lie (chain 0 at depth 1) for its records to be walked: the record walks keep
+// a path of at most kChainDepthMax chains and enter every record's own chain, also an empty one.
+constexpr int32_t kTreeDepthMax = kChainDepthMax - 1;
+
+// 1 when the data of the record at offset reads as a location: behind the name, the text that joins
+// comment and signature holds the separator token (every location writer puts it there).
+bool DataLooksLikeLocation(const CBuffer* image, int32_t offset) {
+  const int32_t total = static_cast<int32_t>(BytesU32Get(image->data + offset));
+  const uint8_t* d = image->data + offset + kRecordOverhead;
+  const uint8_t* end = image->data + offset + total;
+  const uint8_t* name = static_cast<const uint8_t*>(memchr(d, 0, static_cast<size_t>(end - d)));
+  if (!name) return false;
+  const uint8_t* text = name + 1;
+  const uint8_t* textEnd = static_cast<const uint8_t*>(memchr(text, 0, static_cast<size_t>(end - text)));
+  if (!textEnd) return false;
+  const size_t n = static_cast<size_t>(textEnd - text);
+  const size_t k = kLocationSignatureTokenLength;
+  for (size_t i = 0; i + k <= n; ++i) {
+    if (memcmp(text + i, g_LocationSignatureToken, k) == 0) return true;
+  }
+  return false;
+}
+
+// The highest record id and chain id a sound tree record carries. The engine gives every new record the
+// id after the highest and the chain after the highest as its own; a file holds at most some 46 million
+// records (2 GiB of 46 bytes at the least), so ids far above that are damage, and a file repaired to
+// ids at most this high has room for every record it can ever take. The property records of chain 0
+// are not held to it: the open appends the second one with the ids after the highest, whatever they
+// are, so a sound file can have one above (and with two property records it never gets another).
+constexpr int32_t kIdsHighest = 1 << 30;
+
+// Whether a record's header makes it a property record: chain 0, data kind 0 (or a negative one, which
+// the mend gives back as 0).
+bool PropertyIs(int32_t chainId, int32_t dataKind) {
+  return chainId == 0 && dataKind <= 0;
+}
+
+// Hands out ids that no record carries, below kIdsHighest: one above the highest id in use while there
+// is room, then the lowest unused ones from lowest upward. Ids above kIdsHighest are not counted as in
+// use: they are the ones being replaced.
+class CIdSource {
+ public:
+  explicit CIdSource(int32_t lowest) : m_max(lowest - 1), m_gap(lowest) {}
+  void Use(int32_t id) {
+    if (id < 0 || id > kIdsHighest) return;
+    m_used.insert(id);
+    m_max = std::max(m_max, id);
+  }
+  // A fresh id; -1 when none is left.
+  int32_t Next() {
+    if (m_max < kIdsHighest - 1) {
+      m_used.insert(++m_max);
+      return m_max;
+    }
+    for (; m_gap < kIdsHighest; ++m_gap) {
+      if (m_used.insert(static_cast<int32_t>(m_gap)).second) return static_cast<int32_t>(m_gap++);
+    }
+    return -1;
+  }
+  int32_t Max() const { return m_max; }
+
+ private:
+  std::unordered_set<int32_t> m_used;
+  int32_t m_max;
+  int64_t m_gap;
+};
+
+// The structure of a record image as a tree: the header record (the first record) in chain 0 with id 0
+// and own chain kTopChain; property records (data kind 0) in chain 0, owning chains of their own;
+// everything else reached from the top chain through own chains, no deeper than kTreeDepthMax. The
+// tree is sound when every record is reached, no own chain is reached twice, no chain id is negative
+// or above kIdsHighest, and a live record is reached only through live ones (a record below a removed
+// one would be dropped with it at the next compaction).
+//
+// Damaged() tells whether anything would have to change. Mend() changes the image's headers until the
+// tree is sound, keeping every link that still holds:
+//   - the header record is live, of data kind 0 and owns the top chain; the property records are live;
+//   - a negative chain id, or one above kIdsHighest (also an own chain id), stands for one chain: each
+//     such value gets one fresh chain id in every record that carries it, so records and their children
+//     stay together;
+//   - a record whose own chain was reached already (a cycle, a chain owned twice, a record owning the
+//     chain it stands in, a property record owning a chain of the tree) loses that own chain;
+//   - a record the walk does not reach goes back where its ids still place it: when nothing owns its
+//     chain, a reached record that lost its own chain, failing that one whose own chain is empty while
+//     the ids around it say it was given this chain (OwnLost), that may hold the record takes the chain
+//     back (the nearest before it in the file first, then after it); otherwise the record moves into
+//     the own chain of the reached record nearest before it in the file, or of that record's nearest
+//     parent, that may hold it and lies high enough; else the same after it; else the nearest reached
+//     record of the kind that holds it (a measurement type for a measurement, a location for anything
+//     else), before it first; else into the top chain (a measurement whose type is gone and that finds
+//     no other: no measurement type is made up).
+//     A property record goes back to chain 0. A chain cycle cut off from the tree is opened at its first
+//     record in the file, and records deeper than the walks follow come back higher up;
+//   - a record that lost its own chain and took none back gets a fresh, empty one;
+//   - a negative data kind becomes the kind its place gives it (a property record in chain 0, a
+//     measurement under a measurement type, a location under the header record, under a location a
+//     location when its data reads as one, else a measurement type);
+//   - a removed record that a live record is reached through is live again.
+// No record is moved in the file, dropped or changed beyond its header.
+class CTreeMend {
+ public:
+  using Report = bool (*)(void* data);
+
+  CTreeMend(CBuffer* image, std::vector<structImageRecord>& records, bool mend)
+      : m_image(image), m_records(records), m_mend(mend) {}
+
+  // True when the tree is not sound (only checking).
+  bool Damaged();
+  // Mends; report is called with data for every record reached (false aborts). 1 done, -1 aborted,
+  // -2 no fresh chain id left. The number of header fields changed goes to *changes.
+  int32_t Mend(Report report, void* data, int32_t* changes);
+
+ private:
+  CBuffer* m_image;
+  std::vector<structImageRecord>& m_records;
+  bool m_mend;
+  Report m_pReport = nullptr;
+  void* m_pReportData = nullptr;
+  bool m_aborted = false;
+  CIdSource m_chains{kTopChain + 1};
+  int32_t m_changes = 0;
+  // Chain id -> its records, and own chain id -> the records owning it, each in file order. A record
+  // whose chain (own chain) was changed stays listed under the old one: readers skip such entries.
+  std::unordered_map<int32_t, std::vector<int32_t>> m_members;
+  std::unordered_map<int32_t, std::vector<int32_t>> m_owners;
+  std::unordered_set<int32_t> m_walked;  // chains reached (or claimed by a property record)
+  std::vector<int32_t> m_parent;         // the record each was reached through; -1 for chain 0
+  std::vector<int32_t> m_depth;          // the depth of the chain each stands in (chain 0: 1)
+  std::vector<uint8_t> m_reached;
+  std::vector<uint8_t> m_chainless;      // lost its own chain
+  std::set<int32_t> m_chainlessReached;  // the records that lost their own chain, all reached
+  // The records reached while mending: all, the measurement types, the locations.
+  std::set<int32_t> m_reachedAll;
+  std::set<int32_t> m_reachedTypes;
+  std::set<int32_t> m_reachedLocations;
+  // Chain id -> the records whose ids and neighbours name it as their own chain (OwnLost); built when
+  // first needed.
+  std::unordered_multimap<int32_t, int32_t> m_named;
+  bool m_namedBuilt = false;
+  std::vector<int32_t> m_order;  // records in the order reached
+
+  uint8_t* Header(int32_t i) { return m_image->data + m_records[i].offset + 4; }
+  void ChainSet(int32_t i, int32_t chain);
+  void OwnSet(int32_t i, int32_t own);
+  void KindSet(int32_t i, int32_t kind);
+  void FlagsSet(int32_t i, uint16_t flags);
+  int32_t ChainFresh();
+  bool Build();
+  bool Roots();
+  bool Visit(int32_t i, int32_t parent);
+  bool Walk(int32_t chain, int32_t parent, int32_t only);
+  bool Fits(int32_t child, int32_t owner) const;
+  int32_t OwnerNearest(int32_t child) const;
+  int32_t OwnerUnreached(int32_t i) const;
+  bool Owned(int32_t chain) const;
+  bool OwnLost(int32_t i, int32_t chain) const;
+  void ChainlessSet(int32_t i, bool lost);
+  int32_t OwnerTakingBack(int32_t t, int32_t chain);
+  int32_t CyclePick() const;
+  bool Attach(int32_t t);
+  bool Finish();
+};
+
+void CTreeMend::ChainSet(int32_t i, int32_t chain) {
+  m_members[chain].push_back(i);
+  m_records[i].chainId = chain;
+  L::FieldSet(Header(i), L::kOffChainId, chain);
+  ++m_changes;
+}
+
+void CTreeMend::OwnSet(int32_t i, int32_t own) {
+  m_owners[own].push_back(i);
+  m_records[i].ownChainId = own;
+  L::FieldSet(Header(i), L::kOffOwnChainId, own);
+  ++m_changes;
+}
+
+void CTreeMend::KindSet(int32_t i, int32_t kind) {
+  m_records[i].dataKind = kind;
+  L::FieldSet(Header(i), L::kOffDataKind, kind);
+  ++m_changes;
+}
+
+void CTreeMend::FlagsSet(int32_t i, uint16_t flags) {
+  m_records[i].flags = flags;
+  L::Field16Set(Header(i), L::kOffFlags, flags);
+  ++m_changes;
+}
+
+int32_t CTreeMend::ChainFresh() {
+  return m_chains.Next();
+}
+
+// Indexes the chains; while mending gives the header record its place and every negative chain value a
+// fresh chain id. False when checking found damage, or when no fresh chain id is left.
+bool CTreeMend::Build() {
+  const int32_t n = static_cast<int32_t>(m_records.size());
+  if (n == 0) return false;
+  for (int32_t i = 0; i < n; ++i) {
+    const structImageRecord& r = m_records[i];
+    m_chains.Use(r.chainId);
+    m_chains.Use(r.ownChainId);
+    m_members[r.chainId].push_back(i);
+    m_owners[r.ownChainId].push_back(i);
+  }
+  m_parent.assign(static_cast<size_t>(n), -1);
+  m_depth.assign(static_cast<size_t>(n), 0);
+  m_reached.assign(static_cast<size_t>(n), 0);
+  m_chainless.assign(static_cast<size_t>(n), 0);
+  // Corruption: a header record that is removed, of another kind, or owns another chain than the top.
+  const structImageRecord h = m_records[0];
+  if (h.dataKind != eDataDatabase || h.ownChainId != kTopChain || (h.flags & kRecordFlagRemoved)) {
+    if (!m_mend) return false;
+    if (h.dataKind != eDataDatabase) KindSet(0, eDataDatabase);
+    if (h.flags & kRecordFlagRemoved) FlagsSet(0, static_cast<uint16_t>(h.flags & ~kRecordFlagRemoved));
+    if (h.ownChainId != kTopChain) OwnSet(0, kTopChain);
+  }
+  // Corruption: negative chain ids and data kinds, which the index leaves out, and chain ids above
+  // kIdsHighest (a property record's own chain may lie above).
+  auto outside = [](int32_t chain) { return chain < 0 || chain > kIdsHighest; };
+  auto ownOutside = [&](const structImageRecord& r) {
+    return PropertyIs(r.chainId, r.dataKind) ? r.ownChainId < 0 : outside(r.ownChainId);
   };
+  std::unordered_map<int32_t, int32_t> fresh;
+  for (int32_t i = 0; i < n; ++i) {
+    const structImageRecord& r = m_records[i];
+    if (!m_mend && (outside(r.chainId) || ownOutside(r) || r.dataKind < 0)) return false;
+    for (int32_t v : {r.chainId, r.ownChainId}) {
+      if (!outside(v) || fresh.count(v) || (v == r.ownChainId && v != r.chainId && !ownOutside(r))) continue;
+      const int32_t id = ChainFresh();
+      if (id < 0) return false;
+      fresh[v] = id;
+    }
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    if (outside(m_records[i].chainId)) ChainSet(i, fresh[m_records[i].chainId]);
+    if (ownOutside(m_records[i])) OwnSet(i, fresh[m_records[i].ownChainId]);
+    // A negative data kind in chain 0 is a property record's.
+    if (m_records[i].dataKind < 0 && m_records[i].chainId == 0) KindSet(i, eDataDatabase);
+  }
+  return true;
+}
+
+// Reaches the property records of chain 0 (the chains they own are no part of the tree) and walks the
+// tree from the top chain.
+bool CTreeMend::Roots() {
+  std::vector<int32_t> properties;
+  for (int32_t i : m_members[0]) {
+    if (m_records[i].chainId != 0 || m_records[i].dataKind != eDataDatabase || m_reached[i]) continue;
+    if (!Visit(i, -1)) return false;
+    if (i != 0) properties.push_back(i);
+    // Corruption: a removed property record. The compaction at the next close would drop it and the
+    // open after that append a new one in its place.
+    if (m_records[i].flags & kRecordFlagRemoved) {
+      if (!m_mend) return false;
+      FlagsSet(i, static_cast<uint16_t>(m_records[i].flags & ~kRecordFlagRemoved));
+    }
+  }
+  m_walked.insert(0);
+  m_walked.insert(kTopChain);
+  if (!Walk(kTopChain, 0, -1)) return false;
+  for (int32_t i : properties) {
+    // Corruption: a property record owning a chain of the tree (the walks from chain 0 would meet it
+    // twice): it loses that chain.
+    if (m_walked.count(m_records[i].ownChainId)) {
+      if (!m_mend) return false;
+      ChainlessSet(i, true);
+      continue;
+    }
+    m_walked.insert(m_records[i].ownChainId);
+  }
+  return true;
+}
+
+bool CTreeMend::Visit(int32_t i, int32_t parent) {
+  m_reached[i] = 1;
+  m_parent[i] = parent;
+  m_depth[i] = parent < 0 ? 1 : m_depth[parent] + 1;
+  m_order.push_back(i);
+  if (m_mend) {
+    m_reachedAll.insert(i);
+    if (m_records[i].dataKind == eDataPoint) m_reachedTypes.insert(i);
+    if (m_records[i].dataKind == eDataLocation) m_reachedLocations.insert(i);
+  }
+  if (m_pReport && !m_pReport(m_pReportData)) {
+    m_aborted = true;
+    return false;
+  }
+  return true;
+}
+
+// Walks the records of the chain reached through parent (only: just that record of it, -1 all) and
+// everything below them, depth first in file order. False when aborted or when checking found damage.
+bool CTreeMend::Walk(int32_t chain, int32_t parent, int32_t only) {
   struct structFrame {
-    size_t position;
-    size_t end;
+    int32_t chain;
+    int32_t parent;
+    size_t next;
   };
-  std::unordered_set<int32_t> walked;
   std::vector<structFrame> stack;
-  structFrame top{0, 0};
-  range(0, &top.position, &top.end);
-  walked.insert(0);
-  stack.push_back(top);
+  std::vector<int32_t> single;
+  if (only >= 0) single.push_back(only);
+  stack.push_back({chain, parent, 0});
   while (!stack.empty()) {
-    structFrame& f = stack.back();
-    if (f.position >= f.end) {
+    const structFrame f = stack.back();
+    const std::vector<int32_t>& members = stack.size() == 1 && only >= 0 ? single : m_members[f.chain];
+    if (f.next >= members.size()) {
       stack.pop_back();
       continue;
     }
-    const structImageRecord r = records[order[f.position++]];
-    if (!reached()) return -1;
-    if (walked.count(r.ownChainId)) {
-      // Corruption: the own chain leads back into a chain walked already (a cycle or a shared chain).
-      if (!cut) return 0;
-      if (*chainMax == INT32_MAX) return -2;
-      L::FieldSet(image->data + r.offset + 4, L::kOffOwnChainId, ++*chainMax);
-      ++*cutCount;
+    ++stack.back().next;
+    const int32_t i = members[f.next];
+    const structImageRecord& r = m_records[i];
+    if (m_reached[i] || r.chainId != f.chain) continue;
+    // Corruption: a chain deeper than the walks follow. Its records stay unreached (they are brought
+    // back higher up).
+    if (f.parent >= 0 && m_depth[f.parent] + 1 > kTreeDepthMax) {
+      if (!m_mend) return false;
       continue;
     }
-    walked.insert(r.ownChainId);
-    structFrame child{0, 0};
-    range(r.ownChainId, &child.position, &child.end);
-    stack.push_back(child);
+    if (!Visit(i, f.parent)) return false;
+    // Corruption: a live record below a removed one.
+    if (!m_mend && !(r.flags & kRecordFlagRemoved)) {
+      for (int32_t a = f.parent; a >= 0; a = m_parent[a]) {
+        if (m_records[a].flags & kRecordFlagRemoved) return false;
+      }
+    }
+    if (m_walked.count(r.ownChainId)) {
+      // Corruption: the own chain was reached already (a cycle, a chain owned twice, a record owning
+      // the chain it stands in): the record loses it.
+      if (!m_mend) return false;
+      ChainlessSet(i, true);
+      continue;
+    }
+    m_walked.insert(r.ownChainId);
+    stack.push_back({r.ownChainId, i, 0});
   }
-  return 1;
+  return true;
+}
+
+// Whether the record child may stand in the own chain of owner (a live record): a measurement under a
+// measurement type, a measurement type under a location, any other record under the header record or
+// under a location whose level allows it (Group: Group, Machine; Machine: Point; Point: none; a level
+// missing on either side: any).
+bool CTreeMend::Fits(int32_t child, int32_t owner) const {
+  const structImageRecord& c = m_records[child];
+  const structImageRecord& o = m_records[owner];
+  if (o.flags & kRecordFlagRemoved) return false;
+  if (c.dataKind == eDataMeasurement) return o.dataKind == eDataPoint;
+  if (c.dataKind == eDataPoint) return o.dataKind == eDataLocation;
+  if (owner == 0) return true;
+  if (o.dataKind != eDataLocation) return false;
+  const int32_t parentLevel = CRVXTreeRecords::LocationStruct::LevelFromFlags(o.appBits);
+  const int32_t childLevel =
+      c.dataKind == eDataLocation ? CRVXTreeRecords::LocationStruct::LevelFromFlags(c.appBits) : eLevelNone;
+  if (childLevel == eLevelNone) return true;
+  switch (parentLevel) {
+    case eLevelGroup:
+      return childLevel != eLevelPoint;
+    case eLevelMachine:
+      return childLevel == eLevelPoint;
+    case eLevelPoint:
+      return false;
+    default:
+      return true;
+  }
+}
+
+int32_t CTreeMend::OwnerNearest(int32_t child) const {
+  auto fits = [&](int32_t a) { return m_depth[a] < kTreeDepthMax && Fits(child, a); };
+  auto climb = [&](int32_t from) {
+    for (int32_t a = from; a >= 0; a = m_parent[a]) {
+      if (fits(a)) return a;
+    }
+    return -1;
+  };
+  // The reached record right before the child in the file, then the one right after, and their parents.
+  auto after = m_reachedAll.upper_bound(child);
+  if (after != m_reachedAll.begin()) {
+    const int32_t owner = climb(*std::prev(after));
+    if (owner >= 0) return owner;
+  }
+  if (after != m_reachedAll.end()) {
+    const int32_t owner = climb(*after);
+    if (owner >= 0) return owner;
+  }
+  // Failing those, the nearest reached record of the kind that holds the child, before it first (a
+  // bounded look: levels of locations may not fit).
+  const std::set<int32_t>& holders =
+      m_records[child].dataKind == eDataMeasurement ? m_reachedTypes : m_reachedLocations;
+  constexpr int32_t kLooks = 64;
+  auto it = holders.upper_bound(child);
+  auto back = it;
+  for (int32_t k = 0; k < kLooks && back != holders.begin(); ++k) {
+    --back;
+    if (fits(*back)) return *back;
+  }
+  for (int32_t k = 0; k < kLooks && it != holders.end(); ++k, ++it) {
+    if (fits(*it)) return *it;
+  }
+  return 0;
+}
+
+// The first record in the file, not reached, that owns the chain record i stands in; -1 when none.
+int32_t CTreeMend::OwnerUnreached(int32_t i) const {
+  const int32_t chain = m_records[i].chainId;
+  auto it = m_owners.find(chain);
+  if (it == m_owners.end()) return -1;
+  for (int32_t o : it->second) {
+    if (!m_reached[o] && m_records[o].ownChainId == chain) return o;
+  }
+  return -1;
+}
+
+// Whether record i (reached, not the header record) owns an empty chain while the ids around it say
+// it was given chain: the engine gives every new record the next free chain id as its own chain and the
+// next free record id as its id, so own chain id minus record id is the same for neighbours in the
+// file; i's own chain was lost when its id plus the difference of the record before or after it is
+// chain.
+bool CTreeMend::OwnLost(int32_t i, int32_t chain) const {
+  if (i == 0 || m_chainless[i]) return false;
+  const structImageRecord& r = m_records[i];
+  auto members = m_members.find(r.ownChainId);
+  if (members != m_members.end()) {
+    for (int32_t m : members->second) {
+      if (m_records[m].chainId == r.ownChainId) return false;  // its own chain holds records
+    }
+  }
+  const int32_t n = static_cast<int32_t>(m_records.size());
+  for (int32_t neighbour : {i - 1, i + 1}) {
+    if (neighbour < 0 || neighbour >= n) continue;
+    const int64_t difference =
+        static_cast<int64_t>(m_records[neighbour].ownChainId) - m_records[neighbour].recordId;
+    if (static_cast<int64_t>(r.recordId) + difference == chain) return true;
+  }
+  return false;
+}
+
+void CTreeMend::ChainlessSet(int32_t i, bool lost) {
+  m_chainless[i] = lost ? 1 : 0;
+  if (lost) {
+    m_chainlessReached.insert(i);
+  } else {
+    m_chainlessReached.erase(i);
+  }
+}
+
+// The reached record that takes back the chain nothing owns, for its record t: one that lost its own
+// chain, failing that one that OwnLost names; of several, the nearest before t in the file, else the
+// nearest after it. -1 when none may hold t.
+int32_t CTreeMend::OwnerTakingBack(int32_t t, int32_t chain) {
+  auto nearest = [t](int32_t best, int32_t i) {
+    if (best < 0) return i;
+    if ((i < t) != (best < t)) return i < t ? i : best;
+    return i < t ? std::max(best, i) : std::min(best, i);
+  };
+  int32_t best = -1;
+  for (auto it = m_chainlessReached.lower_bound(t); it != m_chainlessReached.begin() && best < 0;) {
+    --it;
+    if (Fits(t, *it)) best = *it;
+  }
+  for (auto it = m_chainlessReached.upper_bound(t); it != m_chainlessReached.end() && best < 0; ++it) {
+    if (Fits(t, *it)) best = *it;
+  }
+  if (best >= 0) return best;
+  if (!m_namedBuilt) {
+    const int32_t n = static_cast<int32_t>(m_records.size());
+    for (int32_t i = 1; i < n; ++i) {
+      for (int32_t neighbour : {i - 1, i + 1}) {
+        if (neighbour >= n) continue;
+        const int64_t named = static_cast<int64_t>(m_records[i].recordId) + m_records[neighbour].ownChainId -
+                              m_records[neighbour].recordId;
+        if (named >= 0 && named <= INT32_MAX) m_named.emplace(static_cast<int32_t>(named), i);
+      }
+    }
+    m_namedBuilt = true;
+  }
+  const auto range = m_named.equal_range(chain);
+  for (auto it = range.first; it != range.second; ++it) {
+    const int32_t i = it->second;
+    if (m_reached[i] && Fits(t, i) && OwnLost(i, chain)) best = nearest(best, i);
+  }
+  return best;
+}
+
+bool CTreeMend::Owned(int32_t chain) const {
+  auto it = m_owners.find(chain);
+  if (it == m_owners.end()) return false;
+  for (int32_t o : it->second) {
+    if (m_records[o].ownChainId == chain) return true;
+  }
+  return false;
+}
+
+// When every unreached record hangs below another unreached one: the first record in the file of the
+// cycle that the first unreached record leads up to.
+int32_t CTreeMend::CyclePick() const {
+  int32_t first = -1;
+  for (size_t i = 0; i < m_reached.size() && first < 0; ++i) {
+    if (!m_reached[i]) first = static_cast<int32_t>(i);
+  }
+  if (first < 0) return -1;
+  std::unordered_set<int32_t> path;
+  int32_t at = first;
+  while (at >= 0 && !path.count(at)) {
+    path.insert(at);
+    at = OwnerUnreached(at);
+  }
+  if (at < 0) return first;
+  int32_t earliest = at;
+  for (int32_t c = OwnerUnreached(at); c >= 0 && c != at; c = OwnerUnreached(c))
+    earliest = std::min(earliest, c);
+  return earliest;
+}
+
+// Brings the unreached record t back and walks what hangs below it.
+bool CTreeMend::Attach(int32_t t) {
+  const int32_t chain = m_records[t].chainId;
+  if (m_records[t].dataKind == eDataDatabase) {
+    // A property record goes back to chain 0; the chain it owns is no part of the tree.
+    ChainSet(t, 0);
+    if (m_records[t].flags & kRecordFlagRemoved) {
+      FlagsSet(t, static_cast<uint16_t>(m_records[t].flags & ~kRecordFlagRemoved));
+    }
+    if (!Visit(t, -1)) return false;
+    if (!m_walked.insert(m_records[t].ownChainId).second) ChainlessSet(t, true);
+    return true;
+  }
+  if (chain != 0 && !m_walked.count(chain) && !Owned(chain)) {
+    // Nothing owns the chain: a record that lost its own chain, or one that the ids name as its owner,
+    // takes it back.
+    const int32_t best = OwnerTakingBack(t, chain);
+    if (best >= 0) {
+      ChainlessSet(best, false);
+      OwnSet(best, chain);
+      m_walked.insert(chain);
+      return Walk(chain, best, -1);
+    }
+  }
+  const int32_t owner = OwnerNearest(t);
+  if (m_chainless[owner]) {
+    const int32_t own = ChainFresh();
+    if (own < 0) return false;
+    ChainlessSet(owner, false);
+    OwnSet(owner, own);
+    m_walked.insert(own);
+  }
+  ChainSet(t, m_records[owner].ownChainId);
+  return Walk(m_records[owner].ownChainId, owner, t);
+}
+
+bool CTreeMend::Finish() {
+  const int32_t n = static_cast<int32_t>(m_records.size());
+  for (int32_t i = 0; i < n; ++i) {
+    if (!m_chainless[i]) continue;
+    const int32_t own = ChainFresh();
+    if (own < 0) return false;
+    ChainlessSet(i, false);
+    OwnSet(i, own);
+  }
+  // Negative data kinds, in the order reached: a parent's kind is settled before its children's.
+  for (int32_t i : m_order) {
+    if (m_records[i].dataKind >= 0) continue;
+    const int32_t p = m_parent[i];
+    int32_t kind = eDataLocation;
+    if (p < 0) {
+      kind = eDataDatabase;
+    } else if (m_records[p].dataKind == eDataPoint || m_records[p].dataKind == eDataMeasurement) {
+      kind = eDataMeasurement;
+    } else if (m_records[p].dataKind == eDataLocation) {
+      kind = DataLooksLikeLocation(m_image, m_records[i].offset) ? eDataLocation : eDataPoint;
+    }
+    KindSet(i, kind);
+  }
+  // A removed record that a live one is reached through is live again.
+  for (int32_t i : m_order) {
+    if (m_records[i].flags & kRecordFlagRemoved) continue;
+    for (int32_t a = m_parent[i]; a >= 0; a = m_parent[a]) {
+      if (!(m_records[a].flags & kRecordFlagRemoved)) break;
+      FlagsSet(a, static_cast<uint16_t>(m_records[a].flags & ~kRecordFlagRemoved));
+    }
+  }
+  return true;
+}
+
+bool CTreeMend::Damaged() {
+  if (!Build()) return true;
+  // Corruption: a header record with another id than 0.
+  if (m_records[0].recordId != 0) return true;
+  if (!Roots()) return true;
+  for (uint8_t reached : m_reached) {
+    if (!reached) return true;  // corruption: a record the walk does not reach
+  }
+  return false;
+}
+
+int32_t CTreeMend::Mend(Report report, void* data, int32_t* changes) {
+  m_pReport = report;
+  m_pReportData = data;
+  auto result = [&](int32_t r) {
+    if (changes) *changes = m_changes;
+    return r;
+  };
+  auto failed = [&]() { return result(m_aborted ? -1 : -2); };
+  if (!Build()) return failed();
+  if (!Roots()) return failed();
+  // Passes over the file: every record not reached whose chain no unreached record owns is brought
+  // back in file order; a pass that finds none opens a cycle.
+  const int32_t n = static_cast<int32_t>(m_records.size());
+  for (;;) {
+    bool any = false;
+    bool left = false;
+    for (int32_t i = 0; i < n; ++i) {
+      if (m_reached[i]) continue;
+      if (OwnerUnreached(i) >= 0) {
+        left = true;
+        continue;
+      }
+      if (!Attach(i)) return failed();
+      any = true;
+    }
+    if (!left) break;
+    if (!any) {
+      const int32_t t = CyclePick();
+      if (t < 0) break;
+      if (!Attach(t)) return failed();
+    }
+  }
+  if (!Finish()) return failed();
+  return result(1);
 }
 
 }  // namespace
 
 // --- CScanRecords ---
+
+namespace {
+
+// Whether the record magic at position (its header at position + 4) can stand at the start of a record:
+// lengths that agree (a stored length from 46 up to the end of the image, a data-length field 42
+// below it) mark a record whatever its header holds; otherwise the header must be one that no damage
+// of a single length makes: non-negative chain id, own chain id, record id and data kind, a zero
+// reserved u16, an own chain other than its chain, no flag but "removed", id 0 only at position 0 (the
+// header record). Garbage that holds the magic behind zero bytes is no record start.
+bool RecordStartPlausible(const CBuffer* image, int32_t position) {
+  const int64_t rest = image->used - position;
+  const int64_t total = BytesU32Get(image->data + position);
+  if (rest >= kRecordOverhead && total >= kRecordOverhead && total <= rest &&
+      BytesU32Get(image->data + position + kRecordPrefixSize) + static_cast<int64_t>(kRecordPrefixSize) ==
+          total) {
+    return true;
+  }
+  const uint8_t* h = image->data + position + 4;
+  const int32_t chain = L::FieldGet(h, L::kOffChainId);
+  const int32_t own = L::FieldGet(h, L::kOffOwnChainId);
+  const int32_t id = L::FieldGet(h, L::kOffRecordId);
+  return chain >= 0 && own >= 0 && id >= 0 && L::FieldGet(h, L::kOffDataKind) >= 0 &&
+         L::Field16Get(h, L::kOffReserved) == 0 && chain != own && (id != 0 || position == 0) &&
+         (L::Field16Get(h, L::kOffFlags) & ~kRecordFlagRemoved) == 0;
+}
+
+}  // namespace
 
 int32_t CScanRecords::NextRecordFind(int32_t position, const CBuffer* image) {
   if (!image || !image->data) return kNextNoImage;
@@ -120,12 +735,7 @@ int32_t CScanRecords::NextRecordFind(int32_t position, const CBuffer* image) {
     const uint8_t* h = d + s + 4;
     if (h[kRecordMagicOffset] != static_cast<uint8_t>(g_RecordMagic[0])) continue;
     if (memcmp(h + kRecordMagicOffset, g_RecordMagic, kRecordMagicSize) != 0) continue;
-    if (L::FieldGet(h, L::kOffChainId) < 0 || L::FieldGet(h, L::kOffOwnChainId) < 0 ||
-        L::FieldGet(h, L::kOffRecordId) < 0 || L::FieldGet(h, L::kOffDataKind) < 0 ||
-        L::Field16Get(h, L::kOffReserved) != 0) {
-      continue;
-    }
-    return s;
+    if (RecordStartPlausible(image, s)) return s;
   }
   return image->used;
 }
@@ -173,6 +783,20 @@ bool RecordStartIs(const CBuffer* image, int64_t position) {
   return CScanRecords::NextRecordFind(static_cast<int32_t>(position), image) == position;
 }
 
+// A plausible record start inside the record at from, before to, whose lengths agree and whose end is
+// a record start or the end of the image; -1 when there is none.
+int32_t FalseStartFind(const CBuffer* image, int32_t from, int32_t to) {
+  for (int32_t s = from + 1; s < to && s + kRecordPrefixSize <= image->used; ++s) {
+    if (!CRecord::RecordMagicCheck(image->data + s, image->used - s)) continue;
+    const int64_t total = BytesU32Get(image->data + s);
+    if (image->used - s < kRecordOverhead || total < kRecordOverhead || total > image->used - s) continue;
+    if (BytesU32Get(image->data + s + kRecordPrefixSize) + static_cast<int64_t>(kRecordPrefixSize) != total)
+      continue;
+    if (RecordStartIs(image, s + total)) return s;
+  }
+  return -1;
+}
+
 // Mends a record at p whose data-length field disagrees with its stored length total (found: the
 // stored length as the record was found, before a length past the end was cut; extended: the record
 // was just extended over garbage). Which of the two lengths holds:
@@ -182,14 +806,17 @@ bool RecordStartIs(const CBuffer* image, int64_t position) {
 //     was the damaged one and becomes the field's;
 //   - a field that agrees with the length the record was found with (the end of the file or a lost
 //     record start cut it short): zero bytes fill the record up, at most the image's size;
-//   - a shorter field behind an extension over garbage, or behind a stored length that ends nowhere:
-//     the bytes behind the field are cut out;
+//   - a shorter field behind an extension over garbage: the garbage behind the field is cut out;
+//   - a shorter field when neither length ends at a record start: the record ends at the first
+//     plausible record start behind its 46 bytes when that comes before the field's end (the field
+//     is rewritten); otherwise the bytes from the field's end up to that start are cut out;
 //   - else the stored length holds and the field is rewritten.
 // Returns the record's new total length, or a kRepair code.
 int64_t RecordLengthsMend(CBuffer* image, int32_t p, int64_t found, int64_t total, bool extended) {
   const int64_t want =
       static_cast<int64_t>(BytesU32Get(image->data + p + kRecordPrefixSize)) + kRecordPrefixSize;
   enum { eFieldRewrite, eStoredFromField, ePad, eCut } mend = eFieldRewrite;
+  int64_t cutEnd = p + total;  // eCut: the bytes from the field's end up to here go
   if (want < kRecordOverhead) {
     mend = eFieldRewrite;
   } else if (want < total) {
@@ -197,8 +824,19 @@ int64_t RecordLengthsMend(CBuffer* image, int32_t p, int64_t found, int64_t tota
       mend = eStoredFromField;
     } else if (!extended && RecordStartIs(image, p + total)) {
       mend = eFieldRewrite;
-    } else {
+    } else if (extended) {
       mend = eCut;
+    } else {
+      // Neither length ends at a record start: the next one decides.
+      int64_t next = CScanRecords::NextRecordFind(p + kRecordOverhead, image);
+      if (next < 0 || next > p + total) next = p + total;
+      if (next < p + want) {
+        total = next - p;
+        mend = eFieldRewrite;
+      } else {
+        cutEnd = next;
+        mend = eCut;
+      }
     }
   } else if (want == found && want - total <= image->used) {
     mend = ePad;
@@ -209,14 +847,15 @@ int64_t RecordLengthsMend(CBuffer* image, int32_t p, int64_t found, int64_t tota
   }
   switch (mend) {
     case eFieldRewrite:
+      BytesU32Put(image->data + p, static_cast<uint32_t>(total));
       BytesU32Put(image->data + p + kRecordPrefixSize, static_cast<uint32_t>(total - kRecordPrefixSize));
       return total;
-    case eCut:
-      if (image->BytesDelete(p + static_cast<int32_t>(want), static_cast<int32_t>(total - want)) !=
-          total - want) {
+    case eCut: {
+      const int32_t count = static_cast<int32_t>(cutEnd - (p + want));
+      if (count > 0 && image->BytesDelete(p + static_cast<int32_t>(want), count) != count)
         return kRepairRemoveFailed;
-      }
       break;
+    }
     case ePad: {
       const int32_t add = static_cast<int32_t>(want - total);
       if (image->BytesInsert(p + static_cast<int32_t>(total), add, nullptr, 0) != add)
@@ -253,14 +892,31 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
     ++v->count;
     return true;
   };
-  int32_t last = -1;  // the last good record
+  int32_t last = -1;    // the last good record
+  int32_t before = -1;  // the good record before it
   bool extended = false;
   int32_t p = 0;
   while (image->used - p >= kRecordPrefixSize) {
-    if (!CRecord::RecordMagicCheck(image->data + p, image->used - p)) {
+    // Corruption: no record starts here (no magic, or a magic behind a header no record has with
+    // lengths that do not hold either).
+    const bool garbage = !CRecord::RecordMagicCheck(image->data + p, image->used - p) ||
+                         (p > 0 && !RecordStartPlausible(image, p));
+    if (garbage) {
       // Corruption: garbage where a record should begin. The record before is extended over it up to
       // the next plausible record start and mended again: its data-length field cuts the garbage off.
       if (p == 0 || last <= 0) return kRepairMagicFirst;
+      // The last record was a false start (a header left without its record, say) when a record whose
+      // lengths agree starts inside it and ends at a record start: the bytes before that go.
+      const int32_t start = FalseStartFind(image, last, p);
+      if (start > last && before >= 0) {
+        if (image->BytesDelete(last, start - last) != start - last) return kRepairRemoveFailed;
+        pending = -1;
+        p = last;
+        last = before;
+        before = -1;
+        extended = false;
+        continue;
+      }
       int32_t next = NextRecordFind(p, image);
       if (next < 0) next = image->used;
       BytesU32Put(image->data + last, static_cast<uint32_t>(next - last));
@@ -291,6 +947,7 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
     }
     extended = false;
     pending = p;
+    if (last != p) before = last;
     last = p;
     p += static_cast<int32_t>(total);
   }
@@ -329,9 +986,56 @@ const int32_t* CRVXDbMea::RecordStatCollect() {
   return CScanRecords::ImageScan(&stat, file) > 0 ? stat.counters : nullptr;
 }
 
+namespace {
+
+// Clears the removed flag of the property records of chain 0 and of every record that a live record
+// hangs below through the chain ids as they stand (the first owner of each chain, up to chain 0): the
+// reopening after a repair compacts the image, and a removed record dropped there would take the place
+// of live ones in the tree with it (or a property record with it). Returns the number of records made
+// live.
+int32_t RemovedAboveLiveRevive(CBuffer* image) {
+  std::vector<structImageRecord> records;
+  if (!ImageRecordsCollect(image, records) || records.empty()) return 0;
+  std::unordered_map<int32_t, int32_t> owner;  // own chain id -> its first owner
+  for (size_t i = 0; i < records.size(); ++i) owner.emplace(records[i].ownChainId, static_cast<int32_t>(i));
+  int32_t revived = 0;
+  auto revive = [&](int32_t i) {
+    records[i].flags = static_cast<uint16_t>(records[i].flags & ~kRecordFlagRemoved);
+    L::Field16Set(image->data + records[i].offset + 4, L::kOffFlags, records[i].flags);
+    ++revived;
+  };
+  // The header record (the first record, whatever its kind says) and the property records.
+  for (size_t i = 0; i < records.size(); ++i) {
+    const bool property = i == 0 || PropertyIs(records[i].chainId, records[i].dataKind);
+    if (property && (records[i].flags & kRecordFlagRemoved)) revive(static_cast<int32_t>(i));
+  }
+  std::vector<uint8_t> climbed(records.size(), 0);
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (records[i].flags & kRecordFlagRemoved) continue;
+    // Up from a live record until chain 0, a record climbed from already, or a cycle.
+    int32_t at = static_cast<int32_t>(i);
+    while (records[at].chainId != 0 && !climbed[at]) {
+      climbed[at] = 1;
+      auto it = owner.find(records[at].chainId);
+      if (it == owner.end()) break;
+      at = it->second;
+      if (records[at].flags & kRecordFlagRemoved) revive(at);
+    }
+  }
+  return revived;
+}
+
+}  // namespace
+
 const int32_t* CRVXDbMea::RecordRepair() {
   stat.Clear();
-  return CScanRecords::ImageRepair(&stat, file) > 0 ? stat.counters : nullptr;
+  if (CScanRecords::ImageRepair(&stat, file) < 1) return nullptr;
+  if (RemovedAboveLiveRevive(MemoryImage(file)) > 0) {
+    // The counters follow the records made live.
+    stat.Clear();
+    if (CScanRecords::ImageScan(&stat, file) < 1) return nullptr;
+  }
+  return stat.counters;
 }
 
 // --- Record ids and chains ---
@@ -343,21 +1047,38 @@ int32_t CRVXDbMea::RecordIdsRepair() {
   if (!image) return -1;
   std::vector<structImageRecord> records;
   if (!ImageRecordsCollect(image, records)) return -3;
+  if (records.empty()) return 0;
   std::vector<int32_t> sorted;
   sorted.reserve(records.size());
+  CIdSource fresh(1);
   for (const structImageRecord& r : records) {
     sorted.push_back(r.recordId);
-    if (r.recordId > ids.recordMax) ids.recordMax = r.recordId;
+    fresh.Use(r.recordId);
   }
   std::sort(sorted.begin(), sorted.end());
-  for (const structImageRecord& r : records) {
-    const auto span = std::equal_range(sorted.begin(), sorted.end(), r.recordId);
-    if (span.second - span.first < 2) continue;
-    // Corruption: an id carried by more than one record; every such record gets a new id.
-    if (ids.recordMax == INT32_MAX) return -4;
-    L::FieldSet(image->data + r.offset + 4, L::kOffRecordId, ++ids.recordMax);
+  auto renumber = [&](const structImageRecord& r) {
+    const int32_t id = fresh.Next();
+    if (id < 0) return false;
+    L::FieldSet(image->data + r.offset + 4, L::kOffRecordId, id);
+    ++ids.renumbered;
+    return true;
+  };
+  // Corruption: the header record (the first record) carries another id than 0: it gets 0 back.
+  if (records[0].recordId != 0) {
+    L::FieldSet(image->data + records[0].offset + 4, L::kOffRecordId, 0);
     ++ids.renumbered;
   }
+  for (size_t i = 1; i < records.size(); ++i) {
+    const structImageRecord& r = records[i];
+    const auto span = std::equal_range(sorted.begin(), sorted.end(), r.recordId);
+    // Corruption: a negative id (the index leaves the record out), the header record's id 0, an id above
+    // kIdsHighest (but on a property record), or an id carried by more than one record: the record
+    // gets a fresh id.
+    const bool high = r.recordId > kIdsHighest && !PropertyIs(r.chainId, r.dataKind);
+    if (r.recordId > 0 && !high && span.second - span.first < 2) continue;
+    if (!renumber(r)) return -4;
+  }
+  ids.recordMax = fresh.Max();
   if (ids.renumbered > 0) file->ChangeCountAdd(1);
   return static_cast<int32_t>(records.size());
 }
@@ -369,16 +1090,22 @@ const CRVXDbMea::CRecordScanChain* CRVXDbMea::ChainsCheck() {
   CBuffer* image = MemoryImage(file);
   if (!image) return nullptr;
   std::vector<structImageRecord> records;
-  if (!ImageRecordsCollect(image, records)) return nullptr;
-  for (const structImageRecord& r : records) {
-    chains.chainMax = std::max(chains.chainMax, std::max(r.chainId, r.ownChainId));
-  }
+  if (!ImageRecordsCollect(image, records) || records.empty()) return nullptr;
   CFileIndex::IndexDiagCounterReset(&indexScan);
-  const int32_t r = TreeWalk(image, records, true, &chains.chainMax, &chains.cut, [&]() {
-    ++chains.reached;
-    return EventSend(eEventChainsProgress) != 0;
-  });
-  if (chains.cut > 0) file->ChangeCountAdd(1);
+  CTreeMend mend(image, records, true);
+  int32_t changes = 0;
+  const int32_t r = mend.Mend(
+      [](void* data) {
+        CRVXDbMea* db = static_cast<CRVXDbMea*>(data);
+        ++db->chains.reached;
+        return db->EventSend(eEventChainsProgress) != 0;
+      },
+      this, &changes);
+  for (const structImageRecord& rec : records) {
+    chains.chainMax = std::max(chains.chainMax, std::max(rec.chainId, rec.ownChainId));
+  }
+  chains.cut = changes;
+  if (changes > 0) file->ChangeCountAdd(1);
   return r > 0 ? &chains : nullptr;
 }
 
@@ -386,18 +1113,20 @@ int32_t CRVXDbMea::StructureSound() {
   CBuffer* image = MemoryImage(file);
   if (!image) return -1;
   std::vector<structImageRecord> records;
-  if (!ImageRecordsCollect(image, records)) return 0;
+  if (!ImageRecordsCollect(image, records) || records.empty()) return 0;
   std::vector<int32_t> sorted;
   sorted.reserve(records.size());
-  int32_t chainMax = -1;
   for (const structImageRecord& r : records) {
+    // Corruption: a negative record id (the index leaves the record out), or one above kIdsHighest (but
+    // on a property record).
+    if (r.recordId < 0 || (r.recordId > kIdsHighest && !PropertyIs(r.chainId, r.dataKind))) return 0;
     sorted.push_back(r.recordId);
-    chainMax = std::max(chainMax, std::max(r.chainId, r.ownChainId));
   }
   std::sort(sorted.begin(), sorted.end());
+  // Corruption: a record id carried twice.
   if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return 0;
-  int32_t cut = 0;
-  return TreeWalk(image, records, false, &chainMax, &cut, []() { return true; }) > 0 ? 1 : 0;
+  CTreeMend check(image, records, false);
+  return check.Damaged() ? 0 : 1;
 }
 
 // --- Open, check and repair ---
@@ -482,9 +1211,6 @@ int32_t CRVXDbMea::OpenRepair() {
 }
 
 int32_t CRVXDbMea::OpenConvert() {
-  if (EventSend(eEventConversion) == 0) {
-    return OpenFail(eOpenRefused);
-  }
   CFileIO* f = file;
   const int32_t length = f ? f->FileLength() : -1;
   if (length < 1) {
@@ -497,6 +1223,7 @@ int32_t CRVXDbMea::OpenConvert() {
   if (!bytes.BufferReset(length, length) || f->DataRead(bytes.data, length, length) != length) {
     return OpenFail(eOpenConvertRead);
   }
+  const std::vector<uint8_t> original(bytes.data, bytes.data + length);
   // The table of the records of kinds 0, 1 and 2; on the way every measurement loses its level bits
   // and every other record becomes a Group.
   int32_t entries = 0;
@@ -542,6 +1269,13 @@ int32_t CRVXDbMea::OpenConvert() {
     if (built < 0) {
       return OpenFail(eOpenConvertTree);
     }
+  }
+  // A tree whose levels are what the conversion gives is left alone: the conversion of a converted
+  // tree changes nothing, so a file that still meets the test (a tree without points, say) is not
+  // written again at every open.
+  if (memcmp(original.data(), bytes.data, static_cast<size_t>(length)) == 0) return 1;
+  if (EventSend(eEventConversion) == 0) {
+    return OpenFail(eOpenRefused);
   }
   if (f->PositionSet(0) != 0) {
     return OpenFail(eOpenConvertWriteSeek);

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "domain/database/measdb.h"
+#include "domain/database/measdbfile_testutil.h"
 #include "foundation/db/db_testutil.h"
 
 using namespace dbtest;
+using namespace measdbtest;
 
 namespace {
 
@@ -53,23 +55,6 @@ class CSink : public CRVXDbMea::CActionOpen {
 };
 
 // --- The sound database and its records ---
-
-struct structRec {
-  size_t offset;
-  size_t length;
-};
-
-std::vector<structRec> Records(const Bytes& b) {
-  std::vector<structRec> out;
-  size_t p = 0;
-  while (p + 4 <= b.size()) {
-    const size_t n = BytesU32Get(b.data() + p);
-    if (n < 46 || p + n > b.size()) break;
-    out.push_back({p, n});
-    p += n;
-  }
-  return out;
-}
 
 // Header record, property record, Plant / Pump 1 / DE, NDE, a velocity type under DE with three
 // measurements, an acceleration type under NDE. Record ids 0..10 in file order.
@@ -125,15 +110,6 @@ const Bytes& Sound() {
 }
 
 // --- Damage ---
-
-void U32Set(Bytes& b, size_t offset, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[offset + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t U32Get(const Bytes& b, size_t offset) {
-  return BytesU32Get(b.data() + offset);
-}
-// Offsets inside a record: header fields at 4 + the field offset, data-length field at 42.
-constexpr size_t kChain = 4, kOwn = 8, kId = 12;
 
 Bytes Damage(std::function<void(Bytes&, const std::vector<structRec>&)> f) {
   Bytes b = Sound();
@@ -236,26 +212,92 @@ TEST_F(MeasDbCheck, DamagedDatabasesEndAsTheCheckSays) {
          EXPECT_EQ(U32Get(after, rec[5].offset + kId), 12u);
          for (size_t i : {2u, 4u, 6u, 10u}) EXPECT_EQ(U32Get(after, rec[i].offset + kId), i);
        }},
+      // Links that damage cut are mended back where the ids still place the records: the file is
+      // the sound one again.
       {"an own chain leading back to an ancestor chain",
        [] {
          return Damage(
              [](Bytes& b, auto& r) { U32Set(b, r[6].offset + kOwn, U32Get(b, r[3].offset + kChain)); });
        },
-       true, -1, 1, kRepairEvents, eRepaired,
-       [rec](const Bytes& after) {
-         // The cycle is cut: the type owns a fresh chain above every chain id (11).
-         EXPECT_EQ(U32Get(after, rec[6].offset + kOwn), 12u);
-       }},
+       true, -1, 1, kRepairEvents, eSoundAgain, nullptr},
       {"two records owning one chain",
        [] {
          return Damage(
              [](Bytes& b, auto& r) { U32Set(b, r[5].offset + kOwn, U32Get(b, r[4].offset + kOwn)); });
        },
-       true, -1, 1, kRepairEvents, eRepaired,
+       true, -1, 1, kRepairEvents, eSoundAgain, nullptr},
+      {"a machine owning the chain it stands in",
+       [] {
+         return Damage(
+             [](Bytes& b, auto& r) { U32Set(b, r[3].offset + kOwn, U32Get(b, r[3].offset + kChain)); });
+       },
+       true, -1, 1, kRepairEvents, eSoundAgain, nullptr},
+      {"a type's own chain lost to a chain nobody has",
+       [] { return Damage([](Bytes& b, auto& r) { U32Set(b, r[6].offset + kOwn, 5000); }); }, true, -1, 1,
+       kRepairEvents, eSoundAgain, nullptr},
+      {"a negative own chain id",
+       [] { return Damage([](Bytes& b, auto& r) { U32Set(b, r[6].offset + kOwn, 0xfffffffbu); }); }, true, -1,
+       1, kRepairEvents, eSoundAgain, nullptr},
+      {"a negative chain id",
+       [] { return Damage([](Bytes& b, auto& r) { U32Set(b, r[4].offset + kChain, 0xffffffffu); }); }, true,
+       -1, 1, kRepairEvents, eSoundAgain, nullptr},
+      {"a machine in a chain nobody owns",
+       [] { return Damage([](Bytes& b, auto& r) { U32Set(b, r[3].offset + kChain, 77); }); }, true, -1, 1,
+       kRepairEvents, eSoundAgain, nullptr},
+      {"a two-chain cycle cut off from the root",
+       [] {
+         return Damage(
+             [](Bytes& b, auto& r) { U32Set(b, r[2].offset + kChain, U32Get(b, r[3].offset + kOwn)); });
+       },
+       true, -1, 1, kRepairEvents, eSoundAgain, nullptr},
+      {"a machine removed above live points",
+       [] { return Damage([](Bytes& b, auto& r) { b[r[3].offset + 4 + 18] = 1; }); }, true, -1, 1,
+       kRepairEvents, eSoundAgain, nullptr},
+      {"the header record removed", [] { return Damage([](Bytes& b, auto&) { b[4 + 18] = 1; }); }, true, -1,
+       1, kRepairEvents, eSoundAgain, nullptr},
+      {"a negative id on the header record",
+       [] { return Damage([](Bytes& b, auto&) { U32Set(b, kId, 0xffffffffu); }); }, true, -1, 1,
+       kRepairEvents, eSoundAgain, nullptr},
+      {"a negative id on a point",
+       [] { return Damage([](Bytes& b, auto& r) { U32Set(b, r[4].offset + kId, 0xfffffff0u); }); }, true, -1,
+       1, kRepairEvents, eRepaired,
        [rec](const Bytes& after) {
-         EXPECT_EQ(U32Get(after, rec[4].offset + kOwn), 5u);
-         EXPECT_EQ(U32Get(after, rec[5].offset + kOwn), 12u);
+         EXPECT_EQ(U32Get(after, rec[4].offset + kId), 11u);  // a new id above the highest
+         for (size_t i : {0u, 3u, 5u, 10u}) EXPECT_EQ(U32Get(after, rec[i].offset + kId), i);
        }},
+      {"a point carrying the header record's id",
+       [] { return Damage([](Bytes& b, auto& r) { U32Set(b, r[5].offset + kId, 0); }); }, true, -1, 1,
+       kRepairEvents, eRepaired,
+       [rec](const Bytes& after) {
+         EXPECT_EQ(U32Get(after, rec[0].offset + kId), 0u);  // the header record keeps 0
+         EXPECT_EQ(U32Get(after, rec[5].offset + kId), 11u);
+       }},
+      {"garbage holding the record magic behind an all-zero header",
+       [] {
+         return Damage([](Bytes& b, auto& r) {
+           Bytes g(51, 0);
+           memcpy(g.data() + 20, "_KwDxXi_ReCoRd_", 16);
+           b.insert(b.begin() + r[5].offset, g.begin(), g.end());
+         });
+       },
+       true, -1, 1, kRepairEvents, eSoundAgain, nullptr},
+      {"garbage shaped as a record with an all-zero header",
+       [] {
+         return Damage([](Bytes& b, auto& r) {
+           Bytes g(51, 0);
+           memcpy(g.data() + 26, "_KwDxXi_ReCoRd_", 16);
+           b.insert(b.begin() + r[5].offset, g.begin(), g.end());
+         });
+       },
+       true, -1, 1, kRepairEvents, eSoundAgain, nullptr},
+      {"a removed measurement",
+       [] { return Damage([](Bytes& b, auto& r) { b[r[10].offset + 4 + 18] = 1; }); },
+       true,
+       -1,
+       1,
+       {1},
+       eUntouched,
+       nullptr},
       {"repair declined at event 2",
        [] { return Damage([](Bytes& b, auto& r) { U32Set(b, r[10].offset, 9999); }); },
        true,
@@ -424,34 +466,91 @@ TEST_F(MeasDbCheck, EveryRepairKeepsItsOwnFailCopy) {
   EXPECT_EQ(FileRead(kName), Sound());
 }
 
-TEST_F(MeasDbCheck, CycleThatTheRootDoesNotReachOpensAndStaysBounded) {
-  // Two locations owning each other's chains, reached from no chain of the tree.
+// Two groups owning each other's chains, reached from no chain of the tree, with a point below: the
+// check finds them, the repair opens the cycle at its first record and puts it under the nearest
+// location that may hold a group (Plant); the second open finds nothing to do.
+TEST_F(MeasDbCheck, CycleThatTheRootDoesNotReachIsBroughtBack) {
   Bytes b = Sound();
-  const std::string loc = std::string("Island\0", 7) + std::string(40, '\0');
-  structHeader h;
-  h.kind = eDataLocation;
-  h.app = kUserBitGroup;
-  h.chain = 100;
-  h.own = 101;
-  h.id = 50;
-  const Bytes one = Record(h, Bytes(loc.begin(), loc.end()));
-  h.chain = 101;
-  h.own = 100;
-  h.id = 51;
-  const Bytes two = Record(h, Bytes(loc.begin(), loc.end()));
-  b.insert(b.end(), one.begin(), one.end());
-  b.insert(b.end(), two.begin(), two.end());
+  auto location = [](int32_t chain, int32_t own, int32_t id, uint16_t app, const char* name) {
+    const std::string data = std::string(name) + std::string(1, '\0') + "%K$W#t@" + std::string(40, '\0');
+    structHeader h;
+    h.kind = eDataLocation;
+    h.app = app;
+    h.chain = chain;
+    h.own = own;
+    h.id = id;
+    return Record(h, Bytes(data.begin(), data.end()));
+  };
+  const Bytes island =
+      Join({location(100, 101, 50, kUserBitGroup, "Island"), location(101, 100, 51, kUserBitGroup, "Islet"),
+            location(100, 102, 52, kUserBitMachine, "Kiln")});
+  b.insert(b.end(), island.begin(), island.end());
   FileWrite(kName, b);
   CSink sink;
-  CRVXDbMea db(kName.c_str());
-  db.ActionOpenSet(&sink);
-  EXPECT_EQ(db.DatabaseOpenCheck(), 1);
+  {
+    CRVXDbMea db(kName.c_str());
+    db.ActionOpenSet(&sink);
+    ASSERT_EQ(db.DatabaseOpenCheck(), 1);
+    EXPECT_EQ(sink.events, kRepairEvents);
+    EXPECT_EQ(sink.shares.back(), 100);
+    CStr path;
+    ASSERT_EQ(db.LocationPathText(102, path), CRVXDbMea::kPathDone);
+    EXPECT_EQ(std::string(path.text), "db://" + kName + "/Plant/Island/Islet/Kiln");
+    EXPECT_EQ(TreeWalks(db), 1);
+  }
+  EXPECT_EQ(FileRead(kFail), b);
+  const Bytes repaired = FileRead(kName);
+  sink.events.clear();
+  {
+    CRVXDbMea db(kName.c_str());
+    db.ActionOpenSet(&sink);
+    ASSERT_EQ(db.DatabaseOpenCheck(), 1);
+  }
   EXPECT_EQ(sink.events, std::vector<int32_t>{1});
-  CStr path;
-  EXPECT_EQ(db.LocationPathText(100, path), CRVXDbMea::kPathCycle);
-  EXPECT_EQ(TreeWalks(db), 1);
-  db.DatabaseClose();
-  EXPECT_EQ(FileRead(kName), b);
+  EXPECT_EQ(FileRead(kName), repaired);
+}
+
+// Groups nested 300 deep: the walks follow 256 chains at the most, so the deepest are damage; the
+// repair brings them up until every record is walked, and a property record that owns the top chain
+// loses it.
+TEST_F(MeasDbCheck, TreeDeeperThanTheWalksIsBroughtWithinThem) {
+  Bytes b = Sound();
+  U32Set(b, Records(b)[1].offset + kOwn, 1);  // the property record owns the top chain as well
+  const std::string data = std::string("G\0%K$W#t@", 10) + std::string(40, '\0');
+  for (int32_t level = 0; level < 300; ++level) {
+    structHeader h;
+    h.kind = eDataLocation;
+    h.app = kUserBitGroup;
+    h.chain = level == 0 ? 1 : 1000 + level - 1;
+    h.own = 1000 + level;
+    h.id = 100 + level;
+    const Bytes r = Record(h, Bytes(data.begin(), data.end()));
+    b.insert(b.end(), r.begin(), r.end());
+  }
+  FileWrite(kName, b);
+  CSink sink;
+  {
+    CRVXDbMea db(kName.c_str());
+    db.ActionOpenSet(&sink);
+    ASSERT_EQ(db.DatabaseOpenCheck(), 1);
+    EXPECT_EQ(sink.events, kRepairEvents);
+    class CCount : public CRVXDbMea::CVisitRequest {
+     public:
+      int32_t visited = 0;
+      int32_t Visit(CRVXDbMea&, CRecord::structTreeScan*) override { return ++visited; }
+    } count;
+    EXPECT_GE(db.TreeScan(0, -1, &count, 0), 0);
+    EXPECT_EQ(count.visited, 311);  // every record
+  }
+  const Bytes repaired = FileRead(kName);
+  sink.events.clear();
+  {
+    CRVXDbMea db(kName.c_str());
+    db.ActionOpenSet(&sink);
+    ASSERT_EQ(db.DatabaseOpenCheck(), 1);
+  }
+  EXPECT_EQ(sink.events, std::vector<int32_t>{1});
+  EXPECT_EQ(FileRead(kName), repaired);
 }
 
 // --- The "machine-point" conversion of a tree without levels ---
@@ -545,6 +644,17 @@ TEST_F(MeasDbCheck, MachineWithoutPointsBecomesAGroupAtTheNextOpen) {
   EXPECT_STREQ(l.comment.text, "new seal");
   EXPECT_STREQ(l.signature.text, "M-7");
   db.DatabaseClose();
+  // The tree still has no Machine and no Point, but converting it again changes nothing: the next open
+  // leaves the file alone.
+  const Bytes converted = FileRead(kName);
+  sink.events.clear();
+  {
+    CRVXDbMea again(kName.c_str());
+    again.ActionOpenSet(&sink);
+    ASSERT_EQ(again.DatabaseOpenCheck(), 1);
+  }
+  EXPECT_EQ(sink.events, std::vector<int32_t>{1});
+  EXPECT_EQ(FileRead(kName), converted);
 }
 
 // --- The image walks on their own ---
@@ -626,12 +736,25 @@ TEST_F(MeasDbCheckImage, NextRecordFind) {
   EXPECT_EQ(CScanRecords::NextRecordFind(b->used + 1, b), kNextPastEnd);
   EXPECT_EQ(CScanRecords::NextRecordFind(b->used - 10, b), kNextTooShort);
   EXPECT_EQ(CScanRecords::NextRecordFind(0, nullptr), kNextNoImage);
-  // A magic behind a header with a negative id or a reserved word is no record start.
+  // A magic behind a header with a negative id, a reserved word, a chain of its own or a stray flag is
+  // no record start unless its lengths agree; zero bytes holding the magic are none either.
   Bytes odd = sound;
   U32Set(odd, r[1].offset + kId, 0xffffffffu);
+  U32Set(odd, r[1].offset, 7);
   odd[r[2].offset + 4 + 16] = 1;
+  U32Set(odd, r[2].offset + 42, 7);
+  U32Set(odd, r[3].offset + kOwn, U32Get(odd, r[3].offset + kChain));
+  U32Set(odd, r[3].offset + 42, 7);
+  odd[r[4].offset + 4 + 18] = 2;
+  U32Set(odd, r[4].offset + 42, 7);
+  U32Set(odd, r[6].offset + kId, 0xffffffffu);  // lengths intact: a record start
+  Bytes zeros(60, 0);
+  memcpy(zeros.data() + 26, g_RecordMagic, kRecordMagicSize);
+  odd.insert(odd.begin() + static_cast<long>(r[5].offset), zeros.begin(), zeros.end());
   CImage other(odd);
-  EXPECT_EQ(CScanRecords::NextRecordFind(1, other.MemoryImageGet()), static_cast<int32_t>(r[3].offset));
+  EXPECT_EQ(CScanRecords::NextRecordFind(1, other.MemoryImageGet()), static_cast<int32_t>(r[5].offset + 60));
+  EXPECT_EQ(CScanRecords::NextRecordFind(static_cast<int32_t>(r[5].offset) + 61, other.MemoryImageGet()),
+            static_cast<int32_t>(r[6].offset + 60));
 }
 
 // --- Random damage: every open ends with a known result, and a database that opens checks sound ---

@@ -305,6 +305,8 @@ class CMeasurements {
   // (negative: the row of the first selected channel), date and time. 1; 0 negative i; kTrendPoint*.
   int32_t TrendPointGet(int32_t i, double* value, CDate* date, CTime* time, int32_t row);
   // Fills x, y and sigma from the evaluated entries and fits. 1; 0 no valid measurement; kTrendFill*.
+  // The fit's own outcome is in the trend block: its status, and converged (0 for a fit that ended at
+  // its step limit without settling).
   int32_t TrendArraysFill();
   // TrendFitLevelInverse on the series' trend block.
   int32_t TrendFitInverse(double* level) const;

@@ -185,6 +185,7 @@ void TrendDataInit(CTrendData& trend) {
   TrendDataFree(trend);
   trend.model = nullptr;
   trend.fitInit = nullptr;
+  trend.converged = 0;
 }
 
 void TrendDataFree(CTrendData& trend) {
@@ -490,12 +491,15 @@ int32_t TrendFit(CTrendData& trend, CTrendFitWatch* watch) {
   int32_t* list = trend.ListGet();
 
   trend.fitInit(x, y, sigma, n, a, na, list, &trend.fitCount);
+  trend.converged = 0;
   float chiSquare = 0.0f;
   float lambda = 0.0f;
   ErrorClear(trend);
   int32_t mode = eTrendStepSetUp;
   int32_t iterations = 0;
-  bool failed = false;  // an error of a step is kept in the saved text and status
+  bool failed = false;     // an error of a step is kept in the saved text and status
+  bool converged = false;  // chi-square no longer falls by a relative step
+  int32_t refused = 0;     // steps in a row that found no lower chi-square
   mrqmin(trend, mode, x, y, sigma, n, a, na, list, trend.fitCount, covariance, curvature, &chiSquare,
          trend.model, &lambda);
   if (watch) watch->StepDone(trend, mode, iterations, chiSquare, lambda);
@@ -512,12 +516,9 @@ int32_t TrendFit(CTrendData& trend, CTrendFitWatch* watch) {
       iterations = 1;
     } else {
       ++iterations;
-      float ymod = 0.0f;
-      trend.model(x[1], a, &ymod, nullptr, na);
-      const float difference = y[1] - ymod;
-      if (std::fabs(static_cast<double>(difference)) < kValueTolerance) mode = eTrendStepClose;
-      if (iterations > kTrendIterationsMax) mode = eTrendStepClose;
+      if (converged || iterations > kTrendIterationsMax) mode = eTrendStepClose;
     }
+    const float before = chiSquare;  // the lowest chi-square so far
     ErrorClear(trend);
     mrqmin(trend, mode, x, y, sigma, n, a, na, list, trend.fitCount, covariance, curvature, &chiSquare,
            trend.model, &lambda);
@@ -530,8 +531,22 @@ int32_t TrendFit(CTrendData& trend, CTrendFitWatch* watch) {
         // error: only the closing solve failed; the fit is not valid and reported as failed
         iterations = -iterations;
       }
+      trend.converged = converged && iterations > 0 ? 1 : 0;
       if (watch) watch->StepDone(trend, mode, iterations, chiSquare, lambda);
       return iterations;
+    }
+    // The stop test: a fit has converged when chi-square reached 0, when a step lowered it by no more
+    // than a relative kTrendChiSquareStep, or when kTrendStepsRefusedMax steps in a row found nothing
+    // lower (lambda grew by ten each time, so no step of any length helps in single precision).
+    if (trend.status == kTrendStatusOk) {
+      if (chiSquare <= 0.0f) {
+        converged = true;
+      } else if (chiSquare < before) {
+        refused = 0;
+        if (before - chiSquare <= kTrendChiSquareStep * before) converged = true;
+      } else if (++refused >= kTrendStepsRefusedMax) {
+        converged = true;
+      }
     }
     if (watch) watch->StepDone(trend, mode, iterations, chiSquare, lambda);
   }

@@ -38,6 +38,10 @@ constexpr int32_t kTrendMatrixBytes =
                          (kTrendParamCount + 1) * (kTrendParamCount + 1) * sizeof(float));
 // Steps (eTrendStepNext) after which TrendFit closes the fit without convergence.
 constexpr int32_t kTrendIterationsMax = 1000;
+// The stop test of TrendFit: a step that lowers chi-square by no more than this share of it, or this
+// many steps in a row that find nothing lower, end the fit as converged.
+constexpr float kTrendChiSquareStep = 1e-6f;
+constexpr int32_t kTrendStepsRefusedMax = 10;
 
 // Status of the block.
 constexpr int32_t kTrendStatusOk = 1;
@@ -100,6 +104,10 @@ class CTrendData {
   CBuffer curvature;
   TrendModelFunction model;
   TrendFitInitFunction fitInit;
+  // 1 when the last fit ended by its stop test (a valid fit that converged); 0 when it ended at
+  // kTrendIterationsMax steps (its parameters are the best found, yet the fit did not settle), failed or
+  // never ran.
+  int32_t converged = 0;
 
   // TrendDataInit.
   CTrendData();
@@ -166,14 +174,17 @@ class CTrendFitWatch {
                         float lambda) = 0;
 };
 
-// Runs the fit: start values, the set-up step, then steps until the model at x[1] equals y[1] in single
-// precision or kTrendIterationsMax steps have been made after the set-up, then the closing step.
+// Runs the fit: start values, the set-up step, then steps until chi-square no longer falls by a relative
+// step (it reaches 0, a step lowers it by no more than kTrendChiSquareStep of it, or
+// kTrendStepsRefusedMax steps in a row find nothing lower) or kTrendIterationsMax steps have been made
+// after the set-up, then the closing step; converged tells the two ends apart.
 // Returns the iteration count when the fit ended without error; minus that count after an error (the
 // error text and status are then in the block; an error in the set-up step gives 0, an error only in the
 // closing step gives minus the count); 0 when no start-value function is set, and 0 (nothing done) when
 // there is no model or the block does not hold point count + 1 entries of x, y and sigma, five of a and
 // of the list and both matrices (point count at least 1, parameter count 1..4).
-// A fit that neither converges nor fails makes 1001 step calls after the set-up and returns 1001.
+// A fit that neither converges nor fails makes 1001 step calls after the set-up, returns 1001 and leaves
+// converged 0.
 int32_t TrendFit(CTrendData& trend, CTrendFitWatch* watch = nullptr);
 
 // 1 while a fit's program-wide work storage is held (from the set-up step to the closing step).

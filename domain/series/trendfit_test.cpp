@@ -294,8 +294,9 @@ TEST(TrendFit, RecoversParametersOfExactData) {
     BlockFill(t, SeriesMake(c.n, c.span, c.a1, c.a2, c.a3, 0, 1));
     const int32_t r = TrendFit(t);
     EXPECT_GE(r, 2);
-    EXPECT_LE(r, 1001);
+    EXPECT_LT(r, 1001);
     EXPECT_EQ(t.status, kTrendStatusOk);
+    EXPECT_EQ(t.converged, 1);
     const float* a = t.ParamsGet();
     EXPECT_NEAR(a[1], c.a1, 1e-4);
     EXPECT_NEAR(a[2], c.a2, 1e-4);
@@ -341,9 +342,11 @@ TEST(TrendFit, NoisyDataGiveTheLeastSquaresSolution) {
     CStepLog log;
     const int32_t r = TrendFit(t, &log);
     EXPECT_EQ(t.status, kTrendStatusOk);
-    // Noise never lets the model meet the first point exactly: the fit runs to its limit.
-    EXPECT_EQ(r, 1001);
-    EXPECT_EQ(log.steps.size(), 1002u);
+    // Chi-square settles well before the step limit, and the fit says it converged.
+    EXPECT_GE(r, 2);
+    EXPECT_LT(r, 200);
+    EXPECT_EQ(t.converged, 1);
+    EXPECT_EQ(log.steps.size(), static_cast<size_t>(r) + 1);
     const float* a = t.ParamsGet();
     // Near the parameters that made the data...
     EXPECT_NEAR(a[1], c.a1, 0.05);
@@ -356,6 +359,65 @@ TEST(TrendFit, NoisyDataGiveTheLeastSquaresSolution) {
     EXPECT_NEAR(a[3], ref.a3, 1e-3);
     EXPECT_NEAR(ChiSquare(s, a), ref.chiSquare, 1e-3 * ref.chiSquare);
   }
+}
+
+// Exact data at a level of 500, where the single-precision spacing is 3e-5: the first point is met
+// long before the others, so the fit must stop on chi-square, not on the first point. It recovers the
+// parameters, its largest residual is a rounding of the data, and the time it predicts for a level
+// is the true one to well within a day.
+TEST(TrendFit, FitAtAHighLevelStopsWhenChiSquareSettles) {
+  struct {
+    double a1, a2, a3, span;
+    int n;
+  } cases[] = {{499.7407, -0.0776, 1.9010, 0.9450, 22}, {491.7013, -0.8798, 0.6772, 1.4889, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.a1);
+    const structSeries s = SeriesMake(c.n, c.span, c.a1, c.a2, c.a3, 0, 1);
+    CTrendData t;
+    BlockFill(t, s);
+    const int32_t r = TrendFit(t);
+    EXPECT_GE(r, 2);
+    EXPECT_LT(r, 1001);
+    EXPECT_EQ(t.converged, 1);
+    const float* a = t.ParamsGet();
+    double largest = 0;
+    for (size_t i = 0; i < s.x.size(); ++i) {
+      float m = 0;
+      TrendModel(static_cast<float>(s.x[i]), a, &m, nullptr, 4);
+      largest = std::fmax(largest, std::fabs(m - static_cast<float>(s.y[i])));
+    }
+    EXPECT_LE(largest, 1e-4);
+    const double ahead = 1.3 * c.span;
+    double level = c.a1 + std::exp(c.a2 + c.a3 * ahead + ahead * ahead);
+    ASSERT_EQ(TrendFitLevelInverse(t, &level), kTrendInverseDone);
+    EXPECT_NEAR(level, ahead, 86400 * kTrendTimeScale);  // within a day
+  }
+}
+
+// A model whose every evaluation comes out 1 % smaller: chi-square falls by 2 % at every step and
+// never settles, so the fit ends at its step limit and says it did not converge.
+int32_t g_ShrinkingCalls = 0;
+void Shrinking(float x, const float* a, float* y, float* dyda, int32_t na) {
+  if (!a || !y || na < 4) return;
+  *y = 1000.0f * std::pow(0.99f, static_cast<float>(g_ShrinkingCalls++) / 8.0f);
+  if (dyda) {
+    dyda[1] = 1.0f;
+    dyda[2] = x + 1.0f;
+    dyda[3] = x * x + 2.0f;
+    dyda[4] = 0.0f;
+  }
+}
+
+TEST(TrendFit, FitThatNeverSettlesEndsAtTheLimitNotConverged) {
+  CTrendData t;
+  ASSERT_EQ(TrendFitPrepare(t, 8), kTrendPrepareDone);
+  for (int k = 1; k <= 8; ++k) TrendPointSet(t, k, 0.1f * static_cast<float>(k), 0.0f);
+  t.model = Shrinking;
+  g_ShrinkingCalls = 0;
+  EXPECT_EQ(TrendFit(t), 1001);
+  EXPECT_EQ(t.status, kTrendStatusOk);
+  EXPECT_EQ(t.converged, 0);
+  EXPECT_EQ(TrendFitWorkHeld(), 0);
 }
 
 TEST(TrendFit, ChiSquareNeverRises) {

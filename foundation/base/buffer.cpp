@@ -64,8 +64,10 @@ uint8_t* CBuffer::BufferReset(int32_t n, int32_t u) {
       return nullptr;
     }
     capacity = n;
+    // MemoryAlloc gives zeroed bytes: a large new buffer is not touched page by page again.
+  } else if (data) {
+    memset(data, 0, static_cast<size_t>(capacity));
   }
-  if (data) memset(data, 0, static_cast<size_t>(capacity));
   used = Clamp(u, 0, n >= 1 ? n : capacity);
   return data;
 }
@@ -78,7 +80,8 @@ int32_t CBuffer::SizeGrow(int32_t n, uint8_t fill) {
   uint8_t* grown = static_cast<uint8_t*>(MemoryAlloc(static_cast<size_t>(n)));
   if (!grown) return -1;  // out of memory: the buffer stays as it was
   if (used > 0) memcpy(grown, data, static_cast<size_t>(used));
-  memset(grown + used, fill, static_cast<size_t>(n - used));
+  // The new bytes are zero already (MemoryAlloc): a large growth step is not touched page by page.
+  if (fill != 0) memset(grown + used, fill, static_cast<size_t>(n - used));
   MemoryFree(data);
   data = grown;
   capacity = n;

@@ -183,13 +183,36 @@ int32_t SIPrefixSelect(double value, const uint32_t* mask) {
   return kSIPrefixNone;
 }
 
+namespace {
+
+// The value as NumberFormat shows it with that many decimals (rounded by the C library), read back.
+double ValueAsShown(double value, int32_t decimals) {
+  if (!std::isfinite(value)) return value;
+  if (decimals < 0) decimals = 6;
+  if (decimals > kDecimalsWritten) decimals = kDecimalsWritten;
+  char raw[kRawTextSize];
+  std::snprintf(raw, sizeof raw, "%.*f", static_cast<int>(decimals), value);
+  return std::strtod(raw, nullptr);
+}
+
+}  // namespace
+
 CStr& ValueSIFormat(CStr& out, double value, int32_t valuePrefix, const uint32_t* mask, int32_t unit,
                     int32_t width, int32_t decimals, const char* separator) {
   int32_t prefix = -1;
   if (valuePrefix >= 0 && valuePrefix < kSIPrefixCount) {
-    double base = ValuePowerOfTenScale(value, g_SIPrefixes[valuePrefix].exponent);
+    const double base = ValuePowerOfTenScale(value, g_SIPrefixes[valuePrefix].exponent);
     prefix = SIPrefixSelect(base, mask);
     value = ValuePowerOfTenScale(base, -g_SIPrefixes[prefix].exponent);
+    // The prefix follows the value as it is shown: 999.9999 m with two decimals reads "1 000.00" in
+    // metres, so it is shown as "1.00 km". Rounding only ever carries a value up to the next rows.
+    for (int32_t step = 0; step < kSIPrefixCount; ++step) {
+      const double shown = ValueAsShown(value, decimals);
+      const int32_t next = SIPrefixSelect(ValuePowerOfTenScale(shown, g_SIPrefixes[prefix].exponent), mask);
+      if (g_SIPrefixes[next].exponent <= g_SIPrefixes[prefix].exponent) break;
+      prefix = next;
+      value = ValuePowerOfTenScale(base, -g_SIPrefixes[prefix].exponent);
+    }
   }
   out.NumberFormat(value, width, decimals, separator);
   bool unitGiven = unit >= 0 && unit < kUnitCount;

@@ -40,7 +40,8 @@ int32_t SIPrefixSelect(double value, const uint32_t* mask);
 
 // Writes the value into out's buffer from its start, cut to size - 1 (out never grows):
 // - valuePrefix in 0..16 names the prefix the value is given in; the value is converted to the base unit,
-//   the display prefix is SIPrefixSelect of that and the mask, and the value is shown in it;
+//   the display prefix is SIPrefixSelect of that and the mask, and the value is shown in it; when the
+//   value rounded to the decimals reaches a higher row (999.9999 m with 2 decimals), that row is taken;
 //   valuePrefix 17 or more (or negative): the value is shown as given, without prefix;
 // - the number with NumberFormat (width, decimals, separator);
 // - when a unit code 0..12 is given or a prefix applies (valuePrefix in 0..16): a blank, the prefix

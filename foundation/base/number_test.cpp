@@ -199,6 +199,16 @@ TEST(NumberSIPrefix, ValueSIFormat) {
       {0, kSIPrefixNone, nullptr, kUnitNone, 0, 0, "0 "},  // a prefix applies: the blank stands alone
       {1e21, kSIPrefixNone, nullptr, 0, 0, 0, "1 000 000 000 000 000 000 000 m"},
       {kNaN, kSIPrefixNone, nullptr, 0, 0, 1, "nan m"},
+      // The prefix is chosen for the value as rounded to the decimals shown.
+      {999.9999999999999, kSIPrefixNone, nullptr, 0, 0, 2, "1.00 km"},
+      {999.9999999999999, kSIPrefixNone, &milliNoneKilo, 0, 0, 2, "1.00 km"},
+      {999.994, kSIPrefixNone, nullptr, 0, 0, 2, "1.00 km"},  // 9.99994 hm rounds to 10.00 hm
+      {999.4, kSIPrefixNone, nullptr, 0, 0, 2, "9.99 hm"},
+      {-999.96, kSIPrefixNone, &milliNoneKilo, 0, 0, 1, "-1.0 km"},
+      {999.94, kSIPrefixNone, &milliNoneKilo, 0, 0, 1, "999.9 m"},
+      {999999.96, kSIPrefixNone, nullptr, 1, 0, 1, "1.0 Mg"},
+      {0.0099996, kSIPrefixNone, &milliNoneKilo, 0, 0, 2, "10.00 mm"},    // no allowed row in between
+      {999999.6, kSIPrefixNone, &milliNoneKilo, 1, 0, 0, "1 000 000 g"},  // above every allowed row
   };
   for (const Case& c : cases) {
     CStr out(64);

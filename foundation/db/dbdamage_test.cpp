@@ -375,6 +375,25 @@ TEST_F(DbDamage, PartialEntryAtTheEndIsNeverRead) {
   index.IndexClose();
 }
 
+// An entry whose position lies near the top of the i32 range (an index that does not belong to its
+// file): a shift that would carry it past the range fails instead of wrapping, and a shift back down
+// still works.
+TEST_F(DbDamage, ShiftThatWouldLeaveThePositionRangeFails) {
+  const Bytes file = Join(
+      {IndexHeader(), IndexEntry(1, 1, 1, 0, 2, 0, 0, 50), IndexEntry(2, 1, 1, 0x7ffffffe, 3, 0, 0, 50)});
+  FileWrite(kIndexName, file);
+  CIndexFile index;
+  ASSERT_EQ(index.FileOpen(kIndexName.c_str(), eFileModeUpdate), 1);
+  EXPECT_EQ(index.EntriesShift(10, 7), -1);
+  index.IndexClose();
+  EXPECT_EQ(FileRead(kIndexName), file);
+  ASSERT_EQ(index.FileOpen(kIndexName.c_str(), eFileModeUpdate), 1);
+  EXPECT_EQ(index.EntriesShift(10, -0x7ffffff0), 1);
+  index.IndexClose();
+  EXPECT_EQ(FileRead(kIndexName),
+            Join({IndexHeader(), IndexEntry(1, 1, 1, 0, 2, 0, 0, 50), IndexEntry(2, 1, 1, 14, 3, 0, 0, 50)}));
+}
+
 TEST_F(DbDamage, StaleIndexFromACrashIsCutWhenOpened) {
   FileWrite(kName, Sound());
   // A leftover index with more entries than the database has records.
@@ -429,6 +448,21 @@ TEST_F(DbDamage, EntriesPointingIntoTheMiddleOfARecord) {
   EXPECT_EQ(db.RecordUpdate(3), 0);
   EXPECT_EQ(db.RecordRemove(3), 0);
   EXPECT_EQ(db.ChainCount(2), 2);  // counting entries reads no record
+  db.DatabaseClose();
+  EXPECT_EQ(FileRead(kName), Sound());
+}
+
+// An index entry whose record id is the lowest i32 (no record has it) stands next to a record in its
+// chain: moving the record next to it finds no neighbour to move to.
+TEST_F(DbDamage, NeighbourWithoutAnIdIsNoNeighbour) {
+  FileWrite(kName, Sound());
+  CIndexedDb db(kName);
+  ASSERT_EQ(db.databaseFile.FileOpen(nullptr, eFileModeUpdate | eFileModeMemory), 1);
+  db.file = &db.databaseFile;
+  ASSERT_EQ(db.IndexOpen(), 1);
+  CBuffer* image = static_cast<CFileIndex&>(db).MemoryImageGet();
+  BytesI32Put(image->data + kIndexHeaderSize + 32 * 3, INT32_MIN);  // Motor's entry, after Line A
+  EXPECT_EQ(db.RecordMove(2, 1), 0);
   db.DatabaseClose();
   EXPECT_EQ(FileRead(kName), Sound());
 }

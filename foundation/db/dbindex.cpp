@@ -518,6 +518,8 @@ int32_t CDatabaseCopy::RecordMoveTo(int32_t recordId, int32_t target) {
 int32_t CDatabaseCopy::RecordMove(int32_t recordId, int32_t n) {
   if (RecordSearch(n, recordId, &neighbour) < 0) return 0;
   const int32_t id = neighbour.header.recordId;
+  // Corruption: a neighbour that no id names (a damaged index): there is no neighbour to move to.
+  if (id < 0) return 0;
   return RecordMoveTo(recordId, n < 0 ? id : -id) > 0 ? 1 : -1;
 }
 

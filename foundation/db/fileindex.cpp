@@ -401,7 +401,14 @@ int32_t CFileIndex::EntriesShift(int32_t position, int32_t change) {
       uint8_t* p = readBuffer.data + kIndexEntrySize * i;
       const int32_t at = BytesI32Get(p + 12);
       if (at > position) {
-        BytesI32Put(p + 12, at + change);
+        const int64_t moved = static_cast<int64_t>(at) + change;
+        // Corruption: an entry whose position would leave the range of a file position (the index
+        // does not belong to the file): the shift fails, this block is not written.
+        if (moved < 0 || moved > INT32_MAX) {
+          readPosition = -1;
+          return -1;
+        }
+        BytesI32Put(p + 12, static_cast<int32_t>(moved));
         dirty = true;
         ++changed;
       }

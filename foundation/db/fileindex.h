@@ -128,7 +128,8 @@ class CFileIndex : public CFileType {
   // entries stay in file order: 1 or 2; -1 a negative field, -2 header check failed, 0 failed.
   int32_t EntryInsertOrdered(const structEntry* entry);
   // Adds change to the position of every entry whose position is greater than position, writing each
-  // changed block back. The number changed; -1 failure (earlier blocks stay changed).
+  // changed block back. The number changed; -1 failure (earlier blocks stay changed), also when an
+  // entry's position would leave 0..INT32_MAX.
   int32_t EntriesShift(int32_t position, int32_t change);
   // Sets the length field of the entry of recordId: 1; 0 not found; -1 failure.
   int32_t EntryLengthSet(int32_t recordId, int32_t length);

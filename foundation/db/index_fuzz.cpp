@@ -1,14 +1,13 @@
 // Fuzz target: an index file of any bytes, first on its own (header check, searches, entry edits, the
 // walks over an index held in memory), then standing as the index of a small sound database, whose
-// finds, scans and writes must fail cleanly on entries that do not fit the file.
-#include <unistd.h>
-
+// finds, scans and writes must fail cleanly on entries that do not fit the file. The files live in
+// the in-memory file seam.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "foundation/db/dbindex.h"
+#include "tests/memory_fileos.h"
 
 namespace {
 
@@ -20,16 +19,15 @@ class CFuzzDb : public CDatabaseCopy {
 
 class CPlainIndex : public CFileIndex {};
 
-const std::string& Name() {
-  static const std::string name = "kd_fuzz_index_" + std::to_string(getpid()) + ".db";
-  return name;
+const std::string kName = "kd_fuzz_index.db";
+
+CFileOSMemory& Files() {
+  static CFileOSMemory files;
+  return files;
 }
 
 void FileWrite(const std::string& name, const uint8_t* data, size_t size) {
-  FILE* f = fopen(name.c_str(), "wb");
-  if (!f) return;
-  if (size > 0) fwrite(data, 1, size, f);
-  fclose(f);
+  Files().FileSet(name, data, size);
 }
 
 // A sound database of a few records in chains 1 and 2.
@@ -91,7 +89,8 @@ void Alone(const std::string& name, int32_t mode) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
-  const std::string& name = Name();
+  Files().Clear();
+  const std::string& name = kName;
   const std::string indexName = name + "i";
   FileWrite(indexName, data, size);
   Alone(indexName, eFileModeUpdate | eFileModeMemory);
@@ -135,7 +134,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       db.DatabaseClose();
     }
   }
-  remove(name.c_str());
-  remove(indexName.c_str());
   return 0;
 }

@@ -1,13 +1,11 @@
 // Fuzz target: a record file of any bytes is opened (held in memory or as a stream) and put through
-// every walk, find and chain operation; nothing may read or write outside a buffer, hang or crash.
-#include <unistd.h>
-
+// every walk, find and chain operation; nothing may read or write outside a buffer, hang or crash. The
+// files live in the in-memory file seam.
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 #include "foundation/base/list.h"
 #include "foundation/db/dbindex.h"
+#include "tests/memory_fileos.h"
 
 namespace {
 
@@ -28,10 +26,7 @@ class CGoOn : public CRecord::CScan {
   int32_t Visit() override { return 1; }
 };
 
-const std::string& Name() {
-  static const std::string name = "kd_fuzz_record_" + std::to_string(getpid()) + ".db";
-  return name;
-}
+const char kName[] = "kd_fuzz_record.db";
 
 // The walks over a memory image: buffer scans, parents, the tree copy of the check.
 void ImageWalks(CBuffer* image) {
@@ -62,13 +57,12 @@ void ImageWalks(CBuffer* image) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
-  FILE* f = fopen(Name().c_str(), "wb");
-  if (!f) return 0;
-  if (size > 0) fwrite(data, 1, size, f);
-  fclose(f);
+  static CFileOSMemory files;
+  files.Clear();
+  files.FileSet(kName, data, size);
   const bool memory = size > 0 && (data[size - 1] & 1);
   {
-    CFuzzDb db(Name().c_str());
+    CFuzzDb db(kName);
     if (memory) {
       if (db.DatabaseOpen() != 1) return 0;
     } else {
@@ -106,6 +100,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     db.DatabaseClose();
   }
-  remove(Name().c_str());
   return 0;
 }

@@ -1,0 +1,66 @@
+// Fuzz target: the bearing catalogue file "Database\Bearing.db" of any bytes, held in memory or as a
+// stream (the first byte chooses): every line is read, the second bearing is looked up, a line is
+// replaced, one appended and one removed, the manufacturer visitors rename and remove through a scan,
+// and the first bearings read build their lines again and read back the same. The file lives in the
+// in-memory file seam.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "domain/bearings/bearings.h"
+#include "domain/bearings/bearingvisitors.h"
+#include "tests/memory_fileos.h"
+
+namespace {
+
+// A bearing builds its line and reads back from it as it was.
+void RoundTrip(const CPLBearings::CRecordBearing& bearing) {
+  CStr line;
+  if (bearing.LineBuild(line) != eLineBuilt) return;
+  CPLBearings::CRecordBearing back;
+  if (back.FieldsSet(line) != eFieldsSet) abort();
+  if (strcmp(back.manufacturer.text ? back.manufacturer.text : "",
+             bearing.manufacturer.text ? bearing.manufacturer.text : "") != 0) {
+    abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // A catalogue of some 20 lines: every edit rewrites the file, and a longer one adds no new paths.
+  if (size < 1 || size > 1024) return 0;
+  static CFileOSMemory files;
+  files.Clear();
+  files.FileSet(kBearingFileName, data + 1, size - 1);
+  const int32_t mode = (data[0] & 1) ? eFileModeReadWrite | eFileModeMemory : eFileModeReadWrite;
+  {
+    CPLBearings catalogue;
+    if (catalogue.FileOpen(kBearingFileName, mode) < 1) return 0;
+    CPLBearings::CRecordBearing bearing;
+    for (int32_t n = 0; n < 400; ++n) {
+      if (catalogue.RecordRead(&bearing, -1) < 1) break;
+      if (n < 4) RoundTrip(bearing);
+      if (n == 1) {
+        const int32_t at = catalogue.PositionGet();
+        catalogue.RecordFind(&bearing, 1);
+        catalogue.PositionSet(at);
+      }
+    }
+    catalogue.RecordRead(&bearing, 1);
+    bearing.manufacturer.TextSet("SKF");
+    bearing.type.TextSet("6205");
+    catalogue.RecordReplace(&bearing, data[0] >> 1 & 7);
+    catalogue.RecordReplace(&bearing, -1);
+    catalogue.RecordRemove(data[0] >> 4);
+    catalogue.FileClose();
+  }
+  {
+    CPLBearings catalogue;
+    CActionReplace rename(&catalogue, "SKF", "FAG");
+    catalogue.RecordsScan(&rename);
+    CActionRemove remove(&catalogue, "FAG");
+    catalogue.RecordsScan(&remove);
+  }
+  return 0;
+}
