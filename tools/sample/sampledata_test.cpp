@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "domain/dataroot/dataroot.h"
 #include "domain/database/meatypes.h"
+#include "domain/dataroot/dataroot.h"
 #include "domain/dataroot/settings.h"
 #include "tests/workdir.h"
 
@@ -56,6 +56,8 @@ TEST(SampleFolder, RouteDatabaseAndConfigurationAsTheProgramReadsThem) {
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(root.DatabaseGet(1), nullptr);
     ASSERT_GT(db->DatabaseOpenCheck(), 0);
+    // The routes below property 1 are a sound part of the file: the check repairs nothing.
+    EXPECT_FALSE(kdtest::Exists("Database/Routes.db-fail"));
     ASSERT_TRUE(db->PropertyRead(0));
     TreeText(*db, db->location.ownChainId, 0, measurementTree);
     ASSERT_TRUE(db->PropertyRead(1));
