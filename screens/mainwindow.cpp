@@ -1,6 +1,8 @@
 #include "screens/mainwindow.h"
 
 #include "foundation/texts/texttable.h"
+#include "device/communication.h"
+#include "screens/commhost.h"
 #include "screens/commscreens.h"
 #include "screens/commtexts.h"
 #include "screens/databases.h"
@@ -47,9 +49,14 @@ int32_t CUIMain::WindowDraw(CCanvas* canvasTo) {
 // --- The program family's main window ---
 
 CUIBenchMain::CUIBenchMain(CRVXMain* dataRoot, const char* name, const char* version)
-    : CUIMain(dataRoot, name, version) {}
+    : CUIMain(dataRoot, name, version), transferHost(new CUITransferHost(this)) {
+  if (root && root->communication) root->communication->HostSet(transferHost);
+}
 
 CUIBenchMain::~CUIBenchMain() {
+  if (root && root->communication) root->communication->HostSet(nullptr);
+  delete transferHost;
+  transferHost = nullptr;
   delete mainToolbar;
   mainToolbar = nullptr;
   delete databases;

@@ -27,6 +27,7 @@ class CUIMeasurements;
 class CUICommunication;
 class CUIMeaData;
 class CUIRouteData;
+class CUITransferHost;
 
 // The framework's main window: paints "Resources\Logo.bmp" at the top of the client area, centred,
 // and the title block at the bottom.
@@ -45,8 +46,9 @@ class CUIMain : public CUIApplication {
 
 class CUIBenchMain : public CUIMain {
  public:
+  // Makes the transfer host (commhost.h) and gives it to the data root's communication manager.
   CUIBenchMain(CRVXMain* dataRoot, const char* name, const char* version);
-  // Deletes the toolbar and the panes that exist.
+  // Takes the host away from the manager, then deletes it, the toolbar and the panes that exist.
   ~CUIBenchMain() override;
 
   // The pane layout of the view flags (BenchChildPlace).
@@ -65,6 +67,7 @@ class CUIBenchMain : public CUIMain {
   CUIDatabases* databases = nullptr;     // owned
   CUIMeasurements* measurements = nullptr;
   CUICommunication* communication = nullptr;
+  CUITransferHost* transferHost = nullptr;  // owned; the manager's host while the application lives
   uint32_t viewFlags = 0;
   // Set once the measurement tree has opened the listed databases: later shows do not open them again.
   int32_t databasesOpened = 0;

@@ -32,9 +32,11 @@ namespace {
 int32_t TransmissionTakeBack(CUIMeaData& tree, uint16_t n, bool undo) {
   CRVXDbMea* db = tree.DatabaseOf(n);
   if (!db) return eRestoreNoDatabase;
+  int32_t result = eRestoreDone;
   if (DatabaseInMemory(*db)) {
     CRVXMain* root = tree.application ? tree.application->root : nullptr;
-    TransmissionRemove(*db, root ? root->AppGet() : nullptr, undo);
+    // A failed removal may have changed records up to the damage: the items are collapsed all the same.
+    if (TransmissionRemove(*db, root ? root->AppGet() : nullptr, undo) < 0) result = eRestoreFailed;
   } else {
     // The file name outlives the close: the database object stays in the data root's list.
     CStr name(db->databaseFile.FileNameGet(), -1);
@@ -49,7 +51,7 @@ int32_t TransmissionTakeBack(CUIMeaData& tree, uint16_t n, bool undo) {
   for (CUIMeaData* t : trees) {
     if (t) t->DatabaseItemCollapse(n);
   }
-  return eRestoreDone;
+  return result;
 }
 
 }  // namespace

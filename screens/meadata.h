@@ -42,13 +42,6 @@ enum enumDatabaseReopenResult : int32_t {
   eReopenFailed = -1,       // the open or the renumbering failed
   eReopenNoNeighbour = -2,  // the item of database n - 1 is missing
 };
-// Results of CUIMeaData::DatabaseRestore and DatabaseRestoreUndo.
-enum enumRestoreResult : int32_t {
-  eRestoreDone = 1,
-  eRestoreNoDatabase = 0,
-  eRestoreCloseFailed = -1,   // on disk: the database could not be closed
-  eRestoreReopenFailed = -2,  // on disk: it could not be opened again
-};
 // Results of CUIMeaData::ItemReload.
 enum enumItemReload : int32_t {
   eReloadDone = 1,
@@ -180,7 +173,7 @@ class CUIMeaData : public CUIWinTree {
   int32_t DatabaseBackupUndo(uint16_t n);
   // Removes the last transmitted data (DatabaseRestore) or restores it (DatabaseRestoreUndo); the
   // database's top items in both trees are collapsed so that their next expansion shows the new state.
-  // An enumRestoreResult.
+  // An enumDatabaseRestore result (device/transferhost.h).
   int32_t DatabaseRestore(uint16_t n);
   int32_t DatabaseRestoreUndo(uint16_t n);
   // Whether the removal (the restore) is possible: in memory 1 or 0 from the statistics; on disk 1 when

@@ -7,26 +7,14 @@
 
 #include <cstdint>
 
+#include "device/transferhost.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/database/measdb.h"
 #include "domain/dataroot/treeitem.h"
 #include "foundation/base/str.h"
 
-// The key of a tree node, the data of every tree item: the database's position in the data root's
-// list, the tree (0 the measurement tree, 1 the route tree) and the record id of the node's record
-// (for a database item the record of its property 0 in the measurement tree, of property 1 in the
-// route tree).
-struct structNodeKey {
-  uint16_t database = 0;
-  uint16_t tree = 0;
-  int32_t recordId = 0;
-};
-static_assert(sizeof(structNodeKey) == 8, "a node key is eight bytes");
-
-enum enumTreeKind : uint16_t {
-  eTreeMeasurements = 0,
-  eTreeRoutes = 1,
-};
+// The node key (structNodeKey) and the tree kinds (enumTreeKind) are the transfers' (device/transferhost.h):
+// the key is the data of every tree item.
 
 // 1 when the copy buffer holds a node and its key is this one (database, tree, record id); else 0.
 int32_t NodeKeyInCopyBuffer(const structNodeKey& key, const CRVXMain::structCopyBuffer& buffer);

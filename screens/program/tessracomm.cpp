@@ -5,14 +5,14 @@
 // at exit before it writes the database list and the configuration file back.
 #include <new>
 
+#include "device/communication.h"
 #include "domain/dataroot/dataroot.h"
 #include "screens/mainwindow.h"
 
 namespace {
 
-// The data root makes the communication manager through these; none until the device layer offers
-// its manager.
-const structCommunicationHooks* const kHooksBefore = CommunicationHooksSet(nullptr);
+// The data root makes the communication manager through the device layer's hooks.
+const structCommunicationHooks* const kHooksBefore = CommunicationHooksSet(CommunicationHooksGet());
 
 }  // namespace
 
