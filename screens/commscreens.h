@@ -13,28 +13,37 @@
 #include "toolkit/window.h"
 
 class CUIBenchMain;
+class CUICommMeaData;
+class CUICommRouteData;
 
 // The dialog state bits a screen clears to live inside its pane as a child window: the alignment, not
 // created or shown with the parent, the title bar, the automatic size and the sizing frame.
 constexpr uint32_t kScreenStateCleared = 0x0039050F;
 
-// The measurement read screen.
+// The measurement read screen: its settings table (commtables.h) above "Read measurements".
 class CUICommMea : public CUIDialogButtons {
  public:
+  // With view flag 0x400 the manager's read mode becomes 2 (into a file).
   CUICommMea(CUIBenchMain* app, CWin* parentWin);
-  // The button row's handling; then a selection of the measurement tree repaints the screen.
+  ~CUICommMea() override;
+  // The button row's handling; then a selection of the measurement tree repaints the table.
   int32_t ActionNotify(structAction* record) override;
-  // "Read measurements".
+  // "Read measurements": with view flag 0x400 the export file is asked first (cancel: nothing); modes
+  // 0 and 1 refuse a transfer buffer that is open in the measurement tree; the modes that write into
+  // the node clear its database's last-transmission marks; the collector is detected and the manager's
+  // read started. A read that could not start shows the communication error report. 1 started; 0 not.
   int32_t ActionButtonPressed(int32_t index) override;
 
   CUIBenchMain* application;
+  CUICommMeaData* data = nullptr;  // owned
 };
 
 // The confirmation of a route write: Yes and No around a read-only text; Yes starts the write.
 class CUICommRouteSave : public CUIDialogEdit {
  public:
   CUICommRouteSave(CUIBenchMain* app, CWin* parentWin);
-  // Yes asks the communication manager for the route write; every button then closes the dialog.
+  // Yes asks the communication manager for the route write (a write that could not start shows the
+  // communication error report); every button then closes the dialog.
   int32_t ActionButtonPressed(enumButton button) override;
   using CUIButtonsSet::ActionButtonPressed;
 
@@ -50,10 +59,13 @@ class CUICommRoute : public CUIDialogButtons {
   ~CUICommRoute() override;
   // The button row's handling; then a selection of the route tree repaints the screen.
   int32_t ActionNotify(structAction* record) override;
-  // "Read routes" and "Write routes".
+  // "Read routes" starts the manager's route read. "Write routes" checks the route for duplicate names
+  // under "Route verification..." first: duplicates show their message; a check that cannot run says
+  // why; a sound route opens the confirmation. 1 a transfer or the confirmation came; 0 not.
   int32_t ActionButtonPressed(int32_t index) override;
 
   CUIBenchMain* application;
+  CUICommRouteData* data = nullptr;          // owned
   CUICommRouteSave* confirmation = nullptr;  // owned; made on the first write
 };
 
@@ -63,6 +75,8 @@ class CUICommunication : public CUIWin {
   ~CUICommunication() override;
   // The read screen the top half, the route screen the rest (CommunicationChildPlace).
   int32_t ChildPlace(structPlace* place) override;
+  // The communication error report of the last failed transfer in the information dialog.
+  static void CommErrorReport(CUIBenchMain* app);
 
   CUIBenchMain* application;
   CUICommMea* meaScreen = nullptr;      // owned

@@ -73,3 +73,7 @@ int32_t DuplicateMessageBuild(const char* report, CStr& text) {
 
 const char kTransferRunningText[] =
     "A data transfer is running.\n\nThe program can be closed when the transfer has ended.";
+
+const char kRouteCheckFailedText[] =
+    "The route cannot be checked.\n\nSelect a group in the routes database tree: its machines and points are "
+    "written into the device.";

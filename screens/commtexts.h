@@ -26,3 +26,5 @@ int32_t DuplicateMessageBuild(const char* report, CStr& text);
 
 // The refusal of a close while a transfer runs.
 extern const char kTransferRunningText[];
+// The route check could not run on the selection (no group, or its database not held in memory).
+extern const char kRouteCheckFailedText[];

@@ -1,7 +1,7 @@
 #include "screens/mainwindow.h"
 
-#include "foundation/texts/texttable.h"
 #include "device/communication.h"
+#include "foundation/texts/texttable.h"
 #include "screens/commhost.h"
 #include "screens/commscreens.h"
 #include "screens/commtexts.h"
@@ -168,7 +168,8 @@ int32_t CUIComm::ActionNotify(structAction* record) {
     InformationShow(nullptr, text.text, eOpenContent);
     return 1;
   }
-  return 0;
+  // The trees' records go on to the panes: the transfer screens repaint their tables on a selection.
+  return CUIBenchMain::ActionNotify(record);
 }
 
 CUICommMea* CUIComm::CommMeaPaneGet() {

@@ -88,8 +88,8 @@ class CUIComm : public CUIBenchMain, public CRVXAppInterface {
   // information dialog says why: the job would go on writing into databases the close takes away.
   // Otherwise 1.
   int32_t WindowClose() override;
-  // A click on the main toolbar's About button shows the About text; every other record is dropped (0):
-  // the notifications of the trees end here and the transfer screens read the trees themselves.
+  // A click on the main toolbar's About button shows the About text; every other record goes on as
+  // CUIBenchMain routes it (the trees' selections to the measurements pane and the transfer screens).
   int32_t ActionNotify(structAction* record) override;
 
   // --- What the domain and the communication manager reach through the data root ---
