@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the COM port tests of the collector link under Wine, one case per simulator start:
 #   serialpty_fixture.sh TEST_EXE COLLECTOR_SIM DATA_DIR [SUITE]
-# SUITE "link" (the default) runs the cases of the link program, "transfer" those of the transfers.
+# SUITE "link" (the default) runs the cases of the link program, "transfer" those of the transfers; a
+# SUITE that names a file is read as the list of cases (run_case lines) of another program.
 # For every case: a fresh collector simulator on a new pseudo-terminal with the case's profile (and
 # memory), the slave linked as $WINEPREFIX/dosdevices/comN, the test program run under Wine with a
 # filter for the case, then the simulator stopped by its PID. Nothing is taken from an earlier run.
@@ -101,6 +102,14 @@ run_case() {
     echo "case $name ($profile on COM$com): passed"
   fi
 }
+
+if [ -f "$suite" ]; then
+  # shellcheck source=/dev/null
+  source "$suite"
+  echo "$passed cases passed, $failed failed"
+  [ $failed -eq 0 ]
+  exit
+fi
 
 if [ "$suite" = transfer ]; then
   # The transfers through the communication manager, on COM ports of their own so that they may run

@@ -1,17 +1,17 @@
 # Sourced by the scripts: a private Wine prefix with a persistent wineserver and
 # a virtual X display, both started fresh and stopped by PID.
-#   wine_start DIR   prefix in DIR/wineprefix, exports WINEPREFIX, DISPLAY
-#   wine_stop
+#   wine_start DIR           prefix in DIR/wineprefix and a new display: exports WINEPREFIX, DISPLAY
+#   wine_display_start DIR   only the virtual display (exports DISPLAY)
+#   wine_prefix_start DIR    only the prefix, on the display in DISPLAY
+#   wine_stop                stops the server and the display this shell started
 
 wine_start() {
+  wine_display_start "$1" && wine_prefix_start "$1"
+}
+
+wine_display_start() {
   local dir=$1
-  export WINEPREFIX="$dir/wineprefix"
-  export WINEDEBUG=-all
-  export WINEARCH=win32
-  # No Mono or Gecko installer prompts while the prefix is made.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
-  rm -rf "$WINEPREFIX"
-  mkdir -p "$WINEPREFIX"
+  mkdir -p "$dir"
   local fdfile="$dir/xvfb.display"
   rm -f "$fdfile"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
@@ -26,6 +26,17 @@ wine_start() {
     return 1
   fi
   export DISPLAY=":$(head -n1 "$fdfile")"
+}
+
+wine_prefix_start() {
+  local dir=$1
+  export WINEPREFIX="$dir/wineprefix"
+  export WINEDEBUG=-all
+  export WINEARCH=win32
+  # No Mono or Gecko installer prompts while the prefix is made.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
   # The persistent server first, so that the prefix's system processes started
   # by wineboot stay alive and hold /dev/null, not the pipes of a later caller
   # (ctest waits for those pipes to close).

@@ -1,0 +1,244 @@
+#include "screens/commscreens.h"
+
+#include "device/communication.h"
+#include "device/transferjob.h"
+#include "foundation/texts/texttable.h"
+#include "screens/commtables.h"
+#include "screens/mainwindow.h"
+#include "screens/meadata.h"
+#include "screens/panes.h"
+#include "screens/routetree.h"
+
+namespace {
+
+constexpr int32_t kTextDataTransfer = 39;
+constexpr int32_t kTextReadMeasurements = 40;
+constexpr int32_t kTextReadRoutes = 41;
+constexpr int32_t kTextWriteRoutes = 43;
+constexpr int32_t kTextRouteWriteQuestion = 306;
+constexpr int32_t kTextConfirmation = 349;
+constexpr int32_t kTextRouteVerification = 307;
+constexpr int32_t kTextBufferOpen = 664;
+
+const char* Text(int32_t id) {
+  return CLocalityRVX::TextGetUnchecked(id);
+}
+
+// A screen lives inside its pane as a child window.
+void ScreenStateSet(CUIWin& screen) {
+  screen.StateClear(kScreenStateCleared);
+  screen.StateSet(eStateChild);
+}
+
+void CaptionSet(CUIDialogButtons& screen, int32_t index, int32_t textId) {
+  if (CUIWinButton* button = screen.ButtonGet(index)) button->TitleSet(Text(textId));
+}
+
+CRVXCommunication* ManagerOf(CUIBenchMain* app) {
+  return app && app->root ? app->root->communication : nullptr;
+}
+
+// Clears the last-transmission mark of every record of the database's memory image: the read marks
+// what it brings anew.
+class CPrepare : public CScanRecords {
+ public:
+  int32_t Visit() override {
+    if (header) header[CRecordLocation::kOffAppBits] &= static_cast<uint8_t>(~kUserBitTransmission);
+    return 0;
+  }
+};
+
+// The report of the route check: the duplicate names in the information dialog.
+class CUIRouteVerifyAction : public CRVXCommunication::CRouteVerify::CAction {
+ public:
+  explicit CUIRouteVerifyAction(CUIBenchMain* app) : application(app) {}
+  void DuplicatesReport() override {
+    reported = 1;
+    if (!scan || !application) return;
+    CStr text(kEditTextSize);
+    if (DuplicateMessageBuild(scan->report.text, text) > 0)
+      application->InformationShow(nullptr, text.text, eOpenContent);
+  }
+  CUIBenchMain* application;
+  int32_t reported = 0;
+};
+
+}  // namespace
+
+// --- The measurement read screen ---
+
+CUICommMea::CUICommMea(CUIBenchMain* app, CWin* parentWin)
+    : CUIDialogButtons(parentWin, 1), application(app) {
+  ScreenStateSet(*this);
+  CaptionSet(*this, 0, kTextReadMeasurements);
+  data = new CUICommMeaData(app, this);
+  CRVXCommunication* manager = ManagerOf(app);
+  if (manager && app && (app->viewFlags & eViewReadToFile)) manager->readMode = eReadToFile;
+}
+
+CUICommMea::~CUICommMea() {
+  delete data;
+  data = nullptr;
+}
+
+int32_t CUICommMea::ActionNotify(structAction* record) {
+  const int32_t r = CUIDialogButtons::ActionNotify(record);
+  if (data && record && application && record->source == application->MeaTreeGet() &&
+      record->code == eActionTreeSelect) {
+    data->RectInvalidate(nullptr, 0);
+  }
+  return r;
+}
+
+int32_t CUICommMea::ActionButtonPressed(int32_t index) {
+  CRVXCommunication* manager = ManagerOf(application);
+  if (index != 0 || !manager || !data) return 0;
+  if ((application->viewFlags & eViewReadToFile) && !data->TransmissionFileSelect()) return 0;
+  if (manager->readMode == eReadToDatabase || manager->readMode == eReadToDatabaseDefined) {
+    const char* buffer = manager->BufferPathGet();
+    if (buffer && application->root && !application->root->DatabaseNameCheck(buffer, -1)) {
+      CStr text(kEditTextSize);
+      text.Format(Text(kTextBufferOpen), buffer);
+      application->InformationShow(nullptr, text.text, eOpenContent);
+      return 0;
+    }
+  }
+  if (manager->readMode != eReadToFile) {
+    CRVXDbMea* db = nullptr;
+    CUIMeaData* tree = application->MeaTreeGet();
+    if (!tree || !tree->NodeSelectedGet(nullptr, &db) || !db) return 0;
+    CPrepare prepare;
+    CScanRecords::ImageScan(&prepare, db->file);
+  }
+  if (manager->readMode != eReadFromFile && manager->readMode != eReadFromFileDefined)
+    data->DeviceDetectNow();
+  const int32_t r = manager->MeaExecute(kMeaOptionRead);
+  if (r == eJobNotStarted) CUICommunication::CommErrorReport(application);
+  return r == eJobStarted ? 1 : 0;
+}
+
+// --- The confirmation of a route write ---
+
+CUICommRouteSave::CUICommRouteSave(CUIBenchMain* app, CWin* parentWin)
+    : CUIDialogEdit(parentWin, kButtonsYesNo), application(app) {
+  TitleSet(Text(kTextConfirmation));
+  edit->HighSet(eEditReadOnly);
+  CStr text(kEditTextSize);
+  text.TextCopy("\n");
+  text.TextAppendInPlace(Text(kTextRouteWriteQuestion));
+  edit->TextSet(text.text);
+}
+
+int32_t CUICommRouteSave::ActionButtonPressed(enumButton button) {
+  CRVXCommunication* manager = ManagerOf(application);
+  if (button == eYes && manager && manager->RouteExecute(kRouteWrite) == eJobNotStarted) {
+    CUICommunication::CommErrorReport(application);
+  }
+  return CUIButtonsSet::ActionButtonPressed(button);
+}
+
+// --- The route screen ---
+
+CUICommRoute::CUICommRoute(CUIBenchMain* app, CWin* parentWin)
+    : CUIDialogButtons(parentWin, 2), application(app) {
+  ScreenStateSet(*this);
+  CaptionSet(*this, eButtonRouteRead, kTextReadRoutes);
+  CaptionSet(*this, eButtonRouteWrite, kTextWriteRoutes);
+  if (!app || !(app->viewFlags & eViewRouteRead)) {
+    if (CUIWinButton* read = ButtonGet(eButtonRouteRead)) {
+      read->StateSet(eStateNotShownWithParent);
+      read->WindowHide();
+    }
+  }
+  data = new CUICommRouteData(app, this);
+}
+
+CUICommRoute::~CUICommRoute() {
+  delete confirmation;
+  confirmation = nullptr;
+  delete data;
+  data = nullptr;
+}
+
+int32_t CUICommRoute::ActionNotify(structAction* record) {
+  const int32_t r = CUIDialogButtons::ActionNotify(record);
+  if (data && record && application && record->source == application->RouteTreeGet() &&
+      record->code == eActionTreeSelect) {
+    data->RectInvalidate(nullptr, 0);
+  }
+  return r;
+}
+
+int32_t CUICommRoute::ActionButtonPressed(int32_t index) {
+  CRVXCommunication* manager = ManagerOf(application);
+  if (!manager) return 0;
+  if (index == eButtonRouteRead) {
+    if (data) data->DeviceDetectNow();
+    const int32_t r = manager->RouteExecute(kRouteRead);
+    if (r == eJobNotStarted) CUICommunication::CommErrorReport(application);
+    return r == eJobStarted ? 1 : 0;
+  }
+  if (index != eButtonRouteWrite) return 0;
+  if (CUIProgressDialog* progress = application->ProgressDialogGet(nullptr)) {
+    progress->ProgressTextSet(nullptr, Text(kTextRouteVerification));
+  }
+  application->MessagesProcess();
+  CUIRouteVerifyAction action(application);
+  const int32_t sound = manager->RouteVerifySelected(&action);
+  if (application->root) application->root->StatusHide();
+  if (sound < 1) {
+    // Duplicates have shown their message; a check that could not run says why.
+    if (!action.reported) application->InformationShow(nullptr, kRouteCheckFailedText, eOpenContent);
+    return 0;
+  }
+  if (data) data->DeviceDetectNow();
+  if (!confirmation) confirmation = new CUICommRouteSave(application, application);
+  confirmation->DialogOpen(eOpenContent);
+  return 1;
+}
+
+// --- The data transfer pane ---
+
+CUICommunication::CUICommunication(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
+  TitleSet(Text(kTextDataTransfer));
+  StateSet(eStateChild | eStateToolWindow);
+  placeMask |= ePlaceUserFixed;
+  meaScreen = new CUICommMea(app, this);
+  routeScreen = new CUICommRoute(app, this);
+}
+
+CUICommunication::~CUICommunication() {
+  delete meaScreen;
+  meaScreen = nullptr;
+  delete routeScreen;
+  routeScreen = nullptr;
+}
+
+void CUICommunication::CommErrorReport(CUIBenchMain* app) {
+  CRVXCommunication* manager = ManagerOf(app);
+  if (!app || !manager) return;
+  const CBuffer* received = nullptr;
+  const CBuffer* sent = nullptr;
+  int32_t found = manager->ReportPacketsGet(&received, &sent);
+  if (!found) {
+    CBuffer* lastReceived = nullptr;
+    CBuffer* lastSent = nullptr;
+    found = manager->LastPacketsGet(manager->routeDevice, &lastReceived, &lastSent);
+    received = lastReceived;
+    sent = lastSent;
+  }
+  CStr text(kEditTextSize);
+  CommErrorReportText(found, received, sent, text);
+  app->InformationShow(nullptr, text.text, eOpenContent);
+}
+
+int32_t CUICommunication::ChildPlace(structPlace* place) {
+  if (!place) return 0;
+  int32_t index = 2;
+  if (place->child == meaScreen) {
+    index = 0;
+  } else if (place->child == routeScreen) {
+    index = 1;
+  }
+  return CommunicationChildPlace(index, place->parentInner, place->proposed);
+}

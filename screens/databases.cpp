@@ -1,0 +1,99 @@
+#include "screens/databases.h"
+
+#include "foundation/texts/texttable.h"
+#include "screens/mainwindow.h"
+#include "screens/panes.h"
+
+namespace {
+
+constexpr int32_t kTextDatabase = 113;
+constexpr int32_t kTextRoutes = 14;
+constexpr int32_t kTextBearings = 16;
+
+// The state of the panes of the main window: a child window, without own placement by the user.
+constexpr uint32_t kPaneState = eStateChild | eStateToolWindow;
+
+}  // namespace
+
+// --- The measurement database pane ---
+
+CUIDbMea::CUIDbMea(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
+  StateSet(eStateFrame | eStateChild);
+  tree = new CUIMeaData(app, this, 1);
+}
+
+CUIDbMea::~CUIDbMea() {
+  delete toolbar;
+  toolbar = nullptr;
+  delete tree;
+  tree = nullptr;
+}
+
+int32_t CUIDbMea::ChildPlace(structPlace* place) {
+  if (!place) return 0;
+  int32_t child = eTreePaneTree;
+  int32_t height = 0;
+  if (toolbar && place->child == toolbar) {
+    child = eTreePaneToolbar;
+    structContentSize size;
+    if (toolbar->ContentSizeGet(&size) > 0) height = size.height;
+  }
+  TreePaneChildPlace(child, height, place->parentInner, place->proposed);
+  return 1;
+}
+
+int32_t CUIDbMea::TreeRefresh() {
+  if (tree) {
+    tree->ItemSelectedRecaption(0);
+    tree->ItemParentsRecaption();
+    tree->ItemSelectedReload(0);
+  }
+  if (application) application->MessagesProcess();
+  return 1;
+}
+
+// --- The bearing catalogue pane ---
+
+CUIBearings::CUIBearings(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
+  StateSet(eStateFrame | eStateChild);
+  TitleSet(CLocalityRVX::TextGetUnchecked(kTextBearings));
+}
+
+// --- The databases column ---
+
+CUIDatabases::CUIDatabases(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
+  CStr text(kWindowTitleSize);
+  text.TextAppendInPlace(CLocalityRVX::TextGetUnchecked(kTextDatabase));
+  text.TextAppendInPlace(" / ");
+  text.TextAppendInPlace(CLocalityRVX::TextGetUnchecked(kTextRoutes));
+  text.TextAppendInPlace(" / ");
+  text.TextAppendInPlace(CLocalityRVX::TextGetUnchecked(kTextBearings));
+  TitleSet(text.text);
+  StateSet(kPaneState);
+  placeMask |= ePlaceUserFixed;
+  meaPane = new CUIDbMea(app, this);
+  routePane = new CUIDbRoute(app, this);
+  bearings = new CUIBearings(app, this);
+}
+
+CUIDatabases::~CUIDatabases() {
+  delete meaPane;
+  meaPane = nullptr;
+  delete routePane;
+  routePane = nullptr;
+  delete bearings;
+  bearings = nullptr;
+}
+
+int32_t CUIDatabases::ChildPlace(structPlace* place) {
+  if (!place || !application) return 0;
+  int32_t pane = eDatabasesOther;
+  if (place->child == meaPane) {
+    pane = eDatabasesMeaTree;
+  } else if (place->child == routePane) {
+    pane = eDatabasesRoute;
+  } else if (place->child == bearings) {
+    pane = eDatabasesBearings;
+  }
+  return DatabasesChildPlace(application->viewFlags, pane, sharedHeight, place->parentInner, place->proposed);
+}

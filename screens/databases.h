@@ -1,0 +1,54 @@
+// The databases column of the main window: three panes stacked from the top, the measurement database
+// pane (CUIDbMea: the measurement tree), the route pane (routetree.h) and the bearing catalogue pane,
+// sharing the height equally among those the view flags show. A pane without room still exists: the
+// measurement tree opens the databases and both trees keep their selection.
+#pragma once
+
+#include <cstdint>
+
+#include "screens/meadata.h"
+#include "screens/routetree.h"
+#include "toolkit/window.h"
+
+class CUIBenchMain;
+
+// The measurement database pane: the measurement tree, and the refresh every measurement transfer runs
+// at its end. (Its toolbar, view flag 0x4, belongs to the measurement tree's toolbar and is not built
+// here: the tree then fills the pane.)
+class CUIDbMea : public CUIWin {
+ public:
+  CUIDbMea(CUIBenchMain* app, CWin* parentWin);
+  ~CUIDbMea() override;
+  // The toolbar a strip of its content height at the top, the tree the rest.
+  int32_t ChildPlace(structPlace* place) override;
+  // After a measurement transfer: the selected item and its parents rebuilt, its children reloaded
+  // without expanding it, the queue run once. 1.
+  int32_t TreeRefresh();
+
+  CUIBenchMain* application;
+  CUIWinToolbar* toolbar = nullptr;  // owned; none in this program
+  CUIMeaData* tree = nullptr;        // owned
+};
+
+// The bearing catalogue pane (view flag 0x20): the place of the catalogue's screens, which this program
+// does not build; the pane shows its title.
+class CUIBearings : public CUIWin {
+ public:
+  CUIBearings(CUIBenchMain* app, CWin* parentWin);
+  CUIBenchMain* application;
+};
+
+class CUIDatabases : public CUIWin {
+ public:
+  // "Database / Routes / Bearings catalogue", child window without own placement, and the three panes.
+  CUIDatabases(CUIBenchMain* app, CWin* parentWin);
+  ~CUIDatabases() override;
+  // The shared height of the shown panes (DatabasesChildPlace).
+  int32_t ChildPlace(structPlace* place) override;
+
+  CUIBenchMain* application;
+  CUIDbMea* meaPane = nullptr;      // owned
+  CUIDbRoute* routePane = nullptr;  // owned
+  CUIBearings* bearings = nullptr;  // owned
+  int32_t sharedHeight = 0;         // computed when the measurement pane is placed, for the two after it
+};

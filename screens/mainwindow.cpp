@@ -1,0 +1,202 @@
+#include "screens/mainwindow.h"
+
+#include "device/communication.h"
+#include "foundation/texts/texttable.h"
+#include "screens/commhost.h"
+#include "screens/commscreens.h"
+#include "screens/commtexts.h"
+#include "screens/databases.h"
+#include "screens/measurements.h"
+#include "toolkit/draw.h"
+
+namespace {
+
+constexpr int32_t kTextProgramName = 2;
+constexpr int32_t kTextProgramVersion = 3;
+constexpr int32_t kTitleBlockSize = 256;  // at most 255 characters
+
+}  // namespace
+
+// --- The framework's main window ---
+
+CUIMain::CUIMain(CRVXMain* dataRoot, const char* name, const char* version)
+    : root(dataRoot), programName(name, -1), programVersion(version, -1) {
+  CStr text(kWindowTitleSize);
+  text.Format("%s %s", name ? name : "", version ? version : "");
+  TitleSet(text.text);
+}
+
+int32_t CUIMain::WindowDraw(CCanvas* canvasTo) {
+  if (!canvasTo) return 1;
+  CIntRect client;
+  ClientRectGet(client);
+  client.Offset(0, 0);
+  CIntRect area(0, 0, client.Width() - 1, client.Height() - 1);
+  CUIPicture logo;
+  if (logo.FileLoad("Resources\\Logo.bmp") == CUIPicture::eLoadDone) {
+    CUIPicture::PictureDraw(CUIPicture::eDrawCopy, canvasTo, &logo,
+                            area.left + (area.Width() - logo.width) / 2, area.top, 0, 0, 0);
+  }
+  if (root) {
+    CStr block(kTitleBlockSize);
+    root->HeaderTextBuild(block);
+    CIntRect rectangle(area);
+    canvasTo->TextDraw(&rectangle, eTextHCentre | eTextBottom, block.text, -1, nullptr, nullptr);
+  }
+  return 1;
+}
+
+// --- The program family's main window ---
+
+CUIBenchMain::CUIBenchMain(CRVXMain* dataRoot, const char* name, const char* version)
+    : CUIMain(dataRoot, name, version), transferHost(new CUITransferHost(this)) {
+  if (root && root->communication) root->communication->HostSet(transferHost);
+}
+
+CUIBenchMain::~CUIBenchMain() {
+  if (root && root->communication) root->communication->HostSet(nullptr);
+  delete transferHost;
+  transferHost = nullptr;
+  delete mainToolbar;
+  mainToolbar = nullptr;
+  delete databases;
+  databases = nullptr;
+  delete measurements;
+  measurements = nullptr;
+  delete communication;
+  communication = nullptr;
+}
+
+int32_t CUIBenchMain::ChildPlace(structPlace* place) {
+  if (!place) return 0;
+  int32_t pane = eBenchOther;
+  int32_t toolbarHeight = 0;
+  if (mainToolbar && place->child == mainToolbar) {
+    pane = eBenchToolbar;
+    structContentSize size;
+    if (mainToolbar->ContentSizeGet(&size) > 0) toolbarHeight = size.height;
+  } else if (databases && place->child == databases) {
+    pane = eBenchDatabases;
+  } else if (measurements && place->child == measurements) {
+    pane = eBenchMeasurements;
+  } else if (communication && place->child == communication) {
+    pane = eBenchCommunication;
+  }
+  return BenchChildPlace(viewFlags, pane, toolbarHeight, place->parentInner, place->proposed);
+}
+
+int32_t CUIBenchMain::WindowDraw(CCanvas* canvasTo) {
+  CUIMain::WindowDraw(canvasTo);
+  return 1;
+}
+
+CUIMeaData* CUIBenchMain::MeaTreeGet() const {
+  return databases && databases->meaPane ? databases->meaPane->tree : nullptr;
+}
+
+CUIRouteData* CUIBenchMain::RouteTreeGet() const {
+  return databases && databases->routePane ? databases->routePane->tree : nullptr;
+}
+
+int32_t CUIBenchMain::ActionNotify(structAction* record) {
+  if (!record) return 0;
+  int32_t result = 0;
+  if (record->source && record->source == MeaTreeGet()) {
+    if ((viewFlags & eViewMeasurements) && measurements) result = measurements->ActionNotify(record);
+    if ((viewFlags & eViewCommunication) && communication && communication->meaScreen) {
+      return communication->meaScreen->ActionNotify(record);
+    }
+  } else if (record->source && record->source == RouteTreeGet()) {
+    if ((viewFlags & eViewCommunication) && communication && communication->routeScreen) {
+      result = communication->routeScreen->ActionNotify(record);
+    }
+  }
+  return result;
+}
+
+// --- The program ---
+
+CUIComm::CUIComm(CRVXMain* dataRoot, uint32_t flags)
+    : CUIBenchMain(dataRoot, CLocalityRVX::TextGetUnchecked(kTextProgramName),
+                   CLocalityRVX::TextGetUnchecked(kTextProgramVersion)) {
+  viewFlags = flags;
+  databases = new CUIDatabases(this, this);
+  measurements = new CUIMeasurements(this, this);
+  communication = new CUICommunication(this, this);
+}
+
+CUIComm::~CUIComm() = default;
+
+int32_t CUIComm::WindowCreate() {
+  const int32_t r = CUIWin::WindowCreate();
+  if (mainToolbar && mainToolbar->buttonCount == 0) {
+    const int32_t image =
+        mainToolbar->ButtonAdd("Resources\\32x32-16\\About.bmp", "Resources\\32x32-16\\Mask\\About.bmp");
+    mainToolbar->ButtonInsert(0, image, "About", "Information about application", 0);
+    ++mainToolbar->buttonCount;
+  }
+  return r;
+}
+
+int32_t CUIComm::WindowClose() {
+  const structIdleJob* job = IdleJobGet();
+  if (job && job->function) {
+    InformationShow(nullptr, kTransferRunningText, eOpenContent);
+    return 0;
+  }
+  return CUIBenchMain::WindowClose();
+}
+
+const char* CUIComm::AboutTextBuild(CUIComm* app, CStr& text) {
+  text.BufferClear(1024);
+  text.Format(
+      "\n%s\n\n%s : For Sonvek KR480\n\n%s : %s\n\n%s : %s [ Filter 10 Hz - 10 kHz: disabled; Protocol "
+      "optimization: auto ]\n%s : %s [ Database files buffering: enabled ]\n%s : %s\n%s : Release Nov 25 "
+      "2019 00:15:55 (eLanguageEnglish)\n\n%s\n\n%s",
+      app && app->programName.text ? app->programName.text : "", "Licence", "Application version",
+      app && app->programVersion.text ? app->programVersion.text : "", "Base application version",
+      CLocalityRVX::TextGetUnchecked(1), "Library version", "1.1.030", "Operating system version",
+      "MSWIN32.027", "Code version", CLocalityRVX::TextGetUnchecked(8), CLocalityRVX::TextGetUnchecked(9));
+  return text.text;
+}
+
+int32_t CUIComm::ActionNotify(structAction* record) {
+  if (record && mainToolbar && record->source == mainToolbar && record->code == eActionToolClick &&
+      static_cast<CUIWinToolbar::structActionItem*>(record)->index == 0) {
+    CStr text;
+    AboutTextBuild(this, text);
+    InformationShow(nullptr, text.text, eOpenContent);
+    return 1;
+  }
+  // The trees' records go on to the panes: the transfer screens repaint their tables on a selection.
+  return CUIBenchMain::ActionNotify(record);
+}
+
+CUICommMea* CUIComm::CommMeaPaneGet() {
+  return communication ? communication->meaScreen : nullptr;
+}
+
+CUICommRoute* CUIComm::CommRoutePaneGet() {
+  return communication ? communication->routeScreen : nullptr;
+}
+
+CUIMeaData* CUIComm::MeaDataGet() {
+  return MeaTreeGet();
+}
+
+CUIRouteData* CUIComm::RouteDataGet() {
+  return RouteTreeGet();
+}
+
+void CUIComm::ProgressTextShow(const char* text) {
+  if (CUIProgressDialog* dialog = ProgressDialogGet(nullptr)) {
+    dialog->ProgressTextSet(nullptr, text);
+  } else {
+    MessagesProcess();
+  }
+}
+
+void CUIComm::ProgressHide() {
+  if (progressDialog) progressDialog->ProgressEnd();
+  MessagesProcess();
+}

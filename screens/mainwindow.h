@@ -1,0 +1,105 @@
+// The program's application object and its main window in one: CUIComm (the program) on CUIBenchMain
+// (the program family's main window: the panes, their layout by the view flags and the routing of the
+// trees' notifications) on CUIMain (the framework's main window: the logo and the title block) on the
+// toolkit's application object.
+//
+// The main window holds three panes, each created by the constructor with the main window as parent:
+// the databases column (databases.h: the measurement tree, the route tree, the bearing catalogue), the
+// measurements pane and the data transfer pane (commscreens.h). The view flags (panes.h) decide which of
+// them get room; a pane without room still exists, and its trees still open their databases and hold
+// their selections.
+//
+// Ownership: the application object owns its panes (deleted before the framework's destructor runs);
+// the data root it is given is not owned: the data root owns the application object.
+#pragma once
+
+#include <cstdint>
+
+#include "domain/dataroot/appinterface.h"
+#include "domain/dataroot/dataroot.h"
+#include "foundation/base/str.h"
+#include "screens/panes.h"
+#include "toolkit/toolbar.h"
+#include "toolkit/uiapplication.h"
+
+class CUIDatabases;
+class CUIMeasurements;
+class CUICommunication;
+class CUIMeaData;
+class CUIRouteData;
+class CUITransferHost;
+
+// The framework's main window: paints "Resources\Logo.bmp" at the top of the client area, centred,
+// and the title block at the bottom.
+class CUIMain : public CUIApplication {
+ public:
+  // The program's name and version become the title "name version".
+  CUIMain(CRVXMain* dataRoot, const char* name, const char* version);
+  // The logo (left out when the file does not load) and the title block (CRVXMain::HeaderTextBuild, at
+  // most 255 characters) centred and bottom-aligned. 1.
+  int32_t WindowDraw(CCanvas* canvasTo) override;
+
+  CRVXMain* root;  // not owned
+  CStr programName;
+  CStr programVersion;
+};
+
+class CUIBenchMain : public CUIMain {
+ public:
+  // Makes the transfer host (commhost.h) and gives it to the data root's communication manager.
+  CUIBenchMain(CRVXMain* dataRoot, const char* name, const char* version);
+  // Takes the host away from the manager, then deletes it, the toolbar and the panes that exist.
+  ~CUIBenchMain() override;
+
+  // The pane layout of the view flags (BenchChildPlace).
+  int32_t ChildPlace(structPlace* place) override;
+  // CUIMain::WindowDraw. 1.
+  int32_t WindowDraw(CCanvas* canvasTo) override;
+  // A record of the measurement tree goes to the measurements pane (0x80) and to the measurement read
+  // screen (0x100); one of the route tree to the route screen (0x100). The last result.
+  int32_t ActionNotify(structAction* record) override;
+
+  // The measurement tree and the route tree of the databases column; null when there are none.
+  CUIMeaData* MeaTreeGet() const;
+  CUIRouteData* RouteTreeGet() const;
+
+  CUIWinToolbar* mainToolbar = nullptr;  // owned; this program makes none
+  CUIDatabases* databases = nullptr;     // owned
+  CUIMeasurements* measurements = nullptr;
+  CUICommunication* communication = nullptr;
+  CUITransferHost* transferHost = nullptr;  // owned; the manager's host while the application lives
+  uint32_t viewFlags = 0;
+  // Set once the measurement tree has opened the listed databases: later shows do not open them again.
+  int32_t databasesOpened = 0;
+  int32_t routesInserted = 0;  // the same for the route tree's items
+};
+
+// The program: view flags 0x509, and the application object the data root hands out to the domain and
+// to the communication manager.
+class CUIComm : public CUIBenchMain, public CRVXAppInterface {
+ public:
+  // English texts; the program's name and version from the text table; the view flags; the three panes.
+  explicit CUIComm(CRVXMain* dataRoot, uint32_t flags = kViewFlagsProgram);
+  ~CUIComm() override;
+
+  // The framework's creation, then the About button on a main toolbar when there is one. Its result.
+  int32_t WindowCreate() override;
+  // While a transfer job is installed as the application's idle job the close is refused (0) and the
+  // information dialog says why: the job would go on writing into databases the close takes away.
+  // Otherwise 1.
+  int32_t WindowClose() override;
+  // A click on the main toolbar's About button shows the About text; every other record goes on as
+  // CUIBenchMain routes it (the trees' selections to the measurements pane and the transfer screens).
+  int32_t ActionNotify(structAction* record) override;
+
+  // --- What the domain and the communication manager reach through the data root ---
+  CUICommMea* CommMeaPaneGet() override;
+  CUICommRoute* CommRoutePaneGet() override;
+  CUIMeaData* MeaDataGet() override;
+  CUIRouteData* RouteDataGet() override;
+  void ProgressTextShow(const char* text) override;
+  void ProgressHide() override;
+
+  // The About text (shown in the information dialog).
+  static const char* AboutTextBuild(CUIComm* app, CStr& text);
+};

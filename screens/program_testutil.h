@@ -1,0 +1,52 @@
+// What the program's window tests share: the program with a hook in its message pump (the test plays
+// the user inside waiting dialogs), the click of a dialog's button, and the answers to its questions.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "screens/mainwindow.h"
+#include "toolkit/dialog.h"
+#include "toolkit/window_win.h"
+
+namespace programtest {
+
+// The program with a hook in its message pump: the test plays the user inside waiting dialogs.
+class CTestComm : public CUIComm {
+ public:
+  using CUIComm::CUIComm;
+  int32_t MessagesProcess() override {
+    if (step) step();
+    return CUIComm::MessagesProcess();
+  }
+  std::function<void()> step;
+};
+
+// Presses a button of a button dialog as its control reports it.
+inline void ButtonClick(CUIDialogButtons* dialog, int32_t index) {
+  CUIWinButton* button = dialog ? dialog->ButtonGet(index) : nullptr;
+  if (button && WindowHandleGet(button)) SendMessageA(WindowHandleGet(button), BM_CLICK, 0, 0);
+}
+
+// Answers the application's question dialog with the button whenever it is open; counts the questions.
+struct structAnswer {
+  int32_t button = eNo;          // the answer to every question
+  std::vector<int32_t> buttons;  // the answers to the next questions, in order, before that
+  std::vector<std::string> questions;
+  void Step(CUIApplication* app) {
+    CUIDialogEdit* dialog = app->textDialog;
+    if (!dialog || !dialog->StateHas(eStateVisible)) return;
+    questions.push_back(dialog->edit->text.text ? dialog->edit->text.text : "");
+    int32_t pressed = button;
+    if (!buttons.empty()) {
+      pressed = buttons.front();
+      buttons.erase(buttons.begin());
+    }
+    ButtonClick(dialog, dialog->ButtonIndexGet(static_cast<enumButton>(pressed)));
+  }
+};
+
+}  // namespace programtest

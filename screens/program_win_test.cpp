@@ -1,0 +1,425 @@
+// The program's application object under Wine, driven as a user's clicks arrive: the panes of each word
+// of view flags, the databases opened at the first show (a damaged one with its repair question), the
+// node keys after a database closes, and the screenshots of the main window.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "domain/dataroot/dataroot.h"
+#include "screens/commscreens.h"
+#include "screens/databases.h"
+#include "screens/mainwindow.h"
+#include "screens/program_testutil.h"
+#include "screens/measurements.h"
+#include "tests/fault_fileos.h"
+#include "tests/gui/harness_win.h"
+#include "tests/workdir.h"
+#include "toolkit/window_win.h"
+#include "tools/sample/sampledata.h"
+
+namespace {
+
+using namespace programtest;
+
+// A working folder with the program's pictures and sample databases, and the program built on a data
+// root there.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(kdgui::HarnessStart());
+    std::error_code error;
+    std::filesystem::create_directory_symlink(kdgui::SourcePath("Resources"), "Resources", error);
+    if (error)
+      std::filesystem::copy(kdgui::SourcePath("Resources"), "Resources",
+                            std::filesystem::copy_options::recursive, error);
+  }
+  void TearDown() override { Stop(); }
+
+  // Writes the databases (the first is the data root's default, the others are added) and starts the
+  // program with the view flags.
+  void Start(uint32_t flags, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      ASSERT_EQ(SampleDatabaseWrite(name.c_str(), g_SampleRoutes, g_SampleRouteCount), eSampleDone) << name;
+    }
+    root = new CRVXComm();
+    for (size_t i = 1; i < names.size(); ++i)
+      ASSERT_EQ(root->DatabaseAdd(names[i].c_str(), -1), eDatabaseAdded);
+    app = new CTestComm(root, flags);
+    root->AppSet(app);
+    app->step = [this] { answer.Step(app); };
+    ASSERT_GT(app->ApplicationInit(), 0);
+    kdgui::MessagesPump();
+  }
+  void Stop() {
+    if (app) app->step = [this] { answer.Step(app); };
+    delete root;  // deletes the application object first
+    root = nullptr;
+    app = nullptr;
+  }
+  CUIMeaData* MeaTree() { return app->MeaTreeGet(); }
+
+  kdtest::CWorkDirTemp dir;
+  CRVXComm* root = nullptr;
+  CTestComm* app = nullptr;
+  structAnswer answer;
+};
+
+std::string R(const CIntRect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+TEST_F(ProgramTest, PanesOfEachViewFlagWordInTheMainWindow) {
+  struct Case {
+    uint32_t flags;
+    const char* screenshot;
+  };
+  const Case cases[] = {
+      {0x509, "Program-0x509"}, {0x181, "Program-0x181"}, {0x2B, "Program-0x2B"}, {0x10B, "Program-0x10B"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screenshot);
+    Start(c.flags, {"Database\\Routes.db"});
+    CIntRect client;
+    app->InnerRectGet(client);
+    const int32_t w = client.Width();
+    const int32_t h = client.Height();
+    CUIDatabases* databases = app->databases;
+    ASSERT_NE(databases, nullptr);
+    // Every pane exists whatever the flags; the word decides who gets room.
+    ASSERT_NE(app->measurements, nullptr);
+    ASSERT_NE(app->communication, nullptr);
+    const bool side = c.flags & (eViewMeasurements | eViewCommunication);
+    EXPECT_EQ(databases->Width(), side ? w / 3 : w) << R(*databases);
+    EXPECT_EQ(app->measurements->IsEmpty(), (c.flags & eViewMeasurements) ? 0 : 1) << R(*app->measurements);
+    EXPECT_EQ(app->communication->IsEmpty(), (c.flags & eViewCommunication) ? 0 : 1)
+        << R(*app->communication);
+    if ((c.flags & eViewMeasurements) && (c.flags & eViewCommunication)) {
+      EXPECT_EQ(app->measurements->Height(), h / 2);
+    }
+    // The columns' panes share the height among the shown ones.
+    const int32_t shown = ((c.flags & eViewMeaTree) ? 1 : 0) + ((c.flags & eViewRouteTree) ? 1 : 0) +
+                          ((c.flags & eViewBearings) ? 1 : 0);
+    CIntRect inner;
+    databases->InnerRectGet(inner);
+    const int32_t share = shown ? inner.Height() / shown : 0;
+    EXPECT_EQ(databases->meaPane->Height(), (c.flags & eViewMeaTree) ? share : 0);
+    EXPECT_EQ(databases->routePane->Height(), (c.flags & eViewRouteTree) ? share : 0);
+    EXPECT_EQ(databases->bearings->Height(), (c.flags & eViewBearings) ? share : 0);
+    // Both trees hold the database whether they have room or not.
+    CUIMeaData::structItem item;
+    EXPECT_EQ(MeaTree()->RootItemFind(0, &item), 1);
+    EXPECT_EQ(app->RouteTreeGet()->RootItemFind(0, &item), 1);
+    EXPECT_STREQ(item.text.text, "Database\\Routes.db");
+    // "Read routes" only with 0x200.
+    CUIWinButton* read = app->communication->routeScreen->ButtonGet(CUICommRoute::eButtonRouteRead);
+    EXPECT_EQ(read->StateHas(eStateVisible), (c.flags & eViewRouteRead) ? 1 : 0);
+    kdgui::ScreenshotWindow(app, c.screenshot);
+    Stop();
+  }
+}
+
+TEST_F(ProgramTest, ClosingTheMiddleOfThreeDatabasesRenumbersTheKeys) {
+  Start(0x0B, {"Database\\Routes.db", "Database\\Second.db", "Database\\Third.db"});
+  CUIMeaData* tree = MeaTree();
+  CUIMeaData::structItem third;
+  ASSERT_EQ(tree->RootItemFind(2, &third), 1);
+  // The children of the third database, made before the close.
+  ASSERT_EQ(tree->ItemExpand(&third), 1);
+  CUIMeaData::structItem child;
+  ASSERT_EQ(tree->ItemChildGet(&third, &child), 1);
+  ASSERT_NE(tree->NodeKeyOf(&child), nullptr);
+  EXPECT_EQ(tree->NodeKeyOf(&child)->database, 2);
+
+  ASSERT_EQ(tree->DatabaseClose(1, 1), eCloseDone);
+  ASSERT_EQ(root->DatabaseClose(1), 1);
+  std::vector<std::string> captions;
+  for (uint16_t n = 0; n < 3; ++n) {
+    CUIMeaData::structItem item;
+    if (tree->RootItemFind(n, &item) < 1) continue;
+    captions.push_back(item.text.text);
+    EXPECT_EQ(tree->NodeKeyOf(&item)->database, n);
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"Database\\Routes.db", "Database\\Third.db"}));
+  // The child follows its database: it names the third database, now at position 1.
+  ASSERT_EQ(tree->RootItemFind(1, &third), 1);
+  ASSERT_EQ(tree->ItemChildGet(&third, &child), 1);
+  EXPECT_EQ(tree->NodeKeyOf(&child)->database, 1);
+  CRVXDbMea* db = nullptr;
+  ASSERT_NE(tree->NodeItemRead(&child, nullptr, &db), nullptr);
+  EXPECT_EQ(db, root->DatabaseGet(1));
+  EXPECT_TRUE(answer.questions.empty());
+}
+
+// Damages a record of the database file in the middle (its magic).
+void Damage(const std::string& name) {
+  std::string bytes = kdtest::BytesGet(name);
+  const size_t at = bytes.find("_KwDxXi_ReCoRd_", bytes.size() / 2);
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 3] = '#';
+  kdtest::BytesPut(name, bytes);
+}
+
+TEST_F(ProgramTest, ADamagedDatabaseAtStartAsksForTheRepair) {
+  for (int32_t yes = 0; yes < 2; ++yes) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    ASSERT_EQ(SampleDatabaseWrite("Database\\Routes.db", g_SampleRoutes, g_SampleRouteCount), eSampleDone);
+    Damage("Database\\Routes.db");
+    const std::string damaged = kdtest::BytesGet("Database\\Routes.db");
+    answer.button = yes ? eYes : eNo;
+    answer.questions.clear();
+    Start(kViewFlagsProgram, {});
+    ASSERT_FALSE(answer.questions.empty());
+    EXPECT_EQ(answer.questions[0].find("Selected database has errors!"), 0u) << answer.questions[0];
+    CUIMeaData::structItem item;
+    if (yes) {
+      EXPECT_TRUE(kdtest::Exists("Database\\Routes.db-fail"));
+      EXPECT_EQ(kdtest::BytesGet("Database\\Routes.db-fail"), damaged);
+      EXPECT_EQ(MeaTree()->RootItemFind(0, &item), 1);
+      kdgui::ScreenshotWindow(app, "Program-repaired");
+    } else {
+      EXPECT_EQ(MeaTree()->RootItemFind(0, &item), 0);
+      EXPECT_FALSE(kdtest::Exists("Database\\Routes.db-fail"));
+    }
+    Stop();
+    if (!yes) {
+      // Answered No: the file is left byte for byte as it was.
+      EXPECT_EQ(kdtest::BytesGet("Database\\Routes.db"), damaged);
+    }
+    std::filesystem::remove_all("Database");
+  }
+}
+
+// The first measurement type of the sample (Plant A / Pump 1 / Drive end / velocity): its own chain.
+int32_t FirstTypeChain(CRVXDbMea& db) {
+  EXPECT_TRUE(db.PropertyRead(0));
+  int32_t chain = db.location.ownChainId;
+  for (int32_t depth = 0; depth < 4; ++depth) {
+    CRecord work;
+    CRecord::structChainScan scan;
+    EXPECT_GT(db.ChainScanBegin(chain, &scan, &work), 0);
+    EXPECT_GT(db.ChainScanNextRecord(&scan), 0);
+    chain = work.location.ownChainId;
+    RecordReadBufferRelease(&scan);
+  }
+  return chain;
+}
+
+// Appends a model 613 velocity measurement as a transfer does: marked as the last transmission.
+void TransmittedAdd(CRVXDbMea& db, int32_t chain) {
+  CRVXDbMea::MeasurementStruct m;
+  m.deviceType = 4;
+  m.deviceKind = 'A';
+  m.raw.BufferReset(30, 30);
+  const uint8_t head[] = {'A', 1, 0, 0, 0x30, 0x20, 0x10, 0x14, 0x02, 0x24, 1, 0, 1};
+  memcpy(m.raw.data, head, sizeof head);
+  db.location.Clear();
+  ASSERT_GT(db.MeasurementWrite(m), 0);
+  db.location.appBits |= kUserBitTransmission;
+  ASSERT_GT(db.MeasurementAppend(chain), 0);
+}
+
+TEST_F(ProgramTest, TheLastTransmissionRemovedAndRestoredInMemory) {
+  Start(0x0B, {"Database\\Routes.db"});
+  CUIMeaData* tree = MeaTree();
+  CRVXDbMea* db = root->DatabaseGet(0);
+  ASSERT_NE(db, nullptr);
+  EXPECT_EQ(tree->DatabaseBackup(0), 1);  // in memory: nothing to copy
+  EXPECT_FALSE(kdtest::Exists("database\\routes.db.backup"));
+  TransmittedAdd(*db, FirstTypeChain(*db));
+  CUIMeaData::structItem top;
+  ASSERT_EQ(tree->RootItemFind(0, &top), 1);
+  ASSERT_NE(tree->DatabaseCheck(tree->NodeKeyOf(&top)), nullptr);
+  EXPECT_EQ(tree->RestorePossible(0), 1);
+  EXPECT_EQ(tree->RestoreUndoPossible(0), 0);
+  // As the toolbar's buttons call them, each time with the database's item expanded before.
+  for (int32_t round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(tree->ItemExpand(&top), 1);
+    ASSERT_EQ(tree->DatabaseRestore(0), eRestoreDone);
+    EXPECT_EQ(tree->RestorePossible(0), 0);
+    EXPECT_EQ(tree->RestoreUndoPossible(0), 1);
+    CUIMeaData::structItem child;
+    EXPECT_EQ(tree->ItemChildGet(&top, &child), 0);  // collapsed: the next expansion reads again
+    ASSERT_EQ(tree->ItemExpand(&top), 1);
+    ASSERT_EQ(tree->DatabaseRestoreUndo(0), eRestoreDone);
+    EXPECT_EQ(tree->RestorePossible(0), 1);
+    EXPECT_EQ(tree->RestoreUndoPossible(0), 0);
+    EXPECT_EQ(tree->ItemChildGet(&top, &child), 0);
+  }
+  answer.button = eNo;  // the changed database is not saved at exit
+}
+
+TEST_F(ProgramTest, OnDiskTheBackupAndTheUndoFileAlternate) {
+  Start(0x0B, {"Database\\Routes.db"});
+  CUIMeaData* tree = MeaTree();
+  const std::string name = "Database\\Routes.db";
+  const std::string backup = "database\\routes.db.backup";
+  const std::string undo = "database\\routes.db.backupundo";
+  // With its file closed the database is on disk.
+  ASSERT_EQ(tree->DatabaseClose(0, 1), eCloseDone);
+  const std::string before = kdtest::BytesGet(name);
+  EXPECT_EQ(tree->DatabaseBackup(0), 1);
+  EXPECT_EQ(kdtest::BytesGet(backup), before);
+  {
+    CRVXDbMea writer(name.c_str());
+    ASSERT_GT(writer.DatabaseOpenCheck(), 0);
+    TransmittedAdd(writer, FirstTypeChain(writer));
+    ASSERT_EQ(writer.DatabaseClose(), 1);
+  }
+  const std::string after = kdtest::BytesGet(name);
+  ASSERT_NE(after, before);
+  EXPECT_EQ(tree->RestorePossible(0), 1);
+  EXPECT_EQ(tree->RestoreUndoPossible(0), -1);
+
+  ASSERT_EQ(tree->DatabaseRestore(0), eRestoreDone);
+  EXPECT_EQ(kdtest::BytesGet(name), before);
+  EXPECT_EQ(kdtest::BytesGet(undo), after);
+  EXPECT_FALSE(kdtest::Exists(backup));
+  CUIMeaData::structItem top;
+  EXPECT_EQ(tree->RootItemFind(0, &top), 1);  // opened again
+
+  ASSERT_EQ(tree->DatabaseClose(0, 1), eCloseDone);
+  EXPECT_EQ(tree->RestorePossible(0), -1);
+  EXPECT_EQ(tree->RestoreUndoPossible(0), 1);
+  ASSERT_EQ(tree->DatabaseRestoreUndo(0), eRestoreDone);
+  EXPECT_EQ(kdtest::BytesGet(name), after);
+  EXPECT_EQ(kdtest::BytesGet(backup), before);
+  EXPECT_FALSE(kdtest::Exists(undo));
+  EXPECT_EQ(tree->RootItemFind(0, &top), 1);
+}
+
+TEST_F(ProgramTest, AChangedDatabaseThatCannotBeWrittenAtTheCloseIsSaid) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> answers;  // "Save changes to:", then the failure's "Try again?"
+    int32_t result;
+    bool written;
+  };
+  const Case cases[] = {
+      {"tried again", {eYes, eYes}, eCloseDone, true},
+      {"kept as it was", {eYes, eNo}, eCloseKept, false},
+      {"not saved", {eNo}, eCloseDone, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(0x0B, {"Database\\Routes.db"});
+    CRVXDbMea* db = root->DatabaseGet(0);
+    ASSERT_EQ(MeaTree()->DatabaseBackup(0), 1);
+    kdtest::BytesPut("database\\routes.db.backup", "the backup of an earlier transfer");
+    const std::string before = kdtest::BytesGet("Database\\Routes.db");
+    TransmittedAdd(*db, FirstTypeChain(*db));
+    answer.questions.clear();
+    answer.buttons = c.answers;
+    {
+      CFileOSFault fault;
+      fault.Arm(CFileOSFault::eFaultReplace, 1);  // the first write-back cannot take the file's place
+      EXPECT_EQ(MeaTree()->DatabaseClose(0, 1), c.result);
+    }
+    ASSERT_EQ(answer.questions.size(), c.answers.size());
+    EXPECT_EQ(answer.questions[0].find("Save changes to:"), 0u);
+    if (c.answers.size() > 1) {
+      EXPECT_NE(answer.questions[1].find("could not be written"), std::string::npos) << answer.questions[1];
+      EXPECT_NE(answer.questions[1].find("Database\\Routes.db"), std::string::npos);
+    }
+    EXPECT_EQ(kdtest::BytesGet("Database\\Routes.db") != before, c.written);
+    EXPECT_EQ(kdtest::BytesGet("database\\routes.db.backup"), "the backup of an earlier transfer");
+    CUIMeaData::structItem top;
+    EXPECT_EQ(MeaTree()->RootItemFind(0, &top), 0);
+    Stop();
+    std::filesystem::remove_all("Database");
+  }
+}
+
+// The enabled state of the route toolbar's button of the command.
+bool RouteButtonEnabled(CUIRouteMenu* menu, int32_t id) {
+  for (int32_t position = 0; position < menu->buttonCount; ++position) {
+    CUIWinToolbar::structButton button;
+    if (menu->ButtonGet(position, &button) > 0 && button.index == id - 1) {
+      return !(button.state & eToolStateDisabled);
+    }
+  }
+  return false;
+}
+
+TEST_F(ProgramTest, TheRouteToolbarFollowsTheSelectionAndMovesAMachine) {
+  Start(0x1B, {"Database\\Routes.db"});
+  CUIRouteData* tree = app->RouteTreeGet();
+  CUIRouteMenu* menu = app->databases->routePane->toolbar;
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->buttonCount, 8);
+  CUIMeaData::structItem top, group, machine, second;
+  ASSERT_EQ(tree->RootItemFind(0, &top), 1);
+  ASSERT_EQ(tree->ItemExpand(&top), 1);
+  ASSERT_EQ(tree->ItemChildGet(&top, &group), 1);
+  EXPECT_STREQ(group.text.text, "Plant A");
+  ASSERT_EQ(tree->ItemExpand(&group), 1);
+  ASSERT_EQ(tree->ItemChildGet(&group, &machine), 1);
+  ASSERT_EQ(tree->ItemNextGet(&machine, &second), 1);
+  EXPECT_STREQ(second.text.text, "Fan 2");
+
+  ASSERT_EQ(tree->ItemSelectedSet(&top, 1), 1);
+  kdgui::MessagesPump();
+  EXPECT_TRUE(RouteButtonEnabled(menu, eRouteGroupInsert));
+  EXPECT_FALSE(RouteButtonEnabled(menu, eRouteUp));
+  EXPECT_FALSE(RouteButtonEnabled(menu, eRouteCopy));
+
+  ASSERT_EQ(tree->ItemSelectedSet(&second, 1), 1);
+  kdgui::MessagesPump();
+  for (int32_t id : {eRouteGroupInsert, eRouteEdit, eRouteCopy, eRouteUp, eRouteDown, eRouteDelete}) {
+    EXPECT_TRUE(RouteButtonEnabled(menu, id)) << id;
+  }
+  EXPECT_FALSE(RouteButtonEnabled(menu, eRouteTypeInsert));
+  kdgui::ScreenshotWindow(app, "Program-route-toolbar");
+
+  // The click of "Move selected route element up", as the bar reports it.
+  CUIWinToolbar::structActionItem click;
+  click.source = menu;
+  click.code = eActionToolClick;
+  click.index = eRouteUp - 1;
+  EXPECT_EQ(menu->ActionItemClicked(&click), 1);
+  kdgui::MessagesPump();
+  CUIMeaData::structItem selected, first;
+  ASSERT_EQ(tree->ItemSelectedGet(&selected), 1);
+  EXPECT_STREQ(selected.text.text, "Fan 2");
+  ASSERT_EQ(tree->ItemChildGet(&group, &first), 1);
+  EXPECT_STREQ(first.text.text, "Fan 2");
+  // The move is in the database: a tree built anew shows the same order.
+  CUIMeaData::structItem reread;
+  ASSERT_EQ(tree->ItemReload(&group, 1), eReloadDone);
+  ASSERT_EQ(tree->ItemChildGet(&group, &reread), 1);
+  EXPECT_STREQ(reread.text.text, "Fan 2");
+  answer.button = eNo;
+}
+
+// A job that stands for a running transfer: it does nothing.
+int IdleJobNothing(void*) {
+  return 1;
+}
+
+TEST_F(ProgramTest, TheCloseIsRefusedWhileATransferJobRuns) {
+  Start(kViewFlagsProgram, {"Database\\Routes.db"});
+  HWND window = WindowHandleGet(app);
+  ASSERT_NE(window, nullptr);
+  app->IdleJobGet()->function = IdleJobNothing;
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  kdgui::MessagesPump();
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_NE(root->DatabaseGet(0)->file, nullptr);  // the databases stay open for the job
+  ASSERT_NE(app->informationDialog, nullptr);
+  EXPECT_TRUE(app->informationDialog->StateHas(eStateVisible));
+  EXPECT_NE(std::string(app->informationDialog->edit->text.text).find("A data transfer is running."),
+            std::string::npos);
+  kdgui::ScreenshotWindow(app, "Program-close-refused");
+  // Once the job has ended the close goes through.
+  app->IdleJobGet()->function = nullptr;
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  kdgui::MessagesPump();
+  EXPECT_FALSE(IsWindow(window));
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+#include "screens/routetree.h"
+
+#include <string>
+
+#include "foundation/texts/texttable.h"
+#include "screens/mainwindow.h"
+#include "screens/panes.h"
+
+const int32_t g_RouteButtons[8] = {eRouteGroupInsert, eRouteTypeInsert, eRouteEdit, eRouteCopy,
+                                   eRoutePaste,       eRouteUp,         eRouteDown, eRouteDelete};
+
+namespace {
+
+// The picture and the hint (application text) of each button of g_RouteButtons.
+struct structRouteButton {
+  const char* picture;
+  int32_t hint;
+};
+const structRouteButton kRouteButtonLook[8] = {
+    {"GroupCreate", 289}, {"DataCreate", 293}, {"Properties", 299}, {"Copy", 295},
+    {"Paste", 297},       {"ArrowUp", 301},    {"ArrowDown", 303},  {"Trash", 305},
+};
+
+// Key codes of the shortcuts.
+constexpr int32_t kKeyE = 33;
+constexpr int32_t kKeyC = 59;
+constexpr int32_t kKeyV = 60;
+constexpr int32_t kKeyDelete = 77;
+
+constexpr uint32_t Bit(int32_t id) {
+  return 1u << id;
+}
+
+}  // namespace
+
+uint32_t RouteCommandsEnabled(const structNodeKey* key, int32_t kind, int32_t level, int32_t pasteAllowed) {
+  if (!key) return 0;
+  uint32_t enabled = Bit(eRouteGroupInsert);
+  if (kind != eDataDatabase) {
+    enabled |= Bit(eRouteCopy) | Bit(eRouteUp) | Bit(eRouteDown) | Bit(eRouteDelete) | Bit(eRouteEdit);
+    if (kind == eDataPoint) {
+      enabled &= ~Bit(eRouteGroupInsert);
+    } else if (kind == eDataLocation && level == eLevelPoint) {
+      enabled &= ~Bit(eRouteGroupInsert);
+      enabled |= Bit(eRouteTypeInsert);
+    }
+  }
+  if (pasteAllowed) enabled |= Bit(eRoutePaste);
+  return enabled;
+}
+
+// --- The route toolbar ---
+
+CUIRouteMenu::CUIRouteMenu(CUIBenchMain* app, CWin* parentWin) : CUIWinToolbar(parentWin), application(app) {}
+
+int32_t CUIRouteMenu::WindowCreate() {
+  if (CUIWinToolbar::WindowCreate() < 1) return 0;
+  if (buttonCount > 0) return 1;
+  for (int32_t i = 0; i < 8; ++i) {
+    const std::string picture = std::string("Resources\\16x15-16\\") + kRouteButtonLook[i].picture + ".bmp";
+    const std::string mask =
+        std::string("Resources\\16x15-16\\Mask\\") + kRouteButtonLook[i].picture + ".bmp";
+    const int32_t image = ButtonAdd(picture.c_str(), mask.c_str());
+    ButtonInsert(g_RouteButtons[i] - 1, image, nullptr,
+                 CLocalityRVX::TextGetUnchecked(kRouteButtonLook[i].hint), eToolButtonDisabled);
+    ++buttonCount;
+  }
+  return 1;
+}
+
+void CUIRouteMenu::StateApply(uint32_t enabled) {
+  for (int32_t id : g_RouteButtons) {
+    if (enabled & Bit(id)) {
+      ButtonEnable(id - 1);
+    } else {
+      ButtonDisable(id - 1);
+    }
+  }
+}
+
+int32_t CUIRouteMenu::ActionItemClicked(structActionItem* record) {
+  if (!record || !application) return 0;
+  return CommandRun(record->index + 1);
+}
+
+int32_t CUIRouteMenu::KeyboardProcess() {
+  if (g_KeyEventCurrent.state != eKeyStateDown) return 1;
+  const int32_t ctrl = KeyCombinationTest(nullptr, 1);
+  const int32_t shift = KeyCombinationTest(nullptr, 0);
+  int32_t id = 0;
+  switch (g_KeyEventCurrent.code) {
+    case kKeyDelete:
+      if (!ctrl) id = eRouteDelete;
+      break;
+    case kKeyE:
+      if (ctrl) id = eRouteEdit;
+      break;
+    case kKeyC:
+      if (ctrl) id = eRouteCopy;
+      break;
+    case kKeyV:
+      if (ctrl) id = eRoutePaste;
+      break;
+    case eKeyArrowUp:
+      if (ctrl && shift) id = eRouteUp;
+      break;
+    case eKeyArrowDown:
+      if (ctrl && shift) id = eRouteDown;
+      break;
+    default:
+      break;
+  }
+  if (!id) return 1;
+  CommandRun(id);
+  return 0;
+}
+
+int32_t CUIRouteMenu::CommandRun(int32_t id) {
+  CUIRouteData* tree = application ? application->RouteTreeGet() : nullptr;
+  if (!tree) return 0;
+  CUIMeaData::structItem item;
+  CRVXDbMea* db = nullptr;
+  CRecordLocation location;
+  const structNodeKey* key = tree->NodeKeySelectedGet(&item);
+  if (!key || !tree->NodeItemRead(&item, &location, &db) || !db) return 0;
+  // A command the node does not take does nothing (the buttons of the state say the same).
+  if (!(RouteCommandsEnabled(key, location.dataKind,
+                             CRVXDbMea::LocationStruct::LevelFromFlags(location.appBits), 0) &
+        Bit(id))) {
+    return 0;
+  }
+  switch (id) {
+    case eRouteUp:
+    case eRouteDown: {
+      CUIMeaData::structItem parentItem;
+      if (tree->ItemParentGet(&item, &parentItem) < 1) return 0;
+      const int32_t recordId = key->recordId;
+      if (db->RecordMove(recordId, id == eRouteUp ? -1 : 1) < 1) return 0;
+      tree->rememberedId = recordId;
+      tree->scratch.ItemClear();
+      tree->ItemReload(&parentItem, 1);
+      tree->rememberedId = -1;
+      if (CUIMeaData::ItemHandleGet(&tree->scratch)) tree->ItemSelectedSet(&tree->scratch, 1);
+      return 1;
+    }
+    case eRouteCopy: {
+      CRVXMain* root = application->root;
+      if (!root) return 0;
+      // The copy buffer names the node; its item shows the copy mark from now on.
+      root->copyBuffer.key = {key->database, key->tree, key->recordId};
+      root->copyBuffer.location = location;
+      root->copyBuffer.filled = 1;
+      CTreeItem::Copy(root->copyBuffer.item, item);
+      tree->ItemSelectedRecaption(0);
+      tree->ToolbarStateRefresh();
+      if (CUIMeaData* meaTree = application->MeaTreeGet()) meaTree->StatisticsRefresh();
+      return 1;
+    }
+    default:
+      // Insert, edit, paste and delete run the route editors, the paste and the record removal of the
+      // measurement tree's toolbar, which this program does not build yet.
+      return 0;
+  }
+}
+
+// --- The route tree ---
+
+CUIRouteData::CUIRouteData(CUIBenchMain* app, CWin* parentWin) : CUIMeaData(app, parentWin, 1) {
+  display = kTreeDisplayRoutes;
+}
+
+int32_t CUIRouteData::WindowCreate() {
+  if (!ParentWindowGet()) return 0;
+  if (!ImageListHas(eTreeImagesNormal)) PicturesLoad(0);
+  if (CUIWinTree::WindowCreate() < 1) return -1;
+  ImageListApply();
+  return 1;
+}
+
+int32_t CUIRouteData::WindowDestroy() {
+  ImageListDestroy();
+  return CUIWin::WindowDestroy();
+}
+
+int32_t CUIRouteData::WindowShow() {
+  const int32_t r = CUIWinTree::WindowShow();
+  if (r > 0 && application && !application->routesInserted) {
+    application->routesInserted = 1;
+    DatabasesInsertAll();
+  }
+  return r;
+}
+
+int32_t CUIRouteData::ActionItemSelected(structActionItem* record) {
+  if (!record) {
+    if (menu) menu->StateApply(0);
+  } else {
+    ToolbarStateRefresh();
+  }
+  return CUIWinTree::ActionItemSelected(record);
+}
+
+CRVXDbMea* CUIRouteData::DatabaseOf(uint16_t n) {
+  CRVXMain* root = RootGet();
+  CRVXDbRoute* route = root ? root->RouteDbGet(n) : nullptr;
+  return route ? route->DatabaseGet(root->databases) : nullptr;
+}
+
+void CUIRouteData::ToolbarStateApply(const structNodeKey* key) {
+  if (!menu) return;
+  CRVXDbMea* db = key ? DatabaseOf(key->database) : nullptr;
+  if (!db || db->RecordReadFound(key->recordId, eSelectRecordId) < 1) {
+    menu->StateApply(0);
+    return;
+  }
+  menu->StateApply(RouteCommandsEnabled(key, db->location.dataKind,
+                                        CRVXDbMea::LocationStruct::LevelFromFlags(db->location.appBits), 0));
+}
+
+int32_t CUIRouteData::DatabasesInsertAll() {
+  CRVXMain* root = RootGet();
+  if (!root || !root->RouteDbGet(0)) return 0;
+  for (uint16_t n = 0; root->RouteDbGet(n); ++n) DatabaseInsert(n);
+  return 1;
+}
+
+int32_t CUIRouteData::DatabaseInsert(uint16_t n) {
+  CRVXDbMea* db = DatabaseOf(n);
+  if (!db || FileOpen(*db) < 1) return 0;
+  return DatabaseItemInsert(n, nullptr, nullptr, 0);
+}
+
+// --- The route pane ---
+
+CUIDbRoute::CUIDbRoute(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
+  StateSet(eStateFrame | eStateChild);
+  if (app && (app->viewFlags & eViewRouteToolbar)) toolbar = new CUIRouteMenu(app, this);
+  tree = new CUIRouteData(app, this);
+  tree->menu = toolbar;
+}
+
+CUIDbRoute::~CUIDbRoute() {
+  delete toolbar;
+  toolbar = nullptr;
+  delete tree;
+  tree = nullptr;
+}
+
+int32_t CUIDbRoute::ChildPlace(structPlace* place) {
+  if (!place) return 0;
+  int32_t child = eTreePaneOther;
+  int32_t height = 0;
+  if (toolbar && place->child == toolbar) {
+    child = eTreePaneToolbar;
+    structContentSize size;
+    if (toolbar->ContentSizeGet(&size) > 0) height = size.height;
+  } else if (tree && place->child == tree) {
+    child = eTreePaneTree;
+  }
+  return TreePaneChildPlace(child, height, place->parentInner, place->proposed);
+}
+
+const int32_t* RouteDatabaseRescan(CRVXDbMea* database, CUIRouteData* routeTree) {
+  if (!database) return nullptr;
+  const int32_t* counters = database->RecordStatCollect();
+  if (routeTree) routeTree->ToolbarStateRefresh();
+  return counters;
+}

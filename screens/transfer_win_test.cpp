@@ -1,0 +1,235 @@
+// The transfer screens of the program against the collector simulator on a COM port linked to a
+// pseudo-terminal (device/serialpty_fixture.sh runs each case against a fresh simulator, with the cases
+// of transfer_cases.sh): the buttons pressed as a user presses them start the communication manager's
+// jobs through the screens' host, and what the collector holds afterwards is what the route tree showed.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "device/commd613.h"
+#include "device/communication.h"
+#include "device/serialpty_testutil.h"
+#include "domain/dataroot/dataroot.h"
+#include "screens/commhost.h"
+#include "screens/commscreens.h"
+#include "screens/commtables.h"
+#include "screens/databases.h"
+#include "screens/program_testutil.h"
+#include "tests/gui/harness_win.h"
+#include "tests/workdir.h"
+#include "tools/sample/sampledata.h"
+
+namespace {
+
+using namespace programtest;
+
+std::string TextOf(const CStr& text) {
+  return text.text ? text.text : "";
+}
+
+// The program (view flags 0x509 unless told) on a sample route database, its manager made through the
+// device layer's hooks and set to the case's COM port.
+class TransferScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    port = serialpty::PortNumberGet();
+    ASSERT_GT(port, 0) << "KD_TEST_COM not set: run this program through serialpty_fixture.sh";
+    ASSERT_TRUE(kdgui::HarnessStart());
+    std::error_code error;
+    std::filesystem::create_directory_symlink(kdgui::SourcePath("Resources"), "Resources", error);
+    if (error)
+      std::filesystem::copy(kdgui::SourcePath("Resources"), "Resources",
+                            std::filesystem::copy_options::recursive, error);
+    hooksBefore = CommunicationHooksSet(CommunicationHooksGet());
+  }
+  void TearDown() override {
+    if (app) app->step = [this] { answer.Step(app); };
+    delete root;  // deletes the application object first
+    root = nullptr;
+    app = nullptr;
+    CommunicationHooksSet(hooksBefore);
+  }
+  void Start(const structSampleNode* nodes, int32_t count, uint32_t flags = kViewFlagsProgram) {
+    ASSERT_EQ(SampleDatabaseWrite("Database\\Routes.db", nodes, count), eSampleDone);
+    root = new CRVXComm();
+    ASSERT_NE(root->communication, nullptr);
+    manager = root->communication;
+    manager->SettingSet(eSettingMeaPort, port);
+    manager->SettingSet(eSettingRoutePort, port);
+    app = new CTestComm(root, flags);
+    root->AppSet(app);
+    app->step = [this] { answer.Step(app); };
+    ASSERT_GT(app->ApplicationInit(), 0);
+    kdgui::MessagesPump();
+  }
+  // Selects the first group of the route tree ("Plant A").
+  void RouteGroupSelect() {
+    CUIRouteData* tree = app->RouteTreeGet();
+    CUIMeaData::structItem top, group;
+    ASSERT_EQ(tree->RootItemFind(0, &top), 1);
+    ASSERT_EQ(tree->ItemExpand(&top), 1);
+    ASSERT_EQ(tree->ItemChildGet(&top, &group), 1);
+    ASSERT_EQ(tree->ItemSelectedSet(&group, 1), 1);
+    kdgui::MessagesPump();
+  }
+  // Selects the database item of the measurement tree (into top).
+  void MeaDatabaseSelect(CUIMeaData::structItem& top) {
+    CUIMeaData* tree = app->MeaTreeGet();
+    ASSERT_EQ(tree->RootItemFind(0, &top), 1);
+    ASSERT_EQ(tree->ItemSelectedSet(&top, 1), 1);
+    kdgui::MessagesPump();
+  }
+  // Runs the message loop until the installed transfer job has ended.
+  void JobRun() {
+    kdgui::CTimerDriver quit(
+        [&] {
+          const auto* job = app->IdleJobGet();
+          if (job && job->function) return false;
+          PostQuitMessage(0);
+          return true;
+        },
+        20);
+    CApplication::MessageLoopRun(app);
+  }
+  std::string Information() {
+    CUIDialogEdit* dialog = app->informationDialog;
+    return dialog && dialog->StateHas(eStateVisible) ? TextOf(dialog->edit->text) : "";
+  }
+  bool ButtonEnabled(CUIDialogButtons* screen, int32_t index) {
+    CUIWinButton* button = screen->ButtonGet(index);
+    return button && IsWindowEnabled(WindowHandleGet(button));
+  }
+
+  kdtest::CWorkDirTemp dir;
+  const structCommunicationHooks* hooksBefore = nullptr;
+  CRVXComm* root = nullptr;
+  CRVXCommunication* manager = nullptr;
+  CTestComm* app = nullptr;
+  structAnswer answer;
+  int32_t port = 0;
+};
+
+// "Write routes" on a group: the route check, "Confirmation!", Yes; the job writes the group's
+// machines into the collector (the fixture compares the simulator's memory afterwards).
+TEST_F(TransferScreens, WriteRoutesOnAGroupReachesTheCollector) {
+  Start(g_SampleRoutes, g_SampleRouteCount);
+  CUICommRoute* screen = app->communication->routeScreen;
+  ASSERT_NE(screen, nullptr);
+  // On the database node the button is off: the check cannot run there.
+  CUIMeaData::structItem top;
+  ASSERT_EQ(app->RouteTreeGet()->RootItemFind(0, &top), 1);
+  ASSERT_EQ(app->RouteTreeGet()->ItemSelectedSet(&top, 1), 1);
+  kdgui::MessagesPump();
+  EXPECT_FALSE(ButtonEnabled(screen, CUICommRoute::eButtonRouteWrite));
+  RouteGroupSelect();
+  ASSERT_TRUE(ButtonEnabled(screen, CUICommRoute::eButtonRouteWrite));
+  // The host hands the route tree's selection out with its database's position.
+  structNodeKey key;
+  ASSERT_EQ(app->transferHost->NodeSelectedGet(eTreeRoutes, &key), 1);
+  EXPECT_EQ(key.database, 0);
+  EXPECT_EQ(key.tree, eTreeRoutes);
+  kdgui::ScreenshotWindow(app, "Transfer-route-screen");
+
+  ButtonClick(screen, CUICommRoute::eButtonRouteWrite);
+  kdgui::MessagesPump();
+  ASSERT_NE(screen->confirmation, nullptr);
+  ASSERT_TRUE(screen->confirmation->StateHas(eStateVisible)) << Information();
+  kdgui::ScreenshotWindow(screen->confirmation, "Transfer-route-confirmation");
+  ButtonClick(screen->confirmation, screen->confirmation->ButtonIndexGet(eYes));
+  const auto* job = app->IdleJobGet();
+  ASSERT_TRUE(job && job->function) << Information();
+  JobRun();
+  EXPECT_GT(manager->device613->routeResult, 0) << Information();
+  // The device cell shows what the detection before the transfer found.
+  EXPECT_EQ(screen->data->lastDetected, eDeviceKind613V50);
+}
+
+// "Read measurements" on the database node of the measurement tree, read mode 0: the collector's
+// machines arrive in the tree, marked as the last transmission (view flags without 0x400, which
+// would read into a file).
+TEST_F(TransferScreens, ReadMeasurementsArriveInTheMeasurementTree) {
+  Start(g_SampleRoutes, g_SampleRouteCount, kViewFlagsProgram & ~eViewReadToFile);
+  manager->readMode = eReadToDatabase;
+  CUIMeaData* tree = app->MeaTreeGet();
+  CUIMeaData::structItem top;
+  MeaDatabaseSelect(top);
+  CUICommMea* screen = app->communication->meaScreen;
+  ASSERT_TRUE(ButtonEnabled(screen, 0));
+  kdgui::ScreenshotWindow(app, "Transfer-measurement-screen");
+  ButtonClick(screen, 0);
+  const auto* job = app->IdleJobGet();
+  ASSERT_TRUE(job && job->function) << Information();
+  JobRun();
+  EXPECT_EQ(manager->device613->jobResult, eJob613Done) << Information();
+  // The tree shows the machines read: "Press" among the top item's children.
+  ASSERT_EQ(tree->RootItemFind(0, &top), 1);
+  if (tree->ItemReload(&top, 1) != eReloadDone) {
+    ASSERT_EQ(tree->ItemExpand(&top), 1);
+  }
+  std::vector<std::string> names;
+  CUIMeaData::structItem child;
+  for (int32_t r = tree->ItemChildGet(&top, &child); r == 1; r = tree->ItemNextGet(&child, &child)) {
+    names.push_back(TextOf(child.text));
+  }
+  bool press = false;
+  for (const std::string& name : names) press = press || name.compare(0, 5, "Press") == 0;
+  EXPECT_TRUE(press) << ::testing::PrintToString(names);
+  // The statistics counted again find the last transmission, which the removal can take back.
+  ASSERT_NE(tree->StatisticsRefresh(), nullptr);
+  EXPECT_EQ(tree->RestorePossible(0), 1);
+  kdgui::ScreenshotWindow(app, "Transfer-measurements-read");
+}
+
+// A route with two machines of one name: its message, and not a byte on the line.
+TEST_F(TransferScreens, ADuplicateMachineNameShowsItsMessageAndSendsNothing) {
+  static const structSampleNode kTwins[] = {
+      {0, -1, eLevelGroup, "Plant A", 0xFF},
+      {1, -1, eLevelMachine, "Pump", 0xFF},
+      {2, -1, eLevelPoint, "Drive end", 0xFF},
+      {3, 1, 0, "", 1},
+      {1, -1, eLevelMachine, "Pump", 0xFF},
+      {2, -1, eLevelPoint, "Fan end", 0xFF},
+      {3, 1, 0, "", 1},
+  };
+  Start(kTwins, static_cast<int32_t>(sizeof kTwins / sizeof kTwins[0]));
+  RouteGroupSelect();
+  CUICommRoute* screen = app->communication->routeScreen;
+  ButtonClick(screen, CUICommRoute::eButtonRouteWrite);
+  kdgui::MessagesPump();
+  EXPECT_NE(Information().find("Duplicate name of machine or point was found at location:"),
+            std::string::npos)
+      << Information();
+  EXPECT_NE(Information().find("Plant A"), std::string::npos) << Information();
+  EXPECT_TRUE(screen->confirmation == nullptr || !screen->confirmation->StateHas(eStateVisible));
+  EXPECT_FALSE(app->IdleJobGet() && app->IdleJobGet()->function);
+  kdgui::ScreenshotWindow(app, "Transfer-duplicate-name");
+  kdgui::MessagesPump(200, 1000);
+  // The simulator logs every exchange as "#n": none came.
+  for (const std::string& line : serialpty::LogLines()) {
+    if (line.find(" #") != std::string::npos) ADD_FAILURE() << "on the line: " << line;
+  }
+}
+
+// No collector answers on the port: the read cannot start and the communication error report appears
+// (the handshake's single start byte is no packet to show).
+TEST_F(TransferScreens, WithoutACollectorTheErrorReportAppears) {
+  Start(g_SampleRoutes, g_SampleRouteCount, kViewFlagsProgram & ~eViewReadToFile);
+  CUIMeaData::structItem top;
+  MeaDatabaseSelect(top);
+  CUICommMea* screen = app->communication->meaScreen;
+  ButtonClick(screen, 0);
+  kdgui::MessagesPump();
+  const std::string report = Information();
+  EXPECT_NE(report.find("Communication error"), std::string::npos) << report;
+  EXPECT_NE(report.find("No data was transfered!"), std::string::npos) << report;
+  EXPECT_FALSE(app->IdleJobGet() && app->IdleJobGet()->function);
+  // The device cell shows the failed detection.
+  EXPECT_EQ(screen->data->lastDetected, 8);
+  kdgui::ScreenshotWindow(app, "Transfer-error-report");
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// A sample working folder for the program: a route database with groups, machines, points and
+// measurement types, and the configuration file that lists it and names the collector's COM port.
+// scripts/run puts one beside the program before it starts it; the end-to-end test of the program
+// builds its own from the same pieces.
+//
+// Everything is written through the program's own domain (the database object and the data root's
+// configuration writer), so the files are exactly what the program itself writes.
+#pragma once
+
+#include <cstdint>
+
+#include "domain/database/measdb.h"
+
+// One node of a sample tree, in depth-first order: a location (group, machine, point) or a measurement
+// type below the last point.
+struct structSampleNode {
+  int32_t depth;       // 0 for the top locations; one more for each level below
+  int32_t typeCode;    // -1 for a location, else the measurement type code 0..17
+  int32_t level;       // for a location: eLevelGroup, eLevelMachine or eLevelPoint
+  const char* name;    // the location's name, or the measurement type's own name (may be "")
+  uint8_t firstParam;  // parameter byte 0 of a measurement type over its defaults (0xFF: keep them)
+};
+
+// The route tree of the sample folder: two plants with machines, points and measurement types the model
+// 613 takes.
+extern const structSampleNode g_SampleRoutes[];
+extern const int32_t g_SampleRouteCount;
+
+// Results of the sample writers.
+enum enumSampleWrite : int32_t {
+  eSampleDone = 1,
+  eSampleNoNodes = 0,
+  eSampleBadDepth = -1,      // a node lies more than one level below the one before it
+  eSampleWriteFailed = -2,   // a record could not be built or appended
+  eSampleOpenFailed = -3,    // the database could not be created or opened
+  eSampleNoRoot = -4,        // its property record could not be read
+  eSampleCloseFailed = -5,   // the database could not be written back
+  eSampleFolderFailed = -6,  // the folder could not be made or entered
+  eSampleConfigFailed = -7,  // the configuration file could not be written
+};
+
+// Appends the nodes below the chain of an open database (its current record changes). An
+// enumSampleWrite result.
+int32_t SampleTreeBuild(CRVXDbMea& database, int32_t chainId, const structSampleNode* nodes, int32_t count);
+
+// Creates the database file (its folder made when missing) with the nodes below both of its roots: the
+// measurement tree (property 0) and the route tree (property 1); the file is written back and closed.
+// An existing file is opened and added to. An enumSampleWrite result.
+int32_t SampleDatabaseWrite(const char* fileName, const structSampleNode* nodes, int32_t count);
+
+// Makes the folder when missing and, inside it, "Database\Routes.db" from the nodes (g_SampleRoutes for
+// null) and "TessraComm.cfg" listing it, with the COM port of both transfers. The working directory is
+// back as it was when the call returns. An enumSampleWrite result.
+int32_t SampleFolderWrite(const char* folder, int32_t port, const structSampleNode* nodes = nullptr,
+                          int32_t count = 0);
