@@ -101,14 +101,28 @@ bool PropertyIs(int32_t chainId, int32_t dataKind) {
   return chainId == 0 && dataKind <= 0;
 }
 
-// A set of int32 values in one open-addressed table (linear probing) that doubles when half full: no
-// allocation per value, so a walk over every record of a large file stays cheap.
+// A set of int32 values: a bit per value below a limit sized from the values expected (the engine
+// hands out record and chain ids one after the other, so those of a file lie close together), the
+// others in one open-addressed table (linear probing) that doubles when half full. No allocation per
+// value, and the bits of neighbouring ids share cache lines, so a walk over every record of a large
+// file stays cheap.
 class CIntSet {
  public:
   // Room for expected values before the table grows.
-  explicit CIntSet(size_t expected = 0) { TableMake(expected); }
+  explicit CIntSet(size_t expected = 0)
+      : m_dense((std::min<size_t>(expected, kDenseExpectedMax) * 8 + 4096) / 64),
+        m_denseLimit(static_cast<uint32_t>(m_dense.size() * 64)) {
+    TableMake(8);
+  }
   // true when value was not in the set (it is now).
   bool Insert(int32_t value) {
+    if (static_cast<uint32_t>(value) < m_denseLimit) {
+      uint64_t& word = m_dense[static_cast<uint32_t>(value) >> 6];
+      const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(value) & 63);
+      if (word & bit) return false;
+      word |= bit;
+      return true;
+    }
     if (value == kFree) return !std::exchange(m_hasFree, true);
     if (2 * (m_count + 1) > m_slots.size()) TableMake(2 * (m_count + 1));
     size_t at = Home(value);
@@ -121,6 +135,9 @@ class CIntSet {
     return true;
   }
   bool Contains(int32_t value) const {
+    if (static_cast<uint32_t>(value) < m_denseLimit) {
+      return (m_dense[static_cast<uint32_t>(value) >> 6] >> (static_cast<uint32_t>(value) & 63)) & 1;
+    }
     if (value == kFree) return m_hasFree;
     for (size_t at = Home(value); m_slots[at] != kFree; at = (at + 1) & m_mask) {
       if (m_slots[at] == value) return true;
@@ -130,6 +147,10 @@ class CIntSet {
 
  private:
   static constexpr int32_t kFree = INT32_MIN;  // marks a free slot; the value itself is kept apart
+  // The bits cover 8 values per value expected (ids freed by removals leave gaps), up to 2^28 values.
+  static constexpr size_t kDenseExpectedMax = size_t{1} << 25;
+  std::vector<uint64_t> m_dense;
+  uint32_t m_denseLimit;
   std::vector<int32_t> m_slots;
   size_t m_mask = 0;
   int m_bits = 0;
@@ -464,14 +485,13 @@ bool CTreeMend::Walk(int32_t chain, int32_t parent, int32_t only) {
         if (m_records[a].flags & kRecordFlagRemoved) return false;
       }
     }
-    if (m_walked.Contains(r.ownChainId)) {
+    if (!m_walked.Insert(r.ownChainId)) {
       // Corruption: the own chain was reached already (a cycle, a chain owned twice, a record owning
       // the chain it stands in): the record loses it.
       if (!m_mend) return false;
       ChainlessSet(i, true);
       continue;
     }
-    m_walked.Insert(r.ownChainId);
     stack.push_back({r.ownChainId, i, 0, Members(r.ownChainId)});
   }
   return true;
