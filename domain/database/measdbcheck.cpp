@@ -35,9 +35,11 @@ struct structImageRecord {
   uint16_t appBits = 0;
 };
 
-// Collects the records of the image in file order; false when one is damaged.
-bool ImageRecordsCollect(const CBuffer* image, std::vector<structImageRecord>& out) {
+// Collects the records of the image in file order (room made for expected records first); false when
+// one is damaged.
+bool ImageRecordsCollect(const CBuffer* image, std::vector<structImageRecord>& out, size_t expected = 0) {
   out.clear();
+  out.reserve(expected);
   int32_t p = 0;
   while (p < image->used) {
     const int32_t rest = image->used - p;
@@ -269,6 +271,7 @@ class CTreeMend {
   std::unordered_map<int32_t, std::vector<int32_t>> m_members;
   std::unordered_map<int32_t, std::vector<int32_t>> m_owners;
   CIntSet m_walked;                   // chains reached (or claimed by a property record)
+  CIntSet m_held;                     // chains that m_members lists records of
   const std::vector<int32_t> m_none;  // the records of a chain that has none
   std::vector<int32_t> m_parent;      // the record each was reached through; -1 for chain 0
   std::vector<int32_t> m_depth;       // the depth of the chain each stands in (chain 0: 1)
@@ -310,6 +313,7 @@ class CTreeMend {
 
 void CTreeMend::ChainSet(int32_t i, int32_t chain) {
   m_members[chain].push_back(i);
+  m_held.Insert(chain);
   m_records[i].chainId = chain;
   L::FieldSet(Header(i), L::kOffChainId, chain);
   ++m_changes;
@@ -339,6 +343,8 @@ int32_t CTreeMend::ChainFresh() {
 }
 
 const std::vector<int32_t>* CTreeMend::Members(int32_t chain) const {
+  // Most chains hold no record (every measurement owns an empty one): those are not looked up.
+  if (!m_held.Contains(chain)) return &m_none;
   auto it = m_members.find(chain);
   return it == m_members.end() ? &m_none : &it->second;
 }
@@ -350,9 +356,18 @@ bool CTreeMend::Build() {
   if (n == 0) return false;
   // The walk checks the chains of every record once; the owners and the ids in use serve the mend.
   m_walked = CIntSet(static_cast<size_t>(n) + 2);
+  m_held = CIntSet(static_cast<size_t>(n) + 2);
+  std::vector<int32_t>* last = nullptr;  // the records of the chain of the record before
+  int32_t lastChain = 0;
   for (int32_t i = 0; i < n; ++i) {
     const structImageRecord& r = m_records[i];
-    m_members[r.chainId].push_back(i);
+    // Records of one chain mostly follow each other in the file.
+    if (!last || r.chainId != lastChain) {
+      last = &m_members[r.chainId];
+      lastChain = r.chainId;
+      m_held.Insert(lastChain);
+    }
+    last->push_back(i);
     if (!m_mend) continue;
     m_chains.Use(r.chainId);
     m_chains.Use(r.ownChainId);
@@ -1208,7 +1223,9 @@ int32_t CRVXDbMea::StructureSound() {
   CBuffer* image = MemoryImage(file);
   if (!image) return -1;
   std::vector<structImageRecord> records;
-  if (!ImageRecordsCollect(image, records) || records.empty()) return 0;
+  // The statistics of the open counted the records just before.
+  const size_t expected = static_cast<size_t>(std::max(stat.counters[eStatAll], 0));
+  if (!ImageRecordsCollect(image, records, expected) || records.empty()) return 0;
   for (const structImageRecord& r : records) {
     // Corruption: a negative record id (the index leaves the record out), or one above kIdsHighest (but
     // on a property record).
