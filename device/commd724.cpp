@@ -1,6 +1,12 @@
 #include "device/commd724.h"
 
+#include "device/communication.h"
+#include "device/transferjob.h"
 #include "domain/codes/codes.h"
+#include "domain/database/meatypes.h"
+#include "domain/dataroot/dataroot.h"
+#include "domain/files/backup.h"
+#include "foundation/base/text.h"
 
 namespace {
 
@@ -107,4 +113,109 @@ int32_t CRVXCommD724::MeasurementDeviceKind() const {
   if (versionMajor == 3) return eDeviceKind724V30;
   if (versionMinor == 3) return eDeviceKind724V43;
   return eDeviceKind724V41;
+}
+
+// --- The measurement read job ---
+
+int32_t CRVXCommD724::MeaExecute(const structNodeKey* key, const CRecordLocation* location, int32_t create) {
+  if (!manager || !key || !location) return eJobNotStarted;
+  return IdleJobStart(manager->HostGet(), &CRVXCommD724::MeaExecuteIdle, &job, [&]() {
+    job = structJob();
+    job.device = this;
+    job.key = *key;
+    job.location = *location;
+    job.create = create;
+  });
+}
+
+int32_t CRVXCommD724::RecordKindMap(int32_t t) {
+  uint8_t param = 0;
+  const int32_t code = KindFromBlock(t, &param);
+  if (code == kMeaTypeNone) return kMeaTypeNone;
+  // The blocks as the type's own size, as the database reads them back.
+  const int32_t alerts = AlertLimitsSize(code);
+  typeWork.alertLimits.used = 0;
+  if (alerts > 0 && !typeWork.alertLimits.BufferReset(alerts, alerts)) return kMeaTypeNone;
+  const int32_t size = TypeParamsSize(code);
+  typeWork.typeParams.used = 0;
+  if (size > 0) {
+    if (!typeWork.typeParams.BufferReset(size, size)) return kMeaTypeNone;
+    typeWork.typeParams.data[0] = param;
+  }
+  return code;
+}
+
+int32_t CRVXCommD724::MeaRecordStore(uint8_t number, CRVXDbMea& database, int32_t targetChain,
+                                     int32_t create) {
+  if (MemoryBlockRead(number, nullptr) == 0) return eStore724Failed;
+  const int32_t t = RecordTypeGet();
+  typeWork.Clear();
+  const int32_t code = RecordKindMap(t);
+  if (code == kMeaTypeNone) return versionMajor == 3 ? eStore724Skipped : eStore724Failed;
+  typeWork.typeCode = static_cast<uint16_t>(code);
+  // The point is found by the identity the block names (trailing blanks do not count).
+  locationWork.Clear();
+  locationWork.signature.TextSet(IdentityCopy().text);
+  locationWork.signature.TextConvert(eTextConvertTrimTrailing);
+  const int32_t found = database.LocationFind(locationWork, targetChain, CRVXDbMea::eFieldSignature,
+                                              kRecordFlagRemoved, 0, 1, kUserBitGroup);
+  if (found < 0) return eStore724WriteFailed;
+  if (found == 0) {
+    if (!create) return eStore724NoPoint;
+    locationWork.level = eLevelPoint;
+    if (TransmittedLocationAppend(database, locationWork, targetChain) < 1) return eStore724WriteFailed;
+  }
+  const int32_t pointChain = database.location.ownChainId;
+  if (database.PointFindSame(typeWork, pointChain) < 1 &&
+      TransmittedPointAppend(database, typeWork, pointChain) < 1) {
+    return eStore724WriteFailed;
+  }
+  const int32_t typeChain = database.location.ownChainId;
+  measurementWork.Clear();
+  measurementWork.deviceType = static_cast<uint16_t>(MeasurementDeviceKind());
+  measurementWork.deviceKind = static_cast<uint16_t>(t);
+  if (!measurementWork.raw.BufferReset(block->used, block->used)) return eStore724WriteFailed;
+  measurementWork.raw.BytesWrite(0, block->used, block->data, -1);
+  CRVXCommunication::MeasurementStamp(measurementWork);
+  if (TransmittedMeasurementAppend(database, measurementWork, typeChain) < 1) return eStore724WriteFailed;
+  return eStore724Done;
+}
+
+int CRVXCommD724::MeaExecuteIdle(void* argument) {
+  structJob* request = nullptr;
+  CRVXCommD724* device = JobDeviceGet<CRVXCommD724>(argument, &request);
+  if (!device) return 0;
+  CRVXCommunication* manager = device->manager;
+  CRVXTransferHost* host = manager->HostGet();
+  int32_t& result = device->jobResult;
+  const uint16_t index = request->key.database;
+  CRVXDbMea* database = host->DatabaseGet(index);
+  CTransmissionGuard guard;
+  result = TransmissionBegin(host, index, guard, eJob724NoTarget, eJob724Backup);
+  if (result < 1) return 0;
+  request->targetChain = request->location.ownChainId;
+  const char* title = TransferText(eTextReadingMeasurements);
+  CStr text(kProgressTextSize);
+  text.Format("\n%s...\n\n", title);
+  host->ProgressShow(text.text);
+  if (device->PortOpen(manager->measurementPort, 4800) < 1 || device->DeviceConnect() < 1) {
+    result = eJob724Port;
+  } else {
+    request->count = device->MeaCountRead();
+    if (request->count == 0) result = eJob724Empty;
+    for (int32_t i = 1; result == eJob724Done && i <= request->count; ++i) {
+      request->index = static_cast<uint8_t>(i - 1);
+      text.Format("\n%s...\n\n%s: %i / %i", title, TransferText(eTextMeasurement), static_cast<int>(i),
+                  static_cast<int>(request->count));
+      host->ProgressShow(text.text);
+      if (host->ProgressCancelled()) {
+        result = eJob724Cancelled;
+      } else if (device->MeaRecordStore(request->index, *database, request->targetChain, request->create) <
+                 1) {
+        result = eJob724Block;
+      }
+    }
+  }
+  TransmissionEnd(*manager, *device, guard, index, result);
+  return 0;
 }

@@ -68,6 +68,15 @@ class CCommPort : public CComm {
   // Read interval 0, read multiplier 100 ms per byte, read constant `constant` ms; the write values
   // stay as they are; then applies the record. 1 done, 0 failed.
   int32_t ReadTimeoutSet(uint32_t constant);
+  // Reads and drops whatever the collector still sends (a late reply, stray bytes) until the line has
+  // been quiet for quietMs, but never more than kDrainBytesMax bytes; the time-out record is put back
+  // and applied again afterwards. The number of bytes dropped; 0 when the port is closed.
+  int32_t InputDrain(uint32_t quietMs = kDrainQuietMs);
+
+  // The quiet time that ends a drain: the collector itself drops a packet after a gap this long.
+  static constexpr uint32_t kDrainQuietMs = 300;
+  // The most bytes a drain takes off the line (a line that never falls quiet cannot hold it up).
+  static constexpr int32_t kDrainBytesMax = 4096;
 
   // The time-out record: what the port read at open and what the next TimeoutsApply applies.
   structCommTimeouts timeouts;

@@ -153,9 +153,14 @@ int32_t CRVXDevice50::MemoryAllocate(const structMemoryDetail& detail) {
   uint8_t cmd[3] = {0x60, 0, 0};
   U16Put(cmd + 1, detail.value);
   if (!command || !command->data) return eCommandNoBuffer;
-  if (port->ReadTimeoutSet(TimeoutSlowGet(detail.value)) < 1) return kTimeoutNotSet;
-  if (CommandSend(cmd, 3) < 1) return eCommandExchange;
+  if (port->ReadTimeoutSet(TimeoutSlowGet(detail.value)) < 1) {
+    TimeoutsDefaultSet();
+    return kTimeoutNotSet;
+  }
+  // The long wait ends with the exchange, also when the exchange failed.
+  const int32_t sent = CommandSend(cmd, 3);
   if (TimeoutsDefaultSet() < 1) return kTimeoutNotRestored;
+  if (sent < 1) return eCommandExchange;
   if (!result || !result->data || result->used < 1) return eCommandNoData;
   if (result->used != 1) return eCommandLength;
   if (result->data[0] != 0) return eCommandStatus;
@@ -304,9 +309,13 @@ int32_t CRVXDevice50::HeaderWrite(const structMachine& record, int32_t mode, uin
   if (CommandTextPut(this, 0, kTextPutNulEnded, kToDevice, record.name.text, head + 8) < 1) {
     return eHeaderWriteName;
   }
-  if (port->ReadTimeoutSet(TimeoutSlowGet(record.count)) < 1) return kTimeoutNotSet;
-  if (CommandExchange() < 1) return eHeaderWriteExchange;
+  if (port->ReadTimeoutSet(TimeoutSlowGet(record.count)) < 1) {
+    TimeoutsDefaultSet();
+    return kTimeoutNotSet;
+  }
+  const int32_t exchanged = CommandExchange();
   if (TimeoutsDefaultSet() < 1) return kTimeoutNotRestored;
+  if (exchanged < 1) return eHeaderWriteExchange;
   if (!result->data || result->used < 1) return eHeaderWriteNoData;
   if (result->used != 1) return eHeaderWriteLength;
   if (result->data[0] != 0) return eHeaderWriteStatus;
@@ -364,9 +373,15 @@ int32_t CRVXDevice50::MeasurementRecordWrite(const structMeasurement& record, in
     U16Put(p + 1, static_cast<uint16_t>(offset));
     std::memcpy(p + 3, rec + kBalancingHead + offset, static_cast<size_t>(n));
     command->used = n + 3;
-    if (PacketWriteInstalled(command) < 1) return eRecordWritePieceExchange;
+    if (PacketWriteInstalled(command) < 1) {
+      port->InputDrain();
+      return eRecordWritePieceExchange;
+    }
     port->Pause(kBalancingPieceWaitMs);
-    if (PacketReadInstalled(result) < 1) return eRecordWritePieceExchange;
+    if (PacketReadInstalled(result) < 1) {
+      port->InputDrain();
+      return eRecordWritePieceExchange;
+    }
     if (!result->data || result->used < 1) return eRecordWritePieceNoData;
     if (result->used != 1) return eRecordWritePieceLength;
     if (result->data[0] != 0) return eRecordWritePieceStatus;

@@ -171,8 +171,9 @@ class CRVXDevice50 : public CRVXDeviceProtocol {
   int32_t Memory(uint8_t area, structMemoryDetail* detail, CStr* report);
   // 'e' 0x14: status 0 or 2 is success (1); another status -3.
   int32_t MemoryErase();
-  // '`' value: room for value machines, read constant value x 10 ms while waiting. kTimeoutNotSet,
-  // kTimeoutNotRestored, -1 exchange, -2 no data, -3 length, -4 status.
+  // '`' value: room for value machines, read constant value x 10 ms while waiting (the default
+  // time-outs come back after the exchange, also a failed one). kTimeoutNotSet, kTimeoutNotRestored,
+  // -1 exchange, -2 no data, -3 length, -4 status.
   int32_t MemoryAllocate(const structMemoryDetail& detail);
   // '[' 0x14 code 0 with the area's code (0 -> 0, 1 -> 1, 10 -> 2): enumAreaContext.
   int32_t MemoryContextSet(uint8_t area);
@@ -187,7 +188,8 @@ class CRVXDevice50 : public CRVXDeviceProtocol {
   // 'X' index, then 'Y' offset for every piece still to come (enumMeasurementRead).
   int32_t MeasurementRecordRead(uint16_t index, structMeasurement* out);
   // Mode 0 'b' / 'c', mode 1 'j' 2 / 'k' 2, mode 2 'j' 0 / 'k' 0; then index, number, bytes 5 and 6,
-  // count, the name and 0; read constant count x 10 ms while waiting (enumHeaderWrite).
+  // count, the name and 0; read constant count x 10 ms while waiting, the default time-outs back after
+  // the exchange, also a failed one (enumHeaderWrite).
   int32_t MachineRecordWrite(const structMachine& record, int32_t mode);
   int32_t PointRecordWrite(const structPoint& record, int32_t mode);
   // Mode 0 'd', 1 'l' 2, 2 'l' 0; then index, rest and the record bytes; a balancing record ('D')

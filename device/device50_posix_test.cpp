@@ -511,6 +511,55 @@ TEST_P(EraseFaultTest, EachStepNamesItsFailure) {
   Start({GetParam().fault});
   EXPECT_EQ(device.MemoryEraseRun(), GetParam().result);
   EXPECT_EQ(Memory().areas[2].machines.size(), GetParam().machinesLeft);
+  // The erase's long wait ends with it, whichever step failed.
+  ASSERT_FALSE(port.applied.empty());
+  EXPECT_EQ(port.applied.back().readConstant, kTimeoutDefaultMs);
+}
+
+// The allocation and the record writes wait longer for their answer; a failed one puts the default
+// time-outs back, so the next command does not wait up to 20 seconds for a reply that never comes.
+TEST_F(Sim50Test, FailedSlowCommandsPutTheDefaultTimeoutsBack) {
+  Start({"`:noreply", "b:noreply", "c:noreply"});
+  ASSERT_EQ(device.Memory(kAreaNotepad, nullptr, nullptr), 1);
+  ASSERT_EQ(device.MemoryAccessOpen(), 1);
+  structMemoryDetail d;
+  d.value = 30;
+  port.applied.clear();
+  EXPECT_EQ(device.MemoryAllocate(d), eCommandExchange);
+  ASSERT_FALSE(port.applied.empty());
+  EXPECT_EQ(port.applied.front().readConstant, 300u);
+  EXPECT_EQ(port.applied.back().readConstant, kTimeoutDefaultMs);
+  CRVXDevice50::structMachine m;
+  m.name.TextSet("M");
+  m.count = 40;
+  port.applied.clear();
+  EXPECT_EQ(device.MachineRecordWrite(m, kWriteNew), eHeaderWriteExchange);
+  EXPECT_EQ(port.applied.front().readConstant, 400u);
+  EXPECT_EQ(port.applied.back().readConstant, kTimeoutDefaultMs);
+  port.applied.clear();
+  EXPECT_EQ(device.PointRecordWrite(m, kWriteNew), eHeaderWriteExchange);
+  EXPECT_EQ(port.applied.back().readConstant, kTimeoutDefaultMs);
+}
+
+// A reply that comes after the host gave up on it (within the quiet time of the drain) and stray bytes
+// behind a cut reply are drained from the line, so the next command reads its own reply.
+TEST_F(Sim50Test, LateRepliesAndStrayBytesAreDrainedAfterAFailedExchange) {
+  for (bool block : {true, false}) {
+    SCOPED_TRACE(block ? "block pair" : "handshake pair");
+    CSimInProcess line;
+    CSimPort linePort{line};
+    CRVXCommD613 collector{&linePort};
+    ASSERT_TRUE(SimStart(line, "613", FixtureText(), {"U@1:delay=350", "U@2:short,post=74008B"}));
+    ASSERT_EQ(collector.PortOpen(1, 4800), 1);
+    if (block) collector.PairBlockSet();
+    structMemoryDetail detail;
+    EXPECT_EQ(collector.Memory(kAreaRegular, &detail, nullptr), eCommandExchange);
+    EXPECT_EQ(collector.Memory(kAreaRegular, &detail, nullptr), eCommandExchange);
+    EXPECT_EQ(collector.Memory(kAreaRoute, &detail, nullptr), 1);
+    EXPECT_EQ(detail.area, kAreaRoute);
+    EXPECT_EQ(detail.value, 1);
+    EXPECT_EQ(collector.TransferEnd(), 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

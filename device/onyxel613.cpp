@@ -72,10 +72,17 @@ bool CRVXOnyxel613::MemoryInspectEnd(structMemoryInspect& block) {
 }
 
 int32_t CRVXOnyxel613::MemoryEraseRun() {
-  if (port->ReadTimeoutSet(kEraseTimeoutMs) < 1) return eEraseTimeout;
-  if (Memory(kAreaRoute, nullptr, nullptr) < 1) return eEraseArea;
-  if (MemoryAccessOpen() < 1) return eEraseAccess;
-  if (MemoryErase() < 1) return eEraseCommand;
-  if (TimeoutsDefaultSet() < 1) return eEraseRestore;
-  return eEraseDone;
+  int32_t r = eEraseDone;
+  if (port->ReadTimeoutSet(kEraseTimeoutMs) < 1) {
+    r = eEraseTimeout;
+  } else if (Memory(kAreaRoute, nullptr, nullptr) < 1) {
+    r = eEraseArea;
+  } else if (MemoryAccessOpen() < 1) {
+    r = eEraseAccess;
+  } else if (MemoryErase() < 1) {
+    r = eEraseCommand;
+  }
+  // The long wait of the erase never outlives it, whatever step failed.
+  if (TimeoutsDefaultSet() < 1 && r == eEraseDone) r = eEraseRestore;
+  return r;
 }

@@ -60,6 +60,7 @@ class CRVXOnyxel613 : public CRVXDevice50 {
   int32_t RecordsRead(structMemoryInspect& block);
   // Clears the block and sends 'R': true when that succeeded.
   bool MemoryInspectEnd(structMemoryInspect& block);
-  // Erases the route memory: read constant 33333 ms, 'U' 10, the access word, 'e', default time-outs.
+  // Erases the route memory: read constant 33333 ms, 'U' 10, the access word, 'e'; the default
+  // time-outs are put back after every step that ran, also after a failed one.
   int32_t MemoryEraseRun();
 };

@@ -129,33 +129,50 @@ int32_t CRVXDeviceProtocol::PacketWriteBlock(CBuffer* packet) {
   return n + 3;
 }
 
+namespace {
+
+// Reads the payload of a packet whose length byte came already, and its checksum, in one read.
+int32_t PacketBodyRead(CCommPort* port, CBuffer* packet, uint8_t length) {
+  const int32_t n = length + 1;
+  if (!packet->data) return ePacketReadNoData;
+  // The announced length decides how much is read, never more than the buffer holds: a smaller buffer
+  // is grown first (one byte more for the checksum).
+  if (packet->capacity < n + 1 && packet->SizeGrow(n + 1) < 1) return ePacketReadNoData;
+  packet->BufferReset(0, 0);
+  const int32_t got = port->BytesRead(n + 1, packet->data);
+  if (got < n) return ePacketReadShort;  // short payload
+  packet->used = n;
+  const uint8_t sum = packet->data[n];
+  packet->data[n] = 0;
+  // Checksum missing or wrong: the reply is damaged.
+  if (got != n + 1 || sum != CRVXDeviceProtocol::PacketChecksum(packet)) return ePacketReadChecksum;
+  return n;
+}
+
+}  // namespace
+
 int32_t CRVXDeviceProtocol::PacketRead(CBuffer* packet) {
   if (!packet) return ePacketReadNull;
   packet->used = 0;
   uint8_t length = 0;
   if (port->BytesRead(1, &length) != 1) return ePacketReadLength;
-  int32_t n = length + 1;
-  if (!packet->data) return ePacketReadNoData;
-  // The announced length decides how much is read, never more than the buffer holds: a smaller
-  // buffer is grown first.
-  if (packet->capacity < n && packet->SizeGrow(n) < 1) return ePacketReadNoData;
-  packet->BufferReset(0, 0);
-  if (port->BytesRead(n, packet->data) != n) return ePacketReadShort;  // short payload
-  packet->used = n;
-  uint8_t sum = 0;
-  // Checksum missing or wrong: the reply is damaged.
-  if (port->BytesRead(1, &sum) != 1 || sum != PacketChecksum(packet)) return ePacketReadChecksum;
-  lastReceived = packet;
-  return n;
+  const int32_t r = PacketBodyRead(port, packet, length);
+  if (r > 0) lastReceived = packet;
+  return r;
 }
 
 int32_t CRVXDeviceProtocol::PacketReadAcked(CBuffer* packet) {
   if (!packet) return ePacketReadNull;
   packet->used = 0;
-  uint8_t ack = 0;
-  if (port->BytesRead(1, &ack) != 1) return ePacketReadNoAck;
-  if (ack != kPacketAck) return ePacketReadWrongAck;
-  return PacketRead(packet);
+  // The acknowledge and the length byte in one read.
+  uint8_t head[2] = {0, 0};
+  const int32_t got = port->BytesRead(2, head);
+  if (got < 1) return ePacketReadNoAck;
+  if (head[0] != kPacketAck) return ePacketReadWrongAck;
+  if (got < 2) return ePacketReadLength;
+  const int32_t r = PacketBodyRead(port, packet, head[1]);
+  if (r > 0) lastReceived = packet;
+  return r;
 }
 
 void CRVXDeviceProtocol::PairHandshakeSet() {
@@ -182,8 +199,11 @@ int32_t CRVXDeviceProtocol::PacketReadInstalled(CBuffer* packet) {
 
 int32_t CRVXDeviceProtocol::CommandExchange() {
   int32_t r = PacketWriteInstalled(command);
-  if (r < 1) return r;
-  return PacketReadInstalled(result);
+  if (r > 0) r = PacketReadInstalled(result);
+  // What the collector still sends after a failed exchange (a late or cut reply, stray bytes) would be
+  // taken for the reply of the next command: the line is emptied first.
+  if (r < 1) port->InputDrain();
+  return r;
 }
 
 int32_t CRVXDeviceProtocol::CommandSend(const uint8_t* bytes, int32_t count) {

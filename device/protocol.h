@@ -157,7 +157,8 @@ class CRVXDeviceProtocol : public CRVXDevice {
 
   // One exchange: the packet writer with the command buffer, then the packet reader with the result
   // buffer. The reader's result (the reply's length) on success; the writer's or reader's result (below
-  // 1) on failure.
+  // 1) on failure, after the line has been drained (CCommPort::InputDrain) of what the collector may
+  // still send.
   int32_t CommandExchange();
   // Puts count bytes at the start of the command buffer (used = count) and exchanges them: the reader's
   // result, or below 1 as CommandExchange; kCommandNoBuffer when there is no command buffer or it is too

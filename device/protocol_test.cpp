@@ -102,10 +102,16 @@ TEST_F(ProtocolTest, HandshakeWriteRefusesOverlongPacketBeforeSending) {
   EXPECT_EQ(port.written[1], 0xFF);
 }
 
-TEST_F(ProtocolTest, ReadTakesLengthPayloadChecksumAsSeparateReads) {
+// Two reads a reply: the length byte (with the acknowledge before it in the block pair), then the
+// payload with its checksum, so that a reply costs the host two waits for the line.
+TEST_F(ProtocolTest, ReadTakesTheLengthThenPayloadAndChecksumTogether) {
   port.Feed({0x02, 0x00, 0x64, 0x00, 0xA1});
   EXPECT_EQ(device.PacketRead(device.result), 3);
-  EXPECT_EQ((std::vector<int32_t>{1, 3, 1}), port.reads);
+  EXPECT_EQ((std::vector<int32_t>{1, 4}), port.reads);
+  port.reads.clear();
+  port.Feed({0x8B, 0x02, 0x00, 0x64, 0x00, 0xA1});
+  EXPECT_EQ(device.PacketReadAcked(device.result), 3);
+  EXPECT_EQ((std::vector<int32_t>{2, 4}), port.reads);
   EXPECT_EQ(device.result->data[1], 0x64);
   EXPECT_EQ(device.lastReceived, device.result);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the COM port tests of the collector link under Wine, one case per simulator start:
-#   serialpty_fixture.sh TEST_EXE COLLECTOR_SIM DATA_DIR
+#   serialpty_fixture.sh TEST_EXE COLLECTOR_SIM DATA_DIR [SUITE]
+# SUITE "link" (the default) runs the cases of the link program, "transfer" those of the transfers.
 # For every case: a fresh collector simulator on a new pseudo-terminal with the case's profile (and
 # memory), the slave linked as $WINEPREFIX/dosdevices/comN, the test program run under Wine with a
 # filter for the case, then the simulator stopped by its PID. Nothing is taken from an earlier run.
@@ -11,6 +12,7 @@ set -u
 exe=$1
 sim=$2
 data=$3
+suite=${4:-link}
 : "${WINEPREFIX:?WINEPREFIX is not set (scripts/lib/wine.sh wine_start)}"
 [ -f "$exe" ] || { echo "no test program $exe" >&2; exit 1; }
 [ -x "$sim" ] || { echo "no collector simulator $sim" >&2; exit 1; }
@@ -39,6 +41,8 @@ failed=0
 passed=0
 
 # run_case NAME FILTER PROFILE COM [simulator options...]
+# With DUMP_EXPECT set to a file of the data directory, the simulator's memory dump at its exit must
+# equal that file (comments, blank lines and the clock line left out of both).
 run_case() {
   local name=$1 filter=$2 profile=$3 com=$4
   shift 4
@@ -46,7 +50,15 @@ run_case() {
   mkdir -p "$dir"
   link="$WINEPREFIX/dosdevices/com$com"
   rm -f "$link"
-  "$sim" -p "$profile" -l "$dir/sim.log" -s "$dir/slave" --link "$link" "$@" >"$dir/sim.out" 2>&1 &
+  # The case learns the name of its memory fixture and its fault rules.
+  local fixture="" fault="" a prev=""
+  for a in "$@"; do
+    [ "$prev" = "-f" ] && fixture=$(basename "$a")
+    [ "$prev" = "-F" ] && fault="$fault $a"
+    prev=$a
+  done
+  "$sim" -p "$profile" -l "$dir/sim.log" -s "$dir/slave" --link "$link" -d "$dir/dump.txt" "$@" \
+    >"$dir/sim.out" 2>&1 &
   sim_pid=$!
   local i
   for i in $(seq 1 100); do
@@ -63,10 +75,20 @@ run_case() {
   fi
   local args=("--gtest_filter=$filter")
   [ -n "$xml_dir" ] && args+=("--gtest_output=xml:$xml_dir$program-$name.xml")
-  KD_TEST_COM=$com KD_SIM_PROFILE=$profile KD_SIM_LOG="Z:$dir/sim.log" \
-    wine "$exe" "${args[@]}" </dev/null >"$dir/test.out" 2>&1
+  KD_TEST_COM=$com KD_SIM_PROFILE=$profile KD_SIM_LOG="Z:$dir/sim.log" KD_SIM_FIXTURE=$fixture \
+    KD_SIM_FAULT=$fault wine "$exe" "${args[@]}" </dev/null >"$dir/test.out" 2>&1
   local rc=$?
   cleanup
+  if [ $rc -eq 0 ] && [ -n "${DUMP_EXPECT:-}" ]; then
+    local strip='/^[[:space:]]*#/d; /^[[:space:]]*$/d; /^clock /d; s/[[:space:]]*#.*$//'
+    # KD_DUMP_SAVE_DIR keeps the dumps (to write the expected files anew after a deliberate change).
+    [ -n "${KD_DUMP_SAVE_DIR:-}" ] && cp "$dir/dump.txt" "$KD_DUMP_SAVE_DIR/$DUMP_EXPECT"
+    if ! diff <(sed -e "$strip" "$dir/dump.txt") <(sed -e "$strip" "$data/$DUMP_EXPECT") >"$dir/dump.diff"; then
+      echo "---- case $name: the collector's memory differs from $DUMP_EXPECT:"
+      cat "$dir/dump.diff"
+      rc=1
+    fi
+  fi
   if [ $rc -ne 0 ]; then
     failed=$((failed + 1))
     echo "---- case $name ($profile on COM$com) failed:"
@@ -79,6 +101,40 @@ run_case() {
     echo "case $name ($profile on COM$com): passed"
   fi
 }
+
+if [ "$suite" = transfer ]; then
+  # The transfers through the communication manager, on COM ports of their own so that they may run
+  # beside the link cases.
+  for p in 724-4.1 2860-2.1 2860-2.2 724-4.3 613 724-3.0 kr480 unknown-4.2 unknown-6.0 short comma silent; do
+    run_case "detect-$p" TransferPty.DetectionNamesTheModel "$p" 7
+  done
+  for p in 724-4.1 724-4.3; do
+    run_case "read-$p" TransferPty.EveryReadModeOfTheModel "$p" 7 -f "$data/transfer724.txt"
+  done
+  run_case read-724-3.0 TransferPty.EveryReadModeOfTheModel 724-3.0 7 -f "$data/transfer724_30.txt"
+  for p in 2860-2.1 2860-2.2; do
+    run_case "read-$p" TransferPty.EveryReadModeOfTheModel "$p" 7 -f "$data/transfer2860.txt"
+  done
+  for p in 613 613-99 kr480; do
+    run_case "read-$p" TransferPty.EveryReadModeOfTheModel "$p" 14 -f "$data/transfer613.txt"
+  done
+  DUMP_EXPECT=route2860_21_dump.txt run_case route-2860-2.1 TransferPty.RouteWriteThenReadRoundTrips 2860-2.1 7
+  DUMP_EXPECT=route2860_22_dump.txt run_case route-2860-2.2 TransferPty.RouteWriteThenReadRoundTrips 2860-2.2 7
+  for p in 613 kr480; do
+    DUMP_EXPECT=route613_dump.txt run_case "route-$p" TransferPty.RouteWriteThenReadRoundTrips "$p" 7 \
+      -f "$data/transfer613.txt"
+  done
+  for f in balancing_empty balancing_first balancing_other; do
+    run_case "$f" TransferPty.BalancingResultBecomesTheFirstMeasurement 613 7 -f "$data/$f.txt"
+  done
+  run_case read-fault TransferPty.AFailedReadEndsTheWalkAndLeavesTheDatabase 613 7 -f "$data/transfer613.txt" \
+    -F "X@2:noreply"
+  run_case read-cancel TransferPty.AFailedReadEndsTheWalkAndLeavesTheDatabase 613 7 -f "$data/transfer613.txt"
+  run_case ui-cancel TransferPty.TheUserCancelsThroughTheProgressDialog 613 7 -f "$data/transfer613.txt"
+  echo "$passed cases passed, $failed failed"
+  [ $failed -eq 0 ]
+  exit
+fi
 
 detect=SerialPtyTest.VersionQueryMapsProfileToKindAndName
 for p in 724-4.1 2860-2.1 2860-2.2 724-4.3 613 724-3.0 kr480 unknown-4.2 unknown-6.0 short comma silent; do

@@ -1,9 +1,5 @@
-// The collector link through a real COM port: the collector simulator serves the master side of a
-// pseudo-terminal whose slave the test fixture (serialpty_fixture.sh) links as a COM port of the Wine
-// prefix. The fixture runs one case per simulator start and tells the case through the environment:
-//   KD_TEST_COM     the COM port number
-//   KD_SIM_PROFILE  the simulator's profile
-//   KD_SIM_LOG      the simulator's exchange log (a path this program can open)
+// The collector link through a real COM port (serialpty_testutil.h): detection, the packet pairs, the
+// speed switch, the memory walk and the memories of every model.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,18 +13,13 @@
 #include "device/commd613.h"
 #include "device/commd724.h"
 #include "device/serialport_win.h"
+#include "device/serialpty_testutil.h"
 
 namespace {
 
-int32_t PortNumberGet() {
-  const char* s = std::getenv("KD_TEST_COM");
-  return s ? std::atoi(s) : 0;
-}
-
-std::string ProfileGet() {
-  const char* s = std::getenv("KD_SIM_PROFILE");
-  return s ? s : "";
-}
+using serialpty::LogLines;
+using serialpty::PortNumberGet;
+using serialpty::ProfileGet;
 
 // One exchange line of the simulator's log.
 struct structLogExchange {
@@ -37,18 +28,6 @@ struct structLogExchange {
   unsigned hostSpeed = 0;
   unsigned deviceSpeed = 0;
 };
-
-// The lines of the simulator's log.
-std::vector<std::string> LogLines() {
-  std::vector<std::string> out;
-  const char* path = std::getenv("KD_SIM_LOG");
-  FILE* f = path ? std::fopen(path, "r") : nullptr;
-  if (!f) return out;
-  char line[4096];
-  while (std::fgets(line, sizeof line, f)) out.push_back(line);
-  std::fclose(f);
-  return out;
-}
 
 std::vector<structLogExchange> LogRead() {
   std::vector<structLogExchange> out;

@@ -1,15 +1,25 @@
-// Transfer times of the model 724 and 2860 memory reads and of a 2860 route write against the collector
-// simulator with line timing (every byte takes its time at 4800 baud), in process. Prints per run the
-// time, the bytes on the line both ways and what they would take at the line rate alone.
+// Transfer times against the collector simulator with line timing (every byte takes its time at the
+// line rate), in process:
+// - the model 724 and 2860 memory reads and a 2860 route write, command by command at 4800 baud: the
+//   time, the bytes on the line both ways and what they would take at the line rate alone;
+// - the transfer jobs over a few hundred records (a 613 read at 57600 baud, a 613 route write at
+//   38400, a 2860 read at 4800): the time against the bytes on the wire at the rate of each exchange
+//   plus the pauses the protocol prescribes, and the ratio of the two.
 //   kd_device_transfer_bench [TESTDATA_DIR]
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "device/commd2860.h"
+#include "device/commd613.h"
 #include "device/commd724.h"
+#include "device/communication.h"
 #include "device/simport_testutil.h"
+#include "domain/dataroot/dataroot.h"
+#include "foundation/os/application.h"
 #include "tools/collector-sim/sim_fixture.h"
 
 namespace {
@@ -109,6 +119,187 @@ bool Write2860(CRVXCommD2860& device) {
   return true;
 }
 
+// --- The jobs ---
+
+// An application object holding only the idle-job slot, and a data root without screens.
+class CBenchApplication : public CApplication {
+ public:
+  int32_t ApplicationInit() override { return 1; }
+  int32_t ApplicationRun() override { return 0; }
+  int32_t MessagesProcess() override { return 1; }
+  int32_t ApplicationExit() override { return 1; }
+  structIdleJob* IdleJobGet() override { return &slot; }
+  structIdleJob slot;
+};
+class CBenchRoot : public CRVXMain {
+ public:
+  CRVXAppInterface* AppGet() override { return nullptr; }
+};
+
+struct structJobRun {
+  const char* name;
+  double seconds = -1;
+  size_t records = 0;
+  double wire = 0;    // seconds the bytes take at the rate of each exchange
+  double pauses = 0;  // seconds of the pauses the protocol prescribes
+};
+
+// A 613 memory of machines x points x records overall measurements ('A', 30 bytes).
+std::string Memory613(int32_t machines, int32_t points, int32_t records) {
+  std::string text = "access-word \"Rarara\"\narea 0\n";
+  for (int32_t m = 0; m < machines; ++m) {
+    text += "machine " + std::to_string(m + 1) + " \"Machine " + std::to_string(m + 1) + "\"\n";
+    for (int32_t p = 0; p < points; ++p) {
+      text += "  point " + std::to_string(p + 1) + " \"Point " + std::to_string(p + 1) + "\"\n";
+      for (int32_t r = 0; r < records; ++r) text += "    record A variant=01 body=0002 size=30\n";
+    }
+  }
+  return text;
+}
+
+// A 2860 regular memory of machines x points, each point with data of the mask bits 1, 4 and 8.
+std::string Memory2860(int32_t machines, int32_t points) {
+  std::string text = "area regular\n";
+  for (int32_t m = 0; m < machines; ++m) {
+    text += "machine " + std::to_string(m) + " \"Machine " + std::to_string(m + 1) + "\"\n";
+    for (int32_t p = 0; p < points; ++p) {
+      text += "  point " + std::to_string(p) + " \"P" + std::to_string(p + 1) + "\"\n";
+      for (int bit : {1, 4, 8}) text += "    data " + std::to_string(bit) + " size=17\n";
+    }
+  }
+  return text;
+}
+
+// Appends a location or a measurement type; its own chain (and the location's record id into *id).
+int32_t LocationPut(CRVXDbMea& db, int32_t chain, const std::string& name, int32_t level,
+                    int32_t* id = nullptr) {
+  CRVXDbMea::LocationStruct l;
+  l.name.TextSet(name.c_str());
+  l.level = level;
+  db.location.Clear();
+  db.LocationWrite(l);
+  db.LocationAppend(chain);
+  if (id) *id = db.location.recordId;
+  return db.location.ownChainId;
+}
+void TypePut(CRVXDbMea& db, int32_t chain, int32_t code, uint8_t param) {
+  CRVXDbMea::PointStruct p;
+  p.typeCode = static_cast<uint16_t>(code);
+  const int32_t size = TypeParamsSize(code);
+  p.typeParams.BufferReset(size > 0 ? size : 1, size);
+  if (size > 0) p.typeParams.data[0] = param;
+  db.location.Clear();
+  db.PointWrite(p);
+  db.PointAppend(chain);
+}
+
+// Runs one job against the simulator with the memory and returns its figures. start installs the job
+// on the manager's transfer objects; records counts what was transferred.
+template <class TStart>
+structJobRun JobMeasure(const char* name, const char* profile, const std::string& memory, TStart start,
+                        size_t records) {
+  structJobRun run;
+  run.name = name;
+  run.records = records;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kd_jobs_bench_" + std::to_string(rand()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  {
+    CSimInProcess sim;
+    CSimPort port{sim};
+    CBenchApplication app;
+    CBenchRoot root;
+    CRVXTransferHost host(&root);
+    CRVXCommunication manager(root);
+    manager.PortShare(&port);
+    manager.HostSet(&host);
+    manager.measurementPort = manager.routePort = 1;
+    uint16_t index = 0;
+    root.DatabaseAdd("bench.db", -1, &index);
+    CRVXDbMea* db = root.DatabaseGet(index);
+    structSimOptions o;
+    o.lineTiming = true;
+    o.ackProbeMs = 0;
+    sim.Device().OptionsSet(o);
+    if (db && db->DatabaseOpenCheck() > 0 && SimStart(sim, profile, memory) && start(manager, *db, index)) {
+      sim.Device().ExchangesClear();
+      port.pauses.clear();
+      const auto begin = std::chrono::steady_clock::now();
+      const int r = app.slot.function ? app.slot.function(app.slot.argument) : 1;
+      const auto end = std::chrono::steady_clock::now();
+      if (r < 1 && host.DatabaseCheck(index) > 0) {
+        run.seconds = std::chrono::duration<double>(end - begin).count();
+        for (const structSimExchange& e : sim.Device().ExchangesGet()) {
+          const double rate = e.hostSpeed ? e.hostSpeed : 4800.0;
+          run.wire += static_cast<double>(1 + e.request.size() + e.sent.size()) * 10.0 / rate;
+        }
+        run.pauses = std::accumulate(port.pauses.begin(), port.pauses.end(), 0) / 1000.0;
+      }
+    }
+    if (run.seconds < 0) std::fprintf(stderr, "%s: the job failed\n", name);
+  }
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(dir);
+  return run;
+}
+
+CRecordLocation RootOf(CRVXDbMea& db) {
+  CRecordLocation l = *db.HeaderRecordGet(0);
+  return l;
+}
+
+structNodeKey KeyOf(uint16_t index, int32_t recordId, uint16_t tree) {
+  structNodeKey k;
+  k.database = index;
+  k.tree = tree;
+  k.recordId = recordId;
+  return k;
+}
+
+std::vector<structJobRun> JobsMeasure() {
+  std::vector<structJobRun> runs;
+  runs.push_back(JobMeasure(
+      "613 read at 57600 (300 records)", "613", Memory613(10, 5, 6),
+      [](CRVXCommunication& m, CRVXDbMea& db, uint16_t index) {
+        const CRecordLocation root = RootOf(db);
+        const structNodeKey key = KeyOf(index, root.recordId, eTreeMeasurements);
+        return m.Device613Get()->MeaExecute(&root, &key, eReadToDatabase, g_TransmissionBufferName,
+                                            kMeaOptionRead) == eJobStarted;
+      },
+      300));
+  runs.push_back(JobMeasure(
+      "613 route write at 38400 (300 types)", "613", "access-word \"Rarara\"\n",
+      [](CRVXCommunication& m, CRVXDbMea& db, uint16_t index) {
+        int32_t siteId = 0;
+        const int32_t site = LocationPut(db, 1, "Site", eLevelGroup, &siteId);
+        const int32_t codes[] = {kMeaTypeAcceleration, kMeaTypeVelocity, kMeaTypeDisplacement,
+                                 kMeaTypeTemperature,  kMeaTypeSpeed,    kMeaTypeFFT};
+        for (int32_t i = 0; i < 5; ++i) {
+          const int32_t machine = LocationPut(db, site, "Machine " + std::to_string(i + 1), eLevelMachine);
+          for (int32_t p = 0; p < 10; ++p) {
+            const int32_t point = LocationPut(db, machine, "Point " + std::to_string(p + 1), eLevelPoint);
+            for (int32_t code : codes) TypePut(db, point, code, 1);
+          }
+        }
+        db.RecordReadFound(siteId, eSelectRecordId);
+        const CRecordLocation node = db.location;
+        const structNodeKey key = KeyOf(index, node.recordId, eTreeRoutes);
+        return m.Device613Get()->RouteExecute(&node, &key, kRouteWrite) == eJobStarted;
+      },
+      300));
+  runs.push_back(JobMeasure(
+      "2860 read at 4800 (300 records)", "2860-2.2", Memory2860(20, 5),
+      [](CRVXCommunication& m, CRVXDbMea& db, uint16_t index) {
+        const CRecordLocation root = RootOf(db);
+        const structNodeKey key = KeyOf(index, root.recordId, eTreeMeasurements);
+        return m.Device2860Get()->MeaExecute(&key, &root, 1) == eJobStarted;
+      },
+      300));
+  return runs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,6 +323,16 @@ int main(int argc, char** argv) {
     }
     std::printf("%-42s %10.2f %10zu %10zu %12.2f\n", r.name, r.seconds, r.exchanges, r.bytes,
                 static_cast<double>(r.bytes) * 10.0 / 4800.0);
+  }
+  std::printf("\n%-40s %10s %10s %10s %10s %8s\n", "transfer job", "records", "seconds", "wire s", "pauses s",
+              "ratio");
+  for (const structJobRun& r : JobsMeasure()) {
+    if (r.seconds < 0) {
+      failed = true;
+      continue;
+    }
+    std::printf("%-40s %10zu %10.2f %10.2f %10.2f %8.3f\n", r.name, r.records, r.seconds, r.wire, r.pauses,
+                r.seconds / (r.wire + r.pauses));
   }
   return failed ? 1 : 0;
 }

@@ -1,6 +1,8 @@
 // Native stand-in for the canvases' device side: there is no device context, so every canvas is
 // closed and every drawing refuses with its "no context" result. With a recorder installed
 // (drawrecord.h) canvases open with the recorder's metrics and their drawing is recorded instead.
+#include <string>
+
 #include "toolkit/canvas.h"
 #include "toolkit/draw.h"
 #include "toolkit/drawrecord.h"
@@ -70,12 +72,23 @@ int32_t CCanvas::ClipRemove() {
   return 1;
 }
 
-int32_t CCanvas::TextDraw(CIntRect* rectangle, int32_t flags, const char* text, int32_t length, CUIFont*,
+int32_t CCanvas::TextDraw(CIntRect* rectangle, int32_t flags, const char* text, int32_t length, CUIFont* font,
                           CIntRect* box) {
   if (!Recording(this)) return -1;
   if (!rectangle) return -6;
-  if (box) box->RectSet(rectangle);
-  DrawRecord(eDrawText, this, *rectangle, &foreground, 0, flags, text, length);
+  // Placed as the drawing layer places it: the text's size inside the rectangle by the alignment.
+  const std::string copy = TextTabsToBlanks(text, length);
+  CIntRect& r = *rectangle;
+  if (flags || r.IsEmpty() || box) {
+    structTextSize extent;
+    TextExtentGet(&extent, font, copy.c_str(), -1);
+    TextRectPlace(&r, flags, extent);
+    if (box) {
+      if ((flags & eTextBoxOnly) && !box->IsEmpty() && !box->Overlap(r)) return 0;
+      box->RectSet(&r);
+    }
+  }
+  DrawRecord(eDrawText, this, r, &foreground, 0, flags, copy.c_str(), -1);
   return 1;
 }
 
@@ -84,6 +97,7 @@ int32_t CCanvas::TextExtentGet(structTextSize* size, CUIFont* font, const char* 
   if (!Recording(this)) return -1;
   if (!size) return -3;
   *size = g_pDrawRecorder->TextMeasure(text, length, font);
+  TextExtentTurn(font, &size->width, &size->height);
   int32_t lines = 1;
   const int32_t n = TextLengthLimit(text, length < 0 ? -1 : length);
   for (int32_t i = 0; i < n; ++i) lines += text[i] == '\n';

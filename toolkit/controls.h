@@ -190,6 +190,8 @@ class CUIWinComboBox : public CUIWin {
   // The edit text into out (grown to its length + 1): 1; -2 the read failed; -1 out is null; 0 no
   // window.
   int32_t TextGet(CStr* out);
+  // The toolkit word of an id stays reachable beside it.
+  using CLocalityUI::TextGet;
 
   int32_t selected = -1;  // the index of the last selection from the list
 };

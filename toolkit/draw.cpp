@@ -58,6 +58,10 @@ int32_t CUIRectangle::FrameDraw(CCanvas* canvas, int32_t sides) {
   return CUIPen::FrameDraw(canvas, left, top, right, bottom, sides);
 }
 
+int32_t CUIEllipse::EllipseDraw(CCanvas* canvas) {
+  return CUIPen::EllipseDraw(canvas, left, top, right, bottom);
+}
+
 // --- Pictures ---
 
 int32_t CUIPicture::PictureLoad(const char* fileName) {
@@ -274,6 +278,38 @@ int32_t CUIFont::TextDrawAt(CCanvas* target, int32_t x, int32_t y, int32_t textF
   if (!text || !*text || !target) return 0;
   CIntRect r(x, y, x - 1, y - 1);
   return target->TextDraw(&r, textFlags, text, -1, this, nullptr);
+}
+
+// --- Text placement ---
+
+void TextRectPlace(CIntRect* rectangle, int32_t flags, const structTextSize& extent) {
+  if (!rectangle) return;
+  CIntRect& r = *rectangle;
+  const int32_t align = flags & eAlignCentre;
+  if (align) r.SizeAlign(extent.width, extent.height, align);
+  if (r.Width() < 1) r.WidthSet(extent.width);
+  if (r.Height() < 1) r.HeightSet(extent.height);
+}
+
+std::string TextTabsToBlanks(const char* text, int32_t length) {
+  if (!text || length == 0) return std::string();
+  size_t n = std::strlen(text);
+  if (length > 0 && static_cast<size_t>(length) < n) n = static_cast<size_t>(length);
+  std::string copy(text, n);
+  for (char& c : copy) {
+    if (c == '\t') c = ' ';
+  }
+  return copy;
+}
+
+void TextExtentTurn(const CUIFont* font, int32_t* w, int32_t* h) {
+  if (!font || !w || !h || std::fabs(font->angle) < kTolerance) return;
+  const double c = std::fabs(font->cosine);
+  const double s = std::fabs(font->sine);
+  const double tw = *w * c + *h * s;
+  const double th = *w * s + *h * c;
+  *w = static_cast<int32_t>(std::ceil(tw - 1e-9));
+  *h = static_cast<int32_t>(std::ceil(th - 1e-9));
 }
 
 int32_t CUIFont::TextExtentGet(CCanvas* target, const char* text, structTextSize* out) {

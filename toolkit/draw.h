@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/base/geometry.h"
 #include "foundation/base/str.h"
@@ -51,6 +52,10 @@ class CUIPen : public CColor, public COS {
   int32_t FrameDraw(CCanvas* canvas, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t sides);
   // The outline of the ellipse inscribed in the rectangle. 1; -2 failed; 0 no context.
   int32_t EllipseDraw(CCanvas* canvas, int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // Joined lines through the n points: every point but the last is drawn, as n - 1 lines each
+  // without its end pixel would draw them. 1 drawn (also for n below 2: nothing to draw); 0 no
+  // context; -1 failed.
+  int32_t PolylineDraw(CCanvas* canvas, const CIntPoint* points, int32_t n);
 
   // Holder of a heap pen {pen, 1}; {null, 1} when no memory was left. The pen belongs to the holder's
   // user (delete it).
@@ -82,6 +87,13 @@ class CUIRectangle : public CUIPen, public CIntRect {
   int32_t AreaFill(CCanvas* canvas, const CColor* colour);
   // Inverts the rectangle's pixels under the same conditions.
   int32_t AreaInvert(CCanvas* canvas);
+};
+
+// A rectangle whose pen draws the ellipse inscribed in it.
+class CUIEllipse : public CUIRectangle {
+ public:
+  // CUIPen::EllipseDraw with the rectangle's edges.
+  int32_t EllipseDraw(CCanvas* canvas);
 };
 
 // A bitmap in its own memory device context.
@@ -236,7 +248,8 @@ class CUIFont : public COS {
   // an empty text.
   int32_t TextDraw(CCanvas* canvas, const CIntRect& rectangle, int32_t flags, const char* text,
                    int32_t length, CIntRect* box);
-  // Draws text with its top-left corner at (x, y). 0 for an empty text.
+  // Draws text at the point (x, y): a rectangle of no size there, so that the alignment flags place
+  // the text around the point (centred on it, ending at it, standing above it). 0 for an empty text.
   int32_t TextDrawAt(CCanvas* canvas, int32_t x, int32_t y, int32_t flags, const char* text);
   // CCanvas::TextExtentGet with this font; an empty text gives {0, 0} and 0.
   int32_t TextExtentGet(CCanvas* canvas, const char* text, structTextSize* out);
@@ -257,6 +270,16 @@ class CUIFont : public COS {
   int32_t weight = 400;
   uint32_t flags = 0;
 };
+
+// Places a text of the extent in the rectangle as CCanvas::TextDraw does: with alignment bits the
+// rectangle takes the text's size placed inside it by those bits (an empty rectangle is so placed
+// around its corner: centred on it, ending at it); then an empty width or height becomes the text's.
+void TextRectPlace(CIntRect* rectangle, int32_t flags, const structTextSize& extent);
+// The first length characters of text (below 0: up to the NUL; never past it) with tabs as blanks:
+// drawing and measuring work on this copy, never on the caller's text.
+std::string TextTabsToBlanks(const char* text, int32_t length);
+// The extent w x h of a text block turned by the font's angle (unchanged for no font or angle 0).
+void TextExtentTurn(const CUIFont* font, int32_t* w, int32_t* h);
 
 // Number of native drawing objects (pens, brushes, fonts, bitmaps, regions, contexts) that the drawing
 // layer has made and not yet deleted; flat over balanced drawing.

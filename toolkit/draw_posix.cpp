@@ -8,7 +8,8 @@ struct structPenOSData {
   int32_t unused;
 };
 struct structPictureOSData {
-  int32_t unused;
+  int32_t made;   // 1 while a bitmap made on the recording back end is held
+  CColor colour;  // the colour it was filled with
 };
 struct structFontOSData {
   int32_t handle;  // 1 once made on the recording back end
@@ -33,9 +34,18 @@ int32_t CUIPen::PenCreate() {
 int32_t CUIPen::PenDelete() {
   return 1;
 }
-int32_t CUIPen::LineDraw(CCanvas* canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t) {
+int32_t CUIPen::LineDraw(CCanvas* canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t end) {
   if (!Open(canvas)) return 0;
-  return DrawRecord(eDrawLine, canvas, CIntRect(x1, y1, x2, y2), this, width, 0, nullptr, 0);
+  return DrawRecord(eDrawLine, canvas, CIntRect(x1, y1, x2, y2), this, width, end ? kDrawLineEndPixel : 0,
+                    nullptr, 0);
+}
+int32_t CUIPen::PolylineDraw(CCanvas* canvas, const CIntPoint* points, int32_t n) {
+  if (!Open(canvas)) return 0;
+  for (int32_t i = 0; points && i + 1 < n; ++i) {
+    DrawRecord(eDrawLine, canvas, CIntRect(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y), this,
+               width, 0, nullptr, 0);
+  }
+  return 1;
 }
 int32_t CUIPen::PixelDraw(CCanvas* canvas, int32_t x, int32_t y) {
   if (!Open(canvas)) return 0;
@@ -66,21 +76,36 @@ void* CUIPicture::OSDataCreate() {
   return OSRecordCreate(sizeof(structPictureOSData));
 }
 int32_t CUIPicture::PictureHas() {
-  return 0;
+  return OSBlockGet() && static_cast<structPictureOSData*>(OSDataGet())->made ? 1 : 0;
 }
 int32_t CUIPicture::FileLoad(const char* fileName) {
   if (!fileName || !*fileName) return eLoadBlankName;
   return eLoadNoDesktop;
 }
-int32_t CUIPicture::BitmapCreate(int32_t w, int32_t h, const CColor*) {
-  return w < 1 || h < 1 ? 0 : -1;
+int32_t CUIPicture::BitmapCreate(int32_t w, int32_t h, const CColor* colour) {
+  if (w < 1 || h < 1) return 0;
+  if (!g_pDrawRecorder) return -1;
+  structPictureOSData* record = static_cast<structPictureOSData*>(OSDataGet());
+  if (!record) return -1;
+  record->made = 1;
+  record->colour = colour ? *colour : CColor();
+  width = w;
+  height = h;
+  bitsPerPixel = 24;
+  return 1;
 }
 int32_t CUIPicture::BitmapDelete() {
+  if (OSBlockGet()) static_cast<structPictureOSData*>(OSDataGet())->made = 0;
   width = height = bitsPerPixel = 0;
   return 1;
 }
-int32_t CUIPicture::PictureDraw(int32_t, CCanvas*, CUIPicture*, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  return 0;
+int32_t CUIPicture::PictureDraw(int32_t, CCanvas* target, CUIPicture* picture, int32_t x, int32_t y,
+                                int32_t raster, int32_t w, int32_t h) {
+  if (!Open(target) || !picture || !picture->PictureHas()) return 0;
+  const structPictureOSData* record = static_cast<structPictureOSData*>(picture->OSDataGet());
+  const CIntRect placed(x, y, w < 1 ? picture->width : w, h < 1 ? picture->height : h);
+  return DrawRecord(eDrawPicture, target, placed, &record->colour, 0,
+                    raster >= 0 && raster <= 3 ? raster : eRasterCopy, nullptr, 0);
 }
 int32_t CUIPicture::CanvasAttach(CCanvas*) {
   return 0;

@@ -51,18 +51,6 @@ DWORD RasterOperation(int32_t index) {
   return SRCCOPY;
 }
 
-// The text with tabs as blanks, never longer than asked: the caller's text is not touched.
-std::string TextPrepared(const char* text, int32_t length) {
-  if (!text || length == 0) return std::string();
-  size_t n = std::strlen(text);
-  if (length > 0 && static_cast<size_t>(length) < n) n = static_cast<size_t>(length);
-  std::string copy(text, n);
-  for (char& c : copy) {
-    if (c == '\t') c = ' ';
-  }
-  return copy;
-}
-
 // Measures one line; an empty line has the font's height.
 bool LineMeasure(HDC context, const char* line, int32_t n, SIZE* out) {
   if (n > 0) return GetTextExtentPoint32A(context, line, n, out) != 0;
@@ -71,17 +59,6 @@ bool LineMeasure(HDC context, const char* line, int32_t n, SIZE* out) {
   out->cx = 0;
   out->cy = metrics.tmHeight;
   return true;
-}
-
-// The extent of a turned text block of w x h.
-void ExtentTurn(const CUIFont* font, int32_t* w, int32_t* h) {
-  if (!font || std::fabs(font->angle) < 1e-300) return;
-  const double c = std::fabs(font->cosine);
-  const double s = std::fabs(font->sine);
-  const double tw = *w * c + *h * s;
-  const double th = *w * s + *h * c;
-  *w = static_cast<int32_t>(std::ceil(tw));
-  *h = static_cast<int32_t>(std::ceil(th));
 }
 
 UINT TextAlignment(structCanvasOSData* canvas) {
@@ -187,9 +164,23 @@ int32_t CUIPen::EllipseDraw(CCanvas* canvas, int32_t l, int32_t t, int32_t r, in
   structPenOSData* record = static_cast<structPenOSData*>(OSDataGet());
   if (record && !record->pen) PenCreate();
   if (record && record->pen) PenSelect(record, c);
-  const int32_t x = r + 1;
-  const int32_t y = t + (b - t + 1) / 2;
-  return Arc(c->context, l, t, r + 1, b + 1, x, y, x, y) ? 1 : -2;
+  // The whole outline, the point where an arc would start and end included: an ellipse drawn with
+  // the null brush.
+  HGDIOBJ brush = SelectObject(c->context, GetStockObject(NULL_BRUSH));
+  const BOOL drawn = Ellipse(c->context, l, t, r + 1, b + 1);
+  if (brush && brush != HGDI_ERROR) SelectObject(c->context, brush);
+  return drawn ? 1 : -2;
+}
+
+int32_t CUIPen::PolylineDraw(CCanvas* canvas, const CIntPoint* points, int32_t n) {
+  structCanvasOSData* c = CanvasContext(canvas);
+  if (!c) return 0;
+  if (!points || n < 2) return 1;
+  structPenOSData* record = static_cast<structPenOSData*>(OSDataGet());
+  if (record && !record->pen) PenCreate();
+  if (record && record->pen) PenSelect(record, c);
+  static_assert(sizeof(CIntPoint) == sizeof(POINT), "a point is the platform's");
+  return Polyline(c->context, reinterpret_cast<const POINT*>(points), n) ? 1 : -1;
 }
 
 // --- Areas ---
@@ -509,7 +500,7 @@ int32_t CCanvas::TextExtentGet(structTextSize* size, CUIFont* font, const char* 
   structFontOSData* before = c->font;
   int32_t failure = 0;
   if (!FontPrepare(font, c, &failure)) return failure;
-  const std::string copy = TextPrepared(text, length);
+  const std::string copy = TextTabsToBlanks(text, length);
   int32_t result = 0;
   if (SetTextAlign(c->context, TextAlignment(c)) == GDI_ERROR) {
     result = -4;
@@ -532,7 +523,7 @@ int32_t CCanvas::TextExtentGet(structTextSize* size, CUIFont* font, const char* 
       start = stop + 1;
     }
     if (result > 0) {
-      ExtentTurn(font && font->HandleHas() ? font : nullptr, &w, &h);
+      TextExtentTurn(font && font->HandleHas() ? font : nullptr, &w, &h);
       if (size) *size = structTextSize{w, h};
     }
   }
@@ -554,7 +545,7 @@ int32_t CCanvas::TextDraw(CIntRect* rectangle, int32_t flags, const char* text, 
   if (!rectangle) return -6;
   int32_t failure = 0;
   if (!FontPrepare(font, c, &failure)) return failure;
-  const std::string copy = TextPrepared(text, length);
+  const std::string copy = TextTabsToBlanks(text, length);
   if (SetTextAlign(c->context, TextAlignment(c)) == GDI_ERROR) return -2;
   if (!SetBkMode(c->context, TRANSPARENT)) return -3;
   if (SetTextColor(c->context, Colour(foreground)) == CLR_INVALID) return -4;
@@ -566,13 +557,10 @@ int32_t CCanvas::TextDraw(CIntRect* rectangle, int32_t flags, const char* text, 
     if (clip) ClipRegionRestore(c, oldRegion);
     return result;
   };
-  const int32_t align = flags & eAlignCentre;
   if (flags || r.IsEmpty() || box) {
     structTextSize extent;
     if (TextExtentGet(&extent, font, copy.c_str(), -1) < 0) return finish(-5);
-    if (r.Width() < 1) r.WidthSet(extent.width);
-    if (r.Height() < 1) r.HeightSet(extent.height);
-    if (align) r.SizeAlign(extent.width, extent.height, align);
+    TextRectPlace(&r, flags, extent);
     if (box) {
       if ((flags & eTextBoxOnly) && !box->IsEmpty() && !box->Overlap(r)) return finish(0);
       box->RectSet(&r);
@@ -593,7 +581,7 @@ int32_t CCanvas::TextDraw(CIntRect* rectangle, int32_t flags, const char* text, 
     if (!LineMeasure(c->context, copy.data() + start, n, &line)) return finish(-7);
     int32_t lw = line.cx;
     int32_t lh = line.cy;
-    ExtentTurn(font && font->HandleHas() ? font : nullptr, &lw, &lh);
+    TextExtentTurn(font && font->HandleHas() ? font : nullptr, &lw, &lh);
     int32_t x = r.left;
     if (horizontal == eTextRight) {
       x = r.right - lw + 1;

@@ -349,6 +349,48 @@ TEST_F(Drawing, FontsAndText) {
   EXPECT_EQ(font.TextDrawAt(ac, 10, 5, 0, "W"), 1);
   for (auto [x, y] : Others(at, kWhite)) EXPECT_TRUE(x >= 10 && y >= 5) << x << "," << y;
   EXPECT_FALSE(Others(at, kWhite).empty());
+  // The alignment flags place the text around the point: centred above it, ending left of it,
+  // centred on it (the box is what was drawn).
+  struct Case {
+    int32_t flags;
+    int32_t left, top, right, bottom;  // the box relative to the point and the text's extent
+  };
+  structTextSize w;
+  font.TextExtentGet(canvas, "WW", &w);
+  const Case cases[] = {
+      {eTextHCentre | eTextBottom, -(w.width - w.width / 2), -w.height, w.width / 2 - 1, -1},
+      {eTextRight | eTextVCentre, -w.width, -(w.height - w.height / 2), -1, w.height / 2 - 1},
+      {eTextLeft | eTextVCentre, 0, -(w.height - w.height / 2), w.width - 1, w.height / 2 - 1},
+      {eTextHCentre, -(w.width - w.width / 2), 0, w.width / 2 - 1, w.height - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    CIntRect r(100, 40, 99, 39);
+    CIntRect placed;
+    EXPECT_EQ(canvas->TextDraw(&r, c.flags, "WW", -1, &font, &placed), 1);
+    EXPECT_EQ(placed.left - 100, c.left);
+    EXPECT_EQ(placed.top - 40, c.top);
+    EXPECT_EQ(placed.right - 100, c.right);
+    EXPECT_EQ(placed.bottom - 40, c.bottom);
+  }
+}
+
+TEST_F(Drawing, PolylinesDrawWhatTheirSegmentsDraw) {
+  const CIntPoint points[] = {{2, 30}, {40, 3}, {40, 20}, {41, 25}, {90, 25}, {60, 50}, {5, 55}};
+  const int n = static_cast<int>(sizeof points / sizeof points[0]);
+  CUIPicture joined, apart;
+  CCanvas* cj = Blank(joined, 100, 64);
+  CCanvas* ca = Blank(apart, 100, 64);
+  CUIPen pen;
+  pen.blue = 255;
+  EXPECT_EQ(pen.PolylineDraw(cj, points, n), 1);
+  for (int i = 0; i + 1 < n; ++i)
+    pen.LineDraw(ca, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, 0);
+  EXPECT_EQ(kdgui::PixelsRead(joined).pixels, kdgui::PixelsRead(apart).pixels);
+  EXPECT_EQ(PixelGet(joined, 5, 55), kWhite);  // the last point is left out
+  EXPECT_EQ(pen.PolylineDraw(cj, points, 1), 1);
+  CCanvas closed;
+  EXPECT_EQ(pen.PolylineDraw(&closed, points, n), 0);
 }
 
 TEST_F(Drawing, ObjectCountsStayFlatOverAThousandDraws) {

@@ -20,24 +20,29 @@ class CUIFont;
 
 // The kinds of recorded calls.
 enum enumDrawCall : int32_t {
-  eDrawLine = 0,     // a line from (left, top) to (right, bottom) in the pen's colour and width
-  eDrawPixel = 1,    // one pixel at (left, top)
-  eDrawFrame = 2,    // a frame on the rectangle; flags: the sides
-  eDrawFill = 3,     // a filled rectangle in the colour
-  eDrawInvert = 4,   // an inverted rectangle
-  eDrawText = 5,     // a text in the rectangle with the flags, in the canvas's foreground colour
-  eDrawClip = 6,     // the clip rectangle set
-  eDrawUnclip = 7,   // the clip removed
-  eDrawEllipse = 8,  // an ellipse in the rectangle
-  eDrawPage = 9,     // a printer page ended and the next begun
+  eDrawLine = 0,      // a line from (left, top) to (right, bottom) in the pen's colour and width
+  eDrawPixel = 1,     // one pixel at (left, top)
+  eDrawFrame = 2,     // a frame on the rectangle; flags: the sides
+  eDrawFill = 3,      // a filled rectangle in the colour
+  eDrawInvert = 4,    // an inverted rectangle
+  eDrawText = 5,      // a text in the rectangle with the flags, in the canvas's foreground colour
+  eDrawClip = 6,      // the clip rectangle set
+  eDrawUnclip = 7,    // the clip removed
+  eDrawEllipse = 8,   // an ellipse in the rectangle
+  eDrawPage = 9,      // a printer page ended and the next begun
+  eDrawPicture = 10,  // a picture copied to (left, top) with right x bottom its width x height; colour:
+                      // the colour the picture was filled with; flags: the raster operation
 };
+
+// Flags of a recorded line.
+constexpr int32_t kDrawLineEndPixel = 1;  // the end pixel, which a line leaves out, is set too
 
 // One recorded call.
 struct structDrawCall {
   int32_t kind = eDrawLine;
   const CCanvas* canvas = nullptr;
   int32_t deviceKind = eCanvasScreen;
-  CIntRect rect;
+  CIntRect rect;  // for a text: the rectangle as placed by the alignment flags
   CColor colour;
   int32_t width = 0;  // pen width
   int32_t flags = 0;  // sides of a frame, flags of a text
@@ -47,8 +52,8 @@ struct structDrawCall {
 class CDrawRecorder {
  public:
   virtual ~CDrawRecorder() = default;
-  // The extent of a text: by default 7 pixels a character and the font's size (12 without a font or
-  // size) a line; lines split at "\n".
+  // The extent of a text: by default charWidth pixels a character and the font's size (12 without a
+  // font or size) a line; lines split at "\n". Turned fonts are measured as CCanvas::TextExtentGet does.
   virtual structTextSize TextMeasure(const char* text, int32_t length, const CUIFont* font);
 
   // The calls of one kind, in drawing order.
@@ -57,6 +62,7 @@ class CDrawRecorder {
   std::vector<std::string> Texts() const;
 
   std::vector<structDrawCall> calls;
+  int32_t charWidth = 7;
   // Metrics a screen canvas takes when it opens and those a printer canvas takes.
   structAxis screenWidth{1280, 96}, screenHeight{1024, 96};
   structAxis printerWidth{2380, 300}, printerHeight{3408, 300};

@@ -17,7 +17,7 @@ structTextSize CDrawRecorder::TextMeasure(const char* text, int32_t length, cons
       lineWidth = 0;
       continue;
     }
-    lineWidth += 7;
+    lineWidth += charWidth;
     if (lineWidth > size.width) size.width = lineWidth;
   }
   size.height = lines * lineHeight;

@@ -90,12 +90,15 @@ enum enumKeyCode : int32_t {
   eKeyTab = 30,
   eKeyEnter = 43,
   eKeyShiftLeft = 56,
+  eKeyZ = 57,
   eKeyShiftRight = 67,
   eKeyCtrlLeft = 69,
   eKeyAltLeft = 70,
   eKeySpace = 71,
   eKeyAltRight = 72,
   eKeyCtrlRight = 73,
+  eKeyHome = 75,
+  eKeyEnd = 78,
   eKeyArrowUp = 80,
   eKeyArrowLeft = 81,
   eKeyArrowDown = 82,
@@ -142,6 +145,8 @@ class CCommKeyboard {
   static void KeyStateSet(const structKeyEvent* event);
   // 1 while the key is held, 0 when not, -1 for a code outside 0..104.
   static int32_t KeyStateGet(int32_t code);
+  // Groups of KeyCombinationTest.
+  enum enumKeyGroup : int32_t { eGroupShift = 0, eGroupCtrl = 1, eGroupAlt = 2 };
   // 1 when a key of the selected group is held: 0 Shift, 1 Ctrl, 2 Alt, 3 the Windows keys, 4 Left or
   // Right, 5 Up or Down, 6 any arrow; 0 otherwise and for a selector outside 0..6. The first argument
   // is not read.

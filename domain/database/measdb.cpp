@@ -178,25 +178,25 @@ const char* LocationFieldText(const CRVXTreeRecords::LocationStruct& l, int32_t 
 }  // namespace
 
 int32_t CRVXDbMea::LocationFind(const LocationStruct& key, int32_t chainId, int32_t field, uint16_t mask,
-                                int32_t exact, int32_t recurse) {
+                                int32_t exact, int32_t recurse, uint16_t levelMask) {
   (void)exact;  // the mask test is the same with and without it
   const char* keyText = LocationFieldText(key, field);
   if (!keyText || TextIsBlank(keyText, -1) || !file || chainId < 0) return 0;
   LocationStruct scratch;
   CWalkGuard guard(WalkBudget());
-  return LocationFindLevel(key, keyText, chainId, field, mask, recurse, scratch, guard);
+  return LocationFindLevel(key, keyText, chainId, field, mask, levelMask, recurse, scratch, guard);
 }
 
 int32_t CRVXDbMea::LocationFindLevel(const LocationStruct& key, const char* keyText, int32_t chainId,
-                                     int32_t field, uint16_t mask, int32_t recurse, LocationStruct& scratch,
-                                     CWalkGuard& guard) {
+                                     int32_t field, uint16_t mask, uint16_t levelMask, int32_t recurse,
+                                     LocationStruct& scratch, CWalkGuard& guard) {
   // A chain already on the path: the chains form a cycle.
   if (!guard.Enter(chainId)) return kFindDamaged;
   structChainScan scan;
   int32_t result = 0;
   if (ChainScanBegin(chainId, &scan, nullptr) > 0) {
     while (result == 0 && ChainScanNextRecord(&scan) > 0) {
-      if (location.flags & mask) continue;
+      if ((location.flags & mask) || (location.appBits & levelMask)) continue;
       if (location.dataKind != eDataLocation || LocationRead(scratch) < 1) continue;
       const char* text = LocationFieldText(scratch, field);
       if (text && TextCompare(text, keyText, kCompareIgnoreCase, -1)) {
@@ -205,7 +205,7 @@ int32_t CRVXDbMea::LocationFindLevel(const LocationStruct& key, const char* keyT
       }
       if (!recurse) continue;
       const int32_t own = location.ownChainId;
-      result = LocationFindLevel(key, keyText, own, field, mask, recurse, scratch, guard);
+      result = LocationFindLevel(key, keyText, own, field, mask, levelMask, recurse, scratch, guard);
     }
   }
   RecordReadBufferRelease(&scan);

@@ -321,10 +321,11 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   // Finds in the chain a location whose text (field 0 name, 1 signature, 2 comment) equals the key's,
   // ignoring case, whole texts; records whose header flags share a bit with mask are skipped (mask 1:
   // removed ones); with recurse the own chain of each location is searched depth first before the next
-  // record. 1 found (the found location is the current record); 0 not found, a blank key text or
-  // another field; kFindDamaged when the chains below form a cycle.
+  // record. Records whose header user bits share a bit with levelMask are neither compared nor searched
+  // into (kUserBitGroup: groups are passed over). 1 found (the found location is the current record); 0
+  // not found, a blank key text or another field; kFindDamaged when the chains below form a cycle.
   int32_t LocationFind(const LocationStruct& key, int32_t chainId, int32_t field, uint16_t mask,
-                       int32_t exact, int32_t recurse);
+                       int32_t exact, int32_t recurse, uint16_t levelMask = 0);
 
   // Walks up from the record that owns chainId: each parent is found by its own chain id and read into
   // the record buffer, then handed to the visitor, until the database header record (data kind 0) is
@@ -399,7 +400,8 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   // Reads the record with that id whole, requiring the kind and the id: its length; 0 otherwise.
   int32_t RecordReadChecked(int32_t recordId, int32_t kind);
   int32_t LocationFindLevel(const LocationStruct& key, const char* keyText, int32_t chainId, int32_t field,
-                            uint16_t mask, int32_t recurse, LocationStruct& scratch, CWalkGuard& guard);
+                            uint16_t mask, uint16_t levelMask, int32_t recurse, LocationStruct& scratch,
+                            CWalkGuard& guard);
   // The sink's answer; 1 without sink.
   int32_t EventSend(int32_t code);
   // The steps of DatabaseOpenCheck (measdbcheck.cpp). OpenFail closes after a failed step (discard: the

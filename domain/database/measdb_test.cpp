@@ -192,6 +192,15 @@ TEST_F(MeasDb, LocationFindByTextMaskAndRecursion) {
       EXPECT_EQ(db.location.recordId, c.foundId);
     }
   }
+  // With the level mask of groups, a group is neither compared nor searched into: the machine inside
+  // "Plant" is found from the group's chain only.
+  key.Clear();
+  key.name.TextSet("PUMP 1");
+  EXPECT_EQ(db.LocationFind(key, 1, CRVXDbMea::eFieldName, 1, 0, 1, kUserBitGroup), 0);
+  EXPECT_EQ(db.LocationFind(key, t.groupChain, CRVXDbMea::eFieldName, 1, 0, 1, kUserBitGroup), 1);
+  key.name.TextSet("plant");
+  EXPECT_EQ(db.LocationFind(key, 1, CRVXDbMea::eFieldName, 1, 0, 1, kUserBitGroup), 0);
+  EXPECT_EQ(db.LocationFind(key, 1, CRVXDbMea::eFieldName, 1, 0, 1), 1);
   // Removed records are skipped with mask 1, also in a child chain.
   RemovedMark(db, t.ndeId);
   key.Clear();

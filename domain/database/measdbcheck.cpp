@@ -332,6 +332,9 @@ bool CTreeMend::Roots() {
       continue;
     }
     m_walked.insert(m_records[i].ownChainId);
+    // The tree below a further property record (the routes below property 1) is walked as the tree
+    // below the header record is: its records are reached through the property record.
+    if (!Walk(m_records[i].ownChainId, i, -1)) return false;
   }
   return true;
 }

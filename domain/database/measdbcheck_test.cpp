@@ -446,6 +446,36 @@ TEST_F(MeasDbCheck, RepairedDatabaseReadsItsTree) {
   db.DatabaseClose();
 }
 
+// The routes stand in the tree below property record 1: a database holding them is sound, its second
+// open changes nothing and makes no -fail copy.
+TEST_F(MeasDbCheck, RoutesBelowTheSecondPropertyRecordAreSound) {
+  {
+    CRVXDbMea db(kName.c_str());
+    ASSERT_GT(db.DatabaseOpenCheck(), 0);
+    ASSERT_TRUE(db.PropertyRead(1));
+    int32_t chain = db.location.ownChainId;
+    for (const auto& [name, level] : {std::pair{"Route A", eLevelGroup}, std::pair{"Pump 1", eLevelMachine},
+                                      std::pair{"DE", eLevelPoint}}) {
+      LocationStruct l;
+      l.name.TextSet(name);
+      l.level = level;
+      db.location.Clear();
+      ASSERT_GT(db.LocationWrite(l), 0);
+      ASSERT_GT(db.LocationAppend(chain), 0);
+      chain = db.location.ownChainId;
+    }
+    ASSERT_EQ(db.DatabaseClose(), 1);
+  }
+  const Bytes written = FileRead(kName);
+  {
+    CRVXDbMea db(kName.c_str());
+    ASSERT_GT(db.DatabaseOpenCheck(), 0);
+    ASSERT_EQ(db.DatabaseClose(), 1);
+  }
+  EXPECT_FALSE(kdtest::Exists(kName + "-fail"));
+  EXPECT_EQ(FileRead(kName), written);
+}
+
 TEST_F(MeasDbCheck, EveryRepairKeepsItsOwnFailCopy) {
   const Bytes first = Damage([](Bytes& b, auto& r) { U32Set(b, r[10].offset, 5000); });
   FileWrite(kName, first);

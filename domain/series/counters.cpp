@@ -131,7 +131,15 @@ int32_t* CMeasurements::MeaTypeRelationsCompute(LocationStruct* owner, CRecordLo
 
   const int32_t code = work->typeCode;
   const bool evaluated = code < kMeaTypeCount;
-  const uint8_t* block = work->AlertLimitsGet();
+  // The limits are read from a copy: growing the type's own block would lengthen its record when the
+  // counters are written back, so that a transfer taken back would not leave the file as it was.
+  uint8_t limits[kAlertLimitsCapacity] = {};
+  if (work->alertLimits.data && work->alertLimits.used > 0) {
+    memcpy(limits, work->alertLimits.data,
+           static_cast<size_t>(work->alertLimits.used < kAlertLimitsCapacity ? work->alertLimits.used
+                                                                             : kAlertLimitsCapacity));
+  }
+  const uint8_t* block = limits;
   const bool spectrumType = code == kMeaTypeFFT && work->fftBlock.used >= kFFTBlockSize;
 
   CRecord record;

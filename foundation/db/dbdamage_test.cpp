@@ -375,20 +375,27 @@ TEST_F(DbDamage, PartialEntryAtTheEndIsNeverRead) {
   index.IndexClose();
 }
 
-// An entry whose position lies near the top of the i32 range (an index that does not belong to its
-// file): a shift that would carry it past the range fails instead of wrapping, and a shift back down
-// still works.
-TEST_F(DbDamage, ShiftThatWouldLeaveThePositionRangeFails) {
+// A position so large that a shift would carry it past the file's range is refused in both modes:
+// on disk its block stays as it was; a shift back down still works.
+TEST_F(DbDamage, AShiftPastTheLargestPositionIsRefused) {
   const Bytes file = Join(
-      {IndexHeader(), IndexEntry(1, 1, 1, 0, 2, 0, 0, 50), IndexEntry(2, 1, 1, 0x7ffffffe, 3, 0, 0, 50)});
+      {IndexHeader(), IndexEntry(1, 1, 1, 0, 2, 0, 0, 50), IndexEntry(2, 1, 1, INT32_MAX - 3, 3, 0, 0, 50)});
+  for (int32_t mode : {static_cast<int32_t>(eFileModeUpdate), eFileModeUpdate | eFileModeMemory}) {
+    SCOPED_TRACE(mode);
+    FileWrite(kIndexName, file);
+    CIndexFile index;
+    ASSERT_EQ(index.FileOpen(kIndexName.c_str(), mode), 1);
+    EXPECT_EQ(index.EntriesShift(10, 7), -1);
+    index.IndexClose();
+    if (!(mode & eFileModeMemory)) {
+      EXPECT_EQ(FileRead(kIndexName), file);
+    }
+  }
+  // A shift back down from there still works.
   FileWrite(kIndexName, file);
   CIndexFile index;
   ASSERT_EQ(index.FileOpen(kIndexName.c_str(), eFileModeUpdate), 1);
-  EXPECT_EQ(index.EntriesShift(10, 7), -1);
-  index.IndexClose();
-  EXPECT_EQ(FileRead(kIndexName), file);
-  ASSERT_EQ(index.FileOpen(kIndexName.c_str(), eFileModeUpdate), 1);
-  EXPECT_EQ(index.EntriesShift(10, -0x7ffffff0), 1);
+  EXPECT_EQ(index.EntriesShift(10, -(INT32_MAX - 17)), 1);
   index.IndexClose();
   EXPECT_EQ(FileRead(kIndexName),
             Join({IndexHeader(), IndexEntry(1, 1, 1, 0, 2, 0, 0, 50), IndexEntry(2, 1, 1, 14, 3, 0, 0, 50)}));

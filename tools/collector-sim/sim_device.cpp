@@ -80,9 +80,9 @@ std::string HeaderPlace(std::vector<TEntry>* list, size_t pos, int mode, int32_t
 
 const char* const g_WriteModes[3] = {"new", "replace", "put"};
 
-// Milliseconds that count bytes take on a serial line at rate baud (10 bits a byte), rounded up.
-int64_t LineMs(size_t count, uint32_t rate) {
-  return static_cast<int64_t>((static_cast<uint64_t>(count) * 10000 + rate - 1) / rate);
+// Microseconds that count bytes take on a serial line at rate baud (10 bits a byte), rounded up.
+int64_t LineUs(size_t count, uint32_t rate) {
+  return static_cast<int64_t>((static_cast<uint64_t>(count) * 10000000 + rate - 1) / rate);
 }
 
 }  // namespace
@@ -980,6 +980,15 @@ void CSimDevice::ContinuationEnd(structOutcome* out) {
 // ---------------------------------------------------------------------------------------------------
 // The line
 
+bool CSimDevice::PauseUntilUs(int64_t due) {
+  while (!m_stop) {
+    const int64_t left = due - SimClockUs();
+    if (left <= 0) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(left < 10000 ? left : 10000));
+  }
+  return false;
+}
+
 bool CSimDevice::Pause(int32_t ms) {
   int64_t end = SimClockMs() + ms;
   while (!m_stop) {
@@ -1072,17 +1081,16 @@ void CSimDevice::LineWrite(CSimLink& link, const uint8_t* bytes, size_t count) {
   }
   // Slices of a few bytes, each followed by the time the line needs for the bytes sent so far.
   constexpr size_t kSlice = 8;
-  const int64_t start = SimClockMs();
+  const int64_t start = SimClockUs();
   for (size_t i = 0; i < count; i += kSlice) {
     size_t n = std::min(kSlice, count - i);
     link.BytesWrite(bytes + i, static_cast<int32_t>(n));
-    int64_t due = start + LineMs(i + n, rate);
-    if (!Pause(static_cast<int32_t>(std::max<int64_t>(due - SimClockMs(), 0)))) return;
+    if (!PauseUntilUs(start + LineUs(i + n, rate))) return;
   }
 }
 
 void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
-  const int64_t started = SimClockMs();
+  const int64_t started = SimClockUs();
   structSimExchange ex;
   structSimOptions opt;
   {
@@ -1171,8 +1179,7 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
   ex.payload = payload;
   // On a real line the command could not have been all there sooner.
   if (opt.lineTiming && ex.deviceSpeed > 0) {
-    int64_t due = started + LineMs(1 + ex.request.size(), ex.deviceSpeed);
-    if (!Pause(static_cast<int32_t>(std::max<int64_t>(due - SimClockMs(), 0)))) return;
+    if (!PauseUntilUs(started + LineUs(1 + ex.request.size(), ex.deviceSpeed))) return;
   }
 
   std::vector<structSimFaultHit> hits;

@@ -149,6 +149,8 @@ class CSimDevice {
   void HoldRun(CSimLink& link, int32_t releaseMs, const std::vector<uint8_t>* answer);
   void LineResetApply(CSimLink& link);
   bool Pause(int32_t ms);
+  // Waits until the microsecond clock reaches due (line timing); false when the device was stopped.
+  bool PauseUntilUs(int64_t due);
   void ExchangeLog(const structSimExchange& e);
   void EventLog(const std::string& text);
   uint16_t IdentityGet(bool value) const;

@@ -7,6 +7,11 @@ int64_t SimClockMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+int64_t SimClockUs() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 int CSimPipe::ByteRead(uint8_t* byte, int32_t timeout_ms) {
   std::unique_lock<std::mutex> lock(m_mutex);
   if (timeout_ms > 0) {

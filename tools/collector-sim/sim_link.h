@@ -13,6 +13,8 @@
 
 // Milliseconds on a monotonic clock.
 int64_t SimClockMs();
+// The same clock in microseconds (line timing paces bytes by it).
+int64_t SimClockUs();
 
 // Device side of a line.
 class CSimLink {

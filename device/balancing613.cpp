@@ -1,0 +1,146 @@
+// The balancing result send: the balancing measurement the measurements pane shows goes back to a
+// collector of the model 613 family as the first measurement of the first point of its first machine
+// in the regular memory.
+#include "device/commd613.h"
+#include "device/communication.h"
+#include "device/transferjob.h"
+#include "domain/dataroot/dataroot.h"
+#include "domain/series/measseries.h"
+#include "foundation/base/text.h"
+
+namespace {
+
+const CRuleReport::structRule kBalancingRules[] = {
+    {CRuleReport::eRuleHeading, 1, "CRVXCommD613::MeaExecuteIdle_Balancing::"},
+    {CRuleReport::eRuleEqual, 0, "No argument."},
+    {CRuleReport::eRuleEqual, -1, "No host or database object."},
+    {CRuleReport::eRuleEqual, -2, "Cannot open device."},
+    {CRuleReport::eRuleEqual, -3, "Cannot unlock memory for special operation."},
+    {CRuleReport::eRuleEqual, -4, "Cannot retrive measurement object."},
+    {CRuleReport::eRuleEqual, -6, "Cannot convert measurement type data."},
+    {CRuleReport::eRuleEqual, -7, "Cannot retrive device memory details."},
+    {CRuleReport::eRuleEqual, -8, "Device memory contex command fail."},
+    {CRuleReport::eRuleEqual, -9, "Device memory write command fail."},
+    {CRuleReport::eRuleEqual, -10, "Device machine contex command fail."},
+    {CRuleReport::eRuleEqual, -11, "Device machine write command fail."},
+    {CRuleReport::eRuleEqual, -12, "Device point contex command fail."},
+    {CRuleReport::eRuleEqual, -13, "Device point write command fail."},
+    {CRuleReport::eRuleEqual, -14, "Device measurement contex command fail."},
+    {CRuleReport::eRuleEqual, -15, "Device measurement write command fail."},
+    {CRuleReport::eRuleEqual, -16, "Device machine command fail."},
+    {CRuleReport::eRuleEqual, -17, "Device machine write command fail."},
+    {CRuleReport::eRuleEqual, -18, "Device point contex command fail."},
+    {CRuleReport::eRuleEqual, -19, "Unit point write command fail."},
+    {CRuleReport::eRuleEqual, -20, "Device measurement contex command fail."},
+    {CRuleReport::eRuleEqual, -21, "Device measurement write command fail."},
+    {CRuleReport::eRuleEqual, -22, "Device point command fail."},
+    {CRuleReport::eRuleEqual, -23, "Unit point write command fail."},
+    {CRuleReport::eRuleEqual, -24, "Device measurement contex command fail."},
+    {CRuleReport::eRuleEqual, -25, "Device measurement write command fail."},
+    {CRuleReport::eRuleEqual, -26, "Device measurement contex command fail."},
+    {CRuleReport::eRuleEqual, -27, "Device measurement write command fail."},
+    {CRuleReport::eRuleEqual, eBalancingFirmware, "Device firmware upgrade is needed for this option."},
+    {CRuleReport::eRuleEnd, 0, nullptr},
+};
+
+}  // namespace
+
+int CRVXCommD613::MeaExecuteIdle_Balancing(void* argument) {
+  structBalancingJob* job = nullptr;
+  CRVXCommD613* device = JobDeviceGet<CRVXCommD613>(argument, &job);
+  if (!device) return 0;
+  CRVXCommunication* manager = device->manager;
+  CRVXTransferHost* host = manager->HostGet();
+  CStr sink(1024);
+  host->ProgressShow(TransferText(eTextBalancingSending));
+  int32_t result = eBalancingDone;
+  // Runs the step while every step before it succeeded; a result below 1 makes code the result.
+  auto step = [&result](int32_t code, auto call) {
+    if (result == eBalancingDone && call() < 1) result = code;
+  };
+  bool connected = false;
+  CMeasurements* series = host->MeasurementsGet();
+  MeasurementStruct source;
+  structMeasurement record;
+  CRVXDbMea* database = host->DatabaseGet(job->key.database);
+  if (!database || !database->file) {
+    result = eBalancingNoHost;
+  } else if (device->PortOpen(manager->measurementPort, 4800) < 1 || device->DeviceConnect() < 1) {
+    result = eBalancingPort;
+  } else {
+    connected = true;
+    uint16_t identity = 0;
+    // A collector whose identity value cannot be read is given the send.
+    if (device->IdentityValueRead(&identity) > 0 && identity < kBalancingIdentityMin) {
+      result = eBalancingFirmware;
+    } else if (device->MemoryAccessOpen() < 1) {
+      result = eBalancingAccess;
+    } else if (!series || series->MeaRead(series->CurrentIndexGet(), nullptr, &source) < 1) {
+      result = eBalancingNoMeasurement;
+    } else if (Convert(&sink, record, series->type, &source) < 1) {
+      result = eBalancingConvert;
+    }
+  }
+  structMemoryDetail detail;
+  step(eBalancingDetails, [&]() { return device->Memory(kAreaRegular, &detail, &sink); });
+  structMachine machine;
+  machine.number = 1;
+  machine.count = 1;
+  machine.name.TextSet("M001");
+  structPoint point;
+  point.number = 1;
+  point.count = 1;
+  point.name.TextSet("P01");
+  record.index = 0;
+  if (result == eBalancingDone && detail.value == 0) {
+    // An empty regular memory: machine, point and measurement made anew.
+    structMemoryDetail one;
+    one.area = kAreaRegular;
+    one.value = 1;
+    step(-8, [&]() { return device->MemoryContextSet(kAreaRegular); });
+    step(-9, [&]() { return device->MemoryAllocate(one); });
+    step(-10, [&]() { return device->MachineContextSet(0); });
+    step(-11, [&]() { return device->MachineRecordWrite(machine, kWriteNew); });
+    step(-12, [&]() { return device->PointContextSet(0); });
+    step(-13, [&]() { return device->PointRecordWrite(point, kWriteNew); });
+    step(-14, [&]() { return device->MeasurementContextSet(0); });
+    step(-15, [&]() { return device->MeasurementRecordWrite(record, kWriteNew); });
+  } else if (result == eBalancingDone) {
+    structMachine first;
+    step(-16, [&]() { return device->MachineRecordRead(0, &first); });
+    if (result == eBalancingDone && first.number != 1) {
+      // Another first machine: it is replaced by M001 with P01 and the result in front.
+      step(-17, [&]() { return device->MachineRecordWrite(machine, kWriteReplace); });
+      step(-18, [&]() { return device->PointContextSet(0); });
+      step(-19, [&]() { return device->PointRecordWrite(point, kWriteNew); });
+      step(-20, [&]() { return device->MeasurementContextSet(0); });
+      step(-21, [&]() { return device->MeasurementRecordWrite(record, kWriteNew); });
+    } else if (result == eBalancingDone) {
+      structPoint firstPoint;
+      step(-22, [&]() { return device->PointRecordRead(0, &firstPoint); });
+      if (result == eBalancingDone && firstPoint.number != 1) {
+        step(-23, [&]() { return device->PointRecordWrite(point, kWriteReplace); });
+        step(-24, [&]() { return device->MeasurementContextSet(0); });
+        step(-25, [&]() { return device->MeasurementRecordWrite(record, kWriteNew); });
+      } else if (result == eBalancingDone) {
+        // Machine 1 and point 1 are there: the result replaces their first measurement.
+        step(-26, [&]() { return device->MeasurementContextSet(0); });
+        step(-27, [&]() { return device->MeasurementRecordWrite(record, kWriteReplace); });
+      }
+    }
+  }
+  if (result < 1) manager->FailureNote(*device);
+  if (connected) {
+    if (result < 1) device->port->InputDrain();
+    // The collector's memory access ends with the transfer.
+    device->TransferEnd();
+    device->PortClose();
+  }
+  if (result < 1) {
+    { CRuleReport message(kBalancingRules, static_cast<int8_t>(result), &sink); }
+    host->InformationShow(sink.text);
+  }
+  host->ProgressEnd();
+  device->balancingResult = result;
+  return result < 1 ? result : 0;
+}

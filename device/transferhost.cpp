@@ -1,0 +1,102 @@
+#include "device/transferhost.h"
+
+#include "domain/dataroot/dataroot.h"
+#include "domain/files/backup.h"
+#include "foundation/os/application.h"
+#include "toolkit/dialog.h"
+#include "toolkit/stddialogs.h"
+#include "toolkit/uiapplication.h"
+
+CRVXDbMea* CRVXTransferHost::DatabaseGet(uint16_t database) const {
+  return m_pRoot ? m_pRoot->DatabaseGet(database) : nullptr;
+}
+
+// --- Dialogs ---
+
+namespace {
+
+// The progress dialog of the toolkit's application object; null without one.
+CUIProgressDialog* ProgressDialog() {
+  return g_pUIApplication ? g_pUIApplication->ProgressDialogGet(nullptr) : nullptr;
+}
+
+}  // namespace
+
+void CRVXTransferHost::ProgressShow(const char* text) {
+  CUIProgressDialog* dialog = ProgressDialog();
+  if (!dialog) {
+    m_cancelled = 0;
+    MessagesProcess();
+    return;
+  }
+  // The text's pump is where the user's Cancel arrives; the dialog may be gone after it.
+  dialog->cancelAllowed = 1;
+  dialog->ProgressTextSet(nullptr, text);
+  m_cancelled = dialog->cancelled;
+}
+
+int32_t CRVXTransferHost::ProgressCancelled() {
+  return m_cancelled;
+}
+
+void CRVXTransferHost::ProgressEnd() {
+  m_cancelled = 0;
+  CUIProgressDialog* dialog = ProgressDialog();
+  if (dialog) dialog->ProgressEnd();
+  MessagesProcess();
+}
+
+void CRVXTransferHost::MessagesProcess() {
+  if (g_pApplication) g_pApplication->MessagesProcess();
+}
+
+void CRVXTransferHost::InformationShow(const char* text) {
+  if (g_pUIApplication) g_pUIApplication->InformationShow(nullptr, text, eOpenContent);
+}
+
+// --- Trees ---
+
+int32_t CRVXTransferHost::NodeSelectedGet(uint16_t, structNodeKey*) {
+  return 0;
+}
+
+void CRVXTransferHost::MeaTreeRefresh(uint16_t) {}
+
+void CRVXTransferHost::ToolbarStateRefresh() {}
+
+void CRVXTransferHost::MeaNodeShow() {}
+
+int32_t CRVXTransferHost::RouteDatabaseRescan(uint16_t database) {
+  return DatabaseCheck(database);
+}
+
+// --- The database of a transfer ---
+
+int32_t CRVXTransferHost::DatabaseBackup(uint16_t database) {
+  CRVXDbMea* db = DatabaseGet(database);
+  return db ? TransmissionBackup(*db) : 0;
+}
+
+int32_t CRVXTransferHost::DatabaseRestore(uint16_t database) {
+  CRVXDbMea* db = DatabaseGet(database);
+  if (!db) return eRestoreNoDatabase;
+  CRVXAppInterface* app = m_pRoot->AppGet();
+  if (DatabaseInMemory(*db)) return TransmissionRemove(*db, app, false) < 0 ? eRestoreFailed : eRestoreDone;
+  // On disk: the backup file takes the place of the database file while the database is closed.
+  CStr name(db->databaseFile.FileNameGet(), -1);
+  if (db->DatabaseClose() < 1) return eRestoreCloseFailed;
+  TransmissionFilesRestore(name.text, false);
+  return db->DatabaseOpenCheck() < 1 ? eRestoreReopenFailed : eRestoreDone;
+}
+
+int32_t CRVXTransferHost::DatabaseCheck(uint16_t database) {
+  CRVXDbMea* db = DatabaseGet(database);
+  if (!db) return 0;
+  if (!DatabaseInMemory(*db)) return 1;
+  return db->RecordStatCollect() ? 1 : 0;
+}
+
+CMeasurements* CRVXTransferHost::MeasurementsGet() {
+  CRVXAppInterface* app = m_pRoot ? m_pRoot->AppGet() : nullptr;
+  return app ? app->MeasurementsGet() : nullptr;
+}
