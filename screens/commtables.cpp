@@ -251,7 +251,13 @@ int32_t CUICommMeaData::ColumnSizeGet(int32_t column, int32_t u, const structAxi
   const int32_t caption =
       CUIUnit::ValueConvert(eUnitPixel, eUnitTenthMm, kMeaCaptionTenthsMm, axis.size, axis.dpi);
   if (column == 0) return CUIUnit::ValueConvert(u, eUnitPixel, caption, axis.size, axis.dpi);
-  const int32_t rest = axis.size - caption - 1;
+  // The rest of the table window's own width: the axis is the device's (the whole screen when
+  // painting), so taking it would run the values past the window's right edge. A window not placed yet
+  // gets a value column as wide as the captions.
+  CIntRect client;
+  ClientRectGet(client);
+  const int32_t width = client.Width() > 0 ? client.Width() : 2 * caption + 1;
+  const int32_t rest = width - caption - 1;
   return CUIUnit::ValueConvert(u, eUnitPixel, rest > 0 ? rest : 0, axis.size, axis.dpi);
 }
 

@@ -111,7 +111,8 @@ class CUICommMeaData : public CUICommData {
   int32_t CellDraw(structCellDraw* draw) override;
   // MeaCellEditable with the read mode fixed by view flag 0x400; then the editable table's own test.
   int32_t CellEditableTest(structHit* hit) override;
-  // Column 0 is 50.0 mm, column 1 the rest of the width less one pixel.
+  // Column 0 is 50.0 mm, column 1 the rest of the table window's client width less one pixel (as wide
+  // as column 0 while the window has no size).
   int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
   // The rows the read mode hides are 0 high (MeaRowShown).
   int32_t RowSizeGet(int32_t row, int32_t u, const structAxis& axis) override;

@@ -12,10 +12,11 @@
 
 #include "domain/dataroot/dataroot.h"
 #include "screens/commscreens.h"
+#include "screens/commtables.h"
 #include "screens/databases.h"
 #include "screens/mainwindow.h"
-#include "screens/program_testutil.h"
 #include "screens/measurements.h"
+#include "screens/program_testutil.h"
 #include "tests/fault_fileos.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
@@ -118,6 +119,21 @@ TEST_F(ProgramTest, PanesOfEachViewFlagWordInTheMainWindow) {
     // "Read routes" only with 0x200.
     CUIWinButton* read = app->communication->routeScreen->ButtonGet(CUICommRoute::eButtonRouteRead);
     EXPECT_EQ(read->StateHas(eStateVisible), (c.flags & eViewRouteRead) ? 1 : 0);
+    // The settings tables' columns fit their windows, measured on the screen's axis as a paint is.
+    if (c.flags & eViewCommunication) {
+      HDC screenDc = GetDC(nullptr);
+      const structAxis axis{GetDeviceCaps(screenDc, HORZRES), GetDeviceCaps(screenDc, LOGPIXELSX)};
+      ReleaseDC(nullptr, screenDc);
+      CUIGrid* tables[] = {app->communication->meaScreen->data, app->communication->routeScreen->data};
+      for (CUIGrid* table : tables) {
+        CUIWin* window = dynamic_cast<CUIWin*>(table);
+        ASSERT_NE(window, nullptr);
+        RECT tableClient{};
+        ASSERT_TRUE(GetClientRect(WindowHandleGet(window), &tableClient));
+        EXPECT_GT(tableClient.right, 0);
+        EXPECT_LE(table->ColumnTotalGet(eUnitPixel, axis), tableClient.right) << R(*window);
+      }
+    }
     kdgui::ScreenshotWindow(app, c.screenshot);
     Stop();
   }
