@@ -1,12 +1,14 @@
 // Opening a measurement database with the check of its file, the repair of a damaged file (records,
 // record ids, chain links) and the "machine-point" conversion of a tree without levels.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "domain/database/measdb.h"
@@ -33,9 +35,11 @@ struct structImageRecord {
   uint16_t appBits = 0;
 };
 
-// Collects the records of the image in file order; false when one is damaged.
-bool ImageRecordsCollect(const CBuffer* image, std::vector<structImageRecord>& out) {
+// Collects the records of the image in file order (room made for expected records first); false when
+// one is damaged.
+bool ImageRecordsCollect(const CBuffer* image, std::vector<structImageRecord>& out, size_t expected = 0) {
   out.clear();
+  out.reserve(expected);
   int32_t p = 0;
   while (p < image->used) {
     const int32_t rest = image->used - p;
@@ -98,6 +102,85 @@ constexpr int32_t kIdsHighest = 1 << 30;
 bool PropertyIs(int32_t chainId, int32_t dataKind) {
   return chainId == 0 && dataKind <= 0;
 }
+
+// A set of int32 values: a bit per value below a limit sized from the values expected (the engine
+// hands out record and chain ids one after the other, so those of a file lie close together), the
+// others in one open-addressed table (linear probing) that doubles when half full. No allocation per
+// value, and the bits of neighbouring ids share cache lines, so a walk over every record of a large
+// file stays cheap.
+class CIntSet {
+ public:
+  // Room for expected values before the table grows.
+  explicit CIntSet(size_t expected = 0)
+      : m_dense((std::min<size_t>(expected, kDenseExpectedMax) * 8 + 4096) / 64),
+        m_denseLimit(static_cast<uint32_t>(m_dense.size() * 64)) {
+    TableMake(8);
+  }
+  // true when value was not in the set (it is now).
+  bool Insert(int32_t value) {
+    if (static_cast<uint32_t>(value) < m_denseLimit) {
+      uint64_t& word = m_dense[static_cast<uint32_t>(value) >> 6];
+      const uint64_t bit = uint64_t{1} << (static_cast<uint32_t>(value) & 63);
+      if (word & bit) return false;
+      word |= bit;
+      return true;
+    }
+    if (value == kFree) return !std::exchange(m_hasFree, true);
+    if (2 * (m_count + 1) > m_slots.size()) TableMake(2 * (m_count + 1));
+    size_t at = Home(value);
+    while (m_slots[at] != kFree) {
+      if (m_slots[at] == value) return false;
+      at = (at + 1) & m_mask;
+    }
+    m_slots[at] = value;
+    ++m_count;
+    return true;
+  }
+  bool Contains(int32_t value) const {
+    if (static_cast<uint32_t>(value) < m_denseLimit) {
+      return (m_dense[static_cast<uint32_t>(value) >> 6] >> (static_cast<uint32_t>(value) & 63)) & 1;
+    }
+    if (value == kFree) return m_hasFree;
+    for (size_t at = Home(value); m_slots[at] != kFree; at = (at + 1) & m_mask) {
+      if (m_slots[at] == value) return true;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int32_t kFree = INT32_MIN;  // marks a free slot; the value itself is kept apart
+  // The bits cover 8 values per value expected (ids freed by removals leave gaps), up to 2^28 values.
+  static constexpr size_t kDenseExpectedMax = size_t{1} << 25;
+  std::vector<uint64_t> m_dense;
+  uint32_t m_denseLimit;
+  std::vector<int32_t> m_slots;
+  size_t m_mask = 0;
+  int m_bits = 0;
+  size_t m_count = 0;
+  bool m_hasFree = false;
+
+  size_t Home(int32_t value) const {
+    // Fibonacci hashing: the high bits of the product spread neighbouring ids over the table.
+    return static_cast<size_t>(
+               (static_cast<uint64_t>(static_cast<uint32_t>(value)) * 0x9E3779B97F4A7C15ull) >>
+               (64 - m_bits)) &
+           m_mask;
+  }
+  // A table of at least twice expected slots (16 at the least), holding the values of the old one.
+  void TableMake(size_t expected) {
+    int bits = 4;
+    while ((size_t{1} << bits) < 2 * expected) ++bits;
+    std::vector<int32_t> old;
+    old.swap(m_slots);
+    m_bits = bits;
+    m_slots.assign(size_t{1} << bits, kFree);
+    m_mask = m_slots.size() - 1;
+    m_count = 0;
+    for (int32_t v : old) {
+      if (v != kFree) Insert(v);
+    }
+  }
+};
 
 // Hands out ids that no record carries, below kIdsHighest: one above the highest id in use while there
 // is room, then the lowest unused ones from lowest upward. Ids above kIdsHighest are not counted as in
@@ -187,9 +270,11 @@ class CTreeMend {
   // whose chain (own chain) was changed stays listed under the old one: readers skip such entries.
   std::unordered_map<int32_t, std::vector<int32_t>> m_members;
   std::unordered_map<int32_t, std::vector<int32_t>> m_owners;
-  std::unordered_set<int32_t> m_walked;  // chains reached (or claimed by a property record)
-  std::vector<int32_t> m_parent;         // the record each was reached through; -1 for chain 0
-  std::vector<int32_t> m_depth;          // the depth of the chain each stands in (chain 0: 1)
+  CIntSet m_walked;                   // chains reached (or claimed by a property record)
+  CIntSet m_held;                     // chains that m_members lists records of
+  const std::vector<int32_t> m_none;  // the records of a chain that has none
+  std::vector<int32_t> m_parent;      // the record each was reached through; -1 for chain 0
+  std::vector<int32_t> m_depth;       // the depth of the chain each stands in (chain 0: 1)
   std::vector<uint8_t> m_reached;
   std::vector<uint8_t> m_chainless;      // lost its own chain
   std::set<int32_t> m_chainlessReached;  // the records that lost their own chain, all reached
@@ -201,9 +286,10 @@ class CTreeMend {
   // first needed.
   std::unordered_multimap<int32_t, int32_t> m_named;
   bool m_namedBuilt = false;
-  std::vector<int32_t> m_order;  // records in the order reached
+  std::vector<int32_t> m_order;  // records in the order reached (while mending)
 
   uint8_t* Header(int32_t i) { return m_image->data + m_records[i].offset + 4; }
+  const std::vector<int32_t>* Members(int32_t chain) const;
   void ChainSet(int32_t i, int32_t chain);
   void OwnSet(int32_t i, int32_t own);
   void KindSet(int32_t i, int32_t kind);
@@ -227,6 +313,7 @@ class CTreeMend {
 
 void CTreeMend::ChainSet(int32_t i, int32_t chain) {
   m_members[chain].push_back(i);
+  m_held.Insert(chain);
   m_records[i].chainId = chain;
   L::FieldSet(Header(i), L::kOffChainId, chain);
   ++m_changes;
@@ -255,16 +342,35 @@ int32_t CTreeMend::ChainFresh() {
   return m_chains.Next();
 }
 
+const std::vector<int32_t>* CTreeMend::Members(int32_t chain) const {
+  // Most chains hold no record (every measurement owns an empty one): those are not looked up.
+  if (!m_held.Contains(chain)) return &m_none;
+  auto it = m_members.find(chain);
+  return it == m_members.end() ? &m_none : &it->second;
+}
+
 // Indexes the chains; while mending gives the header record its place and every negative chain value a
 // fresh chain id. False when checking found damage, or when no fresh chain id is left.
 bool CTreeMend::Build() {
   const int32_t n = static_cast<int32_t>(m_records.size());
   if (n == 0) return false;
+  // The walk checks the chains of every record once; the owners and the ids in use serve the mend.
+  m_walked = CIntSet(static_cast<size_t>(n) + 2);
+  m_held = CIntSet(static_cast<size_t>(n) + 2);
+  std::vector<int32_t>* last = nullptr;  // the records of the chain of the record before
+  int32_t lastChain = 0;
   for (int32_t i = 0; i < n; ++i) {
     const structImageRecord& r = m_records[i];
+    // Records of one chain mostly follow each other in the file.
+    if (!last || r.chainId != lastChain) {
+      last = &m_members[r.chainId];
+      lastChain = r.chainId;
+      m_held.Insert(lastChain);
+    }
+    last->push_back(i);
+    if (!m_mend) continue;
     m_chains.Use(r.chainId);
     m_chains.Use(r.ownChainId);
-    m_members[r.chainId].push_back(i);
     m_owners[r.ownChainId].push_back(i);
   }
   m_parent.assign(static_cast<size_t>(n), -1);
@@ -309,7 +415,7 @@ bool CTreeMend::Build() {
 // tree from the top chain.
 bool CTreeMend::Roots() {
   std::vector<int32_t> properties;
-  for (int32_t i : m_members[0]) {
+  for (int32_t i : *Members(0)) {
     if (m_records[i].chainId != 0 || m_records[i].dataKind != eDataDatabase || m_reached[i]) continue;
     if (!Visit(i, -1)) return false;
     if (i != 0) properties.push_back(i);
@@ -320,18 +426,18 @@ bool CTreeMend::Roots() {
       FlagsSet(i, static_cast<uint16_t>(m_records[i].flags & ~kRecordFlagRemoved));
     }
   }
-  m_walked.insert(0);
-  m_walked.insert(kTopChain);
+  m_walked.Insert(0);
+  m_walked.Insert(kTopChain);
   if (!Walk(kTopChain, 0, -1)) return false;
   for (int32_t i : properties) {
     // Corruption: a property record owning a chain of the tree (the walks from chain 0 would meet it
     // twice): it loses that chain.
-    if (m_walked.count(m_records[i].ownChainId)) {
+    if (m_walked.Contains(m_records[i].ownChainId)) {
       if (!m_mend) return false;
       ChainlessSet(i, true);
       continue;
     }
-    m_walked.insert(m_records[i].ownChainId);
+    m_walked.Insert(m_records[i].ownChainId);
     // The tree below a further property record (the routes below property 1) is walked as the tree
     // below the header record is: its records are reached through the property record.
     if (!Walk(m_records[i].ownChainId, i, -1)) return false;
@@ -343,8 +449,8 @@ bool CTreeMend::Visit(int32_t i, int32_t parent) {
   m_reached[i] = 1;
   m_parent[i] = parent;
   m_depth[i] = parent < 0 ? 1 : m_depth[parent] + 1;
-  m_order.push_back(i);
   if (m_mend) {
+    m_order.push_back(i);
     m_reachedAll.insert(i);
     if (m_records[i].dataKind == eDataPoint) m_reachedTypes.insert(i);
     if (m_records[i].dataKind == eDataLocation) m_reachedLocations.insert(i);
@@ -363,14 +469,16 @@ bool CTreeMend::Walk(int32_t chain, int32_t parent, int32_t only) {
     int32_t chain;
     int32_t parent;
     size_t next;
+    const std::vector<int32_t>* members;  // the records of the chain (stable: the map keeps its nodes)
   };
   std::vector<structFrame> stack;
+  stack.reserve(static_cast<size_t>(kChainDepthMax) + 1);
   std::vector<int32_t> single;
   if (only >= 0) single.push_back(only);
-  stack.push_back({chain, parent, 0});
+  stack.push_back({chain, parent, 0, only >= 0 ? &single : Members(chain)});
   while (!stack.empty()) {
     const structFrame f = stack.back();
-    const std::vector<int32_t>& members = stack.size() == 1 && only >= 0 ? single : m_members[f.chain];
+    const std::vector<int32_t>& members = *f.members;
     if (f.next >= members.size()) {
       stack.pop_back();
       continue;
@@ -392,15 +500,14 @@ bool CTreeMend::Walk(int32_t chain, int32_t parent, int32_t only) {
         if (m_records[a].flags & kRecordFlagRemoved) return false;
       }
     }
-    if (m_walked.count(r.ownChainId)) {
+    if (!m_walked.Insert(r.ownChainId)) {
       // Corruption: the own chain was reached already (a cycle, a chain owned twice, a record owning
       // the chain it stands in): the record loses it.
       if (!m_mend) return false;
       ChainlessSet(i, true);
       continue;
     }
-    m_walked.insert(r.ownChainId);
-    stack.push_back({r.ownChainId, i, 0});
+    stack.push_back({r.ownChainId, i, 0, Members(r.ownChainId)});
   }
   return true;
 }
@@ -590,17 +697,17 @@ bool CTreeMend::Attach(int32_t t) {
       FlagsSet(t, static_cast<uint16_t>(m_records[t].flags & ~kRecordFlagRemoved));
     }
     if (!Visit(t, -1)) return false;
-    if (!m_walked.insert(m_records[t].ownChainId).second) ChainlessSet(t, true);
+    if (!m_walked.Insert(m_records[t].ownChainId)) ChainlessSet(t, true);
     return true;
   }
-  if (chain != 0 && !m_walked.count(chain) && !Owned(chain)) {
+  if (chain != 0 && !m_walked.Contains(chain) && !Owned(chain)) {
     // Nothing owns the chain: a record that lost its own chain, or one that the ids name as its owner,
     // takes it back.
     const int32_t best = OwnerTakingBack(t, chain);
     if (best >= 0) {
       ChainlessSet(best, false);
       OwnSet(best, chain);
-      m_walked.insert(chain);
+      m_walked.Insert(chain);
       return Walk(chain, best, -1);
     }
   }
@@ -610,7 +717,7 @@ bool CTreeMend::Attach(int32_t t) {
     if (own < 0) return false;
     ChainlessSet(owner, false);
     OwnSet(owner, own);
-    m_walked.insert(own);
+    m_walked.Insert(own);
   }
   ChainSet(t, m_records[owner].ownChainId);
   return Walk(m_records[owner].ownChainId, owner, t);
@@ -1116,18 +1223,19 @@ int32_t CRVXDbMea::StructureSound() {
   CBuffer* image = MemoryImage(file);
   if (!image) return -1;
   std::vector<structImageRecord> records;
-  if (!ImageRecordsCollect(image, records) || records.empty()) return 0;
-  std::vector<int32_t> sorted;
-  sorted.reserve(records.size());
+  // The statistics of the open counted the records just before.
+  const size_t expected = static_cast<size_t>(std::max(stat.counters[eStatAll], 0));
+  if (!ImageRecordsCollect(image, records, expected) || records.empty()) return 0;
   for (const structImageRecord& r : records) {
     // Corruption: a negative record id (the index leaves the record out), or one above kIdsHighest (but
     // on a property record).
     if (r.recordId < 0 || (r.recordId > kIdsHighest && !PropertyIs(r.chainId, r.dataKind))) return 0;
-    sorted.push_back(r.recordId);
   }
-  std::sort(sorted.begin(), sorted.end());
-  // Corruption: a record id carried twice.
-  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return 0;
+  CIntSet ids(records.size());
+  for (const structImageRecord& r : records) {
+    // Corruption: a record id carried twice.
+    if (!ids.Insert(r.recordId)) return 0;
+  }
   CTreeMend check(image, records, false);
   return check.Damaged() ? 0 : 1;
 }
@@ -1318,7 +1426,9 @@ int32_t CRVXDbMea::DatabaseOpenCheck() {
       recheck = 1;
     }
   }
-  const int32_t created = CDatabaseFileIndex::DatabaseCreate();
+  // A sound file stays open as it was read, with its index; a new or repaired one is opened afresh.
+  const int32_t created =
+      recheck ? CDatabaseFileIndex::DatabaseCreate() : CDatabaseFileIndex::DatabaseOpenComplete();
   if (created < 1) {
     return OpenFail(eOpenCannotCreate);
   }

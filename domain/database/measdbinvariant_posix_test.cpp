@@ -138,8 +138,8 @@ const Bytes& Sound() {
 
 // --- Reachability in a result, worked out here from the file format alone ---
 
-// The data of every record of the file reached from the top chain through live records (and of the
-// live property records of chain 0), as a multiset. The header record owns chain 1.
+// The data of every record of the file reached from the top chain and from the own chains of the live
+// property records of chain 0 through live records (and of those property records), as a multiset.
 std::multiset<Bytes> ReachableData(const Bytes& file) {
   const std::vector<structRec> recs = Records(file);
   std::multiset<Bytes> out;
@@ -152,11 +152,16 @@ std::multiset<Bytes> ReachableData(const Bytes& file) {
                  file.begin() + static_cast<long>(recs[i].offset + recs[i].length));
   };
   auto live = [&](size_t i) { return (file[recs[i].offset + kFlags] & 1) == 0; };
-  for (size_t i : chains[0]) {
-    if (live(i) && U32Get(file, recs[i].offset + kKind) == 0) out.insert(data(i));
-  }
+  // The header record owns chain 1; every further property record's own chain (the routes below
+  // property 1) is walked as that one is.
   std::set<int32_t> walked = {0, 1};
   std::vector<int32_t> pending = {1};
+  for (size_t i : chains[0]) {
+    if (!live(i) || U32Get(file, recs[i].offset + kKind) != 0) continue;
+    out.insert(data(i));
+    const int32_t own = static_cast<int32_t>(U32Get(file, recs[i].offset + kOwn));
+    if (walked.insert(own).second) pending.push_back(own);
+  }
   while (!pending.empty()) {
     const int32_t chain = pending.back();
     pending.pop_back();

@@ -114,6 +114,11 @@ int32_t CDatabaseFile::DatabaseOpen(int32_t n, int32_t create) {
     if (DatabaseCreate(n) < 1) return 0;
   }
   file = &databaseFile;
+  return PropertyTableBuild(n);
+}
+
+int32_t CDatabaseFile::PropertyTableBuild(int32_t n) {
+  if (!file) return 0;
   int32_t p = n;
   if (n == 0) {
     p = 1;

@@ -75,4 +75,7 @@ class CDatabaseFile : public CRecord, public CDatabase {
   CRecordLocation* PropertyEntry(int32_t n) const;
   // Closes the file without writing anything more and clears the open-file pointer.
   void FileDrop();
+  // Builds the property table of the open file as DatabaseOpen does (n as there), appending missing
+  // property records. 1 done; 0 not open, or failed (the file is then closed unwritten).
+  int32_t PropertyTableBuild(int32_t n);
 };

@@ -56,6 +56,18 @@ int32_t CDatabaseFileIndex::DatabaseOpen() {
   return 1;
 }
 
+int32_t CDatabaseFileIndex::DatabaseOpenComplete() {
+  if (!file) return 0;
+  // The table of DatabaseCreate's reopening; the index, when open, follows a property record appended.
+  const int32_t r = CDatabaseFile::PropertyTableBuild(2);
+  if (r < 1) {
+    DatabaseClose();
+    return r;
+  }
+  if (!CFileIndex::OpenIs()) IndexOpen();
+  return r;
+}
+
 int32_t CDatabaseFileIndex::DatabaseClose() {
   if (file && file->ModifiedIs()) ImageCompact();
   file = nullptr;

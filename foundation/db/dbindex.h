@@ -42,6 +42,11 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   // Opens an existing database and its index: 1; 0 blank name or no such file; a failed open gives its
   // result minus 1 (-1).
   int32_t DatabaseOpen();
+  // Makes of a database that DatabaseOpen left open what DatabaseCreate would make of it, without
+  // reading the file and building the index again: the property table of two entries (the second
+  // property record appended when it is missing) and the index open (built only when it is not). 1
+  // done; 0 not open, or the table failed (the file is then closed unwritten).
+  int32_t DatabaseOpenComplete();
   // Opens the index of the database file (in memory when the database is).
   int32_t IndexOpen();
   // Closes the database file (compacted and written back) and the index, deleting the index file.

@@ -101,6 +101,49 @@ TEST_F(DbIndexTest, CloseDeletesTheIndexAndOpenBuildsItAgain) {
   EXPECT_EQ(blank.DatabaseOpen(), 0);
 }
 
+// The open of a sound file completed in place leaves what a creation over the same file leaves: the
+// property table, the index and, after the close, the file (a missing second property record appended).
+TEST(DbIndexOpenComplete, MakesWhatTheCreationMakes) {
+  kdtest::CWorkDirTemp workDir;
+  const struct {
+    const char* what;
+    Bytes file;
+  } cases[] = {
+      {"one property record", Base()},
+      {"two property records", Join({Record(0, 1, 0, 0, "header"), Record(0, 7, 6, 0, "second"),
+                                     Record(1, 3, 2, 1, "A"), Record(3, 5, 4, 2, "B")})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileWrite("created.db", c.file);
+    FileWrite("completed.db", c.file);
+    CIndexedDb created("created.db");
+    CIndexedDb completed("completed.db");
+    ASSERT_EQ(created.DatabaseCreate(), 1);
+    ASSERT_EQ(completed.DatabaseOpen(), 1);
+    ASSERT_EQ(completed.DatabaseOpenComplete(), 1);
+    ASSERT_EQ(completed.PropertyCount(), 2);
+    ASSERT_EQ(created.PropertyCount(), 2);
+    for (int32_t n = 0; n < 2; ++n) {
+      ASSERT_NE(created.PropertyRead(n), nullptr);
+      ASSERT_NE(completed.PropertyRead(n), nullptr);
+      EXPECT_EQ(completed.location.recordId, created.location.recordId);
+      EXPECT_EQ(completed.location.ownChainId, created.location.ownChainId);
+      EXPECT_EQ(DataText(completed), DataText(created));
+    }
+    EXPECT_EQ(completed.IndexIsOpen(), 1);
+    const CBuffer* a = static_cast<CFileIndex&>(created).MemoryImageGet();
+    const CBuffer* b = static_cast<CFileIndex&>(completed).MemoryImageGet();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(Bytes(b->data, b->data + b->used), Bytes(a->data, a->data + a->used));
+    EXPECT_EQ(completed.DatabaseClose(), 1);
+    EXPECT_EQ(created.DatabaseClose(), 1);
+    EXPECT_EQ(FileRead("completed.db"), FileRead("created.db"));
+  }
+  CIndexedDb closed("completed.db");
+  EXPECT_EQ(closed.DatabaseOpenComplete(), 0);
+}
+
 TEST_F(DbIndexTest, CloseReturnsTheDatabaseResult) {
   RecordSet(db, 1, 9, 9, 1, "new");
   ASSERT_GT(db.RecordAppend(), 0);
