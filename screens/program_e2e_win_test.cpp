@@ -1,12 +1,13 @@
 // The shipped TessraComm.exe from the outside, as a user works it: started in a sample working folder
 // whose configuration names the case's COM port (the collector simulator behind it), driven only by
-// window messages to its windows (the route tree's keys, the buttons' clicks, the answer to
+// window messages to its windows (the route tree's own messages, the buttons' clicks, the answer to
 // "Confirmation!", the file name in the save dialog) and closed by its close box. The route reaches
 // the collector's memory (compared by the fixture script), the measurements arrive in the transfer
 // file, and the port is in the configuration after the exit.
+#include <windows.h>
+// The common controls need the platform's types first.
 #include <commctrl.h>
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "device/transfercases_testutil.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "tools/sample/sampledata.h"
@@ -106,14 +108,21 @@ int Height(HWND window) {
   return r.bottom - r.top;
 }
 
-// A click of the left mouse button at the point of the window (doubled when told).
-void MouseClick(HWND window, int x, int y, bool twice) {
-  const LPARAM at = MAKELPARAM(x, y);
-  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageA(window, WM_LBUTTONUP, 0, at);
-  if (!twice) return;
-  SendMessageA(window, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-  SendMessageA(window, WM_LBUTTONUP, 0, at);
+// A message whose arguments are values or handles, sent to a window of the other process: gives up
+// after two seconds rather than wait on a program that does not answer. False when it gave up.
+bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  DWORD_PTR answer = 0;
+  const bool done =
+      SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 2000, &answer) != 0;
+  if (result) *result = static_cast<LRESULT>(answer);
+  return done;
+}
+
+// The item of the tree in the relation to the item (TVGN_ROOT, TVGN_CHILD, ...); null when none.
+HTREEITEM TreeItemNext(HWND tree, UINT relation, HTREEITEM from) {
+  LRESULT item = 0;
+  if (!Send(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(from), &item)) return nullptr;
+  return reinterpret_cast<HTREEITEM>(item);
 }
 
 // A click of a button: posted, since the program may open a waiting dialog in answer.
@@ -206,13 +215,20 @@ TEST(ProgramEndToEnd, WriteARouteReadMeasurementsAndKeepThePort) {
   EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(write); }, 10000))
       << "Write routes offered without a group";
 
-  // The database opened by a double click on its row, and its first group "Plant A" clicked on the
-  // row below.
-  const int row = static_cast<int>(SendMessageA(routes, TVM_GETITEMHEIGHT, 0, 0));
-  ASSERT_GT(row, 0);
-  MouseClick(routes, 60, row / 2, true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  MouseClick(routes, 60, row + row / 2, false);
+  // The database's node opened and its first group "Plant A" chosen, as a user's click on its button
+  // and on the group's row do: the tree's own messages, whose arguments are item handles, raise the
+  // expansion and selection notices the program fills and follows the tree by.
+  HTREEITEM database = nullptr;
+  ASSERT_TRUE(
+      WaitFor([&] { return (database = TreeItemNext(routes, TVGN_ROOT, nullptr)) != nullptr; }, 10000))
+      << "the route tree shows no database";
+  LRESULT done = 0;
+  ASSERT_TRUE(Send(routes, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(database), &done) && done)
+      << "the database's node does not open";
+  HTREEITEM group = TreeItemNext(routes, TVGN_CHILD, database);
+  ASSERT_NE(group, nullptr) << "the database shows no group";
+  ASSERT_TRUE(Send(routes, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(group), &done) && done)
+      << "the group is not selected";
   kdgui::ScreenshotWindow(main, "Program-e2e-group");
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(write) != FALSE; }, 10000)) << "Write routes stays off";
   kdgui::ScreenshotWindow(main, "Program-e2e-route-screen");
@@ -241,7 +257,8 @@ TEST(ProgramEndToEnd, WriteARouteReadMeasurementsAndKeepThePort) {
   const std::string transfer = std::string(work) + "\\Transfer.db";
   std::vector<HWND> edits = Children(save, "Edit");
   ASSERT_FALSE(edits.empty());
-  SendMessageA(edits.front(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(transfer.c_str()));
+  ASSERT_TRUE(Send(edits.front(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(transfer.c_str()), nullptr))
+      << "the save dialog takes no file name";
   kdgui::ScreenshotWindow(save, "Program-e2e-transfer-file");
   HWND ok = GetDlgItem(save, IDOK);
   ASSERT_NE(ok, nullptr);
@@ -264,6 +281,17 @@ TEST(ProgramEndToEnd, WriteARouteReadMeasurementsAndKeepThePort) {
   std::getline(cfg, routePort);
   EXPECT_EQ(measurementPort, std::to_string(port));
   EXPECT_EQ(routePort, std::to_string(port));
+
+  // The transfer file, read back with the program's own database code, holds the machines of the
+  // collector's measurement memory and then those of the route just written into it ("Plant A": its
+  // points and measurement types, no measurement taken yet), all marked as the last transmission.
+  CRVXDbMea exported("work/Transfer.db");
+  ASSERT_GT(exported.DatabaseOpenCheck(), 0) << transfer;
+  const std::string measured = transfertest::Tree613(eDeviceKind613V50);
+  const std::string route =
+      "M Pump 1 *\n  P Drive end *\n    T 1 1 *\n    T 0 0 *\n  P Fan end *\n    T 1 1 *\n    T 5 *\n"
+      "M Fan 2 *\n  P Bearing *\n    T 11 0 *\n    T 8 0 *\n";
+  EXPECT_EQ(transfertest::TreeDump(exported), measured.substr(0, measured.find("M Route")) + route);
 }
 
 }  // namespace
