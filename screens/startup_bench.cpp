@@ -12,10 +12,10 @@
 #include <cstdlib>
 
 #include "domain/database/measdb.h"
+#include "domain/database/plantdb_benchutil.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/dataroot/settings.h"
 #include "foundation/base/file.h"
-#include "foundation/db/dbindex.h"
 #include "screens/mainwindow.h"
 #include "screens/meadata.h"
 
@@ -30,89 +30,16 @@ constexpr int32_t kPerType = 100;      // measurements below every measurement t
 constexpr int32_t kRuns = 5;           // the best of these is printed
 constexpr double kRatioAllowed = 1.5;  // the program's start against the engine's open and walk
 
-void Fail(const char* what) {
-  printf("failed: %s\n", what);
-  exit(1);
-}
+using plantbench::Fail;
 
-// Appends a location and gives its own chain.
-int32_t LocationAdd(CRVXDbMea& db, int32_t chain, const char* name, int32_t level) {
-  CRVXDbMea::LocationStruct l;
-  l.name.TextSet(name);
-  l.level = level;
-  db.location.Clear();
-  if (db.LocationWrite(l) < 1 || db.LocationAppend(chain) < 1) Fail("location append");
-  return db.location.ownChainId;
-}
+// The measurement database's tree of the benchmark: one measurement type on every point.
+constexpr plantbench::structPlantShape kShape = {kFanOut, 1, kPerType, 64};
 
 // Makes the folder of the file when it is missing.
 void FolderMake(const char* fileName) {
   CStr folder(fileName, -1);
   PathPartsExtract(folder.text, 2, folder.size);  // drive and folder of the full path
   if (!folder.TextIsBlank() && DirectoryCreateAll(folder.text) < 1) Fail("database folder");
-}
-
-// Writes the database file of the benchmark; the number of measurements.
-int32_t DatabaseBuild(const char* fileName) {
-  FolderMake(fileName);
-  CRVXDbMea db(fileName);
-  if (db.DatabaseOpenCheck() < 1 || !db.PropertyRead(0)) Fail("database create");
-  const int32_t root = db.location.ownChainId;
-  CRVXDbMea::MeasurementStruct m;
-  uint8_t raw[64] = {};
-  char name[32];
-  int32_t count = 0;
-  for (int32_t g = 0; g < kFanOut; ++g) {
-    snprintf(name, sizeof name, "Plant %d", g + 1);
-    const int32_t group = LocationAdd(db, root, name, eLevelGroup);
-    for (int32_t k = 0; k < kFanOut; ++k) {
-      snprintf(name, sizeof name, "Machine %d", k + 1);
-      const int32_t machine = LocationAdd(db, group, name, eLevelMachine);
-      for (int32_t p = 0; p < kFanOut; ++p) {
-        snprintf(name, sizeof name, "Point %d", p + 1);
-        const int32_t point = LocationAdd(db, machine, name, eLevelPoint);
-        CRVXDbMea::PointStruct type;
-        type.typeCode = 1;
-        type.TypeParamsDefault();
-        db.location.Clear();
-        if (db.PointWrite(type) < 1 || db.PointAppend(point) < 1) Fail("type append");
-        const int32_t typeChain = db.location.ownChainId;
-        for (int32_t i = 0; i < kPerType; ++i) {
-          m.Clear();
-          m.deviceType = 3;
-          m.date.DateSet(2024, static_cast<uint8_t>(1 + i % 12), static_cast<uint8_t>(1 + i % 28));
-          m.time.hour = static_cast<uint8_t>(i % 24);
-          raw[0] = static_cast<uint8_t>(i);
-          m.raw.BufferReset(sizeof raw, 0);
-          m.raw.BytesWrite(0, sizeof raw, raw, 0);
-          db.location.Clear();
-          if (db.MeasurementWrite(m) < 1 || db.MeasurementAppend(typeChain) < 1) Fail("measurement append");
-          ++count;
-        }
-      }
-    }
-  }
-  if (db.DatabaseClose() < 1) Fail("database close");
-  return count;
-}
-
-// The engine alone: the file opened with its index and every record read.
-class CEngineDb : public CDatabaseCopy {
- public:
-  explicit CEngineDb(const char* fileName) : CDatabaseCopy(fileName, -1) {}
-  int32_t DatabaseOpenCheck() override { return CDatabaseFileIndex::DatabaseOpen(); }
-};
-
-int64_t EngineOpenWalk(const char* fileName) {
-  CEngineDb db(fileName);
-  if (db.DatabaseOpen() != 1) Fail("engine open");
-  CRecord target;
-  CRecord::structChainScan scan;
-  if (db.ChainScanBegin(-1, &scan, &target) < 1) Fail("engine scan");
-  int64_t records = 0;
-  while (db.ChainScanNextRecord(&scan) > 0) ++records;
-  db.DatabaseClose();
-  return records;
 }
 
 // The database object's own open with its check and repair, without windows.
@@ -180,11 +107,12 @@ int main() {
   const double empty = Best([&](double* t) { shown = ProgramStart(t); });
   if (shown != 1) Fail("the empty database is not in the measurement tree");
   if (FileDeleteExisting(kDatabaseDefault) < 1) Fail("empty database removal");
-  const int32_t measurements = DatabaseBuild(kDatabaseDefault);
+  FolderMake(kDatabaseDefault);
+  const int32_t measurements = plantbench::PlantDatabaseWrite(kDatabaseDefault, kShape);
   int64_t records = 0;
   const double engine = Best([&](double* t) {
     const auto start = std::chrono::steady_clock::now();
-    records = EngineOpenWalk(kDatabaseDefault);
+    records = plantbench::EngineOpen(kDatabaseDefault, true);
     *t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   });
   const double domain = Best([&](double* t) {
