@@ -1205,7 +1205,7 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
 
   // Faults on the reply.
   std::vector<uint8_t> reply = outcome.reply;
-  std::vector<uint8_t> ack = {kAck}, preack, pre, post;
+  std::vector<uint8_t> ack = {kAck}, preack, pre, post, garbage;
   int32_t delay = 0, shortCount = -2, badSum = -2, status = -1, length = -1, holdKind = -1, holdMs = -1;
   bool stale = false, silent = false, noSum = false;
   for (const structSimFaultHit& h : hits) {
@@ -1264,6 +1264,9 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
       case eFaultHoldReply:
         holdKind = a.kind, holdMs = a.value;
         break;
+      case eFaultGarbage:
+        garbage = a.bytes;
+        break;
       default:
         break;
     }
@@ -1286,6 +1289,7 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
     }
   }
   if (stale) frame = previous;
+  if (!garbage.empty()) frame = garbage;
   std::vector<uint8_t> out;
   if (ex.pair == ePairBlock) {
     out = preack;
