@@ -86,6 +86,12 @@ enum enumRouteWrite2860 : int32_t {
   eRouteWrite2860Walk = -7,   // the route could not be walked
   eRouteWrite2860Cancelled = -8,
   eRouteWrite2860TooLarge = -9,  // more points in a machine, or machines, than the collector can number
+  // A route item's exchange failed (no answer, a damaged answer, a cut line): the write stops there and
+  // the collector holds the route only up to that point. By the step that failed:
+  eRouteWrite2860ItemMachine = -10,  // the machine of the item (0x1E)
+  eRouteWrite2860ItemPoint = -11,    // its point ('*')
+  eRouteWrite2860ItemAck = -12,      // the 0x19 before 'K'
+  eRouteWrite2860ItemEnd = -13,      // 'K'
 };
 // Results of CRVXCommD2860::RouteNameSend.
 enum enumRouteNameSend : int32_t {
@@ -131,7 +137,7 @@ class CRVXCommD2860 : public CRVXOnyxel2860 {
     int32_t pointChain = 0;
     CRecordLocation location;
     CStr routeName{128};
-    CStr messages;  // the route items the collector refused
+    CStr messages;  // the route items the collector refused, and the one whose exchange failed
   };
   // One point of the route to write, and one machine with its points, as the analysis found them.
   struct structPlanPoint {

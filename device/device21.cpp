@@ -164,20 +164,22 @@ int32_t CRVXDevice21::RouteItemWrite(const structRouteItem& item) {
   if (!command || !command->data || command->capacity < 4) return eRouteItemMachine;
   command->data[0] = 0x1E;
   U16Put(command->data + 1, item.machineIndex);
-  if (CommandTextPut(this, kRouteMachineNameMax, kTextPutCounted, kToDevice, item.machineName.text, 3) < 1 ||
-      CommandExchange() < 1 || !StatusOk(result)) {
+  if (CommandTextPut(this, kRouteMachineNameMax, kTextPutCounted, kToDevice, item.machineName.text, 3) < 1)
     return eRouteItemMachine;
-  }
+  if (CommandExchange() < 1) return eRouteItemMachineLine;
+  if (!StatusOk(result)) return eRouteItemMachine;
   command->data[0] = '*';
   command->data[1] = item.pointIndex;
   U16Put(command->data + 2, item.mask);
-  if (CommandTextPut(this, kRoutePointNameMax, kTextPutCounted, kToDevice, item.pointName.text, 4) < 1 ||
-      CommandExchange() < 1 || !StatusOk(result)) {
+  if (CommandTextPut(this, kRoutePointNameMax, kTextPutCounted, kToDevice, item.pointName.text, 4) < 1)
     return eRouteItemPoint;
-  }
-  CommandAck();
+  if (CommandExchange() < 1) return eRouteItemPointLine;
+  if (!StatusOk(result)) return eRouteItemPoint;
+  const uint8_t ack[] = {0x19};
+  if (CommandSend(ack, 1) < 1) return eRouteItemAckLine;
   const uint8_t end[] = {'K'};
-  if (CommandSend(end, 1) < 1 || !StatusOk(result)) return eRouteItemEnd;
+  if (CommandSend(end, 1) < 1) return eRouteItemEndLine;
+  if (!StatusOk(result)) return eRouteItemEnd;
   return eRouteItemDone;
 }
 

@@ -41,13 +41,24 @@ enum enumRouteNameWrite : int32_t {
   eRouteNameFirst = -1,   // slot 0 failed
   eRouteNameSecond = -2,  // slot 1 failed (slot 0 is written)
 };
-// Results of CRVXDevice21::RouteItemWrite.
+// Results of CRVXDevice21::RouteItemWrite. From -1 to -3 the collector refused the item (or a blank name
+// kept it from being sent): the line still serves the next one. From -4 on an exchange failed (no
+// answer, a damaged answer, a cut line): the collector may hold part of the item, and nothing more can
+// be trusted to arrive.
 enum enumRouteItemWrite : int32_t {
   eRouteItemDone = 1,
-  eRouteItemMachine = -1,  // 0x1E: blank name, failed exchange or status not 0
-  eRouteItemPoint = -2,    // '*': the same
-  eRouteItemEnd = -3,      // 'K'
+  eRouteItemMachine = -1,      // 0x1E: blank name or status not 0
+  eRouteItemPoint = -2,        // '*': the same
+  eRouteItemEnd = -3,          // 'K': status not 0
+  eRouteItemMachineLine = -4,  // 0x1E: the exchange failed
+  eRouteItemPointLine = -5,    // '*': the exchange failed
+  eRouteItemAckLine = -6,      // 0x19 between them: the exchange failed (its status is not looked at)
+  eRouteItemEndLine = -7,      // 'K': the exchange failed
 };
+// A result of RouteItemWrite that tells a failed exchange rather than a refusal.
+constexpr bool RouteItemLineFailed(int32_t result) {
+  return result <= eRouteItemMachineLine;
+}
 // Results of CRVXDevice21::ClockYearBaseRead.
 enum enumYearBaseRead : int32_t {
   eYearBaseDone = 1,
@@ -126,7 +137,8 @@ class CRVXDevice21 : public CRVXDeviceProtocol {
   structPoint* PointRecordRead(uint8_t index);
   // One route item: 0x1E machine index (u16), the machine name with its length byte (at most 50
   // characters); '*' point index (u8), mask (u16), the point name with its length byte (at most 10);
-  // 0x19 (its answer is not looked at); 'K'. A blank name fails its step (enumRouteItemWrite).
+  // 0x19 (its status is not looked at); 'K'. A blank name fails its step unsent; a refusal and a failed
+  // exchange give their own codes (enumRouteItemWrite).
   int32_t RouteItemWrite(const structRouteItem& item);
   // '1' index (u8) -> status, the data of one measurement kind of the point last read. The number of
   // data bytes with *data (may be null) pointing at them inside the result buffer, valid until the next

@@ -371,7 +371,35 @@ TEST_F(Device21Test, RouteItemFailuresNameTheirStep) {
   EXPECT_EQ(device.RouteItemWrite(item), eRouteItemEnd);
   Ok(3);
   port.Feed({0x8B});
-  EXPECT_EQ(device.RouteItemWrite(item), eRouteItemEnd);
+  EXPECT_EQ(device.RouteItemWrite(item), eRouteItemEndLine);
+}
+
+// A failed exchange at any step is told apart from a refusal: silence, a damaged reply and a wrong
+// acknowledge each name their step as a failed exchange.
+TEST_F(Device21Test, RouteItemFailedExchangesAreNoRefusals) {
+  CRVXDevice21::structRouteItem item;
+  item.machineName.TextSet("M");
+  item.pointName.TextSet("P");
+  const struct {
+    int okBefore;  // steps answered before the failing one
+    int how;       // enumAnswer of the failing step
+    int32_t result;
+  } cases[] = {
+      {0, eNoReply, eRouteItemMachineLine}, {0, eBadChecksum, eRouteItemMachineLine},
+      {1, eWrongAck, eRouteItemPointLine},  {1, eNoReply, eRouteItemPointLine},
+      {2, eNoReply, eRouteItemAckLine},     {2, eBadChecksum, eRouteItemAckLine},
+      {3, eBadChecksum, eRouteItemEndLine},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.okBefore << " " << c.how);
+    port.input.clear();
+    port.written.clear();
+    Ok(c.okBefore);
+    port.AnswerFeed(c.how, {0});
+    const int32_t r = device.RouteItemWrite(item);
+    EXPECT_EQ(r, c.result);
+    EXPECT_TRUE(RouteItemLineFailed(r));
+  }
 }
 
 // --- Point data ---

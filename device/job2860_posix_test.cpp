@@ -170,7 +170,8 @@ TEST(Job2860, AnEmptyRouteIsNotWrittenAndARefusedPointIsTold) {
   }
   EXPECT_EQ(RouteArea(t.rig.sim.Device().Memory2860Get()), "0 Route hall / 0 R1 133\n");
   EXPECT_EQ(t.Route(false, route.siteId), eRouteWrite2860Done);
-  EXPECT_EQ(t.rig.host.LastMessage(), "Measurement \"Press In 0\" was rejected!\nError #: -2");
+  EXPECT_EQ(t.rig.host.LastMessage(),
+            "Machine \"Press\", Point \"In\" was refused by the device and left out.");
   EXPECT_EQ(RouteArea(t.rig.sim.Device().Memory2860Get()), "0 Press / 0 Out 1\n1 Fan / 0 Fan DE 256\n");
 }
 
@@ -191,6 +192,41 @@ TEST(Job2860, ARouteThatDoesNotFitIsRefusedBeforeTheWrite) {
       << t.rig.host.LastMessage();
   EXPECT_EQ(RouteArea(t.rig.sim.Device().Memory2860Get()), "0 Route hall / 0 R1 133\n");
   EXPECT_EQ(t.rig.port.PortIsOpen(), 0);
+}
+
+// A line that stops answering in the middle of a route write is no refusal: the write stops at the
+// point whose exchange failed, names it and says that the collector holds only what came before it.
+TEST(Job2860, ARouteWriteStopsWhereTheLineFails) {
+  const std::string tail = std::string("\n") + g_TextRoutePartlyWritten + "\n";
+  struct structCase {
+    const char* name;
+    const char* fault;
+    int32_t code;
+    const char* point;  // "Machine \"...\", Point \"...\"" of the failed item
+    const char* area;   // the collector's route memory afterwards
+  } cases[] = {
+      {"cut at the second item", "1E@2:hold", eRouteWrite2860ItemMachine, "Machine \"Press\", Point \"Out\"",
+       "0 Press / 0 In 136\n"},
+      {"garbage for the first item", "1E@1:garbage=5A5A5A", eRouteWrite2860ItemMachine,
+       "Machine \"Press\", Point \"In\"", ""},
+      {"garbage for a point", "2A@2:garbage=00", eRouteWrite2860ItemPoint, "Machine \"Press\", Point \"Out\"",
+       "0 Press / 0 In 136\n"},
+      {"cut before the last store", "4B@3:hold", eRouteWrite2860ItemEnd, "Machine \"Fan\", Point \"Fan DE\"",
+       "0 Press / 0 In 136\n0 Press / 1 Out 1\n"},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    C2860 t;
+    CRoute2860 route(*t.rig.db);
+    const std::string before = t.rig.Saved();
+    ASSERT_TRUE(t.rig.Start("2860-2.1", "", {c.fault}));
+    EXPECT_EQ(t.Route(false, route.siteId), c.code);
+    EXPECT_EQ(t.rig.host.LastMessage(),
+              std::string(c.point) + ": the device did not answer correctly." + tail + ErrorText(c.code));
+    EXPECT_EQ(RouteArea(t.rig.sim.Device().Memory2860Get()), c.area);
+    EXPECT_TRUE(t.rig.Saved() == before);
+    EXPECT_EQ(t.rig.port.PortIsOpen(), 0);
+  }
 }
 
 TEST(Job2860, RouteFailuresAreShownAndTheReadRolledBack) {

@@ -164,13 +164,14 @@ int32_t CRVXDeviceProtocol::PacketRead(CBuffer* packet) {
 int32_t CRVXDeviceProtocol::PacketReadAcked(CBuffer* packet) {
   if (!packet) return ePacketReadNull;
   packet->used = 0;
-  // The acknowledge and the length byte in one read.
-  uint8_t head[2] = {0, 0};
-  const int32_t got = port->BytesRead(2, head);
-  if (got < 1) return ePacketReadNoAck;
-  if (head[0] != kPacketAck) return ePacketReadWrongAck;
-  if (got < 2) return ePacketReadLength;
-  const int32_t r = PacketBodyRead(port, packet, head[1]);
+  // The acknowledge alone first: its read is allowed the time-out of one byte, so a reply that starts
+  // late fails here rather than being waited for as long as two bytes would take.
+  uint8_t ack = 0;
+  if (port->BytesRead(1, &ack) != 1) return ePacketReadNoAck;
+  if (ack != kPacketAck) return ePacketReadWrongAck;
+  uint8_t length = 0;
+  if (port->BytesRead(1, &length) != 1) return ePacketReadLength;
+  const int32_t r = PacketBodyRead(port, packet, length);
   if (r > 0) lastReceived = packet;
   return r;
 }

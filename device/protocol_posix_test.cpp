@@ -184,6 +184,11 @@ const structFramingCase kFramingCases[] = {
     {"BlockBadChecksum", true, "p:badsum", 4, ePacketReadChecksum},
     {"BlockNoChecksum", true, "p:nosum", 4, ePacketReadChecksum},
     {"BlockReplyTooLate", true, "p:delay=600", 4, ePacketReadNoAck},
+    // The reply's first byte is awaited as long as one byte may take (100 ms + 100 ms), in both pairs.
+    {"HandshakeFirstByteLate250", false, "p:delay=250", 4, ePacketReadLength},
+    {"HandshakeFirstByteLate150", false, "p:delay=150", 4, 4},
+    {"BlockFirstByteLate250", true, "p:delay=250", 4, ePacketReadNoAck},
+    {"BlockFirstByteLate150", true, "p:delay=150", 4, 4},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, FramingErrorTest, ::testing::ValuesIn(kFramingCases),

@@ -102,8 +102,8 @@ TEST_F(ProtocolTest, HandshakeWriteRefusesOverlongPacketBeforeSending) {
   EXPECT_EQ(port.written[1], 0xFF);
 }
 
-// Two reads a reply: the length byte (with the acknowledge before it in the block pair), then the
-// payload with its checksum, so that a reply costs the host two waits for the line.
+// The length byte, then the payload with its checksum; in the block pair the acknowledge is read alone
+// before them, so that its wait is that of one byte.
 TEST_F(ProtocolTest, ReadTakesTheLengthThenPayloadAndChecksumTogether) {
   port.Feed({0x02, 0x00, 0x64, 0x00, 0xA1});
   EXPECT_EQ(device.PacketRead(device.result), 3);
@@ -111,7 +111,7 @@ TEST_F(ProtocolTest, ReadTakesTheLengthThenPayloadAndChecksumTogether) {
   port.reads.clear();
   port.Feed({0x8B, 0x02, 0x00, 0x64, 0x00, 0xA1});
   EXPECT_EQ(device.PacketReadAcked(device.result), 3);
-  EXPECT_EQ((std::vector<int32_t>{2, 4}), port.reads);
+  EXPECT_EQ((std::vector<int32_t>{1, 1, 4}), port.reads);
   EXPECT_EQ(device.result->data[1], 0x64);
   EXPECT_EQ(device.lastReceived, device.result);
 }

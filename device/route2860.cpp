@@ -241,13 +241,21 @@ int CRVXCommD2860::RouteWriteExecuteIdle(void* argument) {
         ++block->pointIndex;
         continue;
       }
-      // A refused point is left out and told; the numbering goes on without it.
+      // A point the collector refused is left out and told, the numbering going on without it. A failed
+      // exchange is no refusal: the line can no longer be trusted, so the write stops at this point.
+      const bool line = RouteItemLineFailed(written);
       CStr message(256);
-      message.Format(TransferText(eTextMeasurementRejected), plan[m].name.text ? plan[m].name.text : "",
-                     p.name.text ? p.name.text : "", static_cast<int>(block->pointIndex),
-                     static_cast<int>(written));
+      message.Format(line ? g_TextRoutePointFailed : g_TextRoutePointRefused, TransferText(eTextMachine),
+                     plan[m].name.text ? plan[m].name.text : "", TransferText(eTextPoint),
+                     p.name.text ? p.name.text : "");
       if (!block->messages.TextIsBlank()) block->messages.TextAppend("\n", 256);
       block->messages.TextAppend(message.text, 256);
+      if (line) {
+        block->messages.TextAppend("\n", 256);
+        block->messages.TextAppend(g_TextRoutePartlyWritten, 256);
+        result = eRouteWrite2860ItemMachine + (written - eRouteItemMachineLine);
+        break;
+      }
     }
     if (block->pointIndex > 0) ++block->machineIndex;
   }

@@ -129,6 +129,8 @@ if [ "$suite" = transfer ]; then
   done
   DUMP_EXPECT=route2860_21_dump.txt run_case route-2860-2.1 TransferPty.RouteWriteThenReadRoundTrips 2860-2.1 7
   DUMP_EXPECT=route2860_22_dump.txt run_case route-2860-2.2 TransferPty.RouteWriteThenReadRoundTrips 2860-2.2 7
+  run_case route-2860-cut TransferPty.ARouteWriteStopsWhereTheLineFails 2860-2.1 7 -F "1E@2:hold"
+  run_case route-2860-garbage TransferPty.ARouteWriteStopsWhereTheLineFails 2860-2.1 7 -F "1E@1:garbage=5A5A5A"
   for p in 613 kr480; do
     DUMP_EXPECT=route613_dump.txt run_case "route-$p" TransferPty.RouteWriteThenReadRoundTrips "$p" 7 \
       -f "$data/transfer613.txt"
@@ -156,6 +158,10 @@ for p in 613-99 613 613-999 613-1000 kr480; do
   run_case "pair-$p" SerialPtyTest.BlockPairFromIdentityOneHundred "$p" 5
 done
 
+for p in 613 613-99; do
+  run_case "late-$p" SerialPtyTest.ReplyFirstByteAwaitedForOneByte "$p" 5 -F "5308@1:delay=300" \
+    -F "5308@2:delay=100"
+done
 run_case speed SerialPtyTest.SpeedSwitchReopensThePortAtTheNewRate 613 12 -f "$data/walk_memory.txt"
 run_case walk SerialPtyTest.WalkReadsEveryRecordOnce 613 12 -f "$data/walk_memory.txt"
 run_case control-bytes-block SerialPtyTest.LineControlBytesWrittenAndReadBack 613 5

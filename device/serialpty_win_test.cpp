@@ -2,10 +2,12 @@
 // speed switch, the memory walk and the memories of every model.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/collectormemory_testutil.h"
@@ -138,6 +140,22 @@ TEST_F(SerialPtyTest, BlockPairFromIdentityOneHundred) {
   EXPECT_EQ(log[1].pair, "handshake");  // identity number
   EXPECT_EQ(log[2].pair, block ? "block" : "handshake");
   EXPECT_EQ(log[3].pair, block ? "block" : "handshake");
+}
+
+// The reply's first byte is awaited as long as one byte may take (100 ms + 100 ms per byte) in the pair
+// of the profile: the fixture makes the first reply 300 ms late, which fails, and the second 100 ms
+// late, which is read.
+TEST_F(SerialPtyTest, ReplyFirstByteAwaitedForOneByte) {
+  CRVXCommD613 device;
+  Connect(device);
+  uint16_t value = 0;
+  EXPECT_LT(device.IdentityValueRead(&value), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  device.port->InputDrain();
+  EXPECT_EQ(device.IdentityValueRead(&value), 1);
+  EXPECT_GE(value, 4257);
+  ASSERT_EQ(device.TransferEnd(), 1);
+  device.PortClose();
 }
 
 // --- The speed switch ---

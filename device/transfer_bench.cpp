@@ -4,8 +4,12 @@
 //   time, the bytes on the line both ways and what they would take at the line rate alone;
 // - the transfer jobs over a few hundred records (a 613 read at 57600 baud, a 613 route write at
 //   38400, a 2860 read at 4800): the time against the bytes on the wire at the rate of each exchange
-//   plus the pauses the protocol prescribes, and the ratio of the two.
+//   plus the pauses the protocol prescribes where the line is not busy during them, and the ratio of the
+//   two. In the handshake pair the pause after 't' overlaps 't' and its acknowledge, the one after the
+//   length byte that byte, and the one after the checksum the rest of the command and the reply: only
+//   what a pause lasts beyond those bytes is added to the wire time.
 //   kd_device_transfer_bench [TESTDATA_DIR]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -141,8 +145,17 @@ struct structJobRun {
   double seconds = -1;
   size_t records = 0;
   double wire = 0;    // seconds the bytes take at the rate of each exchange
-  double pauses = 0;  // seconds of the pauses the protocol prescribes
+  double pauses = 0;  // seconds of the pauses the protocol prescribes, less what the line overlaps
 };
+
+// Seconds of the three handshake pauses of an exchange during which the line carries its bytes: 't' and
+// the acknowledge, the length byte, the payload and checksum with the reply behind them.
+double HandshakeOverlap(const structSimExchange& e, double rate) {
+  if (e.pair != ePairHandshake || e.request.empty() || e.sent.empty()) return 0;
+  const double pause = kHandshakePauseMs / 1000.0, byte = 10.0 / rate;
+  const double rest = static_cast<double>(e.request.size() - 1 + e.sent.size() - 1) * byte;
+  return std::min(pause, 2 * byte) + std::min(pause, byte) + std::min(pause, rest);
+}
 
 // A 613 memory of machines x points x records overall measurements ('A', 30 bytes).
 std::string Memory613(int32_t machines, int32_t points, int32_t records) {
@@ -231,11 +244,13 @@ structJobRun JobMeasure(const char* name, const char* profile, const std::string
       const auto end = std::chrono::steady_clock::now();
       if (r < 1 && host.DatabaseCheck(index) > 0) {
         run.seconds = std::chrono::duration<double>(end - begin).count();
+        double overlap = 0;
         for (const structSimExchange& e : sim.Device().ExchangesGet()) {
           const double rate = e.hostSpeed ? e.hostSpeed : 4800.0;
           run.wire += static_cast<double>(1 + e.request.size() + e.sent.size()) * 10.0 / rate;
+          overlap += HandshakeOverlap(e, rate);
         }
-        run.pauses = std::accumulate(port.pauses.begin(), port.pauses.end(), 0) / 1000.0;
+        run.pauses = std::accumulate(port.pauses.begin(), port.pauses.end(), 0) / 1000.0 - overlap;
       }
     }
     if (run.seconds < 0) std::fprintf(stderr, "%s: the job failed\n", name);

@@ -148,6 +148,26 @@ TEST_F(TransferPty, RouteWriteThenReadRoundTrips) {
   PortFreeExpect();
 }
 
+// A route write over a line that fails in the middle (the fixture's fault: cut or garbage at a route
+// item's machine): the write stops with that step, says that the collector holds part of the route,
+// and leaves the route database as it was.
+TEST_F(TransferPty, ARouteWriteStopsWhereTheLineFails) {
+  CRoute2860 route(*rig.db);
+  const std::string before = rig.Saved();
+  rig.host.Select(eTreeRoutes, rig.index, route.siteId);
+  CRVXCommunication::CRouteVerify::CAction action;
+  ASSERT_EQ(rig.manager.RouteVerifySelected(&action), 1);
+  ASSERT_EQ(rig.manager.RouteExecute(kRouteWrite), eJobStarted);
+  rig.Run();
+  EXPECT_EQ(rig.manager.device2860->routeResult, eRouteWrite2860ItemMachine);
+  const std::string shown = rig.host.LastMessage();
+  EXPECT_NE(shown.find(std::string(g_TextRoutePartlyWritten) + "\n" + ErrorText(eRouteWrite2860ItemMachine)),
+            std::string::npos)
+      << shown;
+  EXPECT_TRUE(rig.Saved() == before);
+  PortFreeExpect();
+}
+
 // The balancing result in the situation of the fixture, checked by walking the collector's regular
 // memory afterwards.
 TEST_F(TransferPty, BalancingResultBecomesTheFirstMeasurement) {

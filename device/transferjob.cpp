@@ -14,6 +14,10 @@ const char g_TextReadModeRefused[] = "%s\n\nThe read mode \"%s\" cannot be used 
 const char g_TextBufferDamaged[] =
     "Selected database has one or more errors!\n\nPlease open it using database system for data fix and "
     "verify.\n\nBefore making any changes a copy of database will be made.";
+const char g_TextRoutePointRefused[] = "%s \"%s\", %s \"%s\" was refused by the device and left out.";
+const char g_TextRoutePointFailed[] = "%s \"%s\", %s \"%s\": the device did not answer correctly.";
+const char g_TextRoutePartlyWritten[] =
+    "The route in the device is incomplete: it ends before this point. Please write the route again.";
 
 const char* TransferText(int32_t id) {
   return CLocalityRVX::TextGetUnchecked(id);

@@ -23,6 +23,11 @@ extern const char g_TextStructureError[];    // "Database structure error!"
 extern const char g_TextNoMachinesToSave[];  // "No machines was found to save!"
 extern const char g_TextReadModeRefused[];   // a read mode the collector family cannot serve
 extern const char g_TextBufferDamaged[];     // the transfer buffer database of the file modes
+// The route write of the model 2860: a point the collector refused (with "Machine", its name, "Point",
+// its name), a point whose exchange failed (the same), and what the collector holds after that.
+extern const char g_TextRoutePointRefused[];
+extern const char g_TextRoutePointFailed[];
+extern const char g_TextRoutePartlyWritten[];
 
 // Results of the start functions.
 enum enumJobStart : int32_t {

@@ -1079,13 +1079,14 @@ void CSimDevice::LineWrite(CSimLink& link, const uint8_t* bytes, size_t count) {
     link.BytesWrite(bytes, static_cast<int32_t>(count));
     return;
   }
-  // Slices of a few bytes, each followed by the time the line needs for the bytes sent so far.
+  // Slices of a few bytes, each handed to the host once the line could have carried it: no byte reaches
+  // the host sooner than a line would bring it, and the last one exactly then.
   constexpr size_t kSlice = 8;
   const int64_t start = SimClockUs();
   for (size_t i = 0; i < count; i += kSlice) {
     size_t n = std::min(kSlice, count - i);
-    link.BytesWrite(bytes + i, static_cast<int32_t>(n));
     if (!PauseUntilUs(start + LineUs(i + n, rate))) return;
+    link.BytesWrite(bytes + i, static_cast<int32_t>(n));
   }
 }
 
@@ -1105,11 +1106,20 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
   auto faultNote = [&ex](const structSimFaultHit& h) {
     if (ex.faults.find(h.rule) == std::string::npos) NoteAdd(&ex.faults, h.rule);
   };
+  // With line timing the host's bytes take their time too: a byte is in no sooner than the line could
+  // have carried it after the one before, or after the host wrote it when the line was idle then, so
+  // the pauses the host makes between its bytes and the bytes sent after them both cost their time.
+  const int64_t byteUs = opt.lineTiming && ex.deviceSpeed > 0 ? LineUs(1, ex.deviceSpeed) : 0;
+  int64_t inUs = started + byteUs;  // the start byte
+  auto arrived = [&]() { inUs = std::max(inUs, SimClockUs()) + byteUs; };
   // A block host sends the whole packet at once; a handshake host waits for the acknowledge first.
   uint8_t b;
   int r = link.ByteRead(&b, opt.ackProbeMs);
   if (r == CSimLink::eReadClosed) return;
-  if (r == CSimLink::eReadByte) ex.request.push_back(b);
+  if (r == CSimLink::eReadByte) {
+    ex.request.push_back(b);
+    arrived();
+  }
   ex.pair = ex.request.empty() ? ePairHandshake : ePairBlock;
   const bool accepted = (pairs & static_cast<uint32_t>(ex.pair)) != 0;
 
@@ -1137,6 +1147,8 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
       if (a.kind == eFaultPreAck) preack = a.bytes;
     }
     preack.insert(preack.end(), ack.begin(), ack.end());
+    // Not before the start byte is all there.
+    if (byteUs > 0 && !PauseUntilUs(inUs)) return;
     LineWrite(link, preack.data(), preack.size());
     ex.sent = preack;
   }
@@ -1158,6 +1170,7 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
       return;
     }
     ex.request.push_back(b);
+    arrived();
   }
   const size_t size = static_cast<size_t>(ex.request[0]) + 1;
   std::vector<uint8_t> payload(ex.request.begin() + 1,
@@ -1178,9 +1191,7 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
   }
   ex.payload = payload;
   // On a real line the command could not have been all there sooner.
-  if (opt.lineTiming && ex.deviceSpeed > 0) {
-    if (!PauseUntilUs(started + LineUs(1 + ex.request.size(), ex.deviceSpeed))) return;
-  }
+  if (byteUs > 0 && !PauseUntilUs(inUs)) return;
 
   std::vector<structSimFaultHit> hits;
   structOutcome outcome;
@@ -1205,7 +1216,7 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
 
   // Faults on the reply.
   std::vector<uint8_t> reply = outcome.reply;
-  std::vector<uint8_t> ack = {kAck}, preack, pre, post;
+  std::vector<uint8_t> ack = {kAck}, preack, pre, post, garbage;
   int32_t delay = 0, shortCount = -2, badSum = -2, status = -1, length = -1, holdKind = -1, holdMs = -1;
   bool stale = false, silent = false, noSum = false;
   for (const structSimFaultHit& h : hits) {
@@ -1264,6 +1275,9 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
       case eFaultHoldReply:
         holdKind = a.kind, holdMs = a.value;
         break;
+      case eFaultGarbage:
+        garbage = a.bytes;
+        break;
       default:
         break;
     }
@@ -1286,6 +1300,7 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
     }
   }
   if (stale) frame = previous;
+  if (!garbage.empty()) frame = garbage;
   std::vector<uint8_t> out;
   if (ex.pair == ePairBlock) {
     out = preack;

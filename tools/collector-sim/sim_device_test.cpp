@@ -674,6 +674,27 @@ TEST_F(SimDevice, DelayedReply) {
   EXPECT_EQ(SimHex(late), "8B 03 03 35 2E 30 ED");
 }
 
+// With line timing the host's bytes take their time after a pause of the host too: the reply to a
+// payload sent 50 ms after the length byte is all there no sooner than 50 ms, the payload's two bytes
+// and the reply's six bytes at 4800 baud (2.08 ms each) after the length byte went.
+TEST_F(SimDevice, LineTimingPacesTheBytesAfterAPauseOfTheHost) {
+  structSimOptions o = Quick();
+  o.lineTiming = true;
+  Start("613", "", o);
+  host.Write({0x74});
+  TBytes ack(1);
+  ack.resize(static_cast<size_t>(sim.BytesRead(ack.data(), 1, 200)));
+  ASSERT_EQ(SimHex(ack), "8B");
+  const int64_t start = SimClockUs();
+  host.Write({0x00});
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  host.Write({0x70, 0xB5});
+  TBytes reply(6);
+  reply.resize(static_cast<size_t>(sim.BytesRead(reply.data(), 6, 1000)));
+  EXPECT_EQ(SimHex(reply), "03 03 35 2E 30 ED");
+  EXPECT_GE(SimClockUs() - start, 50000 + 8 * 2083);
+}
+
 TEST_F(SimDevice, HoldStopsAnsweringUntilReleased) {
   Fault("*@2:hold");
   Start();

@@ -32,7 +32,7 @@ const structActionName g_Actions[] = {
     {"post", eFaultPost, 3},           {"stale", eFaultStale, 0},
     {"status", eFaultStatus, 1},       {"max", eFaultMax, 0},
     {"len", eFaultLength, 1},          {"hold", eFaultHold, 2},
-    {"holdreply", eFaultHoldReply, 2},
+    {"holdreply", eFaultHoldReply, 2}, {"garbage", eFaultGarbage, 3},
 };
 
 bool ActionParse(const std::string& text, structSimFaultAction* action, std::string* error) {

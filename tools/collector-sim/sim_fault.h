@@ -25,6 +25,7 @@ enum enumSimFault {
   eFaultLength,     // value: the reply is cut or zero-padded to this many bytes (1..256)
   eFaultHold,       // value: release after this many ms (-1: only on request); the held reply is dropped
   eFaultHoldReply,  // as eFaultHold, and the held reply is sent on release
+  eFaultGarbage,    // bytes: sent in place of the reply (after the acknowledge); the command is carried out
 };
 
 struct structSimFaultAction {

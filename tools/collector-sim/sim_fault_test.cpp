@@ -33,6 +33,7 @@ TEST(SimFault, RulesParse) {
       {"W:stale", false, {'W'}, 0, 0, eFaultStale, -1, {}},
       {"Q:nosum", false, {'Q'}, 0, 0, eFaultNoSum, -1, {}},
       {"*:preack=FE", true, {}, 0, 0, eFaultPreAck, -1, {0xFE}},
+      {"2A@1:garbage=5AA5", false, {0x2A}, 1, 1, eFaultGarbage, -1, {0x5A, 0xA5}},
   };
   for (const structCase& c : cases) {
     CSimFaultRules rules;

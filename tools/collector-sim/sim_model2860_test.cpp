@@ -2,7 +2,9 @@
 // clock, the route write that builds the route memory, the refusals and the fault rules on them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/collector-sim/sim_inprocess_testutil.h"
@@ -237,6 +239,28 @@ TEST_F(Sim2860, RouteWriteBuildsTheRouteMemoryThatReadsBack) {
   EXPECT_EQ(Write({0x07, 0x01}), TBytes{0});
   EXPECT_EQ(host.Ask({0x13, 1}), Cat({{0}, U16High(0)}));
   EXPECT_TRUE(sim.Device().Memory2860Get().routeName[0].empty());
+}
+
+// The faults of a line that dies in the middle of a route write: garbage in place of a reply (the
+// command itself carried out) and a cut line, after which nothing is answered or carried out.
+TEST_F(Sim2860, RouteWriteUnderGarbageAndACutLine) {
+  Start("2860-2.1", g_Memory);
+  Fault("2A@2:garbage=5A00FF");
+  Fault("1E@3:hold");
+  EXPECT_EQ(Write({0x07, 0x01}), TBytes{0});
+  ItemWrite(0, "M", 0, 1, "A");
+  Ok(Cat({{0x1E}, U16High(0), {1}, Text("M")}));
+  TBytes reply;
+  EXPECT_NE(host.Exchange(Cat({{'*', 1}, U16High(4), {1}, Text("B")}), &reply), CTestHost::eOk);
+  EXPECT_EQ(SimHex(Last().sent), "8B 5A 00 FF");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(Write({'K'}), TBytes{0});
+  EXPECT_EQ(host.Exchange(Cat({{0x1E}, U16High(1), {1}, Text("N")}), &reply), CTestHost::eNoLength);
+  EXPECT_TRUE(sim.Device().Holding());
+  EXPECT_EQ(host.Exchange({0x19}, &reply), CTestHost::eNoAck);
+  CSimMemory2860 m = sim.Device().Memory2860Get();
+  ASSERT_EQ(m.areas[1].machines.size(), 1u);
+  EXPECT_EQ(m.areas[1].machines[0].points.size(), 2u);
 }
 
 TEST_F(Sim2860, FaultRulesHitTheCommands) {
