@@ -43,6 +43,7 @@ class CFileOSMemory : public CFileOS {
   int32_t DescriptorSizeSet(int32_t descriptor, int32_t length) override;
   int32_t FileRemove(const char* name) override;
   int32_t FileReplace(const char* source, const char* target) override;
+  int32_t DirectoryCommit(const char* name) override;
   int32_t DirectoryCreate(const char* name) override;
   int32_t DirectoryExists(const char* name) override;
   int32_t PathFull(const char* name, char* buffer, int32_t size) override;
