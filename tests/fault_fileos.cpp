@@ -47,8 +47,8 @@ int32_t CFileOSFault::FiredIs() const {
 }
 
 const char* CFileOSFault::KindName(enumFault kind) {
-  static const char* const names[eFaultKindsAll] = {"write",      "seek", "truncate",       "flush", "open",
-                                                    "replace",    "allocation", "read", "directory-flush"};
+  static const char* const names[eFaultKindsAll] = {
+      "write", "seek", "truncate", "flush", "open", "replace", "allocation", "read", "directory-flush"};
   return kind >= 0 && kind < eFaultKindsAll ? names[kind] : "?";
 }
 

@@ -4,8 +4,8 @@
 // runs its ordinary code; descriptors are numbers of this seam only.
 //
 // Names are used with '\\' read as '/' and a relative name taken from the root ("a.db" is "/a.db");
-// there are no directories (every directory exists) and no share modes. A file removed or replaced while a stream on it is open keeps its bytes for that
-// stream, as on a POSIX file system.
+// there are no directories (every directory exists) and no share modes. A file removed or replaced while a
+// stream on it is open keeps its bytes for that stream, as on a POSIX file system.
 #pragma once
 
 #include <cstdint>

@@ -858,7 +858,8 @@ TEST_F(FileTest, SaveIsWrittenFlushedRenamedAndItsDirectoryFlushed) {
     for (const auto kind : {CFileOSFault::eFaultWrite, CFileOSFault::eFaultFlush, CFileOSFault::eFaultReplace,
                             CFileOSFault::eFaultDirectoryFlush}) {
       for (int32_t k = 0;; ++k) {
-        const std::string where = std::string(c.what) + ", " + CFileOSFault::KindName(kind) + " " + std::to_string(k);
+        const std::string where =
+            std::string(c.what) + ", " + CFileOSFault::KindName(kind) + " " + std::to_string(k);
         BytesPut(name, old);
         CFile file;
         ASSERT_EQ(file.FileOpen(name.c_str(), kMemory), eFileOpened) << where;

@@ -57,7 +57,8 @@ class CFileOSPosix : public CFileOS {
   int32_t DirectoryCommit(const char* name) override {
     std::string path = NameMap(name);
     const size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string directory =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     const int descriptor = open(directory.c_str(), O_RDONLY | O_DIRECTORY);
     if (descriptor < 0) return -1;
     int32_t r = fsync(descriptor) == 0 ? 0 : -1;
