@@ -847,11 +847,13 @@ TEST_F(FileTest, SaveIsWrittenFlushedRenamedAndItsDirectoryFlushed) {
   const std::string old = "the file before the save", fresh = "NEW file before the save";
   struct {
     const char* what;
+    bool image;  // the save writes back a changed memory image (else the file is not open: Windows
+                 // replaces no file that is open)
     std::function<int32_t(CFile&)> save;
   } saves[] = {
-      {"flush", [](CFile& f) { return f.MemoryImageFlush(); }},
-      {"close", [](CFile& f) { return f.FileClose(); }},
-      {"copy", [&](CFile&) { return FileCopy(source.c_str(), name.c_str()); }},
+      {"flush", true, [](CFile& f) { return f.MemoryImageFlush(); }},
+      {"close", true, [](CFile& f) { return f.FileClose(); }},
+      {"copy", false, [&](CFile&) { return FileCopy(source.c_str(), name.c_str()); }},
   };
   BytesPut(source, fresh);
   for (const auto& c : saves) {
@@ -862,8 +864,10 @@ TEST_F(FileTest, SaveIsWrittenFlushedRenamedAndItsDirectoryFlushed) {
             std::string(c.what) + ", " + CFileOSFault::KindName(kind) + " " + std::to_string(k);
         BytesPut(name, old);
         CFile file;
-        ASSERT_EQ(file.FileOpen(name.c_str(), kMemory), eFileOpened) << where;
-        ASSERT_EQ(file.DataWrite(3, "NEW", 0), 3) << where;
+        if (c.image) {
+          ASSERT_EQ(file.FileOpen(name.c_str(), kMemory), eFileOpened) << where;
+          ASSERT_EQ(file.DataWrite(3, "NEW", 0), 3) << where;
+        }
         int32_t r = 0, fired = 0;
         {
           CFileOSFault fault;
