@@ -1,5 +1,6 @@
 #include "tests/fault_fileos.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "foundation/base/buffer.h"
@@ -22,6 +23,8 @@ CFileOSFault::~CFileOSFault() {
 
 void CFileOSFault::Arm(enumFault kind, int32_t k) {
   for (int32_t& c : m_counts) c = 0;
+  m_trace.clear();
+  m_lastStep.clear();
   m_armedKind = kind;
   m_armedAt = k;
   m_fired = 0;
@@ -44,13 +47,35 @@ int32_t CFileOSFault::FiredIs() const {
 }
 
 const char* CFileOSFault::KindName(enumFault kind) {
-  static const char* const names[eFaultKinds] = {"write", "seek",    "truncate",   "flush",
-                                                 "open",  "replace", "allocation", "read"};
-  return kind >= 0 && kind < eFaultKinds ? names[kind] : "?";
+  static const char* const names[eFaultKindsAll] = {
+      "write", "seek", "truncate", "flush", "open", "replace", "allocation", "read", "directory-flush"};
+  return kind >= 0 && kind < eFaultKindsAll ? names[kind] : "?";
 }
 
-int32_t CFileOSFault::FailNow(enumFault kind) {
+std::string CFileOSFault::SaveSteps() const {
+  std::string steps, word;
+  size_t i = 0;
+  while (i <= m_trace.size()) {
+    const size_t j = std::min(m_trace.find(' ', i), m_trace.size());
+    word = m_trace.substr(i, j - i);
+    const bool save = word == KindName(eFaultWrite) || word == KindName(eFaultFlush) || word == "commit" ||
+                      word == KindName(eFaultReplace) || word == KindName(eFaultDirectoryFlush);
+    const size_t last = steps.rfind(' ');
+    const std::string previous = last == std::string::npos ? steps : steps.substr(last + 1);
+    if (save && word != previous) steps += (steps.empty() ? "" : " ") + word;
+    i = j + 1;
+  }
+  return steps;
+}
+
+int32_t CFileOSFault::FailNow(enumFault kind, const char* step) {
   ++m_counts[kind];
+  const std::string name = step ? step : KindName(kind);
+  if (name != m_lastStep) {
+    if (!m_trace.empty()) m_trace += ' ';
+    m_trace += name;
+    m_lastStep = name;
+  }
   if (m_armedAt > 0 && kind == m_armedKind && m_counts[kind] == m_armedAt) {
     m_fired = 1;
     return 1;
@@ -99,7 +124,7 @@ int32_t CFileOSFault::StreamEndIs(FILE* stream) {
   return m_base.StreamEndIs(stream);
 }
 int32_t CFileOSFault::StreamCommit(FILE* stream) {
-  if (FailNow(eFaultFlush)) return -1;
+  if (FailNow(eFaultFlush, "commit")) return -1;
   return m_base.StreamCommit(stream);
 }
 int32_t CFileOSFault::StreamDescriptor(FILE* stream) {
@@ -118,6 +143,10 @@ int32_t CFileOSFault::FileRemove(const char* name) {
 int32_t CFileOSFault::FileReplace(const char* source, const char* target) {
   if (FailNow(eFaultReplace)) return 0;
   return m_base.FileReplace(source, target);
+}
+int32_t CFileOSFault::DirectoryCommit(const char* name) {
+  if (FailNow(eFaultDirectoryFlush)) return -1;
+  return m_base.DirectoryCommit(name);
 }
 int32_t CFileOSFault::DirectoryCreate(const char* name) {
   return m_base.DirectoryCreate(name);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/base/fileos.h"
 
@@ -25,7 +26,10 @@ class CFileOSFault : public CFileOS {
     eFaultReplace,
     eFaultAlloc,
     eFaultRead,
-    eFaultKinds
+    eFaultKinds,  // the kinds above: a failure of any of them leaves every file as it was
+    // a directory flush (DirectoryCommit) fails: it follows a replace, so the new content is in place
+    eFaultDirectoryFlush = eFaultKinds,
+    eFaultKindsAll
   };
 
   // Becomes the file layer's seam until destroyed (then the one before it is back).
@@ -44,6 +48,12 @@ class CFileOSFault : public CFileOS {
   int32_t FiredIs() const;
   // Readable name of a kind.
   static const char* KindName(enumFault kind);
+  // The kinds of the calls since the last Arm or Disarm in their order, by name, one space between,
+  // calls of one kind in a row named once, a hand-over to the disk (of kind flush) named "commit":
+  // "open write flush commit replace directory-flush open".
+  const std::string& Trace() const { return m_trace; }
+  // The trace with only the steps of a save left: "write flush commit replace directory-flush".
+  std::string SaveSteps() const;
 
   FILE* StreamOpen(const char* name, const char* mode, int32_t denyWrite, int32_t* error) override;
   int32_t StreamClose(FILE* stream) override;
@@ -59,6 +69,7 @@ class CFileOSFault : public CFileOS {
   int32_t DescriptorSizeSet(int32_t descriptor, int32_t length) override;
   int32_t FileRemove(const char* name) override;
   int32_t FileReplace(const char* source, const char* target) override;
+  int32_t DirectoryCommit(const char* name) override;
   int32_t DirectoryCreate(const char* name) override;
   int32_t DirectoryExists(const char* name) override;
   int32_t PathFull(const char* name, char* buffer, int32_t size) override;
@@ -69,9 +80,11 @@ class CFileOSFault : public CFileOS {
   enumFault m_armedKind = eFaultWrite;
   int32_t m_armedAt = 0;
   int32_t m_fired = 0;
-  int32_t m_counts[eFaultKinds] = {};
+  int32_t m_counts[eFaultKindsAll] = {};
+  std::string m_trace;
+  std::string m_lastStep;
   FILE* m_pReadError = nullptr;  // the stream whose last read failed (not at its end until read again)
 
-  // Counts a call of kind: 1 when it is the one to fail.
-  int32_t FailNow(enumFault kind);
+  // Counts a call of kind (traced as step, null: the kind's name): 1 when it is the one to fail.
+  int32_t FailNow(enumFault kind, const char* step = nullptr);
 };

@@ -176,6 +176,10 @@ int32_t CFileOSMemory::FileReplace(const char* source, const char* target) {
   return 1;
 }
 
+int32_t CFileOSMemory::DirectoryCommit(const char*) {
+  return 0;  // nothing here outlives the process
+}
+
 int32_t CFileOSMemory::DirectoryCreate(const char*) {
   return 0;  // every directory exists already
 }

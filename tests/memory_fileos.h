@@ -4,8 +4,8 @@
 // runs its ordinary code; descriptors are numbers of this seam only.
 //
 // Names are used with '\\' read as '/' and a relative name taken from the root ("a.db" is "/a.db");
-// there are no directories (every directory exists) and no share modes. A file removed or replaced while a stream on it is open keeps its bytes for that
-// stream, as on a POSIX file system.
+// there are no directories (every directory exists) and no share modes. A file removed or replaced while a
+// stream on it is open keeps its bytes for that stream, as on a POSIX file system.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +43,7 @@ class CFileOSMemory : public CFileOS {
   int32_t DescriptorSizeSet(int32_t descriptor, int32_t length) override;
   int32_t FileRemove(const char* name) override;
   int32_t FileReplace(const char* source, const char* target) override;
+  int32_t DirectoryCommit(const char* name) override;
   int32_t DirectoryCreate(const char* name) override;
   int32_t DirectoryExists(const char* name) override;
   int32_t PathFull(const char* name, char* buffer, int32_t size) override;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "foundation/base/fileos.h"
 #include "foundation/base/text.h"
 
 const char kConfigFileName[] = "TessraComm.cfg";
@@ -71,9 +70,15 @@ int32_t ConfigFileWrite(const CFile& file, const CStr* settings, int32_t count) 
       }
     }
   }
-  // The old file is replaced only by a complete, cleanly closed new one.
+  // The old file is replaced only by a complete new one that is on the disk and cleanly closed; the
+  // rename is handed to the disk too, so that after a power cut the old or the new file is there.
+  if (result == eConfigWriteAll && out.StreamCommit() < 1) result = eConfigWriteReplace;
   if (out.FileClose() < 1 && result == eConfigWriteAll) result = eConfigWriteReplace;
-  if (result == eConfigWriteAll && !FileOSGet().FileReplace(temp.c_str(), name)) result = eConfigWriteReplace;
+  if (result == eConfigWriteAll) {
+    const int32_t replaced = FileReplaceDurable(temp.c_str(), name);
+    if (replaced == 0) result = eConfigWriteReplace;
+    if (replaced < 0) return eConfigWriteNotDurable;  // in place, the file beside is gone
+  }
   if (result != eConfigWriteAll) FileDelete(temp.c_str());  // error path: the incomplete copy goes
   return result;
 }

@@ -28,7 +28,9 @@ enum enumConfigWrite : int32_t {
   eConfigWriteNoName = 0,         // the file has no name (it was never read): nothing written
   eConfigWriteCreate = -1,        // the new file could not be created
   eConfigWriteHeader = -2,        // the header line could not be written
-  eConfigWriteReplace = -3,       // the complete new file could not be closed or put in the old one's place
+  eConfigWriteReplace = -3,       // the complete new file could not be handed to the disk, closed or put in
+                                  // the old one's place (the old file is kept)
+  eConfigWriteNotDurable = -4,    // the new file is in place, but its directory could not be flushed
   eConfigWriteLineFailed = -100,  // minus n: setting n could not be written (-100 - n)
 };
 

@@ -204,4 +204,33 @@ TEST_F(ConfigFile, FailedWriteKeepsTheOldFile) {
   EXPECT_GT(failures, 0);
 }
 
+// The new file reaches the disk before it replaces the old one, and the rename reaches it after: a
+// failed flush of the directory is reported, with the new file in place and nothing beside it.
+TEST_F(ConfigFile, WriteIsFlushedRenamedAndItsDirectoryFlushed) {
+  CTable table;
+  CFile file;
+  file.FileNameSet(kConfigFileName, -1);
+  const std::string fresh = FileText(table.Texts(), "\n", 127);
+  BytesPut(kConfigFileName, FileText(Values(), "\r\n", 127));
+  {
+    CFileOSFault seam;
+    ASSERT_EQ(ConfigFileWrite(file, table.settings, kSettingCount), eConfigWriteAll);
+    // every line is flushed as it is written; the file is handed to the disk once, at its end
+    const std::string steps = seam.SaveSteps();
+    const std::string end = " write flush commit replace directory-flush";
+    ASSERT_GT(steps.size(), end.size());
+    EXPECT_EQ(steps.substr(steps.size() - end.size()), end);
+    EXPECT_EQ(steps.find("commit"), steps.size() - end.size() + 13);
+  }
+  BytesPut(kConfigFileName, FileText(Values(), "\r\n", 127));
+  {
+    CFileOSFault seam;
+    seam.Arm(CFileOSFault::eFaultDirectoryFlush, 1);
+    EXPECT_EQ(ConfigFileWrite(file, table.settings, kSettingCount), eConfigWriteNotDurable);
+    EXPECT_EQ(seam.FiredIs(), 1);
+  }
+  EXPECT_EQ(BytesGet(kConfigFileName), fresh);
+  EXPECT_FALSE(Exists(kTemp));
+}
+
 }  // namespace

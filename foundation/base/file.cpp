@@ -250,13 +250,14 @@ int32_t CFileIO::ContentReplace(const uint8_t* data, int32_t n, int32_t reopen) 
   m_pStream = nullptr;
   m_descriptor = 0;
   m_lastAccess = eAccessNone;
-  if (!os.FileReplace(temp.c_str(), m_path.c_str())) {  // error path: the file keeps its old content
+  const int32_t replaced = FileReplaceDurable(temp.c_str(), m_path.c_str());
+  if (replaced == 0) {  // error path: the file keeps its old content
     os.FileRemove(temp.c_str());
     if (reopen) StreamReopen();
     return eWriteBackReplaceFailed;
   }
   if (reopen && StreamReopen() < 1) return eWriteBackReopenFailed;
-  return eWriteBackDone;
+  return replaced == 1 ? eWriteBackDone : eWriteBackNotDurable;
 }
 
 int32_t CFileIO::StreamReopen() {
@@ -285,6 +286,14 @@ int32_t CFileIO::StreamFlush() {
   if (ImageIs()) return 1;
   m_lastAccess = eAccessNone;
   return FileOSGet().StreamFlush(m_pStream) == 0 ? 1 : kFileFailed;
+}
+
+int32_t CFileIO::StreamCommit() {
+  if (!m_pStream) return kFileFailed;
+  if (ImageIs()) return 1;
+  m_lastAccess = eAccessNone;
+  CFileOS& os = FileOSGet();
+  return os.StreamFlush(m_pStream) == 0 && os.StreamCommit(m_pStream) == 0 ? 1 : kFileFailed;
 }
 
 // --- CFileIO: state ---
@@ -920,11 +929,19 @@ int32_t FileCopy(const char* source, const char* target) {
   os.StreamClose(in);
   MemoryFree(chunk);
   if (written != kBesideWritten) return kFileFailed;  // error path: the target was not touched
-  if (!os.FileReplace(temp.c_str(), target)) {        // error path: the target keeps its old content
+  const int32_t replaced = FileReplaceDurable(temp.c_str(), target);
+  if (replaced == 0) {  // error path: the target keeps its old content
     os.FileRemove(temp.c_str());
     return kFileFailed;
   }
-  return 1;
+  return replaced == 1 ? 1 : kFileFailed;  // error path: the copy is in place but may not survive a power cut
+}
+
+int32_t FileReplaceDurable(const char* source, const char* target) {
+  if (NameIsBlank(source) || NameIsBlank(target)) return 0;
+  CFileOS& os = FileOSGet();
+  if (!os.FileReplace(source, target)) return 0;  // error path: both files as they were
+  return os.DirectoryCommit(target) == 0 ? 1 : -1;
 }
 
 int32_t FileDelete(const char* name) {

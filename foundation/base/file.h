@@ -5,7 +5,9 @@
 // file is flushed or closed, provided the mode has the write bit 4. The image is a CBuffer (buffer.h);
 // it and the work buffers take their memory from MemoryAlloc. The write-back never overwrites the file
 // in place: the image goes into a file beside it (the name with "~" appended) and replaces the file only
-// once it is complete, so a failed or interrupted write-back leaves the old content.
+// once it is complete, so a failed or interrupted write-back leaves the old content: the copy is
+// written, flushed, handed to the disk, renamed over the file, and the rename handed to the disk by a
+// flush of the directory.
 // CFile adds the file name, CFileType is the CFile the index file derives from.
 //
 // Results are i32: above 0 success, 0 nothing done or failed, negative the failed step, unless an
@@ -53,6 +55,8 @@ enum enumFileWriteBack : int32_t {
   eWriteBackShort = -6,          // the image was written short (or not flushed / closed cleanly)
   eWriteBackReplaceFailed = -7,  // the complete copy could not replace the file (the file is unchanged)
   eWriteBackReopenFailed = -8,   // written, but the file could not be opened again (it is now closed)
+  eWriteBackNotDurable = -9,     // written and in place (and open again), but the directory could not be
+                                 // flushed: the new content may not survive a power cut
 };
 
 // Results of CFileIO::BytesInsert, CFileIO::BytesRemove and CFileIO::BlockMove.
@@ -147,6 +151,9 @@ class CFileIO {
   int32_t MemoryImageFlush();
   // Flushes the stream (nothing to do in memory mode): 1, kFileFailed no stream or the flush failed.
   int32_t StreamFlush();
+  // Flushes the stream and hands its bytes to the disk (nothing to do in memory mode, whose write-back
+  // does it): 1, kFileFailed no stream or the flush or the hand-over failed.
+  int32_t StreamCommit();
 
   // 1 when the file is open and held as a memory image.
   int32_t MemoryImageIs() const;
@@ -373,8 +380,14 @@ enum enumFileData : int32_t {
 int32_t FileDataCheck(const char* name);
 // Copies source over target when the source has data: 1 done, kFileFailed failed, 0 the source is missing or
 // empty (the target is left alone). The copy is written beside the target (its name with "~" appended)
-// and replaces it only once complete, so a failed copy leaves the target as it was.
+// and replaces it only once complete, so a failed copy leaves the target as it was (but kFileFailed also
+// when the complete copy is in place and only the flush of its directory failed).
 int32_t FileCopy(const char* source, const char* target);
+// Puts a complete, flushed source file in target's place and hands the rename to the disk (the directory
+// flush of fileos.h), so that after a power cut the target holds the old or the new content: 1 done;
+// 0 a name is blank or the rename failed (both files as they were); -1 renamed, but the directory could
+// not be flushed.
+int32_t FileReplaceDurable(const char* source, const char* target);
 // 0 blank name, 1 deleted, -1 failed.
 int32_t FileDelete(const char* name);
 // 0 blank name, 2 no such file, 1 deleted, -1 the file is still there afterwards.

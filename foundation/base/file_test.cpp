@@ -839,6 +839,67 @@ TEST_F(FileTest, FailedCopyKeepsTheTarget) {
   EXPECT_EQ(BytesGet(source).size(), 3u * 65536 + 17);
 }
 
+// A save writes the copy beside, flushes it to the disk, renames it over the file and flushes the
+// directory, in that order. A failure of any step before the rename leaves the old file; a failed
+// directory flush is reported with the new content in place and nothing left beside.
+TEST_F(FileTest, SaveIsWrittenFlushedRenamedAndItsDirectoryFlushed) {
+  const std::string name = Name("save.db"), source = Name("source.db");
+  const std::string old = "the file before the save", fresh = "NEW file before the save";
+  struct {
+    const char* what;
+    bool image;  // the save writes back a changed memory image (else the file is not open: Windows
+                 // replaces no file that is open)
+    std::function<int32_t(CFile&)> save;
+  } saves[] = {
+      {"flush", true, [](CFile& f) { return f.MemoryImageFlush(); }},
+      {"close", true, [](CFile& f) { return f.FileClose(); }},
+      {"copy", false, [&](CFile&) { return FileCopy(source.c_str(), name.c_str()); }},
+  };
+  BytesPut(source, fresh);
+  for (const auto& c : saves) {
+    for (const auto kind : {CFileOSFault::eFaultWrite, CFileOSFault::eFaultFlush, CFileOSFault::eFaultReplace,
+                            CFileOSFault::eFaultDirectoryFlush}) {
+      for (int32_t k = 0;; ++k) {
+        const std::string where =
+            std::string(c.what) + ", " + CFileOSFault::KindName(kind) + " " + std::to_string(k);
+        BytesPut(name, old);
+        CFile file;
+        if (c.image) {
+          ASSERT_EQ(file.FileOpen(name.c_str(), kMemory), eFileOpened) << where;
+          ASSERT_EQ(file.DataWrite(3, "NEW", 0), 3) << where;
+        }
+        int32_t r = 0, fired = 0;
+        {
+          CFileOSFault fault;
+          fault.Arm(kind, k);
+          r = c.save(file);
+          fired = fault.FiredIs();
+          if (k == 0) {
+            EXPECT_EQ(fault.SaveSteps(), "write flush commit replace directory-flush") << where;
+          }
+        }
+        EXPECT_FALSE(Exists(name + "~")) << where;
+        if (k == 0) {
+          EXPECT_EQ(r, 1) << where;
+          EXPECT_EQ(BytesGet(name), fresh) << where;
+          continue;
+        }
+        if (!fired) break;  // every call of the kind failed once
+        EXPECT_LT(r, 1) << where << ": a failure reported as success";
+        if (kind != CFileOSFault::eFaultDirectoryFlush) {
+          EXPECT_EQ(BytesGet(name), old) << where;
+        } else {
+          EXPECT_EQ(BytesGet(name), fresh) << where;
+          if (std::string(c.what) == "flush") {
+            EXPECT_EQ(r, eWriteBackNotDurable) << where;
+            EXPECT_EQ(file.OpenIs(), 1) << where;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(FileTest, FileOpenForWritingExists) {
   std::string name = Name("open.db");
   for (int32_t mode : {kStream, eFileModeReadWrite | eFileModeMemory | 1}) {

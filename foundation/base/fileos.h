@@ -50,6 +50,11 @@ class CFileOS {
   virtual int32_t FileRemove(const char* name) = 0;
   // Renames a file over another, replacing it when it exists: 1 done, 0 failed (both left as they were).
   virtual int32_t FileReplace(const char* source, const char* target) = 0;
+  // Hands the entries of the directory that holds the file name (a rename into it) to the disk, so that
+  // a replace survives a power cut: 0 done. POSIX flushes the directory; Windows has no flush of a
+  // directory for a process without administrator rights, and needs none: its FileReplace moves with
+  // MOVEFILE_WRITE_THROUGH, which returns only once the move is on the disk, so there it does nothing.
+  virtual int32_t DirectoryCommit(const char* name) = 0;
   // Creates one directory level: 1 done, 0 failed (also when it exists).
   virtual int32_t DirectoryCreate(const char* name) = 0;
   // 1 when the name is an existing directory, else 0.

@@ -54,6 +54,19 @@ class CFileOSPosix : public CFileOS {
   int32_t FileReplace(const char* source, const char* target) override {
     return rename(NameMap(source).c_str(), NameMap(target).c_str()) == 0 ? 1 : 0;
   }
+  int32_t DirectoryCommit(const char* name) override {
+    std::string path = NameMap(name);
+    const size_t slash = path.rfind('/');
+    const std::string directory =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int descriptor = open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0) return -1;
+    int32_t r = fsync(descriptor) == 0 ? 0 : -1;
+    // a file system that cannot flush a directory (EINVAL) writes its entries through on its own
+    if (r != 0 && errno == EINVAL) r = 0;
+    close(descriptor);
+    return r;
+  }
   int32_t DirectoryCreate(const char* name) override {
     return mkdir(NameMap(name).c_str(), 0777) == 0 ? 1 : 0;
   }

@@ -35,6 +35,7 @@ class CFileOSWin : public CFileOS {
   int32_t FileReplace(const char* source, const char* target) override {
     return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 1 : 0;
   }
+  int32_t DirectoryCommit(const char*) override { return 0; }  // the move was written through (fileos.h)
   int32_t DirectoryCreate(const char* name) override { return CreateDirectoryA(name, nullptr) ? 1 : 0; }
   int32_t DirectoryExists(const char* name) override {
     DWORD attributes = GetFileAttributesA(name);

@@ -1,10 +1,22 @@
 // Benchmark of the indexed record database side by side with SQLite 3 doing the same work (an integer
-// primary key, a row per record), at 10^3 to 10^6 records of 256 data bytes, in one run. It prints the
-// ratio engine time / SQLite time of each operation, the open and scan against loading the file with a
-// plain read loop, an update that grows or shrinks a record against moving the bytes behind it once, and
-// the times themselves. The same code runs natively and in the Windows build (under Wine). Built only
-// with KD_BENCH=ON; SQLite is linked into this program alone.
+// primary key, a row per record), at 10^3 to 10^6 records of 256 data bytes, in one run. Both sides
+// run interleaved, five repetitions, each repetition's ratio taken from the two runs beside each other;
+// it prints the median ratio (and the smallest) of engine time / SQLite time of each operation, the open
+// and scan against loading the file with a plain read loop, the first find after an open against a
+// warm find, a save against writing the same bytes to a new file, an update that grows or shrinks a
+// record against moving the bytes behind it once, the peak memory of an open of 10^6 records against
+// the file size, and the times themselves. Every goal is printed beside its figure, with "not met"
+// where the figure misses it. The same code runs natively and in the Windows build (under Wine). Built
+// only with KD_BENCH=ON; SQLite is linked into this program alone.
 #include <sqlite3.h>
+
+#ifdef _WIN32
+#include <windows.h>
+// windows.h first
+#include <psapi.h>
+#else
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/base/fileos.h"
 #include "foundation/db/dbindex.h"
 
 namespace {
@@ -25,6 +38,10 @@ constexpr int32_t kChains = 64;  // records are spread over chains 2 .. 65
 constexpr int32_t kFirstId = 2;  // record i has id i + 2 (ids 0 and 1 are the property records)
 const char* const kEngineName = "kd_db_bench.db";
 const char* const kSqliteName = "kd_db_bench.sqlite";
+const char* const kCopyName = "kd_db_bench.copy";
+const char* const kPeakName = "kd_db_bench.peak";
+const char* const kPeakArgument = "--peak";
+constexpr int32_t kRepeats = 5;
 const int32_t kSizes[] = {1000, 10000, 100000, 1000000};
 constexpr int32_t kSizeCount = 4;
 
@@ -128,8 +145,8 @@ sqlite3* SqliteOpen() {
 void SqliteCreate(int32_t n) {
   remove(kSqliteName);
   sqlite3* db = SqliteOpen();
-  Sql(db, "CREATE TABLE t(id INTEGER PRIMARY KEY, chain INTEGER, own INTEGER, kind INTEGER, data BLOB)");
   Sql(db, "BEGIN");
+  Sql(db, "CREATE TABLE t(id INTEGER PRIMARY KEY, chain INTEGER, own INTEGER, kind INTEGER, data BLOB)");
   sqlite3_stmt* insert = Prepare(db, "INSERT INTO t VALUES(?, ?, ?, ?, ?)");
   std::vector<uint8_t> data(kDataSize);
   for (int32_t i = 0; i < n; ++i) {
@@ -162,22 +179,30 @@ int64_t SqliteOpenScan() {
 
 // --- The physical references ---
 
-// Loads the file with a plain read loop and walks its records, copying each one's data out.
-int64_t FileReadScan() {
-  FILE* f = fopen(kEngineName, "rb");
+// The whole file read with a plain read loop into fresh memory (freed by the caller); its length in
+// *got.
+uint8_t* FileRead(const char* name, size_t* got) {
+  FILE* f = fopen(name, "rb");
   if (!f) Fail("reference open");
   fseek(f, 0, SEEK_END);
   const long length = ftell(f);
   fseek(f, 0, SEEK_SET);
   uint8_t* bytes = static_cast<uint8_t*>(malloc(static_cast<size_t>(length)));
   if (!bytes) Fail("reference memory");
-  size_t got = 0;
-  while (got < static_cast<size_t>(length)) {
-    const size_t n = fread(bytes + got, 1, static_cast<size_t>(length) - got, f);
+  *got = 0;
+  while (*got < static_cast<size_t>(length)) {
+    const size_t n = fread(bytes + *got, 1, static_cast<size_t>(length) - *got, f);
     if (n == 0) break;
-    got += n;
+    *got += n;
   }
   fclose(f);
+  return bytes;
+}
+
+// Loads the file with a plain read loop and walks its records, copying each one's data out.
+int64_t FileReadScan() {
+  size_t got = 0;
+  uint8_t* bytes = FileRead(kEngineName, &got);
   uint8_t copy[4096];
   int64_t sum = 0;
   for (size_t p = 0; p + kRecordOverhead <= got;) {
@@ -192,214 +217,343 @@ int64_t FileReadScan() {
   return sum;
 }
 
-// --- Measuring ---
-
-// Runs f (which covers `count` operations) until about minSeconds have passed; the best time of one run
-// divided by count.
-template <class F>
-double Best(F f, int64_t count, double minSeconds, int32_t minRuns) {
-  double best = 1e30;
-  double total = 0;
-  for (int32_t run = 0; run < minRuns || total < minSeconds; ++run) {
-    const Clock::time_point start = Clock::now();
-    f();
-    const double t = Seconds(start);
-    best = std::min(best, t);
-    total += t;
-    if (run >= 1000) break;
+// Writes n bytes to a new file and hands them to the disk, as a save's copy is written.
+void FileWriteNew(const uint8_t* bytes, size_t n) {
+  CFileOS& os = FileOSNative();
+  FILE* f = os.StreamOpen(kCopyName, "wb", 1, nullptr);
+  if (!f || os.StreamWrite(bytes, n, f) != n || os.StreamFlush(f) != 0 || os.StreamCommit(f) != 0 ||
+      os.StreamClose(f) != 0) {
+    Fail("reference write");
   }
-  return best / static_cast<double>(count);
+  remove(kCopyName);
 }
 
-// The operations, each with its time per operation on both sides at every size.
-enum enumOp { eCreate, eOpenScan, eFind, eUpdateSame, eUpdateGrow, eOpCount };
-const char* const kOpNames[eOpCount] = {"create + append all + close", "open + scan all",
-                                        "find by id, with data", "update, same size, not synced",
-                                        "update, grows or shrinks"};
+// The peak memory of this process in bytes (0 when it cannot be read).
+double PeakMemory() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return static_cast<double>(counters.PeakWorkingSetSize);
+#else
+  struct rusage usage;
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  return static_cast<double>(usage.ru_maxrss) * 1024.0;
+#endif
+}
+
+// The program run with kPeakArgument: opens the engine's file, finds every tenth record and closes it,
+// then writes its peak memory and the file length into kPeakName.
+int PeakProbe() {
+  CBenchDb db;
+  if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
+  const int32_t length = db.databaseFile.FileLength();
+  const int32_t n = (length / (kRecordOverhead + kDataSize)) - 2;
+  for (int32_t i = 0; i < n; i += 10) {
+    if (db.RecordReadFound(kFirstId + i, eSelectRecordId) < 1) Fail("engine find");
+  }
+  db.DatabaseClose();
+  FILE* f = fopen(kPeakName, "w");
+  if (!f) return 1;
+  fprintf(f, "%.0f %d\n", PeakMemory(), length);
+  fclose(f);
+  return 0;
+}
+
+// --- Measuring ---
+
+// The operations timed on both sides.
+enum enumOp { eCreate, eOpenScan, eFirstFind, eFind, eUpdateSame, eUpdateGrow, eCommit, eOpCount };
+const char* const kOpNames[eOpCount] = {"create + append all + close",   "open + scan all",
+                                        "first find after an open",      "find by id, with data",
+                                        "update, same size, not synced", "update, grows or shrinks",
+                                        "commit: one update, durable"};
+// The goal of engine / SQLite of each operation (0: none).
+const double kOpGoals[eOpCount] = {1.0, 0, 1.0, 1.0, 1.0, 1.0, 0};
+
+// The times of the repetitions of one figure (seconds per operation).
+struct structTimes {
+  std::vector<double> t;
+  double Median() const {
+    if (t.empty()) return 0;
+    std::vector<double> v = t;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  }
+  double Min() const { return t.empty() ? 0 : *std::min_element(t.begin(), t.end()); }
+};
+
+// The ratio of two figures repetition by repetition (the runs beside each other).
+structTimes Ratio(const structTimes& a, const structTimes& b) {
+  structTimes r;
+  for (size_t i = 0; i < a.t.size() && i < b.t.size(); ++i) r.t.push_back(b.t[i] > 0 ? a.t[i] / b.t[i] : 0);
+  return r;
+}
 
 struct structFigures {
-  double engine[eOpCount][kSizeCount] = {};
-  double sqlite[eOpCount][kSizeCount] = {};
-  double fileRead[kSizeCount] = {};  // plain read loop of the whole file
-  double move[kSizeCount] = {};      // moving the bytes behind a record once
+  structTimes engine[eOpCount][kSizeCount];
+  structTimes sqlite[eOpCount][kSizeCount];
+  structTimes fileRead[kSizeCount];  // plain read loop of the whole file
+  structTimes writeNew[kSizeCount];  // the file's bytes written to a new file and handed to the disk
+  structTimes move[kSizeCount];      // moving the bytes behind a record once
+  double peak = 0;                   // of an open of the largest file, bytes
+  double peakFile = 0;               // its length
 };
+
+// The time of f, which covers count operations, per operation.
+template <class F>
+double Timed(F f, int64_t count) {
+  const Clock::time_point start = Clock::now();
+  f();
+  return Seconds(start) / static_cast<double>(count);
+}
 
 int32_t BatchOf(int32_t n) {
   return n >= 1000000 ? 20000 : 50000;
 }
 
-void MeasureSize(int32_t s, structFigures& fig) {
+// The engine's part of one repetition: create, open and scan (and the plain read of the file beside
+// it), then in one open the first find, warm finds, updates and a durable commit; then the file's bytes
+// written anew and moved in memory.
+void EngineRepeat(int32_t s, structFigures& fig, int64_t* check) {
   const int32_t n = kSizes[s];
-  const double repeat = n >= 1000000 ? 0.0 : 0.3;
-  const int32_t wholeRuns = n >= 1000000 ? 2 : 3;
-  printf("%d records ...\n", n);
-
-  fig.engine[eCreate][s] = Best([&] { EngineCreate(n); }, 1, repeat, wholeRuns);
-  fig.sqlite[eCreate][s] = Best([&] { SqliteCreate(n); }, 1, repeat, wholeRuns);
-  int64_t check[3] = {0, 0, 0};
-  fig.engine[eOpenScan][s] = Best([&] { check[0] = EngineOpenScan(); }, 1, repeat, wholeRuns + 1);
-  fig.sqlite[eOpenScan][s] = Best([&] { check[1] = SqliteOpenScan(); }, 1, repeat, wholeRuns + 1);
-  fig.fileRead[s] = Best([&] { check[2] = FileReadScan(); }, 1, repeat, wholeRuns + 1);
-  if (check[0] != check[2]) Fail("the engine's scan differs from the file");
-
+  fig.engine[eCreate][s].t.push_back(Timed([&] { EngineCreate(n); }, 1));
+  fig.engine[eOpenScan][s].t.push_back(Timed([&] { *check = EngineOpenScan(); }, 1));
+  int64_t read = 0;
+  fig.fileRead[s].t.push_back(Timed([&] { read = FileReadScan(); }, 1));
+  if (*check != read) Fail("the engine's scan differs from the file");
   const int32_t batch = BatchOf(n);
-  {
-    CBenchDb db;
-    if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
-    CRandom random(7);
-    fig.engine[eFind][s] = Best(
-        [&] {
-          for (int32_t k = 0; k < batch; ++k) {
-            if (db.RecordReadFound(kFirstId + random.Below(n), eSelectRecordId) < 1) Fail("engine find");
+  CBenchDb db;
+  if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
+  CRandom random(7 + static_cast<uint32_t>(fig.engine[eCreate][s].t.size()));
+  fig.engine[eFirstFind][s].t.push_back(Timed(
+      [&] {
+        if (db.RecordReadFound(kFirstId + random.Below(n), eSelectRecordId) < 1) Fail("engine find");
+      },
+      1));
+  fig.engine[eFind][s].t.push_back(Timed(
+      [&] {
+        for (int32_t k = 0; k < batch; ++k) {
+          if (db.RecordReadFound(kFirstId + random.Below(n), eSelectRecordId) < 1) Fail("engine find");
+        }
+      },
+      batch));
+  fig.engine[eUpdateSame][s].t.push_back(Timed(
+      [&] {
+        for (int32_t k = 0; k < batch; ++k) {
+          const int32_t i = random.Below(n);
+          db.Held(i, kDataSize);
+          db.data[0] = static_cast<uint8_t>(k);
+          if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update");
+        }
+      },
+      batch));
+  // Records grow and shrink in turn, so the file keeps its size.
+  const int32_t moves = n >= 100000 ? 40 : 400;
+  fig.engine[eUpdateGrow][s].t.push_back(Timed(
+      [&] {
+        for (int32_t k = 0; k < moves; ++k) {
+          const int32_t i = random.Below(n);
+          db.Held(i, kDataSize + (k % 2 == 0 ? kGrowth : -kGrowth));
+          if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update that grows");
+        }
+      },
+      moves));
+  // What a user pays to keep a change: the update and the close that writes the file durably.
+  fig.engine[eCommit][s].t.push_back(Timed(
+      [&] {
+        const int32_t i = random.Below(n);
+        db.Held(i, kDataSize);
+        if (db.RecordUpdate(kFirstId + i) < 1 || db.DatabaseClose() != 1) Fail("engine commit");
+      },
+      1));
+  size_t got = 0;
+  uint8_t* bytes = FileRead(kEngineName, &got);
+  fig.writeNew[s].t.push_back(Timed([&] { FileWriteNew(bytes, got); }, 1));
+  // Moving the bytes behind a record once, back and forth, in the file's bytes in memory. The updates
+  // above leave records of three sizes, so the file is not n records of one size any more: a move
+  // starts no later than one record before the end, and never reaches past the bytes.
+  const int32_t length = static_cast<int32_t>(got) - kGrowth;
+  const int32_t record = kRecordOverhead + kDataSize;
+  fig.move[s].t.push_back(Timed(
+      [&] {
+        for (int32_t k = 0; k < moves; ++k) {
+          const int32_t at = std::min(random.Below(n) * record, length - record);
+          const size_t tail = static_cast<size_t>(length - at - record);
+          if (k % 2 == 0) {
+            memmove(bytes + at + record + kGrowth, bytes + at + record, tail);
+          } else {
+            memmove(bytes + at + record, bytes + at + record + kGrowth, tail);
           }
-        },
-        batch, 0.2, 2);
-    fig.engine[eUpdateSame][s] = Best(
-        [&] {
-          for (int32_t k = 0; k < batch; ++k) {
-            const int32_t i = random.Below(n);
-            db.Held(i, kDataSize);
-            db.data[0] = static_cast<uint8_t>(k);
-            if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update");
-          }
-        },
-        batch, 0.2, 2);
-    // Records grow and shrink in turn, so the file keeps its size.
-    const int32_t moves = n >= 100000 ? 40 : 400;
-    int32_t turn = 0;
-    fig.engine[eUpdateGrow][s] = Best(
-        [&] {
-          for (int32_t k = 0; k < moves; ++k, ++turn) {
-            const int32_t i = random.Below(n);
-            db.Held(i, kDataSize + (turn % 2 == 0 ? kGrowth : -kGrowth));
-            if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update that grows");
-          }
-        },
-        moves, 0.2, 2);
-    // Moving the bytes behind a record once, back and forth, in the same memory (the file's image,
-    // not written back). The updates above leave records of three sizes, and as many of them as the
-    // timing ran, so the file is not n records of one size any more: a move starts no later than one
-    // record before the end, and never reaches past the image.
-    CBuffer* image = db.databaseFile.MemoryImageGet();
-    const int32_t length = image->used - kGrowth;
-    const int32_t record = kRecordOverhead + kDataSize;
-    turn = 0;
-    fig.move[s] = Best(
-        [&] {
-          for (int32_t k = 0; k < moves; ++k, ++turn) {
-            const int32_t at = std::min(random.Below(n) * record, length - record);
-            const size_t tail = static_cast<size_t>(length - at - record);
-            if (turn % 2 == 0) {
-              memmove(image->data + at + record + kGrowth, image->data + at + record, tail);
-            } else {
-              memmove(image->data + at + record, image->data + at + record + kGrowth, tail);
-            }
-          }
-        },
-        moves, 0.2, 2);
-    db.databaseFile.ChangeCountSet(0);
-    db.DatabaseClose();
+        }
+      },
+      moves));
+  free(bytes);
+}
+
+// SQLite's part of one repetition, the same work.
+void SqliteRepeat(int32_t s, structFigures& fig, int64_t* check) {
+  const int32_t n = kSizes[s];
+  fig.sqlite[eCreate][s].t.push_back(Timed([&] { SqliteCreate(n); }, 1));
+  fig.sqlite[eOpenScan][s].t.push_back(Timed([&] { *check = SqliteOpenScan(); }, 1));
+  const int32_t batch = BatchOf(n);
+  sqlite3* db = SqliteOpen();
+  CRandom random(7 + static_cast<uint32_t>(fig.sqlite[eCreate][s].t.size()));
+  sqlite3_stmt* find = nullptr;
+  // The first find of a fresh connection reads the schema to prepare its statement.
+  fig.sqlite[eFirstFind][s].t.push_back(Timed(
+      [&] {
+        find = Prepare(db, "SELECT chain, own, kind, data FROM t WHERE id = ?");
+        sqlite3_bind_int(find, 1, kFirstId + random.Below(n));
+        if (sqlite3_step(find) != SQLITE_ROW || !sqlite3_column_blob(find, 3)) Fail("sqlite find");
+        sqlite3_reset(find);
+      },
+      1));
+  // One read transaction for the batch: the file is locked and checked once, not at every find.
+  Sql(db, "BEGIN");
+  fig.sqlite[eFind][s].t.push_back(Timed(
+      [&] {
+        for (int32_t k = 0; k < batch; ++k) {
+          sqlite3_bind_int(find, 1, kFirstId + random.Below(n));
+          if (sqlite3_step(find) != SQLITE_ROW || !sqlite3_column_blob(find, 3)) Fail("sqlite find");
+          sqlite3_reset(find);
+        }
+      },
+      batch));
+  sqlite3_finalize(find);
+  Sql(db, "COMMIT");
+  // Changes in memory until a commit, as the engine holds them until its close: one open transaction.
+  Sql(db, "BEGIN");
+  sqlite3_stmt* update = Prepare(db, "UPDATE t SET data = ? WHERE id = ?");
+  std::vector<uint8_t> data(kDataSize + kGrowth);
+  auto updateOne = [&](int32_t i, int32_t length) {
+    DataFill(data.data(), length, i);
+    sqlite3_bind_blob(update, 1, data.data(), length, SQLITE_STATIC);
+    sqlite3_bind_int(update, 2, kFirstId + i);
+    if (sqlite3_step(update) != SQLITE_DONE) Fail("sqlite update");
+    sqlite3_reset(update);
+  };
+  fig.sqlite[eUpdateSame][s].t.push_back(Timed(
+      [&] {
+        for (int32_t k = 0; k < batch; ++k) updateOne(random.Below(n), kDataSize);
+      },
+      batch));
+  fig.sqlite[eUpdateGrow][s].t.push_back(Timed(
+      [&] {
+        for (int32_t k = 0; k < batch; ++k)
+          updateOne(random.Below(n), kDataSize + (k % 2 == 0 ? kGrowth : -kGrowth));
+      },
+      batch));
+  Sql(db, "ROLLBACK");
+  // One update in its own transaction: SQLite's commit hands it to the disk.
+  fig.sqlite[eCommit][s].t.push_back(Timed([&] { updateOne(random.Below(n), kDataSize); }, 1));
+  sqlite3_finalize(update);
+  sqlite3_close(db);
+}
+
+// Runs this program again with kPeakArgument on the engine's file; the figures from kPeakName.
+void PeakMeasure(const char* self, structFigures& fig) {
+  remove(kPeakName);
+  const std::string command = std::string("\"") + self + "\" " + kPeakArgument;
+  if (system(command.c_str()) != 0) return;
+  FILE* f = fopen(kPeakName, "r");
+  if (!f) return;
+  if (fscanf(f, "%lf %lf", &fig.peak, &fig.peakFile) != 2) fig.peak = fig.peakFile = 0;
+  fclose(f);
+  remove(kPeakName);
+}
+
+void MeasureSize(int32_t s, structFigures& fig, const char* self) {
+  const int32_t n = kSizes[s];
+  printf("%d records ...\n", n);
+  for (int32_t r = 0; r < kRepeats; ++r) {
+    int64_t check[2] = {0, 0};
+    // The sides take turns at going first.
+    if (r % 2 == 0) {
+      EngineRepeat(s, fig, &check[0]);
+      SqliteRepeat(s, fig, &check[1]);
+    } else {
+      SqliteRepeat(s, fig, &check[1]);
+      EngineRepeat(s, fig, &check[0]);
+    }
   }
-  {
-    sqlite3* db = SqliteOpen();
-    sqlite3_stmt* find = Prepare(db, "SELECT chain, own, kind, data FROM t WHERE id = ?");
-    CRandom random(7);
-    // One read transaction for the batch: the file is locked and checked once, not at every find.
-    Sql(db, "BEGIN");
-    fig.sqlite[eFind][s] = Best(
-        [&] {
-          for (int32_t k = 0; k < batch; ++k) {
-            sqlite3_bind_int(find, 1, kFirstId + random.Below(n));
-            if (sqlite3_step(find) != SQLITE_ROW || !sqlite3_column_blob(find, 3)) Fail("sqlite find");
-            sqlite3_reset(find);
-          }
-        },
-        batch, 0.2, 2);
-    sqlite3_finalize(find);
-    Sql(db, "COMMIT");
-    // Changes in memory until a commit, as the engine holds them until its close: one open transaction.
-    Sql(db, "BEGIN");
-    sqlite3_stmt* update = Prepare(db, "UPDATE t SET data = ? WHERE id = ?");
-    std::vector<uint8_t> data(kDataSize + kGrowth);
-    fig.sqlite[eUpdateSame][s] = Best(
-        [&] {
-          for (int32_t k = 0; k < batch; ++k) {
-            const int32_t i = random.Below(n);
-            DataFill(data.data(), kDataSize, i);
-            data[0] = static_cast<uint8_t>(k);
-            sqlite3_bind_blob(update, 1, data.data(), kDataSize, SQLITE_STATIC);
-            sqlite3_bind_int(update, 2, kFirstId + i);
-            if (sqlite3_step(update) != SQLITE_DONE) Fail("sqlite update");
-            sqlite3_reset(update);
-          }
-        },
-        batch, 0.2, 2);
-    int32_t turn = 0;
-    fig.sqlite[eUpdateGrow][s] = Best(
-        [&] {
-          for (int32_t k = 0; k < batch; ++k, ++turn) {
-            const int32_t i = random.Below(n);
-            const int32_t length = kDataSize + (turn % 2 == 0 ? kGrowth : -kGrowth);
-            DataFill(data.data(), length, i);
-            sqlite3_bind_blob(update, 1, data.data(), length, SQLITE_STATIC);
-            sqlite3_bind_int(update, 2, kFirstId + i);
-            if (sqlite3_step(update) != SQLITE_DONE) Fail("sqlite update that grows");
-            sqlite3_reset(update);
-          }
-        },
-        batch, 0.2, 2);
-    sqlite3_finalize(update);
-    Sql(db, "ROLLBACK");
-    sqlite3_close(db);
-  }
+  if (s == kSizeCount - 1) PeakMeasure(self, fig);
   remove(kEngineName);
   remove((std::string(kEngineName) + "i").c_str());
   remove(kSqliteName);
 }
 
-const char* const kHeads = "                                      10^3       10^4       10^5       10^6";
+const char* const kHeads =
+    "                                         10^3          10^4          10^5          10^6     goal";
 
-void RatioLine(const char* name, const double* a, const double* b, const char* unit) {
+// A ratio line: the median (and the smallest) ratio of the repetitions at each size, the goal (0: none)
+// and "not met" when a median misses it.
+void RatioLine(const char* name, const structTimes* a, const structTimes* b, double goal) {
   printf("%-34s", name);
-  for (int32_t s = 0; s < kSizeCount; ++s) printf("  %7.2f %s", a[s] / b[s], unit);
+  bool met = true;
+  for (int32_t s = 0; s < kSizeCount; ++s) {
+    const structTimes r = Ratio(a[s], b[s]);
+    printf("  %6.2f (%5.2f)", r.Median(), r.Min());
+    if (goal > 0 && r.Median() > goal) met = false;
+  }
+  if (goal > 0) printf("  <= %.2f%s", goal, met ? "" : "  not met");
   printf("\n");
 }
 
-void TimeLine(const char* name, const double* t) {
+void TimeLine(const char* name, const structTimes* t) {
   printf("%-34s", name);
   for (int32_t s = 0; s < kSizeCount; ++s) {
-    const double us = t[s] * 1e6;
+    const double us = t[s].Median() * 1e6;
     if (us >= 100000) {
-      printf("  %7.0f ms", us / 1000);
+      printf("  %9.0f ms ", us / 1000);
     } else if (us >= 100) {
-      printf("  %7.1f us", us);
+      printf("  %9.1f us ", us);
     } else {
-      printf("  %7.3f us", us);
+      printf("  %9.3f us ", us);
     }
   }
   printf("\n");
 }
 
+// A time that should stay flat: the median at the largest size against the one at the smallest.
+void FlatLine(const char* name, const structTimes* t, double goal) {
+  const double ratio = t[kSizeCount - 1].Median() / t[0].Median();
+  printf("%-34s  %6.2f x from 10^3 to 10^6 (flat: <= %.2f)%s\n", name, ratio, goal,
+         ratio <= goal ? "" : "  not met");
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && strcmp(argv[1], kPeakArgument) == 0) return PeakProbe();
   setvbuf(stdout, nullptr, _IONBF, 0);
-  structFigures fig;
-  for (int32_t s = 0; s < kSizeCount; ++s) MeasureSize(s, fig);
+  static structFigures fig;
+  for (int32_t s = 0; s < kSizeCount; ++s) MeasureSize(s, fig, argv[0]);
 
-  printf("\nrecord engine against SQLite %s, %d-byte records, one run (engine time / other time)\n",
-         sqlite3_libversion(), kDataSize);
-  printf("%s\n", kHeads);
-  for (int32_t op = 0; op < eOpCount; ++op) RatioLine(kOpNames[op], fig.engine[op], fig.sqlite[op], "x");
-  RatioLine("open + scan all / read file", fig.engine[eOpenScan], fig.fileRead, "x");
-  RatioLine("grows or shrinks / move bytes once", fig.engine[eUpdateGrow], fig.move, "x");
+  printf("\nrecord engine against SQLite %s, %d-byte records, %d interleaved repetitions\n",
+         sqlite3_libversion(), kDataSize, kRepeats);
+  printf("ratios: median (smallest) of engine time / other time\n%s\n", kHeads);
+  for (int32_t op = 0; op < eOpCount; ++op)
+    RatioLine(kOpNames[op], fig.engine[op], fig.sqlite[op], kOpGoals[op]);
+  RatioLine("open + scan all / read file", fig.engine[eOpenScan], fig.fileRead, 1.5);
+  RatioLine("first find / warm find", fig.engine[eFirstFind], fig.engine[eFind], 2.0);
+  RatioLine("commit / write the bytes anew", fig.engine[eCommit], fig.writeNew, 0);
+  RatioLine("grows or shrinks / move bytes once", fig.engine[eUpdateGrow], fig.move, 0);
+  FlatLine("engine: update, grows or shrinks", fig.engine[eUpdateGrow], 2.0);
+  if (fig.peakFile > 0) {
+    const double ratio = fig.peak / fig.peakFile;
+    printf("%-34s  %6.2f x the file (%.0f MB for %.0f MB; goal <= 1.15)%s\n", "peak memory, open of 10^6",
+           ratio, fig.peak / 1048576, fig.peakFile / 1048576, ratio <= 1.15 ? "" : "  not met");
+  } else {
+    printf("%-34s  not measured\n", "peak memory, open of 10^6");
+  }
 
-  printf("\ntimes (whole database for create and scan, else per operation)\n%s\n", kHeads);
+  printf("\ntimes, median (whole database for create, scan and commit, else per operation)\n%s\n", kHeads);
   for (int32_t op = 0; op < eOpCount; ++op) {
     TimeLine((std::string("engine: ") + kOpNames[op]).c_str(), fig.engine[op]);
     TimeLine((std::string("sqlite: ") + kOpNames[op]).c_str(), fig.sqlite[op]);
   }
   TimeLine("plain read loop of the file", fig.fileRead);
+  TimeLine("the bytes written to a new file", fig.writeNew);
   TimeLine("moving the bytes behind once", fig.move);
   return 0;
 }

@@ -242,6 +242,32 @@ CFileIndex::structEntry CDatabaseFileIndex::EntryFromChange(const structChange* 
 int32_t CDatabaseFileIndex::EntryRecordCheck(const structEntry& entry, CRecordLocation* header) {
   CFileIO* db = file;
   if (!db) return -1;
+  if (const CBuffer* image = IoImage(db)) {
+    // Held in memory: the record's bytes are checked where they lie, and the header is decoded only for
+    // a caller that wants it.
+    const int32_t position = entry.position;
+    if (position < 0 || position > image->used - kRecordOverhead) return -1;
+    const uint8_t* p = image->data + position;
+    const uint32_t total = BytesU32Get(p);
+    if (memcmp(p + 4 + kRecordMagicOffset, g_RecordMagic, kRecordMagicSize) != 0) return -3;
+    if (total < static_cast<uint32_t>(kRecordOverhead) ||
+        total > static_cast<uint32_t>(image->used - position) ||
+        BytesU32Get(p + kRecordPrefixSize) != total - kRecordPrefixSize) {
+      return -5;
+    }
+    const uint8_t* h = p + 4;
+    if (static_cast<int32_t>(total) != entry.length ||
+        CRecordLocation::FieldGet(h, CRecordLocation::kOffRecordId) != entry.recordId ||
+        CRecordLocation::FieldGet(h, CRecordLocation::kOffChainId) != entry.chainId ||
+        CRecordLocation::FieldGet(h, CRecordLocation::kOffOwnChainId) != entry.ownChainId ||
+        CRecordLocation::FieldGet(h, CRecordLocation::kOffDataKind) != entry.dataKind) {
+      return -6;
+    }
+    if (header) header->Decode(h);
+    return static_cast<int32_t>(total);
+  }
+  CRecordLocation local;
+  if (!header) header = &local;
   const int32_t length = RecordHeaderPeek(db, entry.position, db->FileLength(), header);
   if (length < 0) return length;
   // An entry that names another record than the one at its position: the index is stale.
@@ -344,8 +370,8 @@ int32_t CDatabaseFileIndex::ChainScanNextRecord(structChainScan* scan) {
     }
   }
   CRecord* target = scan->target ? scan->target : this;
-  CRecordLocation header;
-  const int32_t length = EntryRecordCheck(e, &header) < 0 ? -1 : target->RecordRead(file, e.position);
+  // The record read whole decodes its own header: the check needs none.
+  const int32_t length = EntryRecordCheck(e, nullptr) < 0 ? -1 : target->RecordRead(file, e.position);
   if (length < 0 || (scan->chainId >= 0 && target->location.chainId != scan->chainId)) {
     scan->matched = -1;
     return 0;

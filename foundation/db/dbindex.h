@@ -84,8 +84,8 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   int32_t IndexBuildInMemory(const CBuffer* records, CBuffer* entries);
   // The index update of phase 1: above 0 done.
   int32_t IndexFollow(int32_t operation, structChange* change);
-  // Checks the record an index entry names: its total length (header in header); negative when the
-  // record there is damaged or is not the entry's.
+  // Checks the record an index entry names: its total length (header in header, when given); negative when
+  // the record there is damaged or is not the entry's.
   int32_t EntryRecordCheck(const structEntry& entry, CRecordLocation* header);
 };
 

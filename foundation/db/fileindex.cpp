@@ -122,10 +122,11 @@ int32_t CFileIndex::IndexFileOpen(const char* indexName, int32_t memory) {
     IndexClose();
     return kIndexOpenFailed;
   }
-  // Held in memory, the entries get their lookup tables when first needed (without them every
-  // operation still works).
+  // Held in memory, the entries get their lookup tables now, so that the first find costs what every
+  // other does (without memory for them every operation still works).
   m_map.Disable();
   m_mapWanted = memory != 0;
+  MapReady();
   return 1;
 }
 

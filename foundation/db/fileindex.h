@@ -149,8 +149,8 @@ class CFileIndex : public CFileType {
   int32_t BlockRead(int32_t position);
 
   // 1 while lookup tables follow the entries of an index held in memory (see indexmap.h): the entry
-  // operations then reach an entry without reading the ones before it. IndexFileOpen asks for them;
-  // they are built from the entries when a lookup first needs them.
+  // operations then reach an entry without reading the ones before it. IndexFileOpen builds them from
+  // the entries it wrote.
   int32_t MapActive() const { return m_map.Active() && MemoryImageIs() ? 1 : 0; }
   // The number of the entry a search by selector (0 entry number, 1 record id, 2 own chain id) and
   // value finds first, with the entry, through the lookup tables: the number; -1 no such entry; -2 the
@@ -168,7 +168,7 @@ class CFileIndex : public CFileType {
 
  protected:
   CIndexMap m_map;
-  bool m_mapWanted = false;  // the tables are built on first use (an index opened in memory)
+  bool m_mapWanted = false;  // the tables are still to be built (an index opened in memory)
 
   // The tables, built now when they were asked for: true while they follow the entries.
   bool MapReady();

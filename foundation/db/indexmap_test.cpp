@@ -121,7 +121,7 @@ class IndexMapDb : public ::testing::Test {
 };
 
 TEST_F(IndexMapDb, IdsReusedAfterRemovalAndCarriedTwice) {
-  EXPECT_EQ(static_cast<CFileIndex&>(db).MapActive(), 0);  // built when a lookup first needs it
+  EXPECT_EQ(static_cast<CFileIndex&>(db).MapActive(), 1);  // built with the index at the open
   FindsAgree(12);
   EXPECT_EQ(static_cast<CFileIndex&>(db).MapActive(), 1);
   // Removed, then given to a new record at the end of the file.

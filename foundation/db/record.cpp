@@ -184,11 +184,16 @@ int32_t CRecord::RecordReadImage(CFileIO* file, const CBuffer* image, int32_t po
   if (total > static_cast<uint32_t>(rest)) return -4;
   const int32_t dataLength = static_cast<int32_t>(field) - 4;
   if (dataLength >= 1) {
-    if (!BufferReset(dataLength, 0) || capacity < dataLength) {
+    if (data && capacity >= dataLength) {
+      // What BufferReset and the copy leave, each byte written once: the data, then zeros behind it.
+      memcpy(data, p + kRecordOverhead, static_cast<size_t>(dataLength));
+      memset(data + dataLength, 0, static_cast<size_t>(capacity - dataLength));
+    } else if (!BufferReset(dataLength, 0) || capacity < dataLength) {
       used = 0;
       return -4;
+    } else {
+      memcpy(data, p + kRecordOverhead, static_cast<size_t>(dataLength));
     }
-    memcpy(data, p + kRecordOverhead, static_cast<size_t>(dataLength));
     used = dataLength;
     file->PositionSet(position + static_cast<int32_t>(total));
   } else {
