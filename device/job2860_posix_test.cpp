@@ -233,22 +233,12 @@ TEST(Job2860, RouteFailuresAreShownAndTheReadRolledBack) {
   }
 }
 
-// A database whose appends can be refused.
-class CMeasurementLockedDb : public CRVXDbMea {
- public:
-  using CRVXDbMea::CRVXDbMea;
-  bool locked = false;
-  int32_t RecordChangeNotify(int32_t operation, int32_t phase, structChange* change) override {
-    if (locked && operation == eChangeAppend && phase == 0) return 0;
-    return CRVXDbMea::RecordChangeNotify(operation, phase, change);
-  }
-};
-
-// A measurement the database does not take is a failure of the read, not a success.
+// A measurement the database does not take is a failure of the read, not a success: the read ends
+// with it and what was stored before it is rolled back.
 TEST(Job2860, AMeasurementTheDatabaseRefusesIsAFailure) {
   C2860 t;
   ASSERT_TRUE(t.rig.Start("2860-2.2", kMemory));
-  CMeasurementLockedDb db("locked.db");
+  CMeasurementsLimitedDb db("locked.db");
   ASSERT_GT(db.DatabaseOpenCheck(), 0);
   int32_t id = 0, point = 0;
   LocationAdd(db, 1, "M", eLevelMachine, &id, &point);
@@ -261,10 +251,23 @@ TEST(Job2860, AMeasurementTheDatabaseRefusesIsAFailure) {
   ASSERT_NE(device->PointRecordRead(0), nullptr);
   EXPECT_EQ(device->MeasurementsStore(db, point, 1 | 4), 1);
   // The types are there; the measurements are refused.
-  db.locked = true;
+  db.taken = 0;
   EXPECT_EQ(device->MeasurementsStore(db, point, 1 | 4), -1);
   EXPECT_EQ(device->MeasurementStore(db, 4), -1);
   device->PortClose();
+  // The job: the second measurement is refused.
+  CMeasurementsLimitedDb* target = new CMeasurementsLimitedDb(CDatabaseRig::kName);
+  t.rig.DatabaseReplace(target);
+  CRoute2860 route(*target);
+  TransmissionMark(*target, route.siteId);
+  const std::string before = t.rig.Saved();
+  ASSERT_TRUE(t.rig.Start("2860-2.2", kMemory));
+  target->taken = 1;
+  EXPECT_EQ(t.Read(1), eJob2860Store);
+  EXPECT_EQ(t.rig.host.LastMessage().find(ErrorText(eJob2860Store)), 0u) << t.rig.host.LastMessage();
+  EXPECT_EQ(target->taken, 0);
+  EXPECT_TRUE(t.rig.Saved() == before);
+  EXPECT_EQ(t.rig.port.PortIsOpen(), 0);
 }
 
 }  // namespace

@@ -146,6 +146,25 @@ TEST(Job613, ReadFailuresAreShownAndTheWalkIsEnded) {
   }
 }
 
+// The target refuses a measurement while it takes what was read: the merge fails part way and is
+// rolled back, the database byte for byte as before with the earlier transmission's mark.
+TEST(Job613, AMergeThatFailsPartWayIsRolledBack) {
+  C613 t;
+  CMeasurementsLimitedDb* db = new CMeasurementsLimitedDb(CDatabaseRig::kName);
+  t.rig.DatabaseReplace(db);
+  int32_t id = 0, chain = 0;
+  LocationAdd(*db, 1, "Press", eLevelMachine, &id, &chain);
+  LocationAdd(*db, chain, "Out", eLevelPoint, &id, &chain);
+  TransmissionMark(*db, id);
+  const std::string before = t.rig.Saved();
+  ASSERT_TRUE(t.rig.Start("613", kMemory));
+  db->taken = 1;
+  EXPECT_EQ(t.Read(eReadToDatabase, nullptr), eJob613Copy);
+  EXPECT_EQ(t.rig.host.LastMessage().find(ErrorText(eJob613Copy)), 0u) << t.rig.host.LastMessage();
+  EXPECT_EQ(db->taken, 0);
+  EXPECT_TRUE(t.rig.Saved() == before);
+}
+
 // --- The route ---
 
 // The route area: "machine number name count / point number name count: letters" lines.
