@@ -146,6 +146,73 @@ TEST(Job613, ReadFailuresAreShownAndTheWalkIsEnded) {
   }
 }
 
+// A read that fails leaves the last packets exchanged for the communication error report: the command
+// the collector did not answer is the one sent last.
+TEST(Job613, AFailedReadLeavesItsPacketsForTheErrorReport) {
+  struct structCase {
+    const char* name;
+    const char* fault;
+    int32_t code;
+    char command;  // the command letter of the packet sent last (none: nothing was taken)
+  } cases[] = {
+      {"silent", "*@1:noack", eRead613Port, 0},
+      {"speed", "Q:noreply", eRead613Speed, 'Q'},
+      {"details", "U@1:status=1", eRead613Details, 'U'},
+      {"record lost", "X@2:noreply", eRead613Record, 'X'},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    C613 t;
+    ASSERT_TRUE(t.rig.Start("613", kMemory, {c.fault}));
+    EXPECT_EQ(t.Read(eReadToFile, "export.db"), c.code);
+    const CBuffer* received = nullptr;
+    const CBuffer* sent = nullptr;
+    ASSERT_EQ(t.rig.manager.ReportPacketsGet(&received, &sent), 1);
+    if (c.command) {
+      ASSERT_GT(sent->used, 0);
+      EXPECT_EQ(sent->data[0], c.command);
+    }
+  }
+  // A read that succeeds leaves none.
+  C613 t;
+  ASSERT_TRUE(t.rig.Start("613", kMemory));
+  EXPECT_EQ(t.Read(eReadToFile, "export.db"), eJob613Done);
+  EXPECT_EQ(t.rig.manager.ReportPacketsGet(nullptr, nullptr), 0);
+}
+
+// What a failed exchange leaves on the line (a reply come late, stray bytes behind a cut one) is not
+// taken for the end command's answer, after a measurement read or a route read: the end command reads
+// its own reply and nothing the collector sent is left unread.
+TEST(Job613, TheEndCommandAfterAFailedExchangeReadsItsOwnReply) {
+  const std::string stray = "X@2:short=3,post=" + std::string(48, '6');
+  struct structCase {
+    bool route;
+    std::string fault;
+    int32_t code;
+  } cases[] = {
+      {false, "X@2:delay=350", eRead613Record},
+      {false, stray, eRead613Record},
+      {true, "X@2:delay=350", eRouteRead613Walk},
+      {true, stray, eRouteRead613Walk},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.fault + (c.route ? " route" : ""));
+    C613 t;
+    CRoute613 route(*t.rig.db);
+    ASSERT_TRUE(t.rig.Start("613", kMemory, {c.fault}));
+    EXPECT_EQ(c.route ? t.Route(kRouteRead, route.targetId) : t.Read(eReadToFile, "export.db"), c.code);
+    const std::vector<structSimExchange> log = t.rig.sim.Device().ExchangesGet();
+    ASSERT_FALSE(log.empty());
+    const structSimExchange& end = log.back();
+    ASSERT_EQ(end.payload, std::vector<uint8_t>{'R'});
+    const CBuffer* received = t.Device()->lastReceived;
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(received->data, received->data + received->used), end.reply);
+    uint8_t rest[64];
+    EXPECT_EQ(t.rig.sim.BytesRead(rest, sizeof rest, 100), 0);
+  }
+}
+
 // The target refuses a measurement while it takes what was read: the merge fails part way and is
 // rolled back, the database byte for byte as before with the earlier transmission's mark.
 TEST(Job613, AMergeThatFailsPartWayIsRolledBack) {
