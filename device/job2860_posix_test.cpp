@@ -58,6 +58,17 @@ TEST(Job2860, BothMemoriesAreReadIntoTheSelectedNode) {
       << twice;
 }
 
+// The last bit of a point's mask (256) brings its measurement like the others.
+TEST(Job2860, TheLastBitOfAPointsMaskIsRead) {
+  C2860 t;
+  ASSERT_TRUE(t.rig.Start("2860-2.2",
+                          "area regular\nmachine 0 \"Fan\"\n  point 0 \"DE\"\n"
+                          "    data 1 size=17\n    data 256 size=17\n"));
+  EXPECT_EQ(t.Read(1), eJob2860Done);
+  EXPECT_EQ(TreeDump(*t.rig.db),
+            "M Fan *\n  P DE *\n    T 0 4 *\n      m 2/0 17 *\n    T 6 0 *\n      m 2/10 17 *\n");
+}
+
 TEST(Job2860, Version21AndDefinedOnlyReadAMachineThatExists) {
   C2860 t;
   int32_t id = 0, chain = 0;
