@@ -276,6 +276,36 @@ TEST(Route613, WriteThenReadRoundTrips) {
   t.CollectorLeftExpect();
 }
 
+// A point holds at most 255 measurement types in the collector: a point of exactly 255 is written
+// whole, one of 256 refuses the route before the collector is touched.
+TEST(Route613, APointOfTheLargestNumberOfTypesIsWrittenAndOneMoreRefused) {
+  struct structCase {
+    int32_t types;
+    int32_t code;
+  } cases[] = {{255, eRouteSave613Done}, {256, eRouteSave613TooLarge}};
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.types);
+    C613 t;
+    CRoute613 route(*t.rig.db);
+    int32_t id = 0, machine = 0, point = 0, chain = 0;
+    LocationAdd(*t.rig.db, route.targetChain, "Big", eLevelMachine, &id, &machine);
+    LocationAdd(*t.rig.db, machine, "P", eLevelPoint, &id, &point);
+    for (int32_t i = 0; i < c.types; ++i) PointAdd(*t.rig.db, point, kMeaTypeTemperature, &id, &chain);
+    ASSERT_TRUE(t.rig.Start("613", kMemory));
+    EXPECT_EQ(t.Route(kRouteWrite, route.targetId), c.code);
+    const CSimMemory memory = t.rig.sim.Device().MemoryGet();
+    if (c.code == eRouteSave613Done) {
+      ASSERT_EQ(memory.areas[2].machines.size(), 1u);
+      ASSERT_EQ(memory.areas[2].machines[0].points.size(), 1u);
+      EXPECT_EQ(memory.areas[2].machines[0].points[0].records.size(), 255u);
+    } else {
+      EXPECT_EQ(t.rig.host.LastMessage(), ErrorText(c.code));
+      EXPECT_EQ(memory.areas[2].machines.size(), 2u);
+    }
+    t.CollectorLeftExpect();
+  }
+}
+
 // A route that cannot be written whole is refused before the collector's route memory, which also
 // holds measurements not read yet, is touched.
 TEST(Route613, ARouteThatFailsTheAnalysisLeavesTheCollectorAsItWas) {
