@@ -185,6 +185,18 @@ TEST(Job2860, AnEmptyRouteIsNotWrittenAndARefusedPointIsTold) {
   EXPECT_EQ(RouteArea(t.rig.sim.Device().Memory2860Get()), "0 Press / 0 Out 1\n1 Fan / 0 Fan DE 256\n");
 }
 
+// A machine whose every point is refused is not numbered: the next machine takes its number.
+TEST(Job2860, AMachineWhosePointsAreAllRefusedLeavesItsNumberToTheNext) {
+  C2860 t;
+  CRoute2860 route(*t.rig.db);
+  ASSERT_TRUE(t.rig.Start("2860-2.1", kMemory, {"2A@1-2:status=1"}));
+  EXPECT_EQ(t.Route(false, route.siteId), eRouteWrite2860Done);
+  EXPECT_EQ(t.rig.host.LastMessage(),
+            "Measurement \"Press In 0\" was rejected!\nError #: -2\n"
+            "Measurement \"Press Out 0\" was rejected!\nError #: -2");
+  EXPECT_EQ(RouteArea(t.rig.sim.Device().Memory2860Get()), "0 Fan / 0 Fan DE 256\n");
+}
+
 // A machine with more points than the collector's 8-bit point numbers can tell apart is refused
 // before anything is written: the route memory stays as it was.
 TEST(Job2860, ARouteThatDoesNotFitIsRefusedBeforeTheWrite) {
