@@ -143,6 +143,14 @@ TEST(Job613, ReadFailuresAreShownAndTheWalkIsEnded) {
     bool ended = false;
     for (const structSimExchange& e : log) ended = ended || (!e.payload.empty() && e.payload[0] == 'R');
     EXPECT_EQ(ended, c.walked);
+    // The end command was the last one and the device read its answer.
+    if (c.walked) {
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back().payload, std::vector<uint8_t>{'R'});
+      const CBuffer* received = t.Device()->lastReceived;
+      ASSERT_NE(received, nullptr);
+      EXPECT_EQ(std::vector<uint8_t>(received->data, received->data + received->used), log.back().reply);
+    }
   }
 }
 
