@@ -313,13 +313,12 @@ TEST_F(ProgramTest, AChangedDatabaseThatCannotBeWrittenAtTheCloseIsSaid) {
   struct Case {
     const char* what;
     std::vector<int32_t> answers;  // "Save changes to:", then the failure's "Try again?"
-    int32_t result;
     bool written;
   };
   const Case cases[] = {
-      {"tried again", {eYes, eYes}, eCloseDone, true},
-      {"kept as it was", {eYes, eNo}, eCloseKept, false},
-      {"not saved", {eNo}, eCloseDone, false},
+      {"tried again", {eYes, eYes}, true},
+      {"kept as it was", {eYes, eNo}, false},
+      {"not saved", {eNo}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -331,11 +330,16 @@ TEST_F(ProgramTest, AChangedDatabaseThatCannotBeWrittenAtTheCloseIsSaid) {
     TransmittedAdd(*db, FirstTypeChain(*db));
     answer.questions.clear();
     answer.buttons = c.answers;
+    // The main window is closed, as the user's exit does: the databases are closed with it.
+    HWND window = WindowHandleGet(app);
+    ASSERT_NE(window, nullptr);
     {
       CFileOSFault fault;
       fault.Arm(CFileOSFault::eFaultReplace, 1);  // the first write-back cannot take the file's place
-      EXPECT_EQ(MeaTree()->DatabaseClose(0, 1), c.result);
+      SendMessageA(window, WM_CLOSE, 0, 0);
+      kdgui::MessagesPump();
     }
+    EXPECT_FALSE(IsWindow(window));
     ASSERT_EQ(answer.questions.size(), c.answers.size());
     EXPECT_EQ(answer.questions[0].find("Save changes to:"), 0u);
     if (c.answers.size() > 1) {
@@ -344,9 +348,8 @@ TEST_F(ProgramTest, AChangedDatabaseThatCannotBeWrittenAtTheCloseIsSaid) {
     }
     EXPECT_EQ(kdtest::BytesGet("Database\\Routes.db") != before, c.written);
     EXPECT_EQ(kdtest::BytesGet("database\\routes.db.backup"), "the backup of an earlier transfer");
-    CUIMeaData::structItem top;
-    EXPECT_EQ(MeaTree()->RootItemFind(0, &top), 0);
     Stop();
+    EXPECT_EQ(kdtest::BytesGet("Database\\Routes.db") != before, c.written);
     std::filesystem::remove_all("Database");
   }
 }
