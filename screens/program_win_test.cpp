@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "device/communication.h"
 #include "domain/dataroot/dataroot.h"
 #include "screens/commscreens.h"
 #include "screens/commtables.h"
@@ -352,6 +353,34 @@ TEST_F(ProgramTest, AChangedDatabaseThatCannotBeWrittenAtTheCloseIsSaid) {
     EXPECT_EQ(kdtest::BytesGet("Database\\Routes.db") != before, c.written);
     std::filesystem::remove_all("Database");
   }
+}
+
+// "Read measurements" follows the read mode with no usable target in the measurement tree: a read into
+// a file (mode 2, whose table hides the target row) needs none, a read into the tree does.
+TEST_F(ProgramTest, ReadMeasurementsIsEnabledIntoAFileWithoutATarget) {
+  // The data root makes its communication manager through the device layer's hooks.
+  struct structHooks {
+    const structCommunicationHooks* before = CommunicationHooksSet(CommunicationHooksGet());
+    ~structHooks() { CommunicationHooksSet(before); }
+  } hooks;
+  Start(kViewFlagsProgram & ~eViewReadToFile, {"Database\\Routes.db"});
+  ASSERT_NE(root->communication, nullptr);
+  MeaTree()->ItemSelectedSet(nullptr, 0);
+  CUICommMea* screen = app->communication->meaScreen;
+  HWND table = WindowHandleGet(dynamic_cast<CUIWin*>(screen->data));
+  ASSERT_NE(table, nullptr);
+  const auto enabledIn = [&](int32_t mode) {
+    root->communication->readMode = mode;
+    InvalidateRect(table, nullptr, TRUE);
+    UpdateWindow(table);
+    kdgui::MessagesPump();
+    return IsWindowEnabled(WindowHandleGet(screen->ButtonGet(0))) != FALSE;
+  };
+  EXPECT_TRUE(enabledIn(eReadToFile));
+  kdgui::ScreenshotWindow(app, "Program-read-into-a-file");
+  EXPECT_FALSE(enabledIn(eReadToDatabase));
+  EXPECT_TRUE(enabledIn(eReadToFile));
+  Stop();
 }
 
 // The enabled state of the route toolbar's button of the command.
