@@ -166,15 +166,14 @@ TEST_F(Windows, CreatedShownLaidOutAndDestroyedWithTheirChildren) {
     EXPECT_EQ(rows[i]->drawHadContext, 1);  // painted through its canvas
   }
   EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "window-with-children"));
-  // Each row painted its own colour into its corner.
-  HDC screen = GetDC(nullptr);
+  // Each row painted its own colour into its corner (read from the row's own surface: the screen there
+  // may show another program's window).
   for (int i = 0; i < 3; ++i) {
-    RECT c;
-    ClientRectToScreen(rows[i]->Handle(), &c);
-    const COLORREF p = GetPixel(screen, c.left + 2, c.top + 2);
+    HDC own = GetDC(rows[i]->Handle());
+    const COLORREF p = GetPixel(own, 2, 2);
+    ReleaseDC(rows[i]->Handle(), own);
     EXPECT_EQ((GetRValue(p) << 16) | (GetGValue(p) << 8) | GetBValue(p), colours[i]) << i;
   }
-  ReleaseDC(nullptr, screen);
   // A resize by the user lays the rows out again.
   SetWindowPos(handle, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
   kdgui::MessagesPump();
