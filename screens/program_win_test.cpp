@@ -12,6 +12,7 @@
 
 #include "device/communication.h"
 #include "domain/dataroot/dataroot.h"
+#include "domain/files/backup.h"
 #include "screens/commscreens.h"
 #include "screens/commtables.h"
 #include "screens/databases.h"
@@ -308,6 +309,40 @@ TEST_F(ProgramTest, OnDiskTheBackupAndTheUndoFileAlternate) {
   EXPECT_EQ(kdtest::BytesGet(backup), before);
   EXPECT_FALSE(kdtest::Exists(undo));
   EXPECT_EQ(tree->RootItemFind(0, &top), 1);
+}
+
+// A database whose file could not be opened again after a save is no longer in memory: a restore must
+// close it first, and a close that fails stops the restore with both files as they were.
+TEST_F(ProgramTest, ARestoreWhoseCloseFailsLeavesBothFiles) {
+  Start(0x0B, {"Database\\Routes.db"});
+  CUIMeaData* tree = MeaTree();
+  CRVXDbMea* db = root->DatabaseGet(0);
+  const std::string name = "Database\\Routes.db";
+  const std::string backup = "database\\routes.db.backup";
+  kdtest::BytesPut(backup, "the backup of an earlier transfer");
+  int32_t opens = 0;
+  {
+    CFileOSFault count;
+    count.Arm(CFileOSFault::eFaultOpen, 0);
+    TransmittedAdd(*db, FirstTypeChain(*db));
+    ASSERT_GE(tree->DatabaseSave(0), 1);
+    opens = count.Count(CFileOSFault::eFaultOpen);
+  }
+  ASSERT_GT(opens, 0);
+  TransmittedAdd(*db, FirstTypeChain(*db));
+  {
+    CFileOSFault fault;
+    fault.Arm(CFileOSFault::eFaultOpen, opens);  // the file written, its reopen fails
+    tree->DatabaseSave(0);
+    ASSERT_EQ(fault.FiredIs(), 1);
+  }
+  ASSERT_NE(db->file, nullptr);
+  ASSERT_EQ(DatabaseInMemory(*db), 0);
+  const std::string before = kdtest::BytesGet(name);
+  EXPECT_EQ(tree->DatabaseRestore(0), eRestoreCloseFailed);
+  EXPECT_EQ(kdtest::BytesGet(name), before);
+  EXPECT_EQ(kdtest::BytesGet(backup), "the backup of an earlier transfer");
+  answer.button = eNo;
 }
 
 TEST_F(ProgramTest, AChangedDatabaseThatCannotBeWrittenAtTheCloseIsSaid) {
