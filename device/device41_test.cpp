@@ -181,18 +181,18 @@ TEST_F(Device41Test, BlockOf12000BytesGrowsTheBufferAndReadsWhole) {
 }
 
 TEST_F(Device41Test, ChunkPastTheSizeIsCutThere) {
-  // 300 bytes announced; the second chunk brings 255 bytes where 45 are left: the buffer, grown to
-  // exactly 300, is never written past.
-  device.block->BufferReset(300, 0);
-  BufferGuard(device.block);
-  BufferGuardLift(device.block);
-  port.ReplyFeed({0, 0x01, 0x2C});
-  port.ReplyFeed(Cat({{0}, TBytes(255, 1)}));
-  port.ReplyFeed(Cat({{0}, TBytes(255, 2)}));
-  EXPECT_EQ(device.MemoryBlockRead(0, nullptr), 300);
-  EXPECT_EQ(device.block->used, 300);
-  EXPECT_EQ(device.block->data[299], 2);
-  EXPECT_EQ(WrittenPayloads(port.written).size(), 3u);
+  // 10300 bytes announced, more than the buffer holds: it grows to exactly 10300 (the heap's guard
+  // behind it), and the last of the 41 chunks brings 255 bytes where 100 are left: the buffer is never
+  // written past.
+  const uint16_t size = 10300;
+  const int32_t chunks = 41;
+  port.ReplyFeed({0, static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size & 0xFF)});
+  for (int32_t i = 1; i <= chunks; ++i) port.ReplyFeed(Cat({{0}, TBytes(255, static_cast<uint8_t>(i))}));
+  EXPECT_EQ(device.MemoryBlockRead(0, nullptr), size);
+  EXPECT_EQ(device.block->capacity, size);
+  EXPECT_EQ(device.block->used, size);
+  EXPECT_EQ(device.block->data[size - 1], chunks);
+  EXPECT_EQ(WrittenPayloads(port.written).size(), 1u + chunks);
 }
 
 TEST_F(Device41Test, FailedBlockReadsHoldNoBlock) {

@@ -58,6 +58,17 @@ TEST(Job2860, BothMemoriesAreReadIntoTheSelectedNode) {
       << twice;
 }
 
+// The last bit of a point's mask (256) brings its measurement like the others.
+TEST(Job2860, TheLastBitOfAPointsMaskIsRead) {
+  C2860 t;
+  ASSERT_TRUE(t.rig.Start("2860-2.2",
+                          "area regular\nmachine 0 \"Fan\"\n  point 0 \"DE\"\n"
+                          "    data 1 size=17\n    data 256 size=17\n"));
+  EXPECT_EQ(t.Read(1), eJob2860Done);
+  EXPECT_EQ(TreeDump(*t.rig.db),
+            "M Fan *\n  P DE *\n    T 0 4 *\n      m 2/0 17 *\n    T 6 0 *\n      m 2/10 17 *\n");
+}
+
 TEST(Job2860, Version21AndDefinedOnlyReadAMachineThatExists) {
   C2860 t;
   int32_t id = 0, chain = 0;
@@ -175,6 +186,18 @@ TEST(Job2860, AnEmptyRouteIsNotWrittenAndARefusedPointIsTold) {
   EXPECT_EQ(RouteArea(t.rig.sim.Device().Memory2860Get()), "0 Press / 0 Out 1\n1 Fan / 0 Fan DE 256\n");
 }
 
+// A machine whose every point is refused is not numbered: the next machine takes its number.
+TEST(Job2860, AMachineWhosePointsAreAllRefusedLeavesItsNumberToTheNext) {
+  C2860 t;
+  CRoute2860 route(*t.rig.db);
+  ASSERT_TRUE(t.rig.Start("2860-2.1", kMemory, {"2A@1-2:status=1"}));
+  EXPECT_EQ(t.Route(false, route.siteId), eRouteWrite2860Done);
+  EXPECT_EQ(t.rig.host.LastMessage(),
+            "Measurement \"Press In 0\" was rejected!\nError #: -2\n"
+            "Measurement \"Press Out 0\" was rejected!\nError #: -2");
+  EXPECT_EQ(RouteArea(t.rig.sim.Device().Memory2860Get()), "0 Fan / 0 Fan DE 256\n");
+}
+
 // A machine with more points than the collector's 8-bit point numbers can tell apart is refused
 // before anything is written: the route memory stays as it was.
 TEST(Job2860, ARouteThatDoesNotFitIsRefusedBeforeTheWrite) {
@@ -269,22 +292,12 @@ TEST(Job2860, RouteFailuresAreShownAndTheReadRolledBack) {
   }
 }
 
-// A database whose appends can be refused.
-class CMeasurementLockedDb : public CRVXDbMea {
- public:
-  using CRVXDbMea::CRVXDbMea;
-  bool locked = false;
-  int32_t RecordChangeNotify(int32_t operation, int32_t phase, structChange* change) override {
-    if (locked && operation == eChangeAppend && phase == 0) return 0;
-    return CRVXDbMea::RecordChangeNotify(operation, phase, change);
-  }
-};
-
-// A measurement the database does not take is a failure of the read, not a success.
+// A measurement the database does not take is a failure of the read, not a success: the read ends
+// with it and what was stored before it is rolled back.
 TEST(Job2860, AMeasurementTheDatabaseRefusesIsAFailure) {
   C2860 t;
   ASSERT_TRUE(t.rig.Start("2860-2.2", kMemory));
-  CMeasurementLockedDb db("locked.db");
+  CMeasurementsLimitedDb db("locked.db");
   ASSERT_GT(db.DatabaseOpenCheck(), 0);
   int32_t id = 0, point = 0;
   LocationAdd(db, 1, "M", eLevelMachine, &id, &point);
@@ -297,10 +310,23 @@ TEST(Job2860, AMeasurementTheDatabaseRefusesIsAFailure) {
   ASSERT_NE(device->PointRecordRead(0), nullptr);
   EXPECT_EQ(device->MeasurementsStore(db, point, 1 | 4), 1);
   // The types are there; the measurements are refused.
-  db.locked = true;
+  db.taken = 0;
   EXPECT_EQ(device->MeasurementsStore(db, point, 1 | 4), -1);
   EXPECT_EQ(device->MeasurementStore(db, 4), -1);
   device->PortClose();
+  // The job: the second measurement is refused.
+  CMeasurementsLimitedDb* target = new CMeasurementsLimitedDb(CDatabaseRig::kName);
+  t.rig.DatabaseReplace(target);
+  CRoute2860 route(*target);
+  TransmissionMark(*target, route.siteId);
+  const std::string before = t.rig.Saved();
+  ASSERT_TRUE(t.rig.Start("2860-2.2", kMemory));
+  target->taken = 1;
+  EXPECT_EQ(t.Read(1), eJob2860Store);
+  EXPECT_EQ(t.rig.host.LastMessage().find(ErrorText(eJob2860Store)), 0u) << t.rig.host.LastMessage();
+  EXPECT_EQ(target->taken, 0);
+  EXPECT_TRUE(t.rig.Saved() == before);
+  EXPECT_EQ(t.rig.port.PortIsOpen(), 0);
 }
 
 }  // namespace

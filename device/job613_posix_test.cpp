@@ -143,7 +143,101 @@ TEST(Job613, ReadFailuresAreShownAndTheWalkIsEnded) {
     bool ended = false;
     for (const structSimExchange& e : log) ended = ended || (!e.payload.empty() && e.payload[0] == 'R');
     EXPECT_EQ(ended, c.walked);
+    // The end command was the last one and the device read its answer.
+    if (c.walked) {
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back().payload, std::vector<uint8_t>{'R'});
+      const CBuffer* received = t.Device()->lastReceived;
+      ASSERT_NE(received, nullptr);
+      EXPECT_EQ(std::vector<uint8_t>(received->data, received->data + received->used), log.back().reply);
+    }
   }
+}
+
+// A read that fails leaves the last packets exchanged for the communication error report: the command
+// the collector did not answer is the one sent last.
+TEST(Job613, AFailedReadLeavesItsPacketsForTheErrorReport) {
+  struct structCase {
+    const char* name;
+    const char* fault;
+    int32_t code;
+    char command;  // the command letter of the packet sent last (none: nothing was taken)
+  } cases[] = {
+      {"silent", "*@1:noack", eRead613Port, 0},
+      {"speed", "Q:noreply", eRead613Speed, 'Q'},
+      {"details", "U@1:status=1", eRead613Details, 'U'},
+      {"record lost", "X@2:noreply", eRead613Record, 'X'},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    C613 t;
+    ASSERT_TRUE(t.rig.Start("613", kMemory, {c.fault}));
+    EXPECT_EQ(t.Read(eReadToFile, "export.db"), c.code);
+    const CBuffer* received = nullptr;
+    const CBuffer* sent = nullptr;
+    ASSERT_EQ(t.rig.manager.ReportPacketsGet(&received, &sent), 1);
+    if (c.command) {
+      ASSERT_GT(sent->used, 0);
+      EXPECT_EQ(sent->data[0], c.command);
+    }
+  }
+  // A read that succeeds leaves none.
+  C613 t;
+  ASSERT_TRUE(t.rig.Start("613", kMemory));
+  EXPECT_EQ(t.Read(eReadToFile, "export.db"), eJob613Done);
+  EXPECT_EQ(t.rig.manager.ReportPacketsGet(nullptr, nullptr), 0);
+}
+
+// What a failed exchange leaves on the line (a reply come late, stray bytes behind a cut one) is not
+// taken for the end command's answer, after a measurement read or a route read: the end command reads
+// its own reply and nothing the collector sent is left unread.
+TEST(Job613, TheEndCommandAfterAFailedExchangeReadsItsOwnReply) {
+  const std::string stray = "X@2:short=3,post=" + std::string(48, '6');
+  struct structCase {
+    bool route;
+    std::string fault;
+    int32_t code;
+  } cases[] = {
+      {false, "X@2:delay=350", eRead613Record},
+      {false, stray, eRead613Record},
+      {true, "X@2:delay=350", eRouteRead613Walk},
+      {true, stray, eRouteRead613Walk},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.fault + (c.route ? " route" : ""));
+    C613 t;
+    CRoute613 route(*t.rig.db);
+    ASSERT_TRUE(t.rig.Start("613", kMemory, {c.fault}));
+    EXPECT_EQ(c.route ? t.Route(kRouteRead, route.targetId) : t.Read(eReadToFile, "export.db"), c.code);
+    const std::vector<structSimExchange> log = t.rig.sim.Device().ExchangesGet();
+    ASSERT_FALSE(log.empty());
+    const structSimExchange& end = log.back();
+    ASSERT_EQ(end.payload, std::vector<uint8_t>{'R'});
+    const CBuffer* received = t.Device()->lastReceived;
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(received->data, received->data + received->used), end.reply);
+    uint8_t rest[64];
+    EXPECT_EQ(t.rig.sim.BytesRead(rest, sizeof rest, 100), 0);
+  }
+}
+
+// The target refuses a measurement while it takes what was read: the merge fails part way and is
+// rolled back, the database byte for byte as before with the earlier transmission's mark.
+TEST(Job613, AMergeThatFailsPartWayIsRolledBack) {
+  C613 t;
+  CMeasurementsLimitedDb* db = new CMeasurementsLimitedDb(CDatabaseRig::kName);
+  t.rig.DatabaseReplace(db);
+  int32_t id = 0, chain = 0;
+  LocationAdd(*db, 1, "Press", eLevelMachine, &id, &chain);
+  LocationAdd(*db, chain, "Out", eLevelPoint, &id, &chain);
+  TransmissionMark(*db, id);
+  const std::string before = t.rig.Saved();
+  ASSERT_TRUE(t.rig.Start("613", kMemory));
+  db->taken = 1;
+  EXPECT_EQ(t.Read(eReadToDatabase, nullptr), eJob613Copy);
+  EXPECT_EQ(t.rig.host.LastMessage().find(ErrorText(eJob613Copy)), 0u) << t.rig.host.LastMessage();
+  EXPECT_EQ(db->taken, 0);
+  EXPECT_TRUE(t.rig.Saved() == before);
 }
 
 // --- The route ---
@@ -188,6 +282,36 @@ TEST(Route613, WriteThenReadRoundTrips) {
   EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
   EXPECT_EQ(TreeDump(*t.rig.db, route.targetChain), CRoute613::ReadBack());
   t.CollectorLeftExpect();
+}
+
+// A point holds at most 255 measurement types in the collector: a point of exactly 255 is written
+// whole, one of 256 refuses the route before the collector is touched.
+TEST(Route613, APointOfTheLargestNumberOfTypesIsWrittenAndOneMoreRefused) {
+  struct structCase {
+    int32_t types;
+    int32_t code;
+  } cases[] = {{255, eRouteSave613Done}, {256, eRouteSave613TooLarge}};
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.types);
+    C613 t;
+    CRoute613 route(*t.rig.db);
+    int32_t id = 0, machine = 0, point = 0, chain = 0;
+    LocationAdd(*t.rig.db, route.targetChain, "Big", eLevelMachine, &id, &machine);
+    LocationAdd(*t.rig.db, machine, "P", eLevelPoint, &id, &point);
+    for (int32_t i = 0; i < c.types; ++i) PointAdd(*t.rig.db, point, kMeaTypeTemperature, &id, &chain);
+    ASSERT_TRUE(t.rig.Start("613", kMemory));
+    EXPECT_EQ(t.Route(kRouteWrite, route.targetId), c.code);
+    const CSimMemory memory = t.rig.sim.Device().MemoryGet();
+    if (c.code == eRouteSave613Done) {
+      ASSERT_EQ(memory.areas[2].machines.size(), 1u);
+      ASSERT_EQ(memory.areas[2].machines[0].points.size(), 1u);
+      EXPECT_EQ(memory.areas[2].machines[0].points[0].records.size(), 255u);
+    } else {
+      EXPECT_EQ(t.rig.host.LastMessage(), ErrorText(c.code));
+      EXPECT_EQ(memory.areas[2].machines.size(), 2u);
+    }
+    t.CollectorLeftExpect();
+  }
 }
 
 // A route that cannot be written whole is refused before the collector's route memory, which also

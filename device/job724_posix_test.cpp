@@ -139,6 +139,20 @@ TEST(Job724, FailuresAreShownAndRolledBack) {
   }
 }
 
+// A block the database does not take ends the read with its failure, and what was stored before it is
+// rolled back.
+TEST(Job724, ABlockThatCannotBeStoredEndsTheReadAndIsRolledBack) {
+  C724Read t(true);
+  CMeasurementsLimitedDb* db = new CMeasurementsLimitedDb(CDatabaseRig::kName);
+  t.rig.DatabaseReplace(db);
+  ASSERT_TRUE(t.rig.Start("724-4.1", kMemory4));
+  db->taken = 1;
+  EXPECT_EQ(t.Read(1), eJob724Block);
+  EXPECT_EQ(t.rig.host.LastMessage().find(ErrorText(eJob724Block)), 0u) << t.rig.host.LastMessage();
+  EXPECT_EQ(db->taken, 0);
+  EXPECT_TRUE(t.rig.Saved() == t.before);
+}
+
 // A request while a transfer is pending is refused with a message and leaves the pending job's block
 // as it was.
 TEST(Job724, ARequestWhileAJobIsPendingIsRefusedAndTold) {

@@ -127,6 +127,23 @@ inline std::string ErrorText(int32_t code) {
   return text.text;
 }
 
+// A measurement database that takes the first `taken` measurements appended or inserted and refuses
+// the others (a store that fails part way); below 0 it takes them all.
+class CMeasurementsLimitedDb : public CRVXDbMea {
+ public:
+  using CRVXDbMea::CRVXDbMea;
+  int32_t RecordChangeNotify(int32_t operation, int32_t phase, structChange* change) override {
+    // Before the write the record to be written is the current one.
+    if (taken >= 0 && (operation == eChangeAppend || operation == eChangeInsert) && phase == 0 &&
+        location.dataKind == eDataMeasurement) {
+      if (taken == 0) return 0;
+      --taken;
+    }
+    return CRVXDbMea::RecordChangeNotify(operation, phase, change);
+  }
+  int32_t taken = -1;
+};
+
 // A data root with the database "measurements.db" open in memory, the manager with the recording
 // host and the application object whose idle-job slot the test runs.
 class CDatabaseRig {
@@ -143,6 +160,15 @@ class CDatabaseRig {
     }
   }
 
+  // Puts a database object of the same file in the place of the rig's, opened (the root owns it).
+  void DatabaseReplace(CRVXDbMea* replacement) {
+    EXPECT_EQ(db->DatabaseClose(), 1);
+    db->ListInsertAfter(replacement);
+    if (root.databases == db) root.databases = replacement;
+    delete db;
+    db = replacement;
+    EXPECT_GT(db->DatabaseOpenCheck(), 0);
+  }
   // Runs the installed job once (1000: none was installed).
   int Run() { return app.RunOnce(); }
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "device/communication.h"
 #include "domain/dataroot/dataroot.h"
+#include "domain/files/backup.h"
 #include "screens/commscreens.h"
 #include "screens/commtables.h"
 #include "screens/databases.h"
@@ -309,17 +311,50 @@ TEST_F(ProgramTest, OnDiskTheBackupAndTheUndoFileAlternate) {
   EXPECT_EQ(tree->RootItemFind(0, &top), 1);
 }
 
+// A database whose file could not be opened again after a save is no longer in memory: a restore must
+// close it first, and a close that fails stops the restore with both files as they were.
+TEST_F(ProgramTest, ARestoreWhoseCloseFailsLeavesBothFiles) {
+  Start(0x0B, {"Database\\Routes.db"});
+  CUIMeaData* tree = MeaTree();
+  CRVXDbMea* db = root->DatabaseGet(0);
+  const std::string name = "Database\\Routes.db";
+  const std::string backup = "database\\routes.db.backup";
+  kdtest::BytesPut(backup, "the backup of an earlier transfer");
+  int32_t opens = 0;
+  {
+    CFileOSFault count;
+    count.Arm(CFileOSFault::eFaultOpen, 0);
+    TransmittedAdd(*db, FirstTypeChain(*db));
+    ASSERT_GE(tree->DatabaseSave(0), 1);
+    opens = count.Count(CFileOSFault::eFaultOpen);
+  }
+  ASSERT_GT(opens, 0);
+  TransmittedAdd(*db, FirstTypeChain(*db));
+  {
+    CFileOSFault fault;
+    fault.Arm(CFileOSFault::eFaultOpen, opens);  // the file written, its reopen fails
+    tree->DatabaseSave(0);
+    ASSERT_EQ(fault.FiredIs(), 1);
+  }
+  ASSERT_NE(db->file, nullptr);
+  ASSERT_EQ(DatabaseInMemory(*db), 0);
+  const std::string before = kdtest::BytesGet(name);
+  EXPECT_EQ(tree->DatabaseRestore(0), eRestoreCloseFailed);
+  EXPECT_EQ(kdtest::BytesGet(name), before);
+  EXPECT_EQ(kdtest::BytesGet(backup), "the backup of an earlier transfer");
+  answer.button = eNo;
+}
+
 TEST_F(ProgramTest, AChangedDatabaseThatCannotBeWrittenAtTheCloseIsSaid) {
   struct Case {
     const char* what;
     std::vector<int32_t> answers;  // "Save changes to:", then the failure's "Try again?"
-    int32_t result;
     bool written;
   };
   const Case cases[] = {
-      {"tried again", {eYes, eYes}, eCloseDone, true},
-      {"kept as it was", {eYes, eNo}, eCloseKept, false},
-      {"not saved", {eNo}, eCloseDone, false},
+      {"tried again", {eYes, eYes}, true},
+      {"kept as it was", {eYes, eNo}, false},
+      {"not saved", {eNo}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -331,11 +366,16 @@ TEST_F(ProgramTest, AChangedDatabaseThatCannotBeWrittenAtTheCloseIsSaid) {
     TransmittedAdd(*db, FirstTypeChain(*db));
     answer.questions.clear();
     answer.buttons = c.answers;
+    // The main window is closed, as the user's exit does: the databases are closed with it.
+    HWND window = WindowHandleGet(app);
+    ASSERT_NE(window, nullptr);
     {
       CFileOSFault fault;
       fault.Arm(CFileOSFault::eFaultReplace, 1);  // the first write-back cannot take the file's place
-      EXPECT_EQ(MeaTree()->DatabaseClose(0, 1), c.result);
+      SendMessageA(window, WM_CLOSE, 0, 0);
+      kdgui::MessagesPump();
     }
+    EXPECT_FALSE(IsWindow(window));
     ASSERT_EQ(answer.questions.size(), c.answers.size());
     EXPECT_EQ(answer.questions[0].find("Save changes to:"), 0u);
     if (c.answers.size() > 1) {
@@ -344,11 +384,38 @@ TEST_F(ProgramTest, AChangedDatabaseThatCannotBeWrittenAtTheCloseIsSaid) {
     }
     EXPECT_EQ(kdtest::BytesGet("Database\\Routes.db") != before, c.written);
     EXPECT_EQ(kdtest::BytesGet("database\\routes.db.backup"), "the backup of an earlier transfer");
-    CUIMeaData::structItem top;
-    EXPECT_EQ(MeaTree()->RootItemFind(0, &top), 0);
     Stop();
+    EXPECT_EQ(kdtest::BytesGet("Database\\Routes.db") != before, c.written);
     std::filesystem::remove_all("Database");
   }
+}
+
+// "Read measurements" follows the read mode with no usable target in the measurement tree: a read into
+// a file (mode 2, whose table hides the target row) needs none, a read into the tree does.
+TEST_F(ProgramTest, ReadMeasurementsIsEnabledIntoAFileWithoutATarget) {
+  // The data root makes its communication manager through the device layer's hooks.
+  struct structHooks {
+    const structCommunicationHooks* before = CommunicationHooksSet(CommunicationHooksGet());
+    ~structHooks() { CommunicationHooksSet(before); }
+  } hooks;
+  Start(kViewFlagsProgram & ~eViewReadToFile, {"Database\\Routes.db"});
+  ASSERT_NE(root->communication, nullptr);
+  MeaTree()->ItemSelectedSet(nullptr, 0);
+  CUICommMea* screen = app->communication->meaScreen;
+  HWND table = WindowHandleGet(dynamic_cast<CUIWin*>(screen->data));
+  ASSERT_NE(table, nullptr);
+  const auto enabledIn = [&](int32_t mode) {
+    root->communication->readMode = mode;
+    InvalidateRect(table, nullptr, TRUE);
+    UpdateWindow(table);
+    kdgui::MessagesPump();
+    return IsWindowEnabled(WindowHandleGet(screen->ButtonGet(0))) != FALSE;
+  };
+  EXPECT_TRUE(enabledIn(eReadToFile));
+  kdgui::ScreenshotWindow(app, "Program-read-into-a-file");
+  EXPECT_FALSE(enabledIn(eReadToDatabase));
+  EXPECT_TRUE(enabledIn(eReadToFile));
+  Stop();
 }
 
 // The enabled state of the route toolbar's button of the command.

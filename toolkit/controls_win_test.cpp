@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -87,6 +88,16 @@ class Controls : public ::testing::Test {
   }
 };
 
+// The messages of the combo box's field that met the combo box's own handler.
+std::vector<std::pair<UINT, WPARAM>> g_ComboFieldMessages;
+HWND g_ComboField = nullptr;
+WindowMessageHandler g_ComboFirst = nullptr;
+int ComboFirstLogged(CUIWin* window, structWindowOSData* record, HWND handle, UINT message, WPARAM wParam,
+                     LPARAM lParam) {
+  if (handle == g_ComboField) g_ComboFieldMessages.emplace_back(message, wParam);
+  return g_ComboFirst(window, record, handle, message, wParam, lParam);
+}
+
 TEST_F(Controls, ClicksAndSelectionsReportTheirRecords) {
   CHost host;
   CUIWinButton* button = new CUIWinButton(&host);
@@ -115,6 +126,12 @@ TEST_F(Controls, ClicksAndSelectionsReportTheirRecords) {
   host.onRecord = [&](CUIWin::structAction* a) {
     if (a->code == eActionComboSelect) SendMessageA(edit, WM_CHAR, VK_TAB, 1);
   };
+  structWindowOSData* comboRecord = combo->OSWindowGet();
+  ASSERT_NE(comboRecord, nullptr);
+  g_ComboField = edit;
+  g_ComboFirst = comboRecord->first;
+  comboRecord->first = ComboFirstLogged;
+  g_ComboFieldMessages.clear();
 
   struct {
     const char* what;
@@ -156,6 +173,11 @@ TEST_F(Controls, ClicksAndSelectionsReportTheirRecords) {
   EXPECT_EQ(combo->TextGet(&text), 1);
   EXPECT_STREQ(text.text, "alpha");  // the nested Tab did not reach the field
   EXPECT_EQ(ControlText(edit).find('\t'), std::string::npos);
+  // It met the combo box's handler, inside the field's handling of the arrow key.
+  comboRecord->first = g_ComboFirst;
+  const std::pair<UINT, WPARAM> tab(WM_CHAR, VK_TAB);
+  EXPECT_NE(std::find(g_ComboFieldMessages.begin(), g_ComboFieldMessages.end(), tab),
+            g_ComboFieldMessages.end());
 
   // The check box toggles once per click and the control shows the stored state.
   EXPECT_EQ(box->checked, 1);

@@ -446,7 +446,7 @@ TEST_F(Drawing, ProgramPicturesLoadWithTheirMasks) {
     }
     closedir(d);
   }
-  if (names.empty()) GTEST_SKIP() << "no pictures in " << folder;
+  ASSERT_FALSE(names.empty()) << "no pictures in " << folder;
   std::sort(names.begin(), names.end());
   const int columns = 10;
   const int cell = 24;

@@ -213,4 +213,34 @@ TEST(ScaleMarker, DraggingStaysWithinTheLimitAndReleases) {
   *g_pMouseEventCurrent = CCommMouse::structMouseEvent();
 }
 
+// A marker that went unplaced (forgotten for a printout) keeps no place to be grabbed at: a press on
+// the box it had grabs nothing.
+TEST(ScaleMarker, APressWhereAnUnplacedMarkerWasGrabsNothing) {
+  CRecordingCanvas rec;
+  CUIWin window;
+  ASSERT_EQ(window.WindowCreate(), 1);
+  CUIScaleMarker scale;
+  scale.scaleFlags = eScaleHorizontal;
+  scale.thickness = CUIUnitValue(10, eUnitPixel);
+  scale.dataFlags.low = 0;
+  scale.SectionCountSet(10);
+  CCanvas* canvas = window.CanvasGet();
+  ASSERT_EQ(canvas->ResourceOpen(), 1);
+  CIntRect r(10, 0, 209, 9);
+  ASSERT_EQ(scale.ScaleLayout(&r, canvas, nullptr), CUIScale::eLayoutDone);
+  scale.MarkersAlloc(1);
+  scale.MarkersPlace(canvas);
+  scale.markers[0].width = 5;
+  scale.MarkersDraw(canvas);
+  CUIMarker::MarkerMove(canvas, &scale.markers[0], 50);
+  scale.MarkersPrintSet();
+  scale.MarkersDraw(canvas);
+  ASSERT_EQ(scale.markers[0].position, CUIMarker::kUnplaced);
+  MouseAt(eMouseLeftDown, eMouseButtonLeft, 50, 5);
+  EXPECT_EQ(scale.CUIMarkerCollectionInput::MouseProcess(&window), 0);
+  EXPECT_EQ(scale.grabbed, nullptr);
+  EXPECT_EQ(scale.markers[0].position, CUIMarker::kUnplaced);
+  *g_pMouseEventCurrent = CCommMouse::structMouseEvent();
+}
+
 }  // namespace

@@ -200,11 +200,13 @@ TEST_F(Toolbar, PicturesContentWidthAndBackground) {
   bar->WindowShow();
   RedrawWindow(Bar(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   kdgui::MessagesPump();
+  // Read from the bar's own surface: the screen at that place may show another program's window (the
+  // window tests run side by side on one display).
   RECT client;
-  ClientRectToScreen(Bar(), &client);
-  HDC screen = GetDC(nullptr);
-  const kdgui::structImage pixel = kdgui::ContextPixels(screen, client.right - 5, client.top + 3, 1, 1);
-  ReleaseDC(nullptr, screen);
+  GetClientRect(Bar(), &client);
+  HDC own = GetDC(Bar());
+  const kdgui::structImage pixel = kdgui::ContextPixels(own, client.right - 5, client.top + 3, 1, 1);
+  ReleaseDC(Bar(), own);
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   EXPECT_EQ(pixel.At(0, 0),
             static_cast<uint32_t>((GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face)));

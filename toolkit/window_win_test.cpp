@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -165,15 +166,14 @@ TEST_F(Windows, CreatedShownLaidOutAndDestroyedWithTheirChildren) {
     EXPECT_EQ(rows[i]->drawHadContext, 1);  // painted through its canvas
   }
   EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "window-with-children"));
-  // Each row painted its own colour into its corner.
-  HDC screen = GetDC(nullptr);
+  // Each row painted its own colour into its corner (read from the row's own surface: the screen there
+  // may show another program's window).
   for (int i = 0; i < 3; ++i) {
-    RECT c;
-    ClientRectToScreen(rows[i]->Handle(), &c);
-    const COLORREF p = GetPixel(screen, c.left + 2, c.top + 2);
+    HDC own = GetDC(rows[i]->Handle());
+    const COLORREF p = GetPixel(own, 2, 2);
+    ReleaseDC(rows[i]->Handle(), own);
     EXPECT_EQ((GetRValue(p) << 16) | (GetGValue(p) << 8) | GetBValue(p), colours[i]) << i;
   }
-  ReleaseDC(nullptr, screen);
   // A resize by the user lays the rows out again.
   SetWindowPos(handle, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
   kdgui::MessagesPump();
@@ -400,18 +400,28 @@ TEST_F(Windows, ControlNoticesReachTheControlsObject) {
   kdgui::MessagesPump();
   EXPECT_EQ(LogOf("action"), (std::vector<std::string>{"button: action 15", "dialog: action 15"}));
   EXPECT_TRUE(kdgui::ScreenshotWindow(&dialog, "dialog-with-button"));
-  // The colour messages give the system's brushes: nothing is made per message.
+  // The colour messages give brushes of the system's colours, and nothing is made per message: the
+  // process holds as many drawing objects after a thousand of them as before, and every answer is the
+  // same brush.
   const int32_t objects = DrawObjectsLiveGet();
   HDC dc = GetDC(dialog.Handle());
+  const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  const auto colourOf = [](LRESULT brush) {
+    LOGBRUSH b = {};
+    return GetObjectA(reinterpret_cast<HBRUSH>(brush), sizeof b, &b) == sizeof b ? b.lbColor : CLR_INVALID;
+  };
+  std::set<LRESULT> brushes;
   for (int i = 0; i < 1000; ++i) {
-    EXPECT_EQ(SendMessageA(dialog.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                           reinterpret_cast<LPARAM>(button->Handle())),
-              reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
+    brushes.insert(SendMessageA(dialog.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                reinterpret_cast<LPARAM>(button->Handle())));
   }
+  ASSERT_EQ(brushes.size(), 1u);
+  EXPECT_EQ(colourOf(*brushes.begin()), GetSysColor(COLOR_WINDOW));
   EnableWindow(button->Handle(), FALSE);
-  EXPECT_EQ(SendMessageA(dialog.Handle(), WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc),
-                         reinterpret_cast<LPARAM>(button->Handle())),
-            reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE)));
+  EXPECT_EQ(colourOf(SendMessageA(dialog.Handle(), WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc),
+                                  reinterpret_cast<LPARAM>(button->Handle()))),
+            GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
   ReleaseDC(dialog.Handle(), dc);
   EXPECT_EQ(DrawObjectsLiveGet(), objects);
   // The button's own procedure still runs: destroying it through the framework destroys it.
@@ -444,6 +454,14 @@ TEST_F(Windows, ForeignWindowsAreNeverTakenForTheProgramsOwn) {
   SetWindowLongPtrA(foreign, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bait));
   EXPECT_EQ(WindowFromHandle(foreign), nullptr);
   EXPECT_EQ(WindowFromHandle(parent.Handle()), &parent);
+  // The object mark itself on a foreign window: a value that is no address, and the bytes of a
+  // window of the program copied elsewhere (tag and kinds intact, but no window the program made).
+  alignas(CTestWin) static unsigned char copy[sizeof(CTestWin)];
+  memcpy(copy, static_cast<void*>(&parent), sizeof copy);
+  for (const void* object : {static_cast<const void*>(copy), reinterpret_cast<const void*>(0x10)}) {
+    WindowObjectSet(foreign, object);
+    EXPECT_EQ(WindowFromHandle(foreign), nullptr);
+  }
   g_Log.clear();
   // Notices from the foreign window go to the parent's default handling.
   SendMessageA(parent.Handle(), WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(foreign));

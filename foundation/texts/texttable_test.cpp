@@ -5,6 +5,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -265,6 +266,64 @@ TEST(CountryTable, CodesInTheOrderOfTheEnglishNames) {
     }
   }
   EXPECT_EQ(codes.count("00"), 0u);
+}
+
+// Every code against its English name, by code (the ISO 3166-1 list of the late 1990s, "UK" for the
+// United Kingdom): the codes callers store and look up.
+TEST(CountryTable, EveryCodeNamesItsCountry) {
+  const std::string reference =
+      "AD Andorra;AE United Arab Emirates;AF Afghanistan;AG Antigua and Barbuda;AI Anguilla;AL Albania;"
+      "AM Armenia;AN Netherlands Antilles;AO Angola;AQ Antarctica;AR Argentina;AS American Samoa;"
+      "AT Austria;AU Australia;AW Aruba;AZ Azerbaijan;BA Bosnia and Herzegovina;BB Barbados;"
+      "BD Bangladesh;BE Belgium;BF Burkina Faso;BG Bulgaria;BH Bahrain;BI Burundi;BJ Benin;BM Bermuda;"
+      "BN Brunei Darussalam;BO Bolivia;BR Brazil;BS Bahamas;BT Bhutan;BV Bouvet Island;BW Botswana;"
+      "BY Belarus;BZ Belize;CA Canada;CC Cocos (Keeling) Islands;"
+      "CD Congo, the Democratic Republic of the;CF Central African Republic;CG Congo;CH Switzerland;"
+      "CI Cote d'Ivoire;CK Cook Islands;CL Chile;CM Cameroon;CN China;CO Colombia;CR Costa Rica;"
+      "CU Cuba;CV Cape Verde;CX Christmas Island;CY Cyprus;CZ Czech Republic;DE Germany;DJ Djibouti;"
+      "DK Denmark;DM Dominica;DO Dominican Republic;DZ Algeria;EC Ecuador;EE Estonia;EG Egypt;"
+      "EH Western Sahara;ER Eritrea;ES Spain;ET Ethiopia;FI Finland;FJ Fiji;"
+      "FK Falkland Islands (Malvinas);FM Micronesia, Federated States of;FO Faroe Islands;FR France;"
+      "GA Gabon;GD Grenada;GE Georgia;GF French Guiana;GH Ghana;GI Gibraltar;GL Greenland;GM Gambia;"
+      "GN Guinea;GP Guadeloupe;GQ Equatorial Guinea;GR Greece;"
+      "GS South Georgia and the South Sandwich Islands;GT Guatemala;GU Guam;GW Guinea-Bissau;GY Guyana;"
+      "HK Hong Kong;HM Heard Island and McDonald Islands;HN Honduras;HR Croatia;HT Haiti;HU Hungary;"
+      "ID Indonesia;IE Ireland;IL Israel;IN India;IO British Indian Ocean Territory;IQ Iraq;"
+      "IR Iran, Islamic Republic of;IS Iceland;IT Italy;JM Jamaica;JO Jordan;JP Japan;KE Kenya;"
+      "KG Kyrgyzstan;KH Cambodia;KI Kiribati;KM Comoros;KN Saint Kitts and Nevis;"
+      "KP Korea, Democratic People's Republic of;KR Korea, Republic of;KW Kuwait;KY Cayman Islands;"
+      "KZ Kazakhstan;LA Lao People's Democratic Republic;LB Lebanon;LC Saint Lucia;LI Liechtenstein;"
+      "LK Sri Lanka;LR Liberia;LS Lesotho;LT Lithuania;LU Luxembourg;LV Latvia;"
+      "LY Libyan Arab Jamahiriya;MA Morocco;MC Monaco;MD Moldova, Republic of;MG Madagascar;"
+      "MH Marshall Islands;MK Macedonia, the Former Yugoslav Republic of;ML Mali;MM Myanmar;"
+      "MN Mongolia;MO Macau;MP Northern Mariana Islands;MQ Martinique;MR Mauritania;MS Montserrat;"
+      "MT Malta;MU Mauritius;MV Maldives;MW Malawi;MX Mexico;MY Malaysia;MZ Mozambique;NA Namibia;"
+      "NC New Caledonia;NE Niger;NF Norfolk Island;NG Nigeria;NI Nicaragua;NL Netherlands;NO Norway;"
+      "NP Nepal;NR Nauru;NU Niue;NZ New Zealand;OM Oman;PA Panama;PE Peru;PF French Polynesia;"
+      "PG Papua New Guinea;PH Philippines;PK Pakistan;PL Poland;PM Saint Pierre and Miquelon;"
+      "PN Pitcairn;PR Puerto Rico;PT Portugal;PW Palau;PY Paraguay;QA Qatar;RE Reunion;RO Romania;"
+      "RU Russian Federation;RW Rwanda;SA Saudi Arabia;SB Solomon Islands;SC Seychelles;SD Sudan;"
+      "SE Sweden;SG Singapore;SH Saint Helena;SI Slovenia;SJ Svalbard and Jan Mayen;SK Slovakia;"
+      "SL Sierra Leone;SM San Marino;SN Senegal;SO Somalia;SR Suriname;ST Sao Tome and Principe;"
+      "SV El Salvador;SY Syrian Arab Republic;SZ Swaziland;TC Turks and Caicos Islands;TD Chad;"
+      "TF French Southern Territories;TG Togo;TH Thailand;TJ Tajikistan;TK Tokelau;TM Turkmenistan;"
+      "TN Tunisia;TO Tonga;TP East Timor;TR Turkey;TT Trinidad and Tobago;TV Tuvalu;"
+      "TW Taiwan, Province of China;TZ Tanzania, United Republic of;UA Ukraine;UG Uganda;"
+      "UK United Kingdom;UM United States Minor Outlying Islands;US United States;UY Uruguay;"
+      "UZ Uzbekistan;VA Vatican City State (Holy See);VC Saint Vincent and the Grenadines;VE Venezuela;"
+      "VG Virgin Islands, British;VI Virgin Islands, U.S.;VN Viet Nam;VU Vanuatu;WF Wallis and Futuna;"
+      "WS Samoa;YE Yemen;YT Mayotte;YU Yugoslavia;ZA South Africa;ZM Zambia;ZW Zimbabwe;";
+  std::map<std::string, std::string> names;
+  for (size_t at = 0; at < reference.size();) {
+    const size_t end = reference.find(';', at);
+    names[reference.substr(at, 2)] = reference.substr(at + 3, end - at - 3);
+    at = end + 1;
+  }
+  ASSERT_EQ(names.size(), 238u);
+  for (int32_t i = 1; i < kCountryCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(names[g_CountryCodeTable[i]], g_CountryNameTable[i - 1][0]) << g_CountryCodeTable[i];
+  }
 }
 
 TEST(DefaultValueText, TextWithoutBufferOrProvider) {
