@@ -193,8 +193,8 @@ TEST(Job2860, AMachineWhosePointsAreAllRefusedLeavesItsNumberToTheNext) {
   ASSERT_TRUE(t.rig.Start("2860-2.1", kMemory, {"2A@1-2:status=1"}));
   EXPECT_EQ(t.Route(false, route.siteId), eRouteWrite2860Done);
   EXPECT_EQ(t.rig.host.LastMessage(),
-            "Measurement \"Press In 0\" was rejected!\nError #: -2\n"
-            "Measurement \"Press Out 0\" was rejected!\nError #: -2");
+            "Machine \"Press\", Point \"In\" was refused by the device and left out.\n"
+            "Machine \"Press\", Point \"Out\" was refused by the device and left out.");
   EXPECT_EQ(RouteArea(t.rig.sim.Device().Memory2860Get()), "0 Fan / 0 Fan DE 256\n");
 }
 
