@@ -121,6 +121,7 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
     eEventConversion = 11,
     eEventFailCopyFailed = 12,
     eEventRestoreFailed = 13,
+    eEventUnreadable = 14,  // the file is there but cannot be opened or read (result eOpenCannotCreate)
   };
 
   // Results of DatabaseOpenCheck.
@@ -404,9 +405,13 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
                             CWalkGuard& guard);
   // The sink's answer; 1 without sink.
   int32_t EventSend(int32_t code);
-  // The steps of DatabaseOpenCheck (measdbcheck.cpp). OpenFail closes after a failed step (discard: the
-  // memory image is not written back) and returns result.
-  int32_t OpenFail(int32_t result, bool discard = false);
+  // The steps of DatabaseOpenCheck (measdbcheck.cpp). OpenFail closes after a failed step without
+  // writing the memory image back (a refused file keeps what is on disk) and returns result.
+  int32_t OpenFail(int32_t result);
+  // After a failed open of a file that has data: eEventUnreadable and eOpenCannotCreate when the file
+  // cannot be read or its first record is a sound header record (the open failed for another reason
+  // than the format); else eEventWrongFormat and eOpenWrongFormat.
+  int32_t OpenFailedWhy();
   int32_t OpenRepair();
   int32_t OpenConvert();
   // 1 when the memory image's records form a sound tree: the header record first (id 0, data kind 0,

@@ -329,7 +329,7 @@ TEST_F(MeasDbCheck, DamagedDatabasesEndAsTheCheckSays) {
        6,
        -19,
        {1, 2, 4, 10, 8, 5, 6, 7},
-       eRepaired,
+       eCopyOnly,
        nullptr},
       {"garbage right behind the header record",
        [] {
