@@ -338,6 +338,7 @@ class CTreeMend {
   bool OwnLost(int32_t i, int32_t chain) const;
   void ChainlessSet(int32_t i, bool lost);
   int32_t OwnerTakingBack(int32_t t, int32_t chain, int32_t tree);
+  void NamedBuild();
   int32_t CyclePick() const;
   bool Attach(int32_t t);
   bool Finish();
@@ -487,8 +488,8 @@ bool CTreeMend::Roots() {
   if (!Walk(kTopChain, 0, -1)) return false;
   for (int32_t i : properties) {
     // Corruption: a property record owning a chain of the tree (the walks from chain 0 would meet it
-    // twice): it loses that chain.
-    if (m_walked.Contains(m_records[i].ownChainId)) {
+    // twice), or one that another record owns with more right (ChainWon): it loses that chain.
+    if (m_walked.Contains(m_records[i].ownChainId) || (m_mend && !ChainWon(i))) {
       if (!m_mend) return false;
       ChainlessSet(i, true);
       continue;
@@ -788,15 +789,24 @@ void CTreeMend::ChainlessSet(int32_t i, bool lost) {
 }
 
 // The reached record that takes back the chain nothing owns, for its record t: one that lost its own
-// chain, failing that one that OwnLost names; of several, the nearest before t in the file, else the
-// nearest after it. -1 when none may hold t.
+// chain and whose ids name this one (in either tree: the ids say where it belongs), failing that one of
+// t's tree that lost its own chain, failing that one that OwnLost names; of several, the nearest
+// before t in the file, else the nearest after it. -1 when none may hold t.
 int32_t CTreeMend::OwnerTakingBack(int32_t t, int32_t chain, int32_t tree) {
   auto nearest = [t](int32_t best, int32_t i) {
     if (best < 0) return i;
     if ((i < t) != (best < t)) return i < t ? i : best;
     return i < t ? std::max(best, i) : std::min(best, i);
   };
+  NamedBuild();
+  const auto range = m_named.equal_range(chain);
   int32_t best = -1;
+  // A record that lost its own chain and whose ids name this one, in whichever tree.
+  for (auto it = range.first; it != range.second; ++it) {
+    const int32_t i = it->second;
+    if (m_reached[i] && m_chainless[i] && Fits(t, i)) best = nearest(best, i);
+  }
+  if (best >= 0) return best;
   for (auto it = m_chainlessReached.lower_bound(t); it != m_chainlessReached.begin() && best < 0;) {
     --it;
     if (m_tree[*it] == tree && Fits(t, *it)) best = *it;
@@ -805,24 +815,25 @@ int32_t CTreeMend::OwnerTakingBack(int32_t t, int32_t chain, int32_t tree) {
     if (m_tree[*it] == tree && Fits(t, *it)) best = *it;
   }
   if (best >= 0) return best;
-  if (!m_namedBuilt) {
-    const int32_t n = static_cast<int32_t>(m_records.size());
-    for (int32_t i = 1; i < n; ++i) {
-      for (int32_t neighbour : {i - 1, i + 1}) {
-        if (neighbour >= n) continue;
-        const int64_t named = static_cast<int64_t>(m_records[i].recordId) + m_records[neighbour].ownChainId -
-                              m_records[neighbour].recordId;
-        if (named >= 0 && named <= INT32_MAX) m_named.emplace(static_cast<int32_t>(named), i);
-      }
-    }
-    m_namedBuilt = true;
-  }
-  const auto range = m_named.equal_range(chain);
   for (auto it = range.first; it != range.second; ++it) {
     const int32_t i = it->second;
     if (m_reached[i] && Fits(t, i) && OwnLost(i, chain)) best = nearest(best, i);
   }
   return best;
+}
+
+void CTreeMend::NamedBuild() {
+  if (m_namedBuilt) return;
+  const int32_t n = static_cast<int32_t>(m_records.size());
+  for (int32_t i = 1; i < n; ++i) {
+    for (int32_t neighbour : {i - 1, i + 1}) {
+      if (neighbour >= n) continue;
+      const int64_t named = static_cast<int64_t>(m_records[i].recordId) + m_records[neighbour].ownChainId -
+                            m_records[neighbour].recordId;
+      if (named >= 0 && named <= INT32_MAX) m_named.emplace(static_cast<int32_t>(named), i);
+    }
+  }
+  m_namedBuilt = true;
 }
 
 bool CTreeMend::Owned(int32_t chain) const {
