@@ -234,32 +234,43 @@ class CIdSource {
   int64_t m_gap;
 };
 
-// The structure of a record image as a tree: the header record (the first record) in chain 0 with id 0
-// and own chain kTopChain; property records (data kind 0) in chain 0, owning chains of their own;
-// everything else reached from the top chain through own chains, no deeper than kTreeDepthMax. The
-// tree is sound when every record is reached, no own chain is reached twice, no chain id is negative
-// or above kIdsHighest, and a live record is reached only through live ones (a record below a removed
-// one would be dropped with it at the next compaction).
+// The structure of a record image as two trees: the header record (the first record) in chain 0 with id
+// 0 and own chain kTopChain, the root of the measurement tree; further property records (data kind 0)
+// in chain 0, each the root of the tree in its own chain (property record 1: the routes); everything
+// else reached from a root through own chains, no deeper than kTreeDepthMax. The trees are sound when
+// every record is reached, no own chain is reached twice, chain 0 holds the property records and no
+// other chain holds one, no chain id is negative or above kIdsHighest, and a live record is reached
+// only through live ones (a record below a removed one would be dropped with it at the next
+// compaction).
 //
 // Damaged() tells whether anything would have to change. Mend() changes the image's headers until the
-// tree is sound, keeping every link that still holds:
-//   - the header record is live, of data kind 0 and owns the top chain; the property records are live;
+// trees are sound, keeping every link that still holds, and every record in its own tree:
+//   - the header record is live, in chain 0, of data kind 0 and owns the top chain; the property
+//     records are live; a record of chain 0 of another data kind whose data is a property text is a
+//     property record again; a record of data kind 0 in another chain goes back to chain 0 when its
+//     data is a property text, else it gets the kind its place gives it (below);
+//   - a chain that more than one record owns goes to the owner that may hold all its records, then to
+//     the one whose ids place it (ChainWon), of equals to the one reached first; the others lose it;
 //   - a negative chain id, or one above kIdsHighest (also an own chain id), stands for one chain: each
 //     such value gets one fresh chain id in every record that carries it, so records and their children
 //     stay together;
 //   - a record whose own chain was reached already (a cycle, a chain owned twice, a record owning the
 //     chain it stands in, a property record owning a chain of the tree) loses that own chain;
-//   - a record the walk does not reach goes back where its ids still place it: when nothing owns its
-//     chain, a reached record that lost its own chain, failing that one whose own chain is empty while
-//     the ids around it say it was given this chain (OwnLost), that may hold the record takes the chain
-//     back (the nearest before it in the file first, then after it); otherwise the record moves into
-//     the own chain of the reached record nearest before it in the file, or of that record's nearest
-//     parent, that may hold it and lies high enough; else the same after it; else the nearest reached
-//     record of the kind that holds it (a measurement type for a measurement, a location for anything
-//     else), before it first; else into the top chain (a measurement whose type is gone and that finds
-//     no other: no measurement type is made up).
-//     A property record goes back to chain 0. A chain cycle cut off from the tree is opened at its first
-//     record in the file, and records deeper than the walks follow come back higher up;
+//   - a record the walk does not reach goes back into its own tree (TreeOf: the measurement tree when a
+//     measurement hangs below it, else the tree of its nearest reached neighbours in the file), where
+//     its ids still place it: when nothing owns its chain, a reached record that lost its own chain
+//     while its ids name this one, failing that one of its tree that lost its own chain, failing that
+//     one whose own chain is empty while the ids around it say it was given this chain (OwnLost), that
+//     may hold the record takes the chain back (the nearest before it in the file first, then after
+//     it); otherwise the record moves into the own chain of the reached record of its tree nearest
+//     before it in the file, or of that record's nearest parent, that may hold it and lies high enough;
+//     else the same after it; else the nearest reached record of its tree of the kind that holds it (a
+//     measurement type for a measurement, a location for anything else), before it first; else below
+//     the root of its tree (a measurement whose type is gone and that finds no other: no measurement
+//     type is made up). Nothing of one tree goes below a record of the other.
+//     A property record goes back to chain 0 with the tree below it. A chain cycle cut off from the
+//     tree is opened at its first record in the file, and records deeper than the walks follow come
+//     back higher up;
 //   - a record that lost its own chain and took none back gets a fresh, empty one;
 //   - a negative data kind becomes the kind its place gives it (a property record in chain 0, a
 //     measurement under a measurement type, a location under the header record, under a location a
@@ -313,6 +324,7 @@ class CTreeMend {
   // first needed.
   std::unordered_multimap<int32_t, int32_t> m_named;
   bool m_namedBuilt = false;
+  mutable std::unordered_map<int32_t, int32_t> m_chainBest;  // chain -> the best score of its owners
   std::vector<int32_t> m_order;  // records in the order reached (while mending)
 
   uint8_t* Header(int32_t i) { return m_image->data + m_records[i].offset + 4; }
@@ -650,12 +662,17 @@ bool CTreeMend::ChainWon(int32_t i) const {
     }
     return (all ? 2 : 0) + (IdsAgree(o) ? 1 : 0);
   };
-  const int32_t mine = score(i);
-  for (int32_t o : owners->second) {
-    if (o == i || m_records[o].ownChainId != chain) continue;
-    if (score(o) > mine) return false;
+  // The best score of the chain's owners, worked out once per chain (many owners of one chain would
+  // otherwise cost their number squared).
+  auto best = m_chainBest.find(chain);
+  if (best == m_chainBest.end()) {
+    int32_t top = 0;
+    for (int32_t o : owners->second) {
+      if (m_records[o].ownChainId == chain) top = std::max(top, score(o));
+    }
+    best = m_chainBest.emplace(chain, top).first;
   }
-  return true;
+  return score(i) >= best->second;
 }
 
 // Whether a measurement hangs below the unreached record t (or is t): only the measurement tree holds
