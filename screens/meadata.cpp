@@ -42,6 +42,7 @@ const structOpenEvent kOpenEvents[] = {
     {32, eShowProgress},  // 11 machine-point conversion
     {33, eShowMessage},   // 12 no "fail" copy
     {34, eShowMessage},   // 13 restore failed
+    {35, eShowMessage},   // 14 the file cannot be opened or read
 };
 
 // What an index rebuild failure of the save names.

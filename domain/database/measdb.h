@@ -121,11 +121,12 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
     eEventConversion = 11,
     eEventFailCopyFailed = 12,
     eEventRestoreFailed = 13,
+    eEventUnreadable = 14,  // the file is there but cannot be opened or read (result eOpenCannotCreate)
   };
 
   // Results of DatabaseOpenCheck.
   enum enumOpenResult : int32_t {
-    eOpenCannotCreate = -1,
+    eOpenCannotCreate = -1,  // not created, or there but it cannot be opened or read (event 14)
     eOpenWrongFormat = -2,
     eOpenNoHeader = -3,
     eOpenRefused = -4,
@@ -267,7 +268,9 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   // Hands the record to the caller object of TreeScan. Its result; 0 without one.
   int32_t RecordVisit(structTreeScan* scan) override;
   // Opens, checks and when needed repairs the file (measdbcheck.cpp): 1 (or the engine's positive open
-  // result) when open; an enumOpenResult otherwise (the file is closed then).
+  // result) when open; an enumOpenResult otherwise (the file is closed then, and nothing is written
+  // into it). A repair is written back once, when it is complete: the file on disk is the damaged one
+  // (with its "-fail" copy beside it) or the repaired one, never a step between.
   int32_t DatabaseOpenCheck() override;
 
   // --- The open's event sink (not owned) ---
@@ -380,10 +383,11 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   // record gets a fresh id, in file order, written into the memory image. The number of records; -1 the
   // image is not in memory; -3 a damaged image; -4 no id left.
   int32_t RecordIdsRepair();
-  // Walks the tree from the top chain over the memory image, reporting each record reached (event 6),
-  // and mends it until every record is reached once (measdbcheck.cpp, CTreeMend): links that still hold
-  // are kept, a record that nothing reaches goes back where its ids place it or under the nearest
-  // record that may hold it, an own chain reached twice is cut. Only header fields change. The visitor
+  // Walks the trees (the measurement tree from the top chain, the routes from property record 1) over
+  // the memory image, reporting each record reached (event 6), and mends them until every record is
+  // reached once (measdbcheck.cpp, CTreeMend): links that still hold are kept, a record that nothing
+  // reaches goes back into its own tree where its ids place it or under the nearest record of that
+  // tree that may hold it, an own chain reached twice is cut. Only header fields change. The visitor
   // (cut: the header fields changed); null when not in memory, the image is damaged, no chain id is
   // left or the sink aborted.
   const CRecordScanChain* ChainsCheck();
@@ -404,16 +408,20 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
                             CWalkGuard& guard);
   // The sink's answer; 1 without sink.
   int32_t EventSend(int32_t code);
-  // The steps of DatabaseOpenCheck (measdbcheck.cpp). OpenFail closes after a failed step (discard: the
-  // memory image is not written back) and returns result.
-  int32_t OpenFail(int32_t result, bool discard = false);
+  // The steps of DatabaseOpenCheck (measdbcheck.cpp). OpenFail closes after a failed step without
+  // writing the memory image back (a refused file keeps what is on disk) and returns result.
+  int32_t OpenFail(int32_t result);
+  // After a failed open of a file that has data: eEventUnreadable and eOpenCannotCreate when the file
+  // cannot be read or its first record is a sound header record (the open failed for another reason
+  // than the format); else eEventWrongFormat and eOpenWrongFormat.
+  int32_t OpenFailedWhy();
   int32_t OpenRepair();
   int32_t OpenConvert();
-  // 1 when the memory image's records form a sound tree: the header record first (id 0, data kind 0,
-  // own chain 1, live), no negative or duplicate record id, no negative chain id or data kind, no record
-  // or chain id above 2^30, every
-  // record reached once from the top chain (or a property record in chain 0), no live record below a
-  // removed one. 0 when not; -1 not in memory.
+  // 1 when the memory image's records form sound trees: the header record first (id 0, chain 0, data
+  // kind 0, own chain 1, live), no negative or duplicate record id, no negative chain id or data kind, no
+  // record or chain id above 2^30, no record of data kind 0 outside chain 0, every record reached once
+  // from the top chain or from the own chain of a property record of chain 0 (or such a property
+  // record itself), no live record below a removed one. 0 when not; -1 not in memory.
   int32_t StructureSound();
 };
 

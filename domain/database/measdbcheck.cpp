@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -87,6 +88,27 @@ bool DataLooksLikeLocation(const CBuffer* image, int32_t offset) {
     if (memcmp(text + i, g_LocationSignatureToken, k) == 0) return true;
   }
   return false;
+}
+
+// 1 when the data of the record at offset reads as a property record's: a text (up to its NUL or the
+// end) of printable characters holding the separator 0x01 0x01 behind a name (every property record the
+// engine writes holds one), and not a location's.
+bool DataLooksLikeProperty(const CBuffer* image, int32_t offset) {
+  const int32_t total = static_cast<int32_t>(BytesU32Get(image->data + offset));
+  const uint8_t* d = image->data + offset + kRecordOverhead;
+  const uint8_t* end = image->data + offset + total;
+  const uint8_t* nul = static_cast<const uint8_t*>(memchr(d, 0, static_cast<size_t>(end - d)));
+  const uint8_t* textEnd = nul ? nul : end;
+  bool separator = false;
+  for (const uint8_t* c = d; c < textEnd; ++c) {
+    if (c > d && c + 1 < textEnd && c[0] == 1 && c[1] == 1) {
+      separator = true;
+      ++c;
+      continue;
+    }
+    if (*c < 0x20) return false;
+  }
+  return separator && !DataLooksLikeLocation(image, offset);
 }
 
 // The highest record id and chain id a sound tree record carries. The engine gives every new record the
@@ -212,32 +234,43 @@ class CIdSource {
   int64_t m_gap;
 };
 
-// The structure of a record image as a tree: the header record (the first record) in chain 0 with id 0
-// and own chain kTopChain; property records (data kind 0) in chain 0, owning chains of their own;
-// everything else reached from the top chain through own chains, no deeper than kTreeDepthMax. The
-// tree is sound when every record is reached, no own chain is reached twice, no chain id is negative
-// or above kIdsHighest, and a live record is reached only through live ones (a record below a removed
-// one would be dropped with it at the next compaction).
+// The structure of a record image as two trees: the header record (the first record) in chain 0 with id
+// 0 and own chain kTopChain, the root of the measurement tree; further property records (data kind 0)
+// in chain 0, each the root of the tree in its own chain (property record 1: the routes); everything
+// else reached from a root through own chains, no deeper than kTreeDepthMax. The trees are sound when
+// every record is reached, no own chain is reached twice, chain 0 holds the property records and no
+// other chain holds one, no chain id is negative or above kIdsHighest, and a live record is reached
+// only through live ones (a record below a removed one would be dropped with it at the next
+// compaction).
 //
 // Damaged() tells whether anything would have to change. Mend() changes the image's headers until the
-// tree is sound, keeping every link that still holds:
-//   - the header record is live, of data kind 0 and owns the top chain; the property records are live;
+// trees are sound, keeping every link that still holds, and every record in its own tree:
+//   - the header record is live, in chain 0, of data kind 0 and owns the top chain; the property
+//     records are live; a record of chain 0 of another data kind whose data is a property text is a
+//     property record again; a record of data kind 0 in another chain goes back to chain 0 when its
+//     data is a property text, else it gets the kind its place gives it (below);
+//   - a chain that more than one record owns goes to the owner that may hold all its records, then to
+//     the one whose ids place it (ChainWon), of equals to the one reached first; the others lose it;
 //   - a negative chain id, or one above kIdsHighest (also an own chain id), stands for one chain: each
 //     such value gets one fresh chain id in every record that carries it, so records and their children
 //     stay together;
 //   - a record whose own chain was reached already (a cycle, a chain owned twice, a record owning the
 //     chain it stands in, a property record owning a chain of the tree) loses that own chain;
-//   - a record the walk does not reach goes back where its ids still place it: when nothing owns its
-//     chain, a reached record that lost its own chain, failing that one whose own chain is empty while
-//     the ids around it say it was given this chain (OwnLost), that may hold the record takes the chain
-//     back (the nearest before it in the file first, then after it); otherwise the record moves into
-//     the own chain of the reached record nearest before it in the file, or of that record's nearest
-//     parent, that may hold it and lies high enough; else the same after it; else the nearest reached
-//     record of the kind that holds it (a measurement type for a measurement, a location for anything
-//     else), before it first; else into the top chain (a measurement whose type is gone and that finds
-//     no other: no measurement type is made up).
-//     A property record goes back to chain 0. A chain cycle cut off from the tree is opened at its first
-//     record in the file, and records deeper than the walks follow come back higher up;
+//   - a record the walk does not reach goes back into its own tree (TreeOf: the measurement tree when a
+//     measurement hangs below it, else the tree of its nearest reached neighbours in the file), where
+//     its ids still place it: when nothing owns its chain, a reached record that lost its own chain
+//     while its ids name this one, failing that one of its tree that lost its own chain, failing that
+//     one whose own chain is empty while the ids around it say it was given this chain (OwnLost), that
+//     may hold the record takes the chain back (the nearest before it in the file first, then after
+//     it); otherwise the record moves into the own chain of the reached record of its tree nearest
+//     before it in the file, or of that record's nearest parent, that may hold it and lies high enough;
+//     else the same after it; else the nearest reached record of its tree of the kind that holds it (a
+//     measurement type for a measurement, a location for anything else), before it first; else below
+//     the root of its tree (a measurement whose type is gone and that finds no other: no measurement
+//     type is made up). Nothing of one tree goes below a record of the other.
+//     A property record goes back to chain 0 with the tree below it. A chain cycle cut off from the
+//     tree is opened at its first record in the file, and records deeper than the walks follow come
+//     back higher up;
 //   - a record that lost its own chain and took none back gets a fresh, empty one;
 //   - a negative data kind becomes the kind its place gives it (a property record in chain 0, a
 //     measurement under a measurement type, a location under the header record, under a location a
@@ -274,18 +307,24 @@ class CTreeMend {
   CIntSet m_held;                     // chains that m_members lists records of
   const std::vector<int32_t> m_none;  // the records of a chain that has none
   std::vector<int32_t> m_parent;      // the record each was reached through; -1 for chain 0
+  std::vector<int32_t> m_tree;        // the root each was reached from: the header record or a property
   std::vector<int32_t> m_depth;       // the depth of the chain each stands in (chain 0: 1)
   std::vector<uint8_t> m_reached;
   std::vector<uint8_t> m_chainless;      // lost its own chain
   std::set<int32_t> m_chainlessReached;  // the records that lost their own chain, all reached
-  // The records reached while mending: all, the measurement types, the locations.
-  std::set<int32_t> m_reachedAll;
-  std::set<int32_t> m_reachedTypes;
-  std::set<int32_t> m_reachedLocations;
+  // The records reached while mending below each root (by the root's index): all but the root, the
+  // measurement types, the locations.
+  struct structTreeReached {
+    std::set<int32_t> all;
+    std::set<int32_t> types;
+    std::set<int32_t> locations;
+  };
+  std::map<int32_t, structTreeReached> m_trees;
   // Chain id -> the records whose ids and neighbours name it as their own chain (OwnLost); built when
   // first needed.
   std::unordered_multimap<int32_t, int32_t> m_named;
   bool m_namedBuilt = false;
+  mutable std::unordered_map<int32_t, int32_t> m_chainBest;  // chain -> the best score of its owners
   std::vector<int32_t> m_order;  // records in the order reached (while mending)
 
   uint8_t* Header(int32_t i) { return m_image->data + m_records[i].offset + 4; }
@@ -299,13 +338,19 @@ class CTreeMend {
   bool Roots();
   bool Visit(int32_t i, int32_t parent);
   bool Walk(int32_t chain, int32_t parent, int32_t only);
-  bool Fits(int32_t child, int32_t owner) const;
-  int32_t OwnerNearest(int32_t child) const;
+  bool Fits(int32_t child, int32_t owner, bool removedToo = false) const;
+  bool RootIs(int32_t i) const;
+  bool IdsAgree(int32_t i) const;
+  bool ChainWon(int32_t i) const;
+  bool MeasurementBelow(int32_t t) const;
+  int32_t TreeOf(int32_t t) const;
+  int32_t OwnerNearest(int32_t child, int32_t tree) const;
   int32_t OwnerUnreached(int32_t i) const;
   bool Owned(int32_t chain) const;
   bool OwnLost(int32_t i, int32_t chain) const;
   void ChainlessSet(int32_t i, bool lost);
-  int32_t OwnerTakingBack(int32_t t, int32_t chain);
+  int32_t OwnerTakingBack(int32_t t, int32_t chain, int32_t tree);
+  void NamedBuild();
   int32_t CyclePick() const;
   bool Attach(int32_t t);
   bool Finish();
@@ -374,13 +419,16 @@ bool CTreeMend::Build() {
     m_owners[r.ownChainId].push_back(i);
   }
   m_parent.assign(static_cast<size_t>(n), -1);
+  m_tree.assign(static_cast<size_t>(n), 0);
   m_depth.assign(static_cast<size_t>(n), 0);
   m_reached.assign(static_cast<size_t>(n), 0);
   m_chainless.assign(static_cast<size_t>(n), 0);
   // Corruption: a header record that is removed, of another kind, or owns another chain than the top.
   const structImageRecord h = m_records[0];
-  if (h.dataKind != eDataDatabase || h.ownChainId != kTopChain || (h.flags & kRecordFlagRemoved)) {
+  if (h.chainId != 0 || h.dataKind != eDataDatabase || h.ownChainId != kTopChain ||
+      (h.flags & kRecordFlagRemoved)) {
     if (!m_mend) return false;
+    if (h.chainId != 0) ChainSet(0, 0);
     if (h.dataKind != eDataDatabase) KindSet(0, eDataDatabase);
     if (h.flags & kRecordFlagRemoved) FlagsSet(0, static_cast<uint16_t>(h.flags & ~kRecordFlagRemoved));
     if (h.ownChainId != kTopChain) OwnSet(0, kTopChain);
@@ -408,6 +456,24 @@ bool CTreeMend::Build() {
     // A negative data kind in chain 0 is a property record's.
     if (m_records[i].dataKind < 0 && m_records[i].chainId == 0) KindSet(i, eDataDatabase);
   }
+  for (int32_t i = 1; i < n; ++i) {
+    const structImageRecord& r = m_records[i];
+    if (r.chainId == 0 && r.dataKind != eDataDatabase && DataLooksLikeProperty(m_image, r.offset)) {
+      // Corruption: a property record of another data kind (the engine's property table would pass
+      // it by, and a new property record would take its place as the root of its tree).
+      if (!m_mend) return false;
+      KindSet(i, eDataDatabase);
+    } else if (r.chainId != 0 && r.dataKind == eDataDatabase) {
+      // Corruption: a record of data kind 0 in a tree chain: a property record that lost its place in
+      // chain 0 goes back there; any other record gets the kind its place gives it (below).
+      if (!m_mend) return false;
+      if (DataLooksLikeProperty(m_image, r.offset)) {
+        ChainSet(i, 0);
+      } else {
+        m_records[i].dataKind = -1;
+      }
+    }
+  }
   return true;
 }
 
@@ -415,7 +481,10 @@ bool CTreeMend::Build() {
 // tree from the top chain.
 bool CTreeMend::Roots() {
   std::vector<int32_t> properties;
-  for (int32_t i : *Members(0)) {
+  // In file order (the mend may have put property records back into chain 0).
+  std::vector<int32_t> roots = *Members(0);
+  std::sort(roots.begin(), roots.end());
+  for (int32_t i : roots) {
     if (m_records[i].chainId != 0 || m_records[i].dataKind != eDataDatabase || m_reached[i]) continue;
     if (!Visit(i, -1)) return false;
     if (i != 0) properties.push_back(i);
@@ -431,8 +500,8 @@ bool CTreeMend::Roots() {
   if (!Walk(kTopChain, 0, -1)) return false;
   for (int32_t i : properties) {
     // Corruption: a property record owning a chain of the tree (the walks from chain 0 would meet it
-    // twice): it loses that chain.
-    if (m_walked.Contains(m_records[i].ownChainId)) {
+    // twice), or one that another record owns with more right (ChainWon): it loses that chain.
+    if (m_walked.Contains(m_records[i].ownChainId) || (m_mend && !ChainWon(i))) {
       if (!m_mend) return false;
       ChainlessSet(i, true);
       continue;
@@ -448,12 +517,16 @@ bool CTreeMend::Roots() {
 bool CTreeMend::Visit(int32_t i, int32_t parent) {
   m_reached[i] = 1;
   m_parent[i] = parent;
+  m_tree[i] = parent < 0 ? i : m_tree[parent];
   m_depth[i] = parent < 0 ? 1 : m_depth[parent] + 1;
   if (m_mend) {
     m_order.push_back(i);
-    m_reachedAll.insert(i);
-    if (m_records[i].dataKind == eDataPoint) m_reachedTypes.insert(i);
-    if (m_records[i].dataKind == eDataLocation) m_reachedLocations.insert(i);
+    if (parent >= 0) {
+      structTreeReached& tree = m_trees[m_tree[i]];
+      tree.all.insert(i);
+      if (m_records[i].dataKind == eDataPoint) tree.types.insert(i);
+      if (m_records[i].dataKind == eDataLocation) tree.locations.insert(i);
+    }
   }
   if (m_pReport && !m_pReport(m_pReportData)) {
     m_aborted = true;
@@ -500,6 +573,12 @@ bool CTreeMend::Walk(int32_t chain, int32_t parent, int32_t only) {
         if (m_records[a].flags & kRecordFlagRemoved) return false;
       }
     }
+    if (m_mend && !m_walked.Contains(r.ownChainId) && !ChainWon(i)) {
+      // Corruption: a chain owned by more than one record goes to the owner that may hold its records
+      // and whose ids place it there (ChainWon); the others lose it.
+      ChainlessSet(i, true);
+      continue;
+    }
     if (!m_walked.Insert(r.ownChainId)) {
       // Corruption: the own chain was reached already (a cycle, a chain owned twice, a record owning
       // the chain it stands in): the record loses it.
@@ -512,21 +591,31 @@ bool CTreeMend::Walk(int32_t chain, int32_t parent, int32_t only) {
   return true;
 }
 
-// Whether the record child may stand in the own chain of owner (a live record): a measurement under a
-// measurement type, a measurement type under a location, any other record under the header record or
+// Whether record i is the root of a tree: the header record or a property record.
+bool CTreeMend::RootIs(int32_t i) const {
+  return i == 0 || PropertyIs(m_records[i].chainId, m_records[i].dataKind);
+}
+
+// Whether the record child may stand in the own chain of owner (a live record, unless removedToo): a
+// measurement under a measurement type, a measurement type under a location that is a Point (or has
+// no level), any other record under a root (the header record, a property record) but a Point, or
 // under a location whose level allows it (Group: Group, Machine; Machine: Point; Point: none; a level
 // missing on either side: any).
-bool CTreeMend::Fits(int32_t child, int32_t owner) const {
+bool CTreeMend::Fits(int32_t child, int32_t owner, bool removedToo) const {
   const structImageRecord& c = m_records[child];
   const structImageRecord& o = m_records[owner];
-  if (o.flags & kRecordFlagRemoved) return false;
+  if (!removedToo && (o.flags & kRecordFlagRemoved)) return false;
   if (c.dataKind == eDataMeasurement) return o.dataKind == eDataPoint;
-  if (c.dataKind == eDataPoint) return o.dataKind == eDataLocation;
-  if (owner == 0) return true;
-  if (o.dataKind != eDataLocation) return false;
-  const int32_t parentLevel = CRVXTreeRecords::LocationStruct::LevelFromFlags(o.appBits);
+  const int32_t parentLevel = o.dataKind == eDataLocation
+                                  ? CRVXTreeRecords::LocationStruct::LevelFromFlags(o.appBits)
+                                  : eLevelNone;
+  if (c.dataKind == eDataPoint) {
+    return o.dataKind == eDataLocation && (parentLevel == eLevelPoint || parentLevel == eLevelNone);
+  }
   const int32_t childLevel =
       c.dataKind == eDataLocation ? CRVXTreeRecords::LocationStruct::LevelFromFlags(c.appBits) : eLevelNone;
+  if (RootIs(owner)) return childLevel != eLevelPoint;
+  if (o.dataKind != eDataLocation) return false;
   if (childLevel == eLevelNone) return true;
   switch (parentLevel) {
     case eLevelGroup:
@@ -540,7 +629,104 @@ bool CTreeMend::Fits(int32_t child, int32_t owner) const {
   }
 }
 
-int32_t CTreeMend::OwnerNearest(int32_t child) const {
+// Whether the ids of record i place its own chain: the engine gives every new record the next free
+// chain id as its own chain and the next free record id as its id, so own chain id minus record id is
+// the same for neighbours in the file.
+bool CTreeMend::IdsAgree(int32_t i) const {
+  if (i == 0) return true;
+  const int32_t n = static_cast<int32_t>(m_records.size());
+  const int64_t difference = static_cast<int64_t>(m_records[i].ownChainId) - m_records[i].recordId;
+  for (int32_t neighbour : {i - 1, i + 1}) {
+    if (neighbour < 0 || neighbour >= n) continue;
+    if (static_cast<int64_t>(m_records[neighbour].ownChainId) - m_records[neighbour].recordId == difference)
+      return true;
+  }
+  return false;
+}
+
+// Whether record i keeps its own chain against the other records that own it: of the owners, the one
+// that may hold every record of the chain counts most, then the one whose ids place the chain
+// (IdsAgree); i keeps it when no other owner counts more (so that of equals the first reached keeps it).
+bool CTreeMend::ChainWon(int32_t i) const {
+  const int32_t chain = m_records[i].ownChainId;
+  auto owners = m_owners.find(chain);
+  if (owners == m_owners.end() || owners->second.size() < 2) return true;
+  const std::vector<int32_t>& members = *Members(chain);
+  auto score = [&](int32_t o) {
+    bool all = true;
+    for (int32_t m : members) {
+      if (m_records[m].chainId == chain && !Fits(m, o, true)) {
+        all = false;
+        break;
+      }
+    }
+    return (all ? 2 : 0) + (IdsAgree(o) ? 1 : 0);
+  };
+  // The best score of the chain's owners, worked out once per chain (many owners of one chain would
+  // otherwise cost their number squared).
+  auto best = m_chainBest.find(chain);
+  if (best == m_chainBest.end()) {
+    int32_t top = 0;
+    for (int32_t o : owners->second) {
+      if (m_records[o].ownChainId == chain) top = std::max(top, score(o));
+    }
+    best = m_chainBest.emplace(chain, top).first;
+  }
+  return score(i) >= best->second;
+}
+
+// Whether a measurement hangs below the unreached record t (or is t): only the measurement tree holds
+// measurements.
+bool CTreeMend::MeasurementBelow(int32_t t) const {
+  std::vector<int32_t> pending = {t};
+  std::unordered_set<int32_t> seen = {t};
+  while (!pending.empty()) {
+    const int32_t i = pending.back();
+    pending.pop_back();
+    if (m_records[i].dataKind == eDataMeasurement) return true;
+    const int32_t own = m_records[i].ownChainId;
+    for (int32_t m : *Members(own)) {
+      if (m_records[m].chainId == own && !m_reached[m] && seen.insert(m).second) pending.push_back(m);
+    }
+  }
+  return false;
+}
+
+// The tree an unreached record t belongs to (the index of its root): the measurement tree when a
+// measurement hangs below it; else the tree of the nearest reached records before and after it in the
+// file when they agree, or when only one of them is there; of two that disagree the one that is of
+// t's kind and level (a sibling, as records written together stand side by side), failing that the one
+// before. The measurement tree when no record is reached.
+int32_t CTreeMend::TreeOf(int32_t t) const {
+  if (m_trees.size() < 2 || MeasurementBelow(t)) return 0;
+  int32_t before = -1;
+  int32_t after = -1;
+  for (const auto& [root, reached] : m_trees) {
+    auto it = reached.all.upper_bound(t);
+    if (it != reached.all.end() && (after < 0 || *it < after)) after = *it;
+    if (it != reached.all.begin() && *std::prev(it) > before) before = *std::prev(it);
+  }
+  if (before < 0 && after < 0) return 0;
+  if (before < 0) return m_tree[after];
+  if (after < 0 || m_tree[before] == m_tree[after]) return m_tree[before];
+  auto sibling = [&](int32_t i) {
+    return m_records[i].dataKind == m_records[t].dataKind &&
+           (m_records[i].dataKind != eDataLocation ||
+            CRVXTreeRecords::LocationStruct::LevelFromFlags(m_records[i].appBits) ==
+                CRVXTreeRecords::LocationStruct::LevelFromFlags(m_records[t].appBits));
+  };
+  if (sibling(after) && !sibling(before)) return m_tree[after];
+  return m_tree[before];
+}
+
+// The owner of the tree with root tree that takes the unreached record child: the reached record of
+// that tree nearest before the child in the file, or its nearest parent, that may hold it and lies high
+// enough; else the same after it; else the nearest reached record of the tree of the kind that holds
+// the child (a bounded look); else the root.
+int32_t CTreeMend::OwnerNearest(int32_t child, int32_t tree) const {
+  auto found = m_trees.find(tree);
+  if (found == m_trees.end()) return tree;
+  const structTreeReached& reached = found->second;
   auto fits = [&](int32_t a) { return m_depth[a] < kTreeDepthMax && Fits(child, a); };
   auto climb = [&](int32_t from) {
     for (int32_t a = from; a >= 0; a = m_parent[a]) {
@@ -549,19 +735,19 @@ int32_t CTreeMend::OwnerNearest(int32_t child) const {
     return -1;
   };
   // The reached record right before the child in the file, then the one right after, and their parents.
-  auto after = m_reachedAll.upper_bound(child);
-  if (after != m_reachedAll.begin()) {
+  auto after = reached.all.upper_bound(child);
+  if (after != reached.all.begin()) {
     const int32_t owner = climb(*std::prev(after));
     if (owner >= 0) return owner;
   }
-  if (after != m_reachedAll.end()) {
+  if (after != reached.all.end()) {
     const int32_t owner = climb(*after);
     if (owner >= 0) return owner;
   }
   // Failing those, the nearest reached record of the kind that holds the child, before it first (a
   // bounded look: levels of locations may not fit).
   const std::set<int32_t>& holders =
-      m_records[child].dataKind == eDataMeasurement ? m_reachedTypes : m_reachedLocations;
+      m_records[child].dataKind == eDataMeasurement ? reached.types : reached.locations;
   constexpr int32_t kLooks = 64;
   auto it = holders.upper_bound(child);
   auto back = it;
@@ -572,7 +758,7 @@ int32_t CTreeMend::OwnerNearest(int32_t child) const {
   for (int32_t k = 0; k < kLooks && it != holders.end(); ++k, ++it) {
     if (fits(*it)) return *it;
   }
-  return 0;
+  return tree;
 }
 
 // The first record in the file, not reached, that owns the chain record i stands in; -1 when none.
@@ -620,41 +806,51 @@ void CTreeMend::ChainlessSet(int32_t i, bool lost) {
 }
 
 // The reached record that takes back the chain nothing owns, for its record t: one that lost its own
-// chain, failing that one that OwnLost names; of several, the nearest before t in the file, else the
-// nearest after it. -1 when none may hold t.
-int32_t CTreeMend::OwnerTakingBack(int32_t t, int32_t chain) {
+// chain and whose ids name this one (in either tree: the ids say where it belongs), failing that one of
+// t's tree that lost its own chain, failing that one that OwnLost names; of several, the nearest
+// before t in the file, else the nearest after it. -1 when none may hold t.
+int32_t CTreeMend::OwnerTakingBack(int32_t t, int32_t chain, int32_t tree) {
   auto nearest = [t](int32_t best, int32_t i) {
     if (best < 0) return i;
     if ((i < t) != (best < t)) return i < t ? i : best;
     return i < t ? std::max(best, i) : std::min(best, i);
   };
+  NamedBuild();
+  const auto range = m_named.equal_range(chain);
   int32_t best = -1;
-  for (auto it = m_chainlessReached.lower_bound(t); it != m_chainlessReached.begin() && best < 0;) {
-    --it;
-    if (Fits(t, *it)) best = *it;
-  }
-  for (auto it = m_chainlessReached.upper_bound(t); it != m_chainlessReached.end() && best < 0; ++it) {
-    if (Fits(t, *it)) best = *it;
+  // A record that lost its own chain and whose ids name this one, in whichever tree.
+  for (auto it = range.first; it != range.second; ++it) {
+    const int32_t i = it->second;
+    if (m_reached[i] && m_chainless[i] && Fits(t, i)) best = nearest(best, i);
   }
   if (best >= 0) return best;
-  if (!m_namedBuilt) {
-    const int32_t n = static_cast<int32_t>(m_records.size());
-    for (int32_t i = 1; i < n; ++i) {
-      for (int32_t neighbour : {i - 1, i + 1}) {
-        if (neighbour >= n) continue;
-        const int64_t named = static_cast<int64_t>(m_records[i].recordId) + m_records[neighbour].ownChainId -
-                              m_records[neighbour].recordId;
-        if (named >= 0 && named <= INT32_MAX) m_named.emplace(static_cast<int32_t>(named), i);
-      }
-    }
-    m_namedBuilt = true;
+  for (auto it = m_chainlessReached.lower_bound(t); it != m_chainlessReached.begin() && best < 0;) {
+    --it;
+    if (m_tree[*it] == tree && Fits(t, *it)) best = *it;
   }
-  const auto range = m_named.equal_range(chain);
+  for (auto it = m_chainlessReached.upper_bound(t); it != m_chainlessReached.end() && best < 0; ++it) {
+    if (m_tree[*it] == tree && Fits(t, *it)) best = *it;
+  }
+  if (best >= 0) return best;
   for (auto it = range.first; it != range.second; ++it) {
     const int32_t i = it->second;
     if (m_reached[i] && Fits(t, i) && OwnLost(i, chain)) best = nearest(best, i);
   }
   return best;
+}
+
+void CTreeMend::NamedBuild() {
+  if (m_namedBuilt) return;
+  const int32_t n = static_cast<int32_t>(m_records.size());
+  for (int32_t i = 1; i < n; ++i) {
+    for (int32_t neighbour : {i - 1, i + 1}) {
+      if (neighbour >= n) continue;
+      const int64_t named = static_cast<int64_t>(m_records[i].recordId) + m_records[neighbour].ownChainId -
+                            m_records[neighbour].recordId;
+      if (named >= 0 && named <= INT32_MAX) m_named.emplace(static_cast<int32_t>(named), i);
+    }
+  }
+  m_namedBuilt = true;
 }
 
 bool CTreeMend::Owned(int32_t chain) const {
@@ -691,19 +887,24 @@ int32_t CTreeMend::CyclePick() const {
 bool CTreeMend::Attach(int32_t t) {
   const int32_t chain = m_records[t].chainId;
   if (m_records[t].dataKind == eDataDatabase) {
-    // A property record goes back to chain 0; the chain it owns is no part of the tree.
-    ChainSet(t, 0);
+    // A property record goes back to chain 0, as the root of the tree below it.
+    if (chain != 0) ChainSet(t, 0);
     if (m_records[t].flags & kRecordFlagRemoved) {
       FlagsSet(t, static_cast<uint16_t>(m_records[t].flags & ~kRecordFlagRemoved));
     }
     if (!Visit(t, -1)) return false;
-    if (!m_walked.Insert(m_records[t].ownChainId)) ChainlessSet(t, true);
-    return true;
+    if (!m_walked.Insert(m_records[t].ownChainId)) {
+      ChainlessSet(t, true);
+      return true;
+    }
+    return Walk(m_records[t].ownChainId, t, -1);
   }
+  // Every record goes into its own tree only.
+  const int32_t tree = TreeOf(t);
   if (chain != 0 && !m_walked.Contains(chain) && !Owned(chain)) {
     // Nothing owns the chain: a record that lost its own chain, or one that the ids name as its owner,
     // takes it back.
-    const int32_t best = OwnerTakingBack(t, chain);
+    const int32_t best = OwnerTakingBack(t, chain, tree);
     if (best >= 0) {
       ChainlessSet(best, false);
       OwnSet(best, chain);
@@ -711,7 +912,7 @@ bool CTreeMend::Attach(int32_t t) {
       return Walk(chain, best, -1);
     }
   }
-  const int32_t owner = OwnerNearest(t);
+  const int32_t owner = OwnerNearest(t, tree);
   if (m_chainless[owner]) {
     const int32_t own = ChainFresh();
     if (own < 0) return false;
@@ -1266,13 +1467,37 @@ bool FailCopyName(const char* name, CStr& copy) {
 
 }  // namespace
 
-int32_t CRVXDbMea::OpenFail(int32_t result, bool discard) {
-  if (discard) databaseFile.ChangeCountSet(0);
+int32_t CRVXDbMea::OpenFail(int32_t result) {
+  // Nothing is written into a file the open refuses: not a half-done repair, not a property record
+  // that the reopening appended.
+  databaseFile.ChangeCountSet(0);
   DatabaseClose();
   // A working index file left on disk by an index build that failed on the damaged file.
   const char* index = CFileIndex::FileNameGet();
   if (!TextIsBlank(index, -1) && !CFileIndex::OpenIs()) FileDeleteExisting(index);
   return result;
+}
+
+int32_t CRVXDbMea::OpenFailedWhy() {
+  DatabaseClose();
+  // The first record read on its own: a sound header record there means that the file holds a
+  // database that could not be read whole (a read error, no memory), not one of a wrong format.
+  CFileIO look;
+  bool unreadable = look.StreamOpen(databaseFile.FileNameGet(), eFileModeRead) != eFileOpened;
+  if (!unreadable) {
+    const int32_t length = look.FileLength();
+    CRecordLocation header;
+    // (A file too short for a record is of a wrong format.)
+    const int32_t total = length >= kRecordOverhead ? RecordHeaderPeek(&look, 0, length, &header) : 0;
+    unreadable = length < 0 || total == -1 || (total > 0 && header.chainId == 0 && header.recordId == 0);
+  }
+  look.FileClose();
+  if (unreadable) {
+    EventSend(eEventUnreadable);
+    return OpenFail(eOpenCannotCreate);
+  }
+  EventSend(eEventWrongFormat);
+  return OpenFail(eOpenWrongFormat);
 }
 
 int32_t CRVXDbMea::OpenRepair() {
@@ -1292,13 +1517,17 @@ int32_t CRVXDbMea::OpenRepair() {
   if (!RecordRepair()) {
     EventSend(eEventRestoreFailed);
     // The image is not written back: the file keeps its content.
-    return OpenFail(eOpenRepairFailed, true);
+    return OpenFail(eOpenRepairFailed);
   }
-  if (EventSend(eEventReopen) == 0) return OpenFail(eOpenRefused, true);
+  if (EventSend(eEventReopen) == 0) return OpenFail(eOpenRefused);
+  // The records are sound now: the removed ones go, in memory. The file is written back once, when
+  // the whole repair is done (the close below), so that the file on disk is either the damaged one or
+  // the repaired one, never a step between. The index of the damaged image is of no use any more.
   databaseFile.ChangeCountAdd(1);
-  if (CDatabaseFileIndex::DatabaseOpen() < 1) {
+  if (ImageCompact() < 0) {
     return OpenFail(eOpenReopenFailed);
   }
+  IndexDrop();
   if (EventSend(eEventIdsRecover) == 0) {
     return OpenFail(eOpenRefused);
   }
@@ -1406,12 +1635,15 @@ int32_t CRVXDbMea::OpenConvert() {
 int32_t CRVXDbMea::DatabaseOpenCheck() {
   const char* name = databaseFile.FileNameGet();
   int32_t recheck = 0;
-  // An existing empty file counts as a missing one: it is created.
-  const int32_t opened = FileExists(name) && !FileHasData(name) ? 0 : CDatabaseFileIndex::DatabaseOpen();
-  if (opened < 0) {
-    EventSend(eEventWrongFormat);
-    return OpenFail(eOpenWrongFormat);
+  // An existing empty file counts as a missing one: it is created. A file that is there but cannot be
+  // looked at is neither: it is not opened, and nothing is created over it.
+  const int32_t data = FileDataCheck(name);
+  if (data == eFileDataUnreadable) {
+    EventSend(eEventUnreadable);
+    return OpenFail(eOpenCannotCreate);
   }
+  const int32_t opened = data == eFileDataNone ? 0 : CDatabaseFileIndex::DatabaseOpen();
+  if (opened < 0) return OpenFailedWhy();
   if (opened == 0) {
     stat.Clear();
     recheck = 1;

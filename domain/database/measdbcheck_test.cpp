@@ -329,7 +329,7 @@ TEST_F(MeasDbCheck, DamagedDatabasesEndAsTheCheckSays) {
        6,
        -19,
        {1, 2, 4, 10, 8, 5, 6, 7},
-       eRepaired,
+       eCopyOnly,
        nullptr},
       {"garbage right behind the header record",
        [] {
@@ -474,6 +474,112 @@ TEST_F(MeasDbCheck, RoutesBelowTheSecondPropertyRecordAreSound) {
   }
   EXPECT_FALSE(kdtest::Exists(kName + "-fail"));
   EXPECT_EQ(FileRead(kName), written);
+}
+
+// --- The two trees: the measurement tree below the header record, the route tree below property 1 ---
+
+const Bytes& RouteSound() {
+  static Bytes sound;
+  if (!sound.empty()) return sound;
+  FilesGone();
+  EXPECT_EQ(RouteDatabaseWrite(kName.c_str()), 1);
+  sound = FileRead(kName);
+  FilesGone();
+  return sound;
+}
+
+// The data of the record's parent and root in a file, or empty ones.
+std::vector<std::pair<Bytes, Bytes>> PlacesByData(const Bytes& b) {
+  const std::vector<structRec> r = Records(b);
+  const std::vector<structPlace> places = Places(b);
+  std::vector<std::pair<Bytes, Bytes>> out;
+  for (const structPlace& p : places) {
+    out.push_back({p.parent >= 0 ? DataOf(b, r[p.parent]) : Bytes(), p.root >= 0 ? DataOf(b, r[p.root]) : Bytes()});
+  }
+  return out;
+}
+
+// Damage to records of either tree, and to property record 1, the root of the routes: the repair
+// keeps every record in its own tree; here it finds the sound file again.
+TEST_F(MeasDbCheck, DamageInEitherTreeIsMendedWithinThatTree) {
+  const std::vector<structRec> rec = Records(RouteSound());
+  ASSERT_EQ(rec.size(), 22u);
+  const size_t prop = rec[1].offset, fan = rec[9].offset, plant = rec[2].offset;
+  const size_t compressor = rec[14].offset, motor = rec[10].offset;
+  struct structTreeCase {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+  } cases[] = {
+      {"a route machine in a chain nobody owns", [=](Bytes& b) { U32Set(b, fan + kChain, 5000); }},
+      {"a route machine with a negative chain id", [=](Bytes& b) { U32Set(b, fan + kChain, 0xffffffffu); }},
+      {"a route machine and its point in a cycle",
+       [=](Bytes& b) { U32Set(b, fan + kChain, U32Get(b, motor + kOwn)); }},
+      {"a measurement machine in a chain nobody owns",
+       [=](Bytes& b) { U32Set(b, compressor + kChain, 5000); }},
+      {"property record 1 lost its own chain", [=](Bytes& b) { U32Set(b, prop + kOwn, 5000); }},
+      {"property record 1 with a negative own chain id", [=](Bytes& b) { U32Set(b, prop + kOwn, 0xfffffffbu); }},
+      {"property record 1 with a negative chain id", [=](Bytes& b) { U32Set(b, prop + kChain, 0xffffffffu); }},
+      {"property record 1 of data kind 1", [=](Bytes& b) { U32Set(b, prop + kKind, 1); }},
+      {"property record 1 of data kind 3", [=](Bytes& b) { U32Set(b, prop + kKind, 3); }},
+      {"property record 1 in the top chain", [=](Bytes& b) { U32Set(b, prop + kChain, 1); }},
+      {"property record 1 below a measurement group",
+       [=](Bytes& b) { U32Set(b, prop + kChain, U32Get(b, plant + kOwn)); }},
+      {"a measurement group owning the chain of a route machine",
+       [=](Bytes& b) { U32Set(b, plant + kOwn, U32Get(b, fan + kOwn)); }},
+  };
+  for (const structTreeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilesGone();
+    Bytes damaged = RouteSound();
+    c.damage(damaged);
+    FileWrite(kName, damaged);
+    CSink sink;
+    {
+      CRVXDbMea db(kName.c_str());
+      db.ActionOpenSet(&sink);
+      EXPECT_EQ(db.DatabaseOpenCheck(), 1);
+      db.ActionOpenSet(nullptr);
+    }
+    EXPECT_EQ(sink.events, kRepairEvents);
+    const Bytes after = FileRead(kName);
+    EXPECT_EQ(FileRead(kFail), damaged);
+    EXPECT_EQ(PlacesByData(after), PlacesByData(RouteSound()));
+    EXPECT_EQ(after, RouteSound());
+  }
+}
+
+// A route machine lost (its bytes cut out with its magic): its point with the types goes below the
+// other route machine, never into the measurement tree.
+TEST_F(MeasDbCheck, RecordsOfALostRouteMachineStayInTheRouteTree) {
+  const Bytes& sound = RouteSound();
+  const std::vector<structRec> rec = Records(sound);
+  Bytes damaged = sound;
+  damaged[rec[9].offset + kMagic + 2] ^= 0x40;
+  FileWrite(kName, damaged);
+  {
+    CRVXDbMea db(kName.c_str());
+    ASSERT_EQ(db.DatabaseOpenCheck(), 1);
+  }
+  const Bytes after = FileRead(kName);
+  const std::vector<structRec> r = Records(after);
+  const std::vector<structPlace> places = Places(after);
+  auto find = [&](const Bytes& data) {
+    for (size_t i = 0; i < r.size(); ++i) {
+      if (DataOf(after, r[i]) == data) return static_cast<int32_t>(i);
+    }
+    return -1;
+  };
+  const int32_t motor = find(DataOf(sound, rec[10]));
+  const int32_t blower = find(DataOf(sound, rec[19]));
+  ASSERT_GE(motor, 0);
+  ASSERT_GE(blower, 0);
+  EXPECT_EQ(places[motor].parent, blower);
+  EXPECT_EQ(places[motor].root, 1);
+  for (size_t i : {11u, 12u}) {
+    const int32_t type = find(DataOf(sound, rec[i]));
+    ASSERT_GE(type, 0);
+    EXPECT_EQ(places[type].parent, motor);
+  }
 }
 
 TEST_F(MeasDbCheck, EveryRepairKeepsItsOwnFailCopy) {

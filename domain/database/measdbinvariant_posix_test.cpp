@@ -34,29 +34,8 @@ using MeasurementStruct = CRVXDbMea::MeasurementStruct;
 const char kName[] = "invariant.db";
 const char kFail[] = "invariant.db-fail";
 
-// The sink: yes to every question; the events, a run of progress events as one.
-class CYes : public CRVXDbMea::CActionOpen {
- public:
-  std::vector<int32_t> events;
-  int32_t Event(int32_t code) override {
-    if (code != CRVXDbMea::eEventChainsProgress || events.empty() || events.back() != code) {
-      events.push_back(code);
-    }
-    return 1;
-  }
-};
-
 int32_t Open(std::vector<int32_t>* events) {
-  CYes sink;
-  int32_t result = 0;
-  {
-    CRVXDbMea db(kName);
-    db.ActionOpenSet(&sink);
-    result = db.DatabaseOpenCheck();
-    db.ActionOpenSet(nullptr);
-  }
-  if (events) *events = sink.events;
-  return result;
+  return OpenYes(kName, events);
 }
 
 // --- The sound database ---
@@ -136,6 +115,31 @@ const Bytes& Sound() {
   return sound;
 }
 
+// The route database of the tests (measdbfile_testutil.h): a measurement tree and a route tree in
+// alternating blocks of the file.
+const Bytes& RouteSound() {
+  static const Bytes sound = [] {
+    CFileOSMemory files;
+    EXPECT_EQ(RouteDatabaseWrite(kName), 1);
+    Bytes bytes;
+    EXPECT_TRUE(files.FileGet(kName, &bytes));
+    return bytes;
+  }();
+  return sound;
+}
+
+// The tree (0 below the header record, 1 below another root) of every record, by data.
+std::multimap<Bytes, int32_t> TreesByData(const Bytes& file) {
+  const std::vector<structRec> recs = Records(file);
+  const std::vector<structPlace> places = Places(file);
+  std::multimap<Bytes, int32_t> out;
+  for (size_t i = 0; i < recs.size(); ++i) {
+    if (places[i].root >= 0 && places[i].root != static_cast<int32_t>(i))
+      out.emplace(DataOf(file, recs[i]), places[i].root == 0 ? 0 : 1);
+  }
+  return out;
+}
+
 // --- Reachability in a result, worked out here from the file format alone ---
 
 // The data of every record of the file reached from the top chain and from the own chains of the live
@@ -182,12 +186,15 @@ struct structCase {
   Bytes file;
   // The data of the input's sound records, each to be found reachable in the result.
   std::vector<Bytes> sound;
+  // The records of the sound file that the damage took (their data or their place).
+  std::set<size_t> damaged;
+  // The damage sets a chain id: a record may then stand below another record as soundly as before,
+  // in either tree.
+  bool moves = false;
 };
 
-Bytes DataOf(const Bytes& file, const structRec& r) {
-  return Bytes(file.begin() + static_cast<long>(r.offset + kData),
-               file.begin() + static_cast<long>(r.offset + r.length));
-}
+// The sound file the cases are made from.
+const Bytes* g_pBase = nullptr;
 
 // A case from the sound file changed by damage; the records whose index is in damaged do not count as
 // sound (their data or their place was what the damage took). Records are those of the sound file.
@@ -195,12 +202,17 @@ structCase Make(const std::string& what, const std::function<void(Bytes&)>& dama
                 std::set<size_t> damaged = {}) {
   structCase c;
   c.what = what;
-  c.file = Sound();
-  const std::vector<structRec> recs = Records(Sound());
+  c.file = *g_pBase;
+  const std::vector<structRec> recs = Records(*g_pBase);
   damage(c.file);
   for (size_t i = 0; i < recs.size(); ++i) {
-    if (!damaged.count(i)) c.sound.push_back(DataOf(Sound(), recs[i]));
+    if (!damaged.count(i)) c.sound.push_back(DataOf(*g_pBase, recs[i]));
   }
+  c.damaged = damaged;
+  // (The names of the cases say which field they set: "chain", "into the own chain", or the chain id's
+  // offset 4 in a random one.)
+  c.moves = what.find(" chain = ") != std::string::npos || what.find("into the own chain") != std::string::npos ||
+            what.find("field 4 =") != std::string::npos || what.find("in another chain") != std::string::npos;
   return c;
 }
 
@@ -211,8 +223,8 @@ Bytes Garbage(size_t n, uint32_t seed) {
   return g;
 }
 
-std::vector<structCase> Cases() {
-  const Bytes& sound = Sound();
+std::vector<structCase> Cases(const Bytes& sound) {
+  g_pBase = &sound;
   const std::vector<structRec> recs = Records(sound);
   const size_t n = recs.size();
   std::vector<structCase> cases;
@@ -429,9 +441,21 @@ bool KnownFailure(int32_t result) {
   return result <= CRVXDbMea::eOpenCannotCreate && result >= CRVXDbMea::eOpenCloseFailed;
 }
 
-TEST(MeasDbInvariant, EveryDamagedFileIsRefusedUntouchedOrOpensWithEverySoundRecord) {
-  const std::vector<structCase> cases = Cases();
-  ASSERT_EQ(Records(Sound()).size(), 25u);
+// The invariant over the cases made from one sound file; with trees, a repaired file also keeps every
+// sound record of the input in the tree it stood in, when the damage moved no record and left its
+// root.
+void InvariantHolds(const Bytes& base, bool trees) {
+  const std::vector<structCase> cases = Cases(base);
+  const std::multimap<Bytes, int32_t> baseTrees = TreesByData(base);
+  const std::vector<structRec> baseRecs = Records(base);
+  // The data of every record of the base file with the indexes of the records above it.
+  std::map<Bytes, std::vector<size_t>> above;
+  const std::vector<structPlace> basePlaces = Places(base);
+  for (size_t i = 0; i < baseRecs.size(); ++i) {
+    std::vector<size_t>& list = above[DataOf(base, baseRecs[i])];
+    for (int32_t a = basePlaces[i].parent; a >= 0; a = basePlaces[static_cast<size_t>(a)].parent)
+      list.push_back(static_cast<size_t>(a));
+  }
   CFileOSMemory files;
   int32_t refused = 0;
   int32_t repaired = 0;
@@ -469,6 +493,21 @@ TEST(MeasDbInvariant, EveryDamagedFileIsRefusedUntouchedOrOpensWithEverySoundRec
             << "a sound record of " << data.size() << " bytes is not reachable";
         if (it != reachable.end()) reachable.erase(it);
       }
+      if (trees && repair && !c.moves && !c.damaged.count(0) && !c.damaged.count(1)) {
+        const std::multimap<Bytes, int32_t> now = TreesByData(after);
+        for (const Bytes& data : c.sound) {
+          auto was = baseTrees.find(data);
+          if (was == baseTrees.end()) continue;  // a root
+          // A record whose parent the damage took goes by its neighbours in the file: at the edge of a
+          // block of its tree they may all be of the other one.
+          const std::vector<size_t>& ancestors = above[data];
+          if (std::any_of(ancestors.begin(), ancestors.end(), [&](size_t a) { return c.damaged.count(a) > 0; }))
+            continue;
+          const auto range = now.equal_range(data);
+          for (auto it = range.first; it != range.second; ++it)
+            EXPECT_EQ(it->second, was->second) << "a record of " << data.size() << " bytes went into the other tree";
+        }
+      }
       std::vector<int32_t> second;
       EXPECT_GT(Open(&second), 0);
       EXPECT_EQ(second, std::vector<int32_t>{CRVXDbMea::eEventCheckBegin}) << "the second open reports more";
@@ -484,6 +523,18 @@ TEST(MeasDbInvariant, EveryDamagedFileIsRefusedUntouchedOrOpensWithEverySoundRec
   EXPECT_GT(repaired, 1000);
   printf("%zu damaged files: %d refused untouched, %d repaired, %zu opened as they were\n", cases.size(),
          refused, repaired, cases.size() - static_cast<size_t>(refused + repaired));
+}
+
+TEST(MeasDbInvariant, EveryDamagedFileIsRefusedUntouchedOrOpensWithEverySoundRecord) {
+  ASSERT_EQ(Records(Sound()).size(), 25u);
+  InvariantHolds(Sound(), false);
+}
+
+// The same over a database with routes among the measurements, damage on every record of both trees
+// and on both property records; the repair keeps each tree's records in it.
+TEST(MeasDbInvariant, RoutesAmongTheMeasurementsStayInTheirTree) {
+  ASSERT_EQ(Records(RouteSound()).size(), 22u);
+  InvariantHolds(RouteSound(), true);
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ int32_t CDatabaseFileIndex::DatabaseCreate() {
 
 int32_t CDatabaseFileIndex::DatabaseOpen() {
   const char* name = databaseFile.FileNameGet();
-  if (TextIsBlank(name, -1) || !FileExists(name)) return 0;
+  // Only a file that is not there counts as missing: one whose look fails (no access, a read error) is
+  // opened, and its open fails, so that nothing is ever created over it.
+  if (TextIsBlank(name, -1) || (FileDataCheck(name) == eFileDataNone && !FileExists(name))) return 0;
   DatabaseClose();
   const int32_t r = CDatabaseFile::DatabaseOpen(0, 0);
   if (r < 1) return r - 1;

@@ -39,8 +39,8 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   // index; reopens the database file with two property records. 1 when the last open succeeded, else 0
   // or the failing step's result.
   int32_t DatabaseCreate();
-  // Opens an existing database and its index: 1; 0 blank name or no such file; a failed open gives its
-  // result minus 1 (-1).
+  // Opens an existing database and its index: 1; 0 blank name or no such file (a file that is there but
+  // cannot be looked at is no missing one); a failed open gives its result minus 1 (-1).
   int32_t DatabaseOpen();
   // Makes of a database that DatabaseOpen left open what DatabaseCreate would make of it, without
   // reading the file and building the index again: the property table of two entries (the second
