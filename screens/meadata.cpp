@@ -233,7 +233,7 @@ int32_t CUIMeaData::ActionItemExpandBegin(structActionItem* record) {
   if (!key || !DatabaseOf(key->database)) return 0;
   structItem child;
   if (ItemChildGet(&record->item, &child) > 0) return 0;  // filled already
-  ChildrenInsert(&record->item, *key);
+  ChildrenInsert(&record->item, *key);  // a copy: the children's keys are allocated while it is read
   return CUIWinTree::ActionItemExpandBegin(record);
 }
 
@@ -251,7 +251,7 @@ int32_t CUIMeaData::ActionItemDelete(structActionItem* record) {
   return CUIWinTree::ActionItemDelete(record);
 }
 
-int32_t CUIMeaData::ChildrenInsert(structItem* parentItem, const structNodeKey& parentKey) {
+int32_t CUIMeaData::ChildrenInsert(structItem* parentItem, structNodeKey parentKey) {
   CRVXDbMea* db = DatabaseOf(parentKey.database);
   if (!db || db->RecordReadFound(parentKey.recordId, eSelectRecordId) < 1) return 0;
   // The ids first: building an item moves the database's current record.

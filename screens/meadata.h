@@ -18,10 +18,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
-#include "domain/dataroot/dataroot.h"
 #include "domain/database/measdb.h"
+#include "domain/dataroot/dataroot.h"
 #include "screens/treecaption.h"
 #include "toolkit/tree.h"
 
@@ -124,7 +125,7 @@ class CUIMeaData : public CUIWinTree {
   // Fills the item from database n's current record (treecaption.h). An enumItemBuild result; 0 for no
   // such database.
   int32_t ItemBuild(structItem* item, uint16_t n);
-  // The key of an item (null when it has none).
+  // The key of an item (null when it has none); valid until the item is deleted.
   structNodeKey* NodeKeyOf(const structItem* item);
   // The key of the selected item (null when nothing is selected); the item copied into outItem when
   // given.
@@ -217,11 +218,14 @@ class CUIMeaData : public CUIWinTree {
   void Message(const char* text);
   // Hides (0) or shows (1) the application window's children and lets the queue run.
   void ApplicationChildrenShow(int32_t show);
-  // The item's record chain visited into children of the item (ActionItemExpandBegin's work).
-  int32_t ChildrenInsert(structItem* parentItem, const structNodeKey& parentKey);
+  // The item's record chain visited into children of the item (ActionItemExpandBegin's work). The
+  // parent's key is taken by value: the children's keys are allocated while it is read.
+  int32_t ChildrenInsert(structItem* parentItem, structNodeKey parentKey);
 
  private:
-  std::vector<structNodeKey> m_keys;  // slot i is the key of item value i + 1
+  // Slot i is the key of item value i + 1. A deque: a new slot moves no key, so a key pointer the tree
+  // gave out stays valid while its item lives, whatever is inserted meanwhile.
+  std::deque<structNodeKey> m_keys;
   std::vector<uint8_t> m_keyUsed;
   std::vector<void*> m_top;  // the native handles of the top items, in the control's order
 };

@@ -412,6 +412,42 @@ TEST_F(ProgramTest, TheRouteToolbarFollowsTheSelectionAndMovesAMachine) {
   answer.button = eNo;
 }
 
+TEST_F(ProgramTest, EverySampleGroupOpensAndShowsItsPathWhenSelected) {
+  Start(kViewFlagsProgram, {"Database\\Routes.db"});
+  CUIRouteData* tree = app->RouteTreeGet();
+  CUICommRoute* screen = app->communication->routeScreen;
+  CUIMeaData::structItem top, group;
+  ASSERT_EQ(tree->RootItemFind(0, &top), 1);
+  ASSERT_EQ(tree->ItemExpand(&top), 1);
+  ASSERT_EQ(tree->ItemChildGet(&top, &group), 1);
+  std::vector<std::string> names;
+  for (;;) {
+    const std::string name = group.text.text;
+    SCOPED_TRACE(name);
+    names.push_back(name);
+    // The group opens: its machines come.
+    ASSERT_EQ(tree->ItemExpand(&group), 1);
+    CUIMeaData::structItem machine;
+    EXPECT_EQ(tree->ItemChildGet(&group, &machine), 1);
+    ASSERT_EQ(tree->ItemSelectedSet(&group, 1), 1);
+    kdgui::MessagesPump();
+    UpdateWindow(WindowHandleGet(screen->data));
+    kdgui::MessagesPump();
+    // The route screen names the group and offers its transfer.
+    CStr path(256);
+    const std::string shown = screen->data->ValueTextGet(eRouteRowLocation, path);
+    EXPECT_EQ(shown.find("db://"), 0u) << shown;
+    EXPECT_EQ(shown.size() >= name.size() + 1 ? shown.substr(shown.size() - name.size() - 1) : shown,
+              "/" + name);
+    EXPECT_TRUE(IsWindowEnabled(WindowHandleGet(screen->ButtonGet(CUICommRoute::eButtonRouteWrite))));
+    kdgui::ScreenshotWindow(app, ("Program-group-" + name).c_str());
+    CUIMeaData::structItem next;
+    if (tree->ItemNextGet(&group, &next) < 1) break;
+    CTreeItem::Copy(group, next);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Plant A", "Plant B"}));
+}
+
 // A job that stands for a running transfer: it does nothing.
 int IdleJobNothing(void*) {
   return 1;
