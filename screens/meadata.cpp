@@ -248,6 +248,10 @@ int32_t CUIMeaData::ActionItemDelete(structActionItem* record) {
   KeyFree(record->item.value);
   void* handle = ItemHandleGet(&record->item);
   m_top.erase(std::remove(m_top.begin(), m_top.end(), handle), m_top.end());
+  m_unopened.erase(
+      std::remove_if(m_unopened.begin(), m_unopened.end(),
+                     [handle](const std::pair<const CRVXDbMea*, void*>& e) { return e.second == handle; }),
+      m_unopened.end());
   return CUIWinTree::ActionItemDelete(record);
 }
 
@@ -330,7 +334,28 @@ int32_t CUIMeaData::FileOpen(CRVXDbMea& database) {
   const int32_t r = database.DatabaseOpenCheck();
   database.ActionOpenSet(nullptr);
   openSink->database = nullptr;
+  m_openFailed.erase(std::remove(m_openFailed.begin(), m_openFailed.end(), &database), m_openFailed.end());
+  if (r < 1) m_openFailed.push_back(&database);
   return r > 0 ? 1 : 0;
+}
+
+int32_t CUIMeaData::OpenFailedIs(const CRVXDbMea* database) const {
+  return std::find(m_openFailed.begin(), m_openFailed.end(), database) != m_openFailed.end() ? 1 : 0;
+}
+
+int32_t CUIMeaData::UnopenedItemInsert(CRVXDbMea& database) {
+  for (const auto& entry : m_unopened) {
+    if (entry.first == &database) return 0;
+  }
+  structItem item;
+  CStr caption(kWindowTitleSize);
+  TreeDatabaseCaption(database, caption);
+  item.text.Format("%s (not opened)", caption.text ? caption.text : "");
+  item.image = pictures[eTreePicDatabase];
+  item.selectedImage = item.image;
+  if (ItemInsert(&item, nullptr, 0, nullptr) < 1) return 0;
+  m_unopened.emplace_back(&database, ItemHandleGet(&item));
+  return 1;
 }
 
 int32_t CUIMeaData::DatabaseItemInsert(uint16_t n, structItem* outItem, const structItem* after,
@@ -350,6 +375,11 @@ int32_t CUIMeaData::DatabaseItemInsert(uint16_t n, structItem* outItem, const st
   if (ItemInsert(&item, nullptr, first, after) < 1) {
     KeyFree(item.value);
     return 0;
+  }
+  // The database is open now: its "not opened" item goes.
+  for (const auto& entry : std::vector<std::pair<const CRVXDbMea*, void*>>(m_unopened)) {
+    structItem unopened;
+    if (entry.first == db && ItemGet(entry.second, &unopened) > 0) ItemDelete(&unopened);
   }
   // The mirror of the top items, in the control's order.
   void* handle = ItemHandleGet(&item);
@@ -374,6 +404,7 @@ int32_t CUIMeaData::DatabasesOpenAll() {
   for (uint16_t n = 0; root->DatabaseGet(n); ++n) {
     const int32_t r = DatabaseOpen(n, 0, n == 0 ? &firstItem : nullptr);
     if (n == 0) firstOpened = r;
+    if (r < 1 && !root->DatabaseGet(n)->file) UnopenedItemInsert(*root->DatabaseGet(n));
   }
   ProgressClose();
   ItemSelectedSet(nullptr, 0);
@@ -467,6 +498,11 @@ int32_t CUIMeaData::DatabaseClose(uint16_t n, int32_t withTitle) {
     }
   }
   int32_t result = eCloseDone;
+  m_openFailed.erase(std::remove(m_openFailed.begin(), m_openFailed.end(), db), m_openFailed.end());
+  for (const auto& entry : std::vector<std::pair<const CRVXDbMea*, void*>>(m_unopened)) {
+    structItem unopened;
+    if (entry.first == db && ItemGet(entry.second, &unopened) > 0) ItemDelete(&unopened);
+  }
   for (void* handle : std::vector<void*>(m_top)) {
     structItem item;
     if (ItemGet(handle, &item) < 1) continue;

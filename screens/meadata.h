@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "domain/database/measdb.h"
@@ -95,7 +96,8 @@ class CUIMeaData : public CUIWinTree {
   // The property record whose own chain is the tree's root: 0 measurements, 1 routes.
   virtual int32_t RootPropertyGet() const { return 0; }
   // Opens every listed database in list order under a progress dialog ("Database opening") and selects
-  // the first database's item. 1; 0 when no database is listed.
+  // the first database's item; a database that could not be opened (or whose repair was declined) shows
+  // as an item without key, "<caption> (not opened)". 1; 0 when no database is listed.
   int32_t DatabasesOpenAll();
   // Closes every database from the last to the first under "Database closing". 1 all closed; 0 none is
   // listed; eCloseKept when a database's changes could not be written and the user kept its file as it
@@ -117,6 +119,9 @@ class CUIMeaData : public CUIWinTree {
   // reopened first (a failure is shown with what failed and the save goes on). The write-back result
   // (1, or a negative enumFileWriteBack); 2 nothing to write; 0 no such database.
   int32_t DatabaseSave(uint16_t n);
+  // 1 when this tree's open of the database failed or was declined in this run (it is not asked again
+  // on the tree's behalf until it is opened or closed through the tree); else 0.
+  int32_t OpenFailedIs(const CRVXDbMea* database) const;
   // The caption of database n (the title of its current property text, else its file name); "" for no
   // such database.
   const char* DatabaseCaptionGet(uint16_t n, CStr& text);
@@ -201,8 +206,12 @@ class CUIMeaData : public CUIWinTree {
   // Loads the pictures of the table rows into the image lists (rows named in g_TreePictureNames, the
   // flag rows only with withFlags).
   void PicturesLoad(int32_t withFlags);
-  // Opens database n's file with the event receiver attached when it is not open yet: 1 open; 0 failed.
+  // Opens database n's file with the event receiver attached when it is not open yet: 1 open; 0 failed
+  // (noted for OpenFailedIs).
   int32_t FileOpen(CRVXDbMea& database);
+  // Inserts last among the top items an item without key that says the database is not open (once per
+  // database; it goes when the database's own item is inserted). 1; 0 not inserted.
+  int32_t UnopenedItemInsert(CRVXDbMea& database);
   // Inserts the database item of n (property RootPropertyGet) under the reference: last among the top
   // items without one. 1; 0 failed.
   int32_t DatabaseItemInsert(uint16_t n, structItem* outItem, const structItem* after, int32_t first);
@@ -228,6 +237,9 @@ class CUIMeaData : public CUIWinTree {
   std::deque<structNodeKey> m_keys;
   std::vector<uint8_t> m_keyUsed;
   std::vector<void*> m_top;  // the native handles of the top items, in the control's order
+  // The items of databases that are not open (not among m_top: they have no key), by database.
+  std::vector<std::pair<const CRVXDbMea*, void*>> m_unopened;
+  std::vector<const CRVXDbMea*> m_openFailed;  // see OpenFailedIs
 };
 
 // The number of percent steps a relation check shows: only multiples of this.

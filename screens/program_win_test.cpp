@@ -3,6 +3,8 @@
 // node keys after a database closes, and the screenshots of the main window.
 #include <gtest/gtest.h>
 #include <windows.h>
+// The common controls need the platform's types first.
+#include <commctrl.h>
 
 #include <cstring>
 #include <filesystem>
@@ -180,6 +182,20 @@ void Damage(const std::string& name) {
   kdtest::BytesPut(name, bytes);
 }
 
+// The text of the tree's first top item, as the control holds it ("" when none).
+std::string TopItemText(CUIWinTree* tree) {
+  HWND control = WindowHandleGet(tree);
+  HTREEITEM first = TreeView_GetRoot(control);
+  if (!first) return "";
+  char text[256] = {};
+  TVITEMA item{};
+  item.mask = TVIF_TEXT;
+  item.hItem = first;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  return TreeView_GetItem(control, &item) ? text : "";
+}
+
 TEST_F(ProgramTest, ADamagedDatabaseAtStartAsksForTheRepair) {
   for (int32_t yes = 0; yes < 2; ++yes) {
     SCOPED_TRACE(yes ? "Yes" : "No");
@@ -189,8 +205,13 @@ TEST_F(ProgramTest, ADamagedDatabaseAtStartAsksForTheRepair) {
     answer.button = yes ? eYes : eNo;
     answer.questions.clear();
     Start(kViewFlagsProgram, {});
-    ASSERT_FALSE(answer.questions.empty());
+    // One question for the file, whichever tree comes first; no progress left open behind the window.
+    ASSERT_EQ(answer.questions.size(), 1u);
     EXPECT_EQ(answer.questions[0].find("Selected database has errors!"), 0u) << answer.questions[0];
+    EXPECT_TRUE(!app->progressDialog || !app->progressDialog->StateHas(eStateVisible));
+    // The tree shows the database, opened or not.
+    const std::string shown = TopItemText(app->RouteTreeGet());
+    EXPECT_EQ(shown, yes ? "Database\\Routes.db" : "Database\\Routes.db (not opened)");
     CUIMeaData::structItem item;
     if (yes) {
       EXPECT_TRUE(kdtest::Exists("Database\\Routes.db-fail"));
@@ -198,6 +219,7 @@ TEST_F(ProgramTest, ADamagedDatabaseAtStartAsksForTheRepair) {
       EXPECT_EQ(MeaTree()->RootItemFind(0, &item), 1);
       kdgui::ScreenshotWindow(app, "Program-repaired");
     } else {
+      kdgui::ScreenshotWindow(app, "Program-not-opened");
       EXPECT_EQ(MeaTree()->RootItemFind(0, &item), 0);
       EXPECT_FALSE(kdtest::Exists("Database\\Routes.db-fail"));
     }
