@@ -1,9 +1,12 @@
 #include "screens/meadata.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "foundation/db/dbindex.h"
+#include "foundation/db/record.h"
 #include "foundation/texts/texttable.h"
 #include "screens/mainwindow.h"
 
@@ -68,7 +71,44 @@ const char* WriteBackFailureText(int32_t result) {
   }
 }
 
+// Room for the report of a repair: two file names and the counts.
+constexpr int32_t kRepairReportSize = 1024;
+
+// The bytes of a file ("" when it cannot be read).
+std::string FileBytesGet(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
+
+int32_t RecordMagicCount(const std::string& bytes) {
+  const std::string magic(g_RecordMagic);
+  int32_t count = 0;
+  for (size_t at = bytes.find(magic); at != std::string::npos; at = bytes.find(magic, at + magic.size()))
+    ++count;
+  return count;
+}
+
+const char* RepairReportText(const char* file, int32_t kept, int32_t found, int32_t bytesDamaged,
+                             int32_t bytesKept, const char* failCopy, CStr& text) {
+  if (text.size < kRepairReportSize) text.BufferClear(kRepairReportSize);
+  const int32_t lost = found - kept;
+  const int32_t bytesLost = bytesDamaged - bytesKept;
+  text.Format("The database was repaired:\n%s\n\n%i %s kept.", file ? file : "", static_cast<int>(kept),
+              kept == 1 ? "record was" : "records were");
+  if (lost > 0) {
+    text.FormatAppend("\n%i %s found in the damaged file could not be kept.", static_cast<int>(lost),
+                      lost == 1 ? "record" : "records");
+  }
+  if (bytesLost > 0) {
+    text.FormatAppend("\n%i %s of the damaged file %s not in the repaired one.", static_cast<int>(bytesLost),
+                      bytesLost == 1 ? "byte" : "bytes", bytesLost == 1 ? "is" : "are");
+  }
+  if (lost <= 0 && bytesLost <= 0) text.FormatAppend("\nEvery record of the damaged file was kept.");
+  text.FormatAppend("\n\nThe damaged file is kept untouched as:\n%s", failCopy ? failCopy : "");
+  return text.text ? text.text : "";
+}
 
 int32_t OpenProgressPercent(int32_t reached, int32_t all) {
   if (all <= 0 || reached <= 0) return 0;
@@ -105,7 +145,13 @@ int32_t CUIMeaData::CActionDatabaseOpen::Event(int32_t code) {
     case eShowQuestion: {
       // Only Yes repairs: No, or a question closed without an answer, leaves the file as it is.
       CUIApplication* app = tree->application;
-      return app && app->TextDialogShow(Text(event.textId)) == eYes ? 1 : 0;
+      const char* name = database ? database->databaseFile.FileNameGet() : nullptr;
+      CStr question(1024);
+      question.Format("%s\n\n%s", Text(event.textId), name ? name : "");
+      if (!app || app->TextDialogShow(question.text) != eYes) return 0;
+      // The name the repair's copy of the damaged file takes (the first free one).
+      if (name && !FailCopyName(name, failCopy)) failCopy.TextSet("", -1);
+      return 1;
     }
     default:
       return 1;
@@ -330,10 +376,22 @@ int32_t CUIMeaData::FileOpen(CRVXDbMea& database) {
   if (database.file) return 1;
   if (!openSink) openSink = new CActionDatabaseOpen(this);
   openSink->database = &database;
+  openSink->failCopy.TextSet("", -1);
   database.ActionOpenSet(openSink);
   const int32_t r = database.DatabaseOpenCheck();
   database.ActionOpenSet(nullptr);
   openSink->database = nullptr;
+  if (r > 0 && openSink->failCopy.text && !TextIsBlank(openSink->failCopy.text)) {
+    // A repair is not a clean open: what it kept, what it could not keep and where the damaged file is.
+    const std::string damaged = FileBytesGet(openSink->failCopy.text);
+    const int32_t* stat = database.StatGet();
+    CStr report;
+    RepairReportText(database.databaseFile.FileNameGet(), stat[CRVXDbMea::eStatAll],
+                     RecordMagicCount(damaged), static_cast<int32_t>(damaged.size()),
+                     stat[CRVXDbMea::eStatAll + 1], openSink->failCopy.text, report);
+    ProgressClose();
+    Message(report.text);
+  }
   m_openFailed.erase(std::remove(m_openFailed.begin(), m_openFailed.end(), &database), m_openFailed.end());
   if (r < 1) m_openFailed.push_back(&database);
   return r > 0 ? 1 : 0;

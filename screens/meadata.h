@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,11 +60,12 @@ class CUIMeaData : public CUIWinTree {
   class CActionDatabaseOpen : public CRVXDbMea::CActionOpen {
    public:
     explicit CActionDatabaseOpen(CUIMeaData* owner) : tree(owner), percent(256) {}
-    // The event's text as a message, a progress text or the repair question (meadata.cpp): 0 when the
-    // repair question was answered No (the engine gives up), else 1.
+    // The event's text as a message, a progress text or the repair question (meadata.cpp; its file
+    // named on a line below): 0 when the repair question was answered No (the engine gives up), else 1.
     int32_t Event(int32_t code) override;
     CUIMeaData* tree;
-    CStr percent;  // the text of the relation check's progress
+    CStr percent;   // the text of the relation check's progress
+    CStr failCopy;  // the copy of the damaged file a repair answered Yes keeps; "" when none was asked
   };
 
   // The tree of the application (null: none) in the pane; mostDerived is kept for the derived trees.
@@ -259,3 +261,11 @@ struct structOpenEvent {
 };
 // The table of the events 0..13 (another event: nothing).
 structOpenEvent OpenEventGet(int32_t code);
+
+// The report of a repair: the file, the records kept, the records found in the damaged copy that could
+// not be kept (found - kept, when above 0) and the bytes of the damaged copy that are not in the repaired
+// file (when above 0), and where the untouched damaged copy is. Returns the text.
+const char* RepairReportText(const char* file, int32_t kept, int32_t found, int32_t bytesDamaged,
+                             int32_t bytesKept, const char* failCopy, CStr& text);
+// The records the bytes of a database file hold by their magic (an upper bound of what a repair can keep).
+int32_t RecordMagicCount(const std::string& bytes);

@@ -69,4 +69,49 @@ TEST(MeaDataKeys, TwoHundredGroupsExpandedInTurnKeepTheirKeys) {
   }
 }
 
+TEST(MeaDataRepairReport, SaysWhatWasKeptWhatWasNotAndWhereTheDamagedFileIs) {
+  struct Case {
+    const char* what;
+    int32_t kept, found, bytesDamaged, bytesKept;
+    std::vector<std::string> said, unsaid;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"everything kept", 9, 9, 900, 900,
+       {"9 records were kept.", "Every record of the damaged file was kept."}, {"could not be kept", "bytes of"}},
+      {"records dropped", 7, 9, 900, 700,
+       {"7 records were kept.", "2 records found in the damaged file could not be kept.",
+        "200 bytes of the damaged file are not in the repaired one."}, {"Every record"}},
+      {"a record's bytes cut out", 8, 8, 900, 820, {"80 bytes of the damaged file are"}, {"could not be kept", "Every"}},
+      {"one of each", 1, 2, 901, 900,
+       {"1 record was kept.", "1 record found in the damaged file could not", "1 byte of the damaged file is not"},
+       {"Every"}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CStr text(64);
+    const std::string report = RepairReportText("Database\\Routes.db", c.kept, c.found, c.bytesDamaged,
+                                                c.bytesKept, "Database\\Routes.db-fail", text);
+    EXPECT_EQ(report.find("The database was repaired:\nDatabase\\Routes.db\n"), 0u) << report;
+    EXPECT_NE(report.find("The damaged file is kept untouched as:\nDatabase\\Routes.db-fail"),
+              std::string::npos);
+    for (const std::string& s : c.said) EXPECT_NE(report.find(s), std::string::npos) << s << "\n" << report;
+    for (const std::string& s : c.unsaid) EXPECT_EQ(report.find(s), std::string::npos) << s << "\n" << report;
+  }
+}
+
+TEST(MeaDataRepairReport, RecordsAreCountedByTheirMagic) {
+  kdtest::CWorkDirTemp dir;
+  ASSERT_EQ(SampleDatabaseWrite("sample.db", g_SampleRoutes, g_SampleRouteCount), eSampleDone);
+  CRVXDbMea db("sample.db");
+  ASSERT_GT(db.DatabaseOpenCheck(), 0);
+  const int32_t records = db.StatGet()[CRVXDbMea::eStatAll];
+  ASSERT_EQ(db.DatabaseClose(), 1);
+  const std::string bytes = kdtest::BytesGet("sample.db");
+  EXPECT_EQ(RecordMagicCount(bytes), records);
+  EXPECT_EQ(RecordMagicCount(""), 0);
+  EXPECT_LT(RecordMagicCount(bytes.substr(0, bytes.size() / 2)), records);
+}
+
 }  // namespace

@@ -204,10 +204,12 @@ TEST_F(ProgramTest, ADamagedDatabaseAtStartAsksForTheRepair) {
     const std::string damaged = kdtest::BytesGet("Database\\Routes.db");
     answer.button = yes ? eYes : eNo;
     answer.questions.clear();
+    if (yes) answer.screenshot = "Program-repair-question";
     Start(kViewFlagsProgram, {});
     // One question for the file, whichever tree comes first; no progress left open behind the window.
     ASSERT_EQ(answer.questions.size(), 1u);
     EXPECT_EQ(answer.questions[0].find("Selected database has errors!"), 0u) << answer.questions[0];
+    EXPECT_NE(answer.questions[0].find("Database\\Routes.db"), std::string::npos) << answer.questions[0];
     EXPECT_TRUE(!app->progressDialog || !app->progressDialog->StateHas(eStateVisible));
     // The tree shows the database, opened or not.
     const std::string shown = TopItemText(app->RouteTreeGet());
@@ -217,6 +219,12 @@ TEST_F(ProgramTest, ADamagedDatabaseAtStartAsksForTheRepair) {
       EXPECT_TRUE(kdtest::Exists("Database\\Routes.db-fail"));
       EXPECT_EQ(kdtest::BytesGet("Database\\Routes.db-fail"), damaged);
       EXPECT_EQ(MeaTree()->RootItemFind(0, &item), 1);
+      // The repair says what it kept and where the damaged file is.
+      ASSERT_NE(app->informationDialog, nullptr);
+      EXPECT_TRUE(app->informationDialog->StateHas(eStateVisible));
+      const std::string report = app->informationDialog->edit->text.text;
+      EXPECT_NE(report.find("records were kept"), std::string::npos) << report;
+      EXPECT_NE(report.find("Database\\Routes.db-fail"), std::string::npos) << report;
       kdgui::ScreenshotWindow(app, "Program-repaired");
     } else {
       kdgui::ScreenshotWindow(app, "Program-not-opened");
@@ -230,6 +238,31 @@ TEST_F(ProgramTest, ADamagedDatabaseAtStartAsksForTheRepair) {
     }
     std::filesystem::remove_all("Database");
   }
+}
+
+TEST_F(ProgramTest, ARepairThatDropsRecordsSaysSo) {
+  ASSERT_EQ(SampleDatabaseWrite("Database\\Routes.db", g_SampleRoutes, g_SampleRouteCount), eSampleDone);
+  std::string bytes = kdtest::BytesGet("Database\\Routes.db");
+  const int32_t records = RecordMagicCount(bytes);
+  bytes.resize(bytes.size() / 2);  // cut in half
+  kdtest::BytesPut("Database\\Routes.db", bytes);
+  answer.button = eYes;
+  Start(kViewFlagsProgram, {});
+  ASSERT_EQ(answer.questions.size(), 1u);
+  ASSERT_NE(app->informationDialog, nullptr);
+  const std::string report = app->informationDialog->edit->text.text;
+  // Fewer records than the whole file held are kept, and the loss is said.
+  CRVXDbMea* db = root->DatabaseGet(0);
+  ASSERT_NE(db->file, nullptr);
+  EXPECT_LT(db->StatGet()[CRVXDbMea::eStatAll], records);
+  EXPECT_NE(report.find(std::to_string(db->StatGet()[CRVXDbMea::eStatAll]) + " records were kept"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find(" of the damaged file "), std::string::npos) << report;
+  EXPECT_EQ(report.find("Every record"), std::string::npos) << report;
+  EXPECT_EQ(kdtest::BytesGet("Database\\Routes.db-fail"), bytes);
+  kdgui::ScreenshotWindow(app->informationDialog, "Program-repair-report");
+  answer.button = eNo;
 }
 
 // The first measurement type of the sample (Plant A / Pump 1 / Drive end / velocity): its own chain.
