@@ -409,6 +409,19 @@ TEST(Route613, FailuresAreShownAndTheCollectorLeftAtItsRestingRate) {
   }
 }
 
+// A measurement type the collector refuses and a write that fails after it are two failures: each is
+// a message of its own, the refusal first.
+TEST(Route613, ARefusalAndTheFailureAfterItAreTwoMessages) {
+  C613 t;
+  CRoute613 route(*t.rig.db);
+  ASSERT_TRUE(t.rig.Start("613", kMemory, {"d@1:status=1", "b@2:status=1"}));
+  EXPECT_EQ(t.Route(kRouteWrite, route.siteId), eRouteSave613Write);
+  EXPECT_EQ(t.rig.host.messages,
+            (std::vector<std::string>{"Measurement \"Press In 0\" was rejected!\nError #: -10",
+                                      ErrorText(eRouteSave613Write)}));
+  t.CollectorLeftExpect();
+}
+
 // --- The balancing send ---
 
 class CBalancing {
