@@ -409,6 +409,22 @@ TEST(Route613, FailuresAreShownAndTheCollectorLeftAtItsRestingRate) {
   }
 }
 
+// From the database node the route write takes the machines of every group, in tree order.
+TEST(Route613, TheDatabaseNodeWritesTheMachinesOfEveryGroup) {
+  C613 t;
+  CRoute613 route(*t.rig.db);
+  int32_t id = 0, mixer = 0, top = 0, c = 0;
+  LocationAdd(*t.rig.db, route.targetChain, "Mixer", eLevelMachine, &id, &mixer);
+  LocationAdd(*t.rig.db, mixer, "Top", eLevelPoint, &id, &top);
+  TypeAdd(*t.rig.db, top, kMeaTypeVelocity, 5, &id, &c);
+  ASSERT_TRUE(t.rig.Start("613", kMemory));
+  EXPECT_EQ(t.Route(kRouteWrite, t.rig.RootLocation().recordId), eRouteSave613Done);
+  EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
+  EXPECT_EQ(RouteArea(t.rig.sim.Device().MemoryGet()),
+            std::string(kAreaWritten) + "2 Mixer 1 / 0 Top 1: A\n");
+  t.CollectorLeftExpect();
+}
+
 // A measurement type the collector refuses and a write that fails after it are two failures: each is
 // a message of its own, the refusal first.
 TEST(Route613, ARefusalAndTheFailureAfterItAreTwoMessages) {

@@ -501,6 +501,14 @@ TEST_F(ProgramTest, EverySampleGroupOpensAndShowsItsPathWhenSelected) {
     CTreeItem::Copy(group, next);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Plant A", "Plant B"}));
+  // The database node offers the routes of every group.
+  ASSERT_EQ(tree->ItemSelectedSet(&top, 1), 1);
+  kdgui::MessagesPump();
+  UpdateWindow(WindowHandleGet(screen->data));
+  kdgui::MessagesPump();
+  CStr path(256);
+  EXPECT_STREQ(screen->data->ValueTextGet(eRouteRowLocation, path), "db://Database\\Routes.db");
+  EXPECT_TRUE(IsWindowEnabled(WindowHandleGet(screen->ButtonGet(CUICommRoute::eButtonRouteWrite))));
 }
 
 // A job that stands for a running transfer: it does nothing.
