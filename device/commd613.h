@@ -60,6 +60,7 @@ enum enumJob613 : int32_t {
   eJob613BufferRoot = -7,    // the buffer database has no root
   eJob613Copy = -8,          // the merge into the target failed (the target is rolled back)
   eJob613Backup = -9,        // the target could not be backed up: it is left as it was
+  eJob613Replace = -10,      // the file read could not take the chosen file's place (that is left as it was)
 };
 enum enumRead613 : int32_t {
   eRead613Done = 1,

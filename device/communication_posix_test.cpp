@@ -243,20 +243,22 @@ TEST(Communication, RouteCheckFindsDuplicateMachinesAndPoints) {
       LocationAdd(db, b, "Fan 2", eLevelMachine, &id, &m2);
       LocationAdd(db, m2, "DE", eLevelPoint, &id, &p);
     }
-    rig.host.Select(eTreeRoutes, rig.index, siteId);
-    CVerifyAction action;
-    EXPECT_EQ(rig.manager.RouteVerifySelected(&action), c.result);
-    EXPECT_EQ(action.calls, c.result == 0 ? 1 : 0);
-    EXPECT_EQ(action.report, c.report);
+    // From the group, and from the database node, whose route write takes every group.
+    for (const int32_t node : {siteId, rig.RootLocation().recordId}) {
+      SCOPED_TRACE(node == siteId ? "group" : "database");
+      rig.host.Select(eTreeRoutes, rig.index, node);
+      CVerifyAction action;
+      EXPECT_EQ(rig.manager.RouteVerifySelected(&action), c.result);
+      EXPECT_EQ(action.calls, c.result == 0 ? 1 : 0);
+      EXPECT_EQ(action.report, c.report);
+    }
   }
 }
 
 TEST(Communication, RouteCheckCannotRunWithoutALocationInMemory) {
   CTransferRig rig;
   CVerifyAction action;
-  // Nothing selected; the database node; a record that does not exist.
-  EXPECT_EQ(rig.manager.RouteVerifySelected(&action), 0);
-  rig.host.Select(eTreeRoutes, rig.index, rig.RootLocation().recordId);
+  // Nothing selected; a record that does not exist.
   EXPECT_EQ(rig.manager.RouteVerifySelected(&action), 0);
   rig.host.Select(eTreeRoutes, rig.index, 999);
   EXPECT_EQ(rig.manager.RouteVerifySelected(&action), 0);

@@ -220,7 +220,7 @@ TEST(Job2860, ARouteThatDoesNotFitIsRefusedBeforeTheWrite) {
 // A line that stops answering in the middle of a route write is no refusal: the write stops at the
 // point whose exchange failed, names it and says that the collector holds only what came before it.
 TEST(Job2860, ARouteWriteStopsWhereTheLineFails) {
-  const std::string tail = std::string("\n") + g_TextRoutePartlyWritten + "\n";
+  const std::string tail = std::string("\n") + g_TextRoutePartlyWritten;
   struct structCase {
     const char* name;
     const char* fault;
@@ -244,8 +244,11 @@ TEST(Job2860, ARouteWriteStopsWhereTheLineFails) {
     const std::string before = t.rig.Saved();
     ASSERT_TRUE(t.rig.Start("2860-2.1", "", {c.fault}));
     EXPECT_EQ(t.Route(false, route.siteId), c.code);
-    EXPECT_EQ(t.rig.host.LastMessage(),
-              std::string(c.point) + ": the device did not answer correctly." + tail + ErrorText(c.code));
+    // The failed point and the failure are each a message of their own.
+    const std::vector<std::string>& shown = t.rig.host.messages;
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2], std::string(c.point) + ": the device did not answer correctly." + tail);
+    EXPECT_EQ(shown.back(), ErrorText(c.code));
     EXPECT_EQ(RouteArea(t.rig.sim.Device().Memory2860Get()), c.area);
     EXPECT_TRUE(t.rig.Saved() == before);
     EXPECT_EQ(t.rig.port.PortIsOpen(), 0);

@@ -1,9 +1,11 @@
 // The model 613 measurement read: the collector read whole into a fresh transmission buffer database;
 // only after that read succeeded is the selected database backed up and the buffer merged into it by
-// location name. In read mode 2 the buffer database at the export path is the result.
+// location name. In read mode 2 the result is a buffer database written beside the export path that
+// takes the path's place once the read succeeded.
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "device/commd613.h"
 #include "device/communication.h"
@@ -13,6 +15,7 @@
 #include "domain/files/chaincopy.h"
 #include "domain/kinds/measurement.h"
 #include "foundation/base/file.h"
+#include "foundation/base/fileos.h"
 #include "foundation/base/text.h"
 
 namespace {
@@ -29,6 +32,35 @@ const char* AreaName(uint8_t area) {
     default:
       return "";
   }
+}
+
+// The name the read into a file writes before the file takes the chosen name.
+const char kReadBesideSuffix[] = "~read";
+// The index file the record engine keeps beside a database file.
+std::string IndexNameOf(const std::string& database) {
+  return database + "i";
+}
+
+// Removes the database file and its index: 1; -1 one of them is still there.
+int32_t DatabaseFilesDelete(const std::string& database) {
+  const int32_t data = FileDeleteExisting(database.c_str());
+  const int32_t index = FileDeleteExisting(IndexNameOf(database).c_str());
+  return data < 0 || index < 0 ? -1 : 1;
+}
+
+// The database file and its index take the place of the target's (an index the source lacks goes
+// from the target too): 1; 0 the database file could not be replaced (the target is left as it was).
+int32_t DatabaseFilesReplace(const std::string& source, const char* target) {
+  CFileOS& os = FileOSGet();
+  if (!os.FileReplace(source.c_str(), target)) return 0;
+  const std::string index = IndexNameOf(source);
+  if (FileExists(index.c_str())) {
+    if (!os.FileReplace(index.c_str(), IndexNameOf(target).c_str()))
+      FileDeleteExisting(IndexNameOf(target).c_str());
+  } else {
+    FileDeleteExisting(IndexNameOf(target).c_str());
+  }
+  return 1;
 }
 
 }  // namespace
@@ -114,12 +146,16 @@ int CRVXCommD613::MeaExecuteIdle(void* argument) {
     result = eJob613NoTarget;
   } else if (!toFile && (!(target = host->DatabaseGet(job->key.database)) || !target->file)) {
     result = eJob613NoTarget;
-  } else if (FileDeleteExisting(path) < 0) {
-    result = eJob613OldBuffer;
   }
-  if (result == eJob613Done) {
+  // Into a file, the read goes into a database beside the chosen file, which takes the chosen file's
+  // place only once the read succeeded: a failed read leaves an older file of that name as it was.
+  std::string written = path ? path : "";
+  if (toFile) written += kReadBesideSuffix;
+  if (result == eJob613Done && DatabaseFilesDelete(written) < 0) result = eJob613OldBuffer;
+  const bool made = result == eJob613Done;
+  if (made) {
     // A fresh buffer database: its open creates the empty file.
-    buffer.reset(new (std::nothrow) CRVXDbMea(path));
+    buffer.reset(new (std::nothrow) CRVXDbMea(written.c_str()));
     if (!buffer) {
       result = eJob613BufferObject;
     } else if (buffer->DatabaseOpenCheck() < 1) {
@@ -156,6 +192,10 @@ int CRVXCommD613::MeaExecuteIdle(void* argument) {
     buffer.reset();
     host->ProgressEnd();
     host->ToolbarStateRefresh();
+  }
+  if (toFile && made) {
+    if (result > 0 && DatabaseFilesReplace(written, path) < 1) result = eJob613Replace;
+    if (result < 1) DatabaseFilesDelete(written);
   }
   if (result > 0) return 0;
   TransmissionErrorShow(host, result);

@@ -3,6 +3,7 @@
 // situations, and the error tables (the walk always ended, the database byte for byte as before).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,53 @@ TEST(Job613, ReadToAFileFillsItFromBothMemories) {
     // No open database was touched.
     EXPECT_TRUE(t.rig.Saved() == t.before);
     t.CollectorLeftExpect();
+  }
+}
+
+// A read into a file chosen again: only a read that succeeded replaces the file (with its index); a
+// failed one leaves the older file and its index byte for byte and nothing beside them.
+TEST(Job613, ReadToAnExistingFileReplacesItOnlyWhenTheReadSucceeded) {
+  struct structCase {
+    const char* name;
+    std::vector<std::string> faults;
+    int32_t cancelAt;
+    int32_t code;
+  } cases[] = {
+      {"record lost", {"X@2:noreply"}, 0, eRead613Record},
+      {"route details", {"U@2:status=1"}, 0, eRead613Details},
+      {"cancelled", {}, 3, eRead613Cancelled},
+      {"silent", {"*@1:noack"}, 0, eRead613Port},
+      {"read whole", {}, 0, eJob613Done},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    C613 t;
+    kdtest::BytesPut("export.db", "");
+    ASSERT_TRUE(t.rig.Start("613", kMemory));
+    ASSERT_EQ(t.Read(eReadToFile, "export.db"), eJob613Done);
+    const std::string tree = ExportTree("export.db");
+    const std::string data = kdtest::BytesGet("export.db");
+    const std::string index = kdtest::BytesGet("export.dbi");
+    ASSERT_FALSE(data.empty());
+
+    ASSERT_TRUE(t.rig.Start("613", kMemory, c.faults));
+    t.rig.host.progress.clear();
+    t.rig.host.cancelAt = c.cancelAt;
+    t.rig.host.messages.clear();
+    EXPECT_EQ(t.Read(eReadToFile, "export.db"), c.code);
+    if (c.code < 1) {
+      EXPECT_EQ(t.rig.host.LastMessage().find(ErrorText(c.code)), 0u) << t.rig.host.LastMessage();
+      EXPECT_TRUE(kdtest::BytesGet("export.db") == data);
+      EXPECT_TRUE(kdtest::BytesGet("export.dbi") == index);
+    } else {
+      EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
+      EXPECT_EQ(ExportTree("export.db"), tree);
+    }
+    for (const char* beside : {"export.db~read", "export.db~readi"})
+      EXPECT_FALSE(kdtest::Exists(beside)) << beside;
+    t.CollectorLeftExpect();
+    std::filesystem::remove("export.db");
+    std::filesystem::remove("export.dbi");
   }
 }
 
@@ -483,6 +531,35 @@ TEST(Route613, FailuresAreShownAndTheCollectorLeftAtItsRestingRate) {
     EXPECT_TRUE(t.rig.Saved() == before);
     t.CollectorLeftExpect();
   }
+}
+
+// From the database node the route write takes the machines of every group, in tree order.
+TEST(Route613, TheDatabaseNodeWritesTheMachinesOfEveryGroup) {
+  C613 t;
+  CRoute613 route(*t.rig.db);
+  int32_t id = 0, mixer = 0, top = 0, c = 0;
+  LocationAdd(*t.rig.db, route.targetChain, "Mixer", eLevelMachine, &id, &mixer);
+  LocationAdd(*t.rig.db, mixer, "Top", eLevelPoint, &id, &top);
+  TypeAdd(*t.rig.db, top, kMeaTypeVelocity, 5, &id, &c);
+  ASSERT_TRUE(t.rig.Start("613", kMemory));
+  EXPECT_EQ(t.Route(kRouteWrite, t.rig.RootLocation().recordId), eRouteSave613Done);
+  EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
+  EXPECT_EQ(RouteArea(t.rig.sim.Device().MemoryGet()),
+            std::string(kAreaWritten) + "2 Mixer 1 / 0 Top 1: A\n");
+  t.CollectorLeftExpect();
+}
+
+// A measurement type the collector refuses and a write that fails after it are two failures: each is
+// a message of its own, the refusal first.
+TEST(Route613, ARefusalAndTheFailureAfterItAreTwoMessages) {
+  C613 t;
+  CRoute613 route(*t.rig.db);
+  ASSERT_TRUE(t.rig.Start("613", kMemory, {"d@1:status=1", "b@2:status=1"}));
+  EXPECT_EQ(t.Route(kRouteWrite, route.siteId), eRouteSave613Write);
+  EXPECT_EQ(t.rig.host.messages,
+            (std::vector<std::string>{"Measurement \"Press In 0\" was rejected!\nError #: -10",
+                                      ErrorText(eRouteSave613Write)}));
+  t.CollectorLeftExpect();
 }
 
 // --- The balancing send ---

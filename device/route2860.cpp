@@ -265,7 +265,9 @@ int CRVXCommD2860::RouteWriteExecuteIdle(void* argument) {
   if (result == eRouteWrite2860Nothing) {
     host->InformationShow(g_TextNoMachinesToSave);
   } else if (result < 1) {
-    TransmissionErrorShow(host, result, block->messages.text);
+    // The refused route items and the failure are each a message of their own.
+    if (!block->messages.TextIsBlank()) host->InformationShow(block->messages.text);
+    TransmissionErrorShow(host, result);
   } else if (!block->messages.TextIsBlank()) {
     host->InformationShow(block->messages.text);
   }

@@ -118,7 +118,9 @@ int CRVXCommD613::RouteExecuteIdle(void* argument) {
   } else if (done == eRouteSave613Nothing) {
     host->InformationShow(g_TextNoMachinesToSave);
   } else if (done < 1) {
-    TransmissionErrorShow(host, done, block->messages.text);
+    // The refused measurement types and the failure are each a message of their own.
+    if (!block->messages.TextIsBlank()) host->InformationShow(block->messages.text);
+    TransmissionErrorShow(host, done);
   } else if (!block->messages.TextIsBlank()) {
     host->InformationShow(block->messages.text);
   }

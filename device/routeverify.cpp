@@ -163,7 +163,11 @@ int32_t CRVXCommunication::RouteVerify(CRVXDbRoute* route, int32_t recordId, CRo
   if (!database || !database->file || !database->file->MemoryImageIs()) return 0;
   CBuffer* image = database->file->MemoryImageGet();
   if (!image || database->RecordReadFound(recordId, eSelectRecordId) < 1) return 0;
-  if (database->location.recordId != recordId || database->location.dataKind != eDataLocation) return 0;
+  // A location, or the database node: then the routes of every group are checked together.
+  if (database->location.recordId != recordId ||
+      (database->location.dataKind != eDataLocation && database->location.dataKind != eDataDatabase)) {
+    return 0;
+  }
   CRouteVerify::CMachineScan machines(route, action);
   if (machines.ScanChain(database->location.ownChainId, 1, image, &machines) < 0) return 0;
   if (machines.report.TextIsBlank()) machines.DuplicatesFind();

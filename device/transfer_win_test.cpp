@@ -160,10 +160,11 @@ TEST_F(TransferPty, ARouteWriteStopsWhereTheLineFails) {
   ASSERT_EQ(rig.manager.RouteExecute(kRouteWrite), eJobStarted);
   rig.Run();
   EXPECT_EQ(rig.manager.device2860->routeResult, eRouteWrite2860ItemMachine);
-  const std::string shown = rig.host.LastMessage();
-  EXPECT_NE(shown.find(std::string(g_TextRoutePartlyWritten) + "\n" + ErrorText(eRouteWrite2860ItemMachine)),
-            std::string::npos)
-      << shown;
+  // The failed point and the failure are each a message of their own.
+  ASSERT_GE(rig.host.messages.size(), 2u);
+  const std::string point = rig.host.messages[rig.host.messages.size() - 2];
+  EXPECT_NE(point.find(g_TextRoutePartlyWritten), std::string::npos) << point;
+  EXPECT_EQ(rig.host.LastMessage(), ErrorText(eRouteWrite2860ItemMachine));
   EXPECT_TRUE(rig.Saved() == before);
   PortFreeExpect();
 }

@@ -51,7 +51,8 @@ void CRVXTransferHost::MessagesProcess() {
 }
 
 void CRVXTransferHost::InformationShow(const char* text) {
-  if (g_pUIApplication) g_pUIApplication->InformationShow(nullptr, text, eOpenContent);
+  // Each message of a transfer gets the dialog to itself: one shown already waits for the user.
+  if (g_pUIApplication) g_pUIApplication->InformationQueue(nullptr, text);
 }
 
 // --- Trees ---

@@ -53,5 +53,5 @@ int32_t MeaReadEnabled(int32_t readMode, int32_t target) {
 }
 
 int32_t RouteTransferEnabled(int32_t target) {
-  return target == eTargetGroup ? 1 : 0;
+  return TargetPathShown(target);
 }

@@ -64,7 +64,6 @@ const char* MeaModeCellText(const char* modeName, int32_t readMode, const char* 
 // the other modes read into (or from a file into) the node of the shown "Save in database" row, so the
 // button is offered only while that row names a database or a group. 1 offered, 0 not.
 int32_t MeaReadEnabled(int32_t readMode, int32_t target);
-// "Write routes" (and "Read routes") are offered only on a group: the route check and the write work on
-// the machines below a group; the database's item shows its path but offers no write (the check could
-// not run on it). 1 offered, 0 not.
+// "Write routes" (and "Read routes") are offered where the route cell shows a path: on a group (the
+// machines below it) and on the database node (the machines of every group). 1 offered, 0 not.
 int32_t RouteTransferEnabled(int32_t target);

@@ -73,7 +73,7 @@ TEST(CommRules, TransferButtonsFollowWhatTheUserSees) {
   };
   const Case cases[] = {
       {0, eDataLocation, eLevelGroup, eTargetNone, 0, 0},
-      {1, eDataDatabase, 0, eTargetDatabase, 1, 0},  // a path, but no route write on the database
+      {1, eDataDatabase, 0, eTargetDatabase, 1, 1},  // the routes of every group
       {1, eDataLocation, eLevelGroup, eTargetGroup, 1, 1},
       {1, eDataLocation, eLevelMachine, eTargetOther, 0, 0},
       {1, eDataLocation, eLevelPoint, eTargetOther, 0, 0},

@@ -139,7 +139,7 @@ class CUICommRouteData : public CUICommData {
   const char* CaptionGet(int32_t row) override;
   // Row 0 the path of the route tree's node when it is a database or a group; then the port, the device.
   const char* ValueTextGet(int32_t row, CStr& text) override;
-  // Drawing row 0 also offers both buttons on a group only (RouteTransferEnabled).
+  // Drawing row 0 also offers both buttons on a group or the database node (RouteTransferEnabled).
   int32_t CellDraw(structCellDraw* draw) override;
   // Only the port (RouteCellEditable), then the editable table's own test.
   int32_t CellEditableTest(structHit* hit) override;

@@ -1,9 +1,12 @@
 #include "screens/meadata.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "foundation/db/dbindex.h"
+#include "foundation/db/record.h"
 #include "foundation/texts/texttable.h"
 #include "screens/mainwindow.h"
 
@@ -69,7 +72,44 @@ const char* WriteBackFailureText(int32_t result) {
   }
 }
 
+// Room for the report of a repair: two file names and the counts.
+constexpr int32_t kRepairReportSize = 1024;
+
+// The bytes of a file ("" when it cannot be read).
+std::string FileBytesGet(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
+
+int32_t RecordMagicCount(const std::string& bytes) {
+  const std::string magic(g_RecordMagic);
+  int32_t count = 0;
+  for (size_t at = bytes.find(magic); at != std::string::npos; at = bytes.find(magic, at + magic.size()))
+    ++count;
+  return count;
+}
+
+const char* RepairReportText(const char* file, int32_t kept, int32_t found, int32_t bytesDamaged,
+                             int32_t bytesKept, const char* failCopy, CStr& text) {
+  if (text.size < kRepairReportSize) text.BufferClear(kRepairReportSize);
+  const int32_t lost = found - kept;
+  const int32_t bytesLost = bytesDamaged - bytesKept;
+  text.Format("The database was repaired:\n%s\n\n%i %s kept.", file ? file : "", static_cast<int>(kept),
+              kept == 1 ? "record was" : "records were");
+  if (lost > 0) {
+    text.FormatAppend("\n%i %s found in the damaged file could not be kept.", static_cast<int>(lost),
+                      lost == 1 ? "record" : "records");
+  }
+  if (bytesLost > 0) {
+    text.FormatAppend("\n%i %s of the damaged file %s not in the repaired one.", static_cast<int>(bytesLost),
+                      bytesLost == 1 ? "byte" : "bytes", bytesLost == 1 ? "is" : "are");
+  }
+  if (lost <= 0 && bytesLost <= 0) text.FormatAppend("\nEvery record of the damaged file was kept.");
+  text.FormatAppend("\n\nThe damaged file is kept untouched as:\n%s", failCopy ? failCopy : "");
+  return text.text ? text.text : "";
+}
 
 int32_t OpenProgressPercent(int32_t reached, int32_t all) {
   if (all <= 0 || reached <= 0) return 0;
@@ -106,7 +146,13 @@ int32_t CUIMeaData::CActionDatabaseOpen::Event(int32_t code) {
     case eShowQuestion: {
       // Only Yes repairs: No, or a question closed without an answer, leaves the file as it is.
       CUIApplication* app = tree->application;
-      return app && app->TextDialogShow(Text(event.textId)) == eYes ? 1 : 0;
+      const char* name = database ? database->databaseFile.FileNameGet() : nullptr;
+      CStr question(1024);
+      question.Format("%s\n\n%s", Text(event.textId), name ? name : "");
+      if (!app || app->TextDialogShow(question.text) != eYes) return 0;
+      // The name the repair's copy of the damaged file takes (the first free one).
+      if (name && !FailCopyName(name, failCopy)) failCopy.TextSet("", -1);
+      return 1;
     }
     default:
       return 1;
@@ -234,7 +280,7 @@ int32_t CUIMeaData::ActionItemExpandBegin(structActionItem* record) {
   if (!key || !DatabaseOf(key->database)) return 0;
   structItem child;
   if (ItemChildGet(&record->item, &child) > 0) return 0;  // filled already
-  ChildrenInsert(&record->item, *key);
+  ChildrenInsert(&record->item, *key);  // a copy: the children's keys are allocated while it is read
   return CUIWinTree::ActionItemExpandBegin(record);
 }
 
@@ -249,10 +295,14 @@ int32_t CUIMeaData::ActionItemDelete(structActionItem* record) {
   KeyFree(record->item.value);
   void* handle = ItemHandleGet(&record->item);
   m_top.erase(std::remove(m_top.begin(), m_top.end(), handle), m_top.end());
+  m_unopened.erase(
+      std::remove_if(m_unopened.begin(), m_unopened.end(),
+                     [handle](const std::pair<const CRVXDbMea*, void*>& e) { return e.second == handle; }),
+      m_unopened.end());
   return CUIWinTree::ActionItemDelete(record);
 }
 
-int32_t CUIMeaData::ChildrenInsert(structItem* parentItem, const structNodeKey& parentKey) {
+int32_t CUIMeaData::ChildrenInsert(structItem* parentItem, structNodeKey parentKey) {
   CRVXDbMea* db = DatabaseOf(parentKey.database);
   if (!db || db->RecordReadFound(parentKey.recordId, eSelectRecordId) < 1) return 0;
   // The ids first: building an item moves the database's current record.
@@ -327,11 +377,44 @@ int32_t CUIMeaData::FileOpen(CRVXDbMea& database) {
   if (database.file) return 1;
   if (!openSink) openSink = new CActionDatabaseOpen(this);
   openSink->database = &database;
+  openSink->failCopy.TextSet("", -1);
   database.ActionOpenSet(openSink);
   const int32_t r = database.DatabaseOpenCheck();
   database.ActionOpenSet(nullptr);
   openSink->database = nullptr;
+  if (r > 0 && openSink->failCopy.text && !TextIsBlank(openSink->failCopy.text)) {
+    // A repair is not a clean open: what it kept, what it could not keep and where the damaged file is.
+    const std::string damaged = FileBytesGet(openSink->failCopy.text);
+    const int32_t* stat = database.StatGet();
+    CStr report;
+    RepairReportText(database.databaseFile.FileNameGet(), stat[CRVXDbMea::eStatAll],
+                     RecordMagicCount(damaged), static_cast<int32_t>(damaged.size()),
+                     stat[CRVXDbMea::eStatAll + 1], openSink->failCopy.text, report);
+    ProgressClose();
+    Message(report.text);
+  }
+  m_openFailed.erase(std::remove(m_openFailed.begin(), m_openFailed.end(), &database), m_openFailed.end());
+  if (r < 1) m_openFailed.push_back(&database);
   return r > 0 ? 1 : 0;
+}
+
+int32_t CUIMeaData::OpenFailedIs(const CRVXDbMea* database) const {
+  return std::find(m_openFailed.begin(), m_openFailed.end(), database) != m_openFailed.end() ? 1 : 0;
+}
+
+int32_t CUIMeaData::UnopenedItemInsert(CRVXDbMea& database) {
+  for (const auto& entry : m_unopened) {
+    if (entry.first == &database) return 0;
+  }
+  structItem item;
+  CStr caption(kWindowTitleSize);
+  TreeDatabaseCaption(database, caption);
+  item.text.Format("%s (not opened)", caption.text ? caption.text : "");
+  item.image = pictures[eTreePicDatabase];
+  item.selectedImage = item.image;
+  if (ItemInsert(&item, nullptr, 0, nullptr) < 1) return 0;
+  m_unopened.emplace_back(&database, ItemHandleGet(&item));
+  return 1;
 }
 
 int32_t CUIMeaData::DatabaseItemInsert(uint16_t n, structItem* outItem, const structItem* after,
@@ -351,6 +434,11 @@ int32_t CUIMeaData::DatabaseItemInsert(uint16_t n, structItem* outItem, const st
   if (ItemInsert(&item, nullptr, first, after) < 1) {
     KeyFree(item.value);
     return 0;
+  }
+  // The database is open now: its "not opened" item goes.
+  for (const auto& entry : std::vector<std::pair<const CRVXDbMea*, void*>>(m_unopened)) {
+    structItem unopened;
+    if (entry.first == db && ItemGet(entry.second, &unopened) > 0) ItemDelete(&unopened);
   }
   // The mirror of the top items, in the control's order.
   void* handle = ItemHandleGet(&item);
@@ -375,6 +463,7 @@ int32_t CUIMeaData::DatabasesOpenAll() {
   for (uint16_t n = 0; root->DatabaseGet(n); ++n) {
     const int32_t r = DatabaseOpen(n, 0, n == 0 ? &firstItem : nullptr);
     if (n == 0) firstOpened = r;
+    if (r < 1 && !root->DatabaseGet(n)->file) UnopenedItemInsert(*root->DatabaseGet(n));
   }
   ProgressClose();
   ItemSelectedSet(nullptr, 0);
@@ -468,6 +557,11 @@ int32_t CUIMeaData::DatabaseClose(uint16_t n, int32_t withTitle) {
     }
   }
   int32_t result = eCloseDone;
+  m_openFailed.erase(std::remove(m_openFailed.begin(), m_openFailed.end(), db), m_openFailed.end());
+  for (const auto& entry : std::vector<std::pair<const CRVXDbMea*, void*>>(m_unopened)) {
+    structItem unopened;
+    if (entry.first == db && ItemGet(entry.second, &unopened) > 0) ItemDelete(&unopened);
+  }
   for (void* handle : std::vector<void*>(m_top)) {
     structItem item;
     if (ItemGet(handle, &item) < 1) continue;

@@ -18,10 +18,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "domain/dataroot/dataroot.h"
 #include "domain/database/measdb.h"
+#include "domain/dataroot/dataroot.h"
 #include "screens/treecaption.h"
 #include "toolkit/tree.h"
 
@@ -57,11 +60,12 @@ class CUIMeaData : public CUIWinTree {
   class CActionDatabaseOpen : public CRVXDbMea::CActionOpen {
    public:
     explicit CActionDatabaseOpen(CUIMeaData* owner) : tree(owner), percent(256) {}
-    // The event's text as a message, a progress text or the repair question (meadata.cpp): 0 when the
-    // repair question was answered No (the engine gives up), else 1.
+    // The event's text as a message, a progress text or the repair question (meadata.cpp; its file
+    // named on a line below): 0 when the repair question was answered No (the engine gives up), else 1.
     int32_t Event(int32_t code) override;
     CUIMeaData* tree;
-    CStr percent;  // the text of the relation check's progress
+    CStr percent;   // the text of the relation check's progress
+    CStr failCopy;  // the copy of the damaged file a repair answered Yes keeps; "" when none was asked
   };
 
   // The tree of the application (null: none) in the pane; mostDerived is kept for the derived trees.
@@ -94,7 +98,8 @@ class CUIMeaData : public CUIWinTree {
   // The property record whose own chain is the tree's root: 0 measurements, 1 routes.
   virtual int32_t RootPropertyGet() const { return 0; }
   // Opens every listed database in list order under a progress dialog ("Database opening") and selects
-  // the first database's item. 1; 0 when no database is listed.
+  // the first database's item; a database that could not be opened (or whose repair was declined) shows
+  // as an item without key, "<caption> (not opened)". 1; 0 when no database is listed.
   int32_t DatabasesOpenAll();
   // Closes every database from the last to the first under "Database closing". 1 all closed; 0 none is
   // listed; eCloseKept when a database's changes could not be written and the user kept its file as it
@@ -116,6 +121,9 @@ class CUIMeaData : public CUIWinTree {
   // reopened first (a failure is shown with what failed and the save goes on). The write-back result
   // (1, or a negative enumFileWriteBack); 2 nothing to write; 0 no such database.
   int32_t DatabaseSave(uint16_t n);
+  // 1 when this tree's open of the database failed or was declined in this run (it is not asked again
+  // on the tree's behalf until it is opened or closed through the tree); else 0.
+  int32_t OpenFailedIs(const CRVXDbMea* database) const;
   // The caption of database n (the title of its current property text, else its file name); "" for no
   // such database.
   const char* DatabaseCaptionGet(uint16_t n, CStr& text);
@@ -124,7 +132,7 @@ class CUIMeaData : public CUIWinTree {
   // Fills the item from database n's current record (treecaption.h). An enumItemBuild result; 0 for no
   // such database.
   int32_t ItemBuild(structItem* item, uint16_t n);
-  // The key of an item (null when it has none).
+  // The key of an item (null when it has none); valid until the item is deleted.
   structNodeKey* NodeKeyOf(const structItem* item);
   // The key of the selected item (null when nothing is selected); the item copied into outItem when
   // given.
@@ -200,8 +208,12 @@ class CUIMeaData : public CUIWinTree {
   // Loads the pictures of the table rows into the image lists (rows named in g_TreePictureNames, the
   // flag rows only with withFlags).
   void PicturesLoad(int32_t withFlags);
-  // Opens database n's file with the event receiver attached when it is not open yet: 1 open; 0 failed.
+  // Opens database n's file with the event receiver attached when it is not open yet: 1 open; 0 failed
+  // (noted for OpenFailedIs).
   int32_t FileOpen(CRVXDbMea& database);
+  // Inserts last among the top items an item without key that says the database is not open (once per
+  // database; it goes when the database's own item is inserted). 1; 0 not inserted.
+  int32_t UnopenedItemInsert(CRVXDbMea& database);
   // Inserts the database item of n (property RootPropertyGet) under the reference: last among the top
   // items without one. 1; 0 failed.
   int32_t DatabaseItemInsert(uint16_t n, structItem* outItem, const structItem* after, int32_t first);
@@ -217,13 +229,19 @@ class CUIMeaData : public CUIWinTree {
   void Message(const char* text);
   // Hides (0) or shows (1) the application window's children and lets the queue run.
   void ApplicationChildrenShow(int32_t show);
-  // The item's record chain visited into children of the item (ActionItemExpandBegin's work).
-  int32_t ChildrenInsert(structItem* parentItem, const structNodeKey& parentKey);
+  // The item's record chain visited into children of the item (ActionItemExpandBegin's work). The
+  // parent's key is taken by value: the children's keys are allocated while it is read.
+  int32_t ChildrenInsert(structItem* parentItem, structNodeKey parentKey);
 
  private:
-  std::vector<structNodeKey> m_keys;  // slot i is the key of item value i + 1
+  // Slot i is the key of item value i + 1. A deque: a new slot moves no key, so a key pointer the tree
+  // gave out stays valid while its item lives, whatever is inserted meanwhile.
+  std::deque<structNodeKey> m_keys;
   std::vector<uint8_t> m_keyUsed;
   std::vector<void*> m_top;  // the native handles of the top items, in the control's order
+  // The items of databases that are not open (not among m_top: they have no key), by database.
+  std::vector<std::pair<const CRVXDbMea*, void*>> m_unopened;
+  std::vector<const CRVXDbMea*> m_openFailed;  // see OpenFailedIs
 };
 
 // The number of percent steps a relation check shows: only multiples of this.
@@ -243,3 +261,11 @@ struct structOpenEvent {
 };
 // The table of the events 0..13 (another event: nothing).
 structOpenEvent OpenEventGet(int32_t code);
+
+// The report of a repair: the file, the records kept, the records found in the damaged copy that could
+// not be kept (found - kept, when above 0) and the bytes of the damaged copy that are not in the repaired
+// file (when above 0), and where the untouched damaged copy is. Returns the text.
+const char* RepairReportText(const char* file, int32_t kept, int32_t found, int32_t bytesDamaged,
+                             int32_t bytesKept, const char* failCopy, CStr& text);
+// The records the bytes of a database file hold by their magic (an upper bound of what a repair can keep).
+int32_t RecordMagicCount(const std::string& bytes);

@@ -215,7 +215,7 @@ TEST(ProgramEndToEnd, WriteARouteReadMeasurementsAndKeepThePort) {
   EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(write); }, 10000))
       << "Write routes offered without a group";
 
-  // The database's node opened and its first group "Plant A" chosen, as a user's click on its button
+  // The database's node opened and its groups chosen, as a user's click on its button
   // and on the group's row do: the tree's own messages, whose arguments are item handles, raise the
   // expansion and selection notices the program fills and follows the tree by.
   HTREEITEM database = nullptr;
@@ -227,6 +227,18 @@ TEST(ProgramEndToEnd, WriteARouteReadMeasurementsAndKeepThePort) {
       << "the database's node does not open";
   HTREEITEM group = TreeItemNext(routes, TVGN_CHILD, database);
   ASSERT_NE(group, nullptr) << "the database shows no group";
+  // The second group "Plant B" opens too and offers its route: its machine comes when it is expanded,
+  // and "Write routes" turns on when it is chosen.
+  HTREEITEM second = TreeItemNext(routes, TVGN_NEXT, group);
+  ASSERT_NE(second, nullptr) << "the database shows no second group";
+  ASSERT_TRUE(Send(routes, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(second), &done))
+      << "the second group does not answer";
+  EXPECT_NE(TreeItemNext(routes, TVGN_CHILD, second), nullptr) << "the second group does not open";
+  ASSERT_TRUE(Send(routes, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(second), &done) && done)
+      << "the second group is not selected";
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(write) != FALSE; }, 10000))
+      << "Write routes stays off on the second group";
+  kdgui::ScreenshotWindow(main, "Program-e2e-second-group");
   ASSERT_TRUE(Send(routes, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(group), &done) && done)
       << "the group is not selected";
   kdgui::ScreenshotWindow(main, "Program-e2e-group");

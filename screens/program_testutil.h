@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screens/mainwindow.h"
+#include "tests/gui/harness_win.h"
 #include "toolkit/dialog.h"
 #include "toolkit/window_win.h"
 
@@ -36,10 +37,15 @@ struct structAnswer {
   int32_t button = eNo;          // the answer to every question
   std::vector<int32_t> buttons;  // the answers to the next questions, in order, before that
   std::vector<std::string> questions;
+  std::string screenshot;  // when set, the next question is saved under this name before it is answered
   void Step(CUIApplication* app) {
     CUIDialogEdit* dialog = app->textDialog;
     if (!dialog || !dialog->StateHas(eStateVisible)) return;
     questions.push_back(dialog->edit->text.text ? dialog->edit->text.text : "");
+    if (!screenshot.empty()) {
+      kdgui::ScreenshotWindow(dialog, screenshot);
+      screenshot.clear();
+    }
     int32_t pressed = button;
     if (!buttons.empty()) {
       pressed = buttons.front();

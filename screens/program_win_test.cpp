@@ -3,6 +3,8 @@
 // node keys after a database closes, and the screenshots of the main window.
 #include <gtest/gtest.h>
 #include <windows.h>
+// The common controls need the platform's types first.
+#include <commctrl.h>
 
 #include <cstring>
 #include <filesystem>
@@ -182,6 +184,20 @@ void Damage(const std::string& name) {
   kdtest::BytesPut(name, bytes);
 }
 
+// The text of the tree's first top item, as the control holds it ("" when none).
+std::string TopItemText(CUIWinTree* tree) {
+  HWND control = WindowHandleGet(tree);
+  HTREEITEM first = TreeView_GetRoot(control);
+  if (!first) return "";
+  char text[256] = {};
+  TVITEMA item{};
+  item.mask = TVIF_TEXT;
+  item.hItem = first;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  return TreeView_GetItem(control, &item) ? text : "";
+}
+
 TEST_F(ProgramTest, ADamagedDatabaseAtStartAsksForTheRepair) {
   for (int32_t yes = 0; yes < 2; ++yes) {
     SCOPED_TRACE(yes ? "Yes" : "No");
@@ -190,16 +206,30 @@ TEST_F(ProgramTest, ADamagedDatabaseAtStartAsksForTheRepair) {
     const std::string damaged = kdtest::BytesGet("Database\\Routes.db");
     answer.button = yes ? eYes : eNo;
     answer.questions.clear();
+    if (yes) answer.screenshot = "Program-repair-question";
     Start(kViewFlagsProgram, {});
-    ASSERT_FALSE(answer.questions.empty());
+    // One question for the file, whichever tree comes first; no progress left open behind the window.
+    ASSERT_EQ(answer.questions.size(), 1u);
     EXPECT_EQ(answer.questions[0].find("Selected database has errors!"), 0u) << answer.questions[0];
+    EXPECT_NE(answer.questions[0].find("Database\\Routes.db"), std::string::npos) << answer.questions[0];
+    EXPECT_TRUE(!app->progressDialog || !app->progressDialog->StateHas(eStateVisible));
+    // The tree shows the database, opened or not.
+    const std::string shown = TopItemText(app->RouteTreeGet());
+    EXPECT_EQ(shown, yes ? "Database\\Routes.db" : "Database\\Routes.db (not opened)");
     CUIMeaData::structItem item;
     if (yes) {
       EXPECT_TRUE(kdtest::Exists("Database\\Routes.db-fail"));
       EXPECT_EQ(kdtest::BytesGet("Database\\Routes.db-fail"), damaged);
       EXPECT_EQ(MeaTree()->RootItemFind(0, &item), 1);
+      // The repair says what it kept and where the damaged file is.
+      ASSERT_NE(app->informationDialog, nullptr);
+      EXPECT_TRUE(app->informationDialog->StateHas(eStateVisible));
+      const std::string report = app->informationDialog->edit->text.text;
+      EXPECT_NE(report.find("records were kept"), std::string::npos) << report;
+      EXPECT_NE(report.find("Database\\Routes.db-fail"), std::string::npos) << report;
       kdgui::ScreenshotWindow(app, "Program-repaired");
     } else {
+      kdgui::ScreenshotWindow(app, "Program-not-opened");
       EXPECT_EQ(MeaTree()->RootItemFind(0, &item), 0);
       EXPECT_FALSE(kdtest::Exists("Database\\Routes.db-fail"));
     }
@@ -210,6 +240,31 @@ TEST_F(ProgramTest, ADamagedDatabaseAtStartAsksForTheRepair) {
     }
     std::filesystem::remove_all("Database");
   }
+}
+
+TEST_F(ProgramTest, ARepairThatDropsRecordsSaysSo) {
+  ASSERT_EQ(SampleDatabaseWrite("Database\\Routes.db", g_SampleRoutes, g_SampleRouteCount), eSampleDone);
+  std::string bytes = kdtest::BytesGet("Database\\Routes.db");
+  const int32_t records = RecordMagicCount(bytes);
+  bytes.resize(bytes.size() / 2);  // cut in half
+  kdtest::BytesPut("Database\\Routes.db", bytes);
+  answer.button = eYes;
+  Start(kViewFlagsProgram, {});
+  ASSERT_EQ(answer.questions.size(), 1u);
+  ASSERT_NE(app->informationDialog, nullptr);
+  const std::string report = app->informationDialog->edit->text.text;
+  // Fewer records than the whole file held are kept, and the loss is said.
+  CRVXDbMea* db = root->DatabaseGet(0);
+  ASSERT_NE(db->file, nullptr);
+  EXPECT_LT(db->StatGet()[CRVXDbMea::eStatAll], records);
+  EXPECT_NE(report.find(std::to_string(db->StatGet()[CRVXDbMea::eStatAll]) + " records were kept"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find(" of the damaged file "), std::string::npos) << report;
+  EXPECT_EQ(report.find("Every record"), std::string::npos) << report;
+  EXPECT_EQ(kdtest::BytesGet("Database\\Routes.db-fail"), bytes);
+  kdgui::ScreenshotWindow(app->informationDialog, "Program-repair-report");
+  answer.button = eNo;
 }
 
 // The first measurement type of the sample (Plant A / Pump 1 / Drive end / velocity): its own chain.
@@ -477,6 +532,50 @@ TEST_F(ProgramTest, TheRouteToolbarFollowsTheSelectionAndMovesAMachine) {
   ASSERT_EQ(tree->ItemChildGet(&group, &reread), 1);
   EXPECT_STREQ(reread.text.text, "Fan 2");
   answer.button = eNo;
+}
+
+TEST_F(ProgramTest, EverySampleGroupOpensAndShowsItsPathWhenSelected) {
+  Start(kViewFlagsProgram, {"Database\\Routes.db"});
+  CUIRouteData* tree = app->RouteTreeGet();
+  CUICommRoute* screen = app->communication->routeScreen;
+  CUIMeaData::structItem top, group;
+  ASSERT_EQ(tree->RootItemFind(0, &top), 1);
+  ASSERT_EQ(tree->ItemExpand(&top), 1);
+  ASSERT_EQ(tree->ItemChildGet(&top, &group), 1);
+  std::vector<std::string> names;
+  for (;;) {
+    const std::string name = group.text.text;
+    SCOPED_TRACE(name);
+    names.push_back(name);
+    // The group opens: its machines come.
+    ASSERT_EQ(tree->ItemExpand(&group), 1);
+    CUIMeaData::structItem machine;
+    EXPECT_EQ(tree->ItemChildGet(&group, &machine), 1);
+    ASSERT_EQ(tree->ItemSelectedSet(&group, 1), 1);
+    kdgui::MessagesPump();
+    UpdateWindow(WindowHandleGet(screen->data));
+    kdgui::MessagesPump();
+    // The route screen names the group and offers its transfer.
+    CStr path(256);
+    const std::string shown = screen->data->ValueTextGet(eRouteRowLocation, path);
+    EXPECT_EQ(shown.find("db://"), 0u) << shown;
+    EXPECT_EQ(shown.size() >= name.size() + 1 ? shown.substr(shown.size() - name.size() - 1) : shown,
+              "/" + name);
+    EXPECT_TRUE(IsWindowEnabled(WindowHandleGet(screen->ButtonGet(CUICommRoute::eButtonRouteWrite))));
+    kdgui::ScreenshotWindow(app, ("Program-group-" + name).c_str());
+    CUIMeaData::structItem next;
+    if (tree->ItemNextGet(&group, &next) < 1) break;
+    CTreeItem::Copy(group, next);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Plant A", "Plant B"}));
+  // The database node offers the routes of every group.
+  ASSERT_EQ(tree->ItemSelectedSet(&top, 1), 1);
+  kdgui::MessagesPump();
+  UpdateWindow(WindowHandleGet(screen->data));
+  kdgui::MessagesPump();
+  CStr path(256);
+  EXPECT_STREQ(screen->data->ValueTextGet(eRouteRowLocation, path), "db://Database\\Routes.db");
+  EXPECT_TRUE(IsWindowEnabled(WindowHandleGet(screen->ButtonGet(CUICommRoute::eButtonRouteWrite))));
 }
 
 // A job that stands for a running transfer: it does nothing.

@@ -226,7 +226,18 @@ int32_t CUIRouteData::DatabasesInsertAll() {
 
 int32_t CUIRouteData::DatabaseInsert(uint16_t n) {
   CRVXDbMea* db = DatabaseOf(n);
-  if (!db || FileOpen(*db) < 1) return 0;
+  if (!db) return 0;
+  if (!db->file) {
+    // A file the measurement tree could not open (or whose repair the user declined) is not asked about
+    // again; the check's progress closes on every way out.
+    const CUIMeaData* meaTree = application ? application->MeaTreeGet() : nullptr;
+    const int32_t opened = meaTree && meaTree->OpenFailedIs(db) ? 0 : FileOpen(*db);
+    ProgressClose();
+    if (opened < 1) {
+      UnopenedItemInsert(*db);
+      return 0;
+    }
+  }
   return DatabaseItemInsert(n, nullptr, nullptr, 0);
 }
 

@@ -74,7 +74,9 @@ class CUIRouteData : public CUIMeaData {
 
   // Inserts the item of every database of the route list: 1; 0 when the list is empty.
   int32_t DatabasesInsertAll();
-  // Opens database n when needed (as the measurement tree does) and inserts its route item last. 1; 0.
+  // Opens database n when needed (as the measurement tree does, unless the measurement tree's open of it
+  // failed in this run) and inserts its route item last: 1. A database that is not open gets an item
+  // that says so (UnopenedItemInsert): 0.
   int32_t DatabaseInsert(uint16_t n);
 
   CUIRouteMenu* menu = nullptr;  // the route toolbar of the pane; not owned

@@ -119,12 +119,12 @@ TEST_F(TransferScreens, WriteRoutesOnAGroupReachesTheCollector) {
   Start(g_SampleRoutes, g_SampleRouteCount);
   CUICommRoute* screen = app->communication->routeScreen;
   ASSERT_NE(screen, nullptr);
-  // On the database node the button is off: the check cannot run there.
+  // On the database node the button is on too: it writes the routes of every group.
   CUIMeaData::structItem top;
   ASSERT_EQ(app->RouteTreeGet()->RootItemFind(0, &top), 1);
   ASSERT_EQ(app->RouteTreeGet()->ItemSelectedSet(&top, 1), 1);
   kdgui::MessagesPump();
-  EXPECT_FALSE(ButtonEnabled(screen, CUICommRoute::eButtonRouteWrite));
+  EXPECT_TRUE(ButtonEnabled(screen, CUICommRoute::eButtonRouteWrite));
   RouteGroupSelect();
   ASSERT_TRUE(ButtonEnabled(screen, CUICommRoute::eButtonRouteWrite));
   // The host hands the route tree's selection out with its database's position.

@@ -139,6 +139,17 @@ CUIInformationDialog::CUIInformationDialog(CWin* parentWin) : CUIDialogEdit(pare
   TitleSet(UIWordGet(kWordInformation));
 }
 
+int32_t CUIInformationDialog::ActionButtonPressed(enumButton button) {
+  const int32_t r = CUIDialogEdit::ActionButtonPressed(button);
+  if (!waiting.empty()) {
+    const std::string next = waiting.front();
+    waiting.erase(waiting.begin());
+    edit->text.TextCopy(next.c_str(), -1);
+    DialogOpen(eOpenContent);
+  }
+  return r;
+}
+
 CUIProgressDialog::CUIProgressDialog(CWin* parentWin) : CUIDialogEdit(parentWin, 1u << eCancel) {
   edit->HighSet(eEditReadOnly);
   TitleSet(UIWordGet(kWordInformation));

@@ -19,6 +19,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "foundation/base/str.h"
 #include "foundation/base/text.h"
@@ -98,6 +100,12 @@ class CUITextViewDialog : public CUIDialogEdit {
 class CUIInformationDialog : public CUIDialogEdit {
  public:
   explicit CUIInformationDialog(CWin* parentWin);  // OK, read-only, title "Information"
+  // The dialog closes (the base); then the first waiting message, if any, opens it again on its own
+  // (eOpenContent).
+  int32_t ActionButtonPressed(enumButton button) override;
+  using CUIButtonsSet::ActionButtonPressed;
+
+  std::vector<std::string> waiting;  // messages that each get the dialog to themselves, in order
 };
 
 class CUIProgressDialog : public CUIDialogEdit {

@@ -262,6 +262,29 @@ class CFourBitsShot : public CUIBitsTable {
   CBitSet set;
 };
 
+// Queued messages each get the dialog to themselves, in order, as the user closes the one before;
+// one that arrives while the dialog is hidden (or repeats the text shown) is shown at once.
+TEST_F(Dialogs, QueuedMessagesComeOneAfterTheOther) {
+  CUIInformationDialog* information = g_App->InformationDialogGet(nullptr);
+  ASSERT_NE(information, nullptr);
+  EXPECT_EQ(g_App->InformationQueue(nullptr, "Measurement \"Pump 1\" was rejected!"), 1);
+  EXPECT_EQ(g_App->InformationQueue(nullptr, "Measurement \"Pump 1\" was rejected!"), 1);
+  EXPECT_EQ(g_App->InformationQueue(nullptr, "Error #-8 has occured !"), 3);
+  EXPECT_EQ(g_App->InformationQueue(nullptr, " "), 2);
+  kdgui::MessagesPump();
+  for (const char* expected : {"Measurement \"Pump 1\" was rejected!", "Error #-8 has occured !"}) {
+    SCOPED_TRACE(expected);
+    ASSERT_TRUE(information->StateHas(eStateVisible));
+    char shown[256] = {};
+    GetWindowTextA(Handle(information->edit), shown, sizeof shown);
+    EXPECT_STREQ(shown, expected);
+    SendMessageA(Handle(information->ButtonGet(0)), BM_CLICK, 0, 0);
+    kdgui::MessagesPump();
+  }
+  EXPECT_FALSE(information->StateHas(eStateVisible));
+  EXPECT_TRUE(information->waiting.empty());
+}
+
 TEST_F(Dialogs, ScreenshotsOfTheStandardDialogs) {
   EXPECT_EQ(g_App->InformationShow(nullptr, "Database structure error!", eOpenContent), 1);
   EXPECT_EQ(g_App->InformationAppend(nullptr, "Error # 3 !\n\nCannot open file"), 1);

@@ -3,6 +3,7 @@
 #include "toolkit/uiapplication.h"
 
 #include <new>
+#include <string>
 
 #include "foundation/base/text.h"
 
@@ -108,6 +109,18 @@ int32_t CUIApplication::InformationShow(CUIWin* parentWin, const char* message, 
   if (TextIsBlank(message, -1)) return 2;
   dialog->edit->text.TextCopy(message, -1);
   return InformationPresent(dialog, mode);
+}
+
+int32_t CUIApplication::InformationQueue(CUIWin* parentWin, const char* message) {
+  CUIInformationDialog* dialog = InformationDialogGet(parentWin);
+  if (!dialog) return 0;
+  if (TextIsBlank(message, -1)) return 2;
+  if (dialog->StateHas(eStateVisible) && !dialog->edit->text.TextIsBlank() &&
+      std::string(dialog->edit->text.text) != message) {
+    dialog->waiting.emplace_back(message);
+    return 3;
+  }
+  return InformationShow(parentWin, message, eOpenContent);
 }
 
 int32_t CUIApplication::InformationShowTrimmed(CUIWin* parentWin, const char* message, int32_t mode) {

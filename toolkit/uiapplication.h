@@ -52,6 +52,10 @@ class CUIApplication : public CApplication, public CUIWin {
   // else opened with the mode (enumDialogOpen). 1; 2 a null or blank text (nothing shown); 0 no dialog;
   // -1 the text could not be written into the visible dialog.
   int32_t InformationShow(CUIWin* parentWin, const char* message, int32_t mode);
+  // A message of its own: shown as InformationShow when the information dialog is hidden; while it is
+  // visible with another text, kept and shown when the user has closed that one. 1 shown; 3 kept for
+  // later; 2 a null or blank text (nothing shown); 0 no dialog; -1 as InformationShow.
+  int32_t InformationQueue(CUIWin* parentWin, const char* message);
   // InformationShow of the text without its leading and trailing blanks.
   int32_t InformationShowTrimmed(CUIWin* parentWin, const char* message, int32_t mode);
   // Adds the text as a new line to the information dialog's text (no line break before the first);

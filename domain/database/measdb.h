@@ -93,6 +93,11 @@ class CScanRecords {
   static int32_t NextRecordFind(int32_t position, const CBuffer* image);
 };
 
+// The name of the copy a repair keeps of the damaged file before it changes anything: the file name
+// with "-fail" appended, or "-fail2", "-fail3", ... when earlier copies exist, so that no copy is ever
+// overwritten. false when all the names up to "-fail99" are taken.
+bool FailCopyName(const char* name, CStr& copy);
+
 // --- The measurement database ---
 
 class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public CRVXTreeRecords {

@@ -1445,10 +1445,9 @@ int32_t CRVXDbMea::StructureSound() {
 
 namespace {
 
-// The name of the copy kept before a repair: the file name with "-fail" appended, or "-fail2",
-// "-fail3", ... when earlier copies exist, so that no copy is ever overwritten. false when all the
-// names up to kFailCopiesMax are taken.
 constexpr int32_t kFailCopiesMax = 99;
+
+}  // namespace
 
 bool FailCopyName(const char* name, CStr& copy) {
   for (int32_t n = 1; n <= kFailCopiesMax; ++n) {
@@ -1464,8 +1463,6 @@ bool FailCopyName(const char* name, CStr& copy) {
   }
   return false;
 }
-
-}  // namespace
 
 int32_t CRVXDbMea::OpenFail(int32_t result) {
   // Nothing is written into a file the open refuses: not a half-done repair, not a property record

@@ -62,9 +62,13 @@ int32_t CApplication::MessageLoopRun(CApplication* application) {
   if (MessagesDispatch(record, &exitCode) == eMessagesQuit) return exitCode;
   for (;;) {
     structIdleJob* job = application ? application->IdleJobGet() : nullptr;
-    if (job && job->function && job->function(job->argument) < 1) {
-      job->function = nullptr;
-      job->argument = nullptr;
+    if (job && job->function) {
+      if (job->function(job->argument) < 1) {
+        job->function = nullptr;
+        job->argument = nullptr;
+      }
+    } else {
+      MessagesWait(kIdleWaitMilliseconds);  // nothing to run until a message comes
     }
     if (MessagesDispatch(record, &exitCode) == eMessagesQuit) return exitCode;
   }

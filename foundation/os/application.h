@@ -1,4 +1,4 @@
-// The framework's application object and its non-waiting message loop.
+// The framework's application object and its message loop.
 //
 // The program has one application object, created by static initialisation before the entry point
 // runs; its CApplication part sets g_pApplication. The entry point (startup_win.h) fills the OS record,
@@ -62,10 +62,11 @@ class CApplication : public COS {
   // The OS record, created on first use; null when no memory could be had.
   structOSData* OSRecordGet();
 
-  // The message loop; never waits. Dispatches every pending message, then runs the application's idle
-  // job and dispatches again, until the quit message comes; returns its wParam as the exit code. A quit
-  // message in the very first batch ends the loop before any job runs. A null application only
-  // dispatches.
+  // The message loop. Dispatches every pending message, then runs the application's idle job and
+  // dispatches again, until the quit message comes; returns its wParam as the exit code. While a job is
+  // installed the loop never waits; with the slot empty (or a null application, which only dispatches)
+  // a turn waits for the next message (MessagesWait, kIdleWaitMilliseconds at most) instead of spinning.
+  // A quit message in the very first batch ends the loop before any job runs.
   static int32_t MessageLoopRun(CApplication* application);
 
   // Initialises the command-line data: both command lines as zeroed 128-byte texts, argument count 0,
@@ -105,3 +106,9 @@ enum enumMessagesDispatch : int32_t {
 // stays pending for whoever runs the main loop (a long operation that calls MessagesProcess cannot
 // swallow it). Otherwise returns eMessagesQueueEmpty.
 int32_t MessagesDispatch(CApplication::structOSData* record, int32_t* exitCode);
+// Waits until a message is in the thread's queue (returns at once when one is there already) or the
+// milliseconds have passed. Natively there is no queue: it returns at once.
+void MessagesWait(uint32_t milliseconds);
+// The longest wait of an idle turn of the message loop: a job installed other than from a message
+// still starts this soon.
+constexpr uint32_t kIdleWaitMilliseconds = 50;

@@ -15,3 +15,5 @@ void* CApplication::OSDataCreate() {
 int32_t MessagesDispatch(CApplication::structOSData*, int32_t*) {
   return eMessagesQueueEmpty;
 }
+
+void MessagesWait(uint32_t) {}

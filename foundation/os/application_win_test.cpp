@@ -173,6 +173,32 @@ TEST_F(MessageLoop, JobInstalledWhileTheLoopRunsStartsOnTheNextTurn) {
   EXPECT_EQ(g_LaterTurn, 1);
 }
 
+void CALLBACK QuitOnTimer(HWND, UINT, UINT_PTR, DWORD) {
+  PostQuitMessage(31);
+}
+
+// With the slot empty the loop waits for the next message instead of turning: over half a second
+// without messages it turns a few times (once per longest wait), not thousands.
+TEST_F(MessageLoop, AnEmptySlotWaitsForTheNextMessage) {
+  for (const bool withJob : {false, true}) {
+    SCOPED_TRACE(withJob ? "a job that ends at once" : "no job");
+    structScript script{window, {0}, {}, 0};
+    application.job =
+        withJob ? CApplication::structIdleJob{ScriptedJob, &script} : CApplication::structIdleJob{};
+    application.turns = 0;
+    application.turnLimit = 1000000;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 500, QuitOnTimer);
+    ASSERT_NE(timer, 0u);
+    EXPECT_EQ(CApplication::MessageLoopRun(&application), 31);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(script.callTurns.size(), withJob ? 1u : 0u);
+    EXPECT_LT(application.turns, 100);
+    // What the job posted was still dispatched at once.
+    EXPECT_EQ(g_Seen.values, withJob ? std::vector<WPARAM>({1}) : std::vector<WPARAM>());
+    g_Seen = structSeen();
+  }
+}
+
 TEST_F(MessageLoop, LoopWithoutApplicationOnlyDispatches) {
   PostMessageA(window, kTestMessage, 8, 0);
   PostQuitMessage(-6);

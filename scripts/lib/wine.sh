@@ -3,6 +3,7 @@
 #   wine_start DIR           prefix in DIR/wineprefix and a new display: exports WINEPREFIX, DISPLAY
 #   wine_display_start DIR   only the virtual display (exports DISPLAY)
 #   wine_prefix_start DIR    only the prefix, on the display in DISPLAY
+#   wine_prefix_start DIR keep   the same, but a prefix made before in DIR is kept as it is
 #   wine_stop                stops the server and the display this shell started
 
 wine_start() {
@@ -35,6 +36,10 @@ wine_prefix_start() {
   export WINEARCH=win32
   # No Mono or Gecko installer prompts while the prefix is made.
   export WINEDLLOVERRIDES="mscoree,mshtml="
+  if [ "${2:-}" = keep ] && [ -f "$WINEPREFIX/system.reg" ]; then
+    wineserver -p </dev/null >"$dir/wineserver.log" 2>&1
+    return 0
+  fi
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   # The persistent server first, so that the prefix's system processes started
