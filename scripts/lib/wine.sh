@@ -4,6 +4,12 @@
 #   wine_display_start DIR   only the virtual display (exports DISPLAY)
 #   wine_prefix_start DIR    only the prefix, on the display in DISPLAY
 #   wine_stop                stops the server and the display this shell started
+#   wine_slots_start DIR N [HOLD_EXE]
+#                            N workers for Windows programs side by side: the prefix is prepared once
+#                            in DIR/wineprefix, then every slot DIR/slots/K gets a copy of it, a display
+#                            and a persistent server of its own, and HOLD_EXE running in it to keep its
+#                            desktop up; exports KD_WINE_SLOTS (scripts/lib/wine-slot picks a free slot)
+#   wine_slots_stop          stops the servers and displays of the slots
 
 wine_start() {
   wine_display_start "$1" && wine_prefix_start "$1"
@@ -60,4 +66,78 @@ wine_stop() {
     wait "$KD_XVFB_PID" 2>/dev/null || true
     KD_XVFB_PID=
   fi
+}
+
+wine_slots_start() {
+  local dir=$1 count=$2 hold=${3:-}
+  wine_start "$dir" || return 1
+  # The prepared prefix is written out (the server saves the registry as it ends) and stays as it is:
+  # every slot starts from a copy of it.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  wine_stop
+  local template=$WINEPREFIX slots="$dir/slots" k slot
+  rm -rf "$slots"
+  mkdir -p "$slots"
+  KD_WINE_SLOT_XVFB_PIDS=""
+  for k in $(seq 1 "$count"); do
+    slot="$slots/$k"
+    mkdir -p "$slot"
+    wine_prefix_copy "$template" "$slot/wineprefix" || return 1
+    wine_display_start "$slot" || return 1
+    KD_WINE_SLOT_XVFB_PIDS="$KD_WINE_SLOT_XVFB_PIDS $KD_XVFB_PID"
+    KD_XVFB_PID=
+    printf 'export DISPLAY=%s WINEPREFIX=%s KD_WINE_SLOT=%s\n' "$DISPLAY" "$slot/wineprefix" "$k" >"$slot/env"
+    : >"$slot/lock"
+    (
+      export WINEPREFIX="$slot/wineprefix"
+      wineserver -p </dev/null >"$slot/wineserver.log" 2>&1
+      # The first program of the server brings up the prefix's system processes, on /dev/null.
+      if [ -n "$hold" ]; then
+        wine "$hold" "Z:$slot/ready" </dev/null >/dev/null 2>&1 &
+      else
+        wineboot </dev/null >/dev/null 2>&1
+        : >"$slot/ready"
+      fi
+    )
+  done
+  export KD_WINE_SLOTS=$slots
+  # Every slot's desktop is up before the first program.
+  local i missing
+  for i in $(seq 1 600); do
+    missing=0
+    for k in $(seq 1 "$count"); do
+      [ -e "$slots/$k/ready" ] || missing=1
+    done
+    [ "$missing" = 0 ] && return 0
+    sleep 0.1
+  done
+  echo "wine: the desktops of the slots did not come up" >&2
+  return 1
+}
+
+# wine_prefix_copy FROM TO: the prefix's programs and libraries are shared as hard links (nothing writes
+# them); every other file (the registry, the settings, the users' folders) is a copy of its own.
+wine_prefix_copy() {
+  local from=$1 to=$2
+  rm -rf "$to"
+  cp -al "$from" "$to" || return 1
+  # (The links just made touch the files' change times, which tar would report.)
+  (cd "$from" && find . -type f ! -iregex '.*\.\(dll\|exe\|drv\|sys\|nls\|acm\|cpl\|ocx\|tlb\|vxd\|ax\|com\|ds\|msstyles\)' \
+     -print0 | tar --null -T - --warning=no-file-changed -cf -) | (cd "$to" && tar -xf -)
+}
+
+wine_slots_stop() {
+  local slot pid
+  if [ -n "${KD_WINE_SLOTS:-}" ]; then
+    for slot in "$KD_WINE_SLOTS"/*/; do
+      [ -d "$slot/wineprefix" ] && WINEPREFIX="$slot/wineprefix" wineserver -k >/dev/null 2>&1
+    done
+  fi
+  for pid in ${KD_WINE_SLOT_XVFB_PIDS:-}; do
+    kill "$pid" >/dev/null 2>&1 || true
+    wait "$pid" 2>/dev/null || true
+  done
+  KD_WINE_SLOT_XVFB_PIDS=
+  unset KD_WINE_SLOTS
 }
