@@ -120,11 +120,12 @@ wine_slots_start() {
 # them); every other file (the registry, the settings, the users' folders) is a copy of its own.
 wine_prefix_copy() {
   local from=$1 to=$2
+  local shared='.*\.\(dll\|exe\|drv\|sys\|nls\|acm\|cpl\|ocx\|tlb\|vxd\|ax\|com\|ds\|msstyles\)'
   rm -rf "$to"
   cp -al "$from" "$to" || return 1
-  # (The links just made touch the files' change times, which tar would report.)
-  (cd "$from" && find . -type f ! -iregex '.*\.\(dll\|exe\|drv\|sys\|nls\|acm\|cpl\|ocx\|tlb\|vxd\|ax\|com\|ds\|msstyles\)' \
-     -print0 | tar --null -T - --warning=no-file-changed -cf -) | (cd "$to" && tar -xf -)
+  # The links of the other files go before those files are read for their copies.
+  (cd "$to" && find . -type f ! -iregex "$shared" -delete) || return 1
+  (cd "$from" && find . -type f ! -iregex "$shared" -print0 | tar --null -T - -cf -) | (cd "$to" && tar -xf -)
 }
 
 wine_slots_stop() {
