@@ -70,6 +70,10 @@ wine_stop() {
 
 wine_slots_start() {
   local dir=$1 count=$2 hold=${3:-}
+  if [ -n "$hold" ] && [ ! -f "$hold" ]; then
+    echo "wine: no desktop helper $hold" >&2
+    return 1
+  fi
   wine_start "$dir" || return 1
   # The prepared prefix is written out (the server saves the registry as it ends) and stays as it is:
   # every slot starts from a copy of it.
@@ -79,6 +83,8 @@ wine_slots_start() {
   local template=$WINEPREFIX slots="$dir/slots" k slot
   rm -rf "$slots"
   mkdir -p "$slots"
+  # Set before the first slot starts, so that wine_slots_stop ends what a failed start left.
+  export KD_WINE_SLOTS=$slots
   KD_WINE_SLOT_XVFB_PIDS=""
   for k in $(seq 1 "$count"); do
     slot="$slots/$k"
@@ -87,7 +93,7 @@ wine_slots_start() {
     wine_display_start "$slot" || return 1
     KD_WINE_SLOT_XVFB_PIDS="$KD_WINE_SLOT_XVFB_PIDS $KD_XVFB_PID"
     KD_XVFB_PID=
-    printf 'export DISPLAY=%s WINEPREFIX=%s KD_WINE_SLOT=%s\n' "$DISPLAY" "$slot/wineprefix" "$k" >"$slot/env"
+    printf 'export DISPLAY=%s WINEPREFIX=%s\n' "$DISPLAY" "$slot/wineprefix" >"$slot/env"
     : >"$slot/lock"
     (
       export WINEPREFIX="$slot/wineprefix"
@@ -101,7 +107,6 @@ wine_slots_start() {
       fi
     )
   done
-  export KD_WINE_SLOTS=$slots
   # Every slot's desktop is up before the first program.
   local i missing
   for i in $(seq 1 600); do
