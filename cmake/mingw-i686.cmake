@@ -8,4 +8,7 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Tests run under Wine through the launcher that gives each one a display and a prefix (a worker slot of
+# scripts/test, or the caller's own).
+get_filename_component(KD_WINE_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/wine-slot ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${KD_WINE_LAUNCHER})

@@ -52,9 +52,10 @@ function(kd_module name)
       file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
       if(WIN32 AND ("kd_test_gui" IN_LIST KD_TEST_DEPS OR
                     folder MATCHES "^(foundation/os|toolkit|screens|views|tests)(/|$)"))
-        # Windows of every test share one virtual display, open at the same default place and take
-        # the focus from each other, so tests that may show a window or read the screen take turns.
-        set_tests_properties(${exe} PROPERTIES RESOURCE_LOCK kd_display)
+        # Tests that may show a window or read the screen: on one shared display they would take the
+        # focus from each other, so where no worker slots are set up they take turns
+        # (scripts/lib/wine-slot).
+        set_tests_properties(${exe} PROPERTIES ENVIRONMENT KD_WINE_WINDOWS=1)
       endif()
     endforeach()
   endif()

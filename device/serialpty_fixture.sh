@@ -6,7 +6,9 @@
 # For every case: a fresh collector simulator on a new pseudo-terminal with the case's profile (and
 # memory), the slave linked as $WINEPREFIX/dosdevices/comN, the test program run under Wine with a
 # filter for the case, then the simulator stopped by its PID. Nothing is taken from an earlier run.
-# WINEPREFIX comes from the caller (scripts/lib/wine.sh); with GTEST_OUTPUT=xml:DIR/ every run writes
+# WINEPREFIX (and DISPLAY) come from the caller: ctest runs this script through scripts/lib/wine-slot,
+# which gives it a worker slot of its own, with its own prefix, so the COM port numbers of the cases
+# (links in that prefix's dosdevices) are the slot's own. With GTEST_OUTPUT=xml:DIR/ every run writes
 # its own report DIR/<program>-<case>.xml.
 set -u
 

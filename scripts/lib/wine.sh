@@ -5,6 +5,12 @@
 #   wine_prefix_start DIR    only the prefix, on the display in DISPLAY
 #   wine_prefix_start DIR keep   the same, but a prefix made before in DIR is kept as it is
 #   wine_stop                stops the server and the display this shell started
+#   wine_slots_start DIR N [HOLD_EXE]
+#                            N workers for Windows programs side by side: the prefix is prepared once
+#                            in DIR/wineprefix, then every slot DIR/slots/K gets a copy of it, a display
+#                            and a persistent server of its own, and HOLD_EXE running in it to keep its
+#                            desktop up; exports KD_WINE_SLOTS (scripts/lib/wine-slot picks a free slot)
+#   wine_slots_stop          stops the servers and displays of the slots
 
 wine_start() {
   wine_display_start "$1" && wine_prefix_start "$1"
@@ -65,4 +71,84 @@ wine_stop() {
     wait "$KD_XVFB_PID" 2>/dev/null || true
     KD_XVFB_PID=
   fi
+}
+
+wine_slots_start() {
+  local dir=$1 count=$2 hold=${3:-}
+  if [ -n "$hold" ] && [ ! -f "$hold" ]; then
+    echo "wine: no desktop helper $hold" >&2
+    return 1
+  fi
+  wine_start "$dir" || return 1
+  # The prepared prefix is written out (the server saves the registry as it ends) and stays as it is:
+  # every slot starts from a copy of it.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  wine_stop
+  local template=$WINEPREFIX slots="$dir/slots" k slot
+  rm -rf "$slots"
+  mkdir -p "$slots"
+  # Set before the first slot starts, so that wine_slots_stop ends what a failed start left.
+  export KD_WINE_SLOTS=$slots
+  KD_WINE_SLOT_XVFB_PIDS=""
+  for k in $(seq 1 "$count"); do
+    slot="$slots/$k"
+    mkdir -p "$slot"
+    wine_prefix_copy "$template" "$slot/wineprefix" || return 1
+    wine_display_start "$slot" || return 1
+    KD_WINE_SLOT_XVFB_PIDS="$KD_WINE_SLOT_XVFB_PIDS $KD_XVFB_PID"
+    KD_XVFB_PID=
+    printf 'export DISPLAY=%s WINEPREFIX=%s\n' "$DISPLAY" "$slot/wineprefix" >"$slot/env"
+    : >"$slot/lock"
+    (
+      export WINEPREFIX="$slot/wineprefix"
+      wineserver -p </dev/null >"$slot/wineserver.log" 2>&1
+      # The first program of the server brings up the prefix's system processes, on /dev/null.
+      if [ -n "$hold" ]; then
+        wine "$hold" "Z:$slot/ready" </dev/null >/dev/null 2>&1 &
+      else
+        wineboot </dev/null >/dev/null 2>&1
+        : >"$slot/ready"
+      fi
+    )
+  done
+  # Every slot's desktop is up before the first program.
+  local i missing
+  for i in $(seq 1 600); do
+    missing=0
+    for k in $(seq 1 "$count"); do
+      [ -e "$slots/$k/ready" ] || missing=1
+    done
+    [ "$missing" = 0 ] && return 0
+    sleep 0.1
+  done
+  echo "wine: the desktops of the slots did not come up" >&2
+  return 1
+}
+
+# wine_prefix_copy FROM TO: the prefix's programs and libraries are shared as hard links (nothing writes
+# them); every other file (the registry, the settings, the users' folders) is a copy of its own.
+wine_prefix_copy() {
+  local from=$1 to=$2
+  local shared='.*\.\(dll\|exe\|drv\|sys\|nls\|acm\|cpl\|ocx\|tlb\|vxd\|ax\|com\|ds\|msstyles\)'
+  rm -rf "$to"
+  cp -al "$from" "$to" || return 1
+  # The links of the other files go before those files are read for their copies.
+  (cd "$to" && find . -type f ! -iregex "$shared" -delete) || return 1
+  (cd "$from" && find . -type f ! -iregex "$shared" -print0 | tar --null -T - -cf -) | (cd "$to" && tar -xf -)
+}
+
+wine_slots_stop() {
+  local slot pid
+  if [ -n "${KD_WINE_SLOTS:-}" ]; then
+    for slot in "$KD_WINE_SLOTS"/*/; do
+      [ -d "$slot/wineprefix" ] && WINEPREFIX="$slot/wineprefix" wineserver -k >/dev/null 2>&1
+    done
+  fi
+  for pid in ${KD_WINE_SLOT_XVFB_PIDS:-}; do
+    kill "$pid" >/dev/null 2>&1 || true
+    wait "$pid" 2>/dev/null || true
+  done
+  KD_WINE_SLOT_XVFB_PIDS=
+  unset KD_WINE_SLOTS
 }
