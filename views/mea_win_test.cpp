@@ -46,6 +46,18 @@ std::string ClipboardText() {
   return text;
 }
 
+// A view that cannot give its edits back (as a spectrum view whose line lists cannot be written).
+class CUIMeaRefusing : public CUIMea {
+ public:
+  using CUIMea::CUIMea;
+  int32_t MeaDataExchange(CMeasurements* series, int32_t direction) override {
+    return direction == eExchangeToSeries ? -1 : CUIMea::MeaDataExchange(series, direction);
+  }
+};
+CUIMeaView* RefusingViewCreate(int32_t, CWin* parentWin) {
+  return new CUIMeaRefusing(parentWin);
+}
+
 class MeaViewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -259,6 +271,42 @@ TEST_F(MeaViewsTest, BrowsingWritesNothingAndACommentSaveWritesOnlyItsRecord) {
   EXPECT_STREQ(stored.comment.text, "edited in the test");
   EXPECT_EQ(stored.relations[2], 10071);
   EXPECT_EQ(db->databaseFile.ModifiedIs(), 1);
+}
+
+// A view whose edits cannot be taken back stays, and the user is told; a comment that cannot be stored
+// keeps its editor open.
+TEST_F(MeaViewsTest, RefusedSavesKeepTheViewAndTheEditor) {
+  MeaViewFactorySet(RefusingViewCreate);
+  CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
+  ASSERT_NE(velocity, nullptr);
+  CUIMeaData::structItem* acceleration = Next(*velocity);
+  ASSERT_NE(acceleration, nullptr);
+  Select(*acceleration);
+  CUIMeaView* shown = Pane()->view;
+  ASSERT_NE(shown, nullptr);
+  Select(*velocity);
+  EXPECT_EQ(Pane()->view, shown);
+  EXPECT_EQ(Pane()->lastSave, kMeaTypeSaveRefused);
+  ASSERT_NE(app->informationDialog, nullptr);
+  EXPECT_NE(std::string(app->informationDialog->edit->text.text).find("could not be taken back"),
+            std::string::npos);
+  MeaViewFactorySet(MeaViewCreate);
+
+  // The comment pane's type editor after its record is gone.
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  ASSERT_NE(view, nullptr);
+  CUIPointCommentEdit* editor = view->comment->typeEditor;
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->DialogOpen(editor->bound), 1);
+  kdgui::MessagesPump();
+  editor->edit->TextWrite("lost");
+  CRVXDbMea* db = root->DatabaseGet(1);
+  ASSERT_GT(db->RecordRemove(editor->key.recordId), 0);
+  EXPECT_EQ(editor->ActionButtonPressed(eSave), 0);
+  EXPECT_EQ(editor->lastResult, eCommentNoRecord);
+  EXPECT_TRUE(editor->StateHas(eStateVisible));
+  kdgui::ScreenshotWindow(app, "MeaViews-comment-refused");
+  editor->ActionButtonPressed(eCancel);
 }
 
 }  // namespace
