@@ -3,6 +3,7 @@
 #include "screens/databases.h"
 #include "screens/mainwindow.h"
 #include "screens/meadata.h"
+#include "screens/measurements.h"
 #include "screens/routetree.h"
 
 CUITransferHost::CUITransferHost(CUIBenchMain* app)
@@ -39,6 +40,8 @@ void CUITransferHost::MeaTreeRefresh(uint16_t) {
   if (application && application->databases && application->databases->meaPane) {
     application->databases->meaPane->TreeRefresh();
   }
+  // The node the transfer wrote into is shown again with what it holds now.
+  if (application && application->measurements) application->measurements->Refresh();
 }
 
 void CUITransferHost::ToolbarStateRefresh() {

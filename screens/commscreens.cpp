@@ -6,6 +6,7 @@
 #include "screens/commtables.h"
 #include "screens/mainwindow.h"
 #include "screens/meadata.h"
+#include "screens/measurements.h"
 #include "screens/panes.h"
 #include "screens/routetree.h"
 
@@ -107,6 +108,10 @@ int32_t CUICommMea::ActionButtonPressed(int32_t index) {
     CRVXDbMea* db = nullptr;
     CUIMeaData* tree = application->MeaTreeGet();
     if (!tree || !tree->NodeSelectedGet(nullptr, &db) || !db) return 0;
+    // The view shown saves its changes and goes before the transfer writes into the database: it
+    // would otherwise write its older copies over what the transfer brings. The refresh after the
+    // transfer shows the node again.
+    if (application->measurements && application->measurements->ViewsClear() < 1) return 0;
     CPrepare prepare;
     CScanRecords::ImageScan(&prepare, db->file);
   }

@@ -20,124 +20,14 @@
 #include <vector>
 
 #include "device/transfercases_testutil.h"
+#include "screens/program_e2e_testutil.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "tools/sample/sampledata.h"
 
 namespace {
 
-// Waits up to the time for the condition, looking every 50 ms.
-bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return condition();
-}
-
-std::string TextOf(HWND window) {
-  char text[512] = {};
-  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
-                      nullptr);
-  return text;
-}
-
-std::string ClassOf(HWND window) {
-  char name[128] = {};
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
-
-struct structTopFind {
-  DWORD process;
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK TopWindowTake(HWND window, LPARAM data) {
-  auto* f = reinterpret_cast<structTopFind*>(data);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner == f->process && IsWindowVisible(window)) f->found.push_back(window);
-  return TRUE;
-}
-
-// The visible top-level windows of the process.
-std::vector<HWND> TopWindows(DWORD process) {
-  structTopFind find{process, {}};
-  EnumWindows(TopWindowTake, reinterpret_cast<LPARAM>(&find));
-  return find.found;
-}
-
-// The first visible top-level window of the process whose title starts with the text.
-HWND TopWindowFind(DWORD process, const std::string& title) {
-  for (HWND window : TopWindows(process)) {
-    if (TextOf(window).rfind(title, 0) == 0) return window;
-  }
-  return nullptr;
-}
-
-struct structChildFind {
-  std::string className;
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK ChildTake(HWND window, LPARAM data) {
-  auto* f = reinterpret_cast<structChildFind*>(data);
-  if (lstrcmpiA(ClassOf(window).c_str(), f->className.c_str()) == 0) f->found.push_back(window);
-  return TRUE;
-}
-
-// Every descendant of the window of the class (the case of the class name left aside).
-std::vector<HWND> Children(HWND parent, const std::string& className) {
-  structChildFind find{className, {}};
-  EnumChildWindows(parent, ChildTake, reinterpret_cast<LPARAM>(&find));
-  return find.found;
-}
-
-HWND ButtonFind(HWND parent, const std::string& caption) {
-  for (HWND button : Children(parent, "Button")) {
-    if (TextOf(button) == caption && IsWindowVisible(button)) return button;
-  }
-  return nullptr;
-}
-
-int Height(HWND window) {
-  RECT r{};
-  GetClientRect(window, &r);
-  return r.bottom - r.top;
-}
-
-// A message whose arguments are values or handles, sent to a window of the other process: gives up
-// after two seconds rather than wait on a program that does not answer. False when it gave up.
-bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  DWORD_PTR answer = 0;
-  const bool done =
-      SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 2000, &answer) != 0;
-  if (result) *result = static_cast<LRESULT>(answer);
-  return done;
-}
-
-// The item of the tree in the relation to the item (TVGN_ROOT, TVGN_CHILD, ...); null when none.
-HTREEITEM TreeItemNext(HWND tree, UINT relation, HTREEITEM from) {
-  LRESULT item = 0;
-  if (!Send(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(from), &item)) return nullptr;
-  return reinterpret_cast<HTREEITEM>(item);
-}
-
-// A click of a button: posted, since the program may open a waiting dialog in answer.
-void Click(HWND button) {
-  PostMessageA(button, BM_CLICK, 0, 0);
-}
-
-// The other visible top-level windows of the process than the main window.
-std::vector<HWND> Others(DWORD process, HWND main) {
-  std::vector<HWND> others;
-  for (HWND window : TopWindows(process)) {
-    if (window != main) others.push_back(window);
-  }
-  return others;
-}
+using namespace e2etest;
 
 // A transfer has ended when no window besides the main window has been open for a second.
 bool TransferEnds(DWORD process, HWND main, int milliseconds) {
@@ -178,21 +68,10 @@ TEST(ProgramEndToEnd, WriteARouteReadMeasurementsAndKeepThePort) {
   GetModuleFileNameA(nullptr, self, MAX_PATH);
   const std::string program = (std::filesystem::path(self).parent_path() / "TessraComm.exe").string();
   ASSERT_TRUE(std::filesystem::exists(program)) << program;
-  STARTUPINFOA start{};
-  start.cb = sizeof start;
-  PROCESS_INFORMATION process{};
-  std::string command = "\"" + program + "\"";
-  ASSERT_TRUE(CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, work,
-                             &start, &process));
+  structProgramRun run;
+  ASSERT_TRUE(run.Start(program, work));
+  PROCESS_INFORMATION& process = run.process;
   const DWORD id = process.dwProcessId;
-  struct structEnd {
-    PROCESS_INFORMATION& p;
-    ~structEnd() {
-      if (WaitForSingleObject(p.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(p.hProcess, 1);
-      CloseHandle(p.hThread);
-      CloseHandle(p.hProcess);
-    }
-  } end{process};
 
   HWND main = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (main = TopWindowFind(id, "TessraComm")) != nullptr; }, 30000));

@@ -1,0 +1,115 @@
+// The pure parts of the measurements pane, its property tables and its comment stores.
+#include "screens/measurements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "domain/database/measdb.h"
+#include "screens/commentedit.h"
+#include "screens/properties.h"
+#include "tests/workdir.h"
+
+namespace {
+
+TEST(MeasurementsPane, MessageTexts) {
+  struct Case {
+    int32_t load;
+    const char* text;
+  } cases[] = {
+      {0, "\n\n\n\n\n\nNo measurements!"},
+      {3, "\n\n\n\n\n\nNo measurements from defined date!"},
+      {-3, "\n\n\n\n\n\nMeasurement read error!\n\nError # -3."},
+  };
+  for (const Case& c : cases) {
+    CStr text;
+    EXPECT_STREQ(NodeMessageText(c.load, text), c.text) << c.load;
+  }
+}
+
+TEST(MeasurementsPane, Titles) {
+  struct Case {
+    const char* text;
+    const char* name;
+    const char* title;
+  } cases[] = {
+      {"Measurements", "Plant A", "Measurements : \"Plant A\""},
+      {"Measurements", "   ", "Measurements"},
+      {"Measurements", nullptr, "Measurements"},
+      {"Database", "100% sure", "Database : \"100% sure\""},
+  };
+  for (const Case& c : cases) {
+    CStr title;
+    EXPECT_STREQ(NodeTitleText(c.text, c.name, title), c.title);
+  }
+}
+
+TEST(PropertyTables, LocationValuesAndDatabaseColumns) {
+  CRVXDbMea::LocationStruct l;
+  l.name.TextSet("50% line");
+  l.signature.TextSet("S-1");
+  l.relations[0] = 2;
+  l.relations[1] = 3;
+  l.relations[2] = 10071;
+  const char* want[] = {"50% line", "S-1", "2", "3", "10071", ""};
+  for (int32_t row = 0; row < 6; ++row) {
+    CStr text;
+    EXPECT_STREQ(LocationPropertyText(l, row, text), want[row]) << row;
+  }
+  const structAxis axis{1000, 96};
+  // 25 mm at 96 dpi: 94 pixels; the rest of 400 pixels is column 1.
+  EXPECT_EQ(DatabasePropertyColumnSize(0, eUnitPixel, axis, 400), 94);
+  EXPECT_EQ(DatabasePropertyColumnSize(1, eUnitPixel, axis, 400), 306);
+  EXPECT_EQ(DatabasePropertyColumnSize(0, eUnitTenthMm, axis, 400), 250);
+  EXPECT_EQ(DatabasePropertyColumnSize(1, eUnitPixel, axis, 50), 0);
+  EXPECT_EQ(DatabasePropertyColumnSize(0, eUnitPixel, structAxis{1000, 0}, 400), 0);
+}
+
+// A comment store reads the record as it is now: what was written after the editor was bound stays.
+TEST(CommentStores, OnlyTheCommentChangesAndFailuresAreTold) {
+  kdtest::CWorkDirTemp dir;
+  CRVXDbMea db("comments.db");
+  ASSERT_GT(db.DatabaseOpenCheck(), 0);
+  ASSERT_NE(db.PropertyRead(0), nullptr);
+  const int32_t top = db.location.ownChainId;
+  CRVXDbMea::LocationStruct l;
+  l.name.TextSet("Point");
+  l.level = eLevelPoint;
+  db.location.Clear();
+  ASSERT_GT(db.LocationWrite(l), 0);
+  ASSERT_GT(db.LocationAppend(top), 0);
+  const int32_t point = db.location.recordId;
+  const int32_t pointChain = db.location.ownChainId;
+  CRVXDbMea::PointStruct p;
+  p.typeCode = 1;
+  p.TypeParamsDefault();
+  db.location.Clear();
+  ASSERT_GT(db.PointWrite(p), 0);
+  ASSERT_GT(db.PointAppend(pointChain), 0);
+  const int32_t type = db.location.recordId;
+
+  // Counters written after the editor read the record (a transfer) stay.
+  CRVXDbMea::LocationStruct now;
+  ASSERT_GT(db.LocationGet(point, now), 0);
+  now.relations[2] = 17;
+  ASSERT_GT(db.LocationUpdate(point, now), 0);
+  EXPECT_EQ(LocationCommentStore(&db, point, "line 1\nline 2"), eCommentStored);
+  ASSERT_GT(db.LocationGet(point, now), 0);
+  EXPECT_STREQ(now.comment.text, "line 1\nline 2");
+  EXPECT_EQ(now.relations[2], 17);
+  EXPECT_EQ(PointCommentStore(&db, type, "type"), eCommentStored);
+  CRVXDbMea::PointStruct storedType;
+  ASSERT_GT(db.PointGet(type, storedType), 0);
+  EXPECT_STREQ(storedType.comment.text, "type");
+
+  EXPECT_EQ(LocationCommentStore(&db, type, "x"), eCommentNoRecord);  // another kind
+  EXPECT_EQ(PointCommentStore(&db, 9999, "x"), eCommentNoRecord);
+  EXPECT_EQ(LocationCommentStore(nullptr, point, "x"), eCommentNoDatabase);
+  ASSERT_GT(db.DatabaseClose(), 0);
+  EXPECT_EQ(LocationCommentStore(&db, point, "x"), eCommentNoDatabase);
+  for (int32_t r : {eCommentNoDatabase, eCommentNoRecord, eCommentWriteFailed})
+    EXPECT_NE(CommentStoreMessage(r), nullptr);
+  EXPECT_EQ(CommentStoreMessage(eCommentStored), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// What the end-to-end tests of the shipped programs share: another process's windows found, read and
+// driven by messages that give up after two seconds rather than wait on a program that does not answer.
+#pragma once
+
+#include <windows.h>
+// The common controls need the platform's types first.
+#include <commctrl.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace e2etest {
+
+// Waits up to the time for the condition, looking every 50 ms.
+inline bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return condition();
+}
+
+inline std::string TextOf(HWND window) {
+  char text[512] = {};
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                      nullptr);
+  return text;
+}
+
+inline std::string ClassOf(HWND window) {
+  char name[128] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+struct structTopFind {
+  DWORD process;
+  std::vector<HWND> found;
+};
+
+inline BOOL CALLBACK TopWindowTake(HWND window, LPARAM data) {
+  auto* f = reinterpret_cast<structTopFind*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == f->process && IsWindowVisible(window)) f->found.push_back(window);
+  return TRUE;
+}
+
+// The visible top-level windows of the process.
+inline std::vector<HWND> TopWindows(DWORD process) {
+  structTopFind find{process, {}};
+  EnumWindows(TopWindowTake, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// The first visible top-level window of the process whose title starts with the text.
+inline HWND TopWindowFind(DWORD process, const std::string& title) {
+  for (HWND window : TopWindows(process)) {
+    if (TextOf(window).rfind(title, 0) == 0) return window;
+  }
+  return nullptr;
+}
+
+struct structChildFind {
+  std::string className;
+  std::vector<HWND> found;
+};
+
+inline BOOL CALLBACK ChildTake(HWND window, LPARAM data) {
+  auto* f = reinterpret_cast<structChildFind*>(data);
+  if (lstrcmpiA(ClassOf(window).c_str(), f->className.c_str()) == 0) f->found.push_back(window);
+  return TRUE;
+}
+
+// Every descendant of the window of the class (the case of the class name left aside).
+inline std::vector<HWND> Children(HWND parent, const std::string& className) {
+  structChildFind find{className, {}};
+  EnumChildWindows(parent, ChildTake, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+inline HWND ButtonFind(HWND parent, const std::string& caption) {
+  for (HWND button : Children(parent, "Button")) {
+    if (TextOf(button) == caption && IsWindowVisible(button)) return button;
+  }
+  return nullptr;
+}
+
+inline int Height(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  return r.bottom - r.top;
+}
+
+// A message whose arguments are values or handles, sent to a window of the other process: gives up
+// after two seconds rather than wait on a program that does not answer. False when it gave up.
+inline bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  DWORD_PTR answer = 0;
+  const bool done =
+      SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 2000, &answer) != 0;
+  if (result) *result = static_cast<LRESULT>(answer);
+  return done;
+}
+
+// The item of the tree in the relation to the item (TVGN_ROOT, TVGN_CHILD, ...); null when none.
+inline HTREEITEM TreeItemNext(HWND tree, UINT relation, HTREEITEM from) {
+  LRESULT item = 0;
+  if (!Send(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(from), &item)) return nullptr;
+  return reinterpret_cast<HTREEITEM>(item);
+}
+
+// A click of a button: posted, since the program may open a waiting dialog in answer.
+inline void Click(HWND button) {
+  PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+// The other visible top-level windows of the process than the main window.
+inline std::vector<HWND> Others(DWORD process, HWND main) {
+  std::vector<HWND> others;
+  for (HWND window : TopWindows(process)) {
+    if (window != main) others.push_back(window);
+  }
+  return others;
+}
+
+struct structTextFind {
+  std::string prefix;
+  HWND found = nullptr;
+};
+
+inline BOOL CALLBACK TextTake(HWND window, LPARAM data) {
+  auto* f = reinterpret_cast<structTextFind*>(data);
+  if (IsWindowVisible(window) && TextOf(window).rfind(f->prefix, 0) == 0) {
+    f->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The first visible descendant of the window whose text starts with the prefix; null when none.
+inline HWND DescendantWithText(HWND parent, const std::string& prefix) {
+  structTextFind find{prefix, nullptr};
+  EnumChildWindows(parent, TextTake, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// A program started in a working folder; ended (when it still runs) and its handles closed when this
+// object goes.
+struct structProgramRun {
+  PROCESS_INFORMATION process{};
+  bool started = false;
+  // Starts the program with the working folder. True when it started.
+  bool Start(const std::string& program, const char* work) {
+    STARTUPINFOA start{};
+    start.cb = sizeof start;
+    std::string command = "\"" + program + "\"";
+    started = CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, work, &start,
+                             &process) != 0;
+    return started;
+  }
+  ~structProgramRun() {
+    if (!started) return;
+    if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+};
+
+}  // namespace e2etest
