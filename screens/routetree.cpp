@@ -5,6 +5,7 @@
 #include "foundation/texts/texttable.h"
 #include "screens/mainwindow.h"
 #include "screens/panes.h"
+#include "screens/treerules.h"
 
 const int32_t g_RouteButtons[8] = {eRouteGroupInsert, eRouteTypeInsert, eRouteEdit, eRouteCopy,
                                    eRoutePaste,       eRouteUp,         eRouteDown, eRouteDelete};
@@ -20,12 +21,6 @@ const structRouteButton kRouteButtonLook[8] = {
     {"GroupCreate", 289}, {"DataCreate", 293}, {"Properties", 299}, {"Copy", 295},
     {"Paste", 297},       {"ArrowUp", 301},    {"ArrowDown", 303},  {"Trash", 305},
 };
-
-// Key codes of the shortcuts.
-constexpr int32_t kKeyE = 33;
-constexpr int32_t kKeyC = 59;
-constexpr int32_t kKeyV = 60;
-constexpr int32_t kKeyDelete = 77;
 
 constexpr uint32_t Bit(int32_t id) {
   return 1u << id;
@@ -85,31 +80,8 @@ int32_t CUIRouteMenu::ActionItemClicked(structActionItem* record) {
 
 int32_t CUIRouteMenu::KeyboardProcess() {
   if (g_KeyEventCurrent.state != eKeyStateDown) return 1;
-  const int32_t ctrl = KeyCombinationTest(nullptr, 1);
-  const int32_t shift = KeyCombinationTest(nullptr, 0);
-  int32_t id = 0;
-  switch (g_KeyEventCurrent.code) {
-    case kKeyDelete:
-      if (!ctrl) id = eRouteDelete;
-      break;
-    case kKeyE:
-      if (ctrl) id = eRouteEdit;
-      break;
-    case kKeyC:
-      if (ctrl) id = eRouteCopy;
-      break;
-    case kKeyV:
-      if (ctrl) id = eRoutePaste;
-      break;
-    case eKeyArrowUp:
-      if (ctrl && shift) id = eRouteUp;
-      break;
-    case eKeyArrowDown:
-      if (ctrl && shift) id = eRouteDown;
-      break;
-    default:
-      break;
-  }
+  const int32_t id = ShortcutCommandGet(g_RouteShortcuts, 6, g_KeyEventCurrent.code,
+                                        KeyCombinationTest(nullptr, 1), KeyCombinationTest(nullptr, 0));
   if (!id) return 1;
   CommandRun(id);
   return 0;
@@ -213,8 +185,11 @@ void CUIRouteData::ToolbarStateApply(const structNodeKey* key) {
     menu->StateApply(0);
     return;
   }
-  menu->StateApply(RouteCommandsEnabled(key, db->location.dataKind,
-                                        CRVXDbMea::LocationStruct::LevelFromFlags(db->location.appBits), 0));
+  const CRecordLocation target = db->location;
+  CRVXMain* root = RootGet();
+  const int32_t paste = root ? PasteAllowedFor(root->copyBuffer, &target) : 0;
+  menu->StateApply(RouteCommandsEnabled(key, target.dataKind,
+                                        CRVXDbMea::LocationStruct::LevelFromFlags(target.appBits), paste));
 }
 
 int32_t CUIRouteData::DatabasesInsertAll() {
