@@ -3,6 +3,7 @@
 #include "foundation/texts/texttable.h"
 #include "screens/mainwindow.h"
 #include "screens/panes.h"
+#include "screens/recordremove.h"
 
 namespace {
 
@@ -19,10 +20,12 @@ constexpr uint32_t kPaneState = eStateChild | eStateToolWindow;
 
 CUIDbMea::CUIDbMea(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
   StateSet(eStateFrame | eStateChild);
+  if (app && (app->viewFlags & eViewMeaToolbar)) toolbar = new CUIMeaMenu(app, this);
   tree = new CUIMeaData(app, this, 1);
 }
 
 CUIDbMea::~CUIDbMea() {
+  CUIRecordRemove::Release();
   delete toolbar;
   toolbar = nullptr;
   delete tree;

@@ -4,7 +4,9 @@
 
 #include "foundation/texts/texttable.h"
 #include "screens/mainwindow.h"
+#include "screens/meamenu.h"
 #include "screens/panes.h"
+#include "screens/recordremove.h"
 #include "screens/treerules.h"
 
 const int32_t g_RouteButtons[8] = {eRouteGroupInsert, eRouteTypeInsert, eRouteEdit, eRouteCopy,
@@ -90,6 +92,8 @@ int32_t CUIRouteMenu::KeyboardProcess() {
 int32_t CUIRouteMenu::CommandRun(int32_t id) {
   CUIRouteData* tree = application ? application->RouteTreeGet() : nullptr;
   if (!tree) return 0;
+  // The paste's own checks say why a target does not take it (a measurement type) or refuse silently.
+  if (id == eRoutePaste) return TreePaste(application, tree, 0);
   CUIMeaData::structItem item;
   CRVXDbMea* db = nullptr;
   CRecordLocation location;
@@ -103,34 +107,14 @@ int32_t CUIRouteMenu::CommandRun(int32_t id) {
   }
   switch (id) {
     case eRouteUp:
-    case eRouteDown: {
-      CUIMeaData::structItem parentItem;
-      if (tree->ItemParentGet(&item, &parentItem) < 1) return 0;
-      const int32_t recordId = key->recordId;
-      if (db->RecordMove(recordId, id == eRouteUp ? -1 : 1) < 1) return 0;
-      tree->rememberedId = recordId;
-      tree->scratch.ItemClear();
-      tree->ItemReload(&parentItem, 1);
-      tree->rememberedId = -1;
-      if (CUIMeaData::ItemHandleGet(&tree->scratch)) tree->ItemSelectedSet(&tree->scratch, 1);
-      return 1;
-    }
-    case eRouteCopy: {
-      CRVXMain* root = application->root;
-      if (!root) return 0;
-      // The copy buffer names the node; its item shows the copy mark from now on.
-      root->copyBuffer.key = {key->database, key->tree, key->recordId};
-      root->copyBuffer.location = location;
-      root->copyBuffer.filled = 1;
-      CTreeItem::Copy(root->copyBuffer.item, item);
-      tree->ItemSelectedRecaption(0);
-      tree->ToolbarStateRefresh();
-      if (CUIMeaData* meaTree = application->MeaTreeGet()) meaTree->StatisticsRefresh();
-      return 1;
-    }
+    case eRouteDown:
+      return TreeNodeMove(tree, id == eRouteUp ? -1 : 1);
+    case eRouteCopy:
+      return TreeCopyTake(application, tree);
+    case eRouteDelete:
+      return CUIRecordRemove::Open(application, eRemoveRouteTree, *key, item, tree);
     default:
-      // Insert, edit, paste and delete run the route editors, the paste and the record removal of the
-      // measurement tree's toolbar, which this program does not build yet.
+      // Insert and edit run the route editors, which this program does not build.
       return 0;
   }
 }

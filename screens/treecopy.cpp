@@ -4,18 +4,13 @@
 #include <vector>
 
 #include "domain/database/treerecords.h"
+#include "domain/series/counters.h"
+#include "domain/series/measseries.h"
 
 namespace {
 
-// One record of the copied subtree: its id and the list position of its parent (-1: the node itself).
-struct structCopyEntry {
-  int32_t id;
-  int32_t parent;
-};
-
-// The live records of the subtree of the record, parents before their children. 1; eNodeCopyWalk.
 int32_t SubtreeList(CRVXDbMea& source, const CRecordLocation& top, int32_t withMeasurements,
-                    std::vector<structCopyEntry>& list) {
+                    std::vector<structTreeEntry>& list) {
   list.push_back({top.recordId, -1});
   std::vector<int32_t> ownChains{top.ownChainId};
   std::set<int32_t> seen{top.ownChainId};
@@ -73,14 +68,14 @@ int32_t TreeNodeCopy(CRVXDbMea& target, int32_t targetChain, CRVXDbMea& source, 
   if (source.RecordReadFound(sourceId, eSelectRecordId) < 1 || (source.location.flags & kRecordFlagRemoved)) {
     return eNodeCopyNoSource;
   }
-  std::vector<structCopyEntry> list;
+  std::vector<structTreeEntry> list;
   int32_t r = SubtreeList(source, source.location, withMeasurements, list);
   if (r < 1) return r;
   std::vector<int32_t> newIds;
   std::vector<int32_t> newChains;
   newIds.reserve(list.size());
   newChains.reserve(list.size());
-  for (const structCopyEntry& entry : list) {
+  for (const structTreeEntry& entry : list) {
     if (source.RecordReadFound(entry.id, eSelectRecordId) < 1) {
       r = eNodeCopyRead;
       break;
@@ -105,6 +100,37 @@ int32_t TreeNodeCopy(CRVXDbMea& target, int32_t targetChain, CRVXDbMea& source, 
   }
   if (newId) *newId = newIds.front();
   return eNodeCopied;
+}
+
+int32_t TreeSubtreeList(CRVXDbMea& database, int32_t recordId, int32_t withMeasurements,
+                        std::vector<structTreeEntry>& list) {
+  list.clear();
+  if (database.RecordReadFound(recordId, eSelectRecordId) < 1 ||
+      (database.location.flags & kRecordFlagRemoved)) {
+    return eNodeCopyNoSource;
+  }
+  const CRecordLocation top = database.location;
+  return SubtreeList(database, top, withMeasurements, list);
+}
+
+int32_t TreeCountersAdd(CRVXMain& root, CRVXDbMea* database, int32_t recordId) {
+  if (!database) return 0;
+  if (database->RecordReadFound(recordId, eSelectRecordId) < 1) return -1;
+  int32_t delta[kRelationCount] = {};
+  if (database->location.dataKind == eDataLocation) {
+    CRVXDbMea::LocationStruct l;
+    if (database->LocationRead(l) < 1) return -3;
+    for (int32_t k = 0; k < kRelationCount; ++k) delta[k] = l.relations[k];
+  } else if (database->location.dataKind == eDataPoint) {
+    CRVXDbMea::PointStruct p;
+    if (database->PointRead(p) < 1) return -4;
+    RelationsContribution(p.relations, delta);
+  } else {
+    return -5;
+  }
+  const CRecordLocation start = database->location;
+  CMeasurements series(&root);
+  return series.ParentCountersAdd(database, &start, delta) > 0 ? 1 : -6;
 }
 
 void CopyBufferEmpty(CRVXMain& root) {
