@@ -234,7 +234,8 @@ int32_t CUIMeaData::ActionItemExpandBegin(structActionItem* record) {
   if (!key || !DatabaseOf(key->database)) return 0;
   structItem child;
   if (ItemChildGet(&record->item, &child) > 0) return 0;  // filled already
-  ChildrenInsert(&record->item, *key);
+  const structNodeKey parentKey = *key;  // the key table may grow while the children get their keys
+  ChildrenInsert(&record->item, parentKey);
   return CUIWinTree::ActionItemExpandBegin(record);
 }
 

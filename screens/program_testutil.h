@@ -4,11 +4,13 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "screens/mainwindow.h"
+#include "tests/gui/harness_win.h"
 #include "toolkit/dialog.h"
 #include "toolkit/window_win.h"
 
@@ -48,5 +50,14 @@ struct structAnswer {
     ButtonClick(dialog, dialog->ButtonIndexGet(static_cast<enumButton>(pressed)));
   }
 };
+
+// The program's pictures in the working directory: a link to the source tree's folder, or a copy.
+inline void ResourcesLink() {
+  std::error_code error;
+  std::filesystem::create_directory_symlink(kdgui::SourcePath("Resources"), "Resources", error);
+  if (error)
+    std::filesystem::copy(kdgui::SourcePath("Resources"), "Resources",
+                          std::filesystem::copy_options::recursive, error);
+}
 
 }  // namespace programtest

@@ -93,30 +93,32 @@ int32_t CUIRecordRemove::Open(CUIBenchMain* app, int32_t mode, const structNodeK
 }
 
 int32_t CUIRecordRemove::ActionButtonPressed(enumButton button) {
-  if (application && mode != eRemoveNone && button == eYes) {
-    result = Remove();
-    mode = eRemoveNone;
-  }
+  // One removal per question: the removal's progress runs the message queue, where a second press of
+  // the still open dialog must find nothing more to do.
+  const int32_t asked = mode;
+  mode = eRemoveNone;
+  if (application && asked != eRemoveNone && button == eYes) result = Remove(asked);
   return CUIDialogEdit::ActionButtonPressed(button);
 }
 
-int32_t CUIRecordRemove::Remove() {
+int32_t CUIRecordRemove::Remove(int32_t removeMode) {
   CRVXMain* root = application ? application->root : nullptr;
-  if (!root || !tree || mode == eRemoveNone) return eRecordRemoveNothing;
+  if (!root || !tree || removeMode == eRemoveNone) return eRecordRemoveNothing;
   root->StatusShow(Text(kTextErasing));
   CRVXDbMea* db = tree->DatabaseOf(key.database);
   int32_t r = eRecordRemoveDone;
   std::vector<structTreeEntry> list;
   if (!db || !db->file) {
     r = eRecordRemoveNoDatabase;
-  } else if (mode == eRemoveMeasurementTree) {
+  } else if (removeMode == eRemoveMeasurementTree) {
     if (db->ImageIdsMax(nullptr, nullptr, nullptr, nullptr) < 0) {
       r = eRecordRemoveNotInMemory;
     } else {
       // The views let go of what they show (saving it) before anything is flagged: nothing writes a
       // removed record back afterwards.
       TreeViewsClear(application);
-      if (TreeSubtreeList(*db, key.recordId, 1, list) < 1) r = eRecordRemoveNotFound;
+      const int32_t listed = TreeSubtreeList(*db, key.recordId, 1, list);
+      if (listed < 1) r = eRecordRemoveNotFound;
     }
     CRecordLocation node;
     if (r > 0) {
@@ -144,9 +146,11 @@ int32_t CUIRecordRemove::Remove() {
     }
   }
   if (r > 0) {
-    // The item goes, which selects its parent; the parent's children and captions follow.
+    // The parent is selected and the item goes; the parent's children and captions follow.
+    CUIMeaData::structItem parentItem;
+    if (tree->ItemParentGet(&item, &parentItem) > 0) tree->ItemSelectedSet(&parentItem, 1);
     tree->ItemDelete(&item);
-    if (mode == eRemoveMeasurementTree) {
+    if (removeMode == eRemoveMeasurementTree) {
       tree->ItemSelectedReload(0);
       tree->ItemSelectedRecaption(0);
       tree->ItemParentsRecaption();

@@ -49,8 +49,8 @@ class CUIRecordRemove : public CUIDialogEdit {
 
   // Yes removes (Remove); every button then closes the dialog.
   int32_t ActionButtonPressed(enumButton button) override;
-  // The removal of the stored node. An enumRecordRemove result.
-  int32_t Remove();
+  // The removal of the stored node in the mode (enumRecordRemoveMode). An enumRecordRemove result.
+  int32_t Remove(int32_t removeMode);
 
   CUIBenchMain* application;
   CUIMeaData* tree = nullptr;

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "domain/files/chaincopy_testutil.h"
+#include "screens/treetest_util.h"
 #include "tests/workdir.h"
 
 using namespace copytest;
+using namespace treetest;
 
 namespace {
 
@@ -28,41 +30,6 @@ class CAppendLimitedDb : public CRVXDbMea {
     return CRVXDbMea::RecordChangeNotify(operation, phase, change);
   }
 };
-
-// One record below a chain, depth first: "kind:depth" with the level bits, counters and flags the
-// tests look at.
-struct structNode {
-  int32_t id, kind, depth;
-  uint16_t flags, appBits;
-  int32_t relations[3];
-  std::string displayFlags;
-};
-
-void TreeSee(CRVXDbMea& db, int32_t chain, int32_t depth, std::vector<structNode>& out) {
-  std::vector<CRecordLocation> headers;
-  {
-    CRecord work;
-    CRecord::structChainScan scan;
-    ASSERT_GT(db.ChainScanBegin(chain, &scan, &work), 0);
-    while (db.ChainScanNextHeader(&scan) > 0) headers.push_back(scan.header);
-    RecordReadBufferRelease(&scan);
-  }
-  for (const CRecordLocation& h : headers) {
-    structNode n{h.recordId, h.dataKind, depth, h.flags, h.appBits, {0, 0, 0}, ""};
-    if (h.dataKind == eDataLocation) {
-      LocationStruct l;
-      ASSERT_GT(db.LocationGet(h.recordId, l), 0);
-      for (int32_t i = 0; i < 3; ++i) n.relations[i] = l.relations[i];
-    } else if (h.dataKind == eDataPoint) {
-      PointStruct p;
-      ASSERT_GT(db.PointGet(h.recordId, p), 0);
-      for (int32_t i = 0; i < 3; ++i) n.relations[i] = p.relations[i];
-      n.displayFlags = DisplayFlagsGet(db, h.recordId);
-    }
-    out.push_back(n);
-    if (h.dataKind != eDataMeasurement) TreeSee(db, h.ownChainId, depth + 1, out);
-  }
-}
 
 int32_t RecordCount(CRVXDbMea& db) {
   return db.ImageIdsMax(nullptr, nullptr, nullptr, nullptr);
