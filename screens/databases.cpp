@@ -1,6 +1,7 @@
 #include "screens/databases.h"
 
 #include "foundation/texts/texttable.h"
+#include "screens/dbproperties.h"
 #include "screens/mainwindow.h"
 #include "screens/panes.h"
 #include "screens/recordremove.h"
@@ -26,6 +27,7 @@ CUIDbMea::CUIDbMea(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), appl
 
 CUIDbMea::~CUIDbMea() {
   CUIRecordRemove::Release();
+  CUIDatabasePropertiesDialog::Release();
   delete toolbar;
   toolbar = nullptr;
   delete tree;

@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+#include "foundation/base/str.h"
+#include "toolkit/buttonset.h"
+#include "toolkit/controls.h"
+#include "toolkit/dialogdata.h"
+
 class CUIBenchMain;
 class CRVXDbMea;
 
@@ -23,8 +28,45 @@ enum enumDatabaseNameWrite : int32_t {
 // property 0 is read again, so that the database's caption follows. An enumDatabaseNameWrite result.
 int32_t DatabaseNameWrite(CRVXDbMea* database, const char* name);
 
-class CUIDatabasePropertiesDialog {
+// The name dialog's table: one row, "Name" and the name being edited in a one-line field.
+class CUIDatabasePropertiesDialogData : public CUIDialogData {
  public:
-  // Opens the name dialog of database n. 1; 0 without application.
+  explicit CUIDatabasePropertiesDialogData(CWin* parentWin);
+  // The caption, and the name left-aligned. 1 drawn; 0 otherwise.
+  int32_t CellDraw(structCellDraw* draw) override;
+  // Column 0 20 mm, column 1 100 mm, in the unit asked for.
+  int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
+  // The name's cell gets a one-line edit field (owned by the table), filled with the name and read back
+  // into it. 1; 0 for another cell.
+  int32_t CellEditorCreate(structEditor* state, structEditor* request) override;
+  int32_t CellEditorFill(structEditor* request) override;
+  int32_t CellEditorRead(structEditor* request) override;
+
+  CStr name{128};
+  CUIWinEdit* nameEdit = nullptr;  // the open editor, owned by the table
+};
+
+// The dialog of the measurement toolbar's Edit on a database node: Save and Cancel. Save writes the name
+// (DatabaseNameWrite), says a failure, and rebuilds the database's items in both trees; every button
+// closes the dialog.
+class CUIDatabasePropertiesDialog : public CUIButtonsCommon {
+ public:
+  explicit CUIDatabasePropertiesDialog(CUIBenchMain* app);
+  // Opens the dialog (made on first use) on database n's title (left as it was when there is no such
+  // database). 1; 0 without application.
   static int32_t Open(CUIBenchMain* app, uint16_t n);
+  // The dialog (null before the first Open and after Release).
+  static CUIDatabasePropertiesDialog* Get();
+  // Deletes the dialog; the panes run it when they go.
+  static void Release();
+
+  int32_t ActionButtonPressed(enumButton button) override;
+  using CUIButtonsSet::ActionButtonPressed;
+  // The save of the name into database n and the items that follow. An enumDatabaseNameWrite result.
+  int32_t Save();
+
+  CUIBenchMain* application;
+  uint16_t database = 0;
+  CUIDatabasePropertiesDialogData* table;  // the content window (owned through content)
+  int32_t result = eNameNoDatabase;        // of the last save
 };

@@ -472,6 +472,42 @@ TEST_F(ToolbarTest, AddingAListedDatabaseIsRefusedAndRemovingOneRenumbers) {
   EXPECT_EQ(TreePaste(app, Tree(), 0), ePasteNothing);
 }
 
+TEST_F(ToolbarTest, CtrlEOnADatabaseRenamesItInBothTrees) {
+  Select(Tree(), 1, {});
+  KeyType(Tree(), 'E', true, false);
+  CUIDatabasePropertiesDialog* dialog = CUIDatabasePropertiesDialog::Get();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->StateHas(eStateVisible));
+  // The name typed into the cell's field, then Save.
+  CUIDatabasePropertiesDialogData* table = dialog->table;
+  ASSERT_EQ(table->CellEditBegin(eTablePartBody, 0, 1, nullptr), 1);
+  ASSERT_NE(table->nameEdit, nullptr);
+  SetWindowTextA(WindowHandleGet(table->nameEdit), "Plant north");
+  kdgui::ScreenshotWindow(dialog, "Toolbars-database-name");
+  ButtonClick(dialog, dialog->ButtonIndexGet(eSave));
+  kdgui::MessagesPump();
+  EXPECT_EQ(dialog->result, eNameWritten);
+  EXPECT_FALSE(dialog->StateHas(eStateVisible));
+  for (CUIMeaData* tree : {Tree(), static_cast<CUIMeaData*>(app->RouteTreeGet())}) {
+    CUIMeaData::structItem item;
+    ASSERT_EQ(tree->RootItemFind(1, &item), 1);
+    EXPECT_STREQ(item.text.text, "Plant north");
+  }
+  // In the file: field 1 of both property records, under the same file name.
+  Select(Tree(), 1, {});
+  ToolClick(menu, eMeaSave);
+  delete root;
+  root = nullptr;
+  app = nullptr;
+  CRVXDbMea reread(kSecond);
+  ASSERT_GT(reread.DatabaseOpenCheck(), 0);
+  for (int32_t n : {0, 1}) {
+    ASSERT_TRUE(reread.PropertyRead(n));
+    EXPECT_STREQ(reread.PropertyValueGet(), "Plant north") << n;
+  }
+  reread.DatabaseClose();
+}
+
 TEST_F(ToolbarTest, TheLastTransmissionRemovedAndRestoredFromTheBar) {
   CRVXDbMea* db = root->DatabaseGet(0);
   Select(Tree(), 0, {});
