@@ -7,6 +7,7 @@
 // The tool bar's messages need the system's window types first.
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,6 +97,14 @@ void MeasurementsAdd(const char* name) {
     ASSERT_GT(db.LocationUpdate(path[level].recordId, l), 0);
   }
   ASSERT_EQ(db.DatabaseClose(), 1);
+}
+
+// With KD_TREE_FILES set (the file checks' script sets it), the bytes are kept there under the name for
+// the independent record reader.
+void FileKeep(const char* name, const std::string& bytes) {
+  const char* folder = getenv("KD_TREE_FILES");
+  if (!folder || !*folder) return;
+  kdtest::BytesPut((std::string(folder) + "\\" + name).c_str(), bytes);
 }
 
 // The enabled state of the bar's button of the command.
@@ -287,6 +296,8 @@ TEST_F(ToolbarTest, BothBarsFollowTheNodeKind) {
 
 TEST_F(ToolbarTest, AMachineCopiedByCtrlCAndPastedIntoAnotherDatabase) {
   const std::string firstBefore = kdtest::BytesGet(kFirst);
+  FileKeep("paste-first-before.db", firstBefore);
+  FileKeep("paste-second-before.db", kdtest::BytesGet(kSecond));
   const std::vector<structNode> secondBefore = MeaTreeOf(1);
   // Ctrl+C on Plant A / Pump 1 of the first database: its item shows the copy mark.
   Select(Tree(), 0, {0, 0});
@@ -335,6 +346,8 @@ TEST_F(ToolbarTest, AMachineCopiedByCtrlCAndPastedIntoAnotherDatabase) {
   root = nullptr;
   app = nullptr;
   EXPECT_EQ(kdtest::BytesGet(kFirst), firstBefore);
+  FileKeep("paste-first-after.db", kdtest::BytesGet(kFirst));
+  FileKeep("paste-second-after.db", kdtest::BytesGet(kSecond));
   CRVXDbMea reread(kSecond);
   ASSERT_GT(reread.DatabaseOpenCheck(), 0);
   ASSERT_TRUE(reread.PropertyRead(0));
@@ -473,6 +486,7 @@ TEST_F(ToolbarTest, AddingAListedDatabaseIsRefusedAndRemovingOneRenumbers) {
 }
 
 TEST_F(ToolbarTest, CtrlEOnADatabaseRenamesItInBothTrees) {
+  FileKeep("rename-before.db", kdtest::BytesGet(kSecond));
   Select(Tree(), 1, {});
   KeyType(Tree(), 'E', true, false);
   CUIDatabasePropertiesDialog* dialog = CUIDatabasePropertiesDialog::Get();
@@ -499,6 +513,7 @@ TEST_F(ToolbarTest, CtrlEOnADatabaseRenamesItInBothTrees) {
   delete root;
   root = nullptr;
   app = nullptr;
+  FileKeep("rename-after.db", kdtest::BytesGet(kSecond));
   CRVXDbMea reread(kSecond);
   ASSERT_GT(reread.DatabaseOpenCheck(), 0);
   for (int32_t n : {0, 1}) {
