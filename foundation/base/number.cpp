@@ -284,6 +284,53 @@ double TextToDouble(const char* text, int32_t first, int32_t last) {
   return DecimalTextConvert(g_NumberParseBuffer);
 }
 
+int32_t TextToNumberStrict(const char* text, double* out) {
+  if (!text || !out) return eNumberEmpty;
+  const int32_t length = TextLengthLimit(text, kNumberParseBufferSize);
+  if (length > kNumberParseBufferSize - 1) return eNumberTooLong;
+  int32_t i = 0, end = length;
+  while (i < end && text[i] == ' ') ++i;
+  while (end > i && text[end - 1] == ' ') --end;
+  if (i == end) return eNumberEmpty;
+  char normal[kNumberParseBufferSize];
+  int32_t n = 0;
+  if (text[i] == '+' || text[i] == '-') normal[n++] = text[i++];
+  int32_t digits = 0;
+  bool point = false;
+  for (; i < end; ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      normal[n++] = c;
+      ++digits;
+    } else if (c == ' ') {
+      // A digit-group separator stands between two digits.
+      if (n == 0 || !IsDigit(normal[n - 1]) || i + 1 >= end || !IsDigit(text[i + 1])) return eNumberNotNumber;
+    } else if ((c == '.' || c == ',') && !point) {
+      point = true;
+      normal[n++] = '.';
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return eNumberNotNumber;
+  if (i < end) {
+    if (text[i] != 'e' && text[i] != 'E') return eNumberNotNumber;
+    normal[n++] = 'e';
+    ++i;
+    if (i < end && (text[i] == '+' || text[i] == '-')) normal[n++] = text[i++];
+    if (i >= end) return eNumberNotNumber;
+    for (; i < end; ++i) {
+      if (!IsDigit(text[i])) return eNumberNotNumber;
+      normal[n++] = text[i];
+    }
+  }
+  normal[n] = '\0';
+  const double value = std::strtod(normal, nullptr);
+  if (!std::isfinite(value)) return eNumberOutOfRange;
+  *out = value;
+  return eNumberRead;
+}
+
 double TextPercentToDouble(const char* text, int32_t* percent) {
   if (percent) *percent = 0;
   if (!text || !*text) return 0.0;

@@ -96,6 +96,23 @@ constexpr int32_t kNumberParseBufferSize = 52;
 // The shared buffer is overwritten by the next call (single-threaded use).
 double TextToDouble(const char* text, int32_t first, int32_t last);
 
+// Results of TextToNumberStrict.
+enum enumNumberStrict : int32_t {
+  eNumberRead = 1,         // *out holds the number
+  eNumberEmpty = 0,        // null, empty or only blanks (or a null out): no number typed (*out unchanged)
+  eNumberNotNumber = -1,   // anything else than the form below (*out unchanged)
+  eNumberTooLong = -2,     // more than kNumberParseBufferSize - 1 characters (*out unchanged)
+  eNumberOutOfRange = -3,  // the number is beyond the range of a double (*out unchanged)
+};
+
+// The strict reader of a number typed into a field (limits, factors, frequencies): the whole text must be
+// [blanks] [sign] digits [point digits] [e [sign] digits] [blanks], where the point is one '.' or one ',',
+// digits may stand on either side of the point but at least one stands before the exponent, and a blank
+// between two digits of the mantissa is a digit-group separator and removed ("1 234,5" is 1234.5).
+// Anything else (letters, a second point, a blank beside the sign or the point, "inf", "nan",
+// hexadecimal) is refused; the caller keeps the value it had. An enumNumberStrict result.
+int32_t TextToNumberStrict(const char* text, double* out);
+
 // A number that may end with a percent sign: when the text holds a '%', *percent = 1 and the value is
 // TextToDouble of the characters before the last one; else *percent = 0 and the value is TextToDouble of
 // the whole text. A null or empty text gives 0.0 and *percent = 0. percent may be null.

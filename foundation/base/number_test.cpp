@@ -405,6 +405,67 @@ TEST(NumberParse, TextToDouble) {
   EXPECT_EQ(TextToDouble("1e400", 0, -1), HUGE_VAL);  // the conversion's overflow, in every build
 }
 
+// The strict reader takes what Python's float() takes of the text once digit-group blanks are removed
+// and a ',' point is made a '.', with the same value, and refuses the rest (and what float() takes beyond
+// that form: "inf", "nan", "1_000", "0x10").
+TEST(NumberParse, TextToNumberStrict) {
+  const std::string fiftyOne(51, '1');
+  const std::string fiftyTwo(52, '1');
+  struct Case {
+    const char* text;
+    int32_t result;
+    double expected;
+  } cases[] = {
+      {"1 234,5", eNumberRead, 1234.5},
+      {"1 234.5", eNumberRead, 1234.5},
+      {"2,5", eNumberRead, 2.5},
+      {"-2,5", eNumberRead, -2.5},
+      {"+7", eNumberRead, 7.0},
+      {"  12.5  ", eNumberRead, 12.5},
+      {"1 000 000", eNumberRead, 1000000.0},
+      {".5", eNumberRead, 0.5},
+      {"5.", eNumberRead, 5.0},
+      {",25", eNumberRead, 0.25},
+      {"1e3", eNumberRead, 1000.0},
+      {"1,5E-2", eNumberRead, 0.015},
+      {"2.5e+10", eNumberRead, 2.5e10},
+      {"0.1", eNumberRead, 0.1},
+      {"1e-400", eNumberRead, 0.0},
+      {fiftyOne.c_str(), eNumberRead, 1.111111111111111e+50},
+      {"", eNumberEmpty, -9.0},
+      {"   ", eNumberEmpty, -9.0},
+      {nullptr, eNumberEmpty, -9.0},
+      {"abc", eNumberNotNumber, -9.0},
+      {"1.2.3", eNumberNotNumber, -9.0},
+      {"1,2.3", eNumberNotNumber, -9.0},
+      {"12abc", eNumberNotNumber, -9.0},
+      {".", eNumberNotNumber, -9.0},
+      {"-", eNumberNotNumber, -9.0},
+      {"- 5", eNumberNotNumber, -9.0},
+      {"1 .5", eNumberNotNumber, -9.0},
+      {"1. 5", eNumberNotNumber, -9.0},
+      {"1e", eNumberNotNumber, -9.0},
+      {"1e+", eNumberNotNumber, -9.0},
+      {"1e 5", eNumberNotNumber, -9.0},
+      {"e5", eNumberNotNumber, -9.0},
+      {"1e5.5", eNumberNotNumber, -9.0},
+      {"inf", eNumberNotNumber, -9.0},
+      {"nan", eNumberNotNumber, -9.0},
+      {"1_000", eNumberNotNumber, -9.0},
+      {"0x10", eNumberNotNumber, -9.0},
+      {"5%", eNumberNotNumber, -9.0},
+      {"1\t2", eNumberNotNumber, -9.0},
+      {"1e999", eNumberOutOfRange, -9.0},
+      {fiftyTwo.c_str(), eNumberTooLong, -9.0},
+  };
+  for (const Case& c : cases) {
+    double value = -9.0;  // kept unless a number is read
+    EXPECT_EQ(TextToNumberStrict(c.text, &value), c.result) << (c.text ? c.text : "(null)");
+    EXPECT_EQ(value, c.expected) << (c.text ? c.text : "(null)");
+  }
+  EXPECT_EQ(TextToNumberStrict("1", nullptr), eNumberEmpty);
+}
+
 TEST(NumberParse, TextPercentToDouble) {
   struct Case {
     const char* text;
