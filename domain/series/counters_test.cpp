@@ -409,7 +409,8 @@ TEST_F(Counters_, ShownPointFollowsItsRecord) {
   ASSERT_EQ(series->RelationsUpdate(b, 0), 1);
   EXPECT_EQ(Stored(p), (Counters{1, 0, 3}));
   EXPECT_EQ(Counters(series->point.relations, series->point.relations + 3), (Counters{1, 0, 3}));
-  ASSERT_EQ(series->SelectionSave(), 1);
+  // Nothing the views own changed: nothing is written, and the stored counters stay.
+  ASSERT_EQ(series->SelectionSave(), eSaveNothing);
   EXPECT_EQ(Stored(p), (Counters{1, 0, 3}));
 }
 

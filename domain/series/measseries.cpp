@@ -353,6 +353,8 @@ int32_t CMeasurements::LoadFinish(CRVXDbMea* db, int32_t n, int32_t selectN) {
   TrendFitPrepare(trend, validCount);
   ParentLocationLoad();
   LocationsLoad();
+  LoadedTake(true, true);
+  m_loadedChainCount = db->ChainCount(typeLocation.ownChainId);
   return count;
 }
 
@@ -691,11 +693,15 @@ int32_t CMeasurements::SelectionReload(int32_t withType) {
     return 0;
   }
   if (db->LocationGet(pointLocation.recordId, point) < 1) return 0;
+  // What was re-read is the state read now; the kept mask settings and lines (and the FFT block below)
+  // remain the views' changes against it.
+  if (!LoadedTake(true, false)) return 0;
   BufferAssign(point.maskSettings, pointSpare.maskSettings);
   BufferAssign(point.maskLines, pointSpare.maskLines);
   if (!withType) return 1;
   if (!BufferAssign(typeSpare.fftBlock, type.fftBlock)) return 0;
   if (db->PointGet(typeLocation.recordId, type) < 1) return 0;
+  if (!LoadedTake(false, true)) return 0;
   BufferAssign(type.fftBlock, typeSpare.fftBlock);
   const int32_t r = RelationsUpdate(-1, 0);
   // The recount reads the stored type into the series; the kept settings block is put back again.
@@ -703,15 +709,122 @@ int32_t CMeasurements::SelectionReload(int32_t withType) {
   return r > 0 ? 1 : 0;
 }
 
+bool CMeasurements::LoadedTake(bool withPoint, bool withType) {
+  bool ok = true;
+  if (withPoint) {
+    m_loaded.pointComment.TextSet(point.comment.text ? point.comment.text : "");
+    ok = BufferAssign(m_loaded.pointMaskSettings, point.maskSettings) &&
+         BufferAssign(m_loaded.pointMaskLines, point.maskLines);
+  }
+  if (withType) {
+    m_loaded.typeComment.TextSet(type.comment.text ? type.comment.text : "");
+    ok = ok && BufferAssign(m_loaded.typeAlerts, type.alertLimits) &&
+         BufferAssign(m_loaded.typeFlags, type.displayFlags) && BufferAssign(m_loaded.typeFFT, type.fftBlock);
+  }
+  return ok;
+}
+
+namespace {
+
+bool TextsDiffer(const CStr& a, const CStr& b) {
+  return strcmp(a.text ? a.text : "", b.text ? b.text : "") != 0;
+}
+
+bool BuffersDiffer(const CBuffer& a, const CBuffer& b) {
+  const int32_t na = a.used > 0 ? a.used : 0, nb = b.used > 0 ? b.used : 0;
+  return na != nb || (na > 0 && memcmp(a.data, b.data, static_cast<size_t>(na)) != 0);
+}
+
+// Copies the text into target when it differs from what was read; true when it did. ok turns false
+// when the copy failed.
+bool TextChangeApply(CStr& target, const CStr& now, const CStr& read, bool& ok) {
+  if (!TextsDiffer(now, read)) return false;
+  if (!target.TextSet(now.text ? now.text : "")) ok = false;
+  return true;
+}
+
+// Display-flag byte i; a missing byte counts as checked and evaluated.
+uint8_t FlagByte(const CBuffer& flags, int32_t i) {
+  return i < flags.used ? flags.data[i] : static_cast<uint8_t>(kDisplayChecked | kDisplayEvaluated);
+}
+
+// The check and evaluation bits of byte i that differ between now and what was read.
+uint8_t FlagBitsChanged(const CBuffer& now, const CBuffer& read, int32_t i) {
+  return static_cast<uint8_t>((FlagByte(now, i) ^ FlagByte(read, i)) & (kDisplayChecked | kDisplayEvaluated));
+}
+
+bool FlagsDiffer(const CBuffer& now, const CBuffer& read, int32_t n) {
+  for (int32_t i = 0; i < n; ++i)
+    if (FlagBitsChanged(now, read, i)) return true;
+  return false;
+}
+
+bool BufferChangeApply(CBuffer& target, const CBuffer& now, const CBuffer& read, bool& ok) {
+  if (!BuffersDiffer(now, read)) return false;
+  if (!BufferAssign(target, now)) ok = false;
+  return true;
+}
+
+}  // namespace
+
 int32_t CMeasurements::SelectionSave() {
   CRVXDbMea* db = DatabaseGet();
-  if (!db) return 0;
+  if (!db) return eSaveNoDatabase;
+  const bool pointChanged = TextsDiffer(point.comment, m_loaded.pointComment) ||
+                            BuffersDiffer(point.maskSettings, m_loaded.pointMaskSettings) ||
+                            BuffersDiffer(point.maskLines, m_loaded.pointMaskLines);
+  const bool typeChanged = TextsDiffer(type.comment, m_loaded.typeComment) ||
+                           BuffersDiffer(type.alertLimits, m_loaded.typeAlerts) ||
+                           FlagsDiffer(type.displayFlags, m_loaded.typeFlags, count) ||
+                           BuffersDiffer(type.fftBlock, m_loaded.typeFFT);
+  if (!pointChanged && !typeChanged) return eSaveNothing;
   flags |= kSeriesModified;
-  db->LocationUpdate(pointLocation.recordId, point);
-  db->PointUpdate(typeLocation.recordId, type);
-  MeaTypeChainUpdateRelations(db, pointLocation.ownChainId, &point);
+  int32_t result = eSaveWritten;
+  if (pointChanged) {
+    LocationStruct stored;
+    if (db->LocationGet(pointLocation.recordId, stored) < 1) return eSavePointRead;
+    bool ok = true;
+    TextChangeApply(stored.comment, point.comment, m_loaded.pointComment, ok);
+    BufferChangeApply(stored.maskSettings, point.maskSettings, m_loaded.pointMaskSettings, ok);
+    BufferChangeApply(stored.maskLines, point.maskLines, m_loaded.pointMaskLines, ok);
+    if (!ok || db->LocationUpdate(pointLocation.recordId, stored) < 1) return eSavePointWrite;
+  }
+  if (typeChanged) {
+    PointStruct stored;
+    if (db->PointGet(typeLocation.recordId, stored) < 1) return eSaveTypeRead;
+    bool ok = true;
+    TextChangeApply(stored.comment, type.comment, m_loaded.typeComment, ok);
+    BufferChangeApply(stored.alertLimits, type.alertLimits, m_loaded.typeAlerts, ok);
+    BufferChangeApply(stored.fftBlock, type.fftBlock, m_loaded.typeFFT, ok);
+    if (FlagsDiffer(type.displayFlags, m_loaded.typeFlags, count)) {
+      // The check and evaluation bits the user changed, byte by byte onto the bytes as they are now;
+      // only while the chain holds the measurements it held at the load (a transfer or a merge may
+      // have added or moved them, and the bytes with them).
+      if (db->ChainCount(typeLocation.ownChainId) != m_loadedChainCount) {
+        result = eSaveFlagsMoved;
+      } else {
+        CBuffer& bytes = stored.displayFlags;
+        if (bytes.used < count) {
+          bytes.SizeGrow(count, kDisplayChecked | kDisplayEvaluated);
+          if (bytes.capacity >= count) bytes.used = count;
+        }
+        if (bytes.used < count) {
+          ok = false;
+        } else {
+          for (int32_t i = 0; i < count; ++i) {
+            const uint8_t changed = FlagBitsChanged(type.displayFlags, m_loaded.typeFlags, i);
+            bytes.data[i] =
+                static_cast<uint8_t>((bytes.data[i] & ~changed) | (FlagByte(type.displayFlags, i) & changed));
+          }
+        }
+      }
+    }
+    if (!ok || db->PointUpdate(typeLocation.recordId, stored) < 1) return eSaveTypeWrite;
+    MeaTypeChainUpdateRelations(db, pointLocation.ownChainId, &point);
+  }
   const structRecordKey again = key;
-  return Load(&again) >= 0 ? 1 : 0;
+  if (Load(&again) < 0) return eSaveReload;
+  return result;
 }
 
 // --- Trend ---

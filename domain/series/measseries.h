@@ -72,6 +72,20 @@ enum enumSeriesLoad : int32_t {
   eLoadNoSelection = -13,
 };
 
+// Results of CMeasurements::SelectionSave.
+enum enumSelectionSave : int32_t {
+  eSaveWritten = 1,  // the changes are stored and the series reloaded
+  eSaveNothing = 0,  // nothing changed: nothing written
+  eSaveNoDatabase = -1,
+  eSavePointRead = -2,   // the point's record cannot be read (removed meanwhile?): nothing written
+  eSavePointWrite = -3,  // writing the point failed
+  eSaveTypeRead = -4,    // the type's record cannot be read: the point may be written, the type not
+  eSaveTypeWrite = -5,   // writing the type failed
+  eSaveFlagsMoved = -6,  // the stored display-flag bytes changed in number since the load: the other
+                         // changes are stored, the check marks not (they would land on other entries)
+  eSaveReload = -7,      // stored, but the reload failed
+};
+
 // Results of CMeasurements::TrendPointGet and TrendArraysFill.
 constexpr int32_t kTrendPointNone = -1;  // no entry with flags 1 and 2 at that position
 constexpr int32_t kTrendPointUnreadable = -2;
@@ -295,8 +309,13 @@ class CMeasurements {
   // Re-reads the point (keeping its mask settings and lines) and with withType the type (keeping its FFT
   // settings block), then recomputes the type's counters. 1; 0 no database or a step failed.
   int32_t SelectionReload(int32_t withType);
-  // Writes the point and the type, recounts the types of the point's chain and reloads. 1 when the
-  // reload gives 0 or more; else 0.
+  // Writes back what the views changed since the load (or since SelectionReload re-read the records):
+  // of the point its comment, mask settings and mask lines; of the type its comment, alert limits, FFT
+  // settings block and the check and evaluation bits of its display-flag bytes. Each record is read as
+  // it is now, only the changed fields are replaced and it is written, so counters and display-flag
+  // bytes that a transfer, a paste or a removal wrote since stay as they are. After a write the types of
+  // the point's chain are recounted and the series is reloaded. An enumSelectionSave result; nothing is
+  // written when nothing changed (browsing leaves the file as it was).
   int32_t SelectionSave();
 
   // --- Trend ---
@@ -348,6 +367,21 @@ class CMeasurements {
   void PointCountersFollow(CRVXDbMea* database, int32_t recordId, const int32_t* counters);
   // Replaces the kind cache by an empty one: true; false (no cache) when there is no memory.
   bool KindCacheRenew();
+
+  // The fields the views may change, as they were read (SelectionSave writes what differs from them).
+  struct structLoaded {
+    CStr pointComment;
+    CBuffer pointMaskSettings;
+    CBuffer pointMaskLines;
+    CStr typeComment;
+    CBuffer typeAlerts;
+    CBuffer typeFlags;
+    CBuffer typeFFT;
+  };
+  structLoaded m_loaded;
+  int32_t m_loadedChainCount = -1;  // records of the type's chain at the load
+  // Takes the point's fields and (or) the type's as the state read. false: no memory.
+  bool LoadedTake(bool withPoint, bool withType);
 
   // --- The steps of Load ---
 

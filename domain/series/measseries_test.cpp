@@ -15,6 +15,7 @@
 #include "domain/dataroot/dataroot.h"
 #include "domain/kinds/meacache.h"
 #include "domain/kinds/meaencode_testutil.h"
+#include "foundation/db/recordio.h"
 #include "tests/workdir.h"
 
 namespace {
@@ -714,6 +715,64 @@ TEST_F(MeasSeries, ReloadKeepsTheViewsLinesAndSaveWritesThem) {
   ASSERT_GT(db->PointGet(t.type, p), 0);
   EXPECT_EQ(p.FFTBlockGet()[3], 42);
   EXPECT_EQ(p.relations[2], 1);
+}
+
+// Saving writes only the fields the views changed, onto each record as it is now: what a transfer or
+// another screen wrote meanwhile stays, browsing writes nothing, and a failed step is reported.
+TEST_F(MeasSeries, SaveWritesOnlyWhatTheViewsChanged) {
+  structTree t = TreeBuild(1);
+  for (uint8_t day = 1; day <= 3; ++day) MeaAdd(t.typeChain, Overall(day, 1.0f));
+  DisplayFlagsStore(t.type, {3, 3, 3});
+  CMeasurements s(root.get());
+  structRecordKey key = Key(t.type);
+  ASSERT_EQ(s.Load(&key), 3);
+  const CBuffer* image = IoImage(db->file);
+  ASSERT_NE(image, nullptr);
+  const std::vector<uint8_t> before(image->data, image->data + image->used);
+  EXPECT_EQ(s.SelectionSave(), eSaveNothing);
+  EXPECT_EQ(std::vector<uint8_t>(image->data, image->data + image->used), before);
+
+  // Written behind the series' back: a parameter byte and an evaluation bit of the type, the point's
+  // comment.
+  PointStruct p;
+  ASSERT_GT(db->PointGet(t.type, p), 0);
+  p.TypeParamsGet()[0] = 5;
+  p.displayFlags.data[0] = kDisplayChecked;
+  ASSERT_GT(db->PointUpdate(t.type, p), 0);
+  LocationStruct l;
+  ASSERT_GT(db->LocationGet(t.point, l), 0);
+  l.comment.TextSet("theirs");
+  ASSERT_GT(db->LocationUpdate(t.point, l), 0);
+  // The view's changes: the type's comment and the tick of the second measurement.
+  s.type.comment.TextSet("mine");
+  ASSERT_EQ(s.EntryCheckSet(1, 0), 1);
+  ASSERT_EQ(s.SelectionSave(), eSaveWritten);
+  ASSERT_GT(db->PointGet(t.type, p), 0);
+  EXPECT_STREQ(p.comment.text, "mine");
+  EXPECT_EQ(p.TypeParamsGet()[0], 5);
+  ASSERT_EQ(p.displayFlags.used, 3);
+  EXPECT_EQ(std::vector<uint8_t>(p.displayFlags.data, p.displayFlags.data + 3),
+            (std::vector<uint8_t>{1, 2, 3}));
+  ASSERT_GT(db->LocationGet(t.point, l), 0);
+  EXPECT_STREQ(l.comment.text, "theirs");
+  EXPECT_STREQ(s.type.comment.text, "mine");  // reloaded
+
+  // A measurement arrived since the load: the ticks would land on other entries and are not written,
+  // the comment is.
+  MeaAdd(t.typeChain, Overall(4, 1.0f));
+  DisplayFlagsStore(t.type, {1, 2, 3, 3});
+  s.type.comment.TextSet("again");
+  ASSERT_EQ(s.EntryCheckSet(0, 0), 1);
+  EXPECT_EQ(s.SelectionSave(), eSaveFlagsMoved);
+  ASSERT_GT(db->PointGet(t.type, p), 0);
+  EXPECT_STREQ(p.comment.text, "again");
+  EXPECT_EQ(p.displayFlags.data[0], 1);
+
+  // The type removed meanwhile: nothing to write onto, said so.
+  ASSERT_EQ(s.Load(&key), 4);
+  s.type.comment.TextSet("lost");
+  ASSERT_GT(db->RecordRemove(t.type), 0);
+  EXPECT_EQ(s.SelectionSave(), eSaveTypeRead);
 }
 
 TEST_F(MeasSeries, TrendFromTheEvaluatedEntries) {
