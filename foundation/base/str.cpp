@@ -466,6 +466,20 @@ char* CStr::FormatAppend(const char* format, ...) {
   return text;
 }
 
+int32_t CStr::FormatAppendGrow(int32_t step, const char* format, ...) {
+  if (!format) return 1;
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string formatted(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(&formatted[0], formatted.size() + 1, format, again);
+  va_end(again);
+  return TextAppend(formatted.c_str(), step);
+}
+
 char* CStr::TailAppend(const char* item, const char* tail) {
   if (!text) return nullptr;
   CTextSource itemText(*this, item);

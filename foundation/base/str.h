@@ -71,6 +71,9 @@ class CStr {
   // Appends the whole text, growing first by the step when it does not fit.
   // Returns 2, or 1 for a null text (nothing done).
   int32_t TextAppend(const char* text, int32_t step = 0);
+  // printf-style formatting appended whole behind the present text, growing by the step as needed
+  // (arguments may point into the own text). TextAppend's result; 1 for a null format.
+  int32_t FormatAppendGrow(int32_t step, const char* format, ...) KD_PRINTF_FORMAT(3, 4);
   // Appends an item to a separated list held in the text: the separator (when non-empty) goes first only
   // when the text already holds a non-blank character. Returns the text; 0 (nothing done) for a null or
   // blank item.

@@ -171,6 +171,19 @@ TEST(StrGrowth, SpaceReserveAndTextAppend) {
   }
 }
 
+TEST(StrGrowth, FormatAppendGrow) {
+  CStr s;  // no buffer yet
+  EXPECT_EQ(s.FormatAppendGrow(0, "%i\t%s", 12, "Date"), 2);
+  EXPECT_EQ(Text(s), "12\tDate");
+  const std::string long600(600, 'x');
+  EXPECT_EQ(s.FormatAppendGrow(64, "[%s]", long600.c_str()), 2);
+  EXPECT_EQ(Text(s).size(), 7u + 602u);  // nothing cut
+  CStr self = Make(4, "ab");
+  EXPECT_EQ(self.FormatAppendGrow(0, "%s%s", self.text, self.text), 2);  // its own text as argument
+  EXPECT_EQ(Text(self), "ababab");
+  EXPECT_EQ(self.FormatAppendGrow(0, nullptr), 1);
+}
+
 TEST(StrGrowth, BufferClearTextSetAssign) {
   CStr s = Make(8, "abcdef");
   char* old = s.text;
