@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t kTextProgramName = 2;
-constexpr int32_t kTextProgramVersion = 3;
 constexpr int32_t kTitleBlockSize = 256;  // at most 255 characters
 
 }  // namespace
@@ -116,9 +114,9 @@ int32_t CUIBenchMain::ActionNotify(structAction* record) {
 
 // --- The program ---
 
-CUIComm::CUIComm(CRVXMain* dataRoot, uint32_t flags)
-    : CUIBenchMain(dataRoot, CLocalityRVX::TextGetUnchecked(kTextProgramName),
-                   CLocalityRVX::TextGetUnchecked(kTextProgramVersion)) {
+CUIComm::CUIComm(CRVXMain* dataRoot, uint32_t flags, int32_t nameRow)
+    : CUIBenchMain(dataRoot, CLocalityRVX::TextGetUnchecked(nameRow),
+                   CLocalityRVX::TextGetUnchecked(nameRow + 1)) {
   viewFlags = flags;
   databases = new CUIDatabases(this, this);
   measurements = new CUIMeasurements(this, this);

@@ -78,8 +78,9 @@ class CUIBenchMain : public CUIMain {
 // to the communication manager.
 class CUIComm : public CUIBenchMain, public CRVXAppInterface {
  public:
-  // English texts; the program's name and version from the text table; the view flags; the three panes.
-  explicit CUIComm(CRVXMain* dataRoot, uint32_t flags = kViewFlagsProgram);
+  // English texts; the program's name and version from the text table (rows nameRow and nameRow + 1);
+  // the view flags; the three panes.
+  explicit CUIComm(CRVXMain* dataRoot, uint32_t flags = kViewFlagsProgram, int32_t nameRow = 2);
   ~CUIComm() override;
 
   // The framework's creation, then the About button on a main toolbar when there is one. Its result.

@@ -27,6 +27,15 @@ class CTestComm : public CUIComm {
   std::function<void()> step;
 };
 
+// The program's pictures beside the working directory: a link to the source tree's, or a copy.
+inline void ResourcesLink() {
+  std::error_code error;
+  std::filesystem::create_directory_symlink(kdgui::SourcePath("Resources"), "Resources", error);
+  if (error)
+    std::filesystem::copy(kdgui::SourcePath("Resources"), "Resources",
+                          std::filesystem::copy_options::recursive, error);
+}
+
 // Presses a button of a button dialog as its control reports it.
 inline void ButtonClick(CUIDialogButtons* dialog, int32_t index) {
   CUIWinButton* button = dialog ? dialog->ButtonGet(index) : nullptr;

@@ -33,11 +33,7 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(kdgui::HarnessStart());
-    std::error_code error;
-    std::filesystem::create_directory_symlink(kdgui::SourcePath("Resources"), "Resources", error);
-    if (error)
-      std::filesystem::copy(kdgui::SourcePath("Resources"), "Resources",
-                            std::filesystem::copy_options::recursive, error);
+    ResourcesLink();
   }
   void TearDown() override { Stop(); }
 

@@ -48,8 +48,22 @@ int32_t SampleTreeBuild(CRVXDbMea& database, int32_t chainId, const structSample
 // An existing file is opened and added to. An enumSampleWrite result.
 int32_t SampleDatabaseWrite(const char* fileName, const structSampleNode* nodes, int32_t count);
 
+// The measurement database of the sample folder, its file name inside the folder.
+extern const char kSampleMeasurementsFile[];
+// The number of measurements of its velocity type for the figures.
+constexpr int32_t kSampleVelocityCount = 10000;
+
+// Creates the measurement database file (its folder made when missing): a plant with measurement types
+// of the model 613 scalar kind and their measurements, the raw records encoded byte by byte from the
+// collector's format with values from a fixed seed: a velocity type of kSampleVelocityCount
+// measurements, an acceleration type with alarm and warning levels, a velocity type whose defined date
+// hides its oldest measurements, a displacement type with one measurement and a type with none. An
+// enumSampleWrite result.
+int32_t SampleMeasurementsWrite(const char* fileName);
+
 // Makes the folder when missing and, inside it, "Database\Routes.db" from the nodes (g_SampleRoutes for
-// null) and "TessraComm.cfg" listing it, with the COM port of both transfers. The working directory is
-// back as it was when the call returns. An enumSampleWrite result.
+// null) and "TessraComm.cfg" listing it, with the COM port of both transfers; with measurements also
+// the sample measurement database, listed after the route database. The working directory is back as
+// it was when the call returns. An enumSampleWrite result.
 int32_t SampleFolderWrite(const char* folder, int32_t port, const structSampleNode* nodes = nullptr,
-                          int32_t count = 0);
+                          int32_t count = 0, int32_t measurements = 0);

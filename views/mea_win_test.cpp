@@ -1,0 +1,264 @@
+// The measurements pane and the measurement views under Wine, driven through the measurement tree's
+// items and the messages a user's clicks and keys send: the database, location and type nodes of the
+// sample measurement database, the results table's value click and keys, the toolbar's Copy, the
+// comment editor, and browsing that leaves the database unchanged.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <deque>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "domain/dataroot/dataroot.h"
+#include "domain/series/measseries.h"
+#include "screens/commentedit.h"
+#include "screens/databases.h"
+#include "screens/meadata.h"
+#include "screens/measurements.h"
+#include "screens/meaview.h"
+#include "screens/program_testutil.h"
+#include "screens/properties.h"
+#include "tests/gui/harness_win.h"
+#include "tests/workdir.h"
+#include "toolkit/stddialogs.h"
+#include "toolkit/window_win.h"
+#include "tools/sample/sampledata.h"
+#include "views/mea.h"
+#include "views/meafactory.h"
+#include "views/meatablemenu.h"
+
+namespace {
+
+using namespace programtest;
+
+std::string ClipboardText() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+      text = p;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+class MeaViewsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(kdgui::HarnessStart());
+    ResourcesLink();
+    before = MeaViewFactorySet(MeaViewCreate);
+    ASSERT_EQ(SampleDatabaseWrite("Database\\Routes.db", g_SampleRoutes, g_SampleRouteCount), eSampleDone);
+    ASSERT_EQ(SampleMeasurementsWrite(kSampleMeasurementsFile), eSampleDone);
+    root = new CRVXComm();
+    ASSERT_EQ(root->DatabaseAdd(kSampleMeasurementsFile, -1), eDatabaseAdded);
+    app = new CTestComm(root, 0x3FF, 4);
+    root->AppSet(app);
+    app->step = [this] { answer.Step(app); };
+    ASSERT_GT(app->ApplicationInit(), 0);
+    kdgui::MessagesPump();
+  }
+  void TearDown() override {
+    delete root;
+    root = nullptr;
+    app = nullptr;
+    MeaViewFactorySet(before);
+  }
+
+  CUIMeaData* Tree() { return app->MeaTreeGet(); }
+  CUIMeasurements* Pane() { return app->measurements; }
+  // Selects the item as the tree control does and lets the pane follow.
+  void Select(CUIMeaData::structItem& item) {
+    ASSERT_EQ(Tree()->ItemSelectedSet(&item, 1), 1);
+    kdgui::MessagesPump();
+  }
+  // The child of the item with the text (the first for null; expanding the item first), kept in the
+  // fixture; null when there is none.
+  CUIMeaData::structItem* Child(CUIMeaData::structItem& parent, const char* text) {
+    Tree()->ItemExpand(&parent);
+    items.emplace_back();
+    if (Tree()->ItemChildGet(&parent, &items.back()) != 1) return nullptr;
+    while (text && std::string(items.back().text.text ? items.back().text.text : "") != text) {
+      CUIMeaData::structItem& last = items.back();
+      items.emplace_back();
+      if (Tree()->ItemNextGet(&last, &items.back()) != 1) return nullptr;
+    }
+    return &items.back();
+  }
+  // The item reached from the sample measurement database's item by the children's texts (null: the
+  // first child); null when one is missing.
+  CUIMeaData::structItem* Path(std::initializer_list<const char*> names) {
+    items.emplace_back();
+    if (Tree()->RootItemFind(1, &items.back()) != 1) return nullptr;
+    CUIMeaData::structItem* item = &items.back();
+    for (const char* name : names) {
+      item = Child(*item, name);
+      if (!item) return nullptr;
+    }
+    return item;
+  }
+  // The item after item; null when none.
+  CUIMeaData::structItem* Next(CUIMeaData::structItem& item) {
+    items.emplace_back();
+    return Tree()->ItemNextGet(&item, &items.back()) == 1 ? &items.back() : nullptr;
+  }
+  CUIMeaTable* Table() {
+    CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+    return view && view->results ? view->results->table : nullptr;
+  }
+  // A click of the cell through the mouse messages of its table window.
+  void CellClick(int32_t row, int32_t column) {
+    CUIMeaTable* table = Table();
+    ASSERT_NE(table, nullptr);
+    CIntRect cell;
+    const bool fixedRow = row < table->headerRows, fixedColumn = column < table->headerColumns;
+    const int32_t part = fixedRow && fixedColumn ? 2 : fixedRow ? 0 : fixedColumn ? 1 : eTablePartBody;
+    ASSERT_GT(table->CellRectGet(row, column, part, GridMetricsOf(table->CanvasGet()), &cell), 0)
+        << row << "," << column;
+    const int x = (cell.left + cell.right) / 2, y = (cell.top + cell.bottom) / 2;
+    HWND handle = WindowHandleGet(table);
+    kdgui::MouseSend(handle, WM_MOUSEMOVE, x, y);
+    kdgui::MouseSend(handle, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+    kdgui::MouseSend(handle, WM_LBUTTONUP, x, y);
+    kdgui::MessagesPump();
+  }
+
+  kdtest::CWorkDirTemp dir;
+  MeaViewCreateFunction before = nullptr;
+  CRVXComm* root = nullptr;
+  CTestComm* app = nullptr;
+  structAnswer answer;
+  std::deque<CUIMeaData::structItem> items;
+};
+
+TEST_F(MeaViewsTest, NodesShowTheirPropertiesCommentsAndViews) {
+  CUIMeaData::structItem* database = Path({});
+  ASSERT_NE(database, nullptr);
+  Select(*database);
+  EXPECT_STREQ(Pane()->title.text, "Database : \"Database\\Measurements.db\"");
+  ASSERT_NE(Pane()->databaseProperties, nullptr);
+  kdgui::ScreenshotWindow(app, "MeaViews-database");
+
+  CUIMeaData::structItem* group = Path({"Plant C"});
+  ASSERT_NE(group, nullptr);
+  Select(*group);
+  EXPECT_STREQ(Pane()->title.text, "Measurements : \"Plant C\"");
+  ASSERT_NE(Pane()->locationProperties, nullptr);
+  CStr text;
+  EXPECT_STREQ(LocationPropertyText(Pane()->locationProperties->location, 4, text), "10071");
+  ASSERT_NE(Pane()->commentView, nullptr);
+  kdgui::ScreenshotWindow(app, "MeaViews-group");
+
+  CUIMeaData::structItem* point = Path({"Plant C", "Pump 3:P-3", "Fan end"});
+  ASSERT_NE(point, nullptr);
+  CUIMeaData::structItem* first = Child(*point, nullptr);
+  ASSERT_NE(first, nullptr);
+  Select(*point);
+  kdgui::ScreenshotWindow(app, "MeaViews-point");
+  CUIMeaData::structItem* second = Next(*first);
+  ASSERT_NE(second, nullptr);
+  CUIMeaData::structItem* third = Next(*second);
+  ASSERT_NE(third, nullptr);
+  Select(*third);
+  ASSERT_NE(Pane()->messageText, nullptr);
+  EXPECT_STREQ(Pane()->messageText->text.text,
+               "\r\n\r\n\r\n\r\n\r\n\r\nNo measurements!");  // the field's line ends
+  EXPECT_EQ(Pane()->view, nullptr);
+
+  CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
+  ASSERT_NE(velocity, nullptr);
+  Select(*velocity);
+  ASSERT_NE(Pane()->view, nullptr);
+  EXPECT_EQ(Pane()->series->count, kSampleVelocityCount);
+  ASSERT_NE(Table(), nullptr);
+  EXPECT_EQ(Pane()->series->currentIndex, kSampleVelocityCount - 1);  // the view opens on the newest
+  kdgui::ScreenshotWindow(app, "MeaViews-velocity");
+}
+
+TEST_F(MeaViewsTest, ValueClickCopyAndKeysOnTheResultsTable) {
+  CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
+  ASSERT_NE(velocity, nullptr);
+  CUIMeaData::structItem* acceleration = Next(*velocity);
+  ASSERT_NE(acceleration, nullptr);
+  Select(*acceleration);
+  CMeasurements* s = Pane()->series;
+  ASSERT_NE(Table(), nullptr);
+  ASSERT_EQ(s->count, 40);
+  // The value of the first listed measurement's first value column.
+  CellClick(2, 3);
+  CStr expected;
+  const std::string clicked = ClipboardText();
+  EXPECT_EQ(clicked, MeaCellText(*s, 2, 3, expected));
+  EXPECT_FALSE(clicked.empty());
+
+  // Number column: the clicked measurement becomes the current one.
+  CUITable::structHit number;
+  number.row = 5;
+  number.column = 0;
+  number.part = eTablePartHeaderColumns;
+  EXPECT_EQ(Table()->ActionCellClicked(2, &number), 1);
+  EXPECT_EQ(s->currentIndex, 3);
+  HWND handle = WindowHandleGet(Table());
+  struct Key {
+    UINT key;
+    bool extended;
+    int32_t current;
+  } keys[] = {
+      {VK_UP, true, 2}, {VK_HOME, true, 0}, {VK_UP, true, 39}, {VK_DOWN, true, 0}, {VK_END, true, 39}};
+  for (const Key& k : keys) {
+    kdgui::KeySend(handle, k.key, true, k.extended);
+    kdgui::KeySend(handle, k.key, false, k.extended);
+    kdgui::MessagesPump();
+    EXPECT_EQ(s->currentIndex, k.current) << k.key;
+  }
+
+  // Copy: the title line and the current measurement's values, tab-separated, "\r\n" line ends.
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  ASSERT_NE(view, nullptr);
+  CUIMeaTableMenu* menu = view->results->menu;
+  CUIWinToolbar::structActionItem click;
+  click.source = menu;
+  click.code = eActionToolClick;
+  click.index = eMeaCommandCopy - 1;
+  EXPECT_EQ(menu->ActionItemClicked(&click), 1);
+  const std::string copied = ClipboardText();
+  EXPECT_EQ(copied.rfind("40\tDate [rrrr-mm-dd]\tComment\t", 0), 0u) << copied;
+  EXPECT_NE(copied.find("\r\n40\t"), std::string::npos) << copied;
+  EXPECT_EQ(copied.substr(copied.size() - 2), "\r\n");
+  kdgui::ScreenshotWindow(app, "MeaViews-acceleration");
+}
+
+TEST_F(MeaViewsTest, BrowsingWritesNothingAndACommentSaveWritesOnlyItsRecord) {
+  CRVXDbMea* db = root->DatabaseGet(1);
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->databaseFile.ModifiedIs(), 0);
+  for (const char* pointName : {"Drive end", "Fan end"}) {
+    CUIMeaData::structItem* type = Path({"Plant C", "Pump 3:P-3", pointName, nullptr});
+    ASSERT_NE(type, nullptr);
+    for (; type; type = Next(*type)) Select(*type);
+  }
+  CUIMeaData::structItem* group = Path({"Plant C"});
+  ASSERT_NE(group, nullptr);
+  Select(*group);
+  EXPECT_EQ(db->databaseFile.ModifiedIs(), 0);
+
+  // The group's comment through its editor: Save writes the group's record, and only its comment.
+  CUILocationCommentEdit* editor = Pane()->locationCommentEdit;
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->DialogOpen(editor->bound), 1);
+  kdgui::MessagesPump();
+  editor->edit->TextWrite("edited in the test");
+  EXPECT_EQ(editor->ActionButtonPressed(eSave), 1);
+  EXPECT_EQ(editor->lastResult, eCommentStored);
+  CRVXDbMea::LocationStruct stored;
+  ASSERT_GT(db->LocationGet(editor->key.recordId, stored), 0);
+  EXPECT_STREQ(stored.comment.text, "edited in the test");
+  EXPECT_EQ(stored.relations[2], 10071);
+  EXPECT_EQ(db->databaseFile.ModifiedIs(), 1);
+}
+
+}  // namespace

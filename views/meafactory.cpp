@@ -1,0 +1,26 @@
+#include "views/meafactory.h"
+
+#include <new>
+
+#include "domain/database/meatypes.h"
+#include "domain/series/measseries.h"
+#include "views/mea.h"
+
+namespace {
+
+// The bare frame of a kind: its caption and an empty graph.
+class CUIMeaFrame : public CUIMea {
+ public:
+  CUIMeaFrame(int32_t typeCode, CWin* parentWin) : CUIMea(parentWin) {
+    CMeasurements* s = SeriesGet();
+    graph = new (std::nothrow) CUIMeaResultsGraph(nullptr, s ? s->flags : 0, this);
+    CaptionSet(MeaTypeName(typeCode));
+  }
+};
+
+}  // namespace
+
+CUIMeaView* MeaViewCreate(int32_t typeCode, CWin* parentWin) {
+  if (typeCode < 0 || typeCode >= kMeaTypeCodeCount) return nullptr;
+  return new (std::nothrow) CUIMeaFrame(typeCode, parentWin);
+}

@@ -1,0 +1,402 @@
+#include "views/meatable.h"
+
+#include "domain/kinds/meacache.h"
+#include "domain/kinds/measurement.h"
+#include "domain/series/measseries.h"
+#include "foundation/base/number.h"
+#include "foundation/os/clipboard.h"
+#include "foundation/texts/texttable.h"
+#include "screens/meaview.h"
+#include "toolkit/draw.h"
+#include "views/mea.h"
+#include "views/rangelists.h"
+
+namespace {
+
+constexpr int32_t kTextDate = 132;
+constexpr int32_t kTextComment = 560;
+constexpr int32_t kTextListFrom = 170;
+constexpr int32_t kCellFontTenthsMm = 37;
+constexpr int32_t kTypePhase = 7;
+constexpr int32_t kTypeBalancing = 9;
+constexpr int32_t kTextFlagsComment = 0x1D;
+constexpr int32_t kTextFlagsCentre = 0x1F;
+constexpr int32_t kCaptionSize = 100;
+constexpr uint32_t kSeriesStale = 0x1;
+constexpr uint32_t kTableActive = 0x00200000u;
+
+// The text up to the first "\n" of a comment.
+void FirstLineCopy(const char* comment, CStr& text) {
+  const char* c = comment ? comment : "";
+  int32_t n = 0;
+  while (c[n] && c[n] != '\n') ++n;
+  text.TextSet(c, n);
+}
+
+}  // namespace
+
+// --- Rules ---
+
+void MeaCellColorsGet(const structMeaCellState& cell, int32_t* text, int32_t* background) {
+  int32_t t = kMeaColorKeep, b = kMeaColorKeep;
+  const bool fixedPart = cell.column < kMeaTableFixedColumns || cell.row < cell.fixedRows;
+  const bool enough = cell.measurementRows >= 2 && cell.valueColumns >= 2;
+  if (fixedPart && enough) {
+    const int32_t channel = cell.column - kMeaTableFixedColumns;
+    if ((cell.flags & kViewChannelSelect) && cell.row == 0 && !cell.channelsBlocked && channel >= 0 &&
+        (channel == cell.firstChannel || channel == cell.secondChannel)) {
+      t = kMeaColorWhite;
+      b = kMeaColorBlack;
+    }
+    if ((cell.flags & kViewMultiple) && cell.row >= cell.fixedRows && cell.entryChecked) {
+      t = kMeaColorBlack;
+      b = kMeaColorYellow;
+    }
+    if (cell.column == 0 && cell.row >= cell.fixedRows && cell.entryCurrent) {
+      t = kMeaColorWhite;
+      b = kMeaColorBlack;
+    }
+  }
+  if ((cell.flags & kViewSummary) && cell.row >= 2 && cell.row <= 4) {
+    t = kMeaColorBlack;
+    b = kMeaColorGreen;
+  }
+  if (text) *text = t;
+  if (background) *background = b;
+}
+
+int32_t MeaCurrentMovePosition(int32_t positions, int32_t current, int32_t step, int32_t relative) {
+  if (positions < 2) return -2;
+  int32_t p = relative ? current + step : step;
+  if (p < 0) p = positions - 1;
+  if (p >= positions) p = 0;
+  return p;
+}
+
+int32_t MeaColumnWidthTenthsMm(int32_t column, int32_t viewAnswer, int32_t titleTenthsMm) {
+  if (column == 0) return 100;
+  if (column == 1) return 400;
+  if (column == 2) return 300;
+  int32_t w = viewAnswer >= 0 ? viewAnswer : kMeaTableValueColumnTenthsMm;
+  if (w < titleTenthsMm + 40) w = titleTenthsMm + 40;
+  return w;
+}
+
+int32_t MeaListedCount(const CMeasurements& series) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < series.count; ++i) {
+    const CBufferMeasurements::structEntry* e = series.entries.EntryGet(i);
+    if (e && (e->flags & (kEntryValid | kEntrySelected)) == (kEntryValid | kEntrySelected)) ++n;
+  }
+  return n;
+}
+
+int32_t MeaRowEntry(const CMeasurements& series, int32_t row, int32_t summary) {
+  const int32_t listed = MeaListedCount(series);
+  if (listed < 1) return -1;
+  const uint32_t mask = kEntryValid | kEntrySelected;
+  if (summary && row >= 2 && row <= 4) {
+    int32_t n = row == 2 ? 0 : row == 3 ? listed - 2 : listed - 1;
+    if (n < 0) n = 0;
+    return series.entries.EntryFind(n, mask);
+  }
+  const int32_t fixed = summary ? kMeaTableSummaryRows : kMeaTableFixedRows;
+  if (row < fixed || row - fixed >= listed) return -1;
+  return series.entries.EntryFind(row - fixed, mask);
+}
+
+CRVXMea* MeaEntryKindGet(CMeasurements& series, int32_t entry) {
+  if (entry < 0 || series.MeaSelect(entry) < 1 || !series.kindCache) return nullptr;
+  return series.kindCache->MeaGet(&series.mea, series.type.typeCode);
+}
+
+const char* MeaCellText(CMeasurements& series, int32_t row, int32_t column, CStr& text) {
+  text.TextSet("");
+  const int32_t summary = (series.flags & kViewSummary) ? 1 : 0;
+  const int32_t j = column - kMeaTableFixedColumns;
+  if (row == 0) {
+    if (column == 0) {
+      text.FormatAppendGrow(0, "%i", series.CurrentIndexGet() + 1);
+    } else if (column == 1) {
+      text.TextSet(CLocalityRVX::TextGetUnchecked(kTextDate));
+    } else if (column == 2) {
+      text.TextSet(CLocalityRVX::TextGetUnchecked(kTextComment));
+    } else if (CRVXMea* kind = MeaEntryKindGet(series, series.CurrentIndexGet())) {
+      const int32_t p = kind->ParamIndexByFlags(j, kParamShown);
+      text.TextSet(kind->ParamNameGet(p));
+      const char* unit = kind->ParamUnitGet(p);
+      if ((series.flags & kViewLevels) && !TextIsBlank(unit)) text.FormatAppendGrow(0, " [%s]", unit);
+    }
+    return text.text;
+  }
+  if (row == 1) {
+    if (column == 0) {
+      const int32_t shown = series.ShownCount();
+      if (shown > 0) text.FormatAppendGrow(0, "%i", shown);
+    } else if (column == 1) {
+      text.FormatAppendGrow(0, "[%s %s]", MeaDateFormatName(g_MeaDateText.format),
+                            MeaTimeFormatName(g_MeaTimeText.format));
+    } else if (column == 2) {
+      text.TextSet("( First line. )");
+    } else if (!(series.flags & kViewLevels)) {
+      if (CRVXMea* kind = MeaEntryKindGet(series, series.CurrentIndexGet())) {
+        const char* unit = kind->ParamUnitGet(kind->ParamIndexByFlags(j, kParamShown));
+        if (!TextIsBlank(unit)) text.FormatAppendGrow(0, "[%s]", unit);
+      }
+    }
+    return text.text;
+  }
+  const int32_t entry = MeaRowEntry(series, row, summary);
+  if (entry < 0) return text.text;
+  const bool summaryRow = summary && row >= 2 && row <= 4;
+  if (column == 0) {
+    if (summaryRow) {
+      text.FormatAppendGrow(0, "[ %i ]", entry + 1);
+    } else {
+      text.FormatAppendGrow(0, "%i", entry + 1);
+    }
+    return text.text;
+  }
+  CRVXMea* kind = MeaEntryKindGet(series, entry);
+  if (!kind) return text.text;
+  if (column == 1) {
+    CDate date;
+    CTime time;
+    MeaDateTimeGet(kind, &date, &time);
+    g_MeaDateText.date.DateCopy(date);
+    g_MeaTimeText.time = time;
+    text.FormatAppendGrow(0, "%s %s", g_MeaDateText.TextGet(), g_MeaTimeText.TextGet());
+  } else if (column == 2) {
+    FirstLineCopy(series.mea.comment.text, text);
+  } else {
+    const int32_t p = kind->ParamIndexByFlags(j, kParamShown);
+    if (p >= 0) text.TextSet(kind->ParamTextGet(p));
+  }
+  return text.text;
+}
+
+// --- The table window ---
+
+CUIMeaTable::CUIMeaTable(CUIMea* ownerView, CWin* parentWin, CColumnWidth* columnWidths)
+    : CUIWinTableEdit(parentWin), view(ownerView), widths(columnWidths) {
+  StateSet(eStateHScroll | eStateVScroll);
+}
+
+CMeasurements* CUIMeaTable::SeriesGet() const {
+  return view ? view->SeriesGet() : nullptr;
+}
+
+const char* CUIMeaTable::CaptionText(CMeasurements& series, CStr& text) {
+  text.BufferClear(kCaptionSize);
+  const CDate& start = series.type.definedDate;
+  if (start.month <= 12 && start.day <= 31) series.entries.dateText.date.DateCopy(start);
+  text.Format(CLocalityRVX::TextGetUnchecked(kTextListFrom), series.entries.dateText.TextGet());
+  text.FormatAppend("%s", (series.flags & kViewMultiple) ? "  ( wybieranie wielokrotne )"
+                                                         : "  ( wybieranie pojedy\xF1"
+                                                           "cze )");
+  return text.text;
+}
+
+int32_t CUIMeaTable::WindowCreate() {
+  CMeasurements* s = SeriesGet();
+  const int32_t fixed = s && (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
+  headerRows = fixed;
+  headerColumns = kMeaTableFixedColumns;
+  RowCountSet(fixed + (s ? MeaListedCount(*s) : 0));
+  ColumnCountSet(kMeaTableFixedColumns + (s ? s->shownRowCount : 0));
+  StyleSet(kTableActive);
+  return CUIWinTableEdit::WindowCreate();
+}
+
+int32_t CUIMeaTable::DrawBegin(CCanvas*, const CIntRect&) {
+  CMeasurements* s = SeriesGet();
+  if (!s || (s->flags & kSeriesStale)) return 0;
+  const int32_t fixed = (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
+  headerRows = fixed;
+  RowCountSet(fixed + MeaListedCount(*s));
+  ColumnCountSet(kMeaTableFixedColumns + s->shownRowCount);
+  return 1;
+}
+
+int32_t CUIMeaTable::DrawEnd(CCanvas*, const CIntRect&) {
+  CMeasurements* s = SeriesGet();
+  return s && s->CurrentMeaRead() > 0 ? 1 : 0;
+}
+
+int32_t CUIMeaTable::CellDraw(structCellDraw* draw) {
+  CMeasurements* s = SeriesGet();
+  if (!draw || !draw->canvas || !draw->cell || !s) return 0;
+  CCanvas* canvas = draw->canvas;
+  structCellColors* cellColors = CellDataGet(askingPart, draw->row, draw->column, canvas);
+  CUIFont* cellFontNow = CellFontGet(canvas, kCellFontTenthsMm);
+  if (!cellColors || !cellFontNow) return 0;
+  if (cellColors->background != kMeaColorKeep)
+    draw->cell->AreaFill(canvas, PaletteColorPtrGet(cellColors->background));
+  if (cellColors->text != kMeaColorKeep) PaletteColorGet(cellColors->text, canvas->foreground);
+  CStr text;
+  MeaCellText(*s, draw->row, draw->column, text);
+  if (text.text && *text.text) {
+    cellFontNow->TextDraw(canvas, *draw->cell, draw->column == 2 ? kTextFlagsComment : kTextFlagsCentre,
+                          text.text, -1, nullptr);
+  }
+  return 1;
+}
+
+int32_t CUIMeaTable::CellColorsGet(int32_t part, int32_t row, int32_t column, structCellColors* cellColors,
+                                   CCanvas* canvas) {
+  const int32_t r = CUIWinTableEdit::CellColorsGet(part, row, column, cellColors, canvas);
+  CMeasurements* s = SeriesGet();
+  if (r < 1 || !s || !cellColors) return r;
+  structMeaCellState cell;
+  cell.flags = s->flags;
+  cell.row = row;
+  cell.column = column;
+  cell.fixedRows = (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
+  cell.measurementRows = MeaListedCount(*s);
+  cell.valueColumns = s->shownRowCount;
+  const int32_t entry = MeaRowEntry(*s, row, (s->flags & kViewSummary) ? 1 : 0);
+  cell.entryChecked = entry >= 0 && s->EntryIsShown(entry);
+  cell.entryCurrent = entry >= 0 && entry == s->CurrentIndexGet();
+  cell.firstChannel = s->channels.first;
+  cell.secondChannel = s->channels.second;
+  int32_t text = kMeaColorKeep, background = kMeaColorKeep;
+  MeaCellColorsGet(cell, &text, &background);
+  if (text != kMeaColorKeep) cellColors->text = text;
+  if (background != kMeaColorKeep) cellColors->background = background;
+  return r;
+}
+
+int32_t CUIMeaTable::ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) {
+  int32_t answer = -1;
+  if (column >= kMeaTableFixedColumns && widths) answer = widths->ColumnWidthGet(column, eUnitTenthMm, axis);
+  const int32_t tenths = MeaColumnWidthTenthsMm(column, answer, 0);
+  return CUIUnit::ValueConvert(u, eUnitTenthMm, tenths, axis.size, axis.dpi);
+}
+
+int32_t CUIMeaTable::CellEditableTest(structHit* hit) {
+  CMeasurements* s = SeriesGet();
+  if (!hit || !s) return 0;
+  const int32_t fixed = (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
+  const bool valueColumn = hit->column >= kMeaTableFixedColumns;
+  bool reacts = false;
+  if (hit->part == eTablePartBody && s->type.typeCode != kTypeBalancing) reacts = true;
+  if (hit->column == 0 && hit->row >= fixed) reacts = true;
+  if (valueColumn && hit->row == 1 && (s->flags & kViewLevels)) reacts = true;
+  if (valueColumn && hit->row == 0 && (s->flags & kViewChannelSelect) && MeaListedCount(*s) >= 2 &&
+      s->shownRowCount >= 2)
+    reacts = true;
+  return reacts ? CUIWinTableEdit::CellEditableTest(hit) : 0;
+}
+
+int32_t CUIMeaTable::ActionCellClicked(int32_t event, structHit* hit) {
+  CMeasurements* s = SeriesGet();
+  if (!s || !hit) return 0;
+  const int32_t fixed = (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
+  const bool valueColumn = hit->column >= kMeaTableFixedColumns;
+  if (!(valueColumn && hit->row == 1 && (s->flags & kViewLevels)) &&
+      (MeaListedCount(*s) < 2 || s->shownRowCount < 2))
+    return 0;
+  if (hit->part == eTablePartBody && s->type.typeCode != kTypeBalancing && hit->row >= fixed && valueColumn) {
+    CStr text;
+    MeaCellText(*s, hit->row, hit->column, text);
+    lastClipboard = TextToClipboard(text.text);
+    s->CurrentMeaRead();
+    return 1;
+  }
+  if (valueColumn && (hit->row == 0 || hit->row == 1)) {
+    ChannelSelect(hit->column - kMeaTableFixedColumns);
+    return 1;
+  }
+  if (hit->column == 0 && hit->row >= fixed) {
+    const int32_t entry = MeaRowEntry(*s, hit->row, (s->flags & kViewSummary) ? 1 : 0);
+    if (entry < 0) return 0;
+    const int32_t current = s->CurrentIndexGet();
+    if (s->flags & kViewMultiple) {
+      const bool ctrl = KeyStateGet(eKeyCtrlLeft) == 1 || KeyStateGet(eKeyCtrlRight) == 1;
+      if (entry != current && ctrl) {
+        const int32_t checked = s->EntryIsShown(entry);
+        if (checked && s->ShownCount() < 3) return 1;
+        s->EntryCheckSet(entry, checked ? 0 : 1);
+        RectInvalidate(nullptr, 0);
+        if (view) view->ResultsSelectionChanged(eResultsChecksChanged);
+        return 1;
+      }
+      if (!s->EntryIsShown(entry)) return 1;
+    } else if (entry == current) {
+      return 1;
+    }
+    s->currentIndex = entry;
+    s->CurrentMeaRead();
+    RectInvalidate(nullptr, 0);
+    if (view) view->ResultsSelectionChanged(eResultsCurrentMoved);
+    return 1;
+  }
+  return CUIWinTableEdit::ActionCellClicked(event, hit);
+}
+
+int32_t CUIMeaTable::ChannelSelect(int32_t n) {
+  if (n < 0) return 0;
+  CMeasurements* s = SeriesGet();
+  if (!s) return -1;
+  if (!(s->flags & kViewChannelSelect)) return -2;
+  if (n >= s->channels.count) return -3;
+  s->channels.first = n;
+  RectInvalidate(nullptr, 0);
+  if (view) view->ResultsSelectionChanged(eResultsChannelChanged);
+  return 1;
+}
+
+int32_t CUIMeaTable::CurrentMove(int32_t step, int32_t relative) {
+  CMeasurements* s = SeriesGet();
+  if (!s) return -1;
+  const bool multiple = (s->flags & kViewMultiple) != 0;
+  const int32_t positions = multiple ? s->ShownCount() : s->count;
+  int32_t current = s->CurrentIndexGet();
+  if (multiple) current = s->EntryToShown(current, 1);
+  const int32_t p = MeaCurrentMovePosition(positions, current < 0 ? 0 : current, step, relative);
+  if (p < 0) return -2;
+  const int32_t entry = multiple ? s->ShownToEntry(p, 1) : p;
+  if (entry < 0 || entry >= s->count) return -2;
+  s->currentIndex = entry;
+  s->CurrentMeaRead();
+  // The current measurement's row stays in sight.
+  const int32_t fixed = (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
+  for (int32_t listedRow = 0; listedRow < MeaListedCount(*s); ++listedRow) {
+    if (MeaRowEntry(*s, listedRow + fixed, 0) == entry ||
+        (fixed == kMeaTableSummaryRows && MeaRowEntry(*s, listedRow + fixed, 1) == entry)) {
+      const int32_t visibleRows = lastRow - firstRow;
+      if (listedRow < scroll.row) scroll.row = listedRow;
+      if (visibleRows > 0 && listedRow > scroll.row + visibleRows) scroll.row = listedRow - visibleRows;
+      break;
+    }
+  }
+  RectInvalidate(nullptr, 0);
+  if (view) view->ResultsSelectionChanged(eResultsCurrentMoved);
+  return 1;
+}
+
+int32_t CUIMeaTable::KeyboardProcess() {
+  if (g_KeyEventCurrent.state != eKeyStateDown) return 1;
+  int32_t step = 0, relative = 1;
+  switch (g_KeyEventCurrent.code) {
+    case eKeyHome:
+      step = 0;
+      relative = 0;
+      break;
+    case eKeyEnd:
+      step = -1;
+      relative = 0;
+      break;
+    case eKeyArrowUp:
+      step = -1;
+      break;
+    case eKeyArrowDown:
+      step = 1;
+      break;
+    default:
+      return 1;
+  }
+  if (view && view->DiagramsStaggered() && relative) step = -step;
+  CurrentMove(step, relative);
+  return 0;
+}

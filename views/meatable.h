@@ -1,0 +1,106 @@
+// The results table of a measurement view: one row per listed measurement of the series (number, date
+// and time, the first line of the comment, one column per shown value of the measurement kind), under
+// two fixed rows (titles; units, formats or levels) or five in summary mode. It marks the current
+// measurement, the checked ones in multiple selection and the selected channels; clicks and the keys
+// Home, End, Up and Down move the current measurement, Ctrl+click checks, a value click copies the
+// value. Every change is reported to the view (enumResultsChange). The table keeps no measurement
+// state: it reads the series of the measurements pane at every drawing.
+//
+// The pure rules (cell texts, colours, moves, column widths) are functions below, for the tests.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/str.h"
+#include "toolkit/tableedit.h"
+
+class CMeasurements;
+class CRVXMea;
+class CUIMea;
+
+// Fixed rows and columns.
+constexpr int32_t kMeaTableFixedRows = 2;
+constexpr int32_t kMeaTableSummaryRows = 5;
+constexpr int32_t kMeaTableFixedColumns = 3;
+constexpr int32_t kMeaTableValueColumnTenthsMm = 350;
+// Palette indexes of the cell colours.
+constexpr int32_t kMeaColorBlack = 0, kMeaColorWhite = 1, kMeaColorRed = 4, kMeaColorYellow = 6,
+                  kMeaColorGreen = 8, kMeaColorKeep = 16;
+
+// What the colour rules need to know of a cell.
+struct structMeaCellState {
+  uint32_t flags = 0;  // series display flags
+  int32_t row = 0;     // table row
+  int32_t column = 0;  // table column
+  int32_t fixedRows = kMeaTableFixedRows;
+  int32_t measurementRows = 0;  // listed measurements
+  int32_t valueColumns = 0;
+  int32_t entryChecked = 0;  // the row's entry is shown in the diagrams (multiple selection)
+  int32_t entryCurrent = 0;  // the row's entry is the current measurement
+  int32_t firstChannel = -1, secondChannel = -1;
+  int32_t channelsBlocked = 0;  // a vibration phase type whose input mode is not 0
+};
+// The {text, background} palette pair of the cell by the rules of the table (16: left as it is).
+void MeaCellColorsGet(const structMeaCellState& cell, int32_t* text, int32_t* background);
+
+// The new position of a move among positions (step relative or absolute; below 0 wraps to the last,
+// at or above the count to 0); -2 when fewer than two positions.
+int32_t MeaCurrentMovePosition(int32_t positions, int32_t current, int32_t step, int32_t relative);
+
+// Width of a table column in tenths of a millimetre: 100, 400, 300 for the fixed columns; a value
+// column the view's answer (when not negative) or 350, at least the title's width + 40 (all in tenths
+// of a millimetre here).
+int32_t MeaColumnWidthTenthsMm(int32_t column, int32_t viewAnswer, int32_t titleTenthsMm);
+
+// The listed entries of the series (entry flags valid and selected).
+int32_t MeaListedCount(const CMeasurements& series);
+// The entry shown in table row r (fixed rows first; summary rows 2-4: first, last but one, last); -1
+// for none.
+int32_t MeaRowEntry(const CMeasurements& series, int32_t row, int32_t summary);
+// The kind object of entry e read into the series' current-record slots; null when unreadable.
+CRVXMea* MeaEntryKindGet(CMeasurements& series, int32_t entry);
+// The text of a cell into text (see the table's rows). The text's pointer.
+const char* MeaCellText(CMeasurements& series, int32_t row, int32_t column, CStr& text);
+
+class CUIMeaTable : public CUIWinTableEdit {
+ public:
+  // The one question of a table to its view: the width of a value column in the unit (0 pixels, 1
+  // tenths of a millimetre, 2 ten-thousandths of the axis); below 0 the table's default.
+  class CColumnWidth {
+   public:
+    virtual ~CColumnWidth() = default;
+    virtual int32_t ColumnWidthGet(int32_t column, int32_t unit, const structAxis& axis) = 0;
+  };
+
+  CUIMeaTable(CUIMea* ownerView, CWin* parentWin, CColumnWidth* widths);
+
+  // The series of the measurements pane; null without one.
+  CMeasurements* SeriesGet() const;
+
+  int32_t WindowCreate() override;
+  // 0 without series or while it is stale (flag 0x1); else rows, columns and the title widths.
+  int32_t DrawBegin(CCanvas* canvas, const CIntRect& rectangle) override;
+  // Reads the current measurement again (drawing read others into the series). 1 when read.
+  int32_t DrawEnd(CCanvas* canvas, const CIntRect& rectangle) override;
+  int32_t CellDraw(structCellDraw* draw) override;
+  // The table's colours, then the rules of MeaCellColorsGet.
+  int32_t CellColorsGet(int32_t part, int32_t row, int32_t column, structCellColors* colors,
+                        CCanvas* canvas) override;
+  int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
+  int32_t ActionCellClicked(int32_t event, structHit* hit) override;
+  int32_t CellEditableTest(structHit* hit) override;
+  // Home, End, Up, Down move the current measurement (0: used); other keys pass (1).
+  int32_t KeyboardProcess() override;
+
+  // The first selected channel becomes n: 1; 0 n < 0; -1 no series; -2 no channel selection (flag
+  // 0x2); -3 n not below the channel count.
+  int32_t ChannelSelect(int32_t n);
+  // Moves the current measurement: 1; -1 no series; -2 fewer than two positions.
+  int32_t CurrentMove(int32_t step, int32_t relative);
+  // The results list's caption: "Measurement list from %s" and the selection mode.
+  static const char* CaptionText(CMeasurements& series, CStr& text);
+
+  CUIMea* view;               // not owned
+  CColumnWidth* widths;       // not owned; may be null
+  int32_t lastClipboard = 0;  // the last value copy's result
+};

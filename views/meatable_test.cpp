@@ -1,0 +1,79 @@
+#include "views/meatable.h"
+
+#include <gtest/gtest.h>
+
+#include "screens/meaview.h"
+
+namespace {
+
+TEST(MeaTableRules, CellColours) {
+  struct Case {
+    const char* name;
+    structMeaCellState cell;
+    int32_t text, background;
+  };
+  auto cell = [](uint32_t flags, int32_t row, int32_t column, int32_t checked, int32_t current) {
+    structMeaCellState c;
+    c.flags = flags;
+    c.row = row;
+    c.column = column;
+    c.measurementRows = 3;
+    c.valueColumns = 2;
+    c.entryChecked = checked;
+    c.entryCurrent = current;
+    c.firstChannel = 1;
+    c.secondChannel = -1;
+    return c;
+  };
+  structMeaCellState oneRow = cell(kViewMultiple, 2, 0, 1, 1);
+  oneRow.measurementRows = 1;
+  structMeaCellState blocked = cell(kViewChannelSelect, 0, 4, 0, 0);
+  blocked.channelsBlocked = 1;
+  structMeaCellState summary = cell(kViewSummary, 3, 5, 0, 0);
+  summary.fixedRows = kMeaTableSummaryRows;
+  const Case cases[] = {
+      {"plain body cell", cell(0, 2, 3, 0, 0), kMeaColorKeep, kMeaColorKeep},
+      {"selected channel title", cell(kViewChannelSelect, 0, 4, 0, 0), kMeaColorWhite, kMeaColorBlack},
+      {"other channel title", cell(kViewChannelSelect, 0, 3, 0, 0), kMeaColorKeep, kMeaColorKeep},
+      {"phase type with input mode: no channel mark", blocked, kMeaColorKeep, kMeaColorKeep},
+      {"checked entry in multiple selection", cell(kViewMultiple, 2, 1, 1, 0), kMeaColorBlack,
+       kMeaColorYellow},
+      {"checked value cell stays", cell(kViewMultiple, 2, 3, 1, 0), kMeaColorKeep, kMeaColorKeep},
+      {"current number beats checked", cell(kViewMultiple, 2, 0, 1, 1), kMeaColorWhite, kMeaColorBlack},
+      {"one measurement row: no marks", oneRow, kMeaColorKeep, kMeaColorKeep},
+      {"summary rows green", summary, kMeaColorBlack, kMeaColorGreen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t text = -1, background = -1;
+    MeaCellColorsGet(c.cell, &text, &background);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(background, c.background);
+  }
+}
+
+TEST(MeaTableRules, CurrentMoveWrapsAndNeedsTwoPositions) {
+  struct Case {
+    int32_t positions, current, step, relative, want;
+  } cases[] = {
+      {5, 2, 1, 1, 3},  {5, 4, 1, 1, 0},   // Down on the last wraps to the first
+      {5, 0, -1, 1, 4},                    // Up on the first wraps to the last
+      {5, 3, 0, 0, 0},  {5, 1, -1, 0, 4},  // Home; End (absolute -1)
+      {1, 0, 1, 1, -2}, {0, 0, 1, 1, -2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MeaCurrentMovePosition(c.positions, c.current, c.step, c.relative), c.want)
+        << c.positions << " " << c.current << " " << c.step << " " << c.relative;
+  }
+}
+
+TEST(MeaTableRules, ColumnWidths) {
+  EXPECT_EQ(MeaColumnWidthTenthsMm(0, -1, 0), 100);
+  EXPECT_EQ(MeaColumnWidthTenthsMm(1, 999, 0), 400);
+  EXPECT_EQ(MeaColumnWidthTenthsMm(2, -1, 0), 300);
+  EXPECT_EQ(MeaColumnWidthTenthsMm(3, -1, 0), 350);
+  EXPECT_EQ(MeaColumnWidthTenthsMm(3, 255, 0), 255);
+  EXPECT_EQ(MeaColumnWidthTenthsMm(4, 255, 300), 340);  // at least the title and 4 mm
+}
+
+}  // namespace
