@@ -17,6 +17,7 @@
 #include "screens/dbproperties.h"
 #include "screens/mainwindow.h"
 #include "screens/meamenu.h"
+#include "screens/measurements.h"
 #include "screens/program_testutil.h"
 #include "screens/recordremove.h"
 #include "screens/treecopy.h"
@@ -397,6 +398,7 @@ TEST_F(ToolbarTest, DeletingAMachineAskedFirstFlagsItsSubtreeAndLowersTheGroup) 
   static const structTreeViewsHooks hooks{[](CUIBenchMain*) {
                                             clearDb->RecordReadFound(clearTypeId, eSelectRecordId);
                                             typeLiveAtClear = !(clearDb->location.flags & kRecordFlagRemoved);
+                                            return 1;
                                           },
                                           nullptr};
   const structTreeViewsHooks* previous = TreeViewsHooksSet(&hooks);
@@ -434,6 +436,26 @@ TEST_F(ToolbarTest, DeletingAMachineAskedFirstFlagsItsSubtreeAndLowersTheGroup) 
   EXPECT_EQ(Tree()->NodeKeyOf(&selected)->recordId, path[0].recordId);
   EXPECT_EQ(TextAt(Tree(), 0, {0, 0}), "Fan 2");
   answer.button = eNo;  // the changed database is not saved at exit
+}
+
+TEST_F(ToolbarTest, TheTypeShownByThePaneStaysRemovedAfterTheNextSelection) {
+  CRVXDbMea* db = root->DatabaseGet(0);
+  const std::vector<CRecordLocation> path = PathGet(*db, 0, {0, 0, 0, 0});
+  Select(Tree(), 0, {0, 0, 0, 0});
+  ASSERT_EQ(app->measurements->nodeKey.recordId, path[3].recordId);
+  removeAnswer = eYes;
+  KeyType(Tree(), VK_DELETE, false, false, true);
+  EXPECT_EQ(CUIRecordRemove::Get()->result, eRecordRemoveDone);
+  // The pane shows the point now; another selection writes nothing back onto the removed type.
+  EXPECT_EQ(app->measurements->nodeKey.recordId, path[2].recordId);
+  Select(Tree(), 0, {0});
+  Select(Tree(), 0, {1});
+  ASSERT_GT(db->RecordReadFound(path[3].recordId, eSelectRecordId), 0);
+  EXPECT_NE(db->location.flags & kRecordFlagRemoved, 0);
+  CRVXDbMea::LocationStruct point;
+  ASSERT_GT(db->LocationGet(path[2].recordId, point), 0);
+  EXPECT_EQ(point.relations[2], 0);  // the type's measurements are off the point
+  answer.button = eNo;
 }
 
 TEST_F(ToolbarTest, UpAndDownByTheShortcutsChangeTheChainOrder) {

@@ -60,13 +60,4 @@ struct structAnswer {
   }
 };
 
-// The program's pictures in the working directory: a link to the source tree's folder, or a copy.
-inline void ResourcesLink() {
-  std::error_code error;
-  std::filesystem::create_directory_symlink(kdgui::SourcePath("Resources"), "Resources", error);
-  if (error)
-    std::filesystem::copy(kdgui::SourcePath("Resources"), "Resources",
-                          std::filesystem::copy_options::recursive, error);
-}
-
 }  // namespace programtest

@@ -50,6 +50,8 @@ const char* FailureText(int32_t result) {
     case eRecordRemoveCountersFailed:
       return "The counters of the locations above the selected element could not be lowered; nothing was "
              "deleted.";
+    case eRecordRemoveViewKept:
+      return "The open view kept its changes; nothing was deleted.";
     case eRecordRemoveFileFailed:
       return "Not every record of the selected element could be removed from the database file.";
     default:
@@ -116,9 +118,11 @@ int32_t CUIRecordRemove::Remove(int32_t removeMode) {
     } else {
       // The views let go of what they show (saving it) before anything is flagged: nothing writes a
       // removed record back afterwards.
-      TreeViewsClear(application);
-      const int32_t listed = TreeSubtreeList(*db, key.recordId, 1, list);
-      if (listed < 1) r = eRecordRemoveNotFound;
+      if (TreeViewsClear(application) < 1) {
+        r = eRecordRemoveViewKept;
+      } else if (TreeSubtreeList(*db, key.recordId, 1, list) < 1) {
+        r = eRecordRemoveNotFound;
+      }
     }
     CRecordLocation node;
     if (r > 0) {

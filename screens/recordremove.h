@@ -26,6 +26,7 @@ enum enumRecordRemove : int32_t {
   eRecordRemoveFlagFailed = -4,      // the records could not be flagged (the flags were cleared again)
   eRecordRemoveCountersFailed = -5,  // the counters could not be taken off the parents (flags cleared again)
   eRecordRemoveFileFailed = -6,      // route: the records could not all be removed from the file
+  eRecordRemoveViewKept = -7,        // the open view could not give its edits back: nothing removed
 };
 
 // Modes of CUIRecordRemove::Open.
