@@ -87,6 +87,8 @@ void CopyMarkDrop(CUIBenchMain* app, CRVXMain& root) {
   CUIMeaData::structItem item;
   CTreeItem::Copy(item, buffer.item);
   CopyBufferEmpty(root);
+  // While the program ends (its view flags cleared) the trees are going: nothing is rebuilt.
+  if (!app || !app->viewFlags) return;
   CUIMeaData* tree = CopyTreeOf(app, old.kind);
   const structNodeKey* key = tree ? tree->NodeKeyOf(&item) : nullptr;
   if (!key || key->database != old.database || key->tree != old.kind || key->recordId != old.recordId) return;
