@@ -1,8 +1,10 @@
 #include "screens/databases.h"
 
 #include "foundation/texts/texttable.h"
+#include "screens/dbproperties.h"
 #include "screens/mainwindow.h"
 #include "screens/panes.h"
+#include "screens/recordremove.h"
 
 namespace {
 
@@ -19,10 +21,13 @@ constexpr uint32_t kPaneState = eStateChild | eStateToolWindow;
 
 CUIDbMea::CUIDbMea(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
   StateSet(eStateFrame | eStateChild);
+  if (app && (app->viewFlags & eViewMeaToolbar)) toolbar = new CUIMeaMenu(app, this);
   tree = new CUIMeaData(app, this, 1);
 }
 
 CUIDbMea::~CUIDbMea() {
+  CUIRecordRemove::Release();
+  CUIDatabasePropertiesDialog::Release();
   delete toolbar;
   toolbar = nullptr;
   delete tree;

@@ -7,14 +7,15 @@
 #include <cstdint>
 
 #include "screens/meadata.h"
+#include "screens/meamenu.h"
 #include "screens/routetree.h"
 #include "toolkit/window.h"
 
 class CUIBenchMain;
 
-// The measurement database pane: the measurement tree, and the refresh every measurement transfer runs
-// at its end. (Its toolbar, view flag 0x4, belongs to the measurement tree's toolbar and is not built
-// here: the tree then fills the pane.)
+// The measurement database pane: the measurement tree with, under view flag 0x4, its toolbar above it
+// (meamenu.h; without it the tree fills the pane and no shortcut of the bar exists), and the refresh
+// every measurement transfer runs at its end.
 class CUIDbMea : public CUIWin {
  public:
   CUIDbMea(CUIBenchMain* app, CWin* parentWin);
@@ -26,8 +27,8 @@ class CUIDbMea : public CUIWin {
   int32_t TreeRefresh();
 
   CUIBenchMain* application;
-  CUIWinToolbar* toolbar = nullptr;  // owned; none in this program
-  CUIMeaData* tree = nullptr;        // owned
+  CUIMeaMenu* toolbar = nullptr;  // owned; null without view flag 0x4
+  CUIMeaData* tree = nullptr;     // owned
 };
 
 // The bearing catalogue pane (view flag 0x20): the place of the catalogue's screens, which this program

@@ -9,6 +9,7 @@
 #include "foundation/db/record.h"
 #include "foundation/texts/texttable.h"
 #include "screens/mainwindow.h"
+#include "screens/meamenu.h"
 
 namespace {
 
@@ -525,6 +526,7 @@ int32_t CUIMeaData::DatabaseReopen(uint16_t n) {
 int32_t CUIMeaData::DatabaseClose(uint16_t n, int32_t withTitle) {
   CRVXDbMea* db = DatabaseOf(n);
   if (!db) return eCloseNoDatabase;
+  TreeCopyForget(application, n);
   Progress(withTitle ? Text(kTextDatabaseClosing) : nullptr, db->databaseFile.FileNameGet());
   int32_t kept = 0;
   if (db->file && db->databaseFile.ModifiedIs()) {
@@ -787,8 +789,6 @@ const int32_t* CUIMeaData::DatabaseCheck(const structNodeKey* key) {
 void CUIMeaData::ToolbarStateRefresh() {
   ToolbarStateApply(NodeSelectedGet(nullptr, nullptr));
 }
-
-void CUIMeaData::ToolbarStateApply(const structNodeKey*) {}
 
 void CUIMeaData::DatabaseItemCollapse(uint16_t n) {
   structItem item;

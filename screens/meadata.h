@@ -169,8 +169,8 @@ class CUIMeaData : public CUIWinTree {
   const int32_t* DatabaseCheck(const structNodeKey* key);
   // The toolbar state for the selected node.
   void ToolbarStateRefresh();
-  // The toolbar's enabling rules for the node (null: nothing selected); the measurement tree has no
-  // toolbar of its own here, the route tree applies the route toolbar's rules.
+  // The toolbar's enabling rules for the node (null: nothing selected; meamenu.cpp): nothing without a
+  // toolbar; the route tree applies the route toolbar's rules.
   virtual void ToolbarStateApply(const structNodeKey* key);
 
   // --- The last transmission (meabackup.cpp) ---

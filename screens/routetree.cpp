@@ -4,7 +4,10 @@
 
 #include "foundation/texts/texttable.h"
 #include "screens/mainwindow.h"
+#include "screens/meamenu.h"
 #include "screens/panes.h"
+#include "screens/recordremove.h"
+#include "screens/treerules.h"
 
 const int32_t g_RouteButtons[8] = {eRouteGroupInsert, eRouteTypeInsert, eRouteEdit, eRouteCopy,
                                    eRoutePaste,       eRouteUp,         eRouteDown, eRouteDelete};
@@ -20,12 +23,6 @@ const structRouteButton kRouteButtonLook[8] = {
     {"GroupCreate", 289}, {"DataCreate", 293}, {"Properties", 299}, {"Copy", 295},
     {"Paste", 297},       {"ArrowUp", 301},    {"ArrowDown", 303},  {"Trash", 305},
 };
-
-// Key codes of the shortcuts.
-constexpr int32_t kKeyE = 33;
-constexpr int32_t kKeyC = 59;
-constexpr int32_t kKeyV = 60;
-constexpr int32_t kKeyDelete = 77;
 
 constexpr uint32_t Bit(int32_t id) {
   return 1u << id;
@@ -85,31 +82,8 @@ int32_t CUIRouteMenu::ActionItemClicked(structActionItem* record) {
 
 int32_t CUIRouteMenu::KeyboardProcess() {
   if (g_KeyEventCurrent.state != eKeyStateDown) return 1;
-  const int32_t ctrl = KeyCombinationTest(nullptr, 1);
-  const int32_t shift = KeyCombinationTest(nullptr, 0);
-  int32_t id = 0;
-  switch (g_KeyEventCurrent.code) {
-    case kKeyDelete:
-      if (!ctrl) id = eRouteDelete;
-      break;
-    case kKeyE:
-      if (ctrl) id = eRouteEdit;
-      break;
-    case kKeyC:
-      if (ctrl) id = eRouteCopy;
-      break;
-    case kKeyV:
-      if (ctrl) id = eRoutePaste;
-      break;
-    case eKeyArrowUp:
-      if (ctrl && shift) id = eRouteUp;
-      break;
-    case eKeyArrowDown:
-      if (ctrl && shift) id = eRouteDown;
-      break;
-    default:
-      break;
-  }
+  const int32_t id = ShortcutCommandGet(g_RouteShortcuts, 6, g_KeyEventCurrent.code,
+                                        KeyCombinationTest(nullptr, 1), KeyCombinationTest(nullptr, 0));
   if (!id) return 1;
   CommandRun(id);
   return 0;
@@ -118,6 +92,8 @@ int32_t CUIRouteMenu::KeyboardProcess() {
 int32_t CUIRouteMenu::CommandRun(int32_t id) {
   CUIRouteData* tree = application ? application->RouteTreeGet() : nullptr;
   if (!tree) return 0;
+  // The paste's own checks say why a target does not take it (a measurement type) or refuse silently.
+  if (id == eRoutePaste) return TreePaste(application, tree, 0);
   CUIMeaData::structItem item;
   CRVXDbMea* db = nullptr;
   CRecordLocation location;
@@ -131,34 +107,14 @@ int32_t CUIRouteMenu::CommandRun(int32_t id) {
   }
   switch (id) {
     case eRouteUp:
-    case eRouteDown: {
-      CUIMeaData::structItem parentItem;
-      if (tree->ItemParentGet(&item, &parentItem) < 1) return 0;
-      const int32_t recordId = key->recordId;
-      if (db->RecordMove(recordId, id == eRouteUp ? -1 : 1) < 1) return 0;
-      tree->rememberedId = recordId;
-      tree->scratch.ItemClear();
-      tree->ItemReload(&parentItem, 1);
-      tree->rememberedId = -1;
-      if (CUIMeaData::ItemHandleGet(&tree->scratch)) tree->ItemSelectedSet(&tree->scratch, 1);
-      return 1;
-    }
-    case eRouteCopy: {
-      CRVXMain* root = application->root;
-      if (!root) return 0;
-      // The copy buffer names the node; its item shows the copy mark from now on.
-      root->copyBuffer.key = {key->database, key->tree, key->recordId};
-      root->copyBuffer.location = location;
-      root->copyBuffer.filled = 1;
-      CTreeItem::Copy(root->copyBuffer.item, item);
-      tree->ItemSelectedRecaption(0);
-      tree->ToolbarStateRefresh();
-      if (CUIMeaData* meaTree = application->MeaTreeGet()) meaTree->StatisticsRefresh();
-      return 1;
-    }
+    case eRouteDown:
+      return TreeNodeMove(tree, id == eRouteUp ? -1 : 1);
+    case eRouteCopy:
+      return TreeCopyTake(application, tree);
+    case eRouteDelete:
+      return CUIRecordRemove::Open(application, eRemoveRouteTree, *key, item, tree);
     default:
-      // Insert, edit, paste and delete run the route editors, the paste and the record removal of the
-      // measurement tree's toolbar, which this program does not build yet.
+      // Insert and edit run the route editors, which this program does not build.
       return 0;
   }
 }
@@ -213,8 +169,11 @@ void CUIRouteData::ToolbarStateApply(const structNodeKey* key) {
     menu->StateApply(0);
     return;
   }
-  menu->StateApply(RouteCommandsEnabled(key, db->location.dataKind,
-                                        CRVXDbMea::LocationStruct::LevelFromFlags(db->location.appBits), 0));
+  const CRecordLocation target = db->location;
+  CRVXMain* root = RootGet();
+  const int32_t paste = root ? PasteAllowedFor(root->copyBuffer, &target) : 0;
+  menu->StateApply(RouteCommandsEnabled(key, target.dataKind,
+                                        CRVXDbMea::LocationStruct::LevelFromFlags(target.appBits), paste));
 }
 
 int32_t CUIRouteData::DatabasesInsertAll() {
