@@ -11,6 +11,14 @@
 //   RouteVerifySelected, RouteExecute (1 read, 0 write)             "Read routes", "Write routes"
 //   ReportPacketsGet, LastPacketsGet                                the communication error report
 //   HostSet                                                         the trees and dialogs the jobs use
+// and of its members only the settings, between transfers (never while a job runs):
+//   readMode           read by the settings tables and the read screens; written by the read-mode
+//                      list of the settings table (after the file of a file mode was chosen) and by
+//                      "Read measurements" when the program was started to read into a file
+//   exportPath, bufferPath   read by the settings table, written by its file dialogs
+//   measurementPort, routePort, measurementDevice, routeDevice   read by the settings tables and the
+//                      communication error report (written through SettingSet)
+// The transfer objects are the manager's; the screens do not reach them.
 //
 // Read modes: 0 "To database: everything", 1 "To database: defined-only" (the collector into the
 // selected node), 2 "To file: everything" (the collector into the export file), 3 "From file:
