@@ -176,8 +176,10 @@ int32_t CRVXCommD724::MeaRecordStore(uint8_t number, CRVXDbMea& database, int32_
   measurementWork.deviceKind = static_cast<uint16_t>(t);
   if (!measurementWork.raw.BufferReset(block->used, block->used)) return eStore724WriteFailed;
   measurementWork.raw.BytesWrite(0, block->used, block->data, -1);
-  CRVXCommunication::MeasurementStamp(measurementWork);
-  if (TransmittedMeasurementAppend(database, measurementWork, typeChain) < 1) return eStore724WriteFailed;
+  if (CRVXCommunication::MeasurementStamp(measurementWork) < 1 ||
+      TransmittedMeasurementAppend(database, measurementWork, typeChain) < 1) {
+    return eStore724WriteFailed;
+  }
   return eStore724Done;
 }
 

@@ -211,8 +211,9 @@ class CRVXCommunication {
   CRVXCommD613* Device613Get();
 
   // Puts the local date and time into the measurement: 1; 0 the date is out of range, -1 the time
-  // could not be read (nothing written in both cases).
-  static int32_t MeasurementStamp(CRVXDbMea::MeasurementStruct& measurement);
+  // could not be read (nothing written in both cases: the jobs then store no measurement without its
+  // time and fail as for a measurement that could not be stored).
+  [[nodiscard]] static int32_t MeasurementStamp(CRVXDbMea::MeasurementStruct& measurement);
 
   CStr exportPath{kCommPathSize};
   CStr bufferPath{kCommPathSize};

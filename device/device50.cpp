@@ -36,10 +36,10 @@ const CRuleReport::structRule kMemoryRules[] = {
 // --- Stamp decoding ---
 
 int32_t DeviceDateTimeDecode(const uint8_t* record, int32_t length, CDate* date, CTime* time) {
-  if (!record || !date || !time || length < kStampEnd) return 0;
-  DeviceDateDecode(record + kStampStart, date);
-  DeviceTimeDecode(record + kStampStart, time);
-  return 1;
+  if (!record || !date || !time || length < kStampEnd) return eDateTimeNoRecord;
+  const int32_t dated = DeviceDateDecode(record + kStampStart, date);
+  const int32_t timed = DeviceTimeDecode(record + kStampStart, time);
+  return dated == kStampStored && timed == kStampStored ? eDateTimeDecoded : eDateTimeRejected;
 }
 
 // --- Records ---
@@ -288,7 +288,12 @@ int32_t CRVXDevice50::MeasurementRecordRead(uint16_t index, structMeasurement* o
     if (n > 0) out->letter = rec[0];
     if (n > 1) out->flags = rec[1];
     if (n > 3) out->field = U16At(rec + 2);
-    DeviceDateTimeDecode(rec, n, &out->date, &out->time);
+    // The collector's record stands even with a damaged stamp; its date and time are then both left
+    // empty rather than half of a stamp.
+    if (DeviceDateTimeDecode(rec, n, &out->date, &out->time) == eDateTimeRejected) {
+      out->date = CDate();
+      out->time = CTime();
+    }
   }
   return 1;
 }

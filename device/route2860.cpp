@@ -90,10 +90,7 @@ int CRVXCommD2860::RouteReadExecuteIdle(void* argument) {
   if (result < 1) manager->FailureNote(*device);
   device->PortClose();
   host->ProgressEnd();
-  if (result < 1) {
-    TransmissionErrorShow(host, result);
-    guard.Rollback();
-  }
+  if (result < 1) TransmissionFailShow(host, guard, result);
   if (host->RouteDatabaseRescan(index) < 1) host->InformationShow(g_TextStructureError);
   return 0;
 }

@@ -60,8 +60,9 @@ int32_t CRVXTransferHost::DatabaseRestore(uint16_t database) {
   // On disk: the backup file takes the place of the database file while the database is closed.
   CStr name(db->databaseFile.FileNameGet(), -1);
   if (db->DatabaseClose() < 1) return eRestoreCloseFailed;
-  TransmissionFilesRestore(name.text, false);
-  return db->DatabaseOpenCheck() < 1 ? eRestoreReopenFailed : eRestoreDone;
+  const int32_t copied = TransmissionFilesRestore(name.text, false);
+  if (db->DatabaseOpenCheck() < 1) return eRestoreReopenFailed;
+  return copied < 0 ? eRestoreFilesFailed : eRestoreDone;
 }
 
 int32_t CRVXTransferHost::DatabaseCheck(uint16_t database) {

@@ -45,6 +45,8 @@ enum enumDatabaseRestore : int32_t {
   eRestoreCloseFailed = -1,   // on disk: the database could not be closed
   eRestoreReopenFailed = -2,  // on disk: the database could not be opened again
   eRestoreFailed = -3,        // in memory: the removal of the transmission failed
+  eRestoreFilesFailed = -4,   // on disk: the backup could not be copied back (the database reopened
+                              // as the transfer left it)
 };
 
 class CRVXTransferHost {
@@ -96,7 +98,7 @@ class CRVXTransferHost {
   // Takes the last transmission out of the database again: in memory the records marked as the last
   // transmission are removed and the relation counters follow; on disk the database is closed, its
   // backup copied back over it and the database opened again (enumDatabaseRestore).
-  virtual int32_t DatabaseRestore(uint16_t database);
+  [[nodiscard]] virtual int32_t DatabaseRestore(uint16_t database);
   // Counts the database's statistics again: 1; 0 when its memory image is damaged or there is no such
   // database (a database on disk has no image to count and gives 1).
   virtual int32_t DatabaseCheck(uint16_t database);
