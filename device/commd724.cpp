@@ -200,7 +200,7 @@ int CRVXCommD724::MeaExecuteIdle(void* argument) {
   CStr text(kProgressTextSize);
   text.Format("\n%s...\n\n", title);
   host->ProgressShow(text.text);
-  if (device->PortOpen(manager->measurementPort, 4800) < 1 || device->DeviceConnect() < 1) {
+  if (device->PortOpen(manager->measurementPort, kConnectRate) < 1 || device->DeviceConnect() < 1) {
     result = eJob724Port;
   } else {
     request->count = device->MeaCountRead();

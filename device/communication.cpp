@@ -146,7 +146,7 @@ CRVXCommD613* CRVXCommunication::Device613Get() {
 
 int32_t CRVXCommunication::DeviceDetect(int32_t port) {
   CRVXDeviceProtocol probe(m_pSharedPort);
-  if (probe.PortOpen(port, 4800) < 1) return eDeviceKindNone;
+  if (probe.PortOpen(port, kConnectRate) < 1) return eDeviceKindNone;
   const int32_t kind = probe.VersionRead() < 1 ? eDeviceKindNone : probe.KindFromVersion();
   if (kind == eDeviceKindNone) FailureNote(probe);
   probe.PortClose();

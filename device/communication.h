@@ -31,6 +31,7 @@
 
 #include "device/commport.h"
 #include "device/protocol.h"
+#include "device/readmode.h"
 #include "device/transferhost.h"
 #include "domain/database/measdb.h"
 #include "foundation/base/buffer.h"
@@ -44,14 +45,6 @@ class CRVXDbRoute;
 class CRVXMain;
 struct structCommunicationHooks;
 
-// Read modes.
-enum enumReadMode : int32_t {
-  eReadToDatabase = 0,
-  eReadToDatabaseDefined = 1,
-  eReadToFile = 2,
-  eReadFromFile = 3,
-  eReadFromFileDefined = 4,
-};
 // Options of MeaExecute.
 constexpr int32_t kMeaOptionRead = 0;
 constexpr int32_t kMeaOptionBalancing = 1;

@@ -147,7 +147,7 @@ int CRVXCommD2860::MeaExecuteIdle(void* argument) {
   CStr text(kProgressTextSize);
   text.Format("%s...\n\n%s", title, TransferText(eTextPreparingTransmission));
   host->ProgressShow(text.text);
-  if (device->PortOpen(manager->measurementPort, 4800) < 1) {
+  if (device->PortOpen(manager->measurementPort, kConnectRate) < 1) {
     result = eJob2860Port;
   } else if (device->VersionRead() < 1 || device->KindFromVersion() == eDeviceKindNone) {
     result = eJob2860Silent;

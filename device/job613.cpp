@@ -167,7 +167,7 @@ int CRVXCommD613::MeaExecuteIdle(void* argument) {
 int32_t CRVXCommD613::MeaRead(structMeaExecute&, CRVXDbMea& database, int32_t rootChain) {
   if (!manager) return eRead613Arguments;
   CRVXTransferHost* host = manager->HostGet();
-  if (PortOpen(manager->measurementPort, 4800) < 1 || DeviceConnect() < 1) {
+  if (PortOpen(manager->measurementPort, kConnectRate) < 1 || DeviceConnect() < 1) {
     manager->FailureNote(*this);
     PortClose();
     host->ProgressEnd();

@@ -91,7 +91,7 @@ int CRVXCommD613::RouteExecuteIdle(void* argument) {
   CStr text(kProgressTextSize);
   text.Format("%s...\n\n%s", title, TransferText(eTextPreparingTransmission));
   host->ProgressShow(text.text);
-  if (device->PortOpen(manager->routePort, 4800) < 1 || device->DeviceConnect() < 1) {
+  if (device->PortOpen(manager->routePort, kConnectRate) < 1 || device->DeviceConnect() < 1) {
     result = eRouteJob613Port;
   } else if (device->ProtocolOptimize() < 1) {
     result = eRouteJob613Failed;
