@@ -11,7 +11,8 @@
 CUITransferHost::CUITransferHost(CUIBenchMain* app)
     : CRVXTransferHost(app ? app->root : nullptr), application(app) {}
 
-CUITransferHost::CUITransferHost(CUIBenchMain* app, CRVXMain* root) : CRVXTransferHost(root), application(app) {}
+CUITransferHost::CUITransferHost(CUIBenchMain* app, CRVXMain* root)
+    : CRVXTransferHost(root), application(app) {}
 
 // --- Dialogs ---
 

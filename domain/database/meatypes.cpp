@@ -194,7 +194,8 @@ const char* MeaTypeListText(int32_t code, CStr& text, uint32_t enabledMask) {
 }
 
 const char* VariantNamesAppend(uint32_t mask, CStr& text, uint32_t enabledMask) {
-  if (BitCount(enabledMask) > 1 && mask != kVariantMaskUnnamed) BitMaskTextBuild(mask & enabledMask, text, -1);
+  if (BitCount(enabledMask) > 1 && mask != kVariantMaskUnnamed)
+    BitMaskTextBuild(mask & enabledMask, text, -1);
   return text.text ? text.text : "";
 }
 

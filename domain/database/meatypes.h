@@ -62,8 +62,8 @@ constexpr uint32_t kVariantMaskUnnamed = 95;
 // not kVariantMaskUnnamed; otherwise leaves the text. Returns the text ("" when it has no buffer).
 const char* VariantNamesAppend(uint32_t mask, CStr& text, uint32_t enabledMask);
 // Sets the text (growing it) to the type's name; when the name is not blank, appends the names of the
-// variants that offer the type (VariantNamesAppend with the type's variant mask). Returns the text ("" for a blank name:
-// the text is then emptied). Callers pass the data root's device-variant mask.
+// variants that offer the type (VariantNamesAppend with the type's variant mask). Returns the text ("" for a
+// blank name: the text is then emptied). Callers pass the data root's device-variant mask.
 const char* MeaTypeListText(int32_t code, CStr& text, uint32_t enabledMask);
 // Appends the short names of the set bits 0..6 of mask, joined by ",", behind " / " when the text is
 // not blank (the text grows). When limit is not negative and more than limit bits are set, the number
