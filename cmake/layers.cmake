@@ -3,8 +3,9 @@
 #   - each library links only libraries declared before it, so the order of the root CMakeLists,
 #     lowest first, is the order of the layers and no two libraries depend on each other;
 #   - a library of foundation/ links only foundation libraries;
-#   - a library of domain/ reaches, followed to the end, no library of toolkit/, screens/, views/ or
-#     device/: the domain serves those folders and never stands on them.
+#   - followed to the end, a library of domain/ reaches only the foundation and the domain; a library of
+#     toolkit/ no library of device/; a library of device/ no library of toolkit/, screens/ or views/
+#     (kd_layer_refusal says which folder may reach which).
 # A broken rule stops the configure step with the chain of libraries that breaks it.
 #
 # Every library's link closure is written to link-closure.txt in the build tree;
@@ -77,6 +78,24 @@ function(kd_library_closure lib closure_out paths_out system_out)
   set(${system_out} "${system}" PARENT_SCOPE)
 endfunction()
 
+# Why a library of folder may not reach one of reached_folder, as text into out ("" when it may).
+function(kd_layer_refusal folder reached_folder out)
+  set(text "")
+  if(folder MATCHES "^foundation(/|$)" AND NOT reached_folder MATCHES "^foundation(/|$)" AND
+     NOT reached_folder STREQUAL "")
+    set(text "the foundation builds only on itself")
+  elseif(folder MATCHES "^domain(/|$)" AND NOT reached_folder MATCHES "^(foundation|domain)(/|$)" AND
+         NOT reached_folder STREQUAL "")
+    set(text "the domain builds only on the foundation")
+  elseif(folder MATCHES "^toolkit(/|$)" AND reached_folder MATCHES "^device(/|$)")
+    set(text "the window toolkit never builds on the device link")
+  elseif(folder MATCHES "^device(/|$)" AND reached_folder MATCHES "^(toolkit|screens|views)(/|$)")
+    set(text "the device link never builds on the windows, screens or views: it reaches them through "
+             "its host")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 function(kd_layers_check)
   get_property(libraries GLOBAL PROPERTY KD_LIBRARIES)
   set(report "# Link closure of every library, lowest first: library (folder): libraries it reaches | system libraries\n")
@@ -101,14 +120,10 @@ function(kd_layers_check)
         list(GET paths ${k} path)
         string(REPLACE ">" " -> " path "${path}")
         kd_library_folder(${reached} reached_folder)
-        if(folder MATCHES "^foundation(/|$)" AND NOT reached_folder MATCHES "^foundation(/|$)" AND
-           NOT reached_folder STREQUAL "")
+        kd_layer_refusal("${folder}" "${reached_folder}" refusal)
+        if(refusal)
           message(FATAL_ERROR "${lib} (${folder}) reaches ${reached} (${reached_folder}) through ${path}: "
-                              "the foundation builds only on itself")
-        endif()
-        if(folder MATCHES "^domain(/|$)" AND reached_folder MATCHES "^(toolkit|screens|views|device)(/|$)")
-          message(FATAL_ERROR "${lib} (${folder}) reaches ${reached} (${reached_folder}) through ${path}: "
-                              "the domain never builds on the windows, screens, views or the device link")
+                              "${refusal}")
         endif()
       endforeach()
     endif()

@@ -65,7 +65,7 @@ int CRVXCommD613::MeaExecuteIdle_Balancing(void* argument) {
   CRVXDbMea* database = host->DatabaseGet(job->key.database);
   if (!database || !database->file) {
     result = eBalancingNoHost;
-  } else if (device->PortOpen(manager->measurementPort, 4800) < 1 || device->DeviceConnect() < 1) {
+  } else if (device->PortOpen(manager->measurementPort, kConnectRate) < 1 || device->DeviceConnect() < 1) {
     result = eBalancingPort;
   } else {
     connected = true;

@@ -185,7 +185,8 @@ class CRVXCommD2860 : public CRVXOnyxel2860 {
   // TypeFind for every set bit of the mask, from bit 1 up to bit 256: 1, 0 at the first failure.
   int32_t TypesFind(CRVXDbMea& database, int32_t pointChain, uint32_t mask);
   // Reads the data of one mask bit of the point last read and stores it as a measurement below the
-  // current measurement type: 1; 0 when the collector gave no data; -1 when it could not be stored.
+  // current measurement type: 1; 0 when the collector gave no data; -1 when it could not be stored (or
+  // not stamped with the time).
   int32_t MeasurementStore(CRVXDbMea& database, uint32_t bit);
   // TypeFind and MeasurementStore for every set bit: 1; 0 a type or the data failed; -1 a measurement
   // could not be stored.

@@ -74,7 +74,7 @@ enum enumRead613 : int32_t {
   eRead613Point = -9,     // a point location could not be stored
   eRead613Convert = -10,  // a record stands for no measurement type
   eRead613Type = -11,     // a measurement type could not be stored
-  eRead613Store = -16,    // a measurement could not be stored
+  eRead613Store = -16,    // a measurement could not be stored (or not stamped with the time)
   eRead613Cancelled = -17,
 };
 // Results of the route job (RouteExecuteIdle).

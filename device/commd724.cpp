@@ -176,8 +176,10 @@ int32_t CRVXCommD724::MeaRecordStore(uint8_t number, CRVXDbMea& database, int32_
   measurementWork.deviceKind = static_cast<uint16_t>(t);
   if (!measurementWork.raw.BufferReset(block->used, block->used)) return eStore724WriteFailed;
   measurementWork.raw.BytesWrite(0, block->used, block->data, -1);
-  CRVXCommunication::MeasurementStamp(measurementWork);
-  if (TransmittedMeasurementAppend(database, measurementWork, typeChain) < 1) return eStore724WriteFailed;
+  if (CRVXCommunication::MeasurementStamp(measurementWork) < 1 ||
+      TransmittedMeasurementAppend(database, measurementWork, typeChain) < 1) {
+    return eStore724WriteFailed;
+  }
   return eStore724Done;
 }
 
@@ -198,7 +200,7 @@ int CRVXCommD724::MeaExecuteIdle(void* argument) {
   CStr text(kProgressTextSize);
   text.Format("\n%s...\n\n", title);
   host->ProgressShow(text.text);
-  if (device->PortOpen(manager->measurementPort, 4800) < 1 || device->DeviceConnect() < 1) {
+  if (device->PortOpen(manager->measurementPort, kConnectRate) < 1 || device->DeviceConnect() < 1) {
     result = eJob724Port;
   } else {
     request->count = device->MeaCountRead();

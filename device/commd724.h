@@ -24,7 +24,8 @@ enum enumRecordStore724 : int32_t {
   eStore724NoPoint = 2,       // no point of the block's identity, and none may be created
   eStore724Skipped = 3,       // a record type a version 3 collector keeps no measurement of
   eStore724Failed = 0,        // the block could not be read, or its type is unknown
-  eStore724WriteFailed = -1,  // a location, measurement type or measurement could not be stored
+  eStore724WriteFailed = -1,  // a location, measurement type or measurement could not be stored (or
+                              // the measurement not stamped with the time)
 };
 // Results of the model 724 measurement read job (shown with the error message from -3 on).
 enum enumJob724 : int32_t {

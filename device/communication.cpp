@@ -146,7 +146,7 @@ CRVXCommD613* CRVXCommunication::Device613Get() {
 
 int32_t CRVXCommunication::DeviceDetect(int32_t port) {
   CRVXDeviceProtocol probe(m_pSharedPort);
-  if (probe.PortOpen(port, 4800) < 1) return eDeviceKindNone;
+  if (probe.PortOpen(port, kConnectRate) < 1) return eDeviceKindNone;
   const int32_t kind = probe.VersionRead() < 1 ? eDeviceKindNone : probe.KindFromVersion();
   if (kind == eDeviceKindNone) FailureNote(probe);
   probe.PortClose();
@@ -297,14 +297,15 @@ int32_t CRVXCommunication::MeaFileExecute(const structNodeKey& key, const CRecor
               TransferText(eTextPreparingTransmission));
   host->ProgressShow(text.text);
   CTransmissionGuard guard;
+  CStr restoreNote(kProgressTextSize);
   int32_t result = eMeaFileBackupFailed;
   if (guard.Begin(host, key.database) == eGuardDone) {
     result = LocationChainCopy(*target, *buffer, location.ownChainId, sourceChain, everything);
-    if (result < 1) guard.Rollback();
+    if (result < 1) guard.RollbackNoted(restoreNote);
   }
   buffer.reset();
   host->ProgressEnd();
-  if (result < 1) TransmissionErrorShow(host, result);
+  if (result < 1) TransmissionErrorShow(host, result, restoreNote.text);
   if (TransmissionRelationsUpdate(*target, root->AppGet()) > 0) host->MeaTreeRefresh(key.database);
   StructureCheck(host, key.database);
   host->ToolbarStateRefresh();

@@ -11,6 +11,14 @@
 //   RouteVerifySelected, RouteExecute (1 read, 0 write)             "Read routes", "Write routes"
 //   ReportPacketsGet, LastPacketsGet                                the communication error report
 //   HostSet                                                         the trees and dialogs the jobs use
+// and of its members only the settings, between transfers (never while a job runs):
+//   readMode           read by the settings tables and the read screens; written by the read-mode
+//                      list of the settings table (after the file of a file mode was chosen) and by
+//                      "Read measurements" when the program was started to read into a file
+//   exportPath, bufferPath   read by the settings table, written by its file dialogs
+//   measurementPort, routePort, measurementDevice, routeDevice   read by the settings tables and the
+//                      communication error report (written through SettingSet)
+// The transfer objects are the manager's; the screens do not reach them.
 //
 // Read modes: 0 "To database: everything", 1 "To database: defined-only" (the collector into the
 // selected node), 2 "To file: everything" (the collector into the export file), 3 "From file:
@@ -23,6 +31,7 @@
 
 #include "device/commport.h"
 #include "device/protocol.h"
+#include "device/readmode.h"
 #include "device/transferhost.h"
 #include "domain/database/measdb.h"
 #include "foundation/base/buffer.h"
@@ -36,14 +45,6 @@ class CRVXDbRoute;
 class CRVXMain;
 struct structCommunicationHooks;
 
-// Read modes.
-enum enumReadMode : int32_t {
-  eReadToDatabase = 0,
-  eReadToDatabaseDefined = 1,
-  eReadToFile = 2,
-  eReadFromFile = 3,
-  eReadFromFileDefined = 4,
-};
 // Options of MeaExecute.
 constexpr int32_t kMeaOptionRead = 0;
 constexpr int32_t kMeaOptionBalancing = 1;
@@ -203,8 +204,9 @@ class CRVXCommunication {
   CRVXCommD613* Device613Get();
 
   // Puts the local date and time into the measurement: 1; 0 the date is out of range, -1 the time
-  // could not be read (nothing written in both cases).
-  static int32_t MeasurementStamp(CRVXDbMea::MeasurementStruct& measurement);
+  // could not be read (nothing written in both cases: the jobs then store no measurement without its
+  // time and fail as for a measurement that could not be stored).
+  [[nodiscard]] static int32_t MeasurementStamp(CRVXDbMea::MeasurementStruct& measurement);
 
   CStr exportPath{kCommPathSize};
   CStr bufferPath{kCommPathSize};

@@ -12,6 +12,7 @@
 #include "domain/codes/codes.h"
 #include "domain/kinds/kinds613.h"
 #include "domain/kinds/measurement.h"
+#include "foundation/base/bytes.h"
 #include "foundation/base/text.h"
 
 namespace {
@@ -29,15 +30,6 @@ int32_t PositionOf(const uint8_t (&list)[N], int32_t value) {
     if (list[i] == value) return static_cast<int32_t>(i);
   }
   return -1;
-}
-
-int32_t BcdDecode(uint8_t b) {
-  return (b >> 4) * 10 + (b & 0x0F);
-}
-
-uint8_t BcdEncode(int32_t v) {
-  if (v < 0 || v >= 100) return 0;
-  return static_cast<uint8_t>(((v / 10) << 4) | (v % 10));
 }
 
 // The bytes of a record, read and written only inside it.

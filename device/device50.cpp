@@ -3,14 +3,11 @@
 #include <cstring>
 
 #include "domain/codes/devicedecode.h"
+#include "foundation/base/bytes.h"
 #include "foundation/base/number.h"
 #include "foundation/base/text.h"
 
 namespace {
-
-uint16_t U16At(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 
 void U16Put(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v & 0xFF);
@@ -36,10 +33,10 @@ const CRuleReport::structRule kMemoryRules[] = {
 // --- Stamp decoding ---
 
 int32_t DeviceDateTimeDecode(const uint8_t* record, int32_t length, CDate* date, CTime* time) {
-  if (!record || !date || !time || length < kStampEnd) return 0;
-  DeviceDateDecode(record + kStampStart, date);
-  DeviceTimeDecode(record + kStampStart, time);
-  return 1;
+  if (!record || !date || !time || length < kStampEnd) return eDateTimeNoRecord;
+  const int32_t dated = DeviceDateDecode(record + kStampStart, date);
+  const int32_t timed = DeviceTimeDecode(record + kStampStart, time);
+  return dated == kStampStored && timed == kStampStored ? eDateTimeDecoded : eDateTimeRejected;
 }
 
 // --- Records ---
@@ -86,7 +83,7 @@ int32_t CRVXDevice50::IdentityTextRead(CStr& text) {
   int32_t r = CommandRun(cmd, 2, 3);
   if (r < 1) return r;
   char number[32];
-  NumberFormat(number, sizeof number, U16At(result->data + 1), 0, 0, nullptr);
+  NumberFormat(number, sizeof number, LittleEndian16(result->data + 1), 0, 0, nullptr);
   text.TextSet(number);
   return 1;
 }
@@ -95,7 +92,7 @@ int32_t CRVXDevice50::IdentityValueRead(uint16_t* value) {
   const uint8_t cmd[] = {'S', 0x08};
   int32_t r = CommandRun(cmd, 2, 3);
   if (r < 1) return r;
-  if (value) *value = U16At(result->data + 1);
+  if (value) *value = LittleEndian16(result->data + 1);
   return 1;
 }
 
@@ -136,7 +133,7 @@ int32_t CRVXDevice50::Memory(uint8_t area, structMemoryDetail* detail, CStr* rep
   }
   if (detail) {
     detail->area = area;
-    detail->value = U16At(result->data + 1);
+    detail->value = LittleEndian16(result->data + 1);
   }
   return 1;
 }
@@ -229,8 +226,8 @@ int32_t CRVXDevice50::RecordRead(uint8_t letter, uint16_t index, structMachine* 
   if (!nul) return kRecordNameOpen;
   if (!out) return 1;
   out->index = index;
-  out->count = U16At(p + 1);
-  out->number = U16At(p + 3);
+  out->count = LittleEndian16(p + 1);
+  out->number = LittleEndian16(p + 3);
   out->byte5 = p[5];
   out->byte6 = p[6];
   const char* name = reinterpret_cast<const char*>(p + 7);
@@ -255,7 +252,7 @@ int32_t CRVXDevice50::MeasurementRecordRead(uint16_t index, structMeasurement* o
   int32_t r = CommandRun(cmd, 3, -3);
   if (r < 1) return r;
   int32_t first = result->used - 3;
-  int32_t remaining = U16At(result->data + 1);
+  int32_t remaining = LittleEndian16(result->data + 1);
   int32_t total = first + remaining;
   CBuffer scratch;
   CBuffer* raw = out ? &out->raw : &scratch;
@@ -287,8 +284,13 @@ int32_t CRVXDevice50::MeasurementRecordRead(uint16_t index, structMeasurement* o
     int32_t n = raw->used;
     if (n > 0) out->letter = rec[0];
     if (n > 1) out->flags = rec[1];
-    if (n > 3) out->field = U16At(rec + 2);
-    DeviceDateTimeDecode(rec, n, &out->date, &out->time);
+    if (n > 3) out->field = LittleEndian16(rec + 2);
+    // The collector's record stands even with a damaged stamp; its date and time are then both left
+    // empty rather than half of a stamp.
+    if (DeviceDateTimeDecode(rec, n, &out->date, &out->time) == eDateTimeRejected) {
+      out->date = CDate();
+      out->time = CTime();
+    }
   }
   return 1;
 }

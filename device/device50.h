@@ -114,11 +114,16 @@ struct structMemoryDetail {
   uint16_t value = 0;
 };
 
+// Results of DeviceDateTimeDecode.
+enum enumDateTimeDecode : int32_t {
+  eDateTimeDecoded = 1,
+  eDateTimeNoRecord = 0,   // null, fewer than 10 bytes, or a null target: nothing stored
+  eDateTimeRejected = -1,  // the date, the time or both not BCD or out of range: that part unchanged
+};
 // The stamp of a measurement record (record bytes 4..9, BCD: seconds, minutes, hours, day - 1,
-// month - 1, year - 2000) into date and time by DeviceDateDecode and DeviceTimeDecode; a value out of
-// range leaves its target unchanged. 0 without a record (null, fewer than 10 bytes, or a null target),
-// else 1.
-int32_t DeviceDateTimeDecode(const uint8_t* record, int32_t length, CDate* date, CTime* time);
+// month - 1, year - 2000) into date and time by DeviceDateDecode and DeviceTimeDecode; a part its
+// decoder rejects leaves its target unchanged (enumDateTimeDecode).
+[[nodiscard]] int32_t DeviceDateTimeDecode(const uint8_t* record, int32_t length, CDate* date, CTime* time);
 
 class CRVXDevice50 : public CRVXDeviceProtocol {
  public:
@@ -185,7 +190,8 @@ class CRVXDevice50 : public CRVXDeviceProtocol {
   // and hold the name's NUL (kRecordNameOpen).
   int32_t MachineRecordRead(uint16_t index, structMachine* out);
   int32_t PointRecordRead(uint16_t index, structPoint* out);
-  // 'X' index, then 'Y' offset for every piece still to come (enumMeasurementRead).
+  // 'X' index, then 'Y' offset for every piece still to come (enumMeasurementRead). A stamp the
+  // decoders reject leaves out's date and time both empty: the record itself is kept.
   int32_t MeasurementRecordRead(uint16_t index, structMeasurement* out);
   // Mode 0 'b' / 'c', mode 1 'j' 2 / 'k' 2, mode 2 'j' 0 / 'k' 0; then index, number, bytes 5 and 6,
   // count, the name and 0; read constant count x 10 ms while waiting, the default time-outs back after

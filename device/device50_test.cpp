@@ -67,14 +67,14 @@ TEST(StampTest, OutOfRangeLeavesTargetUnchanged) {
   CDate date;
   date.DateSet(2001, 2, 3);
   CTime time;
-  EXPECT_EQ(DeviceDateTimeDecode(r, 10, &date, &time), 1);
+  EXPECT_EQ(DeviceDateTimeDecode(r, 10, &date, &time), eDateTimeRejected);
   EXPECT_EQ(date.year, 2001);
   EXPECT_EQ(date.month, 2);
   EXPECT_EQ(time.hour, 3);
   EXPECT_EQ(time.second, 5);
   r[6] = 0x24;  // hour 24
   r[8] = 0x11;  // December
-  EXPECT_EQ(DeviceDateTimeDecode(r, 10, &date, &time), 1);
+  EXPECT_EQ(DeviceDateTimeDecode(r, 10, &date, &time), eDateTimeRejected);
   EXPECT_EQ(time.hour, 3);
   EXPECT_EQ(date.month, 12);
 }

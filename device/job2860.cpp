@@ -104,7 +104,7 @@ int32_t CRVXCommD2860::MeasurementStore(CRVXDbMea& database, uint32_t bit) {
   measurementWork.deviceKind = index;
   if (!measurementWork.raw.BufferReset(n, n)) return -1;
   measurementWork.raw.BytesWrite(0, n, data, -1);
-  CRVXCommunication::MeasurementStamp(measurementWork);
+  if (CRVXCommunication::MeasurementStamp(measurementWork) < 1) return -1;
   // The measurement type found or stored just before is the database's current record.
   const int32_t typeChain = database.location.ownChainId;
   return TransmittedMeasurementAppend(database, measurementWork, typeChain) > 0 ? 1 : -1;
@@ -147,7 +147,7 @@ int CRVXCommD2860::MeaExecuteIdle(void* argument) {
   CStr text(kProgressTextSize);
   text.Format("%s...\n\n%s", title, TransferText(eTextPreparingTransmission));
   host->ProgressShow(text.text);
-  if (device->PortOpen(manager->measurementPort, 4800) < 1) {
+  if (device->PortOpen(manager->measurementPort, kConnectRate) < 1) {
     result = eJob2860Port;
   } else if (device->VersionRead() < 1 || device->KindFromVersion() == eDeviceKindNone) {
     result = eJob2860Silent;

@@ -140,6 +140,7 @@ int CRVXCommD613::MeaExecuteIdle(void* argument) {
   CRVXDbMea* target = nullptr;
   std::unique_ptr<CRVXDbMea> buffer;
   int32_t rootChain = 0;
+  CStr restoreNote(kProgressTextSize);  // a failed restore of the target, shown above the error
   if (!path || TextIsBlank(path) || (!toFile && !job->keyed)) {
     result = eJob613Incomplete;
   } else if (job->readMode < eReadToDatabase || job->readMode > eReadToFile) {
@@ -178,7 +179,7 @@ int CRVXCommD613::MeaExecuteIdle(void* argument) {
       if (guard.Begin(host, job->key.database) < 1) {
         result = eJob613Backup;
       } else if (LocationChainCopy(*target, *buffer, job->location.ownChainId, rootChain, create) < 1) {
-        guard.Rollback();
+        guard.RollbackNoted(restoreNote);
         result = eJob613Copy;
       } else {
         if (TransmissionRelationsUpdate(*target, manager->RootGet()->AppGet()) > 0) {
@@ -198,7 +199,7 @@ int CRVXCommD613::MeaExecuteIdle(void* argument) {
     if (result < 1) DatabaseFilesDelete(written);
   }
   if (result > 0) return 0;
-  TransmissionErrorShow(host, result);
+  TransmissionErrorShow(host, result, restoreNote.text);
   if (target) StructureCheck(host, job->key.database);
   return result;
 }
@@ -206,7 +207,7 @@ int CRVXCommD613::MeaExecuteIdle(void* argument) {
 int32_t CRVXCommD613::MeaRead(structMeaExecute&, CRVXDbMea& database, int32_t rootChain) {
   if (!manager) return eRead613Arguments;
   CRVXTransferHost* host = manager->HostGet();
-  if (PortOpen(manager->measurementPort, 4800) < 1 || DeviceConnect() < 1) {
+  if (PortOpen(manager->measurementPort, kConnectRate) < 1 || DeviceConnect() < 1) {
     manager->FailureNote(*this);
     PortClose();
     host->ProgressEnd();
@@ -286,8 +287,8 @@ int32_t CRVXCommD613::MeaRead(structMeaExecute&, CRVXDbMea& database, int32_t ro
         break;
       }
       measurementWork.raw.BytesWrite(0, raw.used, raw.data, -1);
-      CRVXCommunication::MeasurementStamp(measurementWork);
-      if (TransmittedMeasurementAppend(database, measurementWork, typeChain) < 1) {
+      if (CRVXCommunication::MeasurementStamp(measurementWork) < 1 ||
+          TransmittedMeasurementAppend(database, measurementWork, typeChain) < 1) {
         result = eRead613Store;
         break;
       }

@@ -22,6 +22,9 @@
 // for any other code. A static text.
 const char* DeviceKindNameGet(int32_t kind);
 
+// The rate in baud at which every collector answers when a transfer connects (and after it, once a
+// faster one is left again).
+constexpr uint32_t kConnectRate = 4800;
 // Largest payload of a packet, and the capacity of the command and result buffers.
 constexpr int32_t kPacketPayloadMax = 256;
 constexpr uint8_t kPacketStart = 0x74;

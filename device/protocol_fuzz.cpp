@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   CFuzzPort port(data, size);
   CFuzzDevice device(&port);
-  if (device.PortOpen(1, 4800) < 1) return 0;
+  if (device.PortOpen(1, kConnectRate) < 1) return 0;
   // Each exchange takes what the collector sends next; the input ends them one after the other.
   for (int32_t round = 0; round < 64 && port.InputLeft(); ++round) {
     switch (round % 6) {
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       default:
         device.DeviceConnect();
-        device.PortOpen(1, 4800);
+        device.PortOpen(1, kConnectRate);
         break;
     }
   }

@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CFuzzPort port(data, size);
   TReplyGuard<CRVXCommD2860> device(&port);
-  device.PortOpen(1, 4800);
+  device.PortOpen(1, kConnectRate);
   const uint8_t version = port.ByteTake();
   const uint8_t commands = port.ByteTake();
   device.versionMajor = 2;

@@ -54,7 +54,7 @@ int CRVXCommD2860::RouteReadExecuteIdle(void* argument) {
   CStr text(kProgressTextSize);
   text.Format("%s..\n\n", title);
   host->ProgressShow(text.text);
-  if (device->PortOpen(manager->routePort, 4800) < 1 || device->VersionRead() < 1 ||
+  if (device->PortOpen(manager->routePort, kConnectRate) < 1 || device->VersionRead() < 1 ||
       device->KindFromVersion() == eDeviceKindNone || device->ClockSet() < 1) {
     result = eRouteRead2860Port;
   } else {
@@ -90,10 +90,7 @@ int CRVXCommD2860::RouteReadExecuteIdle(void* argument) {
   if (result < 1) manager->FailureNote(*device);
   device->PortClose();
   host->ProgressEnd();
-  if (result < 1) {
-    TransmissionErrorShow(host, result);
-    guard.Rollback();
-  }
+  if (result < 1) TransmissionFailShow(host, guard, result);
   if (host->RouteDatabaseRescan(index) < 1) host->InformationShow(g_TextStructureError);
   return 0;
 }
@@ -196,7 +193,7 @@ int CRVXCommD2860::RouteWriteExecuteIdle(void* argument) {
   // memory, so nothing may be left half written for a route that cannot be written. The collector's
   // version decides which measurement types it takes.
   std::vector<structPlanMachine> plan;
-  if (device->PortOpen(manager->routePort, 4800) < 1 || device->VersionRead() < 1 ||
+  if (device->PortOpen(manager->routePort, kConnectRate) < 1 || device->VersionRead() < 1 ||
       device->KindFromVersion() == eDeviceKindNone) {
     result = eRouteWrite2860Port;
   } else if (device->RoutePlanBuild(*database, block->location.ownChainId, plan, 0) < 0) {

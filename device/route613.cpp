@@ -91,7 +91,7 @@ int CRVXCommD613::RouteExecuteIdle(void* argument) {
   CStr text(kProgressTextSize);
   text.Format("%s...\n\n%s", title, TransferText(eTextPreparingTransmission));
   host->ProgressShow(text.text);
-  if (device->PortOpen(manager->routePort, 4800) < 1 || device->DeviceConnect() < 1) {
+  if (device->PortOpen(manager->routePort, kConnectRate) < 1 || device->DeviceConnect() < 1) {
     result = eRouteJob613Port;
   } else if (device->ProtocolOptimize() < 1) {
     result = eRouteJob613Failed;
@@ -103,8 +103,11 @@ int CRVXCommD613::RouteExecuteIdle(void* argument) {
     manager->FailureNote(*device);
     device->PortClose();
     host->ProgressEnd();
-    TransmissionErrorShow(host, result);
-    if (read) block->guard.Rollback();
+    if (read) {
+      TransmissionFailShow(host, block->guard, result);
+    } else {
+      TransmissionErrorShow(host, result);
+    }
     return result;
   }
   const int32_t done =
@@ -180,9 +183,14 @@ int32_t CRVXCommD613::RouteRead(CRVXDbMea& database, structRouteExecute& block, 
   // The walk is ended in every case, so that the collector leaves it and the 38400 baud behind.
   MemoryInspectEnd(walk);
   if (result < 1) {
-    block.messages.Format(TransferText(eTextTransmissionError), static_cast<int>(result));
+    CStr note(kProgressTextSize);
+    block.guard.RollbackNoted(note);
+    CStr error(kProgressTextSize);
+    error.Format(TransferText(eTextTransmissionError), static_cast<int>(result));
+    block.messages.TextSet(note.text, -1);
+    if (!block.messages.TextIsBlank()) block.messages.TextAppend("\n", 256);
+    block.messages.TextAppend(error.text, 256);
     host->InformationShow(block.messages.text);
-    block.guard.Rollback();
   }
   return result;
 }

@@ -41,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);
   CDate date;
   CTime time;
-  DeviceDateTimeDecode(bytes.data(), static_cast<int32_t>(bytes.size()), &date, &time);
+  const int32_t decoded =
+      DeviceDateTimeDecode(bytes.data(), static_cast<int32_t>(bytes.size()), &date, &time);
+  // Decoded means both parts were stored: the date is a real one.
+  if (decoded == eDateTimeDecoded && (date.month < 1 || date.day < 1)) abort();
   Valid(date, time, none, noTime);
   CMeaRecord record;
   record.raw.BytesWrite(-1, static_cast<int32_t>(size), data, 0);

@@ -71,6 +71,10 @@ class CRecordingHost : public CRVXTransferHost {
     ++backups;
     return backupFails ? -1 : CRVXTransferHost::DatabaseBackup(database);
   }
+  // The base's restore, or restoreFails (an enumDatabaseRestore failure) in its place when set.
+  int32_t DatabaseRestore(uint16_t database) override {
+    return restoreFails < 0 ? restoreFails : CRVXTransferHost::DatabaseRestore(database);
+  }
   CMeasurements* MeasurementsGet() override { return series; }
 
   // The node selected in a tree.
@@ -92,6 +96,7 @@ class CRecordingHost : public CRVXTransferHost {
   int32_t rescans = 0;
   int32_t backups = 0;
   bool backupFails = false;
+  int32_t restoreFails = 0;
   bool selected[2] = {false, false};
   structNodeKey keys[2];
   CMeasurements* series = nullptr;

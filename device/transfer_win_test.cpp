@@ -13,6 +13,7 @@
 #include "device/serialport_win.h"
 #include "device/serialpty_testutil.h"
 #include "device/transfercases_testutil.h"
+#include "screens/commhost.h"
 #include "tests/gui/harness_win.h"
 #include "toolkit/stddialogs.h"
 #include "toolkit/uiapplication.h"
@@ -236,7 +237,8 @@ TEST_F(TransferPty, TheUserCancelsThroughTheProgressDialog) {
   CUIApplication* app = new CUIApplication();
   app->title.TextCopy("TessraComm", -1);
   ASSERT_EQ(app->ApplicationInit(), 1);
-  rig.manager.HostSet(nullptr);  // the manager's own host: the application's dialogs
+  CUITransferHost host(nullptr, &rig.root);  // the screens' host: the application's dialogs, no trees
+  rig.manager.HostSet(&host);
   CRVXCommD613* device = rig.manager.Device613Get();
   const CRecordLocation root = rig.RootLocation();
   const structNodeKey key = rig.Key(root.recordId);
@@ -273,6 +275,7 @@ TEST_F(TransferPty, TheUserCancelsThroughTheProgressDialog) {
   EXPECT_NE(std::string(Text(app->informationDialog->edit->text)).find("Error #-17 has occured !"),
             std::string::npos);
   EXPECT_TRUE(kdgui::ScreenshotWindow(app->informationDialog, "transfer-error"));
+  rig.manager.HostSet(&rig.host);
   delete app;
   kdgui::MessagesPump(10, 500);
   EXPECT_TRUE(rig.Saved() == before);

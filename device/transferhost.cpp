@@ -3,9 +3,6 @@
 #include "domain/dataroot/dataroot.h"
 #include "domain/files/backup.h"
 #include "foundation/os/application.h"
-#include "toolkit/dialog.h"
-#include "toolkit/stddialogs.h"
-#include "toolkit/uiapplication.h"
 
 CRVXDbMea* CRVXTransferHost::DatabaseGet(uint16_t database) const {
   return m_pRoot ? m_pRoot->DatabaseGet(database) : nullptr;
@@ -13,36 +10,16 @@ CRVXDbMea* CRVXTransferHost::DatabaseGet(uint16_t database) const {
 
 // --- Dialogs ---
 
-namespace {
-
-// The progress dialog of the toolkit's application object; null without one.
-CUIProgressDialog* ProgressDialog() {
-  return g_pUIApplication ? g_pUIApplication->ProgressDialogGet(nullptr) : nullptr;
-}
-
-}  // namespace
-
-void CRVXTransferHost::ProgressShow(const char* text) {
-  CUIProgressDialog* dialog = ProgressDialog();
-  if (!dialog) {
-    m_cancelled = 0;
-    MessagesProcess();
-    return;
-  }
-  // The text's pump is where the user's Cancel arrives; the dialog may be gone after it.
-  dialog->cancelAllowed = 1;
-  dialog->ProgressTextSet(nullptr, text);
-  m_cancelled = dialog->cancelled;
+// Without screens there is no dialog: the progress texts and the messages only let the windows work.
+void CRVXTransferHost::ProgressShow(const char*) {
+  MessagesProcess();
 }
 
 int32_t CRVXTransferHost::ProgressCancelled() {
-  return m_cancelled;
+  return 0;
 }
 
 void CRVXTransferHost::ProgressEnd() {
-  m_cancelled = 0;
-  CUIProgressDialog* dialog = ProgressDialog();
-  if (dialog) dialog->ProgressEnd();
   MessagesProcess();
 }
 
@@ -50,10 +27,7 @@ void CRVXTransferHost::MessagesProcess() {
   if (g_pApplication) g_pApplication->MessagesProcess();
 }
 
-void CRVXTransferHost::InformationShow(const char* text) {
-  // Each message of a transfer gets the dialog to itself: one shown already waits for the user.
-  if (g_pUIApplication) g_pUIApplication->InformationQueue(nullptr, text);
-}
+void CRVXTransferHost::InformationShow(const char*) {}
 
 // --- Trees ---
 
@@ -86,8 +60,9 @@ int32_t CRVXTransferHost::DatabaseRestore(uint16_t database) {
   // On disk: the backup file takes the place of the database file while the database is closed.
   CStr name(db->databaseFile.FileNameGet(), -1);
   if (db->DatabaseClose() < 1) return eRestoreCloseFailed;
-  TransmissionFilesRestore(name.text, false);
-  return db->DatabaseOpenCheck() < 1 ? eRestoreReopenFailed : eRestoreDone;
+  const int32_t copied = TransmissionFilesRestore(name.text, false);
+  if (db->DatabaseOpenCheck() < 1) return eRestoreReopenFailed;
+  return copied < 0 ? eRestoreFilesFailed : eRestoreDone;
 }
 
 int32_t CRVXTransferHost::DatabaseCheck(uint16_t database) {

@@ -2,11 +2,12 @@
 // their messages, the selection and refresh of the two trees, and the backup, roll-back and check of
 // the database they write into.
 //
-// CRVXTransferHost does all of it without screens: the progress and information dialogs of the
-// toolkit's application object when there is one, no tree (nothing is selected, nothing to refresh),
-// and the backup, roll-back and check of the measurement domain. The measurement and route trees
-// derive from it and give the communication manager their own (CRVXCommunication::HostSet), so that the
-// jobs reach the screens only through this interface.
+// CRVXTransferHost does all of it without windows: no dialog (progress texts and messages only let the
+// pending window messages run, nothing is cancelled), no tree (nothing is selected, nothing to refresh),
+// and the backup, roll-back and check of the measurement domain. The screens derive their host from it
+// (CUITransferHost: the application object's dialogs, the two trees) and hand it to the communication
+// manager (CRVXCommunication::HostSet), so that the jobs reach the windows only through this interface
+// and the device layer builds on no window library.
 //
 // Ownership: the host belongs to whoever made it (the screens); the manager keeps a pointer only and
 // falls back on a default host of its own while none is set, so a host must be taken away
@@ -44,6 +45,8 @@ enum enumDatabaseRestore : int32_t {
   eRestoreCloseFailed = -1,   // on disk: the database could not be closed
   eRestoreReopenFailed = -2,  // on disk: the database could not be opened again
   eRestoreFailed = -3,        // in memory: the removal of the transmission failed
+  eRestoreFilesFailed = -4,   // on disk: the backup could not be copied back (the database reopened
+                              // as the transfer left it)
 };
 
 class CRVXTransferHost {
@@ -95,7 +98,7 @@ class CRVXTransferHost {
   // Takes the last transmission out of the database again: in memory the records marked as the last
   // transmission are removed and the relation counters follow; on disk the database is closed, its
   // backup copied back over it and the database opened again (enumDatabaseRestore).
-  virtual int32_t DatabaseRestore(uint16_t database);
+  [[nodiscard]] virtual int32_t DatabaseRestore(uint16_t database);
   // Counts the database's statistics again: 1; 0 when its memory image is damaged or there is no such
   // database (a database on disk has no image to count and gives 1).
   virtual int32_t DatabaseCheck(uint16_t database);
@@ -104,5 +107,4 @@ class CRVXTransferHost {
 
  private:
   CRVXMain* m_pRoot;
-  int32_t m_cancelled = 0;  // Cancel was pressed during the last progress text
 };

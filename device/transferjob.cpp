@@ -169,6 +169,21 @@ int32_t CTransmissionGuard::Rollback() {
   return r;
 }
 
+int32_t CTransmissionGuard::RollbackNoted(CStr& note) {
+  CRVXTransferHost* host = m_pHost;
+  const uint16_t database = m_database;
+  const int32_t r = Rollback();
+  if (r >= 0) return r;
+  CRVXDbMea* db = host ? host->DatabaseGet(database) : nullptr;
+  const char* name = db ? db->databaseFile.FileNameGet() : nullptr;
+  note.TextSet(TransferText(eTextDatabaseRestoreFailed), -1);
+  if (name && !TextIsBlank(name)) {
+    note.TextAppend("\n", 256);
+    note.TextAppend(name, 256);
+  }
+  return r;
+}
+
 // --- The job frame ---
 
 int32_t TransmissionBegin(CRVXTransferHost* host, uint16_t database, CTransmissionGuard& guard,
@@ -180,6 +195,13 @@ int32_t TransmissionBegin(CRVXTransferHost* host, uint16_t database, CTransmissi
   return code;
 }
 
+int32_t TransmissionFailShow(CRVXTransferHost* host, CTransmissionGuard& guard, int32_t code) {
+  CStr note(kProgressTextSize);
+  const int32_t r = guard.RollbackNoted(note);
+  TransmissionErrorShow(host, code, note.text);
+  return r;
+}
+
 void TransmissionEnd(CRVXCommunication& manager, CRVXDeviceProtocol& device, CTransmissionGuard& guard,
                      uint16_t database, int32_t result) {
   CRVXTransferHost* host = manager.HostGet();
@@ -189,9 +211,6 @@ void TransmissionEnd(CRVXCommunication& manager, CRVXDeviceProtocol& device, CTr
   CRVXDbMea* db = host->DatabaseGet(database);
   CRVXAppInterface* app = manager.RootGet() ? manager.RootGet()->AppGet() : nullptr;
   if (db && TransmissionRelationsUpdate(*db, app) > 0) host->MeaTreeRefresh(database);
-  if (result < 1) {
-    TransmissionErrorShow(host, result);
-    guard.Rollback();
-  }
+  if (result < 1) TransmissionFailShow(host, guard, result);
   StructureCheck(host, database);
 }

@@ -86,8 +86,12 @@ class CTransmissionGuard {
  public:
   // enumGuardBegin. Nothing is changed when the backup fails.
   int32_t Begin(CRVXTransferHost* host, uint16_t database);
-  // Rolls back after a failure (the host's DatabaseRestore result); 0 when Begin did not succeed.
-  int32_t Rollback();
+  // Rolls back after a failure (the host's DatabaseRestore result, enumDatabaseRestore: negative when
+  // the database could not be restored); 0 when Begin did not succeed.
+  [[nodiscard]] int32_t Rollback();
+  // Rollback, and when the restore failed the note for the user set to "Database restoring fails!" with
+  // the database file's name on the next line (left as it was otherwise). The Rollback result.
+  int32_t RollbackNoted(CStr& note);
   int32_t Begun() const { return m_begun ? 1 : 0; }
 
  private:
@@ -132,6 +136,9 @@ class CRVXDeviceProtocol;
 // collector then). 1, or that code.
 int32_t TransmissionBegin(CRVXTransferHost* host, uint16_t database, CTransmissionGuard& guard,
                           int32_t noTarget, int32_t backupFailed);
+// After a failed transfer into the database: RollbackNoted, and the error code shown through the host
+// below the note of a failed restore (TransmissionErrorShow). The Rollback result.
+int32_t TransmissionFailShow(CRVXTransferHost* host, CTransmissionGuard& guard, int32_t code);
 // The end of a job's transfer into the database: on failure the device's packets kept for the error
 // report; the port closed and the progress dialog ended; the relation counters of the transmission
 // brought up to date (the tree refreshed when they changed); a failure shown and rolled back; the

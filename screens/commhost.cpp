@@ -5,9 +5,57 @@
 #include "screens/meadata.h"
 #include "screens/measurements.h"
 #include "screens/routetree.h"
+#include "toolkit/dialog.h"
+#include "toolkit/stddialogs.h"
+#include "toolkit/uiapplication.h"
 
 CUITransferHost::CUITransferHost(CUIBenchMain* app)
     : CRVXTransferHost(app ? app->root : nullptr), application(app) {}
+
+CUITransferHost::CUITransferHost(CUIBenchMain* app, CRVXMain* root)
+    : CRVXTransferHost(root), application(app) {}
+
+// --- Dialogs ---
+
+namespace {
+
+// The progress dialog of the toolkit's application object; null without one.
+CUIProgressDialog* ProgressDialog() {
+  return g_pUIApplication ? g_pUIApplication->ProgressDialogGet(nullptr) : nullptr;
+}
+
+}  // namespace
+
+void CUITransferHost::ProgressShow(const char* text) {
+  m_cancelled = 0;
+  CUIProgressDialog* dialog = ProgressDialog();
+  if (!dialog) {
+    CRVXTransferHost::ProgressShow(text);
+    return;
+  }
+  // The text's pump is where the user's Cancel arrives; the dialog may be gone after it.
+  dialog->cancelAllowed = 1;
+  dialog->ProgressTextSet(nullptr, text);
+  m_cancelled = dialog->cancelled;
+}
+
+int32_t CUITransferHost::ProgressCancelled() {
+  return m_cancelled;
+}
+
+void CUITransferHost::ProgressEnd() {
+  m_cancelled = 0;
+  CUIProgressDialog* dialog = ProgressDialog();
+  if (dialog) dialog->ProgressEnd();
+  MessagesProcess();
+}
+
+void CUITransferHost::InformationShow(const char* text) {
+  // Each message of a transfer gets the dialog to itself: one shown already waits for the user.
+  if (g_pUIApplication) g_pUIApplication->InformationQueue(nullptr, text);
+}
+
+// --- Trees ---
 
 int32_t CUITransferHost::RouteDatabaseIndex(uint16_t n) const {
   CRVXMain* root = RootGet();

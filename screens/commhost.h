@@ -2,7 +2,8 @@
 // through. It reads the selections of the measurement tree and the route tree, refreshes them after a
 // transfer, and takes the backup and the restore of the last transmission from the measurement tree,
 // which collapses the database's items in both trees so that they show the new state. The dialogs are
-// the base host's: the progress and information dialogs of the application object.
+// the progress and information dialogs of the toolkit's application object (g_pUIApplication) when
+// there is one; without it the base host's (no dialog).
 //
 // The route tree's keys name a route handle; the jobs read databases by their position in the data
 // root's list, so the selection of the route tree is handed out with the position of its database.
@@ -21,6 +22,16 @@ class CUITransferHost : public CRVXTransferHost {
  public:
   // app: the application whose trees and panes are used (not owned; may be null: the base host).
   explicit CUITransferHost(CUIBenchMain* app);
+  // A host with the application object's dialogs and no trees, over the data root root (not owned).
+  CUITransferHost(CUIBenchMain* app, CRVXMain* root);
+
+  // The application object's progress dialog: its text replaced (the dialog opened, Cancel allowed)
+  // and the windows let work; whether the user pressed Cancel during that text; its end.
+  void ProgressShow(const char* text) override;
+  int32_t ProgressCancelled() override;
+  void ProgressEnd() override;
+  // The message alone in the application object's information dialog (refreshed or opened).
+  void InformationShow(const char* text) override;
 
   // The selected node of the tree: the measurement tree's key as it stands, the route tree's with its
   // database's position in the data root's list. 1; 0 nothing selected, no such tree or database.
@@ -40,4 +51,7 @@ class CUITransferHost : public CRVXTransferHost {
   int32_t RouteDatabaseIndex(uint16_t n) const;
 
   CUIBenchMain* application;
+
+ private:
+  int32_t m_cancelled = 0;  // Cancel was pressed during the last progress text
 };

@@ -14,9 +14,9 @@ int32_t TargetPathShown(int32_t target) {
 }
 
 int32_t MeaRowShown(int32_t row, int32_t readMode) {
-  if (row == eMeaRowTarget) return readMode == kModeToFile ? 0 : 1;
+  if (row == eMeaRowTarget) return readMode == eReadToFile ? 0 : 1;
   if (row == eMeaRowPort || row == eMeaRowDevice) {
-    return readMode == kModeFromFile || readMode == kModeFromFileDefined ? 0 : 1;
+    return readMode == eReadFromFile || readMode == eReadFromFileDefined ? 0 : 1;
   }
   return row == eMeaRowMode ? 1 : 0;
 }
@@ -35,9 +35,9 @@ const char* MeaModeCellText(const char* modeName, int32_t readMode, const char* 
                             const char* bufferPath, CStr& text) {
   text.TextSet(modeName ? modeName : "", -1);
   const char* path = nullptr;
-  if (readMode == kModeToFile) {
+  if (readMode == eReadToFile) {
     path = exportPath;
-  } else if (readMode == kModeFromFile || readMode == kModeFromFileDefined) {
+  } else if (readMode == eReadFromFile || readMode == eReadFromFileDefined) {
     path = bufferPath;
   }
   if (path && *path) {
@@ -48,7 +48,7 @@ const char* MeaModeCellText(const char* modeName, int32_t readMode, const char* 
 }
 
 int32_t MeaReadEnabled(int32_t readMode, int32_t target) {
-  if (readMode == kModeToFile) return 1;
+  if (readMode == eReadToFile) return 1;
   return TargetPathShown(target);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "device/readmode.h"
 #include "foundation/base/str.h"
 
 // Rows of the measurement read table (caption in column 0, value in column 1).
@@ -24,11 +25,6 @@ enum enumRouteRow : int32_t {
 };
 // The column of the values.
 constexpr int32_t kColumnValue = 1;
-// The read modes as these rules know them (the communication manager's read modes).
-constexpr int32_t kModeToFile = 2;
-constexpr int32_t kModeFromFile = 3;
-constexpr int32_t kModeFromFileDefined = 4;
-constexpr int32_t kModeCount = 5;
 // Ports offered by the port lists: COM1 to COM8.
 constexpr int32_t kPortCount = 8;
 

@@ -87,8 +87,8 @@ TEST(CommRules, TransferButtonsFollowWhatTheUserSees) {
     EXPECT_EQ(TargetPathShown(target), c.path);
     EXPECT_EQ(RouteTransferEnabled(target), c.route);
     // Into a database the read needs the shown target; into a file (mode 2, target row hidden) never.
-    for (int32_t mode = 0; mode < kModeCount; ++mode) {
-      EXPECT_EQ(MeaReadEnabled(mode, target), mode == kModeToFile ? 1 : c.path) << mode;
+    for (int32_t mode = 0; mode < kReadModeCount; ++mode) {
+      EXPECT_EQ(MeaReadEnabled(mode, target), mode == eReadToFile ? 1 : c.path) << mode;
     }
   }
 }

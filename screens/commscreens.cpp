@@ -39,16 +39,6 @@ CRVXCommunication* ManagerOf(CUIBenchMain* app) {
   return app && app->root ? app->root->communication : nullptr;
 }
 
-// Clears the last-transmission mark of every record of the database's memory image: the read marks
-// what it brings anew.
-class CPrepare : public CScanRecords {
- public:
-  int32_t Visit() override {
-    if (header) header[CRecordLocation::kOffAppBits] &= static_cast<uint8_t>(~kUserBitTransmission);
-    return 0;
-  }
-};
-
 // The report of the route check: the duplicate names in the information dialog.
 class CUIRouteVerifyAction : public CRVXCommunication::CRouteVerify::CAction {
  public:
@@ -104,6 +94,8 @@ int32_t CUICommMea::ActionButtonPressed(int32_t index) {
       return 0;
     }
   }
+  // The marks of the earlier transmission are the job's to take off (its transmission guard), once the
+  // transfer really begins, and to give back when it fails.
   if (manager->readMode != eReadToFile) {
     CRVXDbMea* db = nullptr;
     CUIMeaData* tree = application->MeaTreeGet();
@@ -112,8 +104,6 @@ int32_t CUICommMea::ActionButtonPressed(int32_t index) {
     // would otherwise write its older copies over what the transfer brings. The refresh after the
     // transfer shows the node again.
     if (application->measurements && application->measurements->ViewsClear() < 1) return 0;
-    CPrepare prepare;
-    CScanRecords::ImageScan(&prepare, db->file);
   }
   if (manager->readMode != eReadFromFile && manager->readMode != eReadFromFileDefined)
     data->DeviceDetectNow();

@@ -102,7 +102,7 @@ CUICommMeaFilter::CUICommMeaFilter(CWin* parentWin, CRVXCommunication* manager)
     : CUICommList(parentWin, manager, kFilterRows) {}
 
 void CUICommMeaFilter::ItemsFill() {
-  for (int32_t mode = 0; mode < kModeCount; ++mode) {
+  for (int32_t mode = 0; mode < kReadModeCount; ++mode) {
     ItemAdd(CRVXCommunication::ReadModeNameGet(mode), static_cast<uint32_t>(mode));
   }
   selected = communication ? communication->readMode : 0;
@@ -290,21 +290,21 @@ int32_t CUICommMeaData::BufferFileAsk(CStr& path, int32_t save, const char* capt
 
 int32_t CUICommMeaData::TransmissionFileSelect() {
   if (!communication) return 0;
-  return BufferFileAsk(communication->exportPath, 1, CRVXCommunication::ReadModeNameGet(kModeToFile));
+  return BufferFileAsk(communication->exportPath, 1, CRVXCommunication::ReadModeNameGet(eReadToFile));
 }
 
 int32_t CUICommMeaData::CellEditorRead(structEditor* request) {
   if (!request || request->column != kColumnValue) return 0;
   if (request->row != eMeaRowMode) return CUICommData::CellEditorRead(request);
   auto* list = static_cast<CUICommMeaFilter*>(request->editor);
-  if (!communication || !list || list->selected < 0 || list->selected >= kModeCount) return 0;
+  if (!communication || !list || list->selected < 0 || list->selected >= kReadModeCount) return 0;
   const int32_t chosen = list->selected;
   const int32_t before = communication->readMode;
-  if (chosen == kModeToFile) {
+  if (chosen == eReadToFile) {
     if (BufferFileAsk(communication->exportPath, 1, CRVXCommunication::ReadModeNameGet(chosen))) {
       communication->readMode = chosen;
     }
-  } else if (chosen == kModeFromFile || chosen == kModeFromFileDefined) {
+  } else if (chosen == eReadFromFile || chosen == eReadFromFileDefined) {
     if (BufferFileAsk(communication->bufferPath, 0, CRVXCommunication::ReadModeNameGet(chosen))) {
       communication->readMode = chosen;
     }

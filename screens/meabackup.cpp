@@ -42,8 +42,9 @@ int32_t TransmissionTakeBack(CUIMeaData& tree, uint16_t n, bool undo) {
     CStr name(db->databaseFile.FileNameGet(), -1);
     // A database whose file is not open has nothing to close: its files change places all the same.
     if (db->file && tree.DatabaseClose(n, 1) < 1) return eRestoreCloseFailed;
-    TransmissionFilesRestore(name.text, undo);
+    const int32_t copied = TransmissionFilesRestore(name.text, undo);
     if (tree.DatabaseReopen(n) < 1) return eRestoreReopenFailed;
+    if (copied < 0) result = eRestoreFilesFailed;
   }
   CUIBenchMain* app = tree.application;
   CUIMeaData* trees[2] = {app ? app->MeaTreeGet() : &tree, app ? app->RouteTreeGet() : nullptr};

@@ -17,7 +17,6 @@ namespace {
 constexpr int32_t kTextDatabaseOpening = 18;
 constexpr int32_t kTextDatabaseSaving = 19;
 constexpr int32_t kTextDatabaseClosing = 20;
-constexpr int32_t kTextRelationsChecking = 29;
 constexpr int32_t kTextNoName = 559;
 constexpr int32_t kTextSaveChanges = 669;
 constexpr int32_t kTextErrorNumber = 672;

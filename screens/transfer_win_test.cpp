@@ -215,14 +215,30 @@ TEST_F(TransferScreens, ADuplicateMachineNameShowsItsMessageAndSendsNothing) {
 }
 
 // No collector answers on the port: the read cannot start and the communication error report appears
-// (the handshake's single start byte is no packet to show).
+// (the handshake's single start byte is no packet to show). The earlier transmission stays the last one:
+// its records keep their marks, and the removal can still take it back.
 TEST_F(TransferScreens, WithoutACollectorTheErrorReportAppears) {
   Start(g_SampleRoutes, g_SampleRouteCount, kViewFlagsProgram & ~eViewReadToFile);
   CUIMeaData::structItem top;
   MeaDatabaseSelect(top);
+  CUIMeaData* tree = app->MeaTreeGet();
+  CRVXDbMea* db = root->DatabaseGet(0);
+  ASSERT_NE(db, nullptr);
+  const CRecordLocation* header = db->HeaderRecordGet(0);
+  ASSERT_NE(header, nullptr);
+  const int32_t marked = header->recordId;
+  ASSERT_GT(db->RecordReadFound(marked, eSelectRecordId), 0);
+  db->location.appBits |= kUserBitTransmission;
+  ASSERT_GT(db->RecordUpdate(marked), 0);
+  ASSERT_NE(tree->StatisticsRefresh(), nullptr);
+  ASSERT_EQ(tree->RestorePossible(0), 1);
   CUICommMea* screen = app->communication->meaScreen;
   ButtonClick(screen, 0);
   kdgui::MessagesPump();
+  ASSERT_GT(db->RecordReadFound(marked, eSelectRecordId), 0);
+  EXPECT_NE(db->location.appBits & kUserBitTransmission, 0);
+  ASSERT_NE(tree->StatisticsRefresh(), nullptr);
+  EXPECT_EQ(tree->RestorePossible(0), 1);
   const std::string report = Information();
   EXPECT_NE(report.find("Communication error"), std::string::npos) << report;
   EXPECT_NE(report.find("No data was transfered!"), std::string::npos) << report;

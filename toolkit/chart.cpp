@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/base/bytes.h"
 #include "toolkit/window.h"
 
 const CColor g_ChartPalette[16] = {
@@ -19,12 +20,6 @@ namespace {
 constexpr int32_t kOffsetDefault = 500;  // 50 mm
 constexpr int32_t kOffsetGrowLimit = 491;
 constexpr int32_t kOffsetGrowStep = 10;  // 1 mm
-
-int32_t Clamp32(int64_t v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
 
 int32_t RoundHeld(double v, int32_t low, int32_t high) {
   const double r = std::round(v);
@@ -269,12 +264,12 @@ int32_t CUIChart::SeriesDraw(CCanvas* canvas, structSeries* record) {
 
 int32_t CUIChart::OffsetXGet(const CCanvas* canvas, int32_t series) const {
   if (!StyleHas(eChart3D) || !canvas) return 0;
-  return Clamp32(static_cast<int64_t>(series) * offsetX.ValueGet(eUnitPixel, canvas->widthAxis));
+  return Saturate32(static_cast<int64_t>(series) * offsetX.ValueGet(eUnitPixel, canvas->widthAxis));
 }
 
 int32_t CUIChart::OffsetYGet(const CCanvas* canvas, int32_t series) const {
   if (!StyleHas(eChart3D) || !canvas) return 0;
-  return Clamp32(-static_cast<int64_t>(series) * offsetY.ValueGet(eUnitPixel, canvas->heightAxis));
+  return Saturate32(-static_cast<int64_t>(series) * offsetY.ValueGet(eUnitPixel, canvas->heightAxis));
 }
 
 void CUIChart::SeriesOffsetFit(int32_t width, int32_t height, CCanvas* canvas) {
@@ -282,8 +277,8 @@ void CUIChart::SeriesOffsetFit(int32_t width, int32_t height, CCanvas* canvas) {
   const structGridMetrics m = GridMetricsOf(canvas);
   // A chart without series shares the size as one of a single series would.
   const int32_t n = seriesCount > 0 ? seriesCount : 1;
-  if (width < 1) width = Clamp32(ColumnTotalGet(eUnitPixel, m.width));
-  if (height < 1) height = Clamp32(RowTotalGet(eUnitPixel, m.height));
+  if (width < 1) width = Saturate32(ColumnTotalGet(eUnitPixel, m.width));
+  if (height < 1) height = Saturate32(RowTotalGet(eUnitPixel, m.height));
   offsetX.value = CUIUnit::ValueConvert(offsetX.unit, eUnitPixel, width / 2 / n, m.width.size, m.width.dpi);
   offsetY.value =
       CUIUnit::ValueConvert(offsetY.unit, eUnitPixel, height / 2 / n, m.height.size, m.height.dpi);
@@ -304,9 +299,9 @@ void CUIChart::ChartLayout(CIntRect* rectangle, CCanvas* canvas) {
   }
   if (!StyleHas(eChart3D) || seriesCount < 1) return;
   const int32_t sx =
-      Clamp32(static_cast<int64_t>(seriesCount) * offsetX.ValueGet(eUnitPixel, canvas->widthAxis));
+      Saturate32(static_cast<int64_t>(seriesCount) * offsetX.ValueGet(eUnitPixel, canvas->widthAxis));
   const int32_t sy =
-      Clamp32(static_cast<int64_t>(seriesCount) * offsetY.ValueGet(eUnitPixel, canvas->heightAxis));
+      Saturate32(static_cast<int64_t>(seriesCount) * offsetY.ValueGet(eUnitPixel, canvas->heightAxis));
   if (StyleHas(eGridColumnsLeft)) {
     rectangle->left += sx;
   } else {
@@ -395,7 +390,7 @@ void CUIChart::SeriesChartDraw(CCanvas* canvas, uint32_t keptFlags, int32_t seri
   for (int32_t c = start; c <= end; ++c) {
     if (depth && lastSeries && c < end) {
       across += ColumnSizeGet(c, eUnitPixel, metrics.width);
-      const int32_t x = Clamp32(across);
+      const int32_t x = Saturate32(across);
       linePen.LineDraw(canvas, x, client.bottom, x + dx, client.bottom + dy, 1);
     }
     record.columnCount = ColumnPointCount(c);

@@ -5,17 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/base/bytes.h"
 #include "foundation/base/numeric.h"
 
 namespace {
 
 constexpr int32_t kMarkerSizeTenths = 5;  // 0.5 mm
-
-int32_t Clamp32(int64_t v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
 
 }  // namespace
 
@@ -164,10 +159,10 @@ void CUIDiagram::PartsDraw(CCanvas* canvas) {
 
 void CUIDiagram::PointPixelsSet(structPoint* point, const CCanvas* canvas) const {
   if (!point) return;
-  point->px = Clamp32(static_cast<int64_t>(X().ValuePositionGet(point->x)) +
-                      Chart().OffsetXGet(canvas, point->series));
-  point->py = Clamp32(static_cast<int64_t>(Y().ValuePositionGet(point->y)) +
-                      Chart().OffsetYGet(canvas, point->series));
+  point->px = Saturate32(static_cast<int64_t>(X().ValuePositionGet(point->x)) +
+                         Chart().OffsetXGet(canvas, point->series));
+  point->py = Saturate32(static_cast<int64_t>(Y().ValuePositionGet(point->y)) +
+                         Chart().OffsetYGet(canvas, point->series));
 }
 
 void CUIDiagram::CursorPick(CCanvas* canvas, int32_t x, int32_t y) {

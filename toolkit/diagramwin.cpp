@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "foundation/base/bytes.h"
 #include "foundation/base/numeric.h"
 #include "toolkit/diagramcursor.h"
 
@@ -11,12 +12,6 @@ namespace {
 
 int32_t GroupOf(int32_t group) {
   return group > 0 ? group + 1 : 1;
-}
-
-int32_t Clamp32(int64_t v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
 }
 
 }  // namespace
@@ -97,8 +92,8 @@ int32_t CUIWinDiagram::WindowDraw(CCanvas* canvas) {
     const int32_t gy = GroupOf(Y().group);
     const int32_t hMax = chart.ColumnCountGet() / gx - 1;
     const int32_t vMax = chart.RowCountGet() / gy - 1;
-    const int32_t hPage = Clamp32((static_cast<int64_t>(X().lastVisible) - X().firstVisible + 1) / gx);
-    const int32_t vPage = Clamp32((static_cast<int64_t>(Y().lastVisible) - Y().firstVisible + 1) / gy);
+    const int32_t hPage = Saturate32((static_cast<int64_t>(X().lastVisible) - X().firstVisible + 1) / gx);
+    const int32_t vPage = Saturate32((static_cast<int64_t>(Y().lastVisible) - Y().firstVisible + 1) / gy);
     ScrollRangeSet(0, hMax, 0, vMax, hPage, vPage, StateHas(eStateHScroll) ? X().scrollIndex : 0,
                    StateHas(eStateVScroll) ? Y().scrollIndex : 0);
   }
@@ -130,10 +125,10 @@ void CUIWinDiagram::ActionScroll(structActionScroll* scroll) {
   const bool yBack = (y.dataFlags.low & eScaleDataScrollBack) != 0;
   switch (s.scrollEvent) {
     case eScrollLineLeft:
-      x.scrollIndex = Clamp32(static_cast<int64_t>(x.scrollIndex) + (xBack ? 1 : -1));
+      x.scrollIndex = Saturate32(static_cast<int64_t>(x.scrollIndex) + (xBack ? 1 : -1));
       break;
     case eScrollLineRight:
-      x.scrollIndex = Clamp32(static_cast<int64_t>(x.scrollIndex) + (xBack ? -1 : 1));
+      x.scrollIndex = Saturate32(static_cast<int64_t>(x.scrollIndex) + (xBack ? -1 : 1));
       break;
     case eScrollPageLeft:
       x.ScrollBy(-action.hPage);
@@ -142,10 +137,10 @@ void CUIWinDiagram::ActionScroll(structActionScroll* scroll) {
       x.ScrollBy(action.hPage);
       break;
     case eScrollLineUp:
-      y.scrollIndex = Clamp32(static_cast<int64_t>(y.scrollIndex) + (yBack ? 1 : -1));
+      y.scrollIndex = Saturate32(static_cast<int64_t>(y.scrollIndex) + (yBack ? 1 : -1));
       break;
     case eScrollLineDown:
-      y.scrollIndex = Clamp32(static_cast<int64_t>(y.scrollIndex) + (yBack ? -1 : 1));
+      y.scrollIndex = Saturate32(static_cast<int64_t>(y.scrollIndex) + (yBack ? -1 : 1));
       break;
     case eScrollPageUp:
       y.ScrollBy(action.vPage);
@@ -233,7 +228,7 @@ int32_t CUIWinDiagram::KeyCursorMove(const structKeyEvent* event) {
   CCanvasScreen* canvas = CanvasGet();
   if (!canvas) return 0;
   const int32_t step = event->code == eKeyArrowLeft ? cursorStepLeft : cursorStepRight;
-  if (step != 0) CursorSet(canvas, Clamp32(static_cast<int64_t>(cursorPoint.index) + step));
+  if (step != 0) CursorSet(canvas, Saturate32(static_cast<int64_t>(cursorPoint.index) + step));
   ViewCentre();
   return 1;
 }

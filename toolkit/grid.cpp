@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "foundation/base/bytes.h"
+
 namespace {
 
 enum enumPart : int32_t { ePartRows = 0, ePartColumns = 1 };
@@ -382,7 +384,7 @@ int32_t CUIGrid::ScrollRowPages(int32_t pages) {
   const int32_t page = lastRow - firstRow > 1 ? lastRow - firstRow : 1;
   const int64_t delta = static_cast<int64_t>(pages) * page;
   const int64_t next = StyleHas(eGridRowsUp) ? scroll.row - delta : scroll.row + delta;
-  scroll.row = static_cast<int32_t>(next > INT32_MAX ? INT32_MAX : next < INT32_MIN ? INT32_MIN : next);
+  scroll.row = Saturate32(next);
   return 1;
 }
 
@@ -428,7 +430,7 @@ int32_t CUIGrid::Layout(const CIntRect& rectangle, const structGridMetrics& metr
     const int64_t visible64 = part.Last() < part.First()
                                   ? 0
                                   : PartSizeSum(*this, p, part.First(), part.Last(), eUnitPixel, part.axis);
-    const int32_t visible = static_cast<int32_t>(visible64 > INT32_MAX ? INT32_MAX : visible64);
+    const int32_t visible = Saturate32(visible64);
     int32_t& nearEdge = p == ePartRows ? frame.top : frame.left;
     int32_t& farEdge = p == ePartRows ? frame.bottom : frame.right;
     if (visible >= extent) {

@@ -4,20 +4,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/base/bytes.h"
 #include "foundation/base/numeric.h"
 
 namespace {
 
 constexpr double kCountSlack = 1e-9;  // a quotient this close below a whole number counts as it
 
-int32_t Clamp32(int64_t v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
-
 int32_t SaturatingAdd(int32_t a, int32_t b) {
-  return Clamp32(static_cast<int64_t>(a) + b);
+  return Saturate32(static_cast<int64_t>(a) + b);
 }
 
 }  // namespace
@@ -120,7 +115,7 @@ int32_t CUIScale::ScaleLayout(const CIntRect* rectangle, CCanvas* canvas, CIntRe
   visibleSize = VisibleSizeGet(canvas);
   if (visibleSize < 0) visibleSize = 0;
   if (visibleSize < 1) return eLayoutNoSize;
-  sectionsSize = firstVisible < 0 ? 0 : Clamp32(SectionsPixels(firstVisible, lastVisible, canvas));
+  sectionsSize = firstVisible < 0 ? 0 : Saturate32(SectionsPixels(firstVisible, lastVisible, canvas));
   if (sectionsSize == 0) return eLayoutNoPixels;
   return eLayoutDone;
 }
@@ -165,7 +160,7 @@ int32_t CUIScale::VisibleRangeFit(int32_t first, int32_t last, const CIntRect* r
   }
   const int32_t length = LengthOf(*rectangle);
   if (length <= startMargin + reservedEnd) return -1;
-  return SectionsFitInto(this, Clamp32(static_cast<int64_t>(last) - first + 1), length, canvas);
+  return SectionsFitInto(this, Saturate32(static_cast<int64_t>(last) - first + 1), length, canvas);
 }
 
 namespace {
@@ -182,7 +177,7 @@ void LayoutAlong(CUIScale* scale, bool vertical, const CIntRect& rectangle, CCan
     const int32_t positions = scale->ScrollPositionsGet();
     if (scale->scrollIndex > positions - 1) scale->scrollIndex = positions - 1;
     if (scale->scrollIndex < 0) scale->scrollIndex = 0;
-    scale->firstVisible = Clamp32((static_cast<int64_t>(scale->group) + 1) * scale->scrollIndex);
+    scale->firstVisible = Saturate32((static_cast<int64_t>(scale->group) + 1) * scale->scrollIndex);
     scale->dataFlags.low |= eScaleDataScrolls;
   } else {
     scale->firstVisible = 0;
@@ -243,8 +238,8 @@ int64_t CUIScale::SectionEndGet(int32_t index, CCanvas* canvas) const {
 int32_t CUIScale::SectionPositionGet(int32_t index, CCanvas* canvas) const {
   const int64_t e = SectionEndGet(index == INT32_MIN ? index : index - 1, canvas);
   const bool reversed = (scaleFlags & eScaleReversed) != 0;
-  if (IsVertical()) return Clamp32(reversed ? frame.bottom - e : frame.top + e);
-  return Clamp32(reversed ? frame.right - e : frame.left + e);
+  if (IsVertical()) return Saturate32(reversed ? frame.bottom - e : frame.top + e);
+  return Saturate32(reversed ? frame.right - e : frame.left + e);
 }
 
 int32_t CUIScale::SectionAtPosition(int32_t pixel, CCanvas* canvas) const {
@@ -269,8 +264,8 @@ int32_t CUIScale::SectionAtPosition(int32_t pixel, CCanvas* canvas) const {
 int32_t CUIScale::VisibleSizeGet(CCanvas* canvas) const {
   const int64_t margins = static_cast<int64_t>(startMargin) + endMargin;
   if (firstVisible < 0 || lastVisible < 0 || lastVisible >= count || firstVisible > lastVisible)
-    return Clamp32(margins);
-  return Clamp32(SectionsPixels(firstVisible, lastVisible, canvas) + margins);
+    return Saturate32(margins);
+  return Saturate32(SectionsPixels(firstVisible, lastVisible, canvas) + margins);
 }
 
 void CUIScale::SectionCountSet(int32_t n) {
@@ -319,7 +314,7 @@ void TicksWalk(CUIScale* scale, CCanvas* canvas, TTick tick) {
     const int32_t size = scale->SectionPixels(static_cast<int32_t>(i), canvas);
     if (size < 1) continue;
     drawn += size;
-    tick(static_cast<int32_t>(i), Clamp32(position));
+    tick(static_cast<int32_t>(i), Saturate32(position));
     position += static_cast<int64_t>(size) * direction;
   }
 }
@@ -435,7 +430,7 @@ int32_t CUIScaleInput::ZoomAt(CCanvas* canvas, int32_t x, int32_t y, int32_t del
   if (least < 1) least = 1;
   if (size > length) size = length;
   if (size < least) size = least;
-  value = ValueConvert(unit, eUnitPixel, Clamp32(size), axis.size, axis.dpi);
+  value = ValueConvert(unit, eUnitPixel, Saturate32(size), axis.size, axis.dpi);
   int32_t first = firstVisible;
   lastVisible = VisibleLastFind(first, length, canvas);
   const int32_t after = SectionAtPosition(pixel, canvas);

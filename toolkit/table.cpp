@@ -4,6 +4,8 @@
 #include <cmath>
 #include <new>
 
+#include "foundation/base/bytes.h"
+
 namespace {
 
 // The pen values (colour, style, width) of one pen given to another.
@@ -15,10 +17,6 @@ void PenValuesCopy(const CUIPen& from, CUIPen* to) {
 
 int32_t Clamp(int32_t v, int32_t low, int32_t high) {
   return v < low ? low : v > high ? high : v;
-}
-
-int32_t ToInt(int64_t v) {
-  return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
 }
 
 }  // namespace
@@ -124,7 +122,8 @@ int32_t CUITable::Layout(const CIntRect& rectangle, const structGridMetrics& met
   if (headerRows > 0 && headerColumns > 0) {
     if (CUIGridTable* corner = header(eTablePartCorner, headerRows, headerColumns)) {
       corner->Layout(area, metrics, 0, 0, nullptr);
-      w2 = ToInt(corner->ColumnSizeSum(corner->firstColumn, corner->lastColumn, eUnitPixel, metrics.width)) -
+      w2 = Saturate32(
+               corner->ColumnSizeSum(corner->firstColumn, corner->lastColumn, eUnitPixel, metrics.width)) -
            lw;
     }
   }
@@ -135,7 +134,7 @@ int32_t CUITable::Layout(const CIntRect& rectangle, const structGridMetrics& met
       top->scroll.column = scroll.column;
       top->Layout(r, metrics, 0, headerColumns, nullptr);
       scroll.column = top->scroll.column;
-      h0 = ToInt(top->RowTotalGet(eUnitPixel, metrics.height)) - lw;
+      h0 = Saturate32(top->RowTotalGet(eUnitPixel, metrics.height)) - lw;
     }
   }
   if (headerColumns > 0) {
@@ -145,7 +144,7 @@ int32_t CUITable::Layout(const CIntRect& rectangle, const structGridMetrics& met
       side->scroll.row = scroll.row;
       side->Layout(r, metrics, headerRows, 0, nullptr);
       scroll.row = side->scroll.row;
-      w1 = ToInt(side->ColumnTotalGet(eUnitPixel, metrics.width)) - lw;
+      w1 = Saturate32(side->ColumnTotalGet(eUnitPixel, metrics.width)) - lw;
     }
   }
   // The body keeps the whole table's need flags and alignment.

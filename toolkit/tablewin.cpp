@@ -2,6 +2,7 @@
 // the highlight that follows it, presses, releases and clicks.
 #include "toolkit/tablewin.h"
 
+#include "foundation/base/bytes.h"
 #include "foundation/os/monitor.h"
 
 namespace {
@@ -16,10 +17,6 @@ bool IsRelease(int32_t event) {
 
 bool SameRect(const CIntRect& a, const CIntRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-int32_t ToInt(int64_t v) {
-  return static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
 }
 
 }  // namespace
@@ -78,8 +75,8 @@ int32_t CUIWinTable::ContentSizeGet(structContentSize* size) {
   structGridMetrics metrics;
   metrics.width = structAxis{monitor->monitorRect.Width(), monitor->resolutionX};
   metrics.height = structAxis{monitor->monitorRect.Height(), monitor->resolutionY};
-  size->width = ToInt(ColumnTotalGet(eUnitPixel, metrics.width));
-  size->height = ToInt(RowTotalGet(eUnitPixel, metrics.height));
+  size->width = Saturate32(ColumnTotalGet(eUnitPixel, metrics.width));
+  size->height = Saturate32(RowTotalGet(eUnitPixel, metrics.height));
   if (StateHas(eStateHScroll)) size->height += monitor->system.hScrollBarHeight;
   if (StateHas(eStateVScroll)) size->width += monitor->system.vScrollBarWidth;
   return 1;

@@ -7,15 +7,11 @@
 #include <limits>
 #include <type_traits>
 
-#include "domain/database/meatypes.h"
-
 const uint32_t* g_pDeviceVariantMask = nullptr;
 
 namespace {
 
 constexpr uint32_t kAutoSize = eStateAutoWidth | eStateAutoHeight;
-// Choices offered by every model that matters are listed without model names.
-constexpr uint32_t kAllModelsMask = 95;
 
 template <typename T>
 struct TTypeCode;
@@ -52,12 +48,6 @@ class CVariableEdit : public CUIWinEdit {
     return CUIWinEdit::KeyboardProcess();
   }
 };
-
-int32_t BitsSet(uint32_t mask) {
-  int32_t n = 0;
-  for (; mask; mask &= mask - 1) ++n;
-  return n;
-}
 
 // The largest magnitude T holds, as a long double.
 template <typename T>
@@ -347,7 +337,7 @@ int32_t TUIVarRVX<T>::ChoiceTextGet(int32_t index, CStr* choiceText) {
   const uint32_t active = g_pDeviceVariantMask ? *g_pDeviceVariantMask : 0;
   if (!(models & active)) return 0;
   if (!choiceText) return 1;
-  if (BitsSet(active) >= 2 && models != kAllModelsMask) BitMaskTextBuild(models & active, *choiceText, -1);
+  if (modelNamesAppend) modelNamesAppend(models, *choiceText, active);
   return 1;
 }
 

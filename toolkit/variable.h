@@ -173,12 +173,18 @@ template <typename T>
 class TUIVarRVX : public TUIVariable<T> {
  public:
   explicit TUIVarRVX(CWin* parent = nullptr) : TUIVariable<T>(parent) {}
+  // Appends to a choice's text what the user should know of the models (bits of models) that offer it
+  // among the active ones (bits of active); returns the text.
+  using TModelNamesAppend = const char* (*)(uint32_t models, CStr& text, uint32_t active);
+
   // The base's answer, and then: 0 when the choice's models share none with the active ones (the
-  // device-variant mask); with two or more active models and a choice not offered by all of them
-  // (mask other than 95), the names of the active models that offer it follow the choice's text.
+  // device-variant mask); otherwise the choice's text passed through modelNamesAppend when one is set.
   int32_t ChoiceTextGet(int32_t index, CStr* choiceText) override;
 
   const uint32_t* deviceMasks = nullptr;  // one per choice; not owned
+  // Set by whoever knows the models (the measurement types' VariantNamesAppend); null: the choices'
+  // texts as they stand.
+  TModelNamesAppend modelNamesAppend = nullptr;
 };
 
 extern template class TVariable<unsigned char>;

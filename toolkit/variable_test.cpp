@@ -11,6 +11,7 @@
 #include <vector>
 
 // In the Windows build the same tests run over real native windows.
+#include "domain/database/meatypes.h"
 #include "tests/gui/harness_env.h"
 #include "toolkit/table_testutil.h"
 
@@ -265,6 +266,7 @@ TEST(TypedValues, ChoicesOfCollectorModels) {
     editor.choices = choices;
     editor.choiceCount = 3;
     editor.deviceMasks = masks;
+    editor.modelNamesAppend = &VariantNamesAppend;
     std::vector<std::string> listed;
     for (int32_t i = 0; i < 3; ++i) {
       CStr text(128);

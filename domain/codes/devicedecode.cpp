@@ -1,25 +1,15 @@
 #include "domain/codes/devicedecode.h"
 
-namespace {
-
-constexpr int32_t kNotBcd = -1;
-
-// The two decimal digits of a BCD byte; kNotBcd when a nibble is above 9.
-int32_t BcdValue(uint8_t b) {
-  const int32_t high = b >> 4, low = b & 0x0F;
-  if (high > 9 || low > 9) return kNotBcd;
-  return high * 10 + low;
-}
-
-}  // namespace
+#include "foundation/base/bytes.h"
 
 int32_t DeviceDateDecode(const uint8_t* stamp, CDate* date) {
   if (stamp == nullptr || date == nullptr) return kStampNotStored;
-  const int32_t day = BcdValue(stamp[3]), month = BcdValue(stamp[4]), year = BcdValue(stamp[5]);
+  const int32_t day = BcdDecodeChecked(stamp[3]), month = BcdDecodeChecked(stamp[4]),
+                year = BcdDecodeChecked(stamp[5]);
   // A damaged stamp (a byte that is not BCD, a month or day out of range) leaves the date as it was.
   // The day is checked against the days of its month (February by the leap year), so that no
   // 31 February is stored.
-  if (day == kNotBcd || month == kNotBcd || year == kNotBcd) return kStampNotStored;
+  if (day == kBcdInvalid || month == kBcdInvalid || year == kBcdInvalid) return kStampNotStored;
   if (month + 1 > 12) return kStampNotStored;
   if (day + 1 > MonthDays(static_cast<uint8_t>(month + 1), static_cast<uint16_t>(year + 2000)))
     return kStampNotStored;
@@ -31,9 +21,10 @@ int32_t DeviceDateDecode(const uint8_t* stamp, CDate* date) {
 
 int32_t DeviceTimeDecode(const uint8_t* stamp, CTime* time) {
   if (stamp == nullptr || time == nullptr) return kStampNotStored;
-  const int32_t second = BcdValue(stamp[0]), minute = BcdValue(stamp[1]), hour = BcdValue(stamp[2]);
+  const int32_t second = BcdDecodeChecked(stamp[0]), minute = BcdDecodeChecked(stamp[1]),
+                hour = BcdDecodeChecked(stamp[2]);
   // A damaged stamp leaves the time as it was.
-  if (second == kNotBcd || minute == kNotBcd || hour == kNotBcd) return kStampNotStored;
+  if (second == kBcdInvalid || minute == kBcdInvalid || hour == kBcdInvalid) return kStampNotStored;
   if (hour > 23 || minute > 59 || second > 59) return kStampNotStored;
   time->zone = 0;
   time->hour = static_cast<uint8_t>(hour);

@@ -190,7 +190,10 @@ const char* MeaTypeListText(int32_t code, CStr& text, uint32_t enabledMask) {
   const char* name = MeaTypeName(code);
   text.TextSet(name, -1);
   if (TextIsBlank(name, -1)) return text.text ? text.text : "";
-  const uint32_t mask = MeaTypeVariantMask(code);
+  return VariantNamesAppend(MeaTypeVariantMask(code), text, enabledMask);
+}
+
+const char* VariantNamesAppend(uint32_t mask, CStr& text, uint32_t enabledMask) {
   if (BitCount(enabledMask) > 1 && mask != kVariantMaskUnnamed)
     BitMaskTextBuild(mask & enabledMask, text, -1);
   return text.text ? text.text : "";

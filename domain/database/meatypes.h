@@ -57,10 +57,13 @@ uint32_t MeaTypeVariantMask(int32_t code);
 // every variant that matters).
 constexpr uint32_t kVariantMaskUnnamed = 95;
 
-// Sets the text (growing it) to the type's name; when the name is not blank, enabledMask has more than
-// one bit set and the type's variant mask is not kVariantMaskUnnamed, appends the variants that are both
-// enabled and offer the type (BitMaskTextBuild without limit). Returns the text ("" for a blank name:
-// the text is then emptied). Callers pass the data root's device-variant mask.
+// Appends to the text of a choice offered by the variants of mask the short names of those that are
+// also enabled (BitMaskTextBuild without limit), when enabledMask has more than one bit set and mask is
+// not kVariantMaskUnnamed; otherwise leaves the text. Returns the text ("" when it has no buffer).
+const char* VariantNamesAppend(uint32_t mask, CStr& text, uint32_t enabledMask);
+// Sets the text (growing it) to the type's name; when the name is not blank, appends the names of the
+// variants that offer the type (VariantNamesAppend with the type's variant mask). Returns the text ("" for a
+// blank name: the text is then emptied). Callers pass the data root's device-variant mask.
 const char* MeaTypeListText(int32_t code, CStr& text, uint32_t enabledMask);
 // Appends the short names of the set bits 0..6 of mask, joined by ",", behind " / " when the text is
 // not blank (the text grows). When limit is not negative and more than limit bits are set, the number

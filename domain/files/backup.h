@@ -72,7 +72,7 @@ enum enumFilesRestore : int32_t {
 // only once the present one has been saved (a database that is there but does not open is not
 // replaced), and every copy replaces its target only when complete, so a failure never loses the data
 // of either direction and leaves a database that opens.
-int32_t TransmissionFilesRestore(const char* name, bool undo);
+[[nodiscard]] int32_t TransmissionFilesRestore(const char* name, bool undo);
 
 // --- Removal and restore in memory ---
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/base/bytes.h"
 #include "foundation/base/numeric.h"
 #include "foundation/base/text.h"
 
@@ -76,17 +77,6 @@ double DecimalTextConvert(char* text) {
   }
   text[i] = '\0';
   return std::strtod(text, nullptr);
-}
-
-// Reads a little-endian unsigned integer of n bytes.
-uint32_t BytesLittleEndian(const uint8_t* bytes, int32_t n) {
-  uint32_t v = 0;
-  for (int32_t i = n - 1; i >= 0; --i) v = (v << 8) | bytes[i];
-  return v;
-}
-
-int32_t BCD(uint8_t b) {
-  return (b >> 4) * 10 + (b & 0x0F);
 }
 
 // Collector float: sign in bit 7 of b1, the half in bit 6, mantissa bits below, exponent b0 signed.
@@ -361,13 +351,13 @@ double DataValueRead(const uint8_t* bytes, int32_t available, enumValueType type
       v = static_cast<int8_t>(b[0]);
       break;
     case eValueTypeInt32:
-      v = static_cast<int32_t>(BytesLittleEndian(b, 4));
+      v = static_cast<int32_t>(LittleEndianRead(b, 4));
       break;
     case eValueTypeInt16:
-      v = static_cast<int16_t>(BytesLittleEndian(b, 2));
+      v = static_cast<int16_t>(LittleEndianRead(b, 2));
       break;
     case eValueTypeFloat32: {
-      uint32_t bits = BytesLittleEndian(b, 4);
+      uint32_t bits = LittleEndianRead(b, 4);
       float f;
       std::memcpy(&f, &bits, sizeof f);
       v = f;
@@ -375,7 +365,7 @@ double DataValueRead(const uint8_t* bytes, int32_t available, enumValueType type
     }
     case eValueTypeFloat64:
     case eValueTypeLongDouble: {
-      uint64_t bits = (static_cast<uint64_t>(BytesLittleEndian(b + 4, 4)) << 32) | BytesLittleEndian(b, 4);
+      uint64_t bits = (static_cast<uint64_t>(LittleEndianRead(b + 4, 4)) << 32) | LittleEndianRead(b, 4);
       std::memcpy(&v, &bits, sizeof v);
       break;
     }
@@ -383,7 +373,7 @@ double DataValueRead(const uint8_t* bytes, int32_t available, enumValueType type
       v = b[0];
       break;
     case eValueTypeBCD2:
-      v = BCD(b[0]);
+      v = BcdDecode(b[0]);
       break;
     case eValueTypeUInt16BE:
       v = b[0] * 256 + b[1];
@@ -393,10 +383,10 @@ double DataValueRead(const uint8_t* bytes, int32_t available, enumValueType type
           (static_cast<uint32_t>(b[2]) << 8) | b[3];
       break;
     case eValueTypeUInt16:
-      v = BytesLittleEndian(b, 2);
+      v = LittleEndianRead(b, 2);
       break;
     case eValueTypeUInt32:
-      v = BytesLittleEndian(b, 4);
+      v = LittleEndianRead(b, 4);
       break;
     case eValueTypeDeviceFloat:
       v = DeviceFloatRead(b, (static_cast<uint32_t>(b[1] & 0x3F) << 16) | (b[2] << 8) | b[3], 23);
@@ -408,7 +398,7 @@ double DataValueRead(const uint8_t* bytes, int32_t available, enumValueType type
       v = b[0] + b[1] / 256.0;
       break;
     case eValueTypeBCDScaled: {
-      v = BCD(b[1]) + (b[2] & 0x0F) * 100;
+      v = BcdDecode(b[1]) + (b[2] & 0x0F) * 100;
       switch (b[0] >> 4) {
         case 0:
           v /= 1000.0;
@@ -435,7 +425,7 @@ double DataValueRead(const uint8_t* bytes, int32_t available, enumValueType type
       break;
     }
     case eValueTypeBCD3:
-      v = BCD(b[0]) + (b[1] & 0x0F) * 100;
+      v = BcdDecode(b[0]) + (b[1] & 0x0F) * 100;
       break;
     default:
       return 0.0;

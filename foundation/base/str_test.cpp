@@ -7,6 +7,13 @@
 #include <limits>
 #include <string>
 
+// Some cases hand the formatter a format that is no literal (a null one) or an argument wider than its
+// conversion (%hhd, %hu) on purpose: its answers to them are what those cases check.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wformat-security"
+#pragma clang diagnostic ignored "-Wformat"
+#endif
+
 namespace {
 
 // A CStr of the given size holding the given text.

@@ -10,6 +10,7 @@ enum enumTextId : int32_t {
   eTextProgramVersion = 1,                 // "2.8E"
   eTextProgramMadeFor = 8,                 // "Made for Sonvek vibration diagnostics"
   eTextProgramBuiltOn = 9,                 // "Built on KWD Library 1.1.030"
+  eTextDatabaseRestoreFailed = 34,         // "Database restoring fails!"
   eTextTransmissionError = 42,             // "Error #%i has occured !\n\nPlease repeat transmission !"
   eTextMeaTypeAcceleration = 49,           // "Acceleration"
   eTextMeaTypeVelocity = 50,               // "Velocity"
