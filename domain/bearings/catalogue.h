@@ -24,7 +24,7 @@ enum enumCatalogue : int32_t {
   eCatalogueBusy = -1,               // the CPLBearings passed in is open
   eCatalogueManufacturerBlank = -2,  // the manufacturer is blank
   eCatalogueTypeBlank = -3,          // the bearing type is blank
-  eCatalogueOpen = -4,               // the file could not be opened (missing when only read)
+  eCatalogueOpen = -4,               // the file could not be opened (a missing one is created empty)
   eCatalogueNotFound = -5,           // the bearing named by the key is not in the file
   eCatalogueDuplicate = -6,          // another line holds the manufacturer and type (*line: its index)
   eCatalogueRead = -7,               // the file could not be read

@@ -315,3 +315,208 @@ TEST_F(BearingCatalogue, CommandsOnInterleavedManufacturers) {
 }
 
 }  // namespace
+
+namespace {
+
+using kdtest::BearingMake;
+using kdtest::BytesGet;
+using kdtest::BytesPut;
+using Bearing = CPLBearings::CRecordBearing;
+
+// --- What the tree shows ---
+
+TEST(BearingCatalogueItems, ManufacturersGroupedIgnoringCase) {
+  const std::vector<structCatalogueEntry> entries = {
+      {"Abc", "1", 0}, {"FAG", "2", 2}, {"ABC", "3", 3}, {"ABCD", "4", 4}, {"abc", "5", 7}, {"fag", "6", 9},
+  };
+  EXPECT_EQ(CatalogueManufacturers(entries), (std::vector<std::string>{"Abc", "FAG", "ABCD"}));
+  struct Case {
+    const char* manufacturer;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"ABC", {"1 / 0", "3 / 3", "5 / 7"}},
+      {"abcd", {"4 / 4"}},
+      {"Fag", {"2 / 2", "6 / 9"}},
+      {"AB", {}},
+      {"", {}},
+      {nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> shown;
+    for (const structCatalogueEntry& e : CatalogueManufacturerBearings(entries, c.manufacturer)) {
+      shown.push_back(CatalogueBearingItemText(e));
+    }
+    EXPECT_EQ(shown, c.shown) << (c.manufacturer ? c.manufacturer : "null");
+  }
+  EXPECT_EQ(CatalogueManufacturerItemText("Abc"), "Abc");
+  EXPECT_TRUE(CatalogueManufacturers({}).empty());
+}
+
+class BearingCatalogueSteps : public ::testing::Test {
+ protected:
+  kdtest::CWorkDirTemp m_work;
+  CPLBearings m_catalogue;
+  void SetUp() override { std::filesystem::create_directory("Database"); }
+};
+
+TEST_F(BearingCatalogueSteps, EntriesKeepLineIndexesPastLinesThatAreNoBearing) {
+  BytesPut(kBearingFileName, "Abc\t1\t1\t1\t1\t1\r\nnotes\nABC\t2\t1\t1\t1\t1\r\n\r\nFAG\t3\t1\t1\t1\t1");
+  std::vector<structCatalogueEntry> entries;
+  ASSERT_EQ(CatalogueEntriesRead(m_catalogue, &entries), eCatalogueDone);
+  std::vector<std::string> shown;
+  for (const structCatalogueEntry& e : entries)
+    shown.push_back(e.manufacturer + ":" + CatalogueBearingItemText(e));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Abc:1 / 0", "ABC:2 / 2", "FAG:3 / 4"}));
+  EXPECT_EQ(CatalogueManufacturers(entries), (std::vector<std::string>{"Abc", "FAG"}));
+  // A missing file is an empty catalogue; an open object is refused.
+  std::filesystem::remove(kdtest::Local(kBearingFileName));
+  EXPECT_EQ(CatalogueEntriesRead(m_catalogue, &entries), eCatalogueDone);
+  EXPECT_TRUE(entries.empty());
+  ASSERT_EQ(m_catalogue.FileOpen(kBearingFileName, eFileModeRead), eFileOpened);
+  EXPECT_EQ(CatalogueEntriesRead(m_catalogue, &entries), eCatalogueBusy);
+  m_catalogue.FileClose();
+}
+
+// Refusals and steps with nothing to do leave the file byte for byte as it was.
+TEST_F(BearingCatalogueSteps, RefusalsChangeNothing) {
+  const std::string before = "ABC\t1\t1\t1\t1\t1\nAbc\t2\t2\t2\t2\t2\r\nFAG\t1\t3\t3\t3\t3\r\nnotes";
+  struct Case {
+    const char* name;
+    std::function<int32_t(CPLBearings&, int32_t*)> run;
+    int32_t result;
+    int32_t line;
+  };
+  const Case cases[] = {
+      {"new, blank manufacturer",
+       [](CPLBearings& c, int32_t* l) { return CatalogueBearingNew(c, BearingMake(" ", "9"), l); },
+       eCatalogueManufacturerBlank, -1},
+      {"new, blank type",
+       [](CPLBearings& c, int32_t* l) { return CatalogueBearingNew(c, BearingMake("X", ""), l); },
+       eCatalogueTypeBlank, -1},
+      {"new, TAB in the type",
+       [](CPLBearings& c, int32_t* l) { return CatalogueBearingNew(c, BearingMake("X", "a\tb"), l); },
+       eCatalogueBuild, -1},
+      {"properties of a bearing gone",
+       [](CPLBearings& c, int32_t* l) {
+         return CatalogueBearingSave(c, BearingMake("ABC", "3"), BearingMake("ABC", "3"), l);
+       },
+       eCatalogueNotFound, -1},
+      {"properties onto the other spelling's pair",
+       [](CPLBearings& c, int32_t* l) {
+         return CatalogueBearingSave(c, BearingMake("abc", "1"), BearingMake("aBc", "2"), l);
+       },
+       eCatalogueDuplicate, 1},
+      {"properties, blank type",
+       [](CPLBearings& c, int32_t* l) {
+         return CatalogueBearingSave(c, BearingMake("abc", "1"), BearingMake("abc", " "), l);
+       },
+       eCatalogueTypeBlank, -1},
+      {"remove a bearing gone",
+       [](CPLBearings& c, int32_t*) { return CatalogueBearingRemove(c, BearingMake("FAG", "2")); },
+       eCatalogueNothing, -1},
+      {"remove a manufacturer without bearings",
+       [](CPLBearings& c, int32_t*) { return CatalogueManufacturerRemove(c, "AB"); }, eCatalogueNothing, -1},
+      {"remove a blank manufacturer",
+       [](CPLBearings& c, int32_t*) { return CatalogueManufacturerRemove(c, ""); },
+       eCatalogueManufacturerBlank, -1},
+      {"rename to a blank name",
+       [](CPLBearings& c, int32_t* l) { return CatalogueManufacturerRename(c, "abc", " ", l); },
+       eCatalogueManufacturerBlank, -1},
+      {"rename to a name with a TAB",
+       [](CPLBearings& c, int32_t* l) { return CatalogueManufacturerRename(c, "abc", "A\tB", l); },
+       eCatalogueBuild, -1},
+      {"rename onto a type the new name holds",
+       [](CPLBearings& c, int32_t* l) { return CatalogueManufacturerRename(c, "abc", "fag", l); },
+       eCatalogueDuplicate, 2},
+      {"rename a manufacturer without bearings",
+       [](CPLBearings& c, int32_t* l) { return CatalogueManufacturerRename(c, "INA", "SKF", l); },
+       eCatalogueNothing, -1},
+      {"read a bearing gone",
+       [](CPLBearings& c, int32_t*) {
+         Bearing b;
+         return CatalogueBearingRead(c, BearingMake("INA", "1"), &b);
+       },
+       eCatalogueNothing, -1},
+      {"attach a bearing gone",
+       [](CPLBearings& c, int32_t*) {
+         CBufferItems set;
+         return CatalogueBearingAttach(c, BearingMake("INA", "1"), &set);
+       },
+       eCatalogueNotFound, -1},
+  };
+  for (const Case& c : cases) {
+    BytesPut(kBearingFileName, before);
+    int32_t line = -2;
+    EXPECT_EQ(c.run(m_catalogue, &line), c.result) << c.name;
+    if (c.line >= 0) {
+      EXPECT_EQ(line, c.line) << c.name;
+    }
+    EXPECT_EQ(m_catalogue.OpenIs(), 0) << c.name;
+    EXPECT_EQ(BytesGet(kBearingFileName), before) << c.name;
+  }
+  // A step on an open object is refused before it touches the file.
+  ASSERT_EQ(m_catalogue.FileOpen(kBearingFileName, eFileModeRead), eFileOpened);
+  EXPECT_EQ(CatalogueManufacturerRemove(m_catalogue, "ABC"), eCatalogueBusy);
+  EXPECT_EQ(CatalogueBearingNew(m_catalogue, BearingMake("X", "1"), nullptr), eCatalogueBusy);
+  m_catalogue.FileClose();
+  EXPECT_EQ(BytesGet(kBearingFileName), before);
+}
+
+// A rename that only changes the letter case meets its own bearings, not a duplicate.
+TEST_F(BearingCatalogueSteps, RenameInLetterCaseOnly) {
+  BytesPut(kBearingFileName, "abc\t1\t1\t1\t1\t1\nFAG\t1\t1\t1\t1\t1\nAbc\t2\t2\t2\t2\t2");
+  int32_t line = -2;
+  EXPECT_EQ(CatalogueManufacturerRename(m_catalogue, "ABC", "ABC", &line), 2);
+  EXPECT_EQ(BytesGet(kBearingFileName),
+            "ABC\t1\t1.000000000\t1.000000000\t1.000000000\t1.000000000\r\n"
+            "FAG\t1\t1\t1\t1\t1\n"
+            "ABC\t2\t2.000000000\t2.000000000\t2.000000000\t2.000000000\r\n");
+}
+
+// The one-pass rewrite on a memory image too, and whole or nothing when the image cannot grow.
+TEST_F(BearingCatalogueSteps, RewriteOfAMemoryImage) {
+  struct CRenameAll : CPLBearings::CActionRewrite {
+    int32_t Action(Bearing& b, int32_t isBearing, int32_t index) override {
+      if (!isBearing) return eRewriteKeep;
+      if (index == 0) return eRewriteDrop;
+      b.manufacturer.TextSet("A much longer manufacturer", -1);
+      return eRewriteLine;
+    }
+  };
+  const std::string before = "A\t1\t1\t1\t1\t1\r\nnotes\nB\t2\t2\t2\t2\t2";
+  const std::string after =
+      "notes\nA much longer manufacturer\t2\t2.000000000\t2.000000000\t2.000000000\t2.000000000\r\n";
+  // Every allocation fails in turn: the file holds the old content unless the rewrite reports success.
+  int32_t calls = 1;
+  for (int32_t k = 0; k <= calls; ++k) {
+    BytesPut(kBearingFileName, before);
+    ASSERT_EQ(m_catalogue.FileOpen(kBearingFileName, eFileModeReadWrite | eFileModeMemory), eFileOpened);
+    m_catalogue.GrowthStepSet(1);
+    CRenameAll rename;
+    int32_t r = 0;
+    {
+      CFileOSFault fault;
+      fault.Arm(CFileOSFault::eFaultAlloc, k);
+      r = m_catalogue.RecordsRewrite(&rename);
+      if (k == 0) calls = fault.Count(CFileOSFault::eFaultAlloc);
+    }
+    m_catalogue.FileClose();
+    EXPECT_EQ(BytesGet(kBearingFileName), r == 2 ? after : before) << k;
+    EXPECT_TRUE(r == 2 || (k > 0 && r < 0)) << k << " result " << r;
+  }
+  EXPECT_GT(calls, 0);
+  // A visitor that stops writes nothing.
+  struct CStop : CPLBearings::CActionRewrite {
+    int32_t Action(Bearing&, int32_t, int32_t index) override { return index == 0 ? eRewriteDrop : 0; }
+  };
+  BytesPut(kBearingFileName, before);
+  ASSERT_EQ(m_catalogue.FileOpen(kBearingFileName, eFileModeReadWrite), eFileOpened);
+  CStop stop;
+  EXPECT_EQ(m_catalogue.RecordsRewrite(&stop), eRewriteStopped);
+  m_catalogue.FileClose();
+  EXPECT_EQ(BytesGet(kBearingFileName), before);
+  EXPECT_EQ(m_catalogue.RecordsRewrite(&stop), eRewriteNotOpen);
+}
+
+}  // namespace
