@@ -12,10 +12,12 @@ const char* TextOf(const CStr& s) {
   return s.text ? s.text : "";
 }
 
-// Opens the catalogue for a step: eCatalogueDone, eCatalogueBusy or eCatalogueOpen.
-int32_t CatalogueOpen(CPLBearings& catalogue) {
+// Opens the catalogue for a step (as a stream, or with memory 1 as a memory image): eCatalogueDone,
+// eCatalogueBusy or eCatalogueOpen.
+int32_t CatalogueOpen(CPLBearings& catalogue, int32_t memory = 0) {
   if (catalogue.OpenIs()) return eCatalogueBusy;
-  const int32_t opened = catalogue.FileOpen(kBearingFileName, eFileModeReadWrite);
+  const int32_t mode = memory ? eFileModeReadWrite | eFileModeMemory : eFileModeReadWrite;
+  const int32_t opened = catalogue.FileOpen(kBearingFileName, mode);
   if (opened != eFileOpened && opened != eFileOpenedEmpty) return eCatalogueOpen;
   return eCatalogueDone;
 }
@@ -91,6 +93,22 @@ int32_t RewriteResult(int32_t r) {
     default:
       return eCatalogueRead;
   }
+}
+
+// Rewrites the memory image the catalogue was opened as, writes it back once and closes the file: the
+// step's result. A failed write-back leaves the file as it was (the image's changes are dropped).
+int32_t ImageRewrite(CPLBearings& catalogue, CPLBearings::CActionRewrite* action) {
+  int32_t r = RewriteResult(catalogue.RecordsRewrite(action));
+  if (r > 0) {
+    const int32_t flushed = catalogue.MemoryImageFlush();
+    if (flushed == eWriteBackReopenFailed || flushed == eWriteBackNotDurable) {
+      r = eCatalogueWrittenReopen;
+    } else if (flushed != eWriteBackDone) {
+      r = eCatalogueWrite;
+    }
+  }
+  catalogue.ChangeCountSet(0);  // nothing is left to write at the close
+  return CatalogueClose(catalogue, r);
 }
 
 // Drops every bearing of one manufacturer.
@@ -251,10 +269,10 @@ int32_t CatalogueBearingRemove(CPLBearings& catalogue, const Bearing& key) {
 int32_t CatalogueManufacturerRemove(CPLBearings& catalogue, const char* manufacturer) {
   if (catalogue.OpenIs()) return eCatalogueBusy;
   if (TextIsBlank(manufacturer)) return eCatalogueManufacturerBlank;
-  const int32_t opened = CatalogueOpen(catalogue);
+  const int32_t opened = CatalogueOpen(catalogue, 1);
   if (opened != eCatalogueDone) return opened;
   CRewriteRemove remove(manufacturer);
-  return CatalogueClose(catalogue, RewriteResult(catalogue.RecordsRewrite(&remove)));
+  return ImageRewrite(catalogue, &remove);
 }
 
 int32_t CatalogueManufacturerRename(CPLBearings& catalogue, const char* manufacturerOld,
@@ -263,7 +281,7 @@ int32_t CatalogueManufacturerRename(CPLBearings& catalogue, const char* manufact
   if (catalogue.OpenIs()) return eCatalogueBusy;
   if (TextIsBlank(manufacturerNew)) return eCatalogueManufacturerBlank;
   if (TextIsBlank(manufacturerOld)) return eCatalogueNothing;
-  const int32_t opened = CatalogueOpen(catalogue);
+  const int32_t opened = CatalogueOpen(catalogue, 1);
   if (opened != eCatalogueDone) return opened;
   // A renamed bearing must not meet a bearing of the same type already under the new name (unless that
   // one is renamed too, as when only the letter case of the name changes).
@@ -292,7 +310,7 @@ int32_t CatalogueManufacturerRename(CPLBearings& catalogue, const char* manufact
     }
   }
   CRewriteRename rename(manufacturerOld, manufacturerNew);
-  return CatalogueClose(catalogue, RewriteResult(catalogue.RecordsRewrite(&rename)));
+  return ImageRewrite(catalogue, &rename);
 }
 
 int32_t CatalogueBearingAttach(CPLBearings& catalogue, const Bearing& key, CBufferItems* bearings) {

@@ -311,7 +311,9 @@ TEST_F(BearingCatalogue, CommandsOnInterleavedManufacturers) {
        },
        [](std::vector<std::string>&) {}, eCatalogueDone},
   };
-  Run(lines, steps, {CFileOSFault::eFaultWrite, CFileOSFault::eFaultReplace, CFileOSFault::eFaultOpen});
+  Run(lines, steps,
+      {CFileOSFault::eFaultWrite, CFileOSFault::eFaultReplace, CFileOSFault::eFaultOpen,
+       CFileOSFault::eFaultFlush});
 }
 
 }  // namespace
