@@ -30,7 +30,7 @@ enum enumCatalogue : int32_t {
   eCatalogueRead = -7,               // the file could not be read
   eCatalogueBuild = -8,              // a line could not be built (too long, or a TAB, CR or LF in a text)
   eCatalogueWrite = -9,              // the file could not be written (it is unchanged)
-  eCatalogueWrittenReopen = -10,     // written, but the file could not be opened again afterwards
+  eCatalogueWrittenReopen = -10,     // written and in place, but not opened again or its folder not flushed
   eCatalogueAttach = -11,            // the pair could not be added to the bearings set
 };
 
