@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "foundation/base/text.h"
 
@@ -246,6 +247,48 @@ int32_t CPLBearings::RecordsScan(CActionScan* action) {
   }
   FileClose();
   return action->counter;
+}
+
+int32_t CPLBearings::RecordsRewrite(CActionRewrite* action) {
+  if (!OpenIs()) return eRewriteNotOpen;
+  if (!action) return 0;
+  const int32_t length = FileLength();
+  if (length < 0) return eRewriteRead;
+  if (PositionSet(0) != 0) return eRewriteRewind;
+  std::string content;
+  content.reserve(static_cast<size_t>(length));
+  int32_t changed = 0;
+  CRecordBearing bearing;
+  for (int32_t index = 0; index < INT32_MAX; ++index) {
+    const int32_t count = LineLength();
+    if (count == 0) break;
+    if (count < 0 || count == INT32_MAX) return eRewriteRead;  // error path: the line cannot be measured
+    CStr line(count + 1);
+    if (!line.text) return eRewriteRead;  // error path: no memory for the line
+    if (DataRead(line.text, line.size, count) != count) return eRewriteRead;  // error path: a short read
+    bearing.Clear();
+    const int32_t isBearing = bearing.FieldsSet(line) == eFieldsSet ? 1 : 0;
+    const int32_t r = action->Action(bearing, isBearing, index);
+    if (r == eRewriteKeep) {
+      content.append(line.text, static_cast<size_t>(count));
+    } else if (r == eRewriteDrop) {
+      ++changed;
+    } else if (r == eRewriteLine) {
+      CStr built;
+      if (bearing.LineBuild(built) != eLineBuilt) return eRewriteBuild;
+      content.append(built.text);
+      content.append(kLineEndWritten);
+      ++changed;
+    } else {
+      return eRewriteStopped;
+    }
+  }
+  if (changed == 0) return 0;
+  if (content.size() > static_cast<size_t>(INT32_MAX)) return eRewriteWrite;
+  const int32_t r = Splice(0, length, content.data(), static_cast<int32_t>(content.size()));
+  if (r == eReplaceReopen) return eRewriteReopen;  // error path: written, but now closed
+  if (r == eReplaceSeek) return eRewriteSeek;
+  return r == 1 ? changed : eRewriteWrite;
 }
 
 // --- Bearings set ---

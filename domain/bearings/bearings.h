@@ -100,6 +100,26 @@ enum enumBearingScan : int32_t {
   eScanOpenFailed = -2,
 };
 
+// What a CPLBearings::CActionRewrite visitor does with a line; a result below 1 stops the rewrite.
+enum enumBearingRewriteLine : int32_t {
+  eRewriteKeep = 1,  // the line stays as it was, byte for byte
+  eRewriteDrop = 2,  // the line and its line end are left out
+  eRewriteLine = 3,  // the line is written anew from the bearing as the visitor left it, with CR LF
+};
+
+// Results of CPLBearings::RecordsRewrite below 0 (0 or above: the lines dropped or written anew).
+enum enumBearingRewrite : int32_t {
+  eRewriteNotOpen = -1,
+  eRewriteRewind = -2,
+  eRewriteRead = -3,     // a line could not be read (nothing written)
+  eRewriteStopped = -4,  // the visitor stopped the rewrite (nothing written)
+  eRewriteBuild = -5,    // a line could not be built (too long, or a TAB, CR or LF in a text; nothing
+                         // written)
+  eRewriteWrite = -6,    // the new content could not be written (the file is unchanged)
+  eRewriteReopen = -7,   // written, but the file could not be opened again (it is closed)
+  eRewriteSeek = -8,     // written, but the position could not be set behind the new content
+};
+
 // Results of CPLBearings::BearingPairAttach below 0 (0 or above: the pair's byte offset).
 enum enumBearingAttach : int32_t {
   eAttachBlank = -1,
@@ -161,6 +181,15 @@ class CPLBearings : public CFile {
     virtual int32_t Action(CRecordBearing& bearing) = 0;
   };
 
+  // The visitor of RecordsRewrite: decides for each line (its index from 0 in the file as it was; a line
+  // that is no bearing comes as an empty bearing with isBearing 0) what the new file holds in its place:
+  // an enumBearingRewriteLine result, below 1 to stop.
+  class CActionRewrite {
+   public:
+    virtual ~CActionRewrite() = default;
+    virtual int32_t Action(CRecordBearing& bearing, int32_t isBearing, int32_t index) = 0;
+  };
+
   // Closed, without a file name.
   CPLBearings() = default;
   ~CPLBearings() override = default;
@@ -185,6 +214,13 @@ class CPLBearings : public CFile {
   // (RecordRead with n = -1) until the end, a read result below 1 or a visitor result below 1, and
   // closes the file. The visitor's counter (set to 0 first); eScanBusy / eScanOpenFailed.
   int32_t RecordsScan(CActionScan* action);
+
+  // Passes every line of the open file to the visitor once and builds the new content from its answers;
+  // when a line was dropped or written anew, the new content replaces the file in one write, whole or
+  // not at all (nothing is written when the visitor stops, a line cannot be read or built). The lines
+  // dropped or written anew (0: the file was not touched); enumBearingRewrite below 0. The position ends
+  // behind the last line.
+  int32_t RecordsRewrite(CActionRewrite* action);
 
   // Finds the pair (manufacturer, type) in a bearings set (items two by two, whole texts compared
   // ignoring case) or appends it: the byte offset of the pair's manufacturer item; enumBearingAttach

@@ -1,14 +1,18 @@
 // Fuzz target: the bearing catalogue file "Database\Bearing.db" of any bytes, held in memory or as a
 // stream (the first byte chooses): every line is read, the second bearing is looked up, a line is
 // replaced, one appended and one removed, the manufacturer visitors rename and remove through a scan,
-// and the first bearings read build their lines again and read back the same. The file lives in the
+// the catalogue steps rename, sort, read and remove by key and by manufacturer in one pass, and the
+// first bearings read build their lines again and read back the same. The file lives in the
 // in-memory file seam.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "domain/bearings/bearings.h"
 #include "domain/bearings/bearingvisitors.h"
+#include "domain/bearings/catalogue.h"
 #include "tests/memory_fileos.h"
 
 namespace {
@@ -61,6 +65,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     catalogue.RecordsScan(&rename);
     CActionRemove remove(&catalogue, "FAG");
     catalogue.RecordsScan(&remove);
+  }
+  {
+    files.FileSet(kBearingFileName, data + 1, size - 1);
+    CPLBearings catalogue;
+    std::vector<structCatalogueEntry> entries;
+    CatalogueEntriesRead(catalogue, &entries);
+    const std::vector<std::string> makers = CatalogueManufacturers(entries);
+    int32_t line = -1;
+    if (!makers.empty()) CatalogueManufacturerRename(catalogue, makers[0].c_str(), "SKF", &line);
+    CatalogueSort(catalogue);
+    CPLBearings::CRecordBearing key;
+    key.manufacturer.TextSet("skf");
+    key.type.TextSet(entries.empty() ? "6205" : entries[0].type.c_str());
+    CPLBearings::CRecordBearing found;
+    CatalogueBearingRead(catalogue, key, &found);
+    CatalogueBearingSave(catalogue, key, found, &line);
+    CatalogueBearingRemove(catalogue, key);
+    if (makers.size() > 1) CatalogueManufacturerRemove(catalogue, makers[1].c_str());
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/bearings/bearings_testutil.h"
 #include "domain/bearings/bearingvisitors.h"
 #include "foundation/base/buffer.h"
 #include "tests/fault_fileos.h"
@@ -18,6 +19,7 @@ using kdtest::BytesGet;
 using kdtest::BytesPut;
 using kdtest::CWorkDirTemp;
 using Bearing = CPLBearings::CRecordBearing;
+using kdtest::BearingMake;
 
 constexpr int32_t kStream = eFileModeReadWrite;                    // 6
 constexpr int32_t kMemory = eFileModeReadWrite | eFileModeMemory;  // 14
@@ -26,17 +28,6 @@ const char kLine6205[] = "SKF\t6205\t3.585000000\t5.415000000\t2.357000000\t0.39
 
 std::string Text(const CStr& s) {
   return s.text ? s.text : "";
-}
-
-Bearing Make(const char* manufacturer, const char* type, double bpfo, double bpfi, double bpf, double btf) {
-  Bearing b;
-  b.manufacturer.TextSet(manufacturer, -1);
-  b.type.TextSet(type, -1);
-  b.values[0].value = bpfo;
-  b.values[1].value = bpfi;
-  b.values[2].value = bpf;
-  b.values[3].value = btf;
-  return b;
 }
 
 // "manufacturer|type|bpfo|bpfi|bpf|btf" with the values rounded to 6 digits; "-" for an empty bearing.
@@ -96,7 +87,7 @@ TEST(BearingFields, TakesSixTabFields) {
 }
 
 TEST(BearingFields, FailureChangesNothing) {
-  Bearing b = Make("INA", "X1", 1, 2, 3, 4);
+  Bearing b = BearingMake("INA", "X1", 1, 2, 3, 4);
   CStr five("A\tB\t1\t2\t3", -1);
   EXPECT_EQ(b.FieldsSet(five), eFieldsCountWrong);
   EXPECT_EQ(Show(b), "INA|X1|1|2|3|4");
@@ -112,15 +103,16 @@ TEST(BearingLine, BuildsSixFieldsWithNineDecimals) {
     const char* after;
   };
   Case cases[] = {
-      {Make("SKF", "6205", 3.585, 5.415, 2.357, 0.398), nullptr, 1, kLine6205},
-      {Make("SKF", "6205", 3.585, 5.415, 2.357, 0.398), "   ", 1, kLine6205},
-      {Make("FAG", "NU 210", 1234.5, -2, 0, 1e6), nullptr, 1,
+      {BearingMake("SKF", "6205", 3.585, 5.415, 2.357, 0.398), nullptr, 1, kLine6205},
+      {BearingMake("SKF", "6205", 3.585, 5.415, 2.357, 0.398), "   ", 1, kLine6205},
+      {BearingMake("FAG", "NU 210", 1234.5, -2, 0, 1e6), nullptr, 1,
        "FAG\tNU 210\t1 234.500000000\t-2.000000000\t0.000000000\t1 000 000.000000000"},
-      {Make("", "", 0, 0, 0, 0), nullptr, 1, "\t\t0.000000000\t0.000000000\t0.000000000\t0.000000000"},
-      {Make("A", "B", 1, 2, 3, 4), "x:", 1, "x:A\tB\t1.000000000\t2.000000000\t3.000000000\t4.000000000"},
-      {Make("SK\tF", "6205", 1, 2, 3, 4), nullptr, eLineCharRefused, ""},
-      {Make("SKF", "62\r05", 1, 2, 3, 4), "x", eLineCharRefused, "x"},
-      {Make("SKF\n", "6205", 1, 2, 3, 4), nullptr, eLineCharRefused, ""},
+      {BearingMake("", "", 0, 0, 0, 0), nullptr, 1, "\t\t0.000000000\t0.000000000\t0.000000000\t0.000000000"},
+      {BearingMake("A", "B", 1, 2, 3, 4), "x:", 1,
+       "x:A\tB\t1.000000000\t2.000000000\t3.000000000\t4.000000000"},
+      {BearingMake("SK\tF", "6205", 1, 2, 3, 4), nullptr, eLineCharRefused, ""},
+      {BearingMake("SKF", "62\r05", 1, 2, 3, 4), "x", eLineCharRefused, "x"},
+      {BearingMake("SKF\n", "6205", 1, 2, 3, 4), nullptr, eLineCharRefused, ""},
   };
   for (Case& c : cases) {
     CStr line;
@@ -138,7 +130,7 @@ TEST(BearingLine, LongLineIsRefusedNotCut) {
   const int32_t numbers = 4 * 11 + 5;  // four "0.000000000" and five TABs
   for (int32_t extra : {0, 1}) {
     std::string manufacturer(static_cast<size_t>(255 - numbers - 3 + extra), 'M');
-    Bearing b = Make(manufacturer.c_str(), "typ", 0, 0, 0, 0);
+    Bearing b = BearingMake(manufacturer.c_str(), "typ", 0, 0, 0, 0);
     CStr line;
     const int32_t r = b.LineBuild(line);
     if (extra == 0) {
@@ -151,7 +143,7 @@ TEST(BearingLine, LongLineIsRefusedNotCut) {
     EXPECT_EQ(line.size, kBearingLineSize);
   }
   // A huge value cannot make a line either.
-  Bearing huge = Make("A", "B", 1e300, 0, 0, 0);
+  Bearing huge = BearingMake("A", "B", 1e300, 0, 0, 0);
   CStr line;
   EXPECT_EQ(huge.LineBuild(line), eLineTooLong);
   EXPECT_EQ(Text(line), "");
@@ -210,7 +202,7 @@ TEST_P(BearingFile, ReadsEveryLineEnd) {
     Open();
     // By index from the start.
     for (int32_t n = 0; n < static_cast<int32_t>(lines.size()); ++n) {
-      Bearing b = Make("old", "old", 9, 9, 9, 9);
+      Bearing b = BearingMake("old", "old", 9, 9, 9, 9);
       EXPECT_EQ(m_catalogue.RecordRead(&b, n), results[static_cast<size_t>(n)]) << variant << " " << n;
       EXPECT_EQ(Show(b), expected[static_cast<size_t>(n)]) << variant << " " << n;
     }
@@ -259,11 +251,11 @@ TEST_P(BearingFile, FindsIgnoringCaseFromLineOne) {
       {"", "", 0, -1},
   };
   for (const Case& c : cases) {
-    Bearing key = Make(c.manufacturer, c.type.c_str(), -1, -1, -1, -1);
+    Bearing key = BearingMake(c.manufacturer, c.type.c_str(), -1, -1, -1, -1);
     EXPECT_EQ(m_catalogue.RecordFind(&key, 1), c.result) << c.manufacturer << " " << c.type.size();
     EXPECT_DOUBLE_EQ(key.values[0].value, c.bpfo);
   }
-  Bearing key = Make("Skf", "6205", -1, -1, -1, -1);
+  Bearing key = BearingMake("Skf", "6205", -1, -1, -1, -1);
   EXPECT_EQ(m_catalogue.RecordFind(&key, 0), 2);
   EXPECT_DOUBLE_EQ(key.values[0].value, -1);
   m_catalogue.FileClose();
@@ -275,7 +267,7 @@ TEST_P(BearingFile, FindComparesTheFirst255Characters) {
   const std::string type(200, 't');
   Put("A\t" + type + "\t1\t2\t3\t4" + std::string(100, '5') + "\r\n");
   Open();
-  Bearing key = Make("a", type.c_str(), 0, 0, 0, 0);
+  Bearing key = BearingMake("a", type.c_str(), 0, 0, 0, 0);
   EXPECT_EQ(m_catalogue.RecordFind(&key, 1), 1);
   EXPECT_DOUBLE_EQ(key.values[2].value, 3);
 }
@@ -294,21 +286,22 @@ TEST_P(BearingFile, ReplaceAppendAndRemove) {
     std::string after;
   };
   Case cases[] = {
-      {"append", a + "notes\n" + b, -1, Make("Y", "4", 4, 4, 4, 4), 3, a + "notes\n" + b + y},
-      {"append to an empty file", "", -1, Make("Y", "4", 4, 4, 4, 4), 0, y},
-      {"append behind a line without end", a + "B", -1, Make("Y", "4", 4, 4, 4, 4), 2, a + "B\r\n" + y},
-      {"append behind a lone CR", a + "B\r", -1, Make("Y", "4", 4, 4, 4, 4), 2, a + "B\r" + y},
-      {"replace first by longer", a + "notes\n" + b, 0, Make("XX", "longer type", 3, 3, 3, 3), 0,
+      {"append", a + "notes\n" + b, -1, BearingMake("Y", "4", 4, 4, 4, 4), 3, a + "notes\n" + b + y},
+      {"append to an empty file", "", -1, BearingMake("Y", "4", 4, 4, 4, 4), 0, y},
+      {"append behind a line without end", a + "B", -1, BearingMake("Y", "4", 4, 4, 4, 4), 2,
+       a + "B\r\n" + y},
+      {"append behind a lone CR", a + "B\r", -1, BearingMake("Y", "4", 4, 4, 4, 4), 2, a + "B\r" + y},
+      {"replace first by longer", a + "notes\n" + b, 0, BearingMake("XX", "longer type", 3, 3, 3, 3), 0,
        x + "notes\n" + b},
-      {"replace LF line by shorter", x + "notes\n" + b, 1, Make("Y", "4", 4, 4, 4, 4), 1, x + y + b},
-      {"replace last without end", a + "B", 1, Make("Y", "4", 4, 4, 4, 4), 1, a + y},
-      {"replace lone CR line", "q\rr\rs", 1, Make("Y", "4", 4, 4, 4, 4), 1, "q\r" + y + "s"},
-      {"replace past the end", a + "notes\n" + b, 5, Make("Y", "4", 4, 4, 4, 4), eReplaceFewLines,
+      {"replace LF line by shorter", x + "notes\n" + b, 1, BearingMake("Y", "4", 4, 4, 4, 4), 1, x + y + b},
+      {"replace last without end", a + "B", 1, BearingMake("Y", "4", 4, 4, 4, 4), 1, a + y},
+      {"replace lone CR line", "q\rr\rs", 1, BearingMake("Y", "4", 4, 4, 4, 4), 1, "q\r" + y + "s"},
+      {"replace past the end", a + "notes\n" + b, 5, BearingMake("Y", "4", 4, 4, 4, 4), eReplaceFewLines,
        a + "notes\n" + b},
-      {"replace line n = count", a + "notes\n" + b, 3, Make("Y", "4", 4, 4, 4, 4), eReplaceNoLine,
+      {"replace line n = count", a + "notes\n" + b, 3, BearingMake("Y", "4", 4, 4, 4, 4), eReplaceNoLine,
        a + "notes\n" + b},
-      {"replace by a name with TAB", a + b, 0, Make("Y\t", "4", 4, 4, 4, 4), eReplaceBuild, a + b},
-      {"replace by a long line", a + b, 1, Make(std::string(250, 'L').c_str(), "4", 4, 4, 4, 4),
+      {"replace by a name with TAB", a + b, 0, BearingMake("Y\t", "4", 4, 4, 4, 4), eReplaceBuild, a + b},
+      {"replace by a long line", a + b, 1, BearingMake(std::string(250, 'L').c_str(), "4", 4, 4, 4, 4),
        eReplaceBuild, a + b},
       {"remove first", a + "notes\n" + b, -10, Bearing(), eRemoveDone, "notes\n" + b},
       {"remove LF line", a + "notes\n" + b, -11, Bearing(), eRemoveDone, a + b},
@@ -351,7 +344,7 @@ TEST_P(BearingFile, ReplaceAppendAndRemove) {
   Open();
   EXPECT_EQ(m_catalogue.RecordRemove(-1), eRemoveNothing);
   EXPECT_EQ(Closed(), a);
-  Bearing y4 = Make("Y", "4", 4, 4, 4, 4);
+  Bearing y4 = BearingMake("Y", "4", 4, 4, 4, 4);
   EXPECT_EQ(m_catalogue.RecordReplace(&y4, 0), eReplaceNotOpen);
 }
 
@@ -440,7 +433,7 @@ TEST_P(BearingFile, EditsAreWholeOrNothing) {
   const std::string a = "A\t1\t1\t1\t1\t1\r\n";
   const std::string b = "B\t2\t2\t2\t2\t2\n";
   const std::string before = a + b + "C\t3\t3\t3\t3\t3\r\n";
-  Bearing x = Make("XX", "longer type", 3, 3, 3, 3);
+  Bearing x = BearingMake("XX", "longer type", 3, 3, 3, 3);
   CStr built;
   ASSERT_EQ(x.LineBuild(built), eLineBuilt);
   const std::string replaced = a + Text(built) + "\r\n" + "C\t3\t3\t3\t3\t3\r\n";
@@ -498,7 +491,7 @@ TEST(BearingFileMemory, FailedGrowthKeepsTheOldLine) {
   CPLBearings catalogue;
   catalogue.GrowthStepSet(1);
   ASSERT_EQ(catalogue.FileOpen(kBearingFileName, kMemory), eFileOpened);
-  Bearing x = Make("a much longer manufacturer", "and type", 3, 3, 3, 3);
+  Bearing x = BearingMake("a much longer manufacturer", "and type", 3, 3, 3, 3);
   g_MemoryFailAfter = 0;
   EXPECT_EQ(catalogue.RecordReplace(&x, 0), eReplaceRoom);
   g_MemoryFailAfter = -1;
