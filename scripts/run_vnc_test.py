@@ -18,6 +18,26 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.environ.get("KD_BUILD_DIR", os.path.join(ROOT, "build"))
 
 
+def display_server(display):
+    """The process id of the X server of a display (":N"), from its lock file; 0 when unknown."""
+    if not display:
+        return 0
+    try:
+        with open("/tmp/.X%s-lock" % display.lstrip(":")) as f:
+            return int(f.read().strip() or 0)
+    except (OSError, ValueError):
+        return 0
+
+
+def process_alive(pid):
+    """True while the process runs; an ended process nobody has reaped yet (a zombie) counts as gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
 def fail(text):
     print("run_vnc_test: FAILED: " + text)
     sys.exit(1)
@@ -177,6 +197,9 @@ def main():
         if colours < 4:
             fail("the main window's rectangle is plain in the VNC frame")
     finally:
+        # The display's own server, by the process id in its lock file: after Ctrl+C that process must
+        # be gone. (Another program on the machine may start a display of the same number at once.)
+        server = display_server(display)
         # Ctrl+C: the whole group gets the interrupt, as at a terminal.
         if run.poll() is None:
             os.killpg(run.pid, signal.SIGINT)
@@ -194,9 +217,8 @@ def main():
                 fail("port %d still answers after Ctrl+C" % port)
         finally:
             s.close()
-    if display and subprocess.run(["xwininfo", "-display", display, "-root"], stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL).returncode == 0:
-        fail("the display %s is still there after Ctrl+C" % display)
+    if server and process_alive(server):
+        fail("the display %s is still there after Ctrl+C (server %d)" % (display, server))
     print("run_vnc_test: passed")
 
 

@@ -17,7 +17,6 @@ constexpr int32_t kTextDate = 132;
 constexpr int32_t kTextComment = 560;
 constexpr int32_t kTextListFrom = 170;
 constexpr int32_t kCellFontTenthsMm = 37;
-constexpr int32_t kTypePhase = 7;
 constexpr int32_t kTypeBalancing = 9;
 constexpr int32_t kTextFlagsComment = 0x1D;
 constexpr int32_t kTextFlagsCentre = 0x1F;
