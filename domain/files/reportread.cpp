@@ -161,6 +161,15 @@ int32_t OptionsFilterTest(const CRVXMeaReport* options, uint32_t bit) {
   return options && options->filters.BitTest(bit) == 1 ? 1 : 0;
 }
 
+// The filters that decide the rows, as bits 0 to 2.
+uint32_t RowFilters(const CRVXMeaReport* options) {
+  uint32_t bits = 0;
+  for (uint32_t b : {kReportFilterNonEmpty, kReportFilterWarnings, kReportFilterAlarms}) {
+    if (OptionsFilterTest(options, b)) bits |= 1u << b;
+  }
+  return bits;
+}
+
 }  // namespace
 
 int32_t ReportFileOpen(CRVXMain& root, uint16_t database, CFile& file) {
@@ -290,6 +299,7 @@ int32_t ReportMachineRead(CRVXMain& root, const CRVXMeaReport* options, int32_t 
     if (result >= 0) {
       rows->machine = machine;
       rows->database = options->nodeKey.database;
+      rows->filters = RowFilters(options);
     } else {
       rows->Clear();
     }
@@ -301,7 +311,7 @@ int32_t ReportRowRead(CRVXMain& root, const CRVXMeaReport* options, int32_t mach
                       structReportRow* out, const CReportMachineRows* rows) {
   if (out) out->RowClear();
   if (options && rows && rows->machine >= 0 && rows->machine == machine &&
-      rows->database == options->nodeKey.database) {
+      rows->database == options->nodeKey.database && rows->filters == RowFilters(options)) {
     const structReportRow* kept = rows->RowGet(row);
     if (kept && out) *out = *kept;
     const int32_t count = static_cast<int32_t>(rows->rows.size());

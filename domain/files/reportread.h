@@ -58,6 +58,7 @@ class CReportMachineRows {
  public:
   int32_t machine = -1;   // the machine ordinal the rows belong to; -1 none
   uint16_t database = 0;  // the database index they were read from
+  uint32_t filters = 0;   // the filters "Non-empty", "Warnings", "Alarms" (bits 0 to 2) they were read with
   std::string machineText;
   std::vector<structReportRow> rows;
 
@@ -107,9 +108,10 @@ int32_t ReportMachineRead(CRVXMain& root, const CRVXMeaReport* options, int32_t 
                           CReportMachineRows* rows = nullptr);
 
 // Row row of the machine section with that ordinal into out (cleared first; stays cleared when there is
-// no such row). When rows holds that machine of the options' database the row comes from it and the
-// file is not read. The wanted row's number + 1 (the machine's row count when there is no such row);
-// -1 the file cannot be opened or the machine is not there; -3, -4 a malformed line.
+// no such row). When rows holds that machine of the options' database, read with the options' present
+// filters, the row comes from it and the file is not read (a new report needs a new ReportMachineRead).
+// The wanted row's number + 1 (the machine's row count when there is no such row); -1 the file cannot
+// be opened or the machine is not there; -3, -4 a malformed line.
 int32_t ReportRowRead(CRVXMain& root, const CRVXMeaReport* options, int32_t machine, int32_t row,
                       structReportRow* out, const CReportMachineRows* rows = nullptr);
 

@@ -122,6 +122,19 @@ TEST_F(ReportRead, RowsOfEachFilter) {
   CStr text;
   EXPECT_EQ(ReportMachineRead(root, &options, 1, &text), 0);
   EXPECT_EQ(Text(text), "Fan");
+  // The kept rows serve the rows of their machine without the file; other filters read it again.
+  FiltersSet({});
+  CReportMachineRows kept;
+  ASSERT_EQ(ReportMachineRead(root, &options, 0, &text, &kept), 3);
+  FileDelete("plant.db.report");
+  structReportRow row;
+  EXPECT_EQ(ReportRowRead(root, &options, 0, 2, &row, &kept), 3);
+  EXPECT_EQ(RowText(row), kTemperature);
+  EXPECT_EQ(ReportRowRead(root, &options, 1, 0, &row, &kept), -1);
+  ASSERT_EQ(ReportExport(*db, plant, &options), eExportDone);
+  FiltersSet({kReportFilterAlarms});
+  EXPECT_EQ(ReportRowRead(root, &options, 0, 0, &row, &kept), 1);
+  EXPECT_EQ(RowText(row), kPk);
   // Another database index: nothing there.
   EXPECT_EQ(ReportMachineFind(root, &options, static_cast<uint16_t>(index + 1), nullptr), eReportFindNoFile);
   options.nodeKey.database = static_cast<uint16_t>(index + 1);
