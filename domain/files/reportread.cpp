@@ -170,6 +170,12 @@ uint32_t RowFilters(const CRVXMeaReport* options) {
   return bits;
 }
 
+// Notes where the section of ordinal indexFrom + met begins when it is the next one not yet known.
+void StartRecord(CReportMachineRows* all, int32_t met, int32_t start) {
+  if (!all || all->indexFrom < 0) return;
+  if (static_cast<size_t>(all->indexFrom + met) == all->starts.size()) all->starts.push_back(start);
+}
+
 }  // namespace
 
 int32_t ReportFileOpen(CRVXMain& root, uint16_t database, CFile& file) {
@@ -209,8 +215,10 @@ int32_t ReportRead(const CRVXMeaReport* options, CFile& file, int32_t machine, C
         // The next machine ends the section; a further read starts at its line.
         if (state.GroupClose(wanted, wantedOut, all)) return state.foundCount;
         if (file.PositionSet(start) < 0) return eReportReadLineFailed;
+        StartRecord(all, met, start);
         return state.rows;
       }
+      StartRecord(all, met, start);
       if (met++ == machine) {
         state.rows = 0;
         state.machine = rest;
@@ -293,15 +301,46 @@ int32_t ReportMachineRead(CRVXMain& root, const CRVXMeaReport* options, int32_t 
   if (rows) rows->Clear();
   CFile file;
   if (!options || ReportFileOpen(root, options->nodeKey.database, file) < 1) return -2;
-  const int32_t result = ReportRead(options, file, machine, machineText, -1, nullptr, rows);
+  int32_t ordinal = machine;
+  if (rows) {
+    // The section starts known for this report: the read begins at the nearest one.
+    const int32_t length = file.FileLength();
+    if (rows->database != options->nodeKey.database || rows->fileLength != length ||
+        memcmp(&rows->date, &options->date, sizeof(CDate)) != 0 ||
+        memcmp(&rows->time, &options->time, sizeof(CTime)) != 0) {
+      rows->starts.clear();
+      rows->database = options->nodeKey.database;
+      rows->fileLength = length;
+      rows->date = options->date;
+      rows->time = options->time;
+    }
+    const int32_t known = static_cast<int32_t>(rows->starts.size());
+    rows->indexFrom = 0;
+    if (machine >= 0 && known > 0) {
+      const int32_t from = machine < known ? machine : known - 1;
+      // A section start must still hold a "MACHINE" line; else the file is read from its start.
+      char line[kReportLineSize];
+      const int32_t at = rows->starts[static_cast<size_t>(from)];
+      if (file.PositionSet(at) >= 0 && file.LineRead(line, kReportLineSize, nullptr) > 0 &&
+          KeyOf(line, strcspn(line, "\t")) == eKeyMachine && file.PositionSet(at) >= 0) {
+        rows->indexFrom = from;
+        ordinal = machine - from;
+      } else {
+        rows->starts.clear();
+        if (file.PositionSet(0) < 0) return -2;
+      }
+    }
+  }
+  const int32_t result = ReportRead(options, file, ordinal, machineText, -1, nullptr, rows);
   file.FileClose();
   if (rows) {
+    rows->indexFrom = -1;
     if (result >= 0) {
       rows->machine = machine;
-      rows->database = options->nodeKey.database;
       rows->filters = RowFilters(options);
     } else {
       rows->Clear();
+      rows->starts.clear();
     }
   }
   return result;

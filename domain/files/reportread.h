@@ -61,7 +61,17 @@ class CReportMachineRows {
   uint32_t filters = 0;   // the filters "Non-empty", "Warnings", "Alarms" (bits 0 to 2) they were read with
   std::string machineText;
   std::vector<structReportRow> rows;
+  // Where the machine sections met so far begin in the file (by ordinal from 0), so that a later
+  // machine read starts at its section instead of the file's start; kept for the report of that
+  // database written at date and time, of that length. indexFrom: the ordinal of the section a read
+  // starts at (set by ReportMachineRead; -1 records nothing).
+  std::vector<int32_t> starts;
+  int32_t fileLength = -1;
+  CDate date;
+  CTime time;
+  int32_t indexFrom = -1;
 
+  // Forgets the rows (the section starts stay).
   void Clear() {
     machine = -1;
     machineText.clear();
@@ -102,7 +112,9 @@ int32_t ReportMachineFind(CRVXMain& root, const CRVXMeaReport* options, uint16_t
 
 // Reads the machine section with that ordinal of the report of the options' database
 // (options->nodeKey.database): its text into machineText (may be null) and, when rows is given, every
-// row into rows (kept there with the machine's ordinal and database). The section's row count; -1 no
+// row into rows (kept there with the machine's ordinal and database); rows also keeps where the sections
+// it passed begin, so that reading machine after machine with the same rows reads each section once.
+// The section's row count; -1 no
 // such machine; -2 the file cannot be opened; -3, -4 a malformed line.
 int32_t ReportMachineRead(CRVXMain& root, const CRVXMeaReport* options, int32_t machine, CStr* machineText,
                           CReportMachineRows* rows = nullptr);

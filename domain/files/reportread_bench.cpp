@@ -4,6 +4,8 @@
 // milliseconds (min and median of five interleaved repetitions, or as many as the first argument says) and
 // the ratio of the 200-machine report to the 20-machine one for each way: near 10 when the cost grows with
 // the rows, far above it when each row re-reads the file.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,7 +17,8 @@
 
 namespace {
 
-const char kName[] = "reportread_bench.report";
+const char kDatabase[] = "bench.db";
+const char kName[] = "bench.db.report";
 
 void ReportMake(int32_t machines) {
   std::string text;
@@ -54,15 +57,13 @@ double RowByRow(const CRVXMeaReport& options, int32_t machines, double* check) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Every row of every machine from the machine's kept rows: the milliseconds.
-double Kept(const CRVXMeaReport& options, int32_t machines, double* check) {
+// Every row of every machine from the machine's kept rows, one machine read each with the same kept
+// rows (which learn where the sections begin): the milliseconds.
+double Kept(CRVXMain& root, const CRVXMeaReport& options, int32_t machines, double* check) {
   const auto start = std::chrono::steady_clock::now();
   CReportMachineRows kept;
   for (int32_t m = 0; m < machines; ++m) {
-    CFile file;
-    if (file.FileOpen(kName, eFileModeRead) < 1) return -1.0;
-    kept.Clear();
-    const int32_t n = ReportRead(&options, file, m, nullptr, -1, nullptr, &kept);
+    const int32_t n = ReportMachineRead(root, &options, m, nullptr, &kept);
     for (int32_t r = 0; r < n; ++r) *check += Sum(*kept.RowGet(r));
   }
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -78,10 +79,29 @@ structFigure Figure(std::vector<double> v) {
 
 }  // namespace
 
+static int32_t Run(CRVXMain& root, uint16_t index, int32_t repetitions);
+
 int main(int argc, char** argv) {
   // The repetitions: 5, or the first argument.
   const int32_t repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+  // The files live in a folder of their own below the current one.
+  char folder[] = "reportread_benchXXXXXX";
+  if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
+  int32_t result = 0;
+  {
+    CRVXComm root;
+    uint16_t index = 0;
+    if (root.DatabaseAdd(kDatabase, -1, &index) != eDatabaseAdded) return 1;
+    result = Run(root, index, repetitions);
+  }
+  remove("TessraComm.cfg");
+  if (chdir("..") != 0 || rmdir(folder) != 0) return 1;
+  return result;
+}
+
+static int32_t Run(CRVXMain& root, uint16_t index, int32_t repetitions) {
   CRVXMeaReport options;
+  options.nodeKey.database = index;
   const int32_t sizes[2] = {20, 200};
   std::vector<double> times[2][2];  // [way][size]
   double check = 0.0;
@@ -89,7 +109,7 @@ int main(int argc, char** argv) {
     for (int32_t s = 0; s < 2; ++s) {
       ReportMake(sizes[s]);
       times[0][s].push_back(RowByRow(options, sizes[s], &check));
-      times[1][s].push_back(Kept(options, sizes[s], &check));
+      times[1][s].push_back(Kept(root, options, sizes[s], &check));
     }
   }
   remove(kName);

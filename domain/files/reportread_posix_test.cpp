@@ -49,8 +49,9 @@ std::string Reference(const std::string& filters) {
 
 class ReportReference : public reporttest::CReportDatabase {
  protected:
+  CReportMachineRows kept;  // with the section starts learnt machine after machine
+
   void Append(std::string& out, int32_t ordinal) {
-    CReportMachineRows kept;
     CStr text;
     const int32_t count = ReportMachineRead(root, &options, ordinal, &text, &kept);
     if (count < 0) {
@@ -100,6 +101,7 @@ class ReportReference : public reporttest::CReportDatabase {
     for (const auto& f : kFilters) {
       SCOPED_TRACE(what + " filters " + f.word);
       FiltersSet(f.bits);
+      kept.starts.clear();  // another file of the same length and date may stand there now
       const std::string expected = Reference(f.word);
       std::string got;
       if (!Output(got)) {
