@@ -109,6 +109,16 @@ inline void PointAdd(CRVXDbMea& db, int32_t chain, uint16_t code, int32_t* id, i
   *own = db.location.ownChainId;
 }
 
+// Sets the first alert limits of a measurement type (its limit block as doubles, in order).
+inline void LimitsSet(CRVXDbMea& db, int32_t id, std::initializer_list<double> limits) {
+  PointStruct p;
+  ASSERT_GT(db.PointGet(id, p), 0);
+  double* block = reinterpret_cast<double*>(p.AlertLimitsGet());
+  int32_t k = 0;
+  for (double v : limits) block[k++] = v;
+  ASSERT_GT(db.PointUpdate(id, p), 0);
+}
+
 // Appends a measurement; its record id.
 inline int32_t MeasurementAdd(CRVXDbMea& db, int32_t chain, const MeasurementStruct& m) {
   db.location.Clear();

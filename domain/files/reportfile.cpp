@@ -1,6 +1,7 @@
 #include "domain/files/reportfile.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "domain/database/meatypes.h"
@@ -8,11 +9,19 @@
 #include "domain/kinds/meacache.h"
 #include "domain/kinds/measurement.h"
 #include "domain/series/measseries.h"
+#include "foundation/texts/texttable.h"
 
 namespace {
 
 const char kTab[] = "\t";
 constexpr int32_t kLineStep = 256;
+
+// Application texts of the option captions.
+constexpr int32_t kTextInactive = 623;
+constexpr int32_t kTextAllMeasurements = 627;
+constexpr int32_t kTextFilterFirst = 628;  // "Non-empty", "Warnings", "Alarms", "From selected date"
+constexpr int32_t kRangeTextMax = 31;
+const char kRangeSeparator[] = "...";
 
 void MeaManagerDelete(CRVXMeaManager* manager) {
   delete manager;
@@ -40,6 +49,83 @@ void ReportValueBitsVDFollow(CRVXMeaReport& options) {
       bits.BitClear(pair[0]);
     }
   }
+}
+
+int32_t ReportValueMask(int32_t typeCode) {
+  switch (typeCode) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+      return 7;
+    case 5:
+    case 13:
+      return 16;
+    case 11:
+    case 12:
+      return 10;
+    default:
+      return 0;
+  }
+}
+
+int32_t ReportValueToggle(int32_t t, int32_t v, CRVXMeaReport* options) {
+  const int32_t before = ReportValueSelected(t, v, options);
+  if (before < 0) return -1;
+  options->values.BitToggle(static_cast<uint32_t>(t) * 5u + static_cast<uint32_t>(v));
+  return before;
+}
+
+void ReportFiltersText(const CRVXMeaReport* options, CStr& text) {
+  int32_t listed = 0;
+  for (uint32_t bit = 0; options && bit < 4; ++bit) {
+    if (options->filters.BitTest(bit) != 1) continue;
+    if (listed++) text.TextAppend(",", kLineStep);
+    text.TextAppend(CLocalityRVX::TextGetUnchecked(kTextFilterFirst + static_cast<int32_t>(bit)), kLineStep);
+  }
+  if (!listed) text.TextAppend(CLocalityRVX::TextGetUnchecked(kTextAllMeasurements), kLineStep);
+}
+
+void ReportValuesText(int32_t t, const CRVXMeaReport* options, CStr& text) {
+  if (t < 0 || t >= 18) return;
+  int32_t listed = 0;
+  for (int32_t v = 0; v < CRVXMea::kValueKindCount; ++v) {
+    if (ReportValueSelected(t, v, options) != 1) continue;
+    if (listed++) text.TextAppend(" , ", kLineStep);
+    text.TextAppend(ValueKindName(v), kLineStep);
+  }
+  if (!listed) text.TextAppend(CLocalityRVX::TextGetUnchecked(kTextInactive), kLineStep);
+}
+
+void ReportDateAppend(const CDate& date, CStr& text) {
+  CDateText dateText;
+  dateText.date.DateCopy(date);
+  text.TextAppend(dateText.TextGet(), kLineStep);
+}
+
+void ReportDateRangeText(const CRVXMeaReport* options, CStr& text) {
+  if (!options) return;
+  ReportDateAppend(options->fromDate, text);
+  text.TextAppend(kRangeSeparator, kLineStep);
+  ReportDateAppend(options->toDate, text);
+}
+
+int32_t ReportDateRangeParse(CRVXMeaReport* options, const char* text) {
+  if (!options) return -1;
+  char typed[kRangeTextMax + 1] = {};
+  if (text) strncpy(typed, text, kRangeTextMax);
+  const char* separator = strstr(typed, kRangeSeparator);
+  if (!separator || separator == typed) {
+    options->fromDate = CDate();
+    options->toDate = CDate();
+    return 0;
+  }
+  CDateText reader;
+  const int32_t firstRead = reader.TextParse(typed, static_cast<int32_t>(separator - typed));
+  options->fromDate.DateCopy(reader.date);
+  const int32_t secondRead = reader.TextParse(separator + strlen(kRangeSeparator));
+  options->toDate.DateCopy(reader.date);
+  return firstRead == 1 && secondRead == 1 ? 1 : 0;
 }
 
 // --- The writer ---

@@ -68,6 +68,31 @@ int32_t ReportValueSelected(int32_t t, int32_t v, const CRVXMeaReport* options);
 // 16 := 10 (displacement RMS), 17 := 12 (displacement P-P), each only when the set reaches both bits.
 void ReportValueBitsVDFollow(CRVXMeaReport& options);
 
+// The value kinds offered for a type code, a mask over v: codes 0 to 3 (acceleration, velocity,
+// displacement, V/D) 7 (RMS, P-K, P-P); 5 and 13 (temperature, kurtosis) 16 (VAL); 11 and 12 (envelope,
+// impact pulses) 10 (P-K, AVR); every other code 0.
+int32_t ReportValueMask(int32_t typeCode);
+// Inverts bit 5 t + v of the value selection: its previous state (0 or 1); -1 outside the set.
+int32_t ReportValueToggle(int32_t t, int32_t v, CRVXMeaReport* options);
+// Appends the captions of the set filters in bit order joined by "," ("Non-empty", "Warnings",
+// "Alarms", "From selected date"), or "All measurements" when none is set.
+void ReportFiltersText(const CRVXMeaReport* options, CStr& text);
+// Appends the names of the selected value kinds of type t, v = 0..4, joined by " , ", or "Inactive"
+// when none is; nothing for t >= 18 (or t < 0).
+void ReportValuesText(int32_t t, const CRVXMeaReport* options, CStr& text);
+// Appends the date as year-month-day with "-"; the zero date when its month is above 12 or its day
+// above 31.
+void ReportDateAppend(const CDate& date, CStr& text);
+// Appends the export range: the "from" date, "..." and the "to" date.
+void ReportDateRangeText(const CRVXMeaReport* options, CStr& text);
+// Reads a typed export range (at most 31 characters) into the options. Without "..." or with "..." at
+// the very start both dates become zero (open). Otherwise one date reader parses the part before "..."
+// and then the part behind it, the first result becoming the "from" date and the second the "to" date:
+// a part that is not a date leaves the reader as it was, so a bad first part gives the zero date and a
+// bad or empty second part repeats the first date. 1 two dates read; 0 a part was no date (the dates
+// are set as said); -1 no options.
+int32_t ReportDateRangeParse(CRVXMeaReport* options, const char* text);
+
 // --- The writer ---
 
 // Results of ReportWrite.

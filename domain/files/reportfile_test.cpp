@@ -28,15 +28,6 @@ void Temperature613(MeasurementStruct& m, const structStamp& s, float value) {
   m.raw.used = 14;
 }
 
-void LimitsSet(CRVXDbMea& db, int32_t id, std::initializer_list<double> limits) {
-  PointStruct p;
-  ASSERT_GT(db.PointGet(id, p), 0);
-  double* block = reinterpret_cast<double*>(p.AlertLimitsGet());
-  int32_t k = 0;
-  for (double v : limits) block[k++] = v;
-  ASSERT_GT(db.PointUpdate(id, p), 0);
-}
-
 // Plant (group, G1) / Pump 1 (M-1) / DE (P-DE) / velocity (RMS alarm 5, warning 3; P-K alarm 12.5)
 // with three measurements, the second of them removed; NDE / temperature (alarm 80) and V/D; Fan / P1
 // / velocity.
