@@ -265,6 +265,28 @@ void DiagramYLegendAppend(const structDiagramY& y, int32_t fixed, CStr& text) {
   text.TextAppend(legend);
 }
 
+int32_t DiagramYEqualise(structDiagramY& a, structDiagramY& b) {
+  if (!YHasList(a) || !YHasList(b)) return -1;
+  if (a.index == b.index) return 0;
+  structDiagramY& larger = a.index > b.index ? a : b;
+  const int32_t smaller = a.index > b.index ? b.index : a.index;
+  if (smaller > RangeListLastIndex(larger.list)) return -1;
+  YShowIndex(larger, smaller);
+  DiagramYRemember(larger);
+  return 1;
+}
+
+// --- The read-out line ---
+
+int32_t ReadoutStripHeight(int32_t dpi) {
+  return dpi > 0 ? static_cast<int32_t>(37LL * dpi / 254) : 0;
+}
+
+void DiagramTitleSuffixAppend(int32_t typeCode, uint32_t syncFlags, CStr& text) {
+  if (IsChannelKind(typeCode) && (syncFlags & kSyncActive) != 0 && (syncFlags & kSyncY) == 0)
+    text.TextAppend(" <A>");
+}
+
 // --- The legend setting ---
 
 namespace {

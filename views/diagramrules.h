@@ -146,6 +146,23 @@ int32_t DiagramYApply(structDiagramY& y, int32_t slot, int32_t fixed);
 // nothing without a list.
 void DiagramYLegendAppend(const structDiagramY& y, int32_t fixed, CStr& text);
 
+// Toolbar command 16 on two Y-synchronised channel diagrams: the one with the larger range index takes
+// the smaller (its scale that record, the index remembered in its slot). 1 when one changed, 0 when the
+// indexes were equal, -1 when either has no list or an index outside it.
+int32_t DiagramYEqualise(structDiagramY& a, structDiagramY& b);
+
+// --- The read-out line ---
+
+// Synchronisation flags of a diagram.
+constexpr uint32_t kSyncCursor = 0x1;  // cursor coupled to the partner
+constexpr uint32_t kSyncY = 0x2;       // Y scale synchronised across channels
+constexpr uint32_t kSyncActive = 0x4;  // the active diagram of the view (chosen by a mouse press)
+// The height of the read-out strip, 3.7 mm at the vertical dpi (cut; 0 for a dpi of 0 or below).
+int32_t ReadoutStripHeight(int32_t dpi);
+// The title suffix of the base diagram appended to text (growing it): " <A>" for type codes 8, 14 and
+// 15 on the active diagram of a view whose Y scale is not synchronised; nothing otherwise.
+void DiagramTitleSuffixAppend(int32_t typeCode, uint32_t syncFlags, CStr& text);
+
 // --- The legend setting: remembered range indexes per measurement type ---
 //
 // The setting's text begins with "1" (fixed ranges) or "0" (automatic ranges); entries follow, each a

@@ -250,6 +250,45 @@ TEST(DiagramYCommand, WithoutList) {
   EXPECT_STREQ(legend.text, "");
 }
 
+TEST(DiagramYEqualise, TheLargerIndexTakesTheSmaller) {
+  structDiagramY a;
+  structDiagramY b;
+  a.list = b.list = g_ScaleRanges1000Fine;
+  a.slotCount = b.slotCount = 3;
+  a.slot = 0;
+  b.slot = 2;
+  a.index = 3;
+  b.index = 5;
+  b.maximum = 20;
+  EXPECT_EQ(DiagramYEqualise(a, b), 1);
+  EXPECT_EQ(a.index, 3);
+  EXPECT_EQ(b.index, 3);
+  EXPECT_DOUBLE_EQ(b.maximum, 100);
+  EXPECT_EQ(b.slots[2], 3);
+  EXPECT_EQ(a.slots[0], -1);
+  EXPECT_EQ(DiagramYEqualise(a, b), 0);
+  a.list = nullptr;
+  EXPECT_EQ(DiagramYEqualise(a, b), -1);
+}
+
+TEST(DiagramReadout, StripAndSuffix) {
+  EXPECT_EQ(ReadoutStripHeight(96), 13);  // 3.7 mm: 37 x 96 / 254 = 13.98 cut
+  EXPECT_EQ(ReadoutStripHeight(600), 87);
+  EXPECT_EQ(ReadoutStripHeight(0), 0);
+  const struct {
+    int32_t code;
+    uint32_t sync;
+    const char* suffix;
+  } cases[] = {{8, kSyncActive, " <A>"},  {14, kSyncActive | kSyncCursor, " <A>"},
+               {15, kSyncActive, " <A>"}, {8, kSyncActive | kSyncY, ""},
+               {8, kSyncCursor, ""},      {1, kSyncActive, ""}};
+  for (const auto& c : cases) {
+    CStr text(4);
+    DiagramTitleSuffixAppend(c.code, c.sync, text);
+    EXPECT_STREQ(text.text, c.suffix) << c.code << " " << c.sync;
+  }
+}
+
 TEST(DiagramYSlots, SetRememberApply) {
   structDiagramY y;
   y.slotCount = 2;

@@ -123,15 +123,27 @@ double TrendXStepFit(const CDateTime& origin, const structDiagramX& x, int32_t p
   return step;
 }
 
-void TrendTickText(const CDateTime& origin, double seconds, CStr& out) {
+namespace {
+
+void DateTimeTextAppend(const CDateTime& origin, double seconds, const char* separator, CStr& out) {
   const CDateTime at = Moved(ValidOrZero(origin), WholeSeconds(seconds));
   CDateText dateText;
   CTimeText timeText;
   dateText.date = at.date;
   timeText.time = at.time;
   char text[40];
-  std::snprintf(text, sizeof(text), "%s\n%s", dateText.TextGet(), timeText.TextGet());
+  std::snprintf(text, sizeof(text), "%s%s%s", dateText.TextGet(), separator, timeText.TextGet());
   out.TextAppend(text);
+}
+
+}  // namespace
+
+void TrendTickText(const CDateTime& origin, double seconds, CStr& out) {
+  DateTimeTextAppend(origin, seconds, "\n", out);
+}
+
+void TrendReadoutText(const CDateTime& origin, double seconds, CStr& out) {
+  DateTimeTextAppend(origin, seconds, " ", out);
 }
 
 void TrendYSetup(structDiagramY& y, double minimum, double maximum, double alarm, double warning,

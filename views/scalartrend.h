@@ -45,6 +45,9 @@ double TrendXSetup(const CDateTime& origin, const CDateTime& last, const CDateTi
 // in parts; *firstTick the shown start rounded down to it (seconds from origin). Returns the step.
 double TrendXStepFit(const CDateTime& origin, const structDiagramX& x, int32_t parts, double* firstTick);
 
+// The read-out's X value: the origin plus seconds as the date text, " " and the time text (the origin
+// used only when its date is valid), written into out (growing it).
+void TrendReadoutText(const CDateTime& origin, double seconds, CStr& out);
 // The tick text of a section value: the origin plus seconds (days carried into the date) as "%s\n%s"
 // with the date text ("-") and the time text (":"), written into out (growing it).
 void TrendTickText(const CDateTime& origin, double seconds, CStr& out);

@@ -126,6 +126,13 @@ TEST(TrendTickText, DateAndTimeWithCarriedDays) {
   CStr zero(4);
   TrendTickText(CDateTime{}, 90, zero);
   EXPECT_STREQ(zero.text, "0000-00-00\n00:01:30");
+  // The read-out: one line; an origin that is no date counts from the zero date.
+  CStr readout(4);
+  TrendReadoutText(At(2024, 2, 28, 12, 0, 0), 2 * 86400.0, readout);
+  EXPECT_STREQ(readout.text, "2024-03-01 12:00:00");
+  CStr bad(4);
+  TrendReadoutText(At(2024, 13, 28, 12, 0, 0), 61, bad);
+  EXPECT_STREQ(bad.text, "0000-00-00 00:01:01");
 }
 
 TEST(TrendYSetup, LevelsWidenTheRange) {
