@@ -104,6 +104,45 @@ int32_t MeaDiagramButtons(uint32_t flags, int32_t typeCode, structDiagramButton*
   return w.count;
 }
 
+int32_t MeaDiagramCommandScales(int32_t command, int32_t typeCode, uint32_t syncFlags, int32_t* xCommand,
+                                int32_t* yCommand) {
+  int32_t x = -1;
+  int32_t y = -1;
+  const bool channelKind = IsChannelKind(typeCode);
+  // Bits 0 or 2 for the X commands, 1 or 2 for the Y commands of the channel kinds.
+  const bool xTaken = !channelKind || (syncFlags & (kSyncCursor | kSyncActive)) != 0;
+  const bool yTaken = !channelKind || (syncFlags & (kSyncY | kSyncActive)) != 0;
+  switch (command) {
+    case 4:
+      if (typeCode != 9) x = y = eScaleFit;
+      break;
+    case 8:
+    case 9:
+      if (xTaken) x = command == 8 ? eScaleExpand : eScaleContract;
+      break;
+    case 10:
+    case 11:
+      if (yTaken) y = command == 10 ? eScaleExpand : eScaleContract;
+      break;
+    case 15:
+      x = eScaleFit;
+      break;
+    case 16:
+      if (yTaken) y = eScaleFit;
+      break;
+    case 36:
+    case 37:
+    case 38:
+      if (channelKind) x = command - 35;
+      break;
+    default:
+      break;
+  }
+  if (xCommand != nullptr) *xCommand = x;
+  if (yCommand != nullptr) *yCommand = y;
+  return x >= 0 || y >= 0 ? 1 : 0;
+}
+
 // --- Range lists ---
 
 int32_t RangeListLastIndex(ScaleRangeList list) {

@@ -58,6 +58,15 @@ constexpr int32_t kDiagramButtonsMax = 64;
 // (out then holds the first capacity entries).
 int32_t MeaDiagramButtons(uint32_t flags, int32_t typeCode, structDiagramButton* out, int32_t capacity);
 
+// The axis scale commands a toolbar command gives one diagram (enumScaleCommand; -1: none for that
+// axis): 4 (natural scale) fits both, 15 and 16 fit X or Y, 8 and 9 expand or contract X, 10 and 11 Y,
+// 36 to 38 fit, expand or contract X. For type codes 8, 14 and 15 the X commands 8, 9 reach only the
+// diagrams coupled by cursor or active (synchronisation bits 0 or 2), the Y commands 10, 11 and 16 only
+// those Y-synchronised or active (bits 1 or 2); natural scale on balancing (type code 9) sets its zoom
+// instead. 1 when the diagram takes a scale command; 0 when not.
+int32_t MeaDiagramCommandScales(int32_t command, int32_t typeCode, uint32_t syncFlags, int32_t* xCommand,
+                                int32_t* yCommand);
+
 // --- Range lists ---
 
 // The index of the last record of a null-terminated range list (count - 1; -1 for an empty list; 0 for
@@ -139,8 +148,8 @@ int32_t DiagramYRemember(structDiagramY& y);
 int32_t DiagramYSlotSet(structDiagramY& y, int32_t slot, int32_t index);
 // Makes slot current and shows its range: without a list the whole data range; with a list the slot's
 // index when fixed is 1 and the index is 0..the last index, otherwise the record RangeListIndexFind
-// gives for the data maximum; the index is stored in the slot. The slot; a slot result below 1 when
-// the slot cannot hold it (the range is shown all the same).
+// gives for the data maximum; the index is stored in the slot. The slot (0..3), or kYSlotNotCounted /
+// kYSlotBeyond when the slot cannot hold the index (the range is shown all the same).
 int32_t DiagramYApply(structDiagramY& y, int32_t slot, int32_t fixed);
 // The Y legend "[F:%i]" (fixed) or "[A:%i]" with the current index, appended to text (growing it);
 // nothing without a list.

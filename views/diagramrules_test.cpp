@@ -70,6 +70,47 @@ TEST(MeaDiagramButtons, PicturesHintsAndCapacity) {
   EXPECT_EQ(MeaDiagramButtons(0, 1, nullptr, 0), -1);
 }
 
+TEST(MeaDiagramCommandScales, CommandsToAxisCommands) {
+  const struct {
+    int32_t command;
+    int32_t code;
+    uint32_t sync;
+    int32_t result, x, y;
+  } cases[] = {
+      {4, 1, 0, 1, eScaleFit, eScaleFit},
+      {4, 9, 0, 0, -1, -1},  // balancing: its zoom index instead
+      {15, 1, 0, 1, eScaleFit, -1},
+      {16, 1, 0, 1, -1, eScaleFit},
+      {8, 1, 0, 1, eScaleExpand, -1},
+      {9, 1, 0, 1, eScaleContract, -1},
+      {10, 1, 0, 1, -1, eScaleExpand},
+      {11, 1, 0, 1, -1, eScaleContract},
+      // The channel kinds: X to the coupled or active diagrams, Y to the synchronised or active ones.
+      {8, 8, 0, 0, -1, -1},
+      {8, 8, kSyncCursor, 1, eScaleExpand, -1},
+      {9, 14, kSyncActive, 1, eScaleContract, -1},
+      {8, 15, kSyncY, 0, -1, -1},
+      {10, 8, kSyncCursor, 0, -1, -1},
+      {11, 8, kSyncY, 1, -1, eScaleContract},
+      {16, 14, kSyncActive, 1, -1, eScaleFit},
+      {16, 14, kSyncCursor, 0, -1, -1},
+      {15, 8, 0, 1, eScaleFit, -1},
+      {36, 8, 0, 1, eScaleFit, -1},
+      {37, 15, 0, 1, eScaleExpand, -1},
+      {38, 8, 0, 1, eScaleContract, -1},
+      {38, 1, 0, 0, -1, -1},
+      {17, 1, 0, 0, -1, -1},
+  };
+  for (const auto& c : cases) {
+    int32_t x = 99;
+    int32_t y = 99;
+    EXPECT_EQ(MeaDiagramCommandScales(c.command, c.code, c.sync, &x, &y), c.result)
+        << c.command << " " << c.code;
+    EXPECT_EQ(x, c.x) << c.command << " " << c.code << " " << c.sync;
+    EXPECT_EQ(y, c.y) << c.command << " " << c.code << " " << c.sync;
+  }
+}
+
 TEST(ScalarSeriesFlags, SetsClearsAndKeeps) {
   EXPECT_EQ(ScalarSeriesFlags(0), 0x02019826u);
   EXPECT_EQ(ScalarSeriesFlags(0xFFFFFFFFu), 0xA201F83Fu | 0x02019826u);
