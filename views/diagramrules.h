@@ -13,7 +13,7 @@
 #include "domain/database/treerecords.h"
 #include "foundation/base/geometry.h"
 #include "foundation/base/str.h"
-#include "views/scaleranges.h"
+#include "views/rangelists.h"
 
 // --- The diagram toolbar ---
 
