@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "domain/kinds/kinds724.h"
 #include "domain/kinds/meaencode_testutil.h"
 #include "foundation/base/number.h"
 
@@ -172,6 +174,37 @@ TEST(BalancingRules, AnEmptyRunShowsAPlainZeroResidual) {
   // Its masses elsewhere keep their units.
   EXPECT_EQ(Cell(&bal, 14, 3), "21.000 g");
   EXPECT_EQ(Cell(&bal, 15, 3), "60.000 g");
+}
+
+TEST(BalancingRules, Model724OnePlaneThroughTheTableAndTheDiagram) {
+  // Test mass 10 g; the initial run 1 mm/s, the test run 2 mm/s and the final run 0.5 mm/s, all at
+  // 0 degrees: correction 10 g and residual 5 g, both at 180 degrees.
+  CMeaRecord record;
+  RecordInit(record, eDeviceKind724V41, kKind724Balancing1, 160);
+  DeviceFloatPut(record.raw.data + 16, 10.0);
+  DeviceFloatPut(record.raw.data + 25, 0.001);
+  DeviceFloatPut(record.raw.data + 38, 0.002);
+  DeviceFloatPut(record.raw.data + 51, 0.0005);
+  CRVXMea* slot = nullptr;
+  ASSERT_EQ(CRVXMea::MeaCreate(&record, &slot, kMeaTypeBalancing), kMeaCreated);
+  std::unique_ptr<CRVXMea> keep(slot);
+  auto* bal = dynamic_cast<CRVXMeaBalancing*>(slot);
+  ASSERT_NE(bal, nullptr);
+  EXPECT_EQ(BalancingRowCount(bal->FinalRunLastGet()), 8);
+  EXPECT_EQ(Cell(bal, 1, 1), "1.00");
+  EXPECT_EQ(Cell(bal, 2, 1), "2.00");
+  EXPECT_EQ(Cell(bal, 4, 1), "0.50");
+  EXPECT_EQ(Cell(bal, 5, 1), "0.50");
+  EXPECT_EQ(Cell(bal, 6, 1), "10.00 g");
+  EXPECT_EQ(Cell(bal, 7, 1), "10.00 g");
+  EXPECT_EQ(Cell(bal, 7, 2), "180 deg");
+  EXPECT_EQ(Cell(bal, 7, 3), "");
+  structBalancingDiagram d;
+  ASSERT_EQ(BalancingDiagramBuild(bal, d), 1);
+  ASSERT_EQ(d.plane[0].count, 2);
+  EXPECT_NEAR(d.plane[0].vectors[1].amplitude, 5.0, 1e-6);
+  EXPECT_NEAR(d.plane[0].vectors[1].angle, 180.0, 1e-6);
+  EXPECT_NEAR(d.maximum, 10.0, 1e-6);
 }
 
 // --- The numpy solve of model 613 jobs ---
@@ -383,6 +416,15 @@ TEST(BalancingRules, ZoomStepsTheOuterRingAlongTheList) {
     EXPECT_EQ(range.labelPrefixMask, &mask);
     EXPECT_EQ(range.labelDecimals, 2);
   }
+  // The ring texts read as grams with an allowed prefix.
+  CStr ring(40);
+  auto ringText = [&](double v) {
+    ValueSIFormat(ring, v, range.labelValuePrefix, range.labelPrefixMask, range.labelUnit, range.labelWidth,
+                  range.labelDecimals, range.labelSeparator);
+    return std::string(ring.text);
+  };
+  EXPECT_EQ(ringText(range.maximum), "500.00 kg");
+  EXPECT_EQ(ringText(0.05), "50.00 mg");  // not 5.00 cg: centi is not allowed
   // From index 27: contract stays, expand steps down; a new set-up keeps the zoomed ring.
   BalancingZoomContract(range);
   EXPECT_EQ(range.listPosition, 27);
