@@ -82,12 +82,12 @@ int32_t BalancingResidualRunLast(int32_t runCount) {
 }
 
 int32_t BalancingRunSelect(CRVXMeaBalancing* mea, int32_t run, double* result) {
-  if (!mea || !result) return -1;
+  if (!mea || !result) return 0;
   int32_t r = BalancingRunCountGet(mea);
   mea->RunBoundsSet(0, r >= 2 ? r : 0);
-  run = mea->RunCurrentSet(run);
+  mea->RunCurrentSet(run);
   mea->SolutionCompute(result);
-  return run;
+  return 1;
 }
 
 int32_t BalancingRunEmpty(CRVXMeaBalancing* mea) {

@@ -35,8 +35,8 @@ int32_t BalancingRunCountGet(CRVXMeaBalancing* mea);
 // The highest run with a residual mass: R - 1 for a laid-out R >= 2, else 0.
 int32_t BalancingResidualRunLast(int32_t runCount);
 // Sets the object's run bounds for its run count (0 and R, or 0 and 0 below 2), sets the run with the
-// wrap rule and solves into result (eight doubles, the layout of the domain's balancing result). The
-// run set; -1 (nothing done) for a null object or result.
+// wrap rule and solves into result (eight doubles, the layout of the domain's balancing result). 1; 0
+// (nothing done) for a null object or result. The run set is the object's RunCurrentGet.
 int32_t BalancingRunSelect(CRVXMeaBalancing* mea, int32_t run, double* result);
 // 1 when the run's check reading (read after BalancingRunSelect of that run) is zero on the first plane
 // or, with two planes, on the second: both components below 1e-300 in magnitude. Else 0.
