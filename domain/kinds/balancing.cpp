@@ -3,7 +3,6 @@
 #include <cmath>
 #include <new>
 
-#include "domain/kinds/meacache.h"
 #include "foundation/base/numeric.h"
 
 // --- Complex arithmetic ---
@@ -90,6 +89,23 @@ void BalancingTwoPlaneSolve(const structBalancingTwoPlane& in, double* result) {
   ResultStore(result, 2, r1);
   ResultStore(result, 4, c2);
   ResultStore(result, 6, r2);
+}
+
+// --- The current run ---
+
+void CRVXMeaBalancing::RunBoundsSet(int32_t lower, int32_t upper) {
+  lowestItem = lower;
+  highestItem = upper < lower ? lower : upper;
+}
+
+int32_t CRVXMeaBalancing::RunCurrentSet(int32_t run) {
+  if (run < lowestItem) {
+    run = highestItem;
+  } else if (run > highestItem) {
+    run = lowestItem;
+  }
+  selectedItem = run;
+  return run;
 }
 
 // --- Model 613 balancing ---
@@ -210,7 +226,7 @@ int32_t CRVXMea_D613_BAL::SolutionOfRun(int32_t k, double* result) {
 
 int32_t CRVXMea_D613_BAL::SolutionCompute(double* result) {
   if (!result) return 0;
-  int32_t k = PaneSelectedItemGet(this);
+  int32_t k = RunCurrentGet();
   int32_t done = SolutionOfRun(0, ownResult);
   done = SolutionOfRun(k, result) > 0 && done > 0;
   return done ? 1 : 0;

@@ -71,10 +71,19 @@ class CRVXMeaBalancing : public CRVXMea {
   virtual double RunValueGet(int32_t run, int32_t component, const structParam** rowOut) = 0;
   // Component c (0 value, 1 angle) of the test mass of plane p; -1.0 for another component.
   virtual double MassGet(int32_t component, int32_t plane, const structParam** rowOut) = 0;
-  // Fills the eight doubles of result. 0 for a null result.
+  // Fills the eight doubles of result for the current run. 0 for a null result.
   virtual int32_t SolutionCompute(double* result) = 0;
-  // The highest final-run index the views offer.
+  // The highest final-run index the views offer (the run count).
   virtual int32_t FinalRunLastGet() = 0;
+
+  // The current run: selectedItem, kept between lowestItem and highestItem (the run bounds) by the
+  // callers that set it. The bounds become lower and upper; an upper bound below the lower one is taken
+  // as the lower one.
+  void RunBoundsSet(int32_t lower, int32_t upper);
+  // Sets the current run: a run below the lower bound becomes the upper bound, one above the upper
+  // bound the lower bound. Returns the run set.
+  int32_t RunCurrentSet(int32_t run);
+  int32_t RunCurrentGet() const { return selectedItem; }
 
   // The prefixes masses may be written with (ValueSIFormat).
   uint32_t prefixMask = kBalancingPrefixMask;
@@ -105,10 +114,9 @@ class CRVXMea_D613_BAL : public CRVXMeaBalancing_613 {
   // One plane: rows 0 / 1; two planes: rows 2 / 3 (plane 0) or 4 / 5; -1.0 for another component, 0.0
   // for another plane count.
   double MassGet(int32_t component, int32_t plane, const structParam** rowOut) override;
-  // Final run k = the selected item of the kind object the measurement pane's series holds for its
-  // current measurement (PaneSelectedItemGet: this object's own without an application or a pane): the
-  // solution of final run 0 into the object's own result, that of final run k into result. 1; 0 for a
-  // null result. A plane count other than 1 and 2 gives an all-zero result.
+  // Final run k = the object's current run (RunCurrentGet): the solution of final run 0 into the
+  // object's own result, that of final run k into result. 1; 0 for a null result. A plane count other
+  // than 1 and 2 gives an all-zero result.
   int32_t SolutionCompute(double* result) override;
   int32_t FinalRunLastGet() override { return kFinalRunLast; }
 

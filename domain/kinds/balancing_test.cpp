@@ -384,6 +384,23 @@ TEST(Balancing, Model613RunsMassesAndOddPlaneCounts) {
   EXPECT_EQ(none.DateGet(nullptr), nullptr);
 }
 
+TEST(Balancing, CurrentRunWrapsIntoItsBounds) {
+  structRecord613 r(1);
+  CRVXMea_D613_BAL bal(&r.record);
+  // The last case: an upper bound below the lower one is taken as the lower one.
+  struct {
+    int32_t lower, upper, set, expected;
+  } const cases[] = {
+      {0, 9, 4, 4}, {0, 9, 0, 0},  {0, 9, 9, 9}, {0, 9, -1, 9}, {0, 9, 10, 0},
+      {0, 0, 1, 0}, {0, 0, -5, 0}, {2, 5, 1, 5}, {2, 5, 6, 2},  {3, 1, 7, 3},
+  };
+  for (const auto& c : cases) {
+    bal.RunBoundsSet(c.lower, c.upper);
+    EXPECT_EQ(bal.RunCurrentSet(c.set), c.expected) << c.lower << ".." << c.upper << " set " << c.set;
+    EXPECT_EQ(bal.RunCurrentGet(), c.expected);
+  }
+}
+
 TEST(Balancing, Model613CutRecordsReadZero) {
   structRecord613 full(2);
   std::mt19937 gen(1);

@@ -149,7 +149,7 @@ CRVXMea* PaneFinder() {
   return g_PaneCache ? g_PaneCache->MeaFind(g_PaneRecord, g_PaneType) : nullptr;
 }
 
-TEST(MeaCache, Model613BalancingComputesForTheFinalRunSelectedOnThePane) {
+TEST(MeaCache, Model613BalancingComputesForItsOwnCurrentRun) {
   CRVXMeaManager series;
   CMeaRecord current;
   RecordInit(current, eDeviceKind613V50, 'D', 512);
@@ -162,10 +162,10 @@ TEST(MeaCache, Model613BalancingComputesForTheFinalRunSelectedOnThePane) {
   auto* pane = dynamic_cast<CRVXMeaBalancing*>(series.MeaGet(&current, kMeaTypeBalancing));
   ASSERT_NE(pane, nullptr);
 
-  // Without a finder the object's own selected item counts.
   PaneKindFinder previous = PaneKindFinderSet(nullptr);
   double r[8];
-  pane->selectedItem = 0;
+  pane->RunBoundsSet(0, pane->FinalRunLastGet());
+  EXPECT_EQ(pane->RunCurrentSet(0), 0);
   ASSERT_EQ(pane->SolutionCompute(r), 1);
   EXPECT_DOUBLE_EQ(r[0], -10.0);
   EXPECT_EQ(r[2], 0.0);
@@ -174,16 +174,16 @@ TEST(MeaCache, Model613BalancingComputesForTheFinalRunSelectedOnThePane) {
   g_PaneRecord = &current;
   g_PaneType = kMeaTypeBalancing;
   PaneKindFinderSet(PaneFinder);
-  // The view selects final run 3 on the pane's object, which is the object asking: it is found, not
-  // made again, and stays alive.
-  pane->selectedItem = 3;
+  // The pane's object solves for the run set on it; the pane is not asked.
+  EXPECT_EQ(pane->RunCurrentSet(3), 3);
   g_FinderCalls = 0;
   ASSERT_EQ(pane->SolutionCompute(r), 1);
-  EXPECT_EQ(g_FinderCalls, 1);
+  EXPECT_EQ(g_FinderCalls, 0);
   EXPECT_DOUBLE_EQ(r[2], -5.0);
   EXPECT_EQ(series.slots[eDeviceKind613V50], pane);
 
-  // Another object (a report's own cache) computes for the run selected on the pane.
+  // Another object of the same measurement (a report's own cache) solves for its own run, whatever
+  // the pane's object has set.
   CRVXMeaManager report;
   CMeaRecord copy;
   RecordInit(copy, eDeviceKind613V50, 'D', 512);
@@ -191,13 +191,16 @@ TEST(MeaCache, Model613BalancingComputesForTheFinalRunSelectedOnThePane) {
   auto* other = dynamic_cast<CRVXMeaBalancing*>(report.MeaGet(&copy, kMeaTypeBalancing));
   ASSERT_NE(other, nullptr);
   ASSERT_EQ(other->SolutionCompute(r), 1);
-  EXPECT_DOUBLE_EQ(r[2], -5.0);
-  // The pane shows something else: the asking object's own selection.
-  g_PaneType = kMeaTypeFFT;
-  other->selectedItem = 0;
+  EXPECT_EQ(r[2], 0.0);
+  other->RunBoundsSet(0, 9);
+  other->RunCurrentSet(13);  // above the upper bound: the lower one
   ASSERT_EQ(other->SolutionCompute(r), 1);
   EXPECT_EQ(r[2], 0.0);
-  EXPECT_EQ(PaneSelectedItemGet(nullptr), 0);
+  other->RunCurrentSet(-1);  // below the lower bound: the upper one, run 9 (zero vector)
+  EXPECT_EQ(other->RunCurrentGet(), 9);
+  other->RunCurrentSet(3);
+  ASSERT_EQ(other->SolutionCompute(r), 1);
+  EXPECT_DOUBLE_EQ(r[2], -5.0);
   PaneKindFinderSet(previous);
   g_PaneCache = nullptr;
 }
