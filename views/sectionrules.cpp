@@ -97,3 +97,9 @@ int32_t ColumnWidthInUnit(int32_t tenths, int32_t unit, int32_t size, int32_t dp
   // Pixels and parts of the reference size both scale with the dots per inch: 0 without them.
   return CUIUnit::ValueConvert(unit, eUnitTenthMm, tenths, size, dpi);
 }
+
+int32_t ColumnWidthOf(const int32_t (&tenths)[kValueColumnCount], int32_t column, int32_t unit, int32_t size,
+                      int32_t dpi) {
+  if (column < 0 || column >= kValueColumnCount) return -1;
+  return ColumnWidthInUnit(tenths[column], unit, size, dpi);
+}

@@ -57,3 +57,8 @@ int32_t RangeIndicesShare(int32_t* indices, int32_t count, uint32_t* changed);
 // of the reference size) width x 10000 / 254 x dpi / size; both cut toward zero and 0 when dpi or size is
 // 0; a negative width (the table's default) stays as it is.
 int32_t ColumnWidthInUnit(int32_t tenths, int32_t unit, int32_t size, int32_t dpi);
+// The width of a column from a view's table of widths by column (tenths of a millimetre, -1 for the
+// table's default), in the unit asked for; -1 for a column beyond the table.
+constexpr int32_t kValueColumnCount = 9;
+int32_t ColumnWidthOf(const int32_t (&tenths)[kValueColumnCount], int32_t column, int32_t unit, int32_t size,
+                      int32_t dpi);

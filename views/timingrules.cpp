@@ -163,22 +163,6 @@ const char* TimingXTitleAppend(CStr& title, int32_t channelCount, int32_t channe
 }
 
 int32_t TimingColumnWidthGet(int32_t column, int32_t unit, int32_t size, int32_t dpi) {
-  int32_t tenths = -1;
-  switch (column) {
-    case 3:
-      tenths = 255;
-      break;
-    case 4:
-    case 6:
-    case 7:
-    case 8:
-      tenths = 230;
-      break;
-    case 5:
-      tenths = 333;
-      break;
-    default:
-      break;
-  }
-  return ColumnWidthInUnit(tenths, unit, size, dpi);
+  static const int32_t kWidths[kValueColumnCount] = {-1, -1, -1, 255, 230, 333, 230, 230, 230};
+  return ColumnWidthOf(kWidths, column, unit, size, dpi);
 }

@@ -11,6 +11,8 @@
 
 namespace {
 
+#include "views/testdata/viewrules_reference.inc"
+
 using viewtest::structRecord;
 
 CRVXMeaTiming* Timing(structRecord& r) {
@@ -102,6 +104,20 @@ TEST(TimingRules, WithoutAUsableIntervalThereAreNoPoints) {
   EXPECT_EQ(TimingSampleCountGet(nullptr), 0);
   CTimingFake two(2, 0.5);
   EXPECT_EQ(TimingSampleCountGet(&two), 2);
+}
+
+TEST(TimingRules, SectionCountsMatchNumpySearchsorted) {
+  // 1024 samples at 2048 Hz (code 3 with count code 2); sections x(s) = s x 0.0013 - 0.01.
+  structRecord r;
+  viewtest::TimingRecordBuild(r, 'I', 1, 3, 2, {});
+  CRVXMeaTiming* mea = Timing(r);
+  ASSERT_EQ(TimingSampleCountGet(mea), 1024);
+  const structSectionMap map{0, 0.0013, -0.01};
+  for (const auto& c : kTimingSectionReference) {
+    const double x = SectionXGet(c.section, &map), next = SectionXGet(c.section + 1, &map);
+    EXPECT_EQ(TimingSamplesBetween(mea, x, next), c.inside) << c.section;
+    EXPECT_EQ(TimingSamplesBetween(mea, -HUGE_VAL, x), c.before) << c.section;
+  }
 }
 
 TEST(TimingRules, SectionCountsAddUp) {
