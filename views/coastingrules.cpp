@@ -51,6 +51,35 @@ structCoastingLayout CoastingLayoutGet(int32_t inputA, int32_t inputB) {
   return layout;
 }
 
+uint32_t CoastingAmplitudeRangesSync(const structCoastingLayout& layout, int32_t (&indices)[4],
+                                     int32_t diagram) {
+  if (layout.count != 4) return 0;
+  // Only the amplitude diagrams take part.
+  int32_t amplitude[4];
+  int32_t where[4];
+  int32_t n = 0;
+  for (int32_t i = 0; i < 4; ++i) {
+    if (layout.diagrams[i].component != eCoastingAmplitude) continue;
+    amplitude[n] = indices[i];
+    where[n++] = i;
+  }
+  int32_t target = -1;
+  if (diagram < 0) {
+    for (int32_t k = 0; k < n; ++k)
+      if (amplitude[k] >= 0 && (target < 0 || amplitude[k] < target)) target = amplitude[k];
+  } else if (diagram < 4 && layout.diagrams[diagram].component == eCoastingAmplitude) {
+    target = indices[diagram];
+  }
+  const uint32_t widened = RangeIndicesWiden(amplitude, n, target);
+  uint32_t changed = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    if (!(widened & (1u << k))) continue;
+    indices[where[k]] = amplitude[k];
+    changed |= 1u << where[k];
+  }
+  return changed;
+}
+
 double ComponentValue(int32_t component, double re, double im) {
   if (component == eCoastingAmplitude) return std::sqrt(re * re + im * im);
   if (component == eCoastingPhase) {

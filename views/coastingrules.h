@@ -38,6 +38,15 @@ struct structCoastingLayout {
 };
 structCoastingLayout CoastingLayoutGet(int32_t inputA, int32_t inputB);
 
+// The amplitude diagrams of a view of four share the widest range: indices holds the current range
+// index of each diagram of the layout (-1 for one without a range list). Without a diagram (-1) the
+// target is the smallest index of the amplitude diagrams; with one (after "Fit whole Y-axis" on it)
+// that diagram's index, and nothing for a phase diagram. Every amplitude diagram with a larger index
+// takes the target, so none is left narrower. Returns the bits of the changed diagrams (1 << position);
+// 0 with fewer than four diagrams in use.
+uint32_t CoastingAmplitudeRangesSync(const structCoastingLayout& layout, int32_t (&indices)[4],
+                                     int32_t diagram);
+
 // Component 0 the magnitude sqrt (re^2 + im^2); 1 the angle atan2 (im, re) in degrees in 0 .. 360 (a
 // negative angle plus 360); another component 0.
 double ComponentValue(int32_t component, double re, double im);

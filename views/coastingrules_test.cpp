@@ -70,6 +70,34 @@ TEST(CoastingRules, LayoutByRecordedInputs) {
   }
 }
 
+TEST(CoastingRules, AmplitudeDiagramsShareTheWidestRange) {
+  const structCoastingLayout both = CoastingLayoutGet(1, 1);  // amplitude diagrams 2 and 3
+  struct structCase {
+    const char* name;
+    int32_t before[4], diagram, after[4];
+    uint32_t changed;
+  } cases[] = {
+      {"after loading", {0, 0, 5, 3}, -1, {0, 0, 3, 3}, 4},
+      {"fit on the narrower one: the other keeps its wider range", {0, 0, 6, 3}, 2, {0, 0, 6, 3}, 0},
+      {"fit on the wider one: the other widens", {0, 0, 2, 4}, 2, {0, 0, 2, 2}, 8},
+      {"fit on a phase diagram", {0, 0, 2, 4}, 0, {0, 0, 2, 4}, 0},
+      {"one amplitude diagram without a list", {0, 0, -1, 4}, -1, {0, 0, -1, 4}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t indices[4] = {c.before[0], c.before[1], c.before[2], c.before[3]};
+    EXPECT_EQ(CoastingAmplitudeRangesSync(both, indices, c.diagram), c.changed);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(indices[i], c.after[i]) << i;
+    // Neither amplitude diagram is left narrower than the one fitted.
+    if (c.diagram >= 2) {
+      EXPECT_LE(indices[5 - c.diagram], indices[c.diagram]);
+    }
+  }
+  int32_t two[4] = {0, 7, 0, 0};
+  EXPECT_EQ(CoastingAmplitudeRangesSync(CoastingLayoutGet(0, 1), two, -1), 0u);
+  EXPECT_EQ(two[1], 7);
+}
+
 TEST(CoastingRules, RangesOfEachDiagram) {
   structRecord r;
   viewtest::CoastingRecordBuild(r, 1, 0x03, 3, RunUp(11));

@@ -84,12 +84,20 @@ int32_t RangeIndicesShare(int32_t* indices, int32_t count, uint32_t* changed) {
     if (indices[i] >= 0 && (common < 0 || indices[i] < common)) common = indices[i];
   }
   if (common < 0) return -1;
-  for (int32_t i = 0; i < count; ++i) {
-    if (indices[i] < 0 || indices[i] == common) continue;
-    indices[i] = common;
-    if (changed && i < 32) *changed |= 1u << i;
-  }
+  const uint32_t widened = RangeIndicesWiden(indices, count, common);
+  if (changed) *changed = widened;
   return common;
+}
+
+uint32_t RangeIndicesWiden(int32_t* indices, int32_t count, int32_t target) {
+  if (!indices || target < 0) return 0;
+  uint32_t changed = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (indices[i] <= target) continue;
+    indices[i] = target;
+    if (i < 32) changed |= 1u << i;
+  }
+  return changed;
 }
 
 int32_t ColumnWidthInUnit(int32_t tenths, int32_t unit, int32_t size, int32_t dpi) {

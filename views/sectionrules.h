@@ -51,6 +51,9 @@ int32_t XCountBetween(CXSequence& points, double lo, double hi, int32_t includeE
 // and are skipped). Every other entry is set to it and its bit (1 << position) is set in *changed
 // when given. Returns the common index; -1 when no entry has a range.
 int32_t RangeIndicesShare(int32_t* indices, int32_t count, uint32_t* changed);
+// Every entry with a range (0 or more) whose index is above target (a narrower range) takes target;
+// the others keep theirs. Returns the bits of the changed entries (1 << position).
+uint32_t RangeIndicesWiden(int32_t* indices, int32_t count, int32_t target);
 
 // A results-table value column width given in tenths of a millimetre, in the unit asked for: unit 1
 // (tenths of a millimetre) the width itself; unit 0 (pixels) width x dpi / 254; unit 2 (ten-thousandths
