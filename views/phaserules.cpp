@@ -70,3 +70,15 @@ void PhaseLevelLinesGet(double centre, double alarm, double warning, double (&li
   lines[3] = PhaseAngleInTurn(centre - warning);
   lines[4] = PhaseAngleInTurn(centre);
 }
+
+int32_t PhaseSegmentSplit(double from, double to, structAngleSegment (&out)[2]) {
+  const double d = to - from;
+  if (std::fabs(d) < 180.0) {
+    out[0] = {from, to};
+    return 1;
+  }
+  const double turn = d > 0 ? 360.0 : -360.0;
+  out[0] = {from + turn, to};
+  out[1] = {from, to - turn};
+  return 2;
+}

@@ -51,3 +51,14 @@ double PhaseAngleInTurn(double degrees);
 // alarm, centre - alarm, centre + warning, centre - warning, centre.
 constexpr int32_t kPhaseLevelLineCount = 5;
 void PhaseLevelLinesGet(double centre, double alarm, double warning, double (&lines)[kPhaseLevelLineCount]);
+
+// A segment between two angles in degrees, drawn the short way round a turn. A step of 180 degrees or
+// more (d = to - from) is drawn as two segments leaving one edge of the 0 .. 360 range and entering at
+// the other: from shifted by -360 (d not above 0) or +360 (d above 0) up to to, and from up to to
+// shifted the opposite way (350 -> 10 is drawn as -10 -> 10 and 350 -> 370). A smaller step is one
+// plain segment. Returns the number of segments written (1 or 2).
+struct structAngleSegment {
+  double from = 0.0;
+  double to = 0.0;
+};
+int32_t PhaseSegmentSplit(double from, double to, structAngleSegment (&out)[2]);

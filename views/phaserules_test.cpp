@@ -113,4 +113,26 @@ TEST(PhaseRules, LevelLinesInOneTurn) {
   EXPECT_DOUBLE_EQ(PhaseAngleInTurn(370.5), 10.5);
 }
 
+TEST(PhaseRules, LargeStepsWrapAroundTheTurn) {
+  struct structCase {
+    double from, to;
+    int32_t count;
+    structAngleSegment segments[2];
+  } cases[] = {
+      {350.0, 10.0, 2, {{-10.0, 10.0}, {350.0, 370.0}}},  // leaves the top, enters from the bottom
+      {10.0, 350.0, 2, {{370.0, 350.0}, {10.0, -10.0}}},
+      {0.0, 180.0, 2, {{360.0, 180.0}, {0.0, -180.0}}},
+      {10.0, 189.0, 1, {{10.0, 189.0}, {}}},
+      {200.0, 30.0, 1, {{200.0, 30.0}, {}}},
+  };
+  for (const auto& c : cases) {
+    structAngleSegment out[2];
+    ASSERT_EQ(PhaseSegmentSplit(c.from, c.to, out), c.count) << c.from << " " << c.to;
+    for (int32_t k = 0; k < c.count; ++k) {
+      EXPECT_EQ(out[k].from, c.segments[k].from) << c.from << " " << k;
+      EXPECT_EQ(out[k].to, c.segments[k].to) << c.from << " " << k;
+    }
+  }
+}
+
 }  // namespace
