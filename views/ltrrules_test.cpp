@@ -89,7 +89,7 @@ TEST(LTRRules, PointsBetweenMatchNumpyToFourDecimals) {
   structRecord r;
   Velocity(r, 300, 0x01, 1.0);  // x(i) = 2.5 i to four decimals
   CRVXMeaLTR* mea = Recording(r);
-  const structSectionMap map{0, 3.7, 1.0};
+  const CUIAxisValue::structValueMap map = SectionMapMake(3.7, 1.0);
   for (const auto& c : kRecordingSectionReference) {
     const double lo = SectionXGet(c.section, &map), hi = SectionXGet(c.section + 1, &map);
     EXPECT_EQ(LTRPointsBetween(mea, lo, hi, 1), c.inclusive) << c.section;

@@ -4,10 +4,18 @@
 
 #include "toolkit/units.h"
 
-double SectionXGet(int32_t section, const structSectionMap* map) {
+double SectionXGet(int32_t section, const CUIAxisValue::structValueMap* map) {
   if (!map) return section;
-  if (map->mode > 2) return 0.0;
+  if (map->mode > CUIAxisValue::eValueTime) return 0.0;
   return section * map->step + map->offset;
+}
+
+CUIAxisValue::structValueMap SectionMapMake(double step, double offset) {
+  CUIAxisValue::structValueMap map;
+  map.mode = CUIAxisValue::eValueDecimal;
+  map.step = step;
+  map.offset = offset;
+  return map;
 }
 
 int32_t ValueCompare(double a, double b, double tolerance) {

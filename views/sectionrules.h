@@ -8,19 +8,16 @@
 
 #include <cstdint>
 
+#include "toolkit/axis.h"
+
 // Results of the counts below besides a count of 0 or more.
 constexpr int32_t kCountNoSource = -1;  // no measurement
 
-// The value map of an axis as a section query needs it.
-struct structSectionMap {
-  int32_t mode = 0;  // 0..2 map sections to values; above 2: every section is 0
-  double step = 0.0;
-  double offset = 0.0;
-};
-
 // The X value of a section: section x step + offset with a map of mode 0..2, 0 with a map of a higher
 // mode, the section number itself without a map (null).
-double SectionXGet(int32_t section, const structSectionMap* map);
+double SectionXGet(int32_t section, const CUIAxisValue::structValueMap* map);
+// A value map of mode 0 (decimal numbers) with the step and offset, for the section queries.
+CUIAxisValue::structValueMap SectionMapMake(double step, double offset);
 
 // The X values of a measurement's points, point 0 first.
 class CXSequence {

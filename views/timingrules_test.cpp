@@ -112,7 +112,7 @@ TEST(TimingRules, SectionCountsMatchNumpySearchsorted) {
   viewtest::TimingRecordBuild(r, 'I', 1, 3, 2, {});
   CRVXMeaTiming* mea = Timing(r);
   ASSERT_EQ(TimingSampleCountGet(mea), 1024);
-  const structSectionMap map{0, 0.0013, -0.01};
+  const CUIAxisValue::structValueMap map = SectionMapMake(0.0013, -0.01);
   for (const auto& c : kTimingSectionReference) {
     const double x = SectionXGet(c.section, &map), next = SectionXGet(c.section + 1, &map);
     EXPECT_EQ(TimingSamplesBetween(mea, x, next), c.inside) << c.section;
@@ -131,7 +131,7 @@ TEST(TimingRules, SectionCountsAddUp) {
   EXPECT_EQ(TimingSamplesBetween(mea, -1.0, 0.0), 0);
   EXPECT_EQ(TimingSamplesBetween(mea, 2.0, HUGE_VAL), 0);
   // Sections of a step that is no multiple of the interval: before (s) + in (s) = before (s + 1).
-  structSectionMap map{0, 0.013, -0.05};
+  const CUIAxisValue::structValueMap map = SectionMapMake(0.013, -0.05);
   for (int32_t s = 0; s < 90; ++s) {
     const double x = SectionXGet(s, &map), next = SectionXGet(s + 1, &map);
     EXPECT_EQ(TimingSamplesBetween(mea, -HUGE_VAL, x) + TimingSamplesBetween(mea, x, next),
