@@ -82,6 +82,7 @@ enum enumTextId : int32_t {
   eTextLoggingTimeTwoChannelsFirst = 502,  // "8 s"
   eTextTriggeringFirst = 511,              // "LOC."
   eTextAveragesOff = 516,                  // "OFF"
+  eTextTimeSeconds = 519,                  // "Time [s]"
   eTextFreeVibrationTriggering = 525,      // "Triggering"
   eTextFreeVibrationPretrigger = 526,      // "Pretrigger"
   eTextFreeVibrationTriggerLevel = 527,    // "Trigger level"
@@ -94,9 +95,11 @@ enum enumTextId : int32_t {
   eTextCoastingStop = 535,                 // "Stop"
   eTextCoastingResolution = 536,           // "Resolution"
   eTextCoastingAverageCount = 537,         // "Number of averages"
+  eTextCoastingFrequency = 541,            // "Frequency"
   eTextCoastingHz = 542,                   // "Hz"
   eTextCoastingRPM = 543,                  // "RPM"
   eTextCoastingPoints = 544,               // "Points"
+  eTextInputLetterFirst = 545,             // "A"
   eTextLTRAverageTime = 549,               // "Average time"
   eTextLTRRealTime = 552,                  // "Real time"
   eTextLTRPeriod = 553,                    // "Period"
@@ -114,6 +117,8 @@ enum enumTextId : int32_t {
   eTextInactive = 623,                     // "Inactive"
   eTextTimingLoggingTime = 665,            // "Logging time"
   eTextPhase = 670,                        // "Phase"
+  eTextNone = 677,                         // "(None)"
+  eTextChannelFirst = 682,                 // "Channel A"
   eTextFrequency = 692,                    // "Frequency"
 };
 // clang-format on
