@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "domain/kinds/measurement.h"
@@ -74,6 +75,118 @@ inline double Float32Put(uint8_t* at, double v) {
 
 inline uint8_t Bcd(int32_t v) {
   return static_cast<uint8_t>((v / 10) * 16 + v % 10);
+}
+
+// u16 and u32 with the least significant byte first.
+inline void U16LEPut(uint8_t* at, uint16_t v) {
+  at[0] = static_cast<uint8_t>(v);
+  at[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void U32LEPut(uint8_t* at, uint32_t v) {
+  for (int k = 0; k < 4; ++k) at[k] = static_cast<uint8_t>(v >> (8 * k));
+}
+
+// The model 613 record header: the collector's stamp in BCD at bytes 4-9 (seconds, minutes, hours,
+// day - 1, month - 1, year - 2000).
+inline void Stamp613Put(uint8_t* raw, int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                        int32_t second) {
+  raw[4] = Bcd(second);
+  raw[5] = Bcd(minute);
+  raw[6] = Bcd(hour);
+  raw[7] = Bcd(day - 1);
+  raw[8] = Bcd(month - 1);
+  raw[9] = Bcd(year - 2000);
+}
+
+// Zeroed raw bytes of size n, every one of them used.
+inline uint8_t* RawReset(CBuffer& raw, int32_t n) {
+  raw.BufferReset(n, n);
+  std::memset(raw.data, 0, static_cast<size_t>(n));
+  return raw.data;
+}
+
+// The model 613 time signal (kind 'I', one channel; 'N', two): byte 10 the quantity (0 acceleration,
+// 1 velocity, 2 displacement), 11 the sampling code c (256 x 2^c Hz), 13 the trigger code, 14 averaging
+// on, 15-16 the number of averages, 17 the pretrigger in %, 18 the sample count code k (256 x 2^k
+// elements for all channels), 21 and 22 the trigger level (byte 21 - 128 plus signed byte 22 / 100),
+// the elements as IEEE singles from byte 24, all of channel 0, then all of channel 1. Element i holds
+// value(i); the encoded values go to encoded when given. The stamp is left to the caller.
+inline void TimingPut(CBuffer& raw, uint8_t quantity, uint8_t samplingCode, uint8_t countCode,
+                      const std::function<double(int32_t)>& value, std::vector<double>* encoded = nullptr) {
+  const int32_t elements = 256 << countCode;
+  uint8_t* at = RawReset(raw, 24 + 4 * elements);
+  at[10] = quantity;
+  at[11] = samplingCode;
+  at[13] = 2;
+  at[14] = 1;
+  U16LEPut(at + 15, 4);
+  at[17] = 10;
+  at[18] = countCode;
+  at[21] = 128 + 20;
+  if (encoded) encoded->clear();
+  for (int32_t i = 0; i < elements; ++i) {
+    const double v = Float32Put(at + 24 + 4 * i, value(i));
+    if (encoded) encoded->push_back(v);
+  }
+}
+
+// The model 613 coasting record (kind 'K'): byte 10 the quantity, 11 the range, 12 the input mask
+// (bit 0 input A, bit 1 input B), IEEE singles start speed at 13, stop speed at 17 and resolution at 21
+// [Hz], 25-26 the point count, 29 the number of averages, 34 the speed display code (1 Hz, 2 RPM); point
+// block j of 37 bytes from byte 40 + 37 j: the speed, then for input A component 0, A 1, B 0, B 1 two
+// singles each (at +4 + 16 input + 8 component and 4 bytes later). The blocks step from start towards
+// stop; value(j, input, component, second) gives the numbers.
+inline void CoastingPut(CBuffer& raw, uint8_t quantity, uint8_t inputMask, double start, double stop,
+                        double resolution,
+                        const std::function<double(int32_t, int32_t, int32_t, int32_t)>& value) {
+  const int32_t count = static_cast<int32_t>(std::lround(std::fabs(start - stop) / resolution)) + 1;
+  uint8_t* at = RawReset(raw, 40 + 37 * count);
+  at[10] = quantity;
+  at[11] = 2;
+  at[12] = inputMask;
+  Float32Put(at + 13, start);
+  Float32Put(at + 17, stop);
+  Float32Put(at + 21, resolution);
+  U16LEPut(at + 25, static_cast<uint16_t>(count));
+  at[29] = 4;
+  at[34] = 2;
+  const double step = start > stop ? -resolution : resolution;
+  for (int32_t j = 0; j < count; ++j) {
+    uint8_t* block = at + 40 + 37 * j;
+    Float32Put(block, start + step * j);
+    for (int32_t input = 0; input < 2; ++input) {
+      if (!(inputMask & (1 << input))) continue;
+      for (int32_t component = 0; component < 2; ++component) {
+        for (int32_t second = 0; second < 2; ++second)
+          Float32Put(block + 4 + 16 * input + 8 * component + 4 * second, value(j, input, component, second));
+      }
+    }
+  }
+}
+
+// The model 613 long-time recording (kind 'L') of one series: 11-12 the average time and 13-16 the
+// period in tenths of a second, 22-23 the sample count n (signed), series block 0 at byte 31 (letter
+// 'A' overall vibration with the measurement type as sub-kind, 'B' bearing condition, 'H' cavitation;
+// sub-kind; value mask at +3; input mask at +4); the samples as IEEE singles from byte 59, input by
+// input, within an input value by value, within a value sample by sample. value(input position, value
+// position, i) gives them.
+inline void RecordingPut(CBuffer& raw, uint32_t period, uint16_t average, int16_t n, uint8_t letter,
+                         uint8_t sub, uint8_t inputMask, int32_t values,
+                         const std::function<double(int32_t, int32_t, int32_t)>& value) {
+  const int32_t inputs = (inputMask & 1) + ((inputMask >> 1) & 1);
+  uint8_t* at = RawReset(raw, 59 + 4 * inputs * values * n);
+  U16LEPut(at + 11, average);
+  U32LEPut(at + 13, period);
+  U16LEPut(at + 22, static_cast<uint16_t>(n));
+  at[31] = letter;
+  at[32] = sub;
+  at[35] = inputMask;
+  int32_t k = 0;
+  for (int32_t a = 0; a < inputs; ++a) {
+    for (int32_t b = 0; b < values; ++b) {
+      for (int32_t i = 0; i < n; ++i) Float32Put(at + 59 + 4 * k++, value(a, b, i));
+    }
+  }
 }
 
 }  // namespace meatest
