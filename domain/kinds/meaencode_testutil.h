@@ -189,4 +189,39 @@ inline void RecordingPut(CBuffer& raw, uint32_t period, uint16_t average, int16_
   }
 }
 
+// The model 613 spectrum (kind 'C', one channel; 'M', two): byte 10 the quantity (0 acceleration,
+// 1 velocity, 2 displacement, 3 envelope), 12 the range code r (100 x 2^r Hz), 13 the lines code k
+// (100 x 2^k lines for all channels), 15 the zoom code, 16 the averaging code, 17-18 the number of
+// averages, 19 the window code, 23 zoom enabled, 24-25 the zoom line, the line amplitudes as IEEE
+// singles from byte 27, all of channel 0, then all of channel 1. Element i holds value(i); zoom off.
+inline void SpectrumPut(CBuffer& raw, uint8_t quantity, uint8_t rangeCode, uint8_t linesCode,
+                        const std::function<double(int32_t)>& value) {
+  const int32_t elements = 100 << linesCode;
+  uint8_t* at = RawReset(raw, 27 + 4 * elements);
+  at[10] = quantity;
+  at[12] = rangeCode;
+  at[13] = linesCode;
+  at[16] = 1;
+  U16LEPut(at + 17, 4);
+  at[19] = 1;
+  for (int32_t i = 0; i < elements; ++i) Float32Put(at + 27 + 4 * i, value(i));
+}
+
+// The model 613 phase record (kind 'E'): byte 10 the quantity (0 acceleration, 1 velocity,
+// 2 displacement); the flag byte (byte 11 for velocity, else byte 12): bit 7 the input mode given,
+// bits 0-1 the mode (0 one input; 1 or 2 inputs A and B), bit 4 the harmonic order given; the order
+// byte (byte 11 for displacement, else byte 13), bits 0-4; real and imaginary parts as IEEE singles of
+// input A at 20 and 24, of input B (or the second harmonic order of the one input) at 28 and 32.
+inline void PhasePut(CBuffer& raw, uint8_t quantity, uint8_t flags, uint8_t order, double reA, double imA,
+                     double reB, double imB) {
+  uint8_t* at = RawReset(raw, 36);
+  at[10] = quantity;
+  at[quantity == 1 ? 11 : 12] = flags;
+  at[quantity == 2 ? 11 : 13] = order;
+  Float32Put(at + 20, reA);
+  Float32Put(at + 24, imA);
+  Float32Put(at + 28, reB);
+  Float32Put(at + 32, imB);
+}
+
 }  // namespace meatest

@@ -1,5 +1,6 @@
 #include "tools/sample/sampledata.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -125,6 +126,10 @@ const structSampleType g_SampleTypes[] = {
     {kC, kPump, "Fan end", kMeaTypeVelocity, 'A', 0, "defined date hides the oldest", 30, 1.5, 0, 0, {2023, 1, 16}},
     {kC, kPump, "Fan end", kMeaTypeDisplacement, 'A', 0, "one measurement", 1, 20.0, 0, 0, {}},
     {kC, kPump, "Fan end", kMeaTypeAcceleration, 'A', 0, "no measurements yet", 0, 1.0, 0, 0, {}},
+    {kD, kGearbox, "Input shaft", kMeaTypeFFT, 'C', 0, "spectrum, one channel", 4, 3.0, 0, 0, {}},
+    {kD, kGearbox, "Input shaft", kMeaTypeFFT, 'M', 0, "spectrum, two channels", 4, 3.0, 0, 0, {}},
+    {kD, kGearbox, "Input shaft", kMeaTypePhase, 'E', 1, "phase, one input", 3, 5.0, 0, 0, {}},
+    {kD, kGearbox, "Input shaft", kMeaTypePhase, 'E', 3, "phase, inputs A and B", 3, 5.0, 0, 0, {}},
     {kD, kGearbox, "Input shaft", kMeaTypeTiming, 'I', 0, "time signal, one channel", 3, 4.0, 0, 0, {}},
     {kD, kGearbox, "Input shaft", kMeaTypeTiming, 'N', 0, "time signal, two channels", 3, 4.0, 0, 0, {}},
     {kD, kGearbox, "Output shaft", kMeaTypeCoasting, 'K', 1, "run-down, input A", 2, 8.0, 0, 0, {}},
@@ -172,6 +177,26 @@ void RecordEncode(CRVXDbMea::MeasurementStruct& m, const structSampleType& t, co
         return amplitude * std::sin(phase + 6.283185307179586 * 50.0 * (i % half) / 4096.0);
       });
       break;
+    case 'C':
+    case 'M':  // 1600 Hz in 400 lines (200 a channel for two): a running speed of 25 Hz with harmonics
+      meatest::SpectrumPut(m.raw, 1, 4, 2, [&](int32_t i) {
+        const int32_t lines = t.kind == 'M' ? 200 : 400;
+        const double f = (i % lines + 1) * 1600.0 / lines;
+        double v = 0.02 * level * (1.0 + random.Next());
+        for (int32_t h = 1; h <= 4; ++h) {
+          const double d = (f - 25.0 * h) / 3.0;
+          v += level / h / (1.0 + d * d);
+        }
+        return std::min(v, level) * (i < lines ? 1.0 : 0.6);
+      });
+      break;
+    case 'E': {  // the first harmonic order on input A and B, or the first and second on one input
+      const double angle = phase, other = phase + (t.inputs == 3 ? 1.5 : 0.7);
+      const double second = t.inputs == 3 ? 0.9 * level : 0.3 * level;
+      meatest::PhasePut(m.raw, 1, t.inputs == 3 ? 0x81 : 0x10, 2, level * std::cos(angle),
+                        level * std::sin(angle), second * std::cos(other), second * std::sin(other));
+      break;
+    }
     case 'K':  // a run-down from 50 Hz to 10 Hz in steps of 1 Hz with a resonance near 25 Hz
       meatest::CoastingPut(m.raw, 1, t.inputs, 50.0, 10.0, 1.0,
                            [&](int32_t j, int32_t input, int32_t component, int32_t second) {

@@ -11,6 +11,7 @@
 #include "domain/database/meatypes.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/dataroot/settings.h"
+#include "domain/kinds/fourier.h"
 #include "domain/kinds/measurement.h"
 #include "tests/workdir.h"
 
@@ -107,6 +108,28 @@ void KindValuesCheck(CRVXMea& mea, const structSampleType& t, double bound) {
       ASSERT_EQ(timing.SampleCountGet(), 2048 / channels);
       for (int32_t c = 0; c < channels; ++c) {
         for (int32_t i = 0; i < timing.SampleCountGet(); ++i) values.push_back(timing.SampleGet(i, c));
+      }
+      break;
+    }
+    case 'C':
+    case 'M': {
+      auto& spectrum = dynamic_cast<CRVXMeaFourierTransform&>(mea);
+      const int32_t channels = t.kind == 'M' ? 2 : 1;
+      ASSERT_EQ(spectrum.LineCountGet(), 400 / channels);
+      EXPECT_NEAR(spectrum.LineFrequencyGet(0), 4.0 * channels, 1e-9);
+      for (int32_t c = 0; c < channels; ++c) {
+        for (int32_t i = 0; i < spectrum.LineCountGet(); ++i)
+          values.push_back(spectrum.LineAmplitudeGet(i, c));
+      }
+      break;
+    }
+    case 'E': {
+      auto& phase = dynamic_cast<CRVXMeaVibrationPhase&>(mea);
+      EXPECT_EQ(phase.InputModeGet(), t.inputs == 3 ? 1 : 0);
+      for (int32_t row : {0, 2}) values.push_back(mea.ParamValueGet(row, 0, nullptr));
+      for (int32_t row : {1, 3}) {
+        const double degrees = mea.ParamValueGet(row, 0, nullptr);
+        EXPECT_TRUE(degrees >= 0 && degrees < 360) << degrees;
       }
       break;
     }
