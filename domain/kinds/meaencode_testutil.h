@@ -224,4 +224,44 @@ inline void PhasePut(CBuffer& raw, uint8_t quantity, uint8_t flags, uint8_t orde
   Float32Put(at + 32, imB);
 }
 
+// A test mass as the model 613 balancing record holds it (4 bytes): digits V = BCD(byte 1) + 100 x the
+// low nibble of byte 2, byte 0 0x21 (the point one digit from the right, no scale), so the value in
+// tenths, 0 to 99.9. Returns the encoded value.
+inline double BalancingMassPut(uint8_t* at, double v) {
+  const int32_t digits = static_cast<int32_t>(std::lround(v * 10.0)) % 1000;
+  at[0] = 0x21;
+  at[1] = Bcd(digits % 100);
+  at[2] = static_cast<uint8_t>(digits / 100);
+  at[3] = 0;
+  return digits / 10.0;
+}
+
+// An angle in whole degrees as three BCD digits: BCD(byte 0) + 100 x the low nibble of byte 1.
+inline void BalancingAnglePut(uint8_t* at, int32_t degrees) {
+  at[0] = Bcd(degrees % 100);
+  at[1] = static_cast<uint8_t>(degrees / 100 % 10);
+}
+
+// The model 613 balancing record (kind 'D'): byte 10 the plane count; one plane: the test mass at 24
+// and its angle at 28, the run vectors from byte 42; two planes: the masses of planes 1 and 2 at 30 and
+// 36, their angles at 34 and 40, the run vectors from byte 198. The vectors are IEEE single triples
+// (an unread element, the real part, the imaginary part): one plane the initial run, the test run, then
+// the final runs; two planes the initial run at sensors 1 and 2, the test mass in plane 1 at sensors 1
+// and 2, in plane 2 at sensors 1 and 2, then the final runs, sensor 1 and 2 each.
+inline void BalancingPut(CBuffer& raw, int32_t planes, const double (&mass)[2], const int32_t (&angle)[2],
+                         const std::vector<double>& realImaginary) {
+  const int32_t vectorsAt = planes == 2 ? 198 : 42;
+  const int32_t triples = static_cast<int32_t>(realImaginary.size() / 2);
+  uint8_t* at = RawReset(raw, vectorsAt + 12 * triples);
+  at[10] = static_cast<uint8_t>(planes);
+  for (int32_t p = 0; p < planes; ++p) {
+    BalancingMassPut(at + (planes == 2 ? 30 + 6 * p : 24), mass[p]);
+    BalancingAnglePut(at + (planes == 2 ? 34 + 6 * p : 28), angle[p]);
+  }
+  for (int32_t j = 0; j < triples; ++j) {
+    Float32Put(at + vectorsAt + 12 * j + 4, realImaginary[2 * j]);
+    Float32Put(at + vectorsAt + 12 * j + 8, realImaginary[2 * j + 1]);
+  }
+}
+
 }  // namespace meatest

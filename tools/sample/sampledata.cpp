@@ -132,6 +132,8 @@ const structSampleType g_SampleTypes[] = {
     {kD, kGearbox, "Input shaft", kMeaTypePhase, 'E', 3, "phase, inputs A and B", 3, 5.0, 0, 0, {}},
     {kD, kGearbox, "Input shaft", kMeaTypeTiming, 'I', 0, "time signal, one channel", 3, 4.0, 0, 0, {}},
     {kD, kGearbox, "Input shaft", kMeaTypeTiming, 'N', 0, "time signal, two channels", 3, 4.0, 0, 0, {}},
+    {kD, kGearbox, "Rotor", kMeaTypeBalancing, 'D', 1, "balancing, one plane", 2, 2.0, 0, 0, {}},
+    {kD, kGearbox, "Rotor", kMeaTypeBalancing, 'D', 3, "balancing, two planes", 2, 2.0, 0, 0, {}},
     {kD, kGearbox, "Output shaft", kMeaTypeCoasting, 'K', 1, "run-down, input A", 2, 8.0, 0, 0, {}},
     {kD, kGearbox, "Output shaft", kMeaTypeCoasting, 'K', 2, "run-down, input B", 2, 8.0, 0, 0, {}},
     {kD, kGearbox, "Output shaft", kMeaTypeCoasting, 'K', 3, "run-down, inputs A and B", 2, 8.0, 0, 0, {}},
@@ -195,6 +197,20 @@ void RecordEncode(CRVXDbMea::MeasurementStruct& m, const structSampleType& t, co
       const double second = t.inputs == 3 ? 0.9 * level : 0.3 * level;
       meatest::PhasePut(m.raw, 1, t.inputs == 3 ? 0x81 : 0x10, 2, level * std::cos(angle),
                         level * std::sin(angle), second * std::cos(other), second * std::sin(other));
+      break;
+    }
+    case 'D': {  // the runs of a job: initial, test masses, then three final runs each smaller
+      const int32_t planes = t.inputs == 3 ? 2 : 1;
+      std::vector<double> vectors;
+      const int32_t runs = planes == 2 ? 6 + 2 * 3 : 2 + 3;
+      for (int32_t r = 0; r < runs; ++r) {
+        const int32_t final = planes == 2 ? (r < 6 ? -1 : (r - 6) / 2) : (r < 2 ? -1 : r - 2);
+        const double amplitude = final < 0 ? level * (0.6 + 0.4 * random.Next()) : level * 0.3 / (final + 1);
+        const double angle = phase + r * 0.9;
+        vectors.push_back(amplitude * std::cos(angle));
+        vectors.push_back(amplitude * std::sin(angle));
+      }
+      meatest::BalancingPut(m.raw, planes, {12.5, 8.5}, {30, 120}, vectors);
       break;
     }
     case 'K':  // a run-down from 50 Hz to 10 Hz in steps of 1 Hz with a resonance near 25 Hz

@@ -67,9 +67,10 @@ struct structSampleType {
   const char* point;  // the point it stands under (a new point when it differs from the one before)
   uint16_t code;      // measurement type code
   char kind;          // the model 613 kind of its records: 'A' overall values, 'C' and 'M' spectrum and
-                      // 'I' and 'N' time signal of one and two channels, 'E' phase, 'K' coasting, 'L'
-                      // long-time recording
-  uint8_t inputs;     // phase, coasting and recording: the input mask (bit 0 input A, bit 1 input B)
+                      // 'I' and 'N' time signal of one and two channels, 'E' phase, 'D' balancing, 'K'
+                      // coasting, 'L' long-time recording
+  uint8_t inputs;     // phase, coasting and recording: the input mask (bit 0 input A, bit 1 input B);
+                      // balancing: 1 one plane, 3 two planes
   const char* comment;
   int32_t count;          // measurements, one a day from 2023-01-01 on (one an hour for large counts)
   double level;           // typical value (RMS, amplitude); every value lies within 1.2 x 2.82 times it

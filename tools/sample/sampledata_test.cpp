@@ -11,6 +11,7 @@
 #include "domain/database/meatypes.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/dataroot/settings.h"
+#include "domain/kinds/balancing.h"
 #include "domain/kinds/fourier.h"
 #include "domain/kinds/measurement.h"
 #include "tests/workdir.h"
@@ -131,6 +132,27 @@ void KindValuesCheck(CRVXMea& mea, const structSampleType& t, double bound) {
         const double degrees = mea.ParamValueGet(row, 0, nullptr);
         EXPECT_TRUE(degrees >= 0 && degrees < 360) << degrees;
       }
+      break;
+    }
+    case 'D': {
+      auto& balancing = dynamic_cast<CRVXMeaBalancing&>(mea);
+      const int32_t planes = t.inputs == 3 ? 2 : 1;
+      ASSERT_EQ(balancing.PlaneCountGet(), planes);
+      EXPECT_NEAR(balancing.MassGet(0, 0, nullptr), 12.5, 1e-9);
+      EXPECT_NEAR(balancing.MassGet(1, 0, nullptr), 30.0, 1e-9);
+      if (planes == 2) {
+        EXPECT_NEAR(balancing.MassGet(0, 1, nullptr), 8.5, 1e-9);
+        EXPECT_NEAR(balancing.MassGet(1, 1, nullptr), 120.0, 1e-9);
+      }
+      // The initial and test runs (one plane: P and T; two planes: P1, T1, P2, T12).
+      for (int32_t run : {0, 1, planes == 2 ? 3 : 0, planes == 2 ? 4 : 1}) {
+        values.push_back(balancing.RunValueGet(run, 0, nullptr));
+        const double degrees = balancing.RunValueGet(run, 1, nullptr);
+        EXPECT_TRUE(degrees >= 0 && degrees < 360) << degrees;
+      }
+      double result[8] = {};
+      EXPECT_EQ(balancing.SolutionCompute(result), 1);
+      for (const double r : result) EXPECT_TRUE(std::isfinite(r));
       break;
     }
     case 'K': {
