@@ -126,6 +126,8 @@ const structSampleType g_SampleTypes[] = {
     {kC, kPump, "Fan end", kMeaTypeVelocity, 'A', 0, "defined date hides the oldest", 30, 1.5, 0, 0, {2023, 1, 16}},
     {kC, kPump, "Fan end", kMeaTypeDisplacement, 'A', 0, "one measurement", 1, 20.0, 0, 0, {}},
     {kC, kPump, "Fan end", kMeaTypeAcceleration, 'A', 0, "no measurements yet", 0, 1.0, 0, 0, {}},
+    {kD, kGearbox, "Oil sump", kMeaTypeTemperature, 'G', 0, "one channel: the temperature", 20, 45.0, 0, 0, {}},
+    {kD, kGearbox, "Oil sump", kMeaTypeEnvelope, 'B', 0, "two channels: average and peak", 20, 0.8, 0, 0, {}},
     {kD, kGearbox, "Input shaft", kMeaTypeFFT, 'C', 0, "spectrum, one channel", 4, 3.0, 0, 0, {}},
     {kD, kGearbox, "Input shaft", kMeaTypeFFT, 'M', 0, "spectrum, two channels", 4, 3.0, 0, 0, {}},
     {kD, kGearbox, "Input shaft", kMeaTypePhase, 'E', 1, "phase, one input", 3, 5.0, 0, 0, {}},
@@ -228,6 +230,15 @@ void RecordEncode(CRVXDbMea::MeasurementStruct& m, const structSampleType& t, co
         return rms * (b == 0 ? 1.0 : b == 1 ? 1.41 : 2.82);
       });
       break;
+    case 'G':  // the temperature in degrees C as an IEEE single at byte 10
+      meatest::Float32Put(meatest::RawReset(m.raw, 14) + 10, level);
+      break;
+    case 'B': {  // the average and peak levels of the bearing condition at bytes 23 and 27
+      uint8_t* raw = meatest::RawReset(m.raw, 31);
+      meatest::Float32Put(raw + 23, level);
+      meatest::Float32Put(raw + 27, level * 2.5);
+      break;
+    }
     default: {  // 'A', the overall values: RMS, peak and peak-to-peak as IEEE singles from byte 17
       uint8_t* raw = meatest::RawReset(m.raw, 29);
       meatest::Float32Put(raw + 17, level);

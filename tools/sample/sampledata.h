@@ -66,7 +66,8 @@ struct structSampleType {
   const structSampleLocation* machine;  // a new machine when it differs from the one before
   const char* point;  // the point it stands under (a new point when it differs from the one before)
   uint16_t code;      // measurement type code
-  char kind;          // the model 613 kind of its records: 'A' overall values, 'C' and 'M' spectrum and
+  char kind;          // the model 613 kind of its records: 'A' overall values (three channels: RMS,
+                      // peak, peak-to-peak), 'G' temperature, 'B' bearing condition, 'C' and 'M' spectrum and
                       // 'I' and 'N' time signal of one and two channels, 'E' phase, 'D' balancing, 'K'
                       // coasting, 'L' long-time recording
   uint8_t inputs;     // phase, coasting and recording: the input mask (bit 0 input A, bit 1 input B);

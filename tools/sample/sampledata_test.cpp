@@ -185,7 +185,13 @@ void KindValuesCheck(CRVXMea& mea, const structSampleType& t, double bound) {
       }
       break;
     }
+    case 'G':
+    case 'B':
+      EXPECT_EQ(mea.ParamCountByFlags(1), t.kind == 'G' ? 1 : 2);
+      for (int32_t row = 0; row < mea.paramCount; ++row) values.push_back(mea.ParamValueGet(row, 0, nullptr));
+      break;
     default:
+      EXPECT_EQ(mea.ParamCountByFlags(1), 3);
       for (int32_t k = 0; k < 3; ++k) {
         const int32_t row = mea.ValueKindParamGet(k);
         ASSERT_GE(row, 0) << k;
