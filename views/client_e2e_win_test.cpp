@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "tools/sample/sampledata.h"
+#include "views/meatablemenu.h"
 
 namespace {
 
@@ -112,6 +114,40 @@ TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
   EXPECT_TRUE(shown("Measurements : \"Velocity\""));
   EXPECT_TRUE(shown("Measurement list from "));
   kdgui::ScreenshotWindow(main, "Client-e2e-velocity");
+
+  // Copy on the results toolbar (the bar right of the trees that carries the command): the current
+  // measurement, the newest, as tab-separated text. With KD_E2E_OUT set (the fixture script) the text
+  // and the database go there for the checks of Python's csv module and the independent record reader.
+  RECT treeRect{};
+  GetWindowRect(tree, &treeRect);
+  HWND bar = nullptr;
+  for (HWND b : Children(main, TOOLBARCLASSNAMEA)) {
+    RECT r{};
+    GetWindowRect(b, &r);
+    LRESULT index = -1;
+    if (IsWindowVisible(b) && r.left >= treeRect.right &&
+        Send(b, TB_COMMANDTOINDEX, eMeaCommandCopy, 0, &index) && index >= 0)
+      bar = b;
+  }
+  ASSERT_NE(bar, nullptr) << "no results toolbar";
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  Send(GetParent(bar), WM_COMMAND, MAKEWPARAM(eMeaCommandCopy, BN_CLICKED), reinterpret_cast<LPARAM>(bar),
+       &done);
+  std::string copied;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        copied = ClipboardText();
+        return !copied.empty();
+      },
+      5000));
+  EXPECT_EQ(copied.rfind(std::to_string(kSampleVelocityCount) + "\tDate", 0), 0u) << copied;
+  if (const char* out = std::getenv("KD_E2E_OUT")) {
+    std::ofstream(std::string(out) + "\\copy.txt", std::ios::binary) << copied;
+    std::ofstream(std::string(out) + "\\Measurements.db", std::ios::binary)
+        .write(before.data(), before.size());
+  }
   for (size_t i = 1; i < types.size(); ++i) ASSERT_TRUE(select(types[i]));
   ASSERT_TRUE(select(group));
   EXPECT_TRUE(shown("Measurements : \"Plant C\""));
