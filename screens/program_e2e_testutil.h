@@ -148,6 +148,20 @@ inline HWND DescendantWithText(HWND parent, const std::string& prefix) {
   return find.found;
 }
 
+// The CF_TEXT text of the clipboard; empty when it holds none.
+inline std::string ClipboardText() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+      text = p;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
 // A program started in a working folder; ended (when it still runs) and its handles closed when this
 // object goes.
 struct structProgramRun {

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "tools/sample/sampledata.h"
+#include "views/meatablemenu.h"
 
 namespace {
 
@@ -34,17 +36,27 @@ int Top(HWND window) {
   return r.top;
 }
 
-TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
+// The client started on a fresh sample working folder: its process, main window and measurement tree,
+// the database file's name and its bytes at the start.
+struct structClient {
   kdtest::CWorkDirTemp dir;
+  structProgramRun run;
+  HWND main = nullptr;
+  HWND tree = nullptr;
+  std::string file;
+  std::vector<char> before;
+};
+
+void ClientStart(structClient& c) {
   ASSERT_EQ(SampleFolderWrite("work", 5, nullptr, 0, 1), eSampleDone);
   std::error_code error;
   std::filesystem::create_directory_symlink(kdgui::SourcePath("Resources"), "work/Resources", error);
   if (error)
     std::filesystem::copy(kdgui::SourcePath("Resources"), "work/Resources",
                           std::filesystem::copy_options::recursive, error);
-  const std::string file = std::string("work/") + kSampleMeasurementsFile;
-  const std::vector<char> before = FileBytes(file);
-  ASSERT_FALSE(before.empty());
+  c.file = std::string("work/") + kSampleMeasurementsFile;
+  c.before = FileBytes(c.file);
+  ASSERT_FALSE(c.before.empty());
   char work[MAX_PATH] = {};
   ASSERT_GT(GetFullPathNameA("work", MAX_PATH, work, nullptr), 0u);
 
@@ -54,34 +66,46 @@ TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
       (std::filesystem::path(self).parent_path().parent_path() / "screens" / "program" / "TessraClient.exe")
           .string();
   ASSERT_TRUE(std::filesystem::exists(program)) << program;
-  structProgramRun run;
-  ASSERT_TRUE(run.Start(program, work));
-  PROCESS_INFORMATION& process = run.process;
-  const DWORD id = process.dwProcessId;
-
-  HWND main = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (main = TopWindowFind(id, "TessraClient")) != nullptr; }, 30000));
+  ASSERT_TRUE(c.run.Start(program, work));
+  const DWORD id = c.run.process.dwProcessId;
+  ASSERT_TRUE(WaitFor([&] { return (c.main = TopWindowFind(id, "TessraClient")) != nullptr; }, 30000));
   // The measurement tree is the upper of the two trees.
-  HWND tree = nullptr;
   ASSERT_TRUE(WaitFor(
       [&] {
-        for (HWND t : Children(main, WC_TREEVIEWA)) {
-          if (IsWindowVisible(t) && (!tree || Top(t) < Top(tree))) tree = t;
+        for (HWND t : Children(c.main, WC_TREEVIEWA)) {
+          if (IsWindowVisible(t) && (!c.tree || Top(t) < Top(c.tree))) c.tree = t;
         }
-        return tree != nullptr && TreeItemNext(tree, TVGN_ROOT, nullptr) != nullptr;
+        return c.tree != nullptr && TreeItemNext(c.tree, TVGN_ROOT, nullptr) != nullptr;
       },
       10000));
+}
+
+bool TreeSelect(HWND tree, HTREEITEM item) {
+  LRESULT done = 0;
+  return Send(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item), &done) && done;
+}
+
+// The item's first child after it was expanded.
+HTREEITEM TreeExpand(HWND tree, HTREEITEM item) {
+  LRESULT done = 0;
+  Send(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item), &done);
+  return TreeItemNext(tree, TVGN_CHILD, item);
+}
+
+TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
+  structClient client;
+  ClientStart(client);
+  if (HasFatalFailure()) return;
+  HWND main = client.main, tree = client.tree;
+  PROCESS_INFORMATION& process = client.run.process;
+  const std::string& file = client.file;
+  const std::vector<char>& before = client.before;
   HTREEITEM routes = TreeItemNext(tree, TVGN_ROOT, nullptr);
   HTREEITEM database = TreeItemNext(tree, TVGN_NEXT, routes);
   ASSERT_NE(database, nullptr) << "the measurement database is not in the tree";
   LRESULT done = 0;
-  auto select = [&](HTREEITEM item) {
-    return Send(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item), &done) && done;
-  };
-  auto expand = [&](HTREEITEM item) {
-    Send(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item), &done);
-    return TreeItemNext(tree, TVGN_CHILD, item);
-  };
+  auto select = [&](HTREEITEM item) { return TreeSelect(tree, item); };
+  auto expand = [&](HTREEITEM item) { return TreeExpand(tree, item); };
   auto shown = [&](const std::string& text) {
     return WaitFor([&] { return DescendantWithText(main, text) != nullptr; }, 5000);
   };
@@ -112,6 +136,40 @@ TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
   EXPECT_TRUE(shown("Measurements : \"Velocity\""));
   EXPECT_TRUE(shown("Measurement list from "));
   kdgui::ScreenshotWindow(main, "Client-e2e-velocity");
+
+  // Copy on the results toolbar (the bar right of the trees that carries the command): the current
+  // measurement, the newest, as tab-separated text. With KD_E2E_OUT set (the fixture script) the text
+  // and the database go there for the checks of Python's csv module and the independent record reader.
+  RECT treeRect{};
+  GetWindowRect(tree, &treeRect);
+  HWND bar = nullptr;
+  for (HWND b : Children(main, TOOLBARCLASSNAMEA)) {
+    RECT r{};
+    GetWindowRect(b, &r);
+    LRESULT index = -1;
+    if (IsWindowVisible(b) && r.left >= treeRect.right &&
+        Send(b, TB_COMMANDTOINDEX, eMeaCommandCopy, 0, &index) && index >= 0)
+      bar = b;
+  }
+  ASSERT_NE(bar, nullptr) << "no results toolbar";
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  Send(GetParent(bar), WM_COMMAND, MAKEWPARAM(eMeaCommandCopy, BN_CLICKED), reinterpret_cast<LPARAM>(bar),
+       &done);
+  std::string copied;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        copied = ClipboardText();
+        return !copied.empty();
+      },
+      5000));
+  EXPECT_EQ(copied.rfind(std::to_string(kSampleVelocityCount) + "\tDate", 0), 0u) << copied;
+  if (const char* out = std::getenv("KD_E2E_OUT")) {
+    std::ofstream(std::string(out) + "\\copy.txt", std::ios::binary) << copied;
+    std::ofstream(std::string(out) + "\\Measurements.db", std::ios::binary)
+        .write(before.data(), before.size());
+  }
   for (size_t i = 1; i < types.size(); ++i) ASSERT_TRUE(select(types[i]));
   ASSERT_TRUE(select(group));
   EXPECT_TRUE(shown("Measurements : \"Plant C\""));
@@ -123,6 +181,83 @@ TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
   GetExitCodeProcess(process.hProcess, &code);
   EXPECT_EQ(code, 0u);
   EXPECT_TRUE(FileBytes(file) == before) << "the measurement database changed by browsing";
+}
+
+// The point's comment through the Edit button of its section in the type's comment pane: Save and the
+// exit's "Save changes" put the new text into the point's record; the fixture script checks with the
+// independent record reader that no other record changed.
+TEST(ClientEndToEnd, ACommentEditedThroughItsSectionIsInItsRecord) {
+  structClient client;
+  ClientStart(client);
+  if (HasFatalFailure()) return;
+  HWND main = client.main, tree = client.tree;
+  const DWORD id = client.run.process.dwProcessId;
+  HTREEITEM routes = TreeItemNext(tree, TVGN_ROOT, nullptr);
+  HTREEITEM database = TreeItemNext(tree, TVGN_NEXT, routes);
+  ASSERT_NE(database, nullptr);
+  HTREEITEM group = TreeExpand(tree, database);
+  ASSERT_NE(group, nullptr);
+  HTREEITEM machine = TreeExpand(tree, group);
+  ASSERT_NE(machine, nullptr);
+  HTREEITEM drive = TreeExpand(tree, machine);
+  ASSERT_NE(drive, nullptr);
+  HTREEITEM velocity = TreeExpand(tree, drive);
+  ASSERT_NE(velocity, nullptr);
+  ASSERT_TRUE(TreeSelect(tree, velocity));
+  // The point's section: the field showing the point's comment and the Edit button beside it.
+  HWND field = nullptr;
+  ASSERT_TRUE(
+      WaitFor([&] { return (field = DescendantWithText(main, "bearing housing")) != nullptr; }, 5000));
+  HWND edit = ButtonFind(GetParent(field), "Edit");
+  ASSERT_NE(edit, nullptr);
+  Click(edit);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        std::vector<HWND> others = Others(id, main);
+        dialog = others.empty() ? nullptr : others[0];
+        return dialog != nullptr;
+      },
+      5000));
+  HWND text = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        std::vector<HWND> fields = Children(dialog, "Edit");
+        text = fields.empty() ? nullptr : fields[0];
+        return text != nullptr;
+      },
+      5000));
+  const char* comment = "bearing housing, sensor moved";
+  LRESULT done = 0;
+  ASSERT_TRUE(Send(text, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(comment), &done));
+  HWND save = ButtonFind(dialog, "Save");
+  ASSERT_NE(save, nullptr);
+  kdgui::ScreenshotWindow(dialog, "Client-e2e-comment");
+  Click(save);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return DescendantWithText(main, comment) != nullptr; }, 5000));
+
+  // The exit asks to save the changed database: Yes.
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  HWND question = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        std::vector<HWND> others = Others(id, main);
+        question = others.empty() ? nullptr : others[0];
+        return question != nullptr && (ButtonFind(question, "Yes") || ButtonFind(question, "&Yes"));
+      },
+      10000));
+  kdgui::ScreenshotWindow(question, "Client-e2e-save-question");
+  Click(ButtonFind(question, "Yes") ? ButtonFind(question, "Yes") : ButtonFind(question, "&Yes"));
+  PROCESS_INFORMATION& process = client.run.process;
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
+  const std::vector<char> after = FileBytes(client.file);
+  EXPECT_FALSE(after == client.before);
+  if (const char* out = std::getenv("KD_E2E_OUT")) {
+    std::ofstream(std::string(out) + "\\before.db", std::ios::binary)
+        .write(client.before.data(), client.before.size());
+    std::ofstream(std::string(out) + "\\after.db", std::ios::binary).write(after.data(), after.size());
+  }
 }
 
 }  // namespace

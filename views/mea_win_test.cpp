@@ -18,6 +18,7 @@
 #include "screens/meadata.h"
 #include "screens/measurements.h"
 #include "screens/meaview.h"
+#include "screens/program_e2e_testutil.h"
 #include "screens/program_testutil.h"
 #include "screens/properties.h"
 #include "tests/gui/harness_win.h"
@@ -31,20 +32,8 @@
 
 namespace {
 
+using e2etest::ClipboardText;
 using namespace programtest;
-
-std::string ClipboardText() {
-  std::string text;
-  if (!OpenClipboard(nullptr)) return text;
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const char* p = static_cast<const char*>(GlobalLock(data))) {
-      text = p;
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return text;
-}
 
 // A view that cannot give its edits back (as a spectrum view whose line lists cannot be written).
 class CUIMeaRefusing : public CUIMea {

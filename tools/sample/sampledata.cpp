@@ -1,5 +1,7 @@
 #include "tools/sample/sampledata.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -106,6 +108,46 @@ const char kSampleMeasurementsFile[] = "Database\\Measurements.db";
 
 namespace {
 
+const structSampleLocation kPlantC{"Plant C", "", "the sample plant of the measurement views"};
+const structSampleLocation kPump3{"Pump 3", "P-3", "main feed pump"};
+const structSampleLocation kPlantD{"Plant D", "", "the sample plant of the signal and run-down views"};
+const structSampleLocation kGearbox4{"Gearbox 4", "G-4", "test stand gearbox"};
+const structSampleLocation* const kC = &kPlantC;
+const structSampleLocation* const kD = &kPlantD;
+const structSampleLocation* const kPump = &kPump3;
+const structSampleLocation* const kGearbox = &kGearbox4;
+
+}  // namespace
+
+// clang-format off
+const structSampleType g_SampleTypes[] = {
+    {kC, kPump, "Drive end", kMeaTypeVelocity, 'A', 0, "velocity, hourly", kSampleVelocityCount, 2.5, 0, 0, {}},
+    {kC, kPump, "Drive end", kMeaTypeAcceleration, 'A', 0, "acceleration with levels", 40, 6.0, 7.5, 6.5, {}},
+    {kC, kPump, "Fan end", kMeaTypeVelocity, 'A', 0, "defined date hides the oldest", 30, 1.5, 0, 0, {2023, 1, 16}},
+    {kC, kPump, "Fan end", kMeaTypeDisplacement, 'A', 0, "one measurement", 1, 20.0, 0, 0, {}},
+    {kC, kPump, "Fan end", kMeaTypeAcceleration, 'A', 0, "no measurements yet", 0, 1.0, 0, 0, {}},
+    {kD, kGearbox, "Oil sump", kMeaTypeTemperature, 'G', 0, "one channel: the temperature", 20, 45.0, 0, 0, {}},
+    {kD, kGearbox, "Oil sump", kMeaTypeEnvelope, 'B', 0, "two channels: average and peak", 20, 0.8, 0, 0, {}},
+    {kD, kGearbox, "Input shaft", kMeaTypeFFT, 'C', 0, "spectrum, one channel", 4, 3.0, 0, 0, {}},
+    {kD, kGearbox, "Input shaft", kMeaTypeFFT, 'M', 0, "spectrum, two channels", 4, 3.0, 0, 0, {}},
+    {kD, kGearbox, "Input shaft", kMeaTypePhase, 'E', 1, "phase, one input", 3, 5.0, 0, 0, {}},
+    {kD, kGearbox, "Input shaft", kMeaTypePhase, 'E', 3, "phase, inputs A and B", 3, 5.0, 0, 0, {}},
+    {kD, kGearbox, "Input shaft", kMeaTypeTiming, 'I', 0, "time signal, one channel", 3, 4.0, 0, 0, {}},
+    {kD, kGearbox, "Input shaft", kMeaTypeTiming, 'N', 0, "time signal, two channels", 3, 4.0, 0, 0, {}},
+    {kD, kGearbox, "Rotor", kMeaTypeBalancing, 'D', 1, "balancing, one plane", 2, 2.0, 0, 0, {}},
+    {kD, kGearbox, "Rotor", kMeaTypeBalancing, 'D', 3, "balancing, two planes", 2, 2.0, 0, 0, {}},
+    {kD, kGearbox, "Output shaft", kMeaTypeCoasting, 'K', 1, "run-down, input A", 2, 8.0, 0, 0, {}},
+    {kD, kGearbox, "Output shaft", kMeaTypeCoasting, 'K', 2, "run-down, input B", 2, 8.0, 0, 0, {}},
+    {kD, kGearbox, "Output shaft", kMeaTypeCoasting, 'K', 3, "run-down, inputs A and B", 2, 8.0, 0, 0, {}},
+    {kD, kGearbox, "Housing", kMeaTypeLTR, 'L', 1, "recording, input A", 2, 3.0, 0, 0, {}},
+    {kD, kGearbox, "Housing", kMeaTypeLTR, 'L', 2, "recording, input B", 2, 3.0, 0, 0, {}},
+    {kD, kGearbox, "Housing", kMeaTypeLTR, 'L', 3, "recording, inputs A and B", 2, 3.0, 0, 0, {}},
+};
+// clang-format on
+const int32_t g_SampleTypeCount = static_cast<int32_t>(sizeof g_SampleTypes / sizeof g_SampleTypes[0]);
+
+namespace {
+
 // A fixed sequence of numbers in [0, 1).
 class CSampleRandom {
  public:
@@ -119,38 +161,94 @@ class CSampleRandom {
   uint32_t m_state;
 };
 
-// The model 613 overall-value record (kind 'A'): the collector's BCD stamp (seconds, minutes, hours,
-// day - 1, month - 1, year - 2000) at bytes 4-9 and the RMS, peak and peak-to-peak values as 4-byte
-// floats from byte 17.
-void OverallEncode(CRVXDbMea::MeasurementStruct& m, const CDate& date, const CTime& time, double rms) {
-  constexpr int32_t kSize = 29;
+// The model 613 record of the type's kind, stamped with the date and time, its values from the
+// random sequence around the type's level.
+void RecordEncode(CRVXDbMea::MeasurementStruct& m, const structSampleType& t, const CDate& date,
+                  const CTime& time, CSampleRandom& random) {
   m.Clear();
   m.deviceType = eDeviceKind613V50;
-  m.deviceKind = 'A';
+  m.deviceKind = static_cast<uint16_t>(static_cast<uint8_t>(t.kind));
   m.date = date;
   m.time = time;
-  m.raw.BufferReset(kSize, kSize);
-  uint8_t* raw = m.raw.data;
-  raw[4] = meatest::Bcd(time.second);
-  raw[5] = meatest::Bcd(time.minute);
-  raw[6] = meatest::Bcd(time.hour);
-  raw[7] = meatest::Bcd(date.day - 1);
-  raw[8] = meatest::Bcd(date.month - 1);
-  raw[9] = meatest::Bcd(date.year - 2000);
-  meatest::Float32Put(raw + 17, rms);
-  meatest::Float32Put(raw + 21, rms * 1.41);
-  meatest::Float32Put(raw + 25, rms * 2.82);
+  const double level = t.level * (0.8 + 0.4 * random.Next());
+  const double phase = random.Next() * 6.283185307179586;
+  switch (t.kind) {
+    case 'I':
+    case 'N':  // 2048 elements at 4096 Hz: a 50 Hz tone, a second channel at half its amplitude
+      meatest::TimingPut(m.raw, 1, 4, 3, [&](int32_t i) {
+        const int32_t half = t.kind == 'N' ? 1024 : 2048;
+        const double amplitude = i < half ? level : level / 2;
+        return amplitude * std::sin(phase + 6.283185307179586 * 50.0 * (i % half) / 4096.0);
+      });
+      break;
+    case 'C':
+    case 'M':  // 1600 Hz in 400 lines (200 a channel for two): a running speed of 25 Hz with harmonics
+      meatest::SpectrumPut(m.raw, 1, 4, 2, [&](int32_t i) {
+        const int32_t lines = t.kind == 'M' ? 200 : 400;
+        const double f = (i % lines + 1) * 1600.0 / lines;
+        double v = 0.02 * level * (1.0 + random.Next());
+        for (int32_t h = 1; h <= 4; ++h) {
+          const double d = (f - 25.0 * h) / 3.0;
+          v += level / h / (1.0 + d * d);
+        }
+        return std::min(v, level) * (i < lines ? 1.0 : 0.6);
+      });
+      break;
+    case 'E': {  // the first harmonic order on input A and B, or the first and second on one input
+      const double angle = phase, other = phase + (t.inputs == 3 ? 1.5 : 0.7);
+      const double second = t.inputs == 3 ? 0.9 * level : 0.3 * level;
+      meatest::PhasePut(m.raw, 1, t.inputs == 3 ? 0x81 : 0x10, 2, level * std::cos(angle),
+                        level * std::sin(angle), second * std::cos(other), second * std::sin(other));
+      break;
+    }
+    case 'D': {  // the runs of a job: initial, test masses, then three final runs each smaller
+      const int32_t planes = t.inputs == 3 ? 2 : 1;
+      std::vector<double> vectors;
+      const int32_t runs = planes == 2 ? 6 + 2 * 3 : 2 + 3;
+      for (int32_t r = 0; r < runs; ++r) {
+        const int32_t final = planes == 2 ? (r < 6 ? -1 : (r - 6) / 2) : (r < 2 ? -1 : r - 2);
+        const double amplitude = final < 0 ? level * (0.6 + 0.4 * random.Next()) : level * 0.3 / (final + 1);
+        const double angle = phase + r * 0.9;
+        vectors.push_back(amplitude * std::cos(angle));
+        vectors.push_back(amplitude * std::sin(angle));
+      }
+      meatest::BalancingPut(m.raw, planes, {12.5, 8.5}, {30, 120}, vectors);
+      break;
+    }
+    case 'K':  // a run-down from 50 Hz to 10 Hz in steps of 1 Hz with a resonance near 25 Hz
+      meatest::CoastingPut(m.raw, 1, t.inputs, 50.0, 10.0, 1.0,
+                           [&](int32_t j, int32_t input, int32_t component, int32_t second) {
+                             const double f = 50.0 - j, d = (f - 25.0) / 4.0;
+                             const double amplitude = level / (1.0 + d * d) * (input ? 0.7 : 1.0);
+                             return second ? (component ? 90.0 : 45.0) + 3.0 * d
+                                           : amplitude * (component ? 0.5 : 1.0);
+                           });
+      break;
+    case 'L':  // RMS, P-K and P-P of the velocity every 10 s over 120 samples
+      meatest::RecordingPut(m.raw, 100, 15, 120, 'A', 1, t.inputs, 3, [&](int32_t a, int32_t b, int32_t i) {
+        const double rms = level * (0.95 + 0.05 * std::sin(phase + i / 10.0)) * (a ? 0.8 : 1.0);
+        return rms * (b == 0 ? 1.0 : b == 1 ? 1.41 : 2.82);
+      });
+      break;
+    case 'G':  // the temperature in degrees C as an IEEE single at byte 10
+      meatest::Float32Put(meatest::RawReset(m.raw, 14) + 10, level);
+      break;
+    case 'B': {  // the average and peak levels of the bearing condition at bytes 23 and 27
+      uint8_t* raw = meatest::RawReset(m.raw, 31);
+      meatest::Float32Put(raw + 23, level);
+      meatest::Float32Put(raw + 27, level * 2.5);
+      break;
+    }
+    default: {  // 'A', the overall values: RMS, peak and peak-to-peak as IEEE singles from byte 17
+      uint8_t* raw = meatest::RawReset(m.raw, 29);
+      meatest::Float32Put(raw + 17, level);
+      meatest::Float32Put(raw + 21, level * 1.41);
+      meatest::Float32Put(raw + 25, level * 2.82);
+      break;
+    }
+  }
+  meatest::Stamp613Put(m.raw.data, date.year, date.month, date.day, time.hour, time.minute, time.second);
 }
-
-struct structSampleType {
-  const char* point;  // the point it stands under (a new point when it differs from the one before)
-  uint16_t code;      // measurement type code
-  const char* comment;
-  int32_t count;          // measurements, one a day from 2023-01-01 on (one an hour for large counts)
-  double level;           // typical RMS value
-  double alarm, warning;  // levels of channel 0 (0: none)
-  CDate defined;          // hides what is dated before
-};
 
 // Appends the type with its measurements to the point's chain. 1; 0 a write failed.
 int32_t SampleTypeWrite(CRVXDbMea& db, int32_t pointChain, const structSampleType& t, CSampleRandom& random) {
@@ -180,20 +278,12 @@ int32_t SampleTypeWrite(CRVXDbMea& db, int32_t pointChain, const structSampleTyp
     time.hour = static_cast<uint8_t>(t.count > 1000 ? i % 24 : 10);
     time.minute = static_cast<uint8_t>(i % 60);
     time.second = static_cast<uint8_t>((i * 7) % 60);
-    OverallEncode(m, date, time, t.level * (0.8 + 0.4 * random.Next()));
+    RecordEncode(m, t, date, time, random);
     if (i % 10 == 3) m.comment.TextSet("after service\nsecond line");
     db.location.Clear();
     if (db.MeasurementWrite(m) < 1 || db.MeasurementAppend(chain) < 1) return 0;
   }
   return 1;
-}
-
-CDate SampleDate(uint16_t y, uint8_t m, uint8_t d) {
-  CDate date;
-  date.year = y;
-  date.month = m;
-  date.day = d;
-  return date;
 }
 
 }  // namespace
@@ -209,53 +299,44 @@ int32_t SampleMeasurementsWrite(const char* fileName) {
     return eSampleNoRoot;
   }
   const int32_t root = db.location.ownChainId;
-  const structSampleType types[] = {
-      {"Drive end", 1, "velocity, hourly", kSampleVelocityCount, 2.5, 0, 0, CDate()},
-      {"Drive end", 0, "acceleration with levels", 40, 6.0, 7.5, 6.5, CDate()},
-      {"Fan end", 1, "defined date hides the oldest", 30, 1.5, 0, 0, SampleDate(2023, 1, 16)},
-      {"Fan end", 2, "one measurement", 1, 20.0, 0, 0, CDate()},
-      {"Fan end", 0, "no measurements yet", 0, 1.0, 0, 0, CDate()},
-  };
   CSampleRandom random(20240501u);
   int32_t result = eSampleDone;
-  const int32_t group = [&] {
+  // Appends a location into the chain: its own chain id, 0 when it could not be written.
+  auto locationAdd = [&](const structSampleLocation& where, int32_t level, int32_t chain) {
     CRVXDbMea::LocationStruct l;
-    l.name.TextSet("Plant C");
-    l.comment.TextSet("the sample plant of the measurement views");
-    l.level = eLevelGroup;
+    l.name.TextSet(where.name);
+    l.signature.TextSet(where.signature);
+    l.comment.TextSet(where.comment);
+    l.level = level;
     db.location.Clear();
-    return db.LocationWrite(l) > 0 && db.LocationAppend(root) > 0 ? db.location.ownChainId : 0;
-  }();
-  int32_t machine = 0;
-  if (group) {
-    CRVXDbMea::LocationStruct l;
-    l.name.TextSet("Pump 3");
-    l.signature.TextSet("P-3");
-    l.comment.TextSet("main feed pump");
-    l.level = eLevelMachine;
-    db.location.Clear();
-    if (db.LocationWrite(l) > 0 && db.LocationAppend(group) > 0) machine = db.location.ownChainId;
-  }
-  if (!machine) result = eSampleWriteFailed;
+    return db.LocationWrite(l) > 0 && db.LocationAppend(chain) > 0 ? db.location.ownChainId : 0;
+  };
+  const structSampleLocation* group = nullptr;
+  const structSampleLocation* machine = nullptr;
   const char* pointName = nullptr;
-  int32_t pointChain = 0;
+  int32_t groupChain = 0, machineChain = 0, pointChain = 0;
   std::vector<int32_t> pointIds;
-  for (const structSampleType& t : types) {
-    if (result != eSampleDone) break;
-    if (!pointName || std::string(pointName) != t.point) {
-      CRVXDbMea::LocationStruct l;
-      l.name.TextSet(t.point);
-      l.comment.TextSet("bearing housing");
-      l.level = eLevelPoint;
-      db.location.Clear();
-      if (db.LocationWrite(l) < 1 || db.LocationAppend(machine) < 1) {
+  for (int32_t i = 0; i < g_SampleTypeCount && result == eSampleDone; ++i) {
+    const structSampleType& t = g_SampleTypes[i];
+    if (t.group != group) {
+      group = t.group;
+      machine = nullptr;
+      if (!(groupChain = locationAdd(*group, eLevelGroup, root))) result = eSampleWriteFailed;
+    }
+    if (t.machine != machine && result == eSampleDone) {
+      machine = t.machine;
+      pointName = nullptr;
+      if (!(machineChain = locationAdd(*machine, eLevelMachine, groupChain))) result = eSampleWriteFailed;
+    }
+    if ((!pointName || std::string(pointName) != t.point) && result == eSampleDone) {
+      pointName = t.point;
+      if (!(pointChain = locationAdd({t.point, "", "bearing housing"}, eLevelPoint, machineChain))) {
         result = eSampleWriteFailed;
         break;
       }
-      pointChain = db.location.ownChainId;
-      pointName = t.point;
       pointIds.push_back(db.location.recordId);
     }
+    if (result != eSampleDone) break;
     if (!SampleTypeWrite(db, pointChain, t, random)) result = eSampleWriteFailed;
   }
   // The alarm and warning counters of the types and of the locations above them, as the program keeps

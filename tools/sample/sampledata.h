@@ -53,12 +53,40 @@ extern const char kSampleMeasurementsFile[];
 // The number of measurements of its velocity type for the figures.
 constexpr int32_t kSampleVelocityCount = 10000;
 
+// A group or machine of the measurement database.
+struct structSampleLocation {
+  const char* name;
+  const char* signature;
+  const char* comment;
+};
+
+// One measurement type of the measurement database with its measurements.
+struct structSampleType {
+  const structSampleLocation* group;    // a new group when it differs from the one before
+  const structSampleLocation* machine;  // a new machine when it differs from the one before
+  const char* point;  // the point it stands under (a new point when it differs from the one before)
+  uint16_t code;      // measurement type code
+  char kind;          // the model 613 kind of its records: 'A' overall values (three channels: RMS,
+                      // peak, peak-to-peak), 'G' temperature, 'B' bearing condition, 'C' and 'M' spectrum and
+                      // 'I' and 'N' time signal of one and two channels, 'E' phase, 'D' balancing, 'K'
+                      // coasting, 'L' long-time recording
+  uint8_t inputs;     // phase, coasting and recording: the input mask (bit 0 input A, bit 1 input B);
+                      // balancing: 1 one plane, 3 two planes
+  const char* comment;
+  int32_t count;          // measurements, one a day from 2023-01-01 on (one an hour for large counts)
+  double level;           // typical value (RMS, amplitude); every value lies within 1.2 x 2.82 times it
+  double alarm, warning;  // levels of channel 0 (0: none)
+  CDate defined;          // hides what is dated before
+};
+extern const structSampleType g_SampleTypes[];
+extern const int32_t g_SampleTypeCount;
+
 // Creates the measurement database file (its folder made when missing): a plant with measurement types
-// of the model 613 scalar kind and their measurements, the raw records encoded byte by byte from the
-// collector's format with values from a fixed seed: a velocity type of kSampleVelocityCount
+// of g_SampleTypes with their measurements, the raw records encoded byte by byte from the collector's
+// format with values from a fixed seed: among them a velocity type of kSampleVelocityCount
 // measurements, an acceleration type with alarm and warning levels, a velocity type whose defined date
-// hides its oldest measurements, a displacement type with one measurement and a type with none. An
-// enumSampleWrite result.
+// hides its oldest measurements, a type with one measurement and one with none, time signals, coasting
+// and recordings. An enumSampleWrite result.
 int32_t SampleMeasurementsWrite(const char* fileName);
 
 // Makes the folder when missing and, inside it, "Database\Routes.db" from the nodes (g_SampleRoutes for

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 
+#include "domain/codes/codes.h"
 #include "domain/database/meatypes.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/dataroot/settings.h"
+#include "domain/kinds/balancing.h"
+#include "domain/kinds/fourier.h"
+#include "domain/kinds/measurement.h"
 #include "tests/workdir.h"
 
 namespace {
@@ -75,6 +82,183 @@ TEST(SampleFolder, RouteDatabaseAndConfigurationAsTheProgramReadsThem) {
       EXPECT_TRUE(MeaTypeVariantMask(g_SampleRoutes[i].typeCode) & 0x10) << i;
     }
   }
+}
+
+// The records below a chain, in chain order.
+std::vector<int32_t> ChainRecords(CRVXDbMea& db, int32_t chain, std::vector<int32_t>* chains = nullptr) {
+  std::vector<int32_t> ids;
+  CRecord work;
+  CRecord::structChainScan scan;
+  if (db.ChainScanBegin(chain, &scan, &work) < 1) return ids;
+  while (db.ChainScanNextRecord(&scan) > 0) {
+    ids.push_back(work.location.recordId);
+    if (chains) chains->push_back(work.location.ownChainId);
+  }
+  RecordReadBufferRelease(&scan);
+  return ids;
+}
+
+// Every value a measurement of the sample type holds, read through the kind the factory makes for it.
+void KindValuesCheck(CRVXMea& mea, const structSampleType& t, double bound) {
+  std::vector<double> values;
+  switch (t.kind) {
+    case 'I':
+    case 'N': {
+      auto& timing = dynamic_cast<CRVXMeaTiming&>(mea);
+      const int32_t channels = t.kind == 'N' ? 2 : 1;
+      ASSERT_EQ(timing.SampleCountGet(), 2048 / channels);
+      for (int32_t c = 0; c < channels; ++c) {
+        for (int32_t i = 0; i < timing.SampleCountGet(); ++i) values.push_back(timing.SampleGet(i, c));
+      }
+      break;
+    }
+    case 'C':
+    case 'M': {
+      auto& spectrum = dynamic_cast<CRVXMeaFourierTransform&>(mea);
+      const int32_t channels = t.kind == 'M' ? 2 : 1;
+      ASSERT_EQ(spectrum.LineCountGet(), 400 / channels);
+      EXPECT_NEAR(spectrum.LineFrequencyGet(0), 4.0 * channels, 1e-9);
+      for (int32_t c = 0; c < channels; ++c) {
+        for (int32_t i = 0; i < spectrum.LineCountGet(); ++i)
+          values.push_back(spectrum.LineAmplitudeGet(i, c));
+      }
+      break;
+    }
+    case 'E': {
+      auto& phase = dynamic_cast<CRVXMeaVibrationPhase&>(mea);
+      EXPECT_EQ(phase.InputModeGet(), t.inputs == 3 ? 1 : 0);
+      for (int32_t row : {0, 2}) values.push_back(mea.ParamValueGet(row, 0, nullptr));
+      for (int32_t row : {1, 3}) {
+        const double degrees = mea.ParamValueGet(row, 0, nullptr);
+        EXPECT_TRUE(degrees >= 0 && degrees < 360) << degrees;
+      }
+      break;
+    }
+    case 'D': {
+      auto& balancing = dynamic_cast<CRVXMeaBalancing&>(mea);
+      const int32_t planes = t.inputs == 3 ? 2 : 1;
+      ASSERT_EQ(balancing.PlaneCountGet(), planes);
+      EXPECT_NEAR(balancing.MassGet(0, 0, nullptr), 12.5, 1e-9);
+      EXPECT_NEAR(balancing.MassGet(1, 0, nullptr), 30.0, 1e-9);
+      if (planes == 2) {
+        EXPECT_NEAR(balancing.MassGet(0, 1, nullptr), 8.5, 1e-9);
+        EXPECT_NEAR(balancing.MassGet(1, 1, nullptr), 120.0, 1e-9);
+      }
+      // The initial and test runs (one plane: P and T; two planes: P1, T1, P2, T12).
+      for (int32_t run : {0, 1, planes == 2 ? 3 : 0, planes == 2 ? 4 : 1}) {
+        values.push_back(balancing.RunValueGet(run, 0, nullptr));
+        const double degrees = balancing.RunValueGet(run, 1, nullptr);
+        EXPECT_TRUE(degrees >= 0 && degrees < 360) << degrees;
+      }
+      double result[8] = {};
+      EXPECT_EQ(balancing.SolutionCompute(result), 1);
+      for (const double r : result) EXPECT_TRUE(std::isfinite(r));
+      break;
+    }
+    case 'K': {
+      auto& coasting = dynamic_cast<CRVXMeaCoasting&>(mea);
+      ASSERT_EQ(coasting.PointCountGet(), 41);
+      for (int32_t input = 0; input < 2; ++input) {
+        EXPECT_EQ(coasting.InputEnabledGet(input) != 0, (t.inputs >> input & 1) != 0) << input;
+        if (!coasting.InputEnabledGet(input)) continue;
+        for (int32_t i = 0; i < 41; ++i) {
+          double first = -1, second = -1;
+          ASSERT_EQ(coasting.PointValueGet(i, input, 0, &first, &second), 1);
+          values.push_back(first);
+        }
+      }
+      break;
+    }
+    case 'L': {
+      auto& ltr = dynamic_cast<CRVXMeaLTR&>(mea);
+      ASSERT_EQ(ltr.SampleCountGet(), 120);
+      EXPECT_EQ(ltr.SeriesInputMaskGet(0), t.inputs);
+      for (int32_t input = 0; input < 2; ++input) {
+        if (!(t.inputs >> input & 1)) continue;
+        for (int32_t v = 0; v < 3; ++v) {
+          for (int32_t i = 0; i < 120; ++i) {
+            double out = -1;
+            ASSERT_EQ(ltr.SeriesSampleGet(i, input, v, &out, 0), 1);
+            values.push_back(out);
+          }
+        }
+      }
+      break;
+    }
+    case 'G':
+    case 'B':
+      EXPECT_EQ(mea.ParamCountByFlags(1), t.kind == 'G' ? 1 : 2);
+      for (int32_t row = 0; row < mea.paramCount; ++row) values.push_back(mea.ParamValueGet(row, 0, nullptr));
+      break;
+    default:
+      EXPECT_EQ(mea.ParamCountByFlags(1), 3);
+      for (int32_t k = 0; k < 3; ++k) {
+        const int32_t row = mea.ValueKindParamGet(k);
+        ASSERT_GE(row, 0) << k;
+        values.push_back(mea.ParamValueGet(row, 0, nullptr));
+      }
+      break;
+  }
+  ASSERT_FALSE(values.empty());
+  double largest = 0;
+  for (const double v : values) {
+    EXPECT_LE(std::fabs(v), bound);
+    largest = std::max(largest, std::fabs(v));
+  }
+  EXPECT_GT(largest, 0.1 * t.level);  // not a record of zeros
+}
+
+TEST(SampleMeasurements, EveryTypeWithItsMeasurementsDecodesThroughItsKind) {
+  kdtest::CWorkDirTemp dir;
+  ASSERT_EQ(SampleMeasurementsWrite("Database\\Measurements.db"), eSampleDone);
+  CRVXDbMea db("Database\\Measurements.db");
+  ASSERT_GT(db.DatabaseOpenCheck(), 0);
+  ASSERT_TRUE(db.PropertyRead(0));
+  std::vector<int32_t> groupChains, machineChains, pointChains;
+  ChainRecords(db, db.location.ownChainId, &groupChains);
+  EXPECT_EQ(groupChains.size(), 2u);
+  for (const int32_t group : groupChains) ChainRecords(db, group, &machineChains);
+  EXPECT_EQ(machineChains.size(), 2u);
+  for (const int32_t machine : machineChains) ChainRecords(db, machine, &pointChains);
+  std::vector<std::pair<int32_t, int32_t>> types;  // record id and chain of each type in tree order
+  for (const int32_t point : pointChains) {
+    std::vector<int32_t> chains;
+    const std::vector<int32_t> ids = ChainRecords(db, point, &chains);
+    for (size_t k = 0; k < ids.size(); ++k) types.emplace_back(ids[k], chains[k]);
+  }
+  ASSERT_EQ(static_cast<int32_t>(types.size()), g_SampleTypeCount);
+  for (int32_t n = 0; n < g_SampleTypeCount; ++n) {
+    const structSampleType& t = g_SampleTypes[n];
+    SCOPED_TRACE(t.comment);
+    CRVXDbMea::PointStruct p;
+    ASSERT_GT(db.PointGet(types[n].first, p), 0);
+    EXPECT_EQ(p.typeCode, t.code);
+    EXPECT_STREQ(p.comment.text, t.comment);
+    const std::vector<int32_t> records = ChainRecords(db, types[n].second);
+    ASSERT_EQ(static_cast<int32_t>(records.size()), t.count);
+    // The large type: its first and last measurements stand for the rest.
+    for (size_t k = 0; k < records.size();
+         k = (k == 0 && records.size() > 100) ? records.size() - 1 : k + 1) {
+      ASSERT_GT(db.RecordReadFound(records[k], eSelectRecordId), 0);
+      CMeaRecord m;
+      ASSERT_GT(db.MeasurementRead(m), 0);
+      EXPECT_EQ(m.deviceKind, static_cast<uint16_t>(t.kind));
+      CRVXMea* made = nullptr;
+      ASSERT_EQ(CRVXMea::MeaCreate(&m, &made, t.code), kMeaCreated);
+      std::unique_ptr<CRVXMea> mea(made);
+      // The collector's stamp in the raw bytes is the record's date and time.
+      const CDate* date = mea->DateGet(&m);
+      const CTime* time = mea->TimeGet(&m);
+      ASSERT_TRUE(date && time);
+      EXPECT_EQ(date->year, m.date.year);
+      EXPECT_EQ(date->month, m.date.month);
+      EXPECT_EQ(date->day, m.date.day);
+      EXPECT_EQ(time->hour, m.time.hour);
+      EXPECT_EQ(time->second, m.time.second);
+      KindValuesCheck(*mea, t, 1.2 * 2.82 * t.level);
+    }
+  }
+  db.DatabaseClose();
 }
 
 TEST(SampleFolder, NodesOutOfOrderAreRefused) {
