@@ -183,3 +183,62 @@ int32_t ParamChannelsToggle(CRVXTreeRecords::PointStruct& point, int32_t keyLock
   }
   return kChannelsToggled;
 }
+
+int32_t ParamRowKeyLocked(const CRVXTreeRecords::PointStruct& point, int32_t row, int32_t keyLocked) {
+  return (keyLocked && point.TypeParamUsed(row)) ? 1 : 0;
+}
+
+void PhaseDifferenceApply(uint8_t* params, uint8_t difference) {
+  params[4] = difference;
+  if (difference == 1)
+    params[9] = 1;
+  else if (params[9] < 2)
+    params[9] = 2;
+  else if (params[9] > 20)
+    params[9] = 20;
+}
+
+int32_t PhaseHarmonicEditable(const uint8_t* params) {
+  return params[4] == 1 ? 0 : 1;
+}
+
+void PhaseSpeedStore(uint8_t* params, double rpm) {
+  const float hz = static_cast<float>(RpmToHzClamped(rpm, kPhaseRpmMin, kPhaseRpmMax));
+  std::memcpy(params + 5, &hz, sizeof hz);
+}
+
+float PhaseSpeedHz(const uint8_t* params) {
+  float hz = 0.0f;
+  std::memcpy(&hz, params + 5, sizeof hz);
+  return hz;
+}
+
+const ParamChoice g_BearingFilterChoices[kBearingFilterChoiceCount] = {
+    {"5Hz - 100Hz", 0, 0x50},   {"50Hz - 1kHz", 1, 0x50},   {"500Hz - 10kHz", 2, 0x50},
+    {"5kHz - 30kHz", 3, 0x50},  {"10kHz - 30kHz", 4, 0x5f}, {"5kHz - 10kHz", 5, 0x50},
+    {"10kHz - 20kHz", 6, 0x50}, {"15kHz - 30kHz", 7, 0x50},
+};
+
+int32_t BearingFiltersOfType(int32_t code, int32_t* first) {
+  if (code == 11) return *first = 0, 4;
+  if (code == 13) return *first = 5, 3;
+  return *first = 0, kBearingFilterChoiceCount;
+}
+
+uint32_t TimingLoggingMask(int32_t entry, int32_t channels) {
+  const int32_t table = entry < 9 ? 1 : 2;
+  return table == ChannelsShown(static_cast<uint8_t>(channels)) ? 0x50u : 0u;
+}
+
+int32_t LTRSourceStore(uint8_t* params, int32_t source) {
+  if (!MeaTypeLTRAllowed(source)) return 0;
+  params[0] = static_cast<uint8_t>(source & 0xff);
+  params[1] = static_cast<uint8_t>(source >> 8);
+  params[2] = source == 13 ? 5 : 0;
+  return 1;
+}
+
+int32_t LTRFilterEditable(const uint8_t* params) {
+  const int32_t source = params[0] | (params[1] << 8);
+  return (source == 10 || source == 12) ? 0 : 1;
+}

@@ -111,3 +111,44 @@ constexpr int32_t kChannelsNoBuffer = -2;
 // stored 1600 lines (code 9) becomes 800 lines (code 7). Timing: the logging time (byte 1) keeps its
 // length: to one channel the code rises by one when below 8, to two it falls by one when above 0.
 int32_t ParamChannelsToggle(CRVXTreeRecords::PointStruct& point, int32_t keyLocked);
+
+// --- Key rows ---
+
+// Whether a parameter row is locked: keyLocked set (the type holds measurements, outside the route
+// tree) and the row a key parameter of the type. 1 locked, 0 editable as far as the key goes.
+int32_t ParamRowKeyLocked(const CRVXTreeRecords::PointStruct& point, int32_t row, int32_t keyLocked);
+
+// --- Phase (parameter block of at least 10 bytes) ---
+
+// The phase-difference choice read back (byte 4): "Harmonic 1" (1) sets N harmonic (byte 9) to 1;
+// any other keeps byte 9 within 2..20.
+void PhaseDifferenceApply(uint8_t* params, uint8_t difference);
+// Whether the "N harmonic" row may be edited: not while byte 4 is 1.
+int32_t PhaseHarmonicEditable(const uint8_t* params);
+// Stores a rotation speed typed in rpm (120..20000) as the f32 in Hz at byte 5.
+void PhaseSpeedStore(uint8_t* params, double rpm);
+// The stored rotation speed in Hz.
+float PhaseSpeedHz(const uint8_t* params);
+
+// --- Bearing filters ---
+
+extern const ParamChoice g_BearingFilterChoices[];
+constexpr int32_t kBearingFilterChoiceCount = 8;
+// The range of bearing filter entries a type offers: 11 entries 0..3, 13 entries 5..7, any other all 8.
+// Sets *first and returns the count.
+int32_t BearingFiltersOfType(int32_t code, int32_t* first);
+
+// --- Timing ---
+
+// The mask of logging-time entry i (0..17: nine of one channel, then nine of two): the entries of the
+// current channel count carry device types 4 and 6 (0x50), the others none.
+uint32_t TimingLoggingMask(int32_t entry, int32_t channels);
+
+// --- LTR (parameter block of at least 14 bytes) ---
+
+// Stores a chosen source type (u16 at byte 0) when an LTR may record it, and sets the filter (byte 2)
+// to the source's first filter choice (0 for 0-3 and 11, 5 for 13, else 0). Returns 1 stored, 0 refused
+// (the block is unchanged).
+int32_t LTRSourceStore(uint8_t* params, int32_t source);
+// Whether the filter row of the stored source can be edited: not for sources 10 and 12.
+int32_t LTRFilterEditable(const uint8_t* params);

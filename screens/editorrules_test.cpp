@@ -233,3 +233,71 @@ TEST(ParamEditorRules, ChannelToggles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParamEditorRules, KeyRowsLockedOnlyWhenHeld) {
+  CRVXTreeRecords::PointStruct fft;
+  ASSERT_EQ(PointTypeChange(fft, 8), kTypeChanged);
+  // Kinds 0..2: rows 0, 2 and 9 are keys; with an envelope kind the filter row too.
+  const int32_t keys[] = {1, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+  for (int32_t row = 0; row < 10; ++row) {
+    EXPECT_EQ(ParamRowKeyLocked(fft, row, 1), keys[row]) << row;
+    EXPECT_EQ(ParamRowKeyLocked(fft, row, 0), 0) << row;
+  }
+  fft.TypeParamsGet()[0] = 3;
+  EXPECT_EQ(ParamRowKeyLocked(fft, 1, 1), 1);
+}
+
+TEST(ParamEditorRules, PhaseRows) {
+  uint8_t params[28] = {};
+  params[9] = 7;
+  PhaseDifferenceApply(params, 1);  // "Harmonic 1"
+  EXPECT_EQ(params[9], 1);
+  EXPECT_EQ(PhaseHarmonicEditable(params), 0);
+  PhaseDifferenceApply(params, 2);  // back to "Harmonic N": raised to 2
+  EXPECT_EQ(params[9], 2);
+  EXPECT_EQ(PhaseHarmonicEditable(params), 1);
+  params[9] = 40;
+  PhaseDifferenceApply(params, 0);
+  EXPECT_EQ(params[9], 20);
+
+  PhaseSpeedStore(params, 3000.0);
+  EXPECT_FLOAT_EQ(PhaseSpeedHz(params), 50.0f);
+  PhaseSpeedStore(params, 10.0);
+  EXPECT_FLOAT_EQ(PhaseSpeedHz(params), 2.0f);
+  EXPECT_EQ(params[4], 0);  // the neighbours are untouched
+  EXPECT_EQ(params[9], 20);
+}
+
+TEST(ParamEditorRules, BearingTimingAndLTRChoices) {
+  const struct { int32_t code, first, count; } bearings[] = {{11, 0, 4}, {13, 5, 3}, {17, 0, 8}};
+  for (const auto& b : bearings) {
+    int32_t first = -1;
+    EXPECT_EQ(BearingFiltersOfType(b.code, &first), b.count) << b.code;
+    EXPECT_EQ(first, b.first) << b.code;
+  }
+  EXPECT_STREQ(g_BearingFilterChoices[5].text, "5kHz - 10kHz");
+
+  // The logging-time entries of the current channel count are offered, the others not at all.
+  for (int32_t entry = 0; entry < 18; ++entry) {
+    EXPECT_EQ(TimingLoggingMask(entry, 1), entry < 9 ? 0x50u : 0u) << entry;
+    EXPECT_EQ(TimingLoggingMask(entry, 0), entry < 9 ? 0x50u : 0u) << entry;
+    EXPECT_EQ(TimingLoggingMask(entry, 2), entry < 9 ? 0u : 0x50u) << entry;
+  }
+
+  const struct {
+    int32_t source, stored, filter, filterEditable;
+  } sources[] = {{1, 1, 0, 1},  {13, 1, 5, 1}, {11, 1, 0, 1}, {10, 1, 0, 0},
+                 {12, 1, 0, 0}, {8, 0, 9, 1},  {17, 0, 9, 1}, {-1, 0, 9, 1}};
+  for (const auto& s : sources) {
+    uint8_t params[28] = {};
+    params[2] = 9;
+    EXPECT_EQ(LTRSourceStore(params, s.source), s.stored) << s.source;
+    EXPECT_EQ(params[0] | (params[1] << 8), s.stored ? s.source : 0) << s.source;
+    EXPECT_EQ(params[2], s.filter) << s.source;
+    EXPECT_EQ(LTRFilterEditable(params), s.filterEditable) << s.source;
+  }
+}
+
+}  // namespace
