@@ -242,3 +242,23 @@ int32_t LTRFilterEditable(const uint8_t* params) {
   const int32_t source = params[0] | (params[1] << 8);
   return (source == 10 || source == 12) ? 0 : 1;
 }
+
+int32_t BearingPairsListed(const CBufferItems& set) {
+  CStr text(kTreeNameSize);
+  int32_t n = 0;
+  while (set.PairText(n, text)) ++n;
+  return n;
+}
+
+int32_t BearingPairDelete(CBufferItems& set, int32_t n) {
+  if (n < 0 || n >= BearingPairsListed(set)) return 0;
+  const int32_t second = set.ItemDelete(2 * n + 1);
+  if (second != 1) return second < 0 ? second : -1;
+  const int32_t first = set.ItemDelete(2 * n);
+  return first == 1 ? 1 : (first < 0 ? first : -1);
+}
+
+int32_t BearingPairActivate(CBufferItems& set, int32_t n) {
+  if (n <= 0 || n >= BearingPairsListed(set)) return 0;
+  return set.PairSwapFirst(n);
+}

@@ -152,3 +152,15 @@ uint32_t TimingLoggingMask(int32_t entry, int32_t channels);
 int32_t LTRSourceStore(uint8_t* params, int32_t source);
 // Whether the filter row of the stored source can be edited: not for sources 10 and 12.
 int32_t LTRFilterEditable(const uint8_t* params);
+
+// --- A point's bearing set (items two by two: manufacturer, bearing type; the first pair is active) ---
+
+// The number of pairs the bearing set dialog lists: the pairs in order up to the first whose text
+// cannot be made (an item missing or blank).
+int32_t BearingPairsListed(const CBufferItems& set);
+// Delete on listed entry n: removes item 2n + 1, then item 2n. 1 done; 0 nothing to delete (no pair
+// listed, n outside the list); negative when an item could not be removed (ItemDelete's result).
+int32_t BearingPairDelete(CBufferItems& set, int32_t n);
+// Active on listed entry n: makes pair n the first when more than one pair is listed and n is not
+// already first. 1 done; 0 nothing to do; negative PairSwapFirst's failure.
+int32_t BearingPairActivate(CBufferItems& set, int32_t n);

@@ -301,3 +301,37 @@ TEST(ParamEditorRules, BearingTimingAndLTRChoices) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string PairsOf(const CBufferItems& set) {
+  std::string all;
+  CStr text(kTreeNameSize);
+  for (int32_t n = 0; set.PairText(n, text); ++n) all += std::string(text.text) + ";";
+  return all;
+}
+
+TEST(LocationEditorRules, BearingSetDeleteAndActive) {
+  CRVXTreeRecords::LocationStruct point;
+  for (const char* item : {"SKF", "6205", "FAG", "6306", "NSK", "7204"}) point.bearings.ItemTextAppend(item);
+  EXPECT_EQ(BearingPairsListed(point.bearings), 3);
+  EXPECT_EQ(BearingPairActivate(point.bearings, 0), 0);  // already active
+  EXPECT_EQ(BearingPairActivate(point.bearings, 2), 1);
+  EXPECT_EQ(PairsOf(point.bearings), "NSK:7204;FAG:6306;SKF:6205;");
+  EXPECT_EQ(BearingPairDelete(point.bearings, 1), 1);
+  EXPECT_EQ(PairsOf(point.bearings), "NSK:7204;SKF:6205;");
+  EXPECT_EQ(BearingPairDelete(point.bearings, 2), 0);  // past the list
+  EXPECT_EQ(BearingPairDelete(point.bearings, 1), 1);
+  EXPECT_EQ(BearingPairActivate(point.bearings, 0), 0);  // a single pair stays
+  EXPECT_EQ(BearingPairDelete(point.bearings, 0), 1);
+  EXPECT_EQ(BearingPairsListed(point.bearings), 0);
+  EXPECT_EQ(BearingPairDelete(point.bearings, 0), 0);
+
+  // The list stops at the first pair without a text: a blank bearing type hides what follows.
+  CRVXTreeRecords::LocationStruct gap;
+  for (const char* item : {"SKF", "6205", "FAG", " ", "NSK", "7204"}) gap.bearings.ItemTextAppend(item);
+  EXPECT_EQ(BearingPairsListed(gap.bearings), 1);
+  EXPECT_EQ(BearingPairActivate(gap.bearings, 2), 0);
+}
+
+}  // namespace
