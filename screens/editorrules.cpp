@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "domain/database/meatypes.h"
+#include "domain/kinds/kinds613time.h"
 #include "foundation/base/number.h"
 
 namespace {
@@ -261,4 +262,34 @@ int32_t BearingPairDelete(CBufferItems& set, int32_t n) {
 int32_t BearingPairActivate(CBufferItems& set, int32_t n) {
   if (n <= 0 || n >= BearingPairsListed(set)) return 0;
   return set.PairSwapFirst(n);
+}
+
+double ParamF64At(const uint8_t* params, int32_t offset) {
+  double value = 0.0;
+  std::memcpy(&value, params + offset, sizeof value);
+  return value;
+}
+
+int32_t CoastingSpeedStore(uint8_t* params, int32_t row, double rpm) {
+  const int32_t offsets[] = {2, 10, 18};
+  if (row < 2 || row > 4) return 0;
+  const double hz =
+      row == 4 ? RpmToHzClamped(rpm, 1.0, 100.0) : RpmToHzClamped(rpm, kPhaseRpmMin, kPhaseRpmMax);
+  std::memcpy(params + offsets[row - 2], &hz, sizeof hz);
+  return 1;
+}
+
+int32_t LTRDurationStore(uint8_t* params, int32_t row, const char* text) {
+  int32_t tenths = 0;
+  if (row == 2) {
+    if (!DurationShortTextParse(text, &tenths)) return 0;
+    const uint16_t stored = static_cast<uint16_t>(tenths);
+    std::memcpy(params + 3, &stored, sizeof stored);
+    return 1;
+  }
+  if (row != 3 && row != 4) return 0;
+  if (!DurationTextParse(text, &tenths)) return 0;
+  const uint32_t stored = static_cast<uint32_t>(tenths);
+  std::memcpy(params + (row == 3 ? 5 : 9), &stored, sizeof stored);
+  return 1;
 }

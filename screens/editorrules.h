@@ -164,3 +164,19 @@ int32_t BearingPairDelete(CBufferItems& set, int32_t n);
 // Active on listed entry n: makes pair n the first when more than one pair is listed and n is not
 // already first. 1 done; 0 nothing to do; negative PairSwapFirst's failure.
 int32_t BearingPairActivate(CBufferItems& set, int32_t n);
+
+// --- Coasting (parameter block of 28 bytes) ---
+
+// Stores a speed typed in rpm as the f64 in Hz of its row: "Start" (row 2, byte 2) and "Stop" (row 3,
+// byte 10) limited to 120..20000 rpm, "Resolution" (row 4, byte 18) to 1..100 rpm. 1 stored; 0 for
+// another row.
+int32_t CoastingSpeedStore(uint8_t* params, int32_t row, double rpm);
+// The stored f64 in Hz at a byte offset.
+double ParamF64At(const uint8_t* params, int32_t offset);
+
+// --- LTR durations (tenths of a second) ---
+
+// Stores a typed duration of an LTR row: "Average time" (row 2, u16 at byte 3, "%i.%is"), "Step time"
+// (row 3, u32 at byte 5) and "Total time" (row 4, u32 at byte 9, "%ih %02im %02i.%is"). 1 stored; 0 for
+// another row or a null text.
+int32_t LTRDurationStore(uint8_t* params, int32_t row, const char* text);

@@ -335,3 +335,47 @@ TEST(LocationEditorRules, BearingSetDeleteAndActive) {
 }
 
 }  // namespace
+
+namespace {
+
+// References computed with Python: min (max (rpm, lo), hi) / 60; durations as
+// ((h x 60 + m) x 60 + s) x 10 + t with h 0..9, m and s 0..59, t 0..9, or 1 for all zero, and the short
+// form s x 10 + t with s 0..10.
+TEST(ParamEditorRules, CoastingSpeedsAndLTRDurations) {
+  uint8_t params[28] = {};
+  const struct {
+    int32_t row;
+    double rpm;
+    int32_t offset;
+    double hz;
+  } speeds[] = {{2, 3000, 2, 50.0},
+                {3, 10, 10, 2.0},
+                {4, 1, 18, 0.016666666666666666},
+                {4, 100, 18, 1.6666666666666667},
+                {4, 0.5, 18, 0.016666666666666666},
+                {3, 25000, 10, 333.3333333333333}};
+  for (const auto& s : speeds) {
+    EXPECT_EQ(CoastingSpeedStore(params, s.row, s.rpm), 1) << s.row;
+    EXPECT_DOUBLE_EQ(ParamF64At(params, s.offset), s.hz) << s.rpm;
+  }
+  EXPECT_EQ(CoastingSpeedStore(params, 5, 100), 0);
+
+  const struct {
+    int32_t row;
+    const char* text;
+    uint32_t tenths;
+  } durations[] = {{3, "1h 02m 03.4s", 37234}, {4, "0h 00m 00.0s", 1},  {3, "12h 00m 00.0s", 324000},
+                   {4, "0h 75m 00.0s", 35400}, {3, "0h 00m 05.0s", 50}, {2, "2.5s", 25},
+                   {2, "15.0s", 100},          {2, "0.0s", 1},          {2, "10.9s", 109}};
+  for (const auto& d : durations) {
+    uint8_t block[28] = {};
+    EXPECT_EQ(LTRDurationStore(block, d.row, d.text), 1) << d.text;
+    uint32_t stored = 0;
+    std::memcpy(&stored, block + (d.row == 2 ? 3 : d.row == 3 ? 5 : 9), d.row == 2 ? 2 : 4);
+    EXPECT_EQ(stored, d.tenths) << d.text;
+  }
+  EXPECT_EQ(LTRDurationStore(params, 3, nullptr), 0);
+  EXPECT_EQ(LTRDurationStore(params, 1, "1.0s"), 0);
+}
+
+}  // namespace
