@@ -293,3 +293,22 @@ int32_t LTRDurationStore(uint8_t* params, int32_t row, const char* text) {
   std::memcpy(params + (row == 3 ? 5 : 9), &stored, sizeof stored);
   return 1;
 }
+
+int32_t FFTResolutionsOffered(uint32_t enabledMask, int32_t channels, int32_t* indices) {
+  int32_t offered = 0;
+  for (int32_t i = 0; i < kFFTResolutionChoiceCount; ++i) {
+    const ParamChoice& choice = g_FFTResolutionChoices[i];
+    const uint32_t mask = choice.code == 9 ? FFTLines1600Mask(channels) : choice.mask;
+    if (mask & enabledMask) indices[offered++] = i;
+  }
+  return offered;
+}
+
+int32_t AlertLimitRead(const char* text, double* limit) {
+  double typed = 0.0;
+  const int32_t result = TextToNumberStrict(text, &typed);
+  if (!limit) return result;
+  if (result == eNumberRead) *limit = typed;
+  if (result == eNumberEmpty) *limit = 0.0;
+  return result;
+}

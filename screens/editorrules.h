@@ -180,3 +180,14 @@ double ParamF64At(const uint8_t* params, int32_t offset);
 // (row 3, u32 at byte 5) and "Total time" (row 4, u32 at byte 9, "%ih %02im %02i.%is"). 1 stored; 0 for
 // another row or a null text.
 int32_t LTRDurationStore(uint8_t* params, int32_t row, const char* text);
+
+// The resolution choices offered for the enabled mask and a channel count (the "1600 lines" choice
+// takes FFTLines1600Mask). Fills indices (room for kFFTResolutionChoiceCount); returns how many.
+int32_t FFTResolutionsOffered(uint32_t enabledMask, int32_t channels, int32_t* indices);
+
+// --- Alert limits ---
+
+// Reads a typed alarm, warning or centre limit strictly: an empty field clears the limit (0.0), a
+// number is stored, anything else is refused and leaves *limit as it was, so that a typo never
+// switches an alarm off. The reader's result (eNumberRead, eNumberEmpty or a negative refusal).
+int32_t AlertLimitRead(const char* text, double* limit);

@@ -379,3 +379,42 @@ TEST(ParamEditorRules, CoastingSpeedsAndLTRDurations) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParamEditorRules, ResolutionsByChannels) {
+  const struct {
+    uint32_t enabled;
+    int32_t channels;
+    int32_t count;
+    bool has1600;
+  } cases[] = {{1u << 6, 1, 5, true},
+               {1u << 6, 2, 4, false},
+               {1u << 4, 0, 5, true},
+               {1u << 0, 2, 5, true},
+               {1u << 5, 2, 5, false}};
+  for (const auto& c : cases) {
+    int32_t indices[kFFTResolutionChoiceCount] = {};
+    const int32_t n = FFTResolutionsOffered(c.enabled, c.channels, indices);
+    EXPECT_EQ(n, c.count) << c.enabled << " " << c.channels;
+    EXPECT_EQ(n > 0 && g_FFTResolutionChoices[indices[n - 1]].code == 9, c.has1600) << c.enabled;
+  }
+}
+
+TEST(AlertEditorRules, TypedLimitsStrict) {
+  const struct {
+    const char* text;
+    int32_t result;
+    double limit;  // starts at 4.5
+  } cases[] = {{"7.1", eNumberRead, 7.1},        {"-0.25", eNumberRead, -0.25},
+               {"", eNumberEmpty, 0.0},          {"   ", eNumberEmpty, 0.0},
+               {"7,1x", eNumberNotNumber, 4.5},  {"abc", eNumberNotNumber, 4.5},
+               {"1e999", eNumberOutOfRange, 4.5}};
+  for (const auto& c : cases) {
+    double limit = 4.5;
+    EXPECT_EQ(AlertLimitRead(c.text, &limit), c.result) << c.text;
+    EXPECT_DOUBLE_EQ(limit, c.limit) << c.text;
+  }
+}
+
+}  // namespace
