@@ -17,6 +17,7 @@
 #include "domain/series/measseries.h"
 #include "foundation/db/recordio.h"
 #include "tests/workdir.h"
+#include "views/viewrecords_testutil.h"
 
 namespace {
 
@@ -65,6 +66,14 @@ TEST(MeaPropertiesRules, TitlesAndCells) {
   // A header date that does not check is shown as the zero date.
   m.date.month = 13;
   EXPECT_STREQ(MeaPropertiesCellText(text, 2, 1, m, nullptr, "D613"), "0000-00-00 10:20:30");
+  // The measurement date is the one the kind object reads from the collector's record.
+  viewtest::structRecord r;
+  viewtest::PhaseRecordBuild(r, 0);
+  const uint8_t stamp[] = {meatest::Bcd(5), meatest::Bcd(6), meatest::Bcd(7),
+                           meatest::Bcd(1), meatest::Bcd(2), meatest::Bcd(23)};
+  memcpy(r.Raw() + 4, stamp, sizeof stamp);
+  ASSERT_NE(r.mea, nullptr);
+  EXPECT_STREQ(MeaPropertiesCellText(text, 1, 1, m, r.mea.get(), "D613"), "2023-03-02 07:06:05");
   // First lines: none, empty first line, no line break.
   EXPECT_STREQ(MeaCommentFirstLine(text, nullptr), "");
   EXPECT_STREQ(MeaCommentFirstLine(text, "\nsecond"), "");
