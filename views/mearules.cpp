@@ -198,3 +198,13 @@ int32_t CMeaLevelEdit::End() {
   block = nullptr;
   return n;
 }
+
+int32_t MeaLevelChannel(int32_t index, const CMeasurements& series) {
+  return index >= 0 ? index : series.ChannelSelectionGet(0);
+}
+
+const char* MeaLevelParamName(CRVXMea* kind, int32_t channel) {
+  if (!kind || channel < 0) return "";
+  const int32_t p = kind->ParamIndexByFlags(channel, kParamAlert);
+  return p >= 0 ? kind->ParamNameGet(p) : "";
+}

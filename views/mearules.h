@@ -12,6 +12,7 @@
 #include "foundation/base/datetime.h"
 #include "foundation/base/str.h"
 
+class CMeasurements;
 class CRVXMea;
 
 // --- Removal ---
@@ -110,3 +111,10 @@ class CMeaLevelEdit {
   double opening[3] = {0, 0, 0};
   bool held[3] = {false, false, false};
 };
+
+// The channel the levels dialog edits: the given index, or the series' first selected channel when the
+// index is negative (-1 when the series has none either).
+int32_t MeaLevelChannel(int32_t index, const CMeasurements& series);
+// The parameter name of a channel's level rows: that of the channel-th parameter evaluated against the
+// alert limits (kParamAlert); "" without a kind object or such a parameter.
+const char* MeaLevelParamName(CRVXMea* kind, int32_t channel);

@@ -105,6 +105,19 @@ TEST(MeaLevelRules, RowsTitlesAndColours) {
   EXPECT_EQ(colours[2][1], 16);
 }
 
+// The rows name the channel's parameter evaluated against the limits.
+TEST(MeaLevelRules, ParameterNamesOfTheChannels) {
+  viewtest::structRecord r;
+  viewtest::PhaseRecordBuild(r, 0);
+  ASSERT_NE(r.mea, nullptr);
+  const char* want[] = {"RMS 1x", "Phase 1x", "RMS 2x", "Phase 2x", ""};
+  for (int32_t c = 0; c < 5; ++c) EXPECT_STREQ(MeaLevelParamName(r.mea.get(), c), want[c]) << c;
+  EXPECT_STREQ(MeaLevelParamName(r.mea.get(), -1), "");
+  EXPECT_STREQ(MeaLevelParamName(nullptr, 0), "");
+  CStr text;
+  EXPECT_STREQ(MeaLevelRowTitle(text, eMeaLevelCentre, MeaLevelParamName(r.mea.get(), 3)), "Center Phase 2x");
+}
+
 // The levels sit in the type's block where the alert reader finds them; the centre only for the
 // phase type's channels 1 and 3.
 TEST(MeaLevelRules, LevelsInTheBlockAndTheirTexts) {
@@ -276,6 +289,16 @@ TEST_F(MeaLevelEdit, SaveKeepsTheEdit) {
   EXPECT_EQ(pair[1], 5.5);
   EXPECT_EQ(pair[0], 21.0);
   EXPECT_EQ(*AlertLimitGet(p.AlertLimitsGet(), kMeaTypePhase, 1, 2), 13.0);
+}
+
+// A negative index edits the series' first selected channel.
+TEST_F(MeaLevelEdit, ChannelOfTheDialog) {
+  CMeasurements s(root.get());
+  ASSERT_EQ(s.ChannelArrayReset(4), 1);
+  EXPECT_EQ(MeaLevelChannel(2, s), 2);
+  EXPECT_EQ(MeaLevelChannel(-1, s), 0);
+  ASSERT_EQ(s.ChannelArrayReset(0), 1);
+  EXPECT_EQ(MeaLevelChannel(-1, s), -1);
 }
 
 TEST(MeaLevelEditOpen, NothingToEdit) {
