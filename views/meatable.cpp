@@ -9,6 +9,7 @@
 #include "screens/meaview.h"
 #include "toolkit/draw.h"
 #include "views/mea.h"
+#include "views/mearules.h"
 #include "views/rangelists.h"
 
 namespace {
@@ -23,14 +24,6 @@ constexpr int32_t kTextFlagsCentre = 0x1F;
 constexpr int32_t kCaptionSize = 100;
 constexpr uint32_t kSeriesStale = 0x1;
 constexpr uint32_t kTableActive = 0x00200000u;
-
-// The text up to the first "\n" of a comment.
-void FirstLineCopy(const char* comment, CStr& text) {
-  const char* c = comment ? comment : "";
-  int32_t n = 0;
-  while (c[n] && c[n] != '\n') ++n;
-  text.TextSet(c, n);
-}
 
 }  // namespace
 
@@ -166,7 +159,7 @@ const char* MeaCellText(CMeasurements& series, int32_t row, int32_t column, CStr
     g_MeaTimeText.time = time;
     text.FormatAppendGrow(0, "%s %s", g_MeaDateText.TextGet(), g_MeaTimeText.TextGet());
   } else if (column == 2) {
-    FirstLineCopy(series.mea.comment.text, text);
+    MeaCommentFirstLine(text, series.mea.comment.text);
   } else {
     const int32_t p = kind->ParamIndexByFlags(j, kParamShown);
     if (p >= 0) text.TextSet(kind->ParamTextGet(p));
