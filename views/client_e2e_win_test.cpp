@@ -37,25 +37,14 @@ int Top(HWND window) {
 TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
   kdtest::CWorkDirTemp dir;
   ASSERT_EQ(SampleFolderWrite("work", 5, nullptr, 0, 1), eSampleDone);
-  std::error_code error;
-  std::filesystem::create_directory_symlink(kdgui::SourcePath("Resources"), "work/Resources", error);
-  if (error)
-    std::filesystem::copy(kdgui::SourcePath("Resources"), "work/Resources",
-                          std::filesystem::copy_options::recursive, error);
+  ResourcesProvide("work");
   const std::string file = std::string("work/") + kSampleMeasurementsFile;
   const std::vector<char> before = FileBytes(file);
   ASSERT_FALSE(before.empty());
-  char work[MAX_PATH] = {};
-  ASSERT_GT(GetFullPathNameA("work", MAX_PATH, work, nullptr), 0u);
-
-  char self[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
-  const std::string program =
-      (std::filesystem::path(self).parent_path().parent_path() / "screens" / "program" / "TessraClient.exe")
-          .string();
+  const std::string program = ProgramNear("../screens/program/TessraClient.exe");
   ASSERT_TRUE(std::filesystem::exists(program)) << program;
   structProgramRun run;
-  ASSERT_TRUE(run.Start(program, work));
+  ASSERT_TRUE(run.StartIn(program, "work"));
   PROCESS_INFORMATION& process = run.process;
   const DWORD id = process.dwProcessId;
 
