@@ -1,7 +1,8 @@
 // The measurement tree's toolbar of the shipped TessraClient.exe from the outside: a machine of the route
 // database copied by Ctrl+C and pasted by Ctrl+V onto a group of the sample measurement database, typed
 // as real keyboard input into the program's focused tree (so that its own key-state reading sees Ctrl),
-// the tree's own messages choosing the nodes, and the toolbar's Save clicked by the mouse. With
+// the tree's own messages choosing the nodes, and the toolbar's Save clicked by the mouse; a machine
+// deleted by Del, the question answered No and then Yes. With
 // KD_TREE_FILES set (its file check sets it) both database files are kept there before
 // and after, for the independent record reader.
 #include <windows.h>
@@ -43,17 +44,22 @@ RECT RectOf(HWND window) {
   return r;
 }
 
-// A key typed as the keyboard types it, with Ctrl held: the input goes to the focused window of the
-// foreground program.
-void CtrlKeyType(WORD vk) {
-  INPUT keys[4] = {};
-  const WORD codes[4] = {VK_CONTROL, vk, vk, VK_CONTROL};
-  for (int i = 0; i < 4; ++i) {
-    keys[i].type = INPUT_KEYBOARD;
-    keys[i].ki.wVk = codes[i];
-    keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
-  }
-  SendInput(4, keys, sizeof(INPUT));
+// A key typed as the keyboard types it, Ctrl held or not: the input goes to the focused window of the
+// foreground program, whose own key-state reading then sees Ctrl.
+void KeyType(WORD vk, bool ctrl, bool extended = false) {
+  std::vector<INPUT> keys;
+  auto add = [&](WORD code, bool up, bool ext) {
+    INPUT key = {};
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = code;
+    key.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (ext ? KEYEVENTF_EXTENDEDKEY : 0);
+    keys.push_back(key);
+  };
+  if (ctrl) add(VK_CONTROL, false, false);
+  add(vk, false, extended);
+  add(vk, true, extended);
+  if (ctrl) add(VK_CONTROL, true, false);
+  SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
 }
 
 // A left click at the screen point, as the mouse clicks: moved there first, then pressed and released.
@@ -83,104 +89,156 @@ int ChildCount(HWND tree, HTREEITEM item) {
   return n;
 }
 
-TEST(ClientToolbarEndToEnd, AMachineCopiedByCtrlCIsPastedByCtrlVOntoAGroupOfTheOtherDatabaseAndSaved) {
-  kdtest::CWorkDirTemp dir;
-  ASSERT_EQ(SampleFolderWrite("work", 5, nullptr, 0, 1), eSampleDone);
-  ResourcesProvide("work");
-  const std::string first = "work/Database/Routes.db";
-  const std::string second = std::string("work/") + kSampleMeasurementsFile;
-  const std::string firstBefore = FileBytes(first);
-  const std::string secondBefore = FileBytes(second);
-  ASSERT_FALSE(firstBefore.empty());
-  ASSERT_FALSE(secondBefore.empty());
-  FileKeep("e2e-first-before.db", firstBefore);
-  FileKeep("e2e-second-before.db", secondBefore);
-  const std::string program = ProgramNear("../screens/program/TessraClient.exe");
-  ASSERT_TRUE(std::filesystem::exists(program)) << program;
-  structProgramRun run;
-  ASSERT_TRUE(run.StartIn(program, "work"));
-  PROCESS_INFORMATION& process = run.process;
-  const DWORD id = process.dwProcessId;
-
-  HWND main = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (main = TopWindowFind(id, "TessraClient")) != nullptr; }, 30000));
-  // The measurement tree and its toolbar are the upper ones of their kind.
-  HWND tree = nullptr;
-  HWND bar = nullptr;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        for (HWND t : Children(main, WC_TREEVIEWA)) {
-          if (IsWindowVisible(t) && (!tree || RectOf(t).top < RectOf(tree).top)) tree = t;
-        }
-        for (HWND b : Children(main, TOOLBARCLASSNAMEA)) {
-          if (IsWindowVisible(b) && GetParent(b) == GetParent(tree) && tree) bar = b;
-        }
-        return tree && bar && TreeItemNext(tree, TVGN_ROOT, nullptr) != nullptr;
-      },
-      10000));
-  HTREEITEM database1 = TreeItemNext(tree, TVGN_ROOT, nullptr);
-  HTREEITEM database2 = TreeItemNext(tree, TVGN_NEXT, database1);
-  ASSERT_NE(database2, nullptr) << "the measurement database is not in the tree";
-  LRESULT done = 0;
-  auto select = [&](HTREEITEM item) {
+// The client program started on the sample working folder, its measurement tree and toolbar found.
+class ClientToolbarEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SampleFolderWrite("work", 5, nullptr, 0, 1), eSampleDone);
+    ResourcesProvide("work");
+    firstBefore = FileBytes(kFirst);
+    secondBefore = FileBytes(second);
+    ASSERT_FALSE(firstBefore.empty());
+    ASSERT_FALSE(secondBefore.empty());
+    const std::string program = ProgramNear("../screens/program/TessraClient.exe");
+    ASSERT_TRUE(std::filesystem::exists(program)) << program;
+    ASSERT_TRUE(run.StartIn(program, "work"));
+    id = run.process.dwProcessId;
+    ASSERT_TRUE(WaitFor([&] { return (main = TopWindowFind(id, "TessraClient")) != nullptr; }, 30000));
+    // The measurement tree and its toolbar are the upper ones of their kind.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          for (HWND t : Children(main, WC_TREEVIEWA)) {
+            if (IsWindowVisible(t) && (!tree || RectOf(t).top < RectOf(tree).top)) tree = t;
+          }
+          for (HWND b : Children(main, TOOLBARCLASSNAMEA)) {
+            if (tree && IsWindowVisible(b) && GetParent(b) == GetParent(tree)) bar = b;
+          }
+          return tree && bar && TreeItemNext(tree, TVGN_ROOT, nullptr) != nullptr;
+        },
+        10000));
+    database1 = TreeItemNext(tree, TVGN_ROOT, nullptr);
+    database2 = TreeItemNext(tree, TVGN_NEXT, database1);
+    ASSERT_NE(database2, nullptr) << "the measurement database is not in the tree";
+  }
+  bool Select(HTREEITEM item) {
+    LRESULT done = 0;
     return Send(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item), &done) && done;
-  };
-  auto expand = [&](HTREEITEM item) {
+  }
+  HTREEITEM Expand(HTREEITEM item) {
+    LRESULT done = 0;
     Send(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item), &done);
     return TreeItemNext(tree, TVGN_CHILD, item);
-  };
+  }
+  // The program in front and its tree holding the keyboard: a click into the tree's empty lower part,
+  // which chooses no node.
+  bool TreeFocus() {
+    SetForegroundWindow(main);
+    const RECT area = RectOf(tree);
+    MouseClick((area.left + area.right) / 2, area.bottom - 8);
+    return WaitFor([&] { return GetForegroundWindow() == main; }, 5000);
+  }
+  // The measurement database's node chosen and its Save clicked (the bar's third button, first row).
+  bool SecondSave() {
+    if (!Select(database2)) return false;
+    LRESULT size = 0;
+    if (!Send(bar, TB_GETBUTTONSIZE, 0, 0, &size)) return false;
+    const RECT area = RectOf(bar);
+    // Under the test display's server a click right after other input is sometimes not taken: clicked
+    // again while the file stays as it was.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      MouseClick(area.left + LOWORD(size) * 5 / 2, area.top + HIWORD(size) / 2);
+      if (WaitFor([&] { return FileBytes(second) != secondBefore; }, 3000)) return true;
+    }
+    return false;
+  }
+  // The close box ends the program without a question; the files are kept under the prefix.
+  void Close(const std::string& prefix) {
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(run.process.hProcess, 20000), WAIT_OBJECT_0) << "the exit asks";
+    FileKeep((prefix + "-first-before.db").c_str(), firstBefore);
+    FileKeep((prefix + "-second-before.db").c_str(), secondBefore);
+    FileKeep((prefix + "-first-after.db").c_str(), FileBytes(kFirst));
+    FileKeep((prefix + "-second-after.db").c_str(), FileBytes(second));
+    EXPECT_EQ(FileBytes(kFirst), firstBefore) << "the route database changed";
+  }
+
+  static constexpr const char* kFirst = "work/Database/Routes.db";
+  const std::string second = std::string("work/") + kSampleMeasurementsFile;
+  kdtest::CWorkDirTemp dir;
+  std::string firstBefore, secondBefore;
+  structProgramRun run;
+  DWORD id = 0;
+  HWND main = nullptr, tree = nullptr, bar = nullptr;
+  HTREEITEM database1 = nullptr, database2 = nullptr;
+};
+
+TEST_F(ClientToolbarEndToEnd, AMachineCopiedByCtrlCIsPastedByCtrlVOntoAGroupOfTheOtherDatabaseAndSaved) {
   auto overlay = [&](HTREEITEM item) {
     LRESULT state = 0;
     Send(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_OVERLAYMASK, &state);
     return state & TVIS_OVERLAYMASK;
   };
-
-  // The first machine of the route database's first group, chosen; a click into the tree's empty lower
-  // part gives the tree the keyboard without choosing another node.
-  HTREEITEM group1 = expand(database1);
+  // The first machine of the route database's first group.
+  HTREEITEM group1 = Expand(database1);
   ASSERT_NE(group1, nullptr);
-  HTREEITEM machine = expand(group1);
+  HTREEITEM machine = Expand(group1);
   ASSERT_NE(machine, nullptr);
-  ASSERT_TRUE(select(machine));
-  SetForegroundWindow(main);
-  const RECT area = RectOf(tree);
-  MouseClick((area.left + area.right) / 2, area.bottom - 8);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main; }, 5000));
-  Send(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(machine), &done);
-  CtrlKeyType('C');
+  ASSERT_TRUE(TreeFocus());
+  ASSERT_TRUE(Select(machine));
+  KeyType('C', true);
   EXPECT_TRUE(WaitFor([&] { return overlay(machine) != 0; }, 5000)) << "Ctrl+C shows no copy mark";
 
   // Pasted onto the sample database's group.
-  HTREEITEM group2 = expand(database2);
+  HTREEITEM group2 = Expand(database2);
   ASSERT_NE(group2, nullptr);
-  expand(group2);
+  Expand(group2);
   const int childrenBefore = ChildCount(tree, group2);
-  ASSERT_TRUE(select(group2));
-  CtrlKeyType('V');
+  ASSERT_TRUE(Select(group2));
+  KeyType('V', true);
   EXPECT_TRUE(WaitFor(
       [&] {
-        expand(group2);
+        Expand(group2);
         return ChildCount(tree, group2) == childrenBefore + 1;
       },
       15000))
       << "Ctrl+V added no node to the group";
   kdgui::ScreenshotWindow(main, "Client-toolbar-e2e-pasted");
+  EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
+  Close("paste");
+}
 
-  // The database node chosen, its Save clicked (the third button of the bar's first row).
-  ASSERT_TRUE(select(database2));
-  LRESULT size = 0;
-  ASSERT_TRUE(Send(bar, TB_GETBUTTONSIZE, 0, 0, &size));
-  const RECT barArea = RectOf(bar);
-  kdgui::ScreenshotWindow(main, "Client-toolbar-e2e-database");
-  MouseClick(barArea.left + LOWORD(size) * 5 / 2, barArea.top + HIWORD(size) / 2);
-  EXPECT_TRUE(WaitFor([&] { return FileBytes(second) != secondBefore; }, 5000)) << "Save wrote nothing";
-
-  // The close box ends the program without a question: everything was saved.
-  PostMessageA(main, WM_CLOSE, 0, 0);
-  ASSERT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
-  FileKeep("e2e-first-after.db", FileBytes(first));
-  FileKeep("e2e-second-after.db", FileBytes(second));
-  EXPECT_EQ(FileBytes(first), firstBefore) << "the route database changed";
+TEST_F(ClientToolbarEndToEnd, DelOnAMachineAsksFirstNoKeepsItAndYesFlagsItsSubtree) {
+  HTREEITEM group = Expand(database2);
+  ASSERT_NE(group, nullptr);
+  HTREEITEM machine = Expand(group);
+  ASSERT_NE(machine, nullptr);
+  const int childrenBefore = ChildCount(tree, group);
+  ASSERT_TRUE(TreeFocus());
+  ASSERT_TRUE(Select(machine));
+  for (const char* answer : {"No", "Yes"}) {
+    SCOPED_TRACE(answer);
+    KeyType(VK_DELETE, false, true);
+    HWND question = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (question = TopWindowFind(id, "Confirmation!")) != nullptr; }, 5000))
+        << "Del asks nothing";
+    HWND button = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (button = ButtonFind(question, answer)) != nullptr; }, 5000));
+    kdgui::ScreenshotWindow(question, "Client-toolbar-e2e-delete-question");
+    Click(button);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(question) || !IsWindowVisible(question); }, 5000));
+    if (std::string(answer) == "No") {
+      Sleep(300);
+      EXPECT_EQ(ChildCount(tree, group), childrenBefore) << "No removed the machine";
+      EXPECT_EQ(FileBytes(second), secondBefore) << "No changed the file";
+    }
+  }
+  EXPECT_TRUE(WaitFor([&] { return ChildCount(tree, group) == childrenBefore - 1; }, 10000))
+      << "Yes kept the machine in the tree";
+  kdgui::ScreenshotWindow(main, "Client-toolbar-e2e-deleted");
+  if (FileBytes(second) == secondBefore) {
+    EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
+  }
+  Close("delete");
 }
 
 }  // namespace
