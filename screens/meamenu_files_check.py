@@ -103,9 +103,9 @@ def paste_check(folder, failures):
           failures)
 
 
-def rename_check(folder, failures):
-    before = rr.RecordFile(os.path.join(folder, "rename-before.db"))
-    after = rr.RecordFile(os.path.join(folder, "rename-after.db"))
+def rename_check(folder, failures, before_name="rename-before.db", after_name="rename-after.db"):
+    before = rr.RecordFile(os.path.join(folder, before_name))
+    after = rr.RecordFile(os.path.join(folder, after_name))
     props_before = before.properties()
     props_after = after.properties()
     check(len(props_after) >= 2, "fewer than two property records", failures)

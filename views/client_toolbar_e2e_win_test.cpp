@@ -2,7 +2,7 @@
 // database copied by Ctrl+C and pasted by Ctrl+V onto a group of the sample measurement database, typed
 // as real keyboard input into the program's focused tree (so that its own key-state reading sees Ctrl),
 // the tree's own messages choosing the nodes, and the toolbar's Save clicked by the mouse; a machine
-// deleted by Del, the question answered No and then Yes. With
+// deleted by Del, the question answered No and then Yes; the database renamed by Ctrl+E. With
 // KD_TREE_FILES set (its file check sets it) both database files are kept there before
 // and after, for the independent record reader.
 #include <windows.h>
@@ -79,6 +79,25 @@ void MouseClick(int x, int y) {
     SendInput(1, &click, sizeof(INPUT));
     Sleep(50);
   }
+}
+
+// The caption of a tree item of another process: read through a buffer in that process.
+std::string ItemText(HANDLE process, HWND tree, HTREEITEM item) {
+  const SIZE_T size = sizeof(TVITEMA) + 256;
+  char* remote = static_cast<char*>(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+  if (!remote) return "";
+  TVITEMA request = {};
+  request.mask = TVIF_TEXT | TVIF_HANDLE;
+  request.hItem = item;
+  request.pszText = remote + sizeof(TVITEMA);
+  request.cchTextMax = 256;
+  char text[257] = {};
+  LRESULT done = 0;
+  if (WriteProcessMemory(process, remote, &request, sizeof request, nullptr) &&
+      Send(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote), &done) && done)
+    ReadProcessMemory(process, remote + sizeof(TVITEMA), text, 256, nullptr);
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  return text;
 }
 
 int ChildCount(HWND tree, HTREEITEM item) {
@@ -239,6 +258,56 @@ TEST_F(ClientToolbarEndToEnd, DelOnAMachineAsksFirstNoKeepsItAndYesFlagsItsSubtr
     EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
   }
   Close("delete");
+}
+
+TEST_F(ClientToolbarEndToEnd, CtrlEOnTheDatabaseRenamesItInBothTreesAndBothPropertyRecords) {
+  ASSERT_TRUE(TreeFocus());
+  ASSERT_TRUE(Select(database2));
+  KeyType('E', true);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(
+      WaitFor([&] { return (dialog = TopWindowFind(id, "Edit selected element.")) != nullptr; }, 5000))
+      << "Ctrl+E opens no name dialog";
+  // The name's cell clicked open, the name typed into its field, then Save.
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(dialog) != FALSE; }, 5000));
+  HWND edit = nullptr;
+  for (int attempt = 0; attempt < 5 && !edit; ++attempt) {
+    Sleep(200);  // the dialog laid out and painted before its cell is clicked
+    SetForegroundWindow(dialog);
+    const RECT area = RectOf(dialog);
+    MouseClick((area.left + area.right) / 2, area.top + 38);
+    WaitFor(
+        [&] {
+          for (HWND e : Children(dialog, "Edit")) {
+            if (IsWindowVisible(e)) edit = e;
+          }
+          return edit != nullptr;
+        },
+        2000);
+  }
+  ASSERT_NE(edit, nullptr) << "the name's cell opens no field";
+  ASSERT_TRUE(Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Plant north"), nullptr));
+  kdgui::ScreenshotWindow(dialog, "Client-toolbar-e2e-name");
+  HWND save = ButtonFind(dialog, "Save");
+  ASSERT_NE(save, nullptr);
+  Click(save);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000));
+  HWND routes = nullptr;
+  for (HWND t : Children(main, WC_TREEVIEWA)) {
+    if (t != tree && IsWindowVisible(t)) routes = t;
+  }
+  ASSERT_NE(routes, nullptr);
+  for (HWND t : {tree, routes}) {
+    HTREEITEM item = TreeItemNext(t, TVGN_NEXT, TreeItemNext(t, TVGN_ROOT, nullptr));
+    EXPECT_TRUE(WaitFor([&] { return ItemText(run.process.hProcess, t, item) == "Plant north"; }, 5000))
+        << ItemText(run.process.hProcess, t, item);
+  }
+  kdgui::ScreenshotWindow(main, "Client-toolbar-e2e-renamed");
+  if (FileBytes(second) == secondBefore) {
+    EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
+  }
+  EXPECT_TRUE(std::filesystem::exists(second)) << "the file name changed";
+  Close("rename");
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ Usage: client_toolbar_files_check.py FOLDER
 - Plant C's machine deleted by Del (No first, then Yes) and saved: no record of the machine and its
   subtree stays live (the save leaves flagged records out), and Plant C's counters are lowered by the
   machine's.
-In both no other record of the measurement database changed, and the route database is byte for byte what
+- The measurement database renamed by Ctrl+E and saved: field 1 of both property records carries the name.
+In each no other record of the measurement database changed, and the route database is byte for byte what
 it was.
 """
 
@@ -21,7 +22,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "recordfile"))
 sys.path.insert(0, os.path.join(here, "..", "screens"))
 import recordreader as rr  # noqa: E402
-from meamenu_files_check import check, plain_paste_check, report, subtree  # noqa: E402
+from meamenu_files_check import check, plain_paste_check, rename_check, report, subtree  # noqa: E402
 
 
 def delete_check(read, failures):
@@ -65,6 +66,9 @@ def main(argv):
     check(after.bytes_outside(new) == before.bytes_outside(new), "other records of the measurement database changed",
           failures)
     delete_check(read, failures)
+    check(read("rename-first-before.db") == read("rename-first-after.db"), "the route database changed (rename)",
+          failures)
+    rename_check(folder, failures, "rename-second-before.db", "rename-second-after.db")
     return report(failures)
 
 
