@@ -40,6 +40,7 @@ int32_t CUIDbMea::ChildPlace(structPlace* place) {
   int32_t height = 0;
   if (toolbar && place->child == toolbar) {
     child = eTreePaneToolbar;
+    toolbar->WidthFit(place->parentInner.right - place->parentInner.left + 1);
     structContentSize size;
     if (toolbar->ContentSizeGet(&size) > 0) height = size.height;
   }

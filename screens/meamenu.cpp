@@ -231,7 +231,10 @@ void CUIMeaData::ToolbarStateApply(const structNodeKey* key) {
 
 // --- The toolbar ---
 
-CUIMeaMenu::CUIMeaMenu(CUIBenchMain* app, CWin* parentWin) : CUIWinToolbar(parentWin), application(app) {}
+CUIMeaMenu::CUIMeaMenu(CUIBenchMain* app, CWin* parentWin) : CUIWinToolbar(parentWin), application(app) {
+  // Fifteen buttons are wider than the databases column: the rest go onto a second row.
+  wrapping = 1;
+}
 
 int32_t CUIMeaMenu::WindowCreate() {
   if (CUIWinToolbar::WindowCreate() < 1) return 0;

@@ -31,25 +31,24 @@ def check(condition, what, failures):
         failures.append(what)
 
 
-def paste_check(folder, failures):
-    first_before = open(os.path.join(folder, "paste-first-before.db"), "rb").read()
-    first_after = open(os.path.join(folder, "paste-first-after.db"), "rb").read()
-    check(first_before == first_after, "the first database changed", failures)
-    source = rr.RecordFile(first_before)
-    machine = source.find("Plant A", "Pump 1")
+def report(failures):
+    """Prints the failures and their count: the exit code, 1 when there is any."""
+    for f in failures:
+        print("FAIL: " + f)
+    print("%d failures" % len(failures))
+    return 1 if failures else 0
+
+
+def plain_paste_check(source, machine, before, after, target, failures):
+    """The machine of source pasted without measurements below the group target of after: exactly its
+    live locations and measurement types, no measurement, every counter 0, no display flag, no
+    transmission mark."""
     source_live = [r for r in subtree(source, machine) if not r.removed]
     source_shape = [r.kind for r in source_live if r.kind != rr.KIND_MEASUREMENT]
-    source_measurements = [r for r in source_live if r.kind == rr.KIND_MEASUREMENT]
-
-    before = rr.RecordFile(os.path.join(folder, "paste-second-before.db"))
-    after = rr.RecordFile(os.path.join(folder, "paste-second-after.db"))
     old_ids = {r.record_id for r in before.records}
-    new = [r for r in after.records if r.record_id not in old_ids]
-
-    # Plain paste below Plant B.
-    plant_b = after.find("Plant B")
-    pasted = [r for r in after.children(plant_b) if r.record_id not in old_ids]
-    check(len(pasted) == 1, "Plant B gained %d nodes" % len(pasted), failures)
+    group = after.find(target)
+    pasted = [r for r in after.children(group) if r.record_id not in old_ids]
+    check(len(pasted) == 1, "%s gained %d nodes" % (target, len(pasted)), failures)
     if pasted:
         copy = [pasted[0]] + subtree(after, pasted[0])
         check([r.kind for r in copy] == [rr.KIND_LOCATION] + source_shape,
@@ -62,6 +61,24 @@ def paste_check(folder, failures):
                   failures)
             if r.kind == rr.KIND_TYPE:
                 check(not fields["display_flags"], "#%d keeps display flags" % r.record_id, failures)
+
+
+def paste_check(folder, failures):
+    first_before = open(os.path.join(folder, "paste-first-before.db"), "rb").read()
+    first_after = open(os.path.join(folder, "paste-first-after.db"), "rb").read()
+    check(first_before == first_after, "the first database changed", failures)
+    source = rr.RecordFile(first_before)
+    machine = source.find("Plant A", "Pump 1")
+    source_live = [r for r in subtree(source, machine) if not r.removed]
+    source_measurements = [r for r in source_live if r.kind == rr.KIND_MEASUREMENT]
+
+    before = rr.RecordFile(os.path.join(folder, "paste-second-before.db"))
+    after = rr.RecordFile(os.path.join(folder, "paste-second-after.db"))
+    old_ids = {r.record_id for r in before.records}
+    new = [r for r in after.records if r.record_id not in old_ids]
+
+    # Plain paste below Plant B.
+    plain_paste_check(source, machine, before, after, "Plant B", failures)
 
     # Paste with measurements below Plant A.
     plant_a = after.find("Plant A")
@@ -86,9 +103,9 @@ def paste_check(folder, failures):
           failures)
 
 
-def rename_check(folder, failures):
-    before = rr.RecordFile(os.path.join(folder, "rename-before.db"))
-    after = rr.RecordFile(os.path.join(folder, "rename-after.db"))
+def rename_check(folder, failures, before_name="rename-before.db", after_name="rename-after.db"):
+    before = rr.RecordFile(os.path.join(folder, before_name))
+    after = rr.RecordFile(os.path.join(folder, after_name))
     props_before = before.properties()
     props_after = after.properties()
     check(len(props_after) >= 2, "fewer than two property records", failures)
@@ -111,10 +128,7 @@ def main(argv):
     failures = []
     paste_check(argv[1], failures)
     rename_check(argv[1], failures)
-    for f in failures:
-        print("FAIL: " + f)
-    print("%d failures" % len(failures))
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == "__main__":

@@ -295,6 +295,39 @@ TEST_F(ToolbarTest, BothBarsFollowTheNodeKind) {
   EXPECT_FALSE(ButtonEnabled(menu, eMeaSave));
 }
 
+TEST_F(ToolbarTest, EveryButtonOfBothBarsLiesInsideItsPaneAndTheTreeBelowIt) {
+  struct Bar {
+    const char* what;
+    CUIWinToolbar* bar;
+    CUIWin* pane;
+    CUIWin* tree;
+  };
+  const Bar bars[] = {
+      {"measurements", menu, app->databases->meaPane, Tree()},
+      {"routes", routeMenu, app->databases->routePane, app->RouteTreeGet()},
+  };
+  for (const Bar& b : bars) {
+    SCOPED_TRACE(b.what);
+    HWND bar = WindowHandleGet(b.bar);
+    RECT pane, tree, barRect;
+    ASSERT_TRUE(GetWindowRect(WindowHandleGet(b.pane), &pane));
+    ASSERT_TRUE(GetWindowRect(WindowHandleGet(b.tree), &tree));
+    ASSERT_TRUE(GetWindowRect(bar, &barRect));
+    for (int32_t i = 0; i < b.bar->buttonCount; ++i) {
+      SCOPED_TRACE(i);
+      RECT item;
+      ASSERT_TRUE(SendMessageA(bar, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)));
+      MapWindowPoints(bar, nullptr, reinterpret_cast<POINT*>(&item), 2);
+      EXPECT_GE(item.left, pane.left);
+      EXPECT_LE(item.right, pane.right);
+      EXPECT_GE(item.top, pane.top);
+      EXPECT_LE(item.bottom, barRect.bottom);  // inside the bar, which the tree does not cover
+    }
+    EXPECT_GE(tree.top, barRect.bottom);
+    EXPECT_LE(tree.bottom, pane.bottom);
+  }
+}
+
 TEST_F(ToolbarTest, AMachineCopiedByCtrlCAndPastedIntoAnotherDatabase) {
   const std::string firstBefore = kdtest::BytesGet(kFirst);
   FileKeep("paste-first-before.db", firstBefore);

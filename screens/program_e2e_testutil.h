@@ -7,12 +7,33 @@
 #include <commctrl.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/gui/harness_win.h"
+
 namespace e2etest {
+
+// The source tree's pictures inside the working folder: linked, else copied.
+inline void ResourcesProvide(const std::string& folder) {
+  const std::string target = folder + "/Resources";
+  std::error_code error;
+  std::filesystem::create_directory_symlink(kdgui::SourcePath("Resources"), target, error);
+  if (error)
+    std::filesystem::copy(kdgui::SourcePath("Resources"), target, std::filesystem::copy_options::recursive,
+                          error);
+}
+
+// The program at the path relative to this test program's folder ("TessraComm.exe",
+// "../screens/program/TessraClient.exe").
+inline std::string ProgramNear(const std::string& relative) {
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  return (std::filesystem::path(self).parent_path() / relative).lexically_normal().string();
+}
 
 // Waits up to the time for the condition, looking every 50 ms.
 inline bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
@@ -175,6 +196,11 @@ struct structProgramRun {
     started = CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, work, &start,
                              &process) != 0;
     return started;
+  }
+  // Starts the program in the folder given relative to the current one. True when it started.
+  bool StartIn(const std::string& program, const char* folder) {
+    char work[MAX_PATH] = {};
+    return GetFullPathNameA(folder, MAX_PATH, work, nullptr) > 0 && Start(program, work);
   }
   ~structProgramRun() {
     if (!started) return;

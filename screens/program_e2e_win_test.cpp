@@ -55,18 +55,12 @@ TEST(ProgramEndToEnd, WriteARouteReadMeasurementsAndKeepThePort) {
   ASSERT_GT(port, 0) << "KD_TEST_COM not set: run this program through serialpty_fixture.sh";
   kdtest::CWorkDirTemp dir;
   ASSERT_EQ(SampleFolderWrite("work", port), eSampleDone);
-  std::error_code error;
-  std::filesystem::create_directory_symlink(kdgui::SourcePath("Resources"), "work/Resources", error);
-  if (error)
-    std::filesystem::copy(kdgui::SourcePath("Resources"), "work/Resources",
-                          std::filesystem::copy_options::recursive, error);
+  ResourcesProvide("work");
   char work[MAX_PATH] = {};
   ASSERT_GT(GetFullPathNameA("work", MAX_PATH, work, nullptr), 0u);
 
   // The program beside this test program, started in the working folder.
-  char self[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
-  const std::string program = (std::filesystem::path(self).parent_path() / "TessraComm.exe").string();
+  const std::string program = ProgramNear("TessraComm.exe");
   ASSERT_TRUE(std::filesystem::exists(program)) << program;
   structProgramRun run;
   ASSERT_TRUE(run.Start(program, work));
@@ -157,6 +151,7 @@ TEST(ProgramEndToEnd, WriteARouteReadMeasurementsAndKeepThePort) {
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(save) || !IsWindowVisible(save); }, 10000));
   ASSERT_TRUE(TransferEnds(id, main, 30000)) << WindowsSaid(id, main);
   kdgui::ScreenshotWindow(main, "Program-e2e-measurement-screen");
+  std::error_code error;
   EXPECT_GT(std::filesystem::file_size(transfer, error), 0u) << transfer;
 
   // The close box ends the program; the configuration is written at the exit.

@@ -62,8 +62,13 @@ class CUIWinToolbar : public CUIWin {
   void* OSDataCreate() override;
   // PictureListFree, then CUIWin::WindowDestroy.
   int32_t WindowDestroy() override;
-  // Width to the right edge of the last button, height the bar's own: 1; 0 without window or button.
+  // Width to the right edge of the last button, height the bar's own; a wrapping bar's height reaches
+  // down to its lowest row: 1; 0 without window or button.
   int32_t ContentSizeGet(structContentSize* size) override;
+  // Gives a wrapping bar the width, so that the control lays its buttons out in as many rows as that
+  // width needs (ContentSizeGet then tells their height). 1 laid out; 0 not wrapping, no window or a
+  // width below 1.
+  int32_t WidthFit(int32_t width);
   // A click: code 13 and CUIWin::ActionNotify. Null does nothing (0).
   virtual int32_t ActionItemClicked(structActionItem* record);
 
@@ -95,6 +100,7 @@ class CUIWinToolbar : public CUIWin {
   // The picture of the list position, or null.
   CUIPicture* PictureGet(int32_t position) const;
 
-  int32_t buttonCount = 0;          // buttons and separators added (counted by the owner)
+  int32_t buttonCount = 0;  // buttons and separators added (counted by the owner)
+  int32_t wrapping = 0;     // set before WindowCreate: buttons past the bar's width go onto further rows
   CBufferUnit* pictures = nullptr;  // owned: units of CUIPicture* (each owned); made on the first picture
 };

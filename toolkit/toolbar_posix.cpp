@@ -40,3 +40,7 @@ int32_t CUIWinToolbar::ButtonGet(int32_t, structButton*) {
 int32_t CUIWinToolbar::ContentSizeGet(structContentSize*) {
   return 0;
 }
+
+int32_t CUIWinToolbar::WidthFit(int32_t) {
+  return 0;
+}

@@ -135,6 +135,29 @@ int32_t CUIWinToolbar::ContentSizeGet(structContentSize* size) {
   if (!GetWindowRect(bar, &window)) return 0;
   size->width = item.right;
   size->height = window.bottom - window.top;
+  if (!wrapping) return 1;
+  // The rows below the first: the widest row and the lowest button.
+  LONG top = item.top, bottom = item.bottom;
+  for (int32_t i = 0; i < buttonCount; ++i) {
+    if (!SendMessageA(bar, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item))) continue;
+    if (item.right > size->width) size->width = item.right;
+    if (item.top < top) top = item.top;
+    if (item.bottom > bottom) bottom = item.bottom;
+  }
+  if (bottom - top + 2 > size->height) size->height = bottom - top + 2;
+  return 1;
+}
+
+int32_t CUIWinToolbar::WidthFit(int32_t width) {
+  HWND bar = Bar(this);
+  if (!wrapping || !bar || width < 1) return 0;
+  RECT window;
+  if (!GetWindowRect(bar, &window)) return 0;
+  if (window.right - window.left != width) {
+    SetWindowPos(bar, nullptr, 0, 0, width, window.bottom - window.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  SendMessageA(bar, TB_AUTOSIZE, 0, 0);
   return 1;
 }
 
@@ -176,7 +199,8 @@ int ToolbarSecondHandler(CUIWin* window, structWindowOSData* record, HWND, UINT 
   return 1;
 }
 
-int ToolbarPreCreate(CUIWin*, structWindowOSData* record) {
+int ToolbarPreCreate(CUIWin* window, structWindowOSData* record) {
   record->style |= TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NODIVIDER;
+  if (static_cast<CUIWinToolbar*>(window)->wrapping) record->style |= TBSTYLE_WRAPABLE;
   return 1;
 }

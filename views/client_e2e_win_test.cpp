@@ -49,24 +49,13 @@ struct structClient {
 
 void ClientStart(structClient& c) {
   ASSERT_EQ(SampleFolderWrite("work", 5, nullptr, 0, 1), eSampleDone);
-  std::error_code error;
-  std::filesystem::create_directory_symlink(kdgui::SourcePath("Resources"), "work/Resources", error);
-  if (error)
-    std::filesystem::copy(kdgui::SourcePath("Resources"), "work/Resources",
-                          std::filesystem::copy_options::recursive, error);
+  ResourcesProvide("work");
   c.file = std::string("work/") + kSampleMeasurementsFile;
   c.before = FileBytes(c.file);
   ASSERT_FALSE(c.before.empty());
-  char work[MAX_PATH] = {};
-  ASSERT_GT(GetFullPathNameA("work", MAX_PATH, work, nullptr), 0u);
-
-  char self[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
-  const std::string program =
-      (std::filesystem::path(self).parent_path().parent_path() / "screens" / "program" / "TessraClient.exe")
-          .string();
+  const std::string program = ProgramNear("../screens/program/TessraClient.exe");
   ASSERT_TRUE(std::filesystem::exists(program)) << program;
-  ASSERT_TRUE(c.run.Start(program, work));
+  ASSERT_TRUE(c.run.StartIn(program, "work"));
   const DWORD id = c.run.process.dwProcessId;
   ASSERT_TRUE(WaitFor([&] { return (c.main = TopWindowFind(id, "TessraClient")) != nullptr; }, 30000));
   // The measurement tree is the upper of the two trees.

@@ -1,0 +1,313 @@
+// The measurement tree's toolbar of the shipped TessraClient.exe from the outside: a machine of the route
+// database copied by Ctrl+C and pasted by Ctrl+V onto a group of the sample measurement database, typed
+// as real keyboard input into the program's focused tree (so that its own key-state reading sees Ctrl),
+// the tree's own messages choosing the nodes, and the toolbar's Save clicked by the mouse; a machine
+// deleted by Del, the question answered No and then Yes; the database renamed by Ctrl+E. With
+// KD_TREE_FILES set (its file check sets it) both database files are kept there before
+// and after, for the independent record reader.
+#include <windows.h>
+// The common controls need the platform's types first.
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "screens/program_e2e_testutil.h"
+#include "tests/gui/harness_win.h"
+#include "tests/workdir.h"
+#include "tools/sample/sampledata.h"
+
+namespace {
+
+using namespace e2etest;
+
+std::string FileBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void FileKeep(const char* name, const std::string& bytes) {
+  const char* folder = std::getenv("KD_TREE_FILES");
+  if (!folder || !*folder) return;
+  std::ofstream out(std::string(folder) + "\\" + name, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+RECT RectOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+// A key typed as the keyboard types it, Ctrl held or not: the input goes to the focused window of the
+// foreground program, whose own key-state reading then sees Ctrl.
+void KeyType(WORD vk, bool ctrl, bool extended = false) {
+  std::vector<INPUT> keys;
+  auto add = [&](WORD code, bool up, bool ext) {
+    INPUT key = {};
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = code;
+    key.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (ext ? KEYEVENTF_EXTENDEDKEY : 0);
+    keys.push_back(key);
+  };
+  if (ctrl) add(VK_CONTROL, false, false);
+  add(vk, false, extended);
+  add(vk, true, extended);
+  if (ctrl) add(VK_CONTROL, true, false);
+  SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+}
+
+// A left click at the screen point, as the mouse clicks: moved there first, then pressed and released.
+void MouseClick(int x, int y) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT move = {};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = static_cast<LONG>((x * 65535LL) / (width - 1));
+  move.mi.dy = static_cast<LONG>((y * 65535LL) / (height - 1));
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &move, sizeof(INPUT));
+  Sleep(100);
+  for (DWORD flag : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+    INPUT click = {};
+    click.type = INPUT_MOUSE;
+    click.mi.dwFlags = flag;
+    SendInput(1, &click, sizeof(INPUT));
+    Sleep(50);
+  }
+}
+
+// The caption of a tree item of another process: read through a buffer in that process.
+std::string ItemText(HANDLE process, HWND tree, HTREEITEM item) {
+  const SIZE_T size = sizeof(TVITEMA) + 256;
+  char* remote = static_cast<char*>(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+  if (!remote) return "";
+  TVITEMA request = {};
+  request.mask = TVIF_TEXT | TVIF_HANDLE;
+  request.hItem = item;
+  request.pszText = remote + sizeof(TVITEMA);
+  request.cchTextMax = 256;
+  char text[257] = {};
+  LRESULT done = 0;
+  if (WriteProcessMemory(process, remote, &request, sizeof request, nullptr) &&
+      Send(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote), &done) && done)
+    ReadProcessMemory(process, remote + sizeof(TVITEMA), text, 256, nullptr);
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  return text;
+}
+
+int ChildCount(HWND tree, HTREEITEM item) {
+  int n = 0;
+  for (HTREEITEM child = TreeItemNext(tree, TVGN_CHILD, item); child;
+       child = TreeItemNext(tree, TVGN_NEXT, child))
+    ++n;
+  return n;
+}
+
+// The client program started on the sample working folder, its measurement tree and toolbar found.
+class ClientToolbarEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SampleFolderWrite("work", 5, nullptr, 0, 1), eSampleDone);
+    ResourcesProvide("work");
+    firstBefore = FileBytes(kFirst);
+    secondBefore = FileBytes(second);
+    ASSERT_FALSE(firstBefore.empty());
+    ASSERT_FALSE(secondBefore.empty());
+    const std::string program = ProgramNear("../screens/program/TessraClient.exe");
+    ASSERT_TRUE(std::filesystem::exists(program)) << program;
+    ASSERT_TRUE(run.StartIn(program, "work"));
+    id = run.process.dwProcessId;
+    ASSERT_TRUE(WaitFor([&] { return (main = TopWindowFind(id, "TessraClient")) != nullptr; }, 30000));
+    // The measurement tree and its toolbar are the upper ones of their kind.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          for (HWND t : Children(main, WC_TREEVIEWA)) {
+            if (IsWindowVisible(t) && (!tree || RectOf(t).top < RectOf(tree).top)) tree = t;
+          }
+          for (HWND b : Children(main, TOOLBARCLASSNAMEA)) {
+            if (tree && IsWindowVisible(b) && GetParent(b) == GetParent(tree)) bar = b;
+          }
+          return tree && bar && TreeItemNext(tree, TVGN_ROOT, nullptr) != nullptr;
+        },
+        10000));
+    database1 = TreeItemNext(tree, TVGN_ROOT, nullptr);
+    database2 = TreeItemNext(tree, TVGN_NEXT, database1);
+    ASSERT_NE(database2, nullptr) << "the measurement database is not in the tree";
+  }
+  bool Select(HTREEITEM item) {
+    LRESULT done = 0;
+    return Send(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item), &done) && done;
+  }
+  HTREEITEM Expand(HTREEITEM item) {
+    LRESULT done = 0;
+    Send(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item), &done);
+    return TreeItemNext(tree, TVGN_CHILD, item);
+  }
+  // The program in front and its tree holding the keyboard: a click into the tree's empty lower part,
+  // which chooses no node.
+  bool TreeFocus() {
+    SetForegroundWindow(main);
+    const RECT area = RectOf(tree);
+    MouseClick((area.left + area.right) / 2, area.bottom - 8);
+    return WaitFor([&] { return GetForegroundWindow() == main; }, 5000);
+  }
+  // The measurement database's node chosen and its Save clicked (the bar's third button, first row).
+  bool SecondSave() {
+    if (!Select(database2)) return false;
+    LRESULT size = 0;
+    if (!Send(bar, TB_GETBUTTONSIZE, 0, 0, &size)) return false;
+    const RECT area = RectOf(bar);
+    // Under the test display's server a click right after other input is sometimes not taken: clicked
+    // again while the file stays as it was.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      MouseClick(area.left + LOWORD(size) * 5 / 2, area.top + HIWORD(size) / 2);
+      if (WaitFor([&] { return FileBytes(second) != secondBefore; }, 3000)) return true;
+    }
+    return false;
+  }
+  // The close box ends the program without a question; the files are kept under the prefix.
+  void Close(const std::string& prefix) {
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(run.process.hProcess, 20000), WAIT_OBJECT_0) << "the exit asks";
+    FileKeep((prefix + "-first-before.db").c_str(), firstBefore);
+    FileKeep((prefix + "-second-before.db").c_str(), secondBefore);
+    FileKeep((prefix + "-first-after.db").c_str(), FileBytes(kFirst));
+    FileKeep((prefix + "-second-after.db").c_str(), FileBytes(second));
+    EXPECT_EQ(FileBytes(kFirst), firstBefore) << "the route database changed";
+  }
+
+  static constexpr const char* kFirst = "work/Database/Routes.db";
+  const std::string second = std::string("work/") + kSampleMeasurementsFile;
+  kdtest::CWorkDirTemp dir;
+  std::string firstBefore, secondBefore;
+  structProgramRun run;
+  DWORD id = 0;
+  HWND main = nullptr, tree = nullptr, bar = nullptr;
+  HTREEITEM database1 = nullptr, database2 = nullptr;
+};
+
+TEST_F(ClientToolbarEndToEnd, AMachineCopiedByCtrlCIsPastedByCtrlVOntoAGroupOfTheOtherDatabaseAndSaved) {
+  auto overlay = [&](HTREEITEM item) {
+    LRESULT state = 0;
+    Send(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_OVERLAYMASK, &state);
+    return state & TVIS_OVERLAYMASK;
+  };
+  // The first machine of the route database's first group.
+  HTREEITEM group1 = Expand(database1);
+  ASSERT_NE(group1, nullptr);
+  HTREEITEM machine = Expand(group1);
+  ASSERT_NE(machine, nullptr);
+  ASSERT_TRUE(TreeFocus());
+  ASSERT_TRUE(Select(machine));
+  KeyType('C', true);
+  EXPECT_TRUE(WaitFor([&] { return overlay(machine) != 0; }, 5000)) << "Ctrl+C shows no copy mark";
+
+  // Pasted onto the sample database's group.
+  HTREEITEM group2 = Expand(database2);
+  ASSERT_NE(group2, nullptr);
+  Expand(group2);
+  const int childrenBefore = ChildCount(tree, group2);
+  ASSERT_TRUE(Select(group2));
+  KeyType('V', true);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        Expand(group2);
+        return ChildCount(tree, group2) == childrenBefore + 1;
+      },
+      15000))
+      << "Ctrl+V added no node to the group";
+  kdgui::ScreenshotWindow(main, "Client-toolbar-e2e-pasted");
+  EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
+  Close("paste");
+}
+
+TEST_F(ClientToolbarEndToEnd, DelOnAMachineAsksFirstNoKeepsItAndYesFlagsItsSubtree) {
+  HTREEITEM group = Expand(database2);
+  ASSERT_NE(group, nullptr);
+  HTREEITEM machine = Expand(group);
+  ASSERT_NE(machine, nullptr);
+  const int childrenBefore = ChildCount(tree, group);
+  ASSERT_TRUE(TreeFocus());
+  ASSERT_TRUE(Select(machine));
+  for (const char* answer : {"No", "Yes"}) {
+    SCOPED_TRACE(answer);
+    KeyType(VK_DELETE, false, true);
+    HWND question = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (question = TopWindowFind(id, "Confirmation!")) != nullptr; }, 5000))
+        << "Del asks nothing";
+    HWND button = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (button = ButtonFind(question, answer)) != nullptr; }, 5000));
+    kdgui::ScreenshotWindow(question, "Client-toolbar-e2e-delete-question");
+    Click(button);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(question) || !IsWindowVisible(question); }, 5000));
+    if (std::string(answer) == "No") {
+      Sleep(300);
+      EXPECT_EQ(ChildCount(tree, group), childrenBefore) << "No removed the machine";
+      EXPECT_EQ(FileBytes(second), secondBefore) << "No changed the file";
+    }
+  }
+  EXPECT_TRUE(WaitFor([&] { return ChildCount(tree, group) == childrenBefore - 1; }, 10000))
+      << "Yes kept the machine in the tree";
+  kdgui::ScreenshotWindow(main, "Client-toolbar-e2e-deleted");
+  if (FileBytes(second) == secondBefore) {
+    EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
+  }
+  Close("delete");
+}
+
+TEST_F(ClientToolbarEndToEnd, CtrlEOnTheDatabaseRenamesItInBothTreesAndBothPropertyRecords) {
+  ASSERT_TRUE(TreeFocus());
+  ASSERT_TRUE(Select(database2));
+  KeyType('E', true);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(
+      WaitFor([&] { return (dialog = TopWindowFind(id, "Edit selected element.")) != nullptr; }, 5000))
+      << "Ctrl+E opens no name dialog";
+  // The name's cell clicked open, the name typed into its field, then Save.
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(dialog) != FALSE; }, 5000));
+  HWND edit = nullptr;
+  for (int attempt = 0; attempt < 5 && !edit; ++attempt) {
+    Sleep(200);  // the dialog laid out and painted before its cell is clicked
+    SetForegroundWindow(dialog);
+    const RECT area = RectOf(dialog);
+    MouseClick((area.left + area.right) / 2, area.top + 38);
+    WaitFor(
+        [&] {
+          for (HWND e : Children(dialog, "Edit")) {
+            if (IsWindowVisible(e)) edit = e;
+          }
+          return edit != nullptr;
+        },
+        2000);
+  }
+  ASSERT_NE(edit, nullptr) << "the name's cell opens no field";
+  ASSERT_TRUE(Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Plant north"), nullptr));
+  kdgui::ScreenshotWindow(dialog, "Client-toolbar-e2e-name");
+  HWND save = ButtonFind(dialog, "Save");
+  ASSERT_NE(save, nullptr);
+  Click(save);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000));
+  HWND routes = nullptr;
+  for (HWND t : Children(main, WC_TREEVIEWA)) {
+    if (t != tree && IsWindowVisible(t)) routes = t;
+  }
+  ASSERT_NE(routes, nullptr);
+  for (HWND t : {tree, routes}) {
+    HTREEITEM item = TreeItemNext(t, TVGN_NEXT, TreeItemNext(t, TVGN_ROOT, nullptr));
+    EXPECT_TRUE(WaitFor([&] { return ItemText(run.process.hProcess, t, item) == "Plant north"; }, 5000))
+        << ItemText(run.process.hProcess, t, item);
+  }
+  kdgui::ScreenshotWindow(main, "Client-toolbar-e2e-renamed");
+  if (FileBytes(second) == secondBefore) {
+    EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
+  }
+  EXPECT_TRUE(std::filesystem::exists(second)) << "the file name changed";
+  Close("rename");
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""The database files the client program's toolbar end-to-end test kept, read with the independent record
+reader.
+
+Usage: client_toolbar_files_check.py FOLDER
+
+- Pump 1 of the route database copied by Ctrl+C and pasted by Ctrl+V onto Plant C of the sample
+  measurement database, which was then saved: Plant C gained exactly the machine's live locations and
+  measurement types, no measurement, every counter 0, no display flag and no transmission mark.
+- Plant C's machine deleted by Del (No first, then Yes) and saved: no record of the machine and its
+  subtree stays live (the save leaves flagged records out), and Plant C's counters are lowered by the
+  machine's.
+- The measurement database renamed by Ctrl+E and saved: field 1 of both property records carries the name.
+In each no other record of the measurement database changed, and the route database is byte for byte what
+it was.
+"""
+
+import os
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "tests", "recordfile"))
+sys.path.insert(0, os.path.join(here, "..", "screens"))
+import recordreader as rr  # noqa: E402
+from meamenu_files_check import check, plain_paste_check, rename_check, report, subtree  # noqa: E402
+
+
+def delete_check(read, failures):
+    before = rr.RecordFile(read("delete-second-before.db"))
+    after = rr.RecordFile(read("delete-second-after.db"))
+    group = before.find("Plant C")
+    machine = before.children(group)[0]
+    ids = {machine.record_id} | {r.record_id for r in subtree(before, machine) if not r.removed}
+    now = {r.record_id: r for r in after.records}
+    # The save writes the live records only: a flagged record may be gone from the file, none stays live.
+    live = sorted(i for i in ids if i in now and not now[i].removed)
+    check(not live, "records of the deleted machine still live: %s" % live, failures)
+    lowered = [b - a for b, a in zip(before.parse(group)["counters"], after.parse(now[group.record_id])["counters"])]
+    check(lowered == list(before.parse(machine)["counters"]),
+          "Plant C lowered by %s, the machine held %s" % (lowered, before.parse(machine)["counters"]), failures)
+    changed = ids | {group.record_id}
+    check(after.bytes_outside(changed) == before.bytes_outside(changed),
+          "other records of the measurement database changed by the deletion", failures)
+
+
+def main(argv):
+    if len(argv) != 2:
+        sys.stderr.write(__doc__)
+        return 2
+    folder = argv[1]
+    failures = []
+
+    def read(name):
+        with open(os.path.join(folder, name), "rb") as f:
+            return f.read()
+
+    for case in ("paste", "delete"):
+        check(read(case + "-first-before.db") == read(case + "-first-after.db"),
+              "the route database changed (%s)" % case, failures)
+    source = rr.RecordFile(read("paste-first-before.db"))
+    before = rr.RecordFile(read("paste-second-before.db"))
+    after = rr.RecordFile(read("paste-second-after.db"))
+    plain_paste_check(source, source.find("Plant A", "Pump 1"), before, after, "Plant C", failures)
+    old_ids = {r.record_id for r in before.records}
+    new = {r.record_id for r in after.records if r.record_id not in old_ids}
+    check(after.bytes_outside(new) == before.bytes_outside(new), "other records of the measurement database changed",
+          failures)
+    delete_check(read, failures)
+    check(read("rename-first-before.db") == read("rename-first-after.db"), "the route database changed (rename)",
+          failures)
+    rename_check(folder, failures, "rename-second-before.db", "rename-second-after.db")
+    return report(failures)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
