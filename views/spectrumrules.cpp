@@ -242,3 +242,73 @@ int32_t SpectrumTypedNumberRead(const char* text, bool percent, double* out) {
   if (result == eNumberRead) *out = -std::fabs(v);
   return result;
 }
+
+const char* BandWidthTextFormat(CStr& out, double width, double cursorFrequency, int32_t decimals,
+                                bool isDefault, const char* defaultText) {
+  if (!std::isfinite(width)) width = 0.0;
+  if (!std::isfinite(cursorFrequency)) cursorFrequency = 0.0;
+  char number[64];
+  NumberFormat(number, sizeof number, std::fabs(width), 0, decimals, " ");
+  out.TextSet(number);
+  if (width < 0.0) {
+    NumberFormat(number, sizeof number, cursorFrequency * width / -100.0, 0, decimals, " ");
+    out.FormatAppendGrow(16, " %% / %s", number);
+  } else if (cursorFrequency != 0.0) {
+    NumberFormat(number, sizeof number, width / cursorFrequency * 100.0, 0, decimals, " ");
+    out.FormatAppendGrow(16, " / %s %%", number);
+  }
+  if (isDefault) out.FormatAppendGrow(16, " - %s", defaultText ? defaultText : "");
+  return out.text ? out.text : "";
+}
+
+int32_t LocalMaximaColumnsGet(CRVXMeaFourierTransform* mea) {
+  if (!mea) return 0;
+  return mea->channelCount > 1 ? 5 : 3;
+}
+
+int32_t LocalMaximaCellText(CRVXMeaFourierTransform* mea, int32_t row, int32_t column, CStr& out) {
+  out.TextSet("");
+  const int32_t columns = LocalMaximaColumnsGet(mea);
+  if (columns == 0 || row < 0 || row >= kLocalMaximaRows || column < 0 || column >= columns) return 0;
+  if (column == 0) {
+    if (row == 0) {
+      out.TextSet("No");
+    } else {
+      out.FormatAppendGrow(16, "%i", row);
+    }
+    return 1;
+  }
+  const int32_t channel = (column - 1) / 2;
+  const bool amplitude = (column % 2) == 1;
+  if (row == 0) {
+    if (columns > 3) out.TextSet(channel == 0 ? "Channel A" : "Channel B");
+    const char* name = amplitude ? mea->AmplitudeNameGet() : mea->FrequencyNameGet();
+    const char* unit = amplitude ? mea->AmplitudeUnitGet() : mea->FrequencyUnitGet();
+    out.FormatAppendGrow(32, "\n%s\n[%s]", name ? name : "", unit ? unit : "");
+    return 1;
+  }
+  const CRVXMeaFourierTransform::structMaximum* m = mea->LocalMaximumGet(row - 1, channel);
+  const double value = m ? (amplitude ? m->amplitude : m->frequency) : 0.0;
+  out.FormatAppendGrow(32, "%.2f", value);
+  return 1;
+}
+
+int32_t LocalMaximaCopyText(CRVXMeaFourierTransform* mea, CStr& out) {
+  out.TextSet("");
+  const int32_t columns = LocalMaximaColumnsGet(mea);
+  if (columns == 0) return 0;
+  CStr cell;
+  for (int32_t row = 0; row < kLocalMaximaRows; ++row) {
+    for (int32_t column = 0; column < columns; ++column) {
+      LocalMaximaCellText(mea, row, column, cell);
+      cell.CharReplace('\n', ' ');
+      out.TextAppend(cell.text ? cell.text : "", 256);
+      if (column + 1 < columns) {
+        out.TextAppend("\t", 256);
+      } else if (row + 1 < kLocalMaximaRows) {
+        out.TextAppend("\n", 256);
+      }
+    }
+  }
+  return 1;
+}

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "domain/kinds/fourier.h"
+#include "foundation/base/str.h"
 
 // Display-flag bits of the spectrum diagram (the others belong to the cursor read-out).
 constexpr uint32_t kFftShowSubharmonics = 0x0040;
@@ -137,3 +138,27 @@ int32_t SpectrumLineBandGet(double frequency, double width, double* low, double*
 // percent: a trailing '%' is allowed and makes the value negative (a percentage). The strict reader's
 // result: eNumberRead, eNumberEmpty, or negative when refused (*out unchanged unless read).
 int32_t SpectrumTypedNumberRead(const char* text, bool percent, double* out);
+
+// The band-width text of the line editors: the magnitude of the width with the decimals (digit groups
+// separated by blanks); then, for a width of 0 or above and a cursor frequency that is not 0,
+// " / <width as a percentage of the cursor frequency> %"; for a negative width (a percentage),
+// " % / <the equivalent width at the cursor frequency>"; then, when isDefault, " - " and defaultText.
+// A width or cursor frequency that is not finite counts as 0. The text grows as needed; returns it.
+const char* BandWidthTextFormat(CStr& out, double width, double cursorFrequency, int32_t decimals,
+                                bool isDefault, const char* defaultText);
+
+// The local-maxima table of a spectrum: 11 rows (the header and ten maxima) and 3 columns (number,
+// amplitude and frequency of channel A) or 5 for a spectrum of more than one channel (then channel B).
+constexpr int32_t kLocalMaximaRows = 11;
+int32_t LocalMaximaColumnsGet(CRVXMeaFourierTransform* mea);  // 0 without a kind
+
+// The text of a cell as the table draws it: row 0 "No", then per channel "Channel A" or "Channel B"
+// (only with more than one channel), "\n", the amplitude or frequency name, "\n[", its unit and "]";
+// rows 1..10 the row number and the maximum's amplitude and frequency with 2 decimals. Returns 1; 0
+// (out emptied) without a kind or outside the table.
+int32_t LocalMaximaCellText(CRVXMeaFourierTransform* mea, int32_t row, int32_t column, CStr& out);
+
+// The whole table as text for the clipboard: cells with every "\n" replaced by a blank, separated by
+// "\t" within a row and "\n" between rows (none after the last); never cut. Returns 1; 0 (out emptied)
+// without a kind.
+int32_t LocalMaximaCopyText(CRVXMeaFourierTransform* mea, CStr& out);

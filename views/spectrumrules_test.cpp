@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "foundation/base/number.h"
@@ -32,10 +33,12 @@ class CSpectrumFake : public CRVXMeaFourierTransform {
   double LineFrequencyGet(int32_t i) override { return frequencies[static_cast<size_t>(i)]; }
   int32_t ZoomFactorGet() override { return 1; }
   double LineAmplitudeGet(int32_t i, int32_t channel) override {
-    return channel == 0 ? amplitudes[static_cast<size_t>(i)] : 0.0;
+    return channel == 0 ? amplitudes[static_cast<size_t>(i)] : amplitudes[static_cast<size_t>(i)] / 2.0;
   }
-  const char* AmplitudeNameGet() override { return "a"; }
+  const char* AmplitudeNameGet() override { return "Acceleration envelope"; }
   const char* AmplitudeUnitGet() override { return "m/s2"; }
+  const char* FrequencyNameGet() override { return "Frequency"; }
+  const char* FrequencyUnitGet() override { return "Hz"; }
 
   void LinesSet(int32_t n, double first, double step) {
     frequencies.clear();
@@ -354,6 +357,89 @@ TEST(SpectrumLines, TypedNumbersAreReadStrictly) {
     EXPECT_EQ(SpectrumTypedNumberRead(c.text, c.percent, &v), c.result) << (c.text ? c.text : "null");
     EXPECT_EQ(v, c.value) << (c.text ? c.text : "null");
   }
+}
+
+TEST(SpectrumTexts, BandWidthTexts) {
+  struct structCase {
+    double width;
+    double cursor;
+    int32_t decimals;
+    bool isDefault;
+    const char* text;
+  } cases[] = {
+      {4.0, 200.0, 2, false, "4.00 / 2.00 %"}, {-5.0, 200.0, 2, false, "5.00 % / 10.00"},
+      {0.0, 200.0, 2, false, "0.00 / 0.00 %"}, {4.0, 0.0, 1, false, "4.0"},
+      {-5.0, 0.0, 1, false, "5.0 % / 0.0"},    {1234.5, 0.0, 1, true, "1 234.5 - Default value"},
+      {kNaN, kInf, 1, false, "0.0"},
+  };
+  for (const structCase& c : cases) {
+    CStr text;
+    EXPECT_STREQ(BandWidthTextFormat(text, c.width, c.cursor, c.decimals, c.isDefault, "Default value"),
+                 c.text);
+  }
+}
+
+// Splits a copied table into rows of cells.
+std::vector<std::vector<std::string>> CellsSplit(const char* text) {
+  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+  for (const char* p = text; *p; ++p) {
+    if (*p == '\n') {
+      rows.emplace_back(1);
+    } else if (*p == '\t') {
+      rows.back().emplace_back();
+    } else {
+      rows.back().back() += *p;
+    }
+  }
+  return rows;
+}
+
+TEST(SpectrumTexts, LocalMaximaTableCopiedWhole) {
+  CSpectrumFake mea;
+  mea.LinesSet(6400, 0.0, 1.0);
+  mea.amplitudes.assign(6400, 0.0);
+  // Isolated peaks at 6390 - 10 k Hz, amplitudes 1000000.5 + k.
+  for (int32_t k = 0; k < 12; ++k) mea.amplitudes[static_cast<size_t>(6390 - 10 * k)] = 1000000.5 + k;
+  mea.channelCount = 2;
+  mea.LocalMaximaFind();
+  ASSERT_EQ(LocalMaximaColumnsGet(&mea), 5);
+  CStr text;
+  ASSERT_EQ(LocalMaximaCopyText(&mea, text), 1);
+  EXPECT_GT(text.TextLength(), 511);
+  const std::vector<std::vector<std::string>> rows = CellsSplit(text.text);
+  ASSERT_EQ(rows.size(), 11u);
+  for (const std::vector<std::string>& row : rows) ASSERT_EQ(row.size(), 5u);
+  EXPECT_EQ(rows[0][0], "No");
+  EXPECT_EQ(rows[0][1], "Channel A Acceleration envelope [m/s2]");
+  EXPECT_EQ(rows[0][4], "Channel B Frequency [Hz]");
+  EXPECT_EQ(rows[1][0], "1");
+  EXPECT_EQ(rows[1][1], "1000011.50");
+  EXPECT_EQ(rows[1][2], "6280.00");
+  EXPECT_EQ(rows[1][3], "500005.75");
+  EXPECT_EQ(rows[10][0], "10");
+  EXPECT_EQ(rows[10][2], "6370.00");
+  EXPECT_EQ(text.text[text.TextLength() - 1], '0');  // no line end after the last row
+
+  // One channel with three maxima: no channel texts, the rows past the maxima show 0.00.
+  CSpectrumFake one;
+  one.LinesSet(100, 0.0, 2.5);
+  one.amplitudes.assign(100, 0.0);
+  one.amplitudes[10] = 3.0;
+  one.amplitudes[20] = 2.0;
+  one.amplitudes[30] = 1.0;
+  one.LocalMaximaFind();
+  ASSERT_EQ(LocalMaximaCopyText(&one, text), 1);
+  const std::vector<std::vector<std::string>> oneRows = CellsSplit(text.text);
+  ASSERT_EQ(oneRows.size(), 11u);
+  EXPECT_EQ(oneRows[0], (std::vector<std::string>{"No", " Acceleration envelope [m/s2]", " Frequency [Hz]"}));
+  EXPECT_EQ(oneRows[3], (std::vector<std::string>{"3", "1.00", "75.00"}));
+  EXPECT_EQ(oneRows[4], (std::vector<std::string>{"4", "0.00", "0.00"}));
+  CStr cell;
+  EXPECT_EQ(LocalMaximaCellText(&one, 0, 2, cell), 1);
+  EXPECT_STREQ(cell.text, "\nFrequency\n[Hz]");
+  EXPECT_EQ(LocalMaximaCellText(&one, 0, 3, cell), 0);
+  EXPECT_EQ(LocalMaximaCellText(&one, 11, 0, cell), 0);
+  EXPECT_EQ(LocalMaximaCopyText(nullptr, text), 0);
 }
 
 }  // namespace
