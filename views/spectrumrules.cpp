@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "foundation/base/bytes.h"
 #include "foundation/base/level.h"
@@ -311,4 +312,38 @@ int32_t LocalMaximaCopyText(CRVXMeaFourierTransform* mea, CStr& out) {
     }
   }
   return 1;
+}
+
+int32_t SpectrumScaleNaturalGet(CRVXMeaFourierTransform* const* meas, int32_t count, int32_t channel,
+                                CFFTAlarmWarning* lines, structSpectrumScale* out) {
+  if (!out) return 0;
+  *out = structSpectrumScale();
+  int32_t taken = 0;
+  bool yFound = false;
+  for (int32_t m = 0; meas && m < count; ++m) {
+    structSpectrumGrid g;
+    if (!SpectrumGridGet(meas[m], &g)) continue;
+    if (taken == 0 || g.first < out->xFirst) out->xFirst = g.first;
+    if (taken == 0 || g.last > out->xLast) out->xLast = g.last;
+    if (taken == 0 || g.spacing < out->spacing) out->spacing = g.spacing;
+    if (g.count > out->count) out->count = g.count;
+    ++taken;
+    for (int32_t i = 0; i < g.count; ++i) {
+      const double a = meas[m]->LineAmplitudeGet(i, channel);
+      if (!std::isfinite(a)) continue;
+      if (!yFound || a < out->yMinimum) out->yMinimum = a;
+      if (!yFound || a > out->yMaximum) out->yMaximum = a;
+      yFound = true;
+    }
+  }
+  if (taken == 0) return 0;
+  const int32_t n = lines ? lines->ItemCount() : 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const CFFTAlarmWarningLine* line = lines->LineGet(i);
+    if (!line || !(line->flags & kFFTLineActive)) continue;
+    for (double level : {line->alarmLevel, line->warningLevel}) {
+      if (std::isfinite(level) && level > out->yMaximum) out->yMaximum = level;
+    }
+  }
+  return taken;
 }

@@ -162,3 +162,22 @@ int32_t LocalMaximaCellText(CRVXMeaFourierTransform* mea, int32_t row, int32_t c
 // "\t" within a row and "\n" between rows (none after the last); never cut. Returns 1; 0 (out emptied)
 // without a kind.
 int32_t LocalMaximaCopyText(CRVXMeaFourierTransform* mea, CStr& out);
+
+// The natural scale of a spectrum diagram over one or more measurements (the shown ones in multiple
+// mode): the smallest first and the largest last line frequency, the largest line count and the
+// smallest spacing; Y the smallest and largest finite amplitude of the channel and, with alarm/warning
+// lines shown (lines not null), the largest finite alarm or warning level of an active line. The natural
+// X scale runs from 0 to xLast, the natural Y scale from 0 to yMaximum.
+struct structSpectrumScale {
+  int32_t count = 0;
+  double xFirst = 0.0;
+  double xLast = 0.0;
+  double spacing = 0.0;
+  double yMinimum = 0.0;
+  double yMaximum = 0.0;
+};
+
+// Measurements without a grid (SpectrumGridGet) are left out. Returns the number of measurements taken
+// (out filled); 0 (out cleared) when none has a grid: the diagram keeps the scale it has.
+int32_t SpectrumScaleNaturalGet(CRVXMeaFourierTransform* const* meas, int32_t count, int32_t channel,
+                                CFFTAlarmWarning* lines, structSpectrumScale* out);

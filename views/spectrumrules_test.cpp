@@ -443,3 +443,48 @@ TEST(SpectrumTexts, LocalMaximaTableCopiedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpectrumLines, NaturalScaleOverTheShownSpectraAndTheActiveLines) {
+  CSpectrumFake a;
+  a.LinesSet(401, 1.25, 1.25);
+  a.amplitudes[7] = 4.0;
+  a.amplitudes[8] = kNaN;
+  a.amplitudes[9] = 0.25;
+  CSpectrumFake b;
+  b.LinesSet(801, 0.0, 0.5);
+  CSpectrumFake one;
+  one.LinesSet(1, 0.0, 1.0);
+  one.amplitudes[0] = 100.0;  // no grid: not taken
+  CRVXMeaFourierTransform* shown[] = {&a, &one, &b};
+  structSpectrumScale s;
+  ASSERT_EQ(SpectrumScaleNaturalGet(shown, 3, 0, nullptr, &s), 2);
+  EXPECT_EQ(s.count, 801);
+  EXPECT_EQ(s.xFirst, 0.0);
+  EXPECT_EQ(s.xLast, 501.25);
+  EXPECT_EQ(s.spacing, 0.5);
+  EXPECT_EQ(s.yMinimum, 0.25);
+  EXPECT_EQ(s.yMaximum, 4.0);
+
+  CFFTAlarmWarning lines;
+  const double levels[][2] = {{9.0, 5.0}, {20.0, 30.0}, {kInf, 6.0}};
+  const uint8_t flags[] = {kFFTLineActive, 0, kFFTLineActive};
+  for (int32_t i = 0; i < 3; ++i) {
+    CFFTAlarmWarningLine* line = lines.LineInsert(i);
+    ASSERT_NE(line, nullptr);
+    line->alarmLevel = levels[i][0];
+    line->warningLevel = levels[i][1];
+    line->flags = flags[i];
+  }
+  ASSERT_EQ(SpectrumScaleNaturalGet(shown, 1, 0, &lines, &s), 1);
+  EXPECT_EQ(s.yMaximum, 9.0);  // the inactive line and the infinite level do not count
+  EXPECT_EQ(s.xFirst, 1.25);
+
+  CRVXMeaFourierTransform* none[] = {&one};
+  s.count = 5;
+  EXPECT_EQ(SpectrumScaleNaturalGet(none, 1, 0, &lines, &s), 0);
+  EXPECT_EQ(s.count, 0);
+}
+
+}  // namespace
