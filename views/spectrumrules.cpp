@@ -347,3 +347,30 @@ int32_t SpectrumScaleNaturalGet(CRVXMeaFourierTransform* const* meas, int32_t co
   }
   return taken;
 }
+
+const char* BearingFaultNameGet(int32_t fault) {
+  static const char* const kNames[kBearingFaults] = {"BPFO", "BPFI", "BPF", "BTF"};
+  return fault >= 0 && fault < kBearingFaults ? kNames[fault] : "";
+}
+
+int32_t BearingMarkersInRange(const double factors[kBearingFaults], uint32_t mask, int32_t harmonics,
+                              double shaftFrequency, double low, double high, structBearingMarker* out,
+                              int32_t capacity) {
+  if (!factors || !out || !std::isfinite(shaftFrequency) || !(shaftFrequency > 0.0)) return 0;
+  if (harmonics > kBearingHarmonicsMax) harmonics = kBearingHarmonicsMax;
+  int32_t n = 0;
+  for (int32_t i = 0; i < kBearingFaults; ++i) {
+    if (!(mask & (1u << i)) || !std::isfinite(factors[i]) || !(factors[i] > 0.0)) continue;
+    for (int32_t k = 1; k <= harmonics; ++k) {
+      const double f = k * factors[i] * shaftFrequency;
+      if (f < low) continue;
+      if (f > high) break;
+      if (n >= capacity) return n;
+      out[n].fault = i;
+      out[n].harmonic = k;
+      out[n].frequency = f;
+      ++n;
+    }
+  }
+  return n;
+}

@@ -181,3 +181,23 @@ struct structSpectrumScale {
 // (out filled); 0 (out cleared) when none has a grid: the diagram keeps the scale it has.
 int32_t SpectrumScaleNaturalGet(CRVXMeaFourierTransform* const* meas, int32_t count, int32_t channel,
                                 CFFTAlarmWarning* lines, structSpectrumScale* out);
+
+// One fault-frequency marker of the bearing markers: fault i (0..3: "BPFO", "BPFI", "BPF", "BTF"),
+// harmonic k (1..) and its frequency k x factor(i) x shaft frequency.
+struct structBearingMarker {
+  int32_t fault = 0;
+  int32_t harmonic = 0;
+  double frequency = 0.0;
+};
+constexpr int32_t kBearingFaults = 4;
+// The name of fault i; "" outside 0..3.
+const char* BearingFaultNameGet(int32_t fault);
+
+// The fault markers of a segment from low to high (edges included) into out (capacity entries): for
+// each fault whose bit (1 << i) is set in mask, harmonics k = 1 .. harmonics (at most
+// kBearingHarmonicsMax); a frequency below the range is skipped, the first one above it ends that
+// fault's walk. No markers for a shaft frequency or factor that is not above 0 or not finite. Returns
+// the number of markers (at most capacity).
+int32_t BearingMarkersInRange(const double factors[kBearingFaults], uint32_t mask, int32_t harmonics,
+                              double shaftFrequency, double low, double high, structBearingMarker* out,
+                              int32_t capacity);

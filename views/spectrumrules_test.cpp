@@ -488,3 +488,34 @@ TEST(SpectrumLines, NaturalScaleOverTheShownSpectraAndTheActiveLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpectrumLines, BearingMarkersOfASegment) {
+  const double factors[kBearingFaults] = {3.5, 5.5, kNaN, 0.4};
+  structBearingMarker m[256];
+  // BPFO and BTF shown on a 10 Hz shaft over 30 .. 71 Hz: BPFO at 35 and 70 (105 ends its walk), BTF at
+  // 4 k Hz for k = 8 .. 17.
+  int32_t n = BearingMarkersInRange(factors, 0x9, 20, 10.0, 30.0, 71.0, m, 256);
+  ASSERT_EQ(n, 12);
+  EXPECT_EQ(m[0].fault, 0);
+  EXPECT_EQ(m[0].harmonic, 1);
+  EXPECT_EQ(m[1].frequency, 70.0);
+  EXPECT_EQ(m[2].fault, 3);
+  EXPECT_EQ(m[2].harmonic, 8);
+  EXPECT_DOUBLE_EQ(m[11].frequency, 68.0);
+  EXPECT_STREQ(BearingFaultNameGet(m[2].fault), "BTF");
+
+  // More than 100 harmonics are drawn as 100; a fault with a factor that is no number draws none.
+  n = BearingMarkersInRange(factors, 0xC, 250, 10.0, 0.0, 1e9, m, 256);
+  ASSERT_EQ(n, kBearingHarmonicsMax);
+  EXPECT_EQ(m[n - 1].harmonic, kBearingHarmonicsMax);
+  EXPECT_DOUBLE_EQ(m[n - 1].frequency, 400.0);
+
+  EXPECT_EQ(BearingMarkersInRange(factors, 0xF, 20, 10.0, 0.0, 1e9, m, 5), 5);
+  EXPECT_EQ(BearingMarkersInRange(factors, 0xF, 20, 0.0, 0.0, 1e9, m, 256), 0);
+  EXPECT_EQ(BearingMarkersInRange(factors, 0xF, 20, kInf, 0.0, 1e9, m, 256), 0);
+  EXPECT_STREQ(BearingFaultNameGet(4), "");
+}
+
+}  // namespace
