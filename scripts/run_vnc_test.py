@@ -18,15 +18,23 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.environ.get("KD_BUILD_DIR", os.path.join(ROOT, "build"))
 
 
-def display_server(display):
-    """The process id of the X server of a display (":N"), from its lock file; 0 when unknown."""
-    if not display:
-        return 0
-    try:
-        with open("/tmp/.X%s-lock" % display.lstrip(":")) as f:
-            return int(f.read().strip() or 0)
-    except (OSError, ValueError):
-        return 0
+def display_servers(session):
+    """The process ids of the virtual X servers that scripts/run (the session leader `session`) started."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                program = os.path.basename(f.read().split(b"\0")[0])
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        # After the name: state, parent, process group, session.
+        if program == b"Xvfb" and len(fields) > 3 and int(fields[3]) == session:
+            found.append(int(entry))
+    return found
 
 
 def process_alive(pid):
@@ -197,9 +205,9 @@ def main():
         if colours < 4:
             fail("the main window's rectangle is plain in the VNC frame")
     finally:
-        # The display's own server, by the process id in its lock file: after Ctrl+C that process must
-        # be gone. (Another program on the machine may start a display of the same number at once.)
-        server = display_server(display)
+        # The display's own server, by its process: after Ctrl+C it must be gone. (Another program on
+        # the machine may start a display of the same number at once.)
+        servers = display_servers(run.pid)
         # Ctrl+C: the whole group gets the interrupt, as at a terminal.
         if run.poll() is None:
             os.killpg(run.pid, signal.SIGINT)
@@ -217,8 +225,11 @@ def main():
                 fail("port %d still answers after Ctrl+C" % port)
         finally:
             s.close()
-    if server and process_alive(server):
-        fail("the display %s is still there after Ctrl+C (server %d)" % (display, server))
+    if not servers:
+        fail("no virtual X server of scripts/run was found")
+    for server in servers:
+        if process_alive(server):
+            fail("the display %s is still there after Ctrl+C (server %d)" % (display, server))
     print("run_vnc_test: passed")
 
 

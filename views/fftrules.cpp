@@ -1,4 +1,4 @@
-#include "views/spectrumrules.h"
+#include "views/fftrules.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "views/spectrumrules.h"
+#include "views/fftrules.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ struct structReferenceBand {
   double sum;
 };
 
-#include "views/spectrumrules_reference.inc"
+#include "views/fftrules_reference.inc"
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
