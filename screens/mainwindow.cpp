@@ -153,8 +153,10 @@ const char* CUIComm::AboutTextBuild(CUIComm* app, CStr& text) {
       "2019 00:15:55 (eLanguageEnglish)\n\n%s\n\n%s",
       app && app->programName.text ? app->programName.text : "", "Licence", "Application version",
       app && app->programVersion.text ? app->programVersion.text : "", "Base application version",
-      CLocalityRVX::TextGetUnchecked(1), "Library version", "1.1.030", "Operating system version",
-      "MSWIN32.027", "Code version", CLocalityRVX::TextGetUnchecked(8), CLocalityRVX::TextGetUnchecked(9));
+      CLocalityRVX::TextGetUnchecked(eTextProgramVersion), "Library version", "1.1.030",
+      "Operating system version", "MSWIN32.027", "Code version",
+      CLocalityRVX::TextGetUnchecked(eTextProgramMadeFor),
+      CLocalityRVX::TextGetUnchecked(eTextProgramBuiltOn));
   return text.text;
 }
 
