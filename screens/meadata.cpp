@@ -643,13 +643,6 @@ structNodeKey* CUIMeaData::NodeSelectedGet(CRecordLocation* outLocation, CRVXDbM
   return NodeItemRead(&item, outLocation, outDatabase);
 }
 
-int32_t CUIMeaData::RootFirstGet(structItem* to) {
-  for (void* handle : m_top) {
-    if (ItemGet(handle, to) > 0) return 1;
-  }
-  return 0;
-}
-
 int32_t CUIMeaData::RootItemFind(uint16_t n, structItem* outItem) {
   for (void* handle : m_top) {
     structItem item;
