@@ -12,33 +12,33 @@ namespace {
 
 const CRuleReport::structRule kBalancingRules[] = {
     {CRuleReport::eRuleHeading, 1, "CRVXCommD613::MeaExecuteIdle_Balancing::"},
-    {CRuleReport::eRuleEqual, 0, "No argument."},
-    {CRuleReport::eRuleEqual, -1, "No host or database object."},
-    {CRuleReport::eRuleEqual, -2, "Cannot open device."},
-    {CRuleReport::eRuleEqual, -3, "Cannot unlock memory for special operation."},
-    {CRuleReport::eRuleEqual, -4, "Cannot retrive measurement object."},
-    {CRuleReport::eRuleEqual, -6, "Cannot convert measurement type data."},
-    {CRuleReport::eRuleEqual, -7, "Cannot retrive device memory details."},
-    {CRuleReport::eRuleEqual, -8, "Device memory contex command fail."},
-    {CRuleReport::eRuleEqual, -9, "Device memory write command fail."},
-    {CRuleReport::eRuleEqual, -10, "Device machine contex command fail."},
-    {CRuleReport::eRuleEqual, -11, "Device machine write command fail."},
-    {CRuleReport::eRuleEqual, -12, "Device point contex command fail."},
-    {CRuleReport::eRuleEqual, -13, "Device point write command fail."},
-    {CRuleReport::eRuleEqual, -14, "Device measurement contex command fail."},
-    {CRuleReport::eRuleEqual, -15, "Device measurement write command fail."},
-    {CRuleReport::eRuleEqual, -16, "Device machine command fail."},
-    {CRuleReport::eRuleEqual, -17, "Device machine write command fail."},
-    {CRuleReport::eRuleEqual, -18, "Device point contex command fail."},
-    {CRuleReport::eRuleEqual, -19, "Unit point write command fail."},
-    {CRuleReport::eRuleEqual, -20, "Device measurement contex command fail."},
-    {CRuleReport::eRuleEqual, -21, "Device measurement write command fail."},
-    {CRuleReport::eRuleEqual, -22, "Device point command fail."},
-    {CRuleReport::eRuleEqual, -23, "Unit point write command fail."},
-    {CRuleReport::eRuleEqual, -24, "Device measurement contex command fail."},
-    {CRuleReport::eRuleEqual, -25, "Device measurement write command fail."},
-    {CRuleReport::eRuleEqual, -26, "Device measurement contex command fail."},
-    {CRuleReport::eRuleEqual, -27, "Device measurement write command fail."},
+    {CRuleReport::eRuleEqual, eBalancingNoArgument, "No argument."},
+    {CRuleReport::eRuleEqual, eBalancingNoHost, "No host or database object."},
+    {CRuleReport::eRuleEqual, eBalancingPort, "Cannot open device."},
+    {CRuleReport::eRuleEqual, eBalancingAccess, "Cannot unlock memory for special operation."},
+    {CRuleReport::eRuleEqual, eBalancingNoMeasurement, "Cannot retrive measurement object."},
+    {CRuleReport::eRuleEqual, eBalancingConvert, "Cannot convert measurement type data."},
+    {CRuleReport::eRuleEqual, eBalancingDetails, "Cannot retrive device memory details."},
+    {CRuleReport::eRuleEqual, eBalancingNewAreaContext, "Device memory contex command fail."},
+    {CRuleReport::eRuleEqual, eBalancingNewAllocate, "Device memory write command fail."},
+    {CRuleReport::eRuleEqual, eBalancingNewMachineContext, "Device machine contex command fail."},
+    {CRuleReport::eRuleEqual, eBalancingNewMachineWrite, "Device machine write command fail."},
+    {CRuleReport::eRuleEqual, eBalancingNewPointContext, "Device point contex command fail."},
+    {CRuleReport::eRuleEqual, eBalancingNewPointWrite, "Device point write command fail."},
+    {CRuleReport::eRuleEqual, eBalancingNewMeaContext, "Device measurement contex command fail."},
+    {CRuleReport::eRuleEqual, eBalancingNewMeaWrite, "Device measurement write command fail."},
+    {CRuleReport::eRuleEqual, eBalancingMachineRead, "Device machine command fail."},
+    {CRuleReport::eRuleEqual, eBalancingMachineReplace, "Device machine write command fail."},
+    {CRuleReport::eRuleEqual, eBalancingMachinePointContext, "Device point contex command fail."},
+    {CRuleReport::eRuleEqual, eBalancingMachinePointWrite, "Unit point write command fail."},
+    {CRuleReport::eRuleEqual, eBalancingMachineMeaContext, "Device measurement contex command fail."},
+    {CRuleReport::eRuleEqual, eBalancingMachineMeaWrite, "Device measurement write command fail."},
+    {CRuleReport::eRuleEqual, eBalancingPointRead, "Device point command fail."},
+    {CRuleReport::eRuleEqual, eBalancingPointReplace, "Unit point write command fail."},
+    {CRuleReport::eRuleEqual, eBalancingPointMeaContext, "Device measurement contex command fail."},
+    {CRuleReport::eRuleEqual, eBalancingPointMeaWrite, "Device measurement write command fail."},
+    {CRuleReport::eRuleEqual, eBalancingMeaContext, "Device measurement contex command fail."},
+    {CRuleReport::eRuleEqual, eBalancingMeaReplace, "Device measurement write command fail."},
     {CRuleReport::eRuleEqual, eBalancingFirmware, "Device firmware upgrade is needed for this option."},
     {CRuleReport::eRuleEnd, 0, nullptr},
 };
@@ -97,35 +97,35 @@ int CRVXCommD613::MeaExecuteIdle_Balancing(void* argument) {
     structMemoryDetail one;
     one.area = kAreaRegular;
     one.value = 1;
-    step(-8, [&]() { return device->MemoryContextSet(kAreaRegular); });
-    step(-9, [&]() { return device->MemoryAllocate(one); });
-    step(-10, [&]() { return device->MachineContextSet(0); });
-    step(-11, [&]() { return device->MachineRecordWrite(machine, kWriteNew); });
-    step(-12, [&]() { return device->PointContextSet(0); });
-    step(-13, [&]() { return device->PointRecordWrite(point, kWriteNew); });
-    step(-14, [&]() { return device->MeasurementContextSet(0); });
-    step(-15, [&]() { return device->MeasurementRecordWrite(record, kWriteNew); });
+    step(eBalancingNewAreaContext, [&]() { return device->MemoryContextSet(kAreaRegular); });
+    step(eBalancingNewAllocate, [&]() { return device->MemoryAllocate(one); });
+    step(eBalancingNewMachineContext, [&]() { return device->MachineContextSet(0); });
+    step(eBalancingNewMachineWrite, [&]() { return device->MachineRecordWrite(machine, kWriteNew); });
+    step(eBalancingNewPointContext, [&]() { return device->PointContextSet(0); });
+    step(eBalancingNewPointWrite, [&]() { return device->PointRecordWrite(point, kWriteNew); });
+    step(eBalancingNewMeaContext, [&]() { return device->MeasurementContextSet(0); });
+    step(eBalancingNewMeaWrite, [&]() { return device->MeasurementRecordWrite(record, kWriteNew); });
   } else if (result == eBalancingDone) {
     structMachine first;
-    step(-16, [&]() { return device->MachineRecordRead(0, &first); });
+    step(eBalancingMachineRead, [&]() { return device->MachineRecordRead(0, &first); });
     if (result == eBalancingDone && first.number != 1) {
       // Another first machine: it is replaced by M001 with P01 and the result in front.
-      step(-17, [&]() { return device->MachineRecordWrite(machine, kWriteReplace); });
-      step(-18, [&]() { return device->PointContextSet(0); });
-      step(-19, [&]() { return device->PointRecordWrite(point, kWriteNew); });
-      step(-20, [&]() { return device->MeasurementContextSet(0); });
-      step(-21, [&]() { return device->MeasurementRecordWrite(record, kWriteNew); });
+      step(eBalancingMachineReplace, [&]() { return device->MachineRecordWrite(machine, kWriteReplace); });
+      step(eBalancingMachinePointContext, [&]() { return device->PointContextSet(0); });
+      step(eBalancingMachinePointWrite, [&]() { return device->PointRecordWrite(point, kWriteNew); });
+      step(eBalancingMachineMeaContext, [&]() { return device->MeasurementContextSet(0); });
+      step(eBalancingMachineMeaWrite, [&]() { return device->MeasurementRecordWrite(record, kWriteNew); });
     } else if (result == eBalancingDone) {
       structPoint firstPoint;
-      step(-22, [&]() { return device->PointRecordRead(0, &firstPoint); });
+      step(eBalancingPointRead, [&]() { return device->PointRecordRead(0, &firstPoint); });
       if (result == eBalancingDone && firstPoint.number != 1) {
-        step(-23, [&]() { return device->PointRecordWrite(point, kWriteReplace); });
-        step(-24, [&]() { return device->MeasurementContextSet(0); });
-        step(-25, [&]() { return device->MeasurementRecordWrite(record, kWriteNew); });
+        step(eBalancingPointReplace, [&]() { return device->PointRecordWrite(point, kWriteReplace); });
+        step(eBalancingPointMeaContext, [&]() { return device->MeasurementContextSet(0); });
+        step(eBalancingPointMeaWrite, [&]() { return device->MeasurementRecordWrite(record, kWriteNew); });
       } else if (result == eBalancingDone) {
         // Machine 1 and point 1 are there: the result replaces their first measurement.
-        step(-26, [&]() { return device->MeasurementContextSet(0); });
-        step(-27, [&]() { return device->MeasurementRecordWrite(record, kWriteReplace); });
+        step(eBalancingMeaContext, [&]() { return device->MeasurementContextSet(0); });
+        step(eBalancingMeaReplace, [&]() { return device->MeasurementRecordWrite(record, kWriteReplace); });
       }
     }
   }

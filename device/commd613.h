@@ -157,6 +157,26 @@ enum enumBalancing613 : int32_t {
   eBalancingNoMeasurement = -4,
   eBalancingConvert = -6,
   eBalancingDetails = -7,
+  eBalancingNewAreaContext = -8,  // the empty memory: its area context
+  eBalancingNewAllocate = -9,
+  eBalancingNewMachineContext = -10,
+  eBalancingNewMachineWrite = -11,
+  eBalancingNewPointContext = -12,
+  eBalancingNewPointWrite = -13,
+  eBalancingNewMeaContext = -14,
+  eBalancingNewMeaWrite = -15,
+  eBalancingMachineRead = -16,     // the first machine read
+  eBalancingMachineReplace = -17,  // another first machine: replaced
+  eBalancingMachinePointContext = -18,
+  eBalancingMachinePointWrite = -19,
+  eBalancingMachineMeaContext = -20,
+  eBalancingMachineMeaWrite = -21,
+  eBalancingPointRead = -22,     // machine 1: its first point read
+  eBalancingPointReplace = -23,  // another first point: replaced
+  eBalancingPointMeaContext = -24,
+  eBalancingPointMeaWrite = -25,
+  eBalancingMeaContext = -26,  // point 1: its first measurement replaced
+  eBalancingMeaReplace = -27,
   eBalancingFirmware = -28,
 };
 

@@ -45,6 +45,15 @@ constexpr uint32_t kEraseTimeoutMs = 33333;
 // "rest" of a record write without a continuation.
 constexpr uint16_t kRecordRestNone = 0xFFFF;
 
+// The rate codes of CRVXDevice50::BaudRateSwitch.
+enum enumBaudCode : int32_t {
+  eBaud4800 = 1,
+  eBaud9600 = 2,
+  eBaud19200 = 3,
+  eBaud38400 = 4,
+  eBaud57600 = 5,
+  eBaud115200 = 6,
+};
 // Results of CRVXDevice50::BaudRateSwitch beyond enumCommand.
 constexpr int32_t kBaudReopen = -6;  // the port did not open again at the new rate
 constexpr int32_t kBaudCode = -7;    // code outside 1..6: the port is left closed

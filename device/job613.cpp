@@ -217,7 +217,7 @@ int32_t CRVXCommD613::MeaRead(structMeaExecute&, CRVXDbMea& database, int32_t ro
   const int32_t kind = KindFromVersion();
   if (kind != eDeviceKind613V50 && kind != eDeviceKindKR480) {
     result = eRead613Kind;
-  } else if (ProtocolOptimize() < 1 || BaudRateSwitch(5) < 1) {
+  } else if (ProtocolOptimize() < 1 || BaudRateSwitch(eBaud57600) < 1) {
     result = eRead613Speed;
   }
   if (result < 1) {

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     record.raw.data[0] = 'D';
     device.MeasurementRecordWrite(record, kWritePut);
   }
-  if (commands & 64) device.BaudRateSwitch(5);
+  if (commands & 64) device.BaudRateSwitch(eBaud57600);
   if (commands & 128) device.TransferEnd();
   return 0;
 }

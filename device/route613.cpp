@@ -95,7 +95,7 @@ int CRVXCommD613::RouteExecuteIdle(void* argument) {
     result = eRouteJob613Port;
   } else if (device->ProtocolOptimize() < 1) {
     result = eRouteJob613Failed;
-  } else if (device->BaudRateSwitch(4) < 1) {
+  } else if (device->BaudRateSwitch(eBaud38400) < 1) {
     result = eRouteJob613Speed;
   }
   if (result < 1) {

@@ -12,15 +12,6 @@
 
 namespace {
 
-constexpr int32_t kTextDataTransfer = 39;
-constexpr int32_t kTextReadMeasurements = 40;
-constexpr int32_t kTextReadRoutes = 41;
-constexpr int32_t kTextWriteRoutes = 43;
-constexpr int32_t kTextRouteWriteQuestion = 306;
-constexpr int32_t kTextConfirmation = 349;
-constexpr int32_t kTextRouteVerification = 307;
-constexpr int32_t kTextBufferOpen = 664;
-
 const char* Text(int32_t id) {
   return CLocalityRVX::TextGetUnchecked(id);
 }
@@ -61,7 +52,7 @@ class CUIRouteVerifyAction : public CRVXCommunication::CRouteVerify::CAction {
 CUICommMea::CUICommMea(CUIBenchMain* app, CWin* parentWin)
     : CUIDialogButtons(parentWin, 1), application(app) {
   ScreenStateSet(*this);
-  CaptionSet(*this, 0, kTextReadMeasurements);
+  CaptionSet(*this, 0, eTextReadMeasurements);
   data = new CUICommMeaData(app, this);
   CRVXCommunication* manager = ManagerOf(app);
   if (manager && app && (app->viewFlags & eViewReadToFile)) manager->readMode = eReadToFile;
@@ -89,7 +80,7 @@ int32_t CUICommMea::ActionButtonPressed(int32_t index) {
     const char* buffer = manager->BufferPathGet();
     if (buffer && application->root && !application->root->DatabaseNameCheck(buffer, -1)) {
       CStr text(kEditTextSize);
-      text.Format(Text(kTextBufferOpen), buffer);
+      text.Format(Text(eTextBufferOpen), buffer);
       application->InformationShow(nullptr, text.text, eOpenContent);
       return 0;
     }
@@ -116,11 +107,11 @@ int32_t CUICommMea::ActionButtonPressed(int32_t index) {
 
 CUICommRouteSave::CUICommRouteSave(CUIBenchMain* app, CWin* parentWin)
     : CUIDialogEdit(parentWin, kButtonsYesNo), application(app) {
-  TitleSet(Text(kTextConfirmation));
+  TitleSet(Text(eTextConfirmation));
   edit->HighSet(eEditReadOnly);
   CStr text(kEditTextSize);
   text.TextCopy("\n");
-  text.TextAppendInPlace(Text(kTextRouteWriteQuestion));
+  text.TextAppendInPlace(Text(eTextRouteWriteQuestion));
   edit->TextSet(text.text);
 }
 
@@ -137,8 +128,8 @@ int32_t CUICommRouteSave::ActionButtonPressed(enumButton button) {
 CUICommRoute::CUICommRoute(CUIBenchMain* app, CWin* parentWin)
     : CUIDialogButtons(parentWin, 2), application(app) {
   ScreenStateSet(*this);
-  CaptionSet(*this, eButtonRouteRead, kTextReadRoutes);
-  CaptionSet(*this, eButtonRouteWrite, kTextWriteRoutes);
+  CaptionSet(*this, eButtonRouteRead, eTextReadRoutes);
+  CaptionSet(*this, eButtonRouteWrite, eTextWriteRoutes);
   if (!app || !(app->viewFlags & eViewRouteRead)) {
     if (CUIWinButton* read = ButtonGet(eButtonRouteRead)) {
       read->StateSet(eStateNotShownWithParent);
@@ -175,7 +166,7 @@ int32_t CUICommRoute::ActionButtonPressed(int32_t index) {
   }
   if (index != eButtonRouteWrite) return 0;
   if (CUIProgressDialog* progress = application->ProgressDialogGet(nullptr)) {
-    progress->ProgressTextSet(nullptr, Text(kTextRouteVerification));
+    progress->ProgressTextSet(nullptr, Text(eTextRouteVerification));
   }
   application->MessagesProcess();
   CUIRouteVerifyAction action(application);
@@ -195,7 +186,7 @@ int32_t CUICommRoute::ActionButtonPressed(int32_t index) {
 // --- The data transfer pane ---
 
 CUICommunication::CUICommunication(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
-  TitleSet(Text(kTextDataTransfer));
+  TitleSet(Text(eTextDataTransfer));
   StateSet(eStateChild | eStateToolWindow);
   placeMask |= ePlaceUserFixed;
   meaScreen = new CUICommMea(app, this);

@@ -12,14 +12,6 @@
 
 namespace {
 
-constexpr int32_t kTextRouteLocation = 340;
-constexpr int32_t kTextSaveInDatabase = 338;
-constexpr int32_t kTextMeaTransfered = 339;
-constexpr int32_t kTextDevice = 568;
-constexpr int32_t kTextPortCom = 576;
-constexpr int32_t kTextTessraDatabase = 654;
-constexpr int32_t kTextFileAlreadyOpen = 663;
-
 // Column widths in tenths of a millimetre.
 constexpr int32_t kMeaCaptionTenthsMm = 500;
 constexpr int32_t kRouteColumnTenthsMm = 600;
@@ -173,7 +165,7 @@ int32_t CUICommData::CellDraw(structCellDraw* draw) {
 }
 
 int32_t CUICommData::ActionCellClicked(int32_t event, structHit* hit) {
-  if (hit && event == 2 && hit->column == kColumnValue && hit->row == deviceRow) {
+  if (hit && event == eMouseLeftUp && hit->column == kColumnValue && hit->row == deviceRow) {
     DeviceDetectNow();
     return 1;
   }
@@ -203,13 +195,13 @@ CUICommMeaData::CUICommMeaData(CUIBenchMain* app, CUIDialogButtons* owner)
 const char* CUICommMeaData::CaptionGet(int32_t row) {
   switch (row) {
     case eMeaRowTarget:
-      return Text(kTextSaveInDatabase);
+      return Text(eTextSaveInDatabase);
     case eMeaRowMode:
-      return Text(kTextMeaTransfered);
+      return Text(eTextMeaTransfered);
     case eMeaRowPort:
-      return Text(kTextPortCom);
+      return Text(eTextPortCom);
     case eMeaRowDevice:
-      return Text(kTextDevice);
+      return Text(eTextDevice);
   }
   return "";
 }
@@ -276,13 +268,13 @@ int32_t CUICommMeaData::CellEditorCreate(structEditor* state, structEditor* requ
 
 int32_t CUICommMeaData::BufferFileAsk(CStr& path, int32_t save, const char* caption) {
   if (CUIFile::DatabaseFileSelect(application, &path, save ? eFileSaveDatabase : eFileOpenDatabase, caption,
-                                  Text(kTextTessraDatabase)) <= 0) {
+                                  Text(eTextTessraDatabase)) <= 0) {
     return 0;
   }
   CRVXMain* root = application ? application->root : nullptr;
   if (root && !root->DatabaseNameCheck(path.text, -1)) {
     path.TextSet("", -1);
-    if (application) application->InformationShow(nullptr, Text(kTextFileAlreadyOpen), eOpenContent);
+    if (application) application->InformationShow(nullptr, Text(eTextFileAlreadyOpen), eOpenContent);
     return 0;
   }
   return 1;
@@ -328,11 +320,11 @@ CUICommRouteData::CUICommRouteData(CUIBenchMain* app, CUIDialogButtons* owner)
 const char* CUICommRouteData::CaptionGet(int32_t row) {
   switch (row) {
     case eRouteRowLocation:
-      return Text(kTextRouteLocation);
+      return Text(eTextRouteLocation);
     case eRouteRowPort:
-      return Text(kTextPortCom);
+      return Text(eTextPortCom);
     case eRouteRowDevice:
-      return Text(kTextDevice);
+      return Text(eTextDevice);
   }
   return "";
 }

@@ -6,11 +6,6 @@
 
 namespace {
 
-constexpr int32_t kTextCommunicationError = 341;
-constexpr int32_t kTextNoData = 342;
-constexpr int32_t kTextWriteData = 343;
-constexpr int32_t kTextReadData = 344;
-constexpr int32_t kTextDuplicateName = 308;
 constexpr int32_t kReportSize = 1024;
 
 const char* Text(int32_t id) {
@@ -43,11 +38,11 @@ const char* PortCellText(int32_t port, CStr& text) {
 
 const char* CommErrorReportText(int32_t found, const CBuffer* received, const CBuffer* sent, CStr& text) {
   text.BufferClear(kReportSize);
-  text.Format("\n%s\n\n", Text(kTextCommunicationError));
+  text.Format("\n%s\n\n", Text(eTextCommunicationError));
   if (found > 0) {
-    if (Held(sent)) PacketAppend(text, kTextWriteData, sent);
-    if (Held(received)) PacketAppend(text, kTextReadData, received);
-    if (!Held(sent) && !Held(received)) text.FormatAppend("%s!", Text(kTextNoData));
+    if (Held(sent)) PacketAppend(text, eTextWriteData, sent);
+    if (Held(received)) PacketAppend(text, eTextReadData, received);
+    if (!Held(sent) && !Held(received)) text.FormatAppend("%s!", Text(eTextNoDataTransfered));
   }
   return text.text;
 }
@@ -65,9 +60,9 @@ int32_t DuplicateMessageBuild(const char* report, CStr& text) {
     const char* end = strstr(rest, kRouteReportSeparator);
     second.TextSet(rest, end ? static_cast<int32_t>(end - rest) : -1);
   }
-  const int32_t need = TextLength(Text(kTextDuplicateName)) + first.TextLength() + second.TextLength() + 1;
+  const int32_t need = TextLength(Text(eTextDuplicateName)) + first.TextLength() + second.TextLength() + 1;
   if (text.size < need) text.BufferClear(need);
-  text.Format(Text(kTextDuplicateName), first.text ? first.text : "", second.text ? second.text : "");
+  text.Format(Text(eTextDuplicateName), first.text ? first.text : "", second.text ? second.text : "");
   return 1;
 }
 

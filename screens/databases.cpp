@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr int32_t kTextDatabase = 113;
-constexpr int32_t kTextRoutes = 14;
-constexpr int32_t kTextBearings = 16;
-
 // The state of the panes of the main window: a child window, without own placement by the user.
 constexpr uint32_t kPaneState = eStateChild | eStateToolWindow;
 
@@ -62,18 +58,18 @@ int32_t CUIDbMea::TreeRefresh() {
 
 CUIBearings::CUIBearings(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
   StateSet(eStateFrame | eStateChild);
-  TitleSet(CLocalityRVX::TextGetUnchecked(kTextBearings));
+  TitleSet(CLocalityRVX::TextGetUnchecked(eTextBearingsCatalogue));
 }
 
 // --- The databases column ---
 
 CUIDatabases::CUIDatabases(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
   CStr text(kWindowTitleSize);
-  text.TextAppendInPlace(CLocalityRVX::TextGetUnchecked(kTextDatabase));
+  text.TextAppendInPlace(CLocalityRVX::TextGetUnchecked(eTextDatabase));
   text.TextAppendInPlace(" / ");
-  text.TextAppendInPlace(CLocalityRVX::TextGetUnchecked(kTextRoutes));
+  text.TextAppendInPlace(CLocalityRVX::TextGetUnchecked(eTextRoutes));
   text.TextAppendInPlace(" / ");
-  text.TextAppendInPlace(CLocalityRVX::TextGetUnchecked(kTextBearings));
+  text.TextAppendInPlace(CLocalityRVX::TextGetUnchecked(eTextBearingsCatalogue));
   TitleSet(text.text);
   StateSet(kPaneState);
   placeMask |= ePlaceUserFixed;

@@ -13,9 +13,6 @@
 namespace {
 
 constexpr char kFieldSeparator[] = "\x01\x01";
-constexpr int32_t kTextEdit = 90;
-constexpr int32_t kTextSaving = 562;
-constexpr int32_t kTextName = 657;
 constexpr int32_t kNameCaptionTenthsMm = 200;
 constexpr int32_t kNameValueTenthsMm = 1000;
 constexpr int32_t kNameValueFlags = eTextLeft | eTextVCentre | eTextClip;
@@ -88,7 +85,7 @@ CUIDatabasePropertiesDialogData::CUIDatabasePropertiesDialogData(CWin* parentWin
 
 int32_t CUIDatabasePropertiesDialogData::CellDraw(structCellDraw* draw) {
   if (!draw) return 0;
-  if (draw->column == 0) return PropertyCellDraw(draw, Text(kTextName), kPropertyCaptionFlags);
+  if (draw->column == 0) return PropertyCellDraw(draw, Text(eTextName), kPropertyCaptionFlags);
   return PropertyCellDraw(draw, name.text, kNameValueFlags);
 }
 
@@ -120,7 +117,7 @@ CUIDatabasePropertiesDialog::CUIDatabasePropertiesDialog(CUIBenchMain* app)
     : CUIButtonsCommon(app, (1u << eSave) | (1u << eCancel)), application(app) {
   table = new CUIDatabasePropertiesDialogData(this);
   content = table;
-  TitleSet(Text(kTextEdit));
+  TitleSet(Text(eTextEditSelected));
 }
 
 CUIDatabasePropertiesDialog* CUIDatabasePropertiesDialog::Get() {
@@ -147,7 +144,7 @@ int32_t CUIDatabasePropertiesDialog::Save() {
   table->CellEditEnd(1, 1);
   CRVXMain* root = application ? application->root : nullptr;
   if (!root) return eNameNoDatabase;
-  root->StatusShow(Text(kTextSaving));
+  root->StatusShow(Text(eTextSavingData));
   const int32_t r = DatabaseNameWrite(root->DatabaseGet(database), table->name.text);
   root->StatusHide();
   if (const char* failure = NameFailureText(r))

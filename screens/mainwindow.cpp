@@ -55,8 +55,6 @@ CUIBenchMain::~CUIBenchMain() {
   if (root && root->communication) root->communication->HostSet(nullptr);
   delete transferHost;
   transferHost = nullptr;
-  delete mainToolbar;
-  mainToolbar = nullptr;
   delete databases;
   databases = nullptr;
   delete measurements;
@@ -68,19 +66,14 @@ CUIBenchMain::~CUIBenchMain() {
 int32_t CUIBenchMain::ChildPlace(structPlace* place) {
   if (!place) return 0;
   int32_t pane = eBenchOther;
-  int32_t toolbarHeight = 0;
-  if (mainToolbar && place->child == mainToolbar) {
-    pane = eBenchToolbar;
-    structContentSize size;
-    if (mainToolbar->ContentSizeGet(&size) > 0) toolbarHeight = size.height;
-  } else if (databases && place->child == databases) {
+  if (databases && place->child == databases) {
     pane = eBenchDatabases;
   } else if (measurements && place->child == measurements) {
     pane = eBenchMeasurements;
   } else if (communication && place->child == communication) {
     pane = eBenchCommunication;
   }
-  return BenchChildPlace(viewFlags, pane, toolbarHeight, place->parentInner, place->proposed);
+  return BenchChildPlace(viewFlags, pane, 0, place->parentInner, place->proposed);
 }
 
 int32_t CUIBenchMain::WindowDraw(CCanvas* canvasTo) {
@@ -125,17 +118,6 @@ CUIComm::CUIComm(CRVXMain* dataRoot, uint32_t flags, int32_t nameRow)
 
 CUIComm::~CUIComm() = default;
 
-int32_t CUIComm::WindowCreate() {
-  const int32_t r = CUIWin::WindowCreate();
-  if (mainToolbar && mainToolbar->buttonCount == 0) {
-    const int32_t image =
-        mainToolbar->ButtonAdd("Resources\\32x32-16\\About.bmp", "Resources\\32x32-16\\Mask\\About.bmp");
-    mainToolbar->ButtonInsert(0, image, "About", "Information about application", 0);
-    ++mainToolbar->buttonCount;
-  }
-  return r;
-}
-
 int32_t CUIComm::WindowClose() {
   const structIdleJob* job = IdleJobGet();
   if (job && job->function) {
@@ -153,21 +135,11 @@ const char* CUIComm::AboutTextBuild(CUIComm* app, CStr& text) {
       "2019 00:15:55 (eLanguageEnglish)\n\n%s\n\n%s",
       app && app->programName.text ? app->programName.text : "", "Licence", "Application version",
       app && app->programVersion.text ? app->programVersion.text : "", "Base application version",
-      CLocalityRVX::TextGetUnchecked(1), "Library version", "1.1.030", "Operating system version",
-      "MSWIN32.027", "Code version", CLocalityRVX::TextGetUnchecked(8), CLocalityRVX::TextGetUnchecked(9));
+      CLocalityRVX::TextGetUnchecked(eTextProgramVersion), "Library version", "1.1.030",
+      "Operating system version", "MSWIN32.027", "Code version",
+      CLocalityRVX::TextGetUnchecked(eTextProgramMadeFor),
+      CLocalityRVX::TextGetUnchecked(eTextProgramBuiltOn));
   return text.text;
-}
-
-int32_t CUIComm::ActionNotify(structAction* record) {
-  if (record && mainToolbar && record->source == mainToolbar && record->code == eActionToolClick &&
-      static_cast<CUIWinToolbar::structActionItem*>(record)->index == 0) {
-    CStr text;
-    AboutTextBuild(this, text);
-    InformationShow(nullptr, text.text, eOpenContent);
-    return 1;
-  }
-  // The trees' records go on to the panes: the transfer screens repaint their tables on a selection.
-  return CUIBenchMain::ActionNotify(record);
 }
 
 CUICommMea* CUIComm::CommMeaPaneGet() {

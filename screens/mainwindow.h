@@ -48,7 +48,7 @@ class CUIBenchMain : public CUIMain {
  public:
   // Makes the transfer host (commhost.h) and gives it to the data root's communication manager.
   CUIBenchMain(CRVXMain* dataRoot, const char* name, const char* version);
-  // Takes the host away from the manager, then deletes it, the toolbar and the panes that exist.
+  // Takes the host away from the manager, then deletes it and the panes that exist.
   ~CUIBenchMain() override;
 
   // The pane layout of the view flags (BenchChildPlace).
@@ -63,8 +63,7 @@ class CUIBenchMain : public CUIMain {
   CUIMeaData* MeaTreeGet() const;
   CUIRouteData* RouteTreeGet() const;
 
-  CUIWinToolbar* mainToolbar = nullptr;  // owned; this program makes none
-  CUIDatabases* databases = nullptr;     // owned
+  CUIDatabases* databases = nullptr;  // owned
   CUIMeasurements* measurements = nullptr;
   CUICommunication* communication = nullptr;
   CUITransferHost* transferHost = nullptr;  // owned; the manager's host while the application lives
@@ -83,15 +82,10 @@ class CUIComm : public CUIBenchMain, public CRVXAppInterface {
   explicit CUIComm(CRVXMain* dataRoot, uint32_t flags = kViewFlagsProgram, int32_t nameRow = 2);
   ~CUIComm() override;
 
-  // The framework's creation, then the About button on a main toolbar when there is one. Its result.
-  int32_t WindowCreate() override;
   // While a transfer job is installed as the application's idle job the close is refused (0) and the
   // information dialog says why: the job would go on writing into databases the close takes away.
   // Otherwise 1.
   int32_t WindowClose() override;
-  // A click on the main toolbar's About button shows the About text; every other record goes on as
-  // CUIBenchMain routes it (the trees' selections to the measurements pane and the transfer screens).
-  int32_t ActionNotify(structAction* record) override;
 
   // --- What the domain and the communication manager reach through the data root ---
   CUICommMea* CommMeaPaneGet() override;

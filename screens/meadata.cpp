@@ -14,12 +14,6 @@
 namespace {
 
 // Application texts of the tree.
-constexpr int32_t kTextDatabaseOpening = 18;
-constexpr int32_t kTextDatabaseSaving = 19;
-constexpr int32_t kTextDatabaseClosing = 20;
-constexpr int32_t kTextNoName = 559;
-constexpr int32_t kTextSaveChanges = 669;
-constexpr int32_t kTextErrorNumber = 672;
 
 const char* Text(int32_t id) {
   return CLocalityRVX::TextGetUnchecked(id);
@@ -327,7 +321,7 @@ int32_t CUIMeaData::ChildrenInsert(structItem* parentItem, structNodeKey parentK
                       pointBuffer) < 1) {
       continue;
     }
-    if (item.text.TextIsBlank()) item.text.TextCopy(Text(kTextNoName));
+    if (item.text.TextIsBlank()) item.text.TextCopy(Text(eTextNoName));
     item.value = KeyAlloc(key);
     if (!item.value) continue;
     if (ItemInsert(&item, parentItem, 0, nullptr) < 1) {
@@ -457,7 +451,7 @@ int32_t CUIMeaData::DatabaseItemInsert(uint16_t n, structItem* outItem, const st
 int32_t CUIMeaData::DatabasesOpenAll() {
   CRVXMain* root = RootGet();
   if (!root || !root->DatabaseGet(0)) return 0;
-  Progress(Text(kTextDatabaseOpening), nullptr);
+  Progress(Text(eTextDatabaseOpening), nullptr);
   structItem firstItem;
   int32_t firstOpened = 0;
   for (uint16_t n = 0; root->DatabaseGet(n); ++n) {
@@ -474,7 +468,7 @@ int32_t CUIMeaData::DatabasesOpenAll() {
 int32_t CUIMeaData::DatabasesCloseAll() {
   CRVXMain* root = RootGet();
   if (!root || !root->DatabaseGet(0)) return 0;
-  Progress(Text(kTextDatabaseClosing), nullptr);
+  Progress(Text(eTextDatabaseClosing), nullptr);
   int32_t count = 0;
   while (root->DatabaseGet(static_cast<uint16_t>(count))) ++count;
   int32_t result = 1;
@@ -490,7 +484,7 @@ int32_t CUIMeaData::DatabaseOpen(uint16_t n, int32_t withTitle, structItem* outI
   if (!db) return 0;
   CStr caption(kWindowTitleSize);
   DatabaseCaptionGet(n, caption);
-  Progress(withTitle ? Text(kTextDatabaseOpening) : nullptr, caption.text);
+  Progress(withTitle ? Text(eTextDatabaseOpening) : nullptr, caption.text);
   int32_t r = FileOpen(*db);
   if (r > 0) r = DatabaseItemInsert(n, outItem, nullptr, 0);
   if (withTitle) ProgressClose();
@@ -502,7 +496,7 @@ int32_t CUIMeaData::DatabaseReopen(uint16_t n) {
   if (!db) return eReopenNoDatabase;
   CStr caption(kWindowTitleSize);
   DatabaseCaptionGet(n, caption);
-  Progress(Text(kTextDatabaseOpening), caption.text);
+  Progress(Text(eTextDatabaseOpening), caption.text);
   int32_t r = FileOpen(*db) > 0 ? 1 : eReopenFailed;
   if (r > 0) {
     if (n == 0) {
@@ -526,13 +520,13 @@ int32_t CUIMeaData::DatabaseClose(uint16_t n, int32_t withTitle) {
   CRVXDbMea* db = DatabaseOf(n);
   if (!db) return eCloseNoDatabase;
   TreeCopyForget(application, n);
-  Progress(withTitle ? Text(kTextDatabaseClosing) : nullptr, db->databaseFile.FileNameGet());
+  Progress(withTitle ? Text(eTextDatabaseClosing) : nullptr, db->databaseFile.FileNameGet());
   int32_t kept = 0;
   if (db->file && db->databaseFile.ModifiedIs()) {
     CStr caption(kWindowTitleSize);
     DatabaseCaptionGet(n, caption);
     CStr question(256);
-    question.Format(Text(kTextSaveChanges), caption.text);
+    question.Format(Text(eTextSaveChanges), caption.text);
     const int32_t answer = application ? application->TextDialogShow(question.text) : eYes;
     if (answer == eNo) {
       db->databaseFile.ChangeCountSet(0);
@@ -589,11 +583,12 @@ int32_t CUIMeaData::DatabaseClose(uint16_t n, int32_t withTitle) {
 int32_t CUIMeaData::DatabaseSave(uint16_t n) {
   CRVXDbMea* db = DatabaseOf(n);
   if (!db) return 0;
-  Progress(Text(kTextDatabaseSaving), db->databaseFile.FileNameGet());
+  Progress(Text(eTextDatabaseSaving), db->databaseFile.FileNameGet());
   const int32_t reopened = db->IndexReopen();
   if (reopened < 0) {
     CStr message(512);
-    message.Format(Text(kTextErrorNumber), static_cast<int>(reopened), IndexReopenFailureText(reopened));
+    message.Format(Text(eTextErrorNumberMessage), static_cast<int>(reopened),
+                   IndexReopenFailureText(reopened));
     Message(message.text);
   }
   const int32_t result = db->file && db->databaseFile.ModifiedIs() ? db->databaseFile.MemoryImageFlush() : 2;
@@ -646,13 +641,6 @@ structNodeKey* CUIMeaData::NodeSelectedGet(CRecordLocation* outLocation, CRVXDbM
   structItem item;
   if (ItemSelectedGet(&item) < 1) return nullptr;
   return NodeItemRead(&item, outLocation, outDatabase);
-}
-
-int32_t CUIMeaData::RootFirstGet(structItem* to) {
-  for (void* handle : m_top) {
-    if (ItemGet(handle, to) > 0) return 1;
-  }
-  return 0;
 }
 
 int32_t CUIMeaData::RootItemFind(uint16_t n, structItem* outItem) {

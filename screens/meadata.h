@@ -220,8 +220,6 @@ class CUIMeaData : public CUIWinTree {
   // A new key slot for the key: the item value; 0 when none could be had.
   uint32_t KeyAlloc(const structNodeKey& key);
   void KeyFree(uint32_t value);
-  // The first top item into to: 1; 0 none.
-  int32_t RootFirstGet(structItem* to);
   // Shows text in the application's progress dialog (title when not null) and lets the queue run.
   void Progress(const char* titleText, const char* text);
   void ProgressClose();

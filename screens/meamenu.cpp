@@ -48,10 +48,6 @@ const structMeaButton kMeaButtonLook[17] = {
     {"DocumentScan", 105, 0},
 };
 
-constexpr int32_t kTextAddDatabase = 72;
-constexpr int32_t kTextCopying = 563;
-constexpr int32_t kTextPasteOnType = 594;
-constexpr int32_t kTextDatabaseFiles = 654;
 constexpr char kDefaultDatabase[] = "Database\\Measurements.db";
 
 const char* Text(int32_t id) {
@@ -158,13 +154,13 @@ int32_t TreePaste(CUIBenchMain* app, CUIMeaData* tree, int32_t withMeasurements)
   if (!tree->NodeSelectedGet(&target, &targetDb) || !targetDb) return ePasteNothing;
   targetDb->CurrentLocationSave();
   if (target.dataKind == eDataPoint) {
-    Message(app, Text(kTextPasteOnType));
+    Message(app, Text(eTextPasteOnType));
     return ePasteOnType;
   }
   if (!PasteAllowedFor(buffer, &target)) return ePasteNothing;
   // A route holds no measurements.
   if (tree->RootPropertyGet() == 1) withMeasurements = 0;
-  root->StatusShow(Text(kTextCopying));
+  root->StatusShow(Text(eTextCopyingData));
   const uint32_t flagsBefore = targetDb->flags;
   targetDb->flags |= withMeasurements ? 2u : 1u;
   int32_t newId = -1;
@@ -327,8 +323,8 @@ int32_t CUIMeaMenu::CommandRun(int32_t id) {
   if (!tree || !root) return 0;
   if (id == eMeaDatabaseAdd) {
     if (fileName.TextIsBlank()) fileName.TextCopy(kDefaultDatabase);
-    if (CUIFile::DatabaseFileSelect(application, &fileName, eFileOpenDatabase, Text(kTextDatabaseFiles),
-                                    Text(kTextAddDatabase)) <= 0) {
+    if (CUIFile::DatabaseFileSelect(application, &fileName, eFileOpenDatabase, Text(eTextTessraDatabase),
+                                    Text(eTextAddDatabase)) <= 0) {
       return 0;
     }
     return DatabaseAddNamed(fileName.text);

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int32_t kTextMeasurements = 38;
-constexpr int32_t kTextErrorNumber = 593;  // "Error # %li."
 constexpr int32_t kTitleSize = 256;
 
 MeaViewCreateFunction g_MeaViewCreate = nullptr;
@@ -54,7 +52,7 @@ const char* NodeMessageText(int32_t loadResult, CStr& text) {
   if (loadResult < 0) {
     text.TextAppend("Measurement read error!");
     text.TextAppend("\n\n");
-    text.FormatAppendGrow(0, CLocalityRVX::TextGetUnchecked(kTextErrorNumber), static_cast<long>(loadResult));
+    text.FormatAppendGrow(0, CLocalityRVX::TextGetUnchecked(eTextErrorNumber), static_cast<long>(loadResult));
   } else if (loadResult == 0) {
     text.TextAppend("No measurements!");
   } else {
@@ -72,7 +70,7 @@ const char* NodeTitleText(const char* text, const char* name, CStr& title) {
 CUIMeasurements::CUIMeasurements(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
   StateSet(eStateChild | eStateToolWindow | eStateFrame);
   placeMask |= ePlaceUserFixed;
-  CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(kTextMeasurements));
+  CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(eTextMeasurements));
   series = new (std::nothrow) CMeasurements(app ? app->root : nullptr);
 }
 
@@ -114,7 +112,7 @@ int32_t CUIMeasurements::ChildPlace(structPlace* place) {
 
 void CUIMeasurements::TitleSet(int32_t textNumber, const char* name) {
   CStr text(kTitleSize);
-  NodeTitleText(CLocalityRVX::TextGetUnchecked(textNumber < 0 ? kTextMeasurements : textNumber), name, text);
+  NodeTitleText(CLocalityRVX::TextGetUnchecked(textNumber < 0 ? eTextMeasurements : textNumber), name, text);
   CUIWin::TitleSet(text.text);
 }
 
@@ -267,7 +265,7 @@ int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
     CRVXDbMea* owner = nullptr;
     if (locationProperties && tree && tree->NodeSelectedGet(nullptr, &owner) && owner &&
         owner->LocationRead(locationProperties->location) > 0) {
-      CUIWin::TitleSet(NodeTitleText(CLocalityRVX::TextGetUnchecked(kTextMeasurements),
+      CUIWin::TitleSet(NodeTitleText(CLocalityRVX::TextGetUnchecked(eTextMeasurements),
                                      locationProperties->location.name.text, title));
       commentView = new (std::nothrow) CUITextViewDialog(this);
       locationCommentEdit = new (std::nothrow) CUILocationCommentEdit(application, application);
@@ -280,11 +278,11 @@ int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
         commentView->edit->TextSet(locationProperties->location.comment.text);
       }
     } else {
-      CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(kTextMeasurements));
+      CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(eTextMeasurements));
     }
     shown = eShownLocation;
   } else {
-    CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(kTextMeasurements));
+    CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(eTextMeasurements));
     CStr text;
     messageText = MessageWindowMake(this, NodeMessageText(r, text));
     sidePane = messageText;

@@ -5,19 +5,12 @@
 
 namespace {
 
-constexpr int32_t kTextGroupName = 107;
-constexpr int32_t kTextSignature = 109;
-constexpr int32_t kTextAlarmCount = 580;
-constexpr int32_t kTextWarningCount = 581;
-constexpr int32_t kTextResultCount = 579;
-constexpr int32_t kTextName = 657;
-constexpr int32_t kTextFileName = 656;
 constexpr int32_t kLocationRows = 5;
 constexpr int32_t kLocationColumnTenthsMm = 700;
 constexpr int32_t kDatabaseCaptionTenthsMm = 250;
 
-const int32_t kLocationCaptions[kLocationRows] = {kTextGroupName, kTextSignature, kTextAlarmCount,
-                                                  kTextWarningCount, kTextResultCount};
+const int32_t kLocationCaptions[kLocationRows] = {eTextGroupName, eTextSignature, eTextAlarmCount,
+                                                  eTextWarningCount, eTextResultCount};
 
 }  // namespace
 
@@ -102,7 +95,7 @@ int32_t CUIDatabaseProperties::WindowCreate() {
 int32_t CUIDatabaseProperties::CellDraw(structCellDraw* draw) {
   if (!draw || draw->row < 0 || draw->row > 1) return 0;
   if (draw->column == 0) {
-    return PropertyCellDraw(draw, CLocalityRVX::TextGetUnchecked(draw->row == 0 ? kTextName : kTextFileName),
+    return PropertyCellDraw(draw, CLocalityRVX::TextGetUnchecked(draw->row == 0 ? eTextName : eTextFileName),
                             kPropertyCaptionFlags);
   }
   CStr* value = CellTextBufferGet();

@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr int32_t kTextConfirmation = 349;
-constexpr int32_t kTextErasing = 566;
-constexpr int32_t kTextQuestion = 567;
-
 std::unique_ptr<CUIRecordRemove> g_RecordRemove;
 
 const char* Text(int32_t id) {
@@ -62,7 +58,7 @@ const char* FailureText(int32_t result) {
 }  // namespace
 
 CUIRecordRemove::CUIRecordRemove(CUIBenchMain* app) : CUIDialogEdit(app, kButtonsYesNo), application(app) {
-  TitleSet(Text(kTextConfirmation));
+  TitleSet(Text(eTextConfirmation));
   item.ItemClear();
 }
 
@@ -87,7 +83,7 @@ int32_t CUIRecordRemove::Open(CUIBenchMain* app, int32_t mode, const structNodeK
   dialog->result = eRecordRemoveNothing;
   dialog->StateSet(eStateCaption | eStateClientEdge);
   CUIWinEdit* field = dialog->edit;
-  field->TextSet(Text(kTextQuestion), -1);
+  field->TextSet(Text(eTextDeleteQuestion), -1);
   if (field->LineBreaksConvert() >= 1) field->TextToControl();
   field->HighSet(eEditCentre | eEditReadOnly);
   dialog->DialogOpen(eOpenModal);
@@ -106,7 +102,7 @@ int32_t CUIRecordRemove::ActionButtonPressed(enumButton button) {
 int32_t CUIRecordRemove::Remove(int32_t removeMode) {
   CRVXMain* root = application ? application->root : nullptr;
   if (!root || !tree || removeMode == eRemoveNone) return eRecordRemoveNothing;
-  root->StatusShow(Text(kTextErasing));
+  root->StatusShow(Text(eTextErasingData));
   CRVXDbMea* db = tree->DatabaseOf(key.database);
   int32_t r = eRecordRemoveDone;
   std::vector<structTreeEntry> list;

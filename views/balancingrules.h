@@ -67,12 +67,8 @@ int32_t BalancingRowCount(int32_t runCount);
 // The kind (and run) of a row; a row outside the table is the header kind with run -1.
 structBalancingRow BalancingRowGet(int32_t row, int32_t runCount);
 
-// The application texts of the table.
-constexpr int32_t kTextBalancingOnePlane = 249;       // "One plane balancing."
-constexpr int32_t kTextBalancingTwoPlanes = 250;      // "Two plane balancing. First and second plane."
-constexpr int32_t kTextBalancingColumnFirst = 252;    // "P.1 - value" .. 255 "P.2 - angle"
-constexpr int32_t kTextBalancingRowFirst = 257;       // "Initial run" .. 263 "Residual mass"
-constexpr int32_t kTextBalancingMeasurementNo = 633;  // "Measurement no %i."
+// The table's texts are the application texts eTextBalancingColumnFirst.. ("P.1 - value" to "P.2 - angle"),
+// eTextBalancingRowFirst.. ("Initial run" to "Residual mass") and eTextBalancingMeasurementNo.
 
 // The text of a cell into out (emptied first). position is the current measurement's position in the
 // series (0 first; written + 1 in the header); result receives the last solve (eight doubles). Column

@@ -17,8 +17,6 @@ MeaGraphPartCreate g_MeaDiagramScalarCreate = nullptr;
 
 namespace {
 
-constexpr int32_t kTextMeasurements = 38;
-constexpr int32_t kTextComment = 560;
 constexpr int32_t kTitleSize = 256;
 constexpr uint32_t kCommentSectionCleared = 0x10500;
 constexpr uint32_t kCommentSectionSet = 0x28000000;
@@ -262,7 +260,7 @@ int32_t CUIMeaResultsGraph::PictureToClipboard() {
 
 CUIMeaComment::CUIMeaComment(CUIMea* view) : CUIWin(view), owner(view) {
   StateSet(eStateChild | eStateStaticEdge);
-  CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(kTextComment));
+  CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(eTextComment));
 }
 
 CUIMeaComment::~CUIMeaComment() {
@@ -292,7 +290,7 @@ int32_t CUIMeaComment::WindowCreate() {
   CStr title(kTitleSize);
   // Section 1: the measurement type.
   if (sections[0] && typeEditor) {
-    title.TextCopy(CLocalityRVX::TextGetUnchecked(kTextComment), -1);
+    title.TextCopy(CLocalityRVX::TextGetUnchecked(eTextComment), -1);
     title.TextAdd(" : ");
     title.TextAdd(s->type.typeCode <= 17 ? MeaTypeName(s->type.typeCode) : "");
     sections[0]->CUIWin::TitleSet(title.text);
@@ -312,7 +310,7 @@ int32_t CUIMeaComment::WindowCreate() {
                     {sections[2], machineEditor, &s->machine, s->machineLocation.recordId}};
   for (auto& l : locations) {
     if (!l.section || !l.editor) continue;
-    title.TextCopy(CLocalityRVX::TextGetUnchecked(kTextComment), -1);
+    title.TextCopy(CLocalityRVX::TextGetUnchecked(eTextComment), -1);
     title.TextAdd(" : ");
     title.FormatAppend("%s:%s", l.location->name.text ? l.location->name.text : "",
                        l.location->signature.text ? l.location->signature.text : "");
@@ -361,7 +359,7 @@ CMeasurements* CUIMea::SeriesGet() const {
 
 void CUIMea::CaptionSet(const char* kindTitle) {
   CStr text(kTitleSize);
-  NodeTitleText(CLocalityRVX::TextGetUnchecked(kTextMeasurements), kindTitle, text);
+  NodeTitleText(CLocalityRVX::TextGetUnchecked(eTextMeasurements), kindTitle, text);
   CUIWin::TitleSet(text.text);
 }
 

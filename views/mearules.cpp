@@ -10,16 +10,6 @@
 
 namespace {
 
-constexpr int32_t kTextMeasuredAt = 133;
-constexpr int32_t kTextSentAt = 134;
-constexpr int32_t kTextAlarm = 242;
-constexpr int32_t kTextWarning = 243;
-constexpr int32_t kTextCentre = 244;
-constexpr int32_t kTextRemoveQuestion = 346;
-constexpr int32_t kTextMeasurementNumber = 347;
-constexpr int32_t kTextComment = 560;
-constexpr int32_t kTextDevice = 568;
-
 constexpr int32_t kLevelColorKeep = 16;
 constexpr int32_t kLevelDecimals = 3;
 
@@ -34,8 +24,8 @@ const char* Text(int32_t id) {
 const char* MeaRemoveQuestion(CStr& text, int32_t index, const char* comment) {
   text.TextSet("");
   text.TextAppend("\n");
-  text.FormatAppendGrow(0, Text(kTextRemoveQuestion), index >= 0 ? index + 1 : 0);
-  text.FormatAppendGrow(0, "\n\n%s\n\n%s", Text(kTextComment), comment ? comment : "");
+  text.FormatAppendGrow(0, Text(eTextMeaRemoveQuestion), index >= 0 ? index + 1 : 0);
+  text.FormatAppendGrow(0, "\n\n%s\n\n%s", Text(eTextComment), comment ? comment : "");
   return text.text;
 }
 
@@ -43,14 +33,14 @@ const char* MeaRemoveQuestion(CStr& text, int32_t index, const char* comment) {
 
 const char* MeaPropertiesTitle(CStr& text, int32_t index) {
   text.TextSet("");
-  text.FormatAppendGrow(0, Text(kTextMeasurementNumber), index + 1);
+  text.FormatAppendGrow(0, Text(eTextMeasurementNumber), index + 1);
   return text.text;
 }
 
 const char* MeaCommentEditorTitle(CStr& text, const char* dialogTitle) {
   text.TextSet("");
   if (dialogTitle) text.FormatAppendGrow(0, "%s - ", dialogTitle);
-  text.TextAppend(Text(kTextComment));
+  text.TextAppend(Text(eTextComment));
   return text.text;
 }
 
@@ -81,7 +71,8 @@ const char* MeaDateTimeText(CStr& text, const CDate& date, const CTime& time) {
 const char* MeaPropertiesCellText(CStr& text, int32_t row, int32_t column,
                                   const CRVXTreeRecords::MeasurementStruct& m, CRVXMea* kind,
                                   const char* deviceName) {
-  static const int32_t titles[eMeaPropRows] = {kTextDevice, kTextMeasuredAt, kTextSentAt, kTextComment};
+  static const int32_t titles[eMeaPropRows] = {eTextDevice, eTextMeasurementDateTime,
+                                               eTextTransmissionDateTime, eTextComment};
   text.TextSet("");
   if (row < 0 || row >= eMeaPropRows) return text.text;
   if (column == 0) {
@@ -113,7 +104,7 @@ int32_t MeaLevelRowCount(int32_t typeCode, int32_t channel) {
 }
 
 const char* MeaLevelRowTitle(CStr& text, int32_t row, const char* paramName) {
-  static const int32_t names[3] = {kTextAlarm, kTextWarning, kTextCentre};
+  static const int32_t names[3] = {eTextAlarm, eTextWarning, eTextCentre};
   text.TextSet("");
   if (row < 0 || row > eMeaLevelCentre) return text.text;
   text.FormatAppendGrow(0, "%s %s", Text(names[row]), paramName ? paramName : "");

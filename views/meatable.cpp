@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int32_t kTextDate = 132;
-constexpr int32_t kTextComment = 560;
-constexpr int32_t kTextListFrom = 170;
 constexpr int32_t kCellFontTenthsMm = 37;
 constexpr int32_t kTypeBalancing = 9;
 constexpr int32_t kTextFlagsComment = 0x1D;
@@ -110,9 +107,9 @@ const char* MeaCellText(CMeasurements& series, int32_t row, int32_t column, CStr
     if (column == 0) {
       text.FormatAppendGrow(0, "%i", series.CurrentIndexGet() + 1);
     } else if (column == 1) {
-      text.TextSet(CLocalityRVX::TextGetUnchecked(kTextDate));
+      text.TextSet(CLocalityRVX::TextGetUnchecked(eTextDate));
     } else if (column == 2) {
-      text.TextSet(CLocalityRVX::TextGetUnchecked(kTextComment));
+      text.TextSet(CLocalityRVX::TextGetUnchecked(eTextComment));
     } else if (CRVXMea* kind = MeaEntryKindGet(series, series.CurrentIndexGet())) {
       const int32_t p = kind->ParamIndexByFlags(j, kParamShown);
       text.TextSet(kind->ParamNameGet(p));
@@ -182,7 +179,7 @@ const char* CUIMeaTable::CaptionText(CMeasurements& series, CStr& text) {
   text.BufferClear(kCaptionSize);
   const CDate& start = series.type.definedDate;
   if (start.month <= 12 && start.day <= 31) series.entries.dateText.date.DateCopy(start);
-  text.Format(CLocalityRVX::TextGetUnchecked(kTextListFrom), series.entries.dateText.TextGet());
+  text.Format(CLocalityRVX::TextGetUnchecked(eTextMeaListFrom), series.entries.dateText.TextGet());
   text.FormatAppend("%s", (series.flags & kViewMultiple) ? "  ( wybieranie wielokrotne )"
                                                          : "  ( wybieranie pojedy\xF1"
                                                            "cze )");

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t kTextDate = 132;
-constexpr int32_t kTextComment = 560;
 constexpr int32_t kTypeSpectrum = 8;
 constexpr int32_t kTypeFreeVibration = 15;
 
@@ -52,9 +50,9 @@ const char* MeaCopyValuesText(CMeasurements& series, CStr& text) {
   const int32_t values = kind->ParamCountByFlags(kParamShown);
   constexpr int32_t kStep = 256;
   text.TextSet("");
-  text.FormatAppendGrow(kStep, "%i\t%s [%s]\t%s\t", n, CLocalityRVX::TextGetUnchecked(kTextDate),
+  text.FormatAppendGrow(kStep, "%i\t%s [%s]\t%s\t", n, CLocalityRVX::TextGetUnchecked(eTextDate),
                         MeaDateFormatName(g_MeaDateText.format),
-                        CLocalityRVX::TextGetUnchecked(kTextComment));
+                        CLocalityRVX::TextGetUnchecked(eTextComment));
   for (int32_t j = 0; j < values; ++j) {
     const int32_t p = kind->ParamIndexByFlags(j, kParamShown);
     text.TextAppend(kind->ParamNameGet(p), kStep);

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr uint32_t kViewFlagsClient = 0x3FF;
-constexpr int32_t kTextClientName = 4;  // and its version in the next row
 
 const structCommunicationHooks* const kHooksBefore = CommunicationHooksSet(CommunicationHooksGet());
 const MeaViewCreateFunction kViewsBefore = MeaViewFactorySet(MeaViewCreate);
@@ -27,7 +26,8 @@ CRVXComm g_RVXComm;
 namespace {
 
 int RVXClientGlobalCreate() {
-  CUIComm* app = new (std::nothrow) CUIComm(&g_RVXComm, kViewFlagsClient, kTextClientName);
+  CUIComm* app = new (std::nothrow) CUIComm(&g_RVXComm, kViewFlagsClient,
+                                            eTextClientName);  // its version text follows
   if (!app) return 0;
   g_RVXComm.AppSet(app);
   return 1;
