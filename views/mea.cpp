@@ -255,7 +255,7 @@ int32_t CUIMeaResultsGraph::PictureToClipboard() {
   join(extra);
   if (!any || WidthOf(box) < 1 || HeightOf(box) < 1) return 0;
   // The diagram area as one picture: the graph's client area holds the diagrams.
-  return ImageToClipboard() > 0 ? 1 : -1;
+  return ImageToClipboard();
 }
 
 // --- Comment pane ---
