@@ -19,6 +19,9 @@ namespace {
 
 constexpr int32_t kTextMeasurements = 38;
 constexpr int32_t kTextComment = 560;
+constexpr int32_t kTextMachine = 114;
+constexpr int32_t kTextPoint = 116;
+constexpr int32_t kTextMeasurementType = 119;
 constexpr int32_t kTitleSize = 256;
 constexpr uint32_t kCommentSectionCleared = 0x10500;
 constexpr uint32_t kCommentSectionSet = 0x28000000;
@@ -279,11 +282,15 @@ int32_t CUIMeaComment::WindowCreate() {
     typeEditor = new (std::nothrow) CUIPointCommentEdit(app, app);
     pointEditor = new (std::nothrow) CUILocationCommentEdit(app, app);
     machineEditor = new (std::nothrow) CUILocationCommentEdit(app, app);
-    for (CUITextViewDialog*& section : sections) {
+    // The sections' buttons are named after what they edit.
+    const int32_t captions[3] = {kTextMeasurementType, kTextPoint, kTextMachine};
+    for (int32_t i = 0; i < 3; ++i) {
+      CUITextViewDialog*& section = sections[i];
       section = new (std::nothrow) CUITextViewDialog(this);
       if (!section) continue;
       section->StateClear(kCommentSectionCleared);
       section->StateSet(kCommentSectionSet);
+      section->editCaption.TextSet(CLocalityRVX::TextGetUnchecked(captions[i]));
     }
   }
   structNodeKey key;

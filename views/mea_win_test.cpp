@@ -179,6 +179,21 @@ TEST_F(MeaViewsTest, NodesShowTheirPropertiesCommentsAndViews) {
   EXPECT_EQ(Pane()->series->count, kSampleVelocityCount);
   ASSERT_NE(Table(), nullptr);
   EXPECT_EQ(Pane()->series->currentIndex, kSampleVelocityCount - 1);  // the view opens on the newest
+  // The comment sections, left to right machine, point, measurement type, each button named after what
+  // it edits, as the native buttons read.
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->comment, nullptr);
+  const char* captions[3] = {"Measurement type", "Point", "Machine"};
+  for (int32_t i = 0; i < 3; ++i) {
+    CUITextViewDialog* section = view->comment->sections[i];
+    ASSERT_NE(section, nullptr);
+    CUIWinButton* button = section->ButtonGet(section->ButtonIndexGet(eEdit));
+    ASSERT_NE(button, nullptr);
+    char text[64] = {};
+    GetWindowTextA(WindowHandleGet(button), text, sizeof text);
+    EXPECT_STREQ(text, captions[i]) << i;
+  }
   kdgui::ScreenshotWindow(app, "MeaViews-velocity");
 }
 
