@@ -110,6 +110,14 @@ CUITextViewDialog::~CUITextViewDialog() {
   ownEditor = nullptr;
 }
 
+int32_t CUITextViewDialog::WindowCreate() {
+  const int32_t result = CUIDialogEdit::WindowCreate();
+  if (!editCaption.TextIsBlank()) {
+    if (CUIWinButton* button = ButtonGet(ButtonIndexGet(eEdit))) button->TitleSet(editCaption.text);
+  }
+  return result;
+}
+
 int32_t CUITextViewDialog::ActionButtonPressed(enumButton button) {
   if (!bound) return 0;
   if (button != eEdit) return CUIButtonsSet::ActionButtonPressed(button);

@@ -83,6 +83,9 @@ class CUITextViewDialog : public CUIDialogEdit {
   explicit CUITextViewDialog(CWin* parentWin);
   // Deletes its own editor.
   ~CUITextViewDialog() override;
+  // The dialog edit's creation; then the Edit button takes editCaption when that is not blank. Its
+  // result.
+  int32_t WindowCreate() override;
 
   // Nothing while no text is bound. Edit opens the editor on the bound text (the external one when set,
   // else the own one, made on first use with the editor parent as parent and OK as confirm button),
@@ -92,6 +95,7 @@ class CUITextViewDialog : public CUIDialogEdit {
   using CUIButtonsSet::ActionButtonPressed;
 
   CStr* bound = nullptr;                        // not owned; set by the owner
+  CStr editCaption;                             // the Edit button's caption; blank: the word "Edit"
   CUIWin* editorParent;                         // the parent of the own editor (the view itself at first)
   CUITextEditDialog* ownEditor = nullptr;       // owned; made on first use
   CUITextEditDialog* externalEditor = nullptr;  // not owned; used instead of the own one when set

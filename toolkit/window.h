@@ -382,8 +382,9 @@ class CUIWin : public CWin,
                         int32_t hPos, int32_t vPos);
   // Gives the native window the new parent's native window. 1; 0 nothing to do.
   int32_t OSParentSet();
-  // Puts the window's client area on the clipboard as a picture. 1 done; 0 no native window or the
-  // clipboard refused it.
+  // Puts the window's client area on the clipboard as a picture. 1 done; else the failed step
+  // (enumWindowClipboard of foundation/os/clipboard.h): eWindowClipNoContext also without a native
+  // window (always, where there is no window system).
   int32_t ImageToClipboard();
   // The native record, created when absent.
   structOSData* OSWindowGet();

@@ -2,6 +2,8 @@
 // state (exists, visible, enabled), so that the tree logic above it runs and is tested natively.
 #include "toolkit/window_posix.h"
 
+#include "foundation/os/clipboard.h"
+
 void* CUIWin::OSDataCreate() {
   return OSRecordCreate(sizeof(structWindowOSData));
 }
@@ -16,7 +18,7 @@ int32_t CUIWin::OSWindowHas() {
 }
 
 int32_t CUIWin::ImageToClipboard() {
-  return 0;  // no clipboard without a window system
+  return eWindowClipNoContext;  // no clipboard without a window system
 }
 
 int32_t CUIWin::OSWindowCreate() {

@@ -560,7 +560,7 @@ int32_t CUIWin::OSWindowHas() {
 
 int32_t CUIWin::ImageToClipboard() {
   HWND handle = WindowHandleGet(this);
-  return handle && WindowToClipboard(handle) >= eClipboardDone ? 1 : 0;
+  return handle ? WindowToClipboard(handle) : eWindowClipNoContext;
 }
 
 int32_t CUIWin::OSWindowCreate() {

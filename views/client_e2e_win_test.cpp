@@ -193,11 +193,11 @@ TEST(ClientEndToEnd, ACommentEditedThroughItsSectionIsInItsRecord) {
   HTREEITEM velocity = TreeExpand(tree, drive);
   ASSERT_NE(velocity, nullptr);
   ASSERT_TRUE(TreeSelect(tree, velocity));
-  // The point's section: the field showing the point's comment and the Edit button beside it.
+  // The point's section: the field showing the point's comment and the Point button beside it.
   HWND field = nullptr;
   ASSERT_TRUE(
       WaitFor([&] { return (field = DescendantWithText(main, "bearing housing")) != nullptr; }, 5000));
-  HWND edit = ButtonFind(GetParent(field), "Edit");
+  HWND edit = ButtonFind(GetParent(field), "Point");
   ASSERT_NE(edit, nullptr);
   Click(edit);
   HWND dialog = nullptr;

@@ -253,7 +253,7 @@ int32_t CUIMeaResultsGraph::PictureToClipboard() {
   join(extra);
   if (!any || WidthOf(box) < 1 || HeightOf(box) < 1) return 0;
   // The diagram area as one picture: the graph's client area holds the diagrams.
-  return ImageToClipboard() > 0 ? 1 : -1;
+  return ImageToClipboard();
 }
 
 // --- Comment pane ---
@@ -277,11 +277,15 @@ int32_t CUIMeaComment::WindowCreate() {
     typeEditor = new (std::nothrow) CUIPointCommentEdit(app, app);
     pointEditor = new (std::nothrow) CUILocationCommentEdit(app, app);
     machineEditor = new (std::nothrow) CUILocationCommentEdit(app, app);
-    for (CUITextViewDialog*& section : sections) {
+    // The sections' buttons are named after what they edit.
+    const int32_t captions[3] = {eTextMeasurementType, eTextPoint, eTextMachine};
+    for (int32_t i = 0; i < 3; ++i) {
+      CUITextViewDialog*& section = sections[i];
       section = new (std::nothrow) CUITextViewDialog(this);
       if (!section) continue;
       section->StateClear(kCommentSectionCleared);
       section->StateSet(kCommentSectionSet);
+      section->editCaption.TextSet(CLocalityRVX::TextGetUnchecked(captions[i]));
     }
   }
   structNodeKey key;

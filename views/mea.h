@@ -78,7 +78,7 @@ class CUIMeaResultsGraph : public CUIWin {
   int32_t ChildPlace(structPlace* place) override;
   CUIWin* DiagramGet(int32_t n) const;
   // A bitmap of all diagrams and the extra window on the clipboard: 1; 0 empty area; below 0 the step
-  // that failed (enumClipboard of the window picture).
+  // that failed (enumWindowClipboard of foundation/os/clipboard.h; eWindowClipNoContext: no canvas).
   int32_t PictureToClipboard();
 
   std::unique_ptr<CUIWin*[]> toolbars;

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "domain/dataroot/dataroot.h"
 #include "domain/series/measseries.h"
+#include "foundation/os/clipboard.h"
 #include "screens/commentedit.h"
 #include "screens/databases.h"
 #include "screens/meadata.h"
@@ -177,6 +179,21 @@ TEST_F(MeaViewsTest, NodesShowTheirPropertiesCommentsAndViews) {
   EXPECT_EQ(Pane()->series->count, kSampleVelocityCount);
   ASSERT_NE(Table(), nullptr);
   EXPECT_EQ(Pane()->series->currentIndex, kSampleVelocityCount - 1);  // the view opens on the newest
+  // The comment sections, left to right machine, point, measurement type, each button named after what
+  // it edits, as the native buttons read.
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->comment, nullptr);
+  const char* captions[3] = {"Measurement type", "Point", "Machine"};
+  for (int32_t i = 0; i < 3; ++i) {
+    CUITextViewDialog* section = view->comment->sections[i];
+    ASSERT_NE(section, nullptr);
+    CUIWinButton* button = section->ButtonGet(section->ButtonIndexGet(eEdit));
+    ASSERT_NE(button, nullptr);
+    char text[64] = {};
+    GetWindowTextA(WindowHandleGet(button), text, sizeof text);
+    EXPECT_STREQ(text, captions[i]) << i;
+  }
   kdgui::ScreenshotWindow(app, "MeaViews-velocity");
 }
 
@@ -296,6 +313,54 @@ TEST_F(MeaViewsTest, RefusedSavesKeepTheViewAndTheEditor) {
   EXPECT_TRUE(editor->StateHas(eStateVisible));
   kdgui::ScreenshotWindow(app, "MeaViews-comment-refused");
   editor->ActionButtonPressed(eCancel);
+}
+
+// The graph's picture lands on the clipboard as a bitmap; while another window holds the clipboard the
+// step that failed is told and the clipboard keeps what it held.
+TEST_F(MeaViewsTest, GraphPictureGoesToTheClipboardOrTellsTheFailedStep) {
+  // A plain child window stands in for the diagram.
+  struct structDiagramStandIn {
+    MeaGraphPartCreate before = g_MeaDiagramScalarCreate;
+    structDiagramStandIn() {
+      g_MeaDiagramScalarCreate = [](uint32_t, CWin* parentWin) -> CUIWin* {
+        CUIWin* diagram = new CUIWin(parentWin);
+        diagram->StateSet(eStateChild);
+        return diagram;
+      };
+    }
+    ~structDiagramStandIn() { g_MeaDiagramScalarCreate = before; }
+  } standIn;
+  CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
+  ASSERT_NE(velocity, nullptr);
+  Select(*velocity);
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->graph, nullptr);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  EXPECT_EQ(view->graph->PictureToClipboard(), 1);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+
+  ASSERT_EQ(TextToClipboard("before"), eClipboardDone);
+  HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread holder([&] {
+    HWND other = CreateWindowExA(0, "STATIC", "holder", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    OpenClipboard(other);
+    SetEvent(opened);
+    WaitForSingleObject(release, 10000);
+    CloseClipboard();
+    DestroyWindow(other);
+  });
+  ASSERT_EQ(WaitForSingleObject(opened, 10000), WAIT_OBJECT_0);
+  EXPECT_EQ(view->graph->PictureToClipboard(), eWindowClipNotOpened);
+  SetEvent(release);
+  holder.join();
+  CloseHandle(opened);
+  CloseHandle(release);
+  EXPECT_EQ(ClipboardText(), "before");
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
 }
 
 }  // namespace

@@ -62,13 +62,17 @@ int32_t MeaCurrentMovePosition(int32_t positions, int32_t current, int32_t step,
   return p;
 }
 
-int32_t MeaColumnWidthTenthsMm(int32_t column, int32_t viewAnswer, int32_t titleTenthsMm) {
-  if (column == 0) return 100;
+int32_t MeaColumnWidthTenthsMm(int32_t column, int32_t viewAnswer, int32_t textTenthsMm) {
   if (column == 1) return 400;
   if (column == 2) return 300;
-  int32_t w = viewAnswer >= 0 ? viewAnswer : kMeaTableValueColumnTenthsMm;
-  if (w < titleTenthsMm + 40) w = titleTenthsMm + 40;
+  int32_t w = column == 0 ? 100 : viewAnswer >= 0 ? viewAnswer : kMeaTableValueColumnTenthsMm;
+  if (w < textTenthsMm + 40) w = textTenthsMm + 40;
   return w;
+}
+
+void MeaNumberWidestText(int32_t count, int32_t summary, CStr& text) {
+  text.BufferClear(24);
+  text.Format(summary ? "[ %i ]" : "%i", count > 0 ? count : 0);
 }
 
 int32_t MeaListedCount(const CMeasurements& series) {
@@ -197,13 +201,19 @@ int32_t CUIMeaTable::WindowCreate() {
   return CUIWinTableEdit::WindowCreate();
 }
 
-int32_t CUIMeaTable::DrawBegin(CCanvas*, const CIntRect&) {
+int32_t CUIMeaTable::DrawBegin(CCanvas* canvas, const CIntRect&) {
   CMeasurements* s = SeriesGet();
   if (!s || (s->flags & kSeriesStale)) return 0;
   const int32_t fixed = (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
   headerRows = fixed;
   RowCountSet(fixed + MeaListedCount(*s));
   ColumnCountSet(kMeaTableFixedColumns + s->shownRowCount);
+  CStr widest;
+  MeaNumberWidestText(s->count, (s->flags & kViewSummary) ? 1 : 0, widest);
+  structTextSize extent;
+  CUIFont* font = CellFontGet(canvas, kCellFontTenthsMm);
+  if (font) font->TextExtentGet(canvas, widest.text, &extent);
+  numberWidth = extent.width;
   return 1;
 }
 
@@ -258,7 +268,10 @@ int32_t CUIMeaTable::CellColorsGet(int32_t part, int32_t row, int32_t column, st
 int32_t CUIMeaTable::ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) {
   int32_t answer = -1;
   if (column >= kMeaTableFixedColumns && widths) answer = widths->ColumnWidthGet(column, eUnitTenthMm, axis);
-  const int32_t tenths = MeaColumnWidthTenthsMm(column, answer, 0);
+  // The measured number text in tenths of a millimetre, rounded up.
+  const int32_t numberTenths =
+      column == 0 && numberWidth > 0 && axis.dpi > 0 ? (numberWidth * 254 + axis.dpi - 1) / axis.dpi : 0;
+  const int32_t tenths = MeaColumnWidthTenthsMm(column, answer, numberTenths);
   return CUIUnit::ValueConvert(u, eUnitTenthMm, tenths, axis.size, axis.dpi);
 }
 

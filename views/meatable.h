@@ -47,10 +47,15 @@ void MeaCellColorsGet(const structMeaCellState& cell, int32_t* text, int32_t* ba
 // at or above the count to 0); -2 when fewer than two positions.
 int32_t MeaCurrentMovePosition(int32_t positions, int32_t current, int32_t step, int32_t relative);
 
-// Width of a table column in tenths of a millimetre: 100, 400, 300 for the fixed columns; a value
-// column the view's answer (when not negative) or 350, at least the title's width + 40 (all in tenths
-// of a millimetre here).
-int32_t MeaColumnWidthTenthsMm(int32_t column, int32_t viewAnswer, int32_t titleTenthsMm);
+// Width of a table column in tenths of a millimetre: 100 for the number column, at least its widest
+// number text's width + 40; 400 and 300 for the date and comment columns; a value column the view's
+// answer (when not negative) or 350, at least the title's width + 40. textTenthsMm: the measured text
+// (the number column's widest number, a value column's title; 0 when not measured); all in tenths of
+// a millimetre here.
+int32_t MeaColumnWidthTenthsMm(int32_t column, int32_t viewAnswer, int32_t textTenthsMm);
+// The widest text the number column shows for a series of count measurements: the count itself (no
+// entry number, shown count or current number exceeds it), in summary mode also "[ count ]".
+void MeaNumberWidestText(int32_t count, int32_t summary, CStr& text);
 
 // The listed entries of the series (entry flags valid and selected).
 int32_t MeaListedCount(const CMeasurements& series);
@@ -103,4 +108,5 @@ class CUIMeaTable : public CUIWinTableEdit {
   CUIMea* view;               // not owned
   CColumnWidth* widths;       // not owned; may be null
   int32_t lastClipboard = 0;  // the last value copy's result
+  int32_t numberWidth = 0;    // pixels of the number column's widest text, measured at each drawing
 };

@@ -74,6 +74,17 @@ TEST(MeaTableRules, ColumnWidths) {
   EXPECT_EQ(MeaColumnWidthTenthsMm(3, -1, 0), 350);
   EXPECT_EQ(MeaColumnWidthTenthsMm(3, 255, 0), 255);
   EXPECT_EQ(MeaColumnWidthTenthsMm(4, 255, 300), 340);  // at least the title and 4 mm
+  EXPECT_EQ(MeaColumnWidthTenthsMm(0, -1, 50), 100);
+  EXPECT_EQ(MeaColumnWidthTenthsMm(0, -1, 90), 130);  // at least the widest number and 4 mm
+  CStr text;
+  struct {
+    int32_t count, summary;
+    const char* text;
+  } widest[] = {{10000, 0, "10000"}, {7, 1, "[ 7 ]"}, {0, 0, "0"}, {-3, 0, "0"}};
+  for (const auto& w : widest) {
+    MeaNumberWidestText(w.count, w.summary, text);
+    EXPECT_STREQ(text.text, w.text) << w.count;
+  }
 }
 
 }  // namespace

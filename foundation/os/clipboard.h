@@ -11,15 +11,26 @@
 
 #include "foundation/base/str.h"
 
-// Results of TextToClipboard and WindowToClipboard.
+// Results of TextToClipboard (eClipboardDone also of WindowToClipboard).
 enum enumClipboard : int32_t {
   eClipboardDone = 1,
   eClipboardNullText = 0,
-  eClipboardNoMemory = -1,    // text: no global memory; window: no device context of the window
-  eClipboardNotLocked = -2,   // text: the memory could not be locked; window: no memory context
-  eClipboardNotOpened = -3,   // text: another window holds the clipboard
-  eClipboardNotEmptied = -4,  // text: the clipboard could not be emptied
-  eClipboardNotTaken = -5,    // text: the clipboard did not take the data
+  eClipboardNoMemory = -1,    // no global memory
+  eClipboardNotLocked = -2,   // the memory could not be locked
+  eClipboardNotOpened = -3,   // another window holds the clipboard
+  eClipboardNotEmptied = -4,  // the clipboard could not be emptied
+  eClipboardNotTaken = -5,    // the clipboard did not take the data
+};
+
+// The failed steps of a window picture put on the clipboard (WindowToClipboard, CUIWin::ImageToClipboard).
+enum enumWindowClipboard : int32_t {
+  eWindowClipNoContext = -1,  // no device context of the window (or no native window at all)
+  eWindowClipNoMemoryContext = -2,
+  eWindowClipNoClient = -3,  // no client rectangle
+  eWindowClipNoBitmap = -4,
+  eWindowClipNotOpened = -5,  // another window holds the clipboard
+  eWindowClipNotEmptied = -6,
+  eWindowClipNotTaken = -7,  // the clipboard did not take the bitmap
 };
 
 // The text as the clipboard takes it: every "\n" becomes "\r\n". out receives the text (grown as

@@ -51,6 +51,7 @@ enum enumTextId : int32_t {
   eTextDatabase = 113,                     // "Database"
   eTextMachine = 114,                      // "Machine"
   eTextPoint = 116,                        // "Point"
+  eTextMeasurementType = 119,              // "Measurement type"
   eTextDate = 132,                         // "Date"
   eTextMeasurementDateTime = 133,          // "Measurement date and time"
   eTextTransmissionDateTime = 134,         // "Transmission date and time"
