@@ -151,10 +151,14 @@ class ClientToolbarEndToEnd : public ::testing::Test {
   // The program in front and its tree holding the keyboard: a click into the tree's empty lower part,
   // which chooses no node.
   bool TreeFocus() {
-    SetForegroundWindow(main);
+    // As with the clicks below, the test display's server sometimes does not take the first click.
     const RECT area = RectOf(tree);
-    MouseClick((area.left + area.right) / 2, area.bottom - 8);
-    return WaitFor([&] { return GetForegroundWindow() == main; }, 5000);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      SetForegroundWindow(main);
+      MouseClick((area.left + area.right) / 2, area.bottom - 8);
+      if (WaitFor([&] { return GetForegroundWindow() == main; }, 3000)) return true;
+    }
+    return false;
   }
   // The measurement database's node chosen and its Save clicked (the bar's third button, first row).
   bool SecondSave() {
