@@ -173,17 +173,14 @@ void MouseAt(int32_t code, uint32_t buttons, int32_t x, int32_t y) {
   g_pMouseEventCurrent->y = y;
 }
 
-TEST(ScaleMarker, DraggingStaysWithinTheLimitAndReleases) {
-  CRecordingCanvas rec;
-  CDrawRecorder& recorder = rec.recorder;
-  CUIWin window;
-  ASSERT_EQ(window.WindowCreate(), 1);
-  CUIScaleMarker scale;
+// A horizontal scale of ten sections over pixels 10..209 of the window with one marker of width 5
+// drawn and moved to pixel 50; the window's canvas open.
+void OneMarkerScale(CUIWin& window, CUIScaleMarker& scale, CCanvas*& canvas) {
   scale.scaleFlags = eScaleHorizontal;
   scale.thickness = CUIUnitValue(10, eUnitPixel);
   scale.dataFlags.low = 0;
   scale.SectionCountSet(10);
-  CCanvas* canvas = window.CanvasGet();
+  canvas = window.CanvasGet();
   ASSERT_EQ(canvas->ResourceOpen(), 1);
   CIntRect r(10, 0, 209, 9);
   ASSERT_EQ(scale.ScaleLayout(&r, canvas, nullptr), CUIScale::eLayoutDone);
@@ -192,6 +189,17 @@ TEST(ScaleMarker, DraggingStaysWithinTheLimitAndReleases) {
   scale.markers[0].width = 5;
   scale.MarkersDraw(canvas);
   CUIMarker::MarkerMove(canvas, &scale.markers[0], 50);
+}
+
+TEST(ScaleMarker, DraggingStaysWithinTheLimitAndReleases) {
+  CRecordingCanvas rec;
+  CDrawRecorder& recorder = rec.recorder;
+  CUIWin window;
+  ASSERT_EQ(window.WindowCreate(), 1);
+  CUIScaleMarker scale;
+  CCanvas* canvas = nullptr;
+  OneMarkerScale(window, scale, canvas);
+  if (HasFatalFailure()) return;
   MouseAt(eMouseMove, 0, 50, 5);
   EXPECT_EQ(scale.CUIMarkerCollectionInput::MouseProcess(&window), 0);  // no button: no grab
   MouseAt(eMouseLeftDown, eMouseButtonLeft, 51, 5);
@@ -220,19 +228,9 @@ TEST(ScaleMarker, APressWhereAnUnplacedMarkerWasGrabsNothing) {
   CUIWin window;
   ASSERT_EQ(window.WindowCreate(), 1);
   CUIScaleMarker scale;
-  scale.scaleFlags = eScaleHorizontal;
-  scale.thickness = CUIUnitValue(10, eUnitPixel);
-  scale.dataFlags.low = 0;
-  scale.SectionCountSet(10);
-  CCanvas* canvas = window.CanvasGet();
-  ASSERT_EQ(canvas->ResourceOpen(), 1);
-  CIntRect r(10, 0, 209, 9);
-  ASSERT_EQ(scale.ScaleLayout(&r, canvas, nullptr), CUIScale::eLayoutDone);
-  scale.MarkersAlloc(1);
-  scale.MarkersPlace(canvas);
-  scale.markers[0].width = 5;
-  scale.MarkersDraw(canvas);
-  CUIMarker::MarkerMove(canvas, &scale.markers[0], 50);
+  CCanvas* canvas = nullptr;
+  OneMarkerScale(window, scale, canvas);
+  if (HasFatalFailure()) return;
   scale.MarkersPrintSet();
   scale.MarkersDraw(canvas);
   ASSERT_EQ(scale.markers[0].position, CUIMarker::kUnplaced);
