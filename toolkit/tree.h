@@ -7,8 +7,9 @@
 // the handle in its OS record, filled by every read and insert. The control's notifications become calls of
 // six virtual operations whose base passes them up the window tree as action records (structActionItem: the
 // tree, the code and the item concerned):
-//   7 selection changed (also with a null record when the tree became empty), 8/9 expanding/expanded,
-//   10/11 collapsing/collapsed, 12 an item deleted.
+//   eActionTreeSelect the selection changed (also with a null record when the tree became empty),
+//   eActionTreeExpandBegin/End expanding/expanded, eActionTreeCollapseBegin/End collapsing/collapsed,
+//   eActionTreeDelete an item deleted.
 //
 // The image lists (normal and state pictures) are made on the first picture added, given to the
 // control whenever its window is made, and destroyed with the window (and by the destructor).
