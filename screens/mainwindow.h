@@ -56,8 +56,9 @@ class CUIBenchMain : public CUIMain {
   int32_t ChildPlace(structPlace* place) override;
   // CUIMain::WindowDraw. 1.
   int32_t WindowDraw(CCanvas* canvasTo) override;
-  // A record of the measurement tree goes to the measurements pane (0x80) and to the measurement read
-  // screen (0x100); one of the route tree to the route screen (0x100). The last result.
+  // A record of the measurement tree goes to the measurements pane (eViewMeasurements) and to the
+  // measurement read screen (eViewCommunication); one of the route tree to the route screen
+  // (eViewCommunication). The last result.
   int32_t ActionNotify(structAction* record) override;
 
   // The measurement tree and the route tree of the databases column; null when there are none.
