@@ -93,10 +93,6 @@ class CUIComm : public CUIBenchMain, public CRVXAppInterface {
   int32_t WindowClose() override;
 
   // --- What the domain and the communication manager reach through the data root ---
-  CUICommMea* CommMeaPaneGet() override;
-  CUICommRoute* CommRoutePaneGet() override;
-  CUIMeaData* MeaDataGet() override;
-  CUIRouteData* RouteDataGet() override;
   void ProgressTextShow(const char* text) override;
   void ProgressHide() override;
 

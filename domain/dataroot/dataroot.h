@@ -130,12 +130,8 @@ class CRVXMain {
   // 1 something was removed; 0 nothing stood at that position.
   int32_t DatabaseClose(uint16_t index);
 
-  // --- Panes and status (through the application object; null / nothing without one) ---
+  // --- Status (through the application object; nothing without one) ---
 
-  CUICommMea* CommMeaPaneGet();
-  CUICommRoute* CommRoutePaneGet();
-  CUIMeaData* MeaDataGet();
-  CUIRouteData* RouteDataGet();
   // Shows the text in the application's progress dialog and processes pending messages.
   void StatusShow(const char* text);
   // Empties and closes the progress dialog and processes pending messages.
