@@ -130,7 +130,7 @@ uint32_t ButtonsEnabled(CUIWinToolbar* bar, const int32_t* ids, int32_t count) {
 
 // A click of the mouse on the bar's button of the command, as the user makes it.
 void ToolClick(CUIWinToolbar* bar, int32_t id) {
-  if (!ToolbarButtonClick(bar, id)) ADD_FAILURE() << "no button " << id;
+  if (!ToolbarCommandClick(bar, id)) ADD_FAILURE() << "no button " << id;
 }
 
 // A key with Ctrl and Shift as given, typed into the tree (which has the focus).

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <windows.h>
-// after windows.h
-#include <commctrl.h>
 
 #include <filesystem>
 #include <functional>
@@ -65,19 +63,12 @@ inline bool TableCellClick(CUIWinTable* table, int32_t row, int32_t column) {
 
 // A click of the mouse on the bar's button of the command, as the user makes it. False when the bar
 // has no such button.
-inline bool ToolbarButtonClick(CUIWinToolbar* bar, int32_t id) {
+inline bool ToolbarCommandClick(CUIWinToolbar* bar, int32_t id) {
   HWND handle = bar ? WindowHandleGet(bar) : nullptr;
   for (int32_t position = 0; handle && position < bar->buttonCount; ++position) {
     CUIWinToolbar::structButton button;
     if (bar->ButtonGet(position, &button) < 1 || button.index != id - 1) continue;
-    RECT r{};
-    if (!SendMessageA(handle, TB_GETITEMRECT, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(&r)))
-      return false;
-    const int x = (r.left + r.right) / 2;
-    const int y = (r.top + r.bottom) / 2;
-    kdgui::MouseSend(handle, WM_MOUSEMOVE, x, y);
-    kdgui::MouseSend(handle, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-    kdgui::MouseSend(handle, WM_LBUTTONUP, x, y);
+    if (!kdgui::ToolbarButtonClick(handle, position)) return false;
     kdgui::MessagesPump();
     return true;
   }

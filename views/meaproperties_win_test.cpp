@@ -24,7 +24,7 @@ namespace {
 
 using programtest::ButtonClick;
 using programtest::TableCellClick;
-using programtest::ToolbarButtonClick;
+using programtest::ToolbarCommandClick;
 
 // The frame of a scalar kind as its view sets it up: the results table shows and edits the levels. It
 // counts what the level editor tells it.
@@ -133,7 +133,7 @@ TEST_F(MeaDialogsTest, PropertiesEditTheCommentAndSaveOnlyIt) {
   ASSERT_GT(db->MeasurementGet(recordId, before), 0);
   CurrentSet(2);
 
-  ASSERT_TRUE(ToolbarButtonClick(Menu(), eMeaCommandProperties));
+  ASSERT_TRUE(ToolbarCommandClick(Menu(), eMeaCommandProperties));
   CUIMeaProperties* dialog = CUIMeaProperties::Get(app);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(dialog->StateHas(eStateVisible));
@@ -162,7 +162,7 @@ TEST_F(MeaDialogsTest, PropertiesEditTheCommentAndSaveOnlyIt) {
   EXPECT_EQ(db->databaseFile.ModifiedIs() != 0, modifiedBefore);
 
   // A later opening reads the record afresh; Save stores the edited comment, the rest stays.
-  ASSERT_TRUE(ToolbarButtonClick(Menu(), eMeaCommandProperties));
+  ASSERT_TRUE(ToolbarCommandClick(Menu(), eMeaCommandProperties));
   EXPECT_STREQ(dialog->held.comment.text, "first line\nsecond line");
   ASSERT_TRUE(TableCellClick(dialog->table, eMeaPropComment, 1));
   editor->edit->TextWrite("kept\nwith two lines");
@@ -185,7 +185,7 @@ TEST_F(MeaDialogsTest, PropertiesEditTheCommentAndSaveOnlyIt) {
 TEST_F(MeaDialogsTest, AFailedPropertiesSaveKeepsTheDialogAndSaysIt) {
   AccelerationShow();
   CurrentSet(5);
-  ASSERT_TRUE(ToolbarButtonClick(Menu(), eMeaCommandProperties));
+  ASSERT_TRUE(ToolbarCommandClick(Menu(), eMeaCommandProperties));
   CUIMeaProperties* dialog = CUIMeaProperties::Get(app);
   ASSERT_TRUE(dialog->StateHas(eStateVisible));
   ASSERT_GT(db->RecordRemove(dialog->location.recordId), 0);
@@ -218,7 +218,7 @@ TEST_F(MeaDialogsTest, RemovalAsksAndRemovesTheMeasurementAskedAbout) {
   const std::string comment = Text(Series()->mea.comment.text);
   ASSERT_EQ(comment, "after service\nsecond line");
 
-  ASSERT_TRUE(ToolbarButtonClick(Menu(), eMeaCommandDelete));
+  ASSERT_TRUE(ToolbarCommandClick(Menu(), eMeaCommandDelete));
   CUIMeaRemove* dialog = CUIMeaRemove::Get(app);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(dialog->StateHas(eStateVisible));
@@ -234,7 +234,7 @@ TEST_F(MeaDialogsTest, RemovalAsksAndRemovesTheMeasurementAskedAbout) {
 
   // Yes: the measurement asked about goes, even when the current one moved meanwhile.
   CurrentSet(3);
-  ASSERT_TRUE(ToolbarButtonClick(Menu(), eMeaCommandDelete));
+  ASSERT_TRUE(ToolbarCommandClick(Menu(), eMeaCommandDelete));
   ASSERT_TRUE(dialog->StateHas(eStateVisible));
   Series()->currentIndex = 7;
   ButtonClick(dialog, dialog->ButtonIndexGet(eYes));
@@ -266,7 +266,7 @@ TEST_F(MeaDialogsTest, RemovingTheLastMeasurementLeavesNoMeasurements) {
   Select(*single);
   ASSERT_EQ(Series()->count, 1);
   CurrentSet(0);
-  ASSERT_TRUE(ToolbarButtonClick(Menu(), eMeaCommandDelete));
+  ASSERT_TRUE(ToolbarCommandClick(Menu(), eMeaCommandDelete));
   CUIMeaRemove* dialog = CUIMeaRemove::Get(app);
   EXPECT_EQ(Text(dialog->question.text).rfind("\nDelete measurement # 1 ?\n", 0), 0u);
   ButtonClick(dialog, dialog->ButtonIndexGet(eYes));
@@ -283,7 +283,7 @@ TEST_F(MeaDialogsTest, ARemovalThatCannotBeMadeIsSaid) {
   AccelerationShow();
   CurrentSet(4);
   const int32_t recordId = Series()->meaLocation.recordId;
-  ASSERT_TRUE(ToolbarButtonClick(Menu(), eMeaCommandDelete));
+  ASSERT_TRUE(ToolbarCommandClick(Menu(), eMeaCommandDelete));
   CUIMeaRemove* dialog = CUIMeaRemove::Get(app);
   ASSERT_GT(db->RecordRemove(recordId), 0);
   Pane()->SeriesReload();
