@@ -296,7 +296,7 @@ TEST_F(MeaDialogsTest, ARemovalThatCannotBeMadeIsSaid) {
 
 // Levels: a click on the unit row of a level column opens the channel's levels; a typed "5,5" is the
 // warning level at once, "abc" is refused and said, End takes the edits back (leaving the view writes
-// nothing), Save stores "1 234,5" as 1234.5 in the type's record.
+// nothing), Save stores "1 234,5" as 1234.5 and "0,5" as 0.5 in the type's record and recounts it.
 TEST_F(MeaDialogsTest, LevelsEditReadStrictlyEndTakesBackSaveStores) {
   AccelerationShow();
   const int32_t typeId = Series()->typeLocation.recordId;
@@ -345,13 +345,19 @@ TEST_F(MeaDialogsTest, LevelsEditReadStrictlyEndTakesBackSaveStores) {
   Select(*velocity);
   EXPECT_FALSE(db->databaseFile.ModifiedIs());
 
-  // Save stores what was typed.
+  // Save stores what was typed, and the type's counters follow: with the warning level lowered below
+  // the values, measurements are in warning (the type's flag turns yellow).
+  CRVXDbMea::PointStruct counted;
+  ASSERT_GT(db->PointGet(typeId, counted), 0);
   AccelerationShow();
   ASSERT_TRUE(TableCellClick(Table(), 1, kMeaTableFixedColumns));
   ASSERT_TRUE(dialog->StateHas(eStateVisible));
   ASSERT_TRUE(TableCellClick(levels, eMeaLevelAlarm, 1));
   ASSERT_TRUE(levels->EditorOpen());
   Type(levels->levelEdit, "1 234,5");
+  ASSERT_TRUE(TableCellClick(levels, eMeaLevelWarning, 1));
+  ASSERT_EQ(*levels->LevelGet(eMeaLevelAlarm), 1234.5);
+  Type(levels->levelEdit, "0,5");
   ButtonClick(dialog, dialog->ButtonIndexGet(eSave));
   EXPECT_FALSE(dialog->StateHas(eStateVisible));
   EXPECT_EQ(dialog->lastSave, eSaveWritten);
@@ -359,7 +365,9 @@ TEST_F(MeaDialogsTest, LevelsEditReadStrictlyEndTakesBackSaveStores) {
   CRVXDbMea::PointStruct stored;
   ASSERT_GT(db->PointGet(typeId, stored), 0);
   EXPECT_EQ(*MeaLevelGet(stored.AlertLimitsGet(), stored.typeCode, 0, eMeaLevelAlarm), 1234.5);
-  EXPECT_EQ(*MeaLevelGet(stored.AlertLimitsGet(), stored.typeCode, 0, eMeaLevelWarning), 6.5);
+  EXPECT_EQ(*MeaLevelGet(stored.AlertLimitsGet(), stored.typeCode, 0, eMeaLevelWarning), 0.5);
+  EXPECT_EQ(stored.relations[0], 0);
+  EXPECT_GT(stored.relations[1], counted.relations[1]);
 }
 
 // The phase type shows the centre row on its phase channels only.
