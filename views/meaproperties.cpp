@@ -53,8 +53,7 @@ CUIMeaPropertiesTable::CUIMeaPropertiesTable(CUIMeaProperties* owner) : CUIDialo
 int32_t CUIMeaPropertiesTable::CellDraw(structCellDraw* draw) {
   if (!draw || !dialog || !dialog->HeldIs()) return 0;
   CMeasurements* series = PaneSeries(dialog->application);
-  CRVXMea* kind =
-      series && series->kindCache ? series->kindCache->MeaGet(&dialog->held, series->type.typeCode) : nullptr;
+  CRVXMea* kind = series ? dialog->kinds.MeaGet(&dialog->held, series->type.typeCode) : nullptr;
   if (!kind) return 0;
   CStr text;
   MeaPropertiesCellText(text, draw->row, draw->column, dialog->held, kind,

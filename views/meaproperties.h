@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "domain/database/measdb.h"
+#include "domain/kinds/meacache.h"
 #include "foundation/base/str.h"
 #include "toolkit/dialogdata.h"
 #include "toolkit/stddialogs.h"
@@ -43,8 +44,9 @@ class CUIMeaPropertiesTable : public CUIDialogData {
  public:
   explicit CUIMeaPropertiesTable(CUIMeaProperties* owner);
 
-  // Titles and values of the held record (mearules.h); nothing without a held record or a kind object
-  // for it. 1 drawn; 0 otherwise.
+  // Titles and values of the held record (mearules.h), its kind object from the dialog's own cache (so
+  // that the kind objects the series hands out stay as they are); nothing without a held record or a
+  // kind object for it. 1 drawn; 0 otherwise.
   int32_t CellDraw(structCellDraw* draw) override;
   // Both columns 65 mm.
   int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
@@ -92,6 +94,7 @@ class CUIMeaProperties : public CUIButtonsCommon {
   CRVXTreeRecords::MeasurementStruct held;  // the copy the dialog shows and edits
   structRecordKey key;                      // the series' key at the opening
   CRVXDbMea* database = nullptr;            // the database the copy was read from; not owned
+  CRVXMeaManager kinds;                     // the kind object of the copy, apart from the series' ones
   int32_t result = 0;                       // of the last Save
 };
 
