@@ -271,3 +271,10 @@ int CRVXCommD2860::RouteWriteExecuteIdle(void* argument) {
   if (host->RouteDatabaseRescan(index) < 1) host->InformationShow(g_TextStructureError);
   return result < 1 ? result : 0;
 }
+
+// --- The transfer interface ---
+
+int32_t CRVXCommD2860::TransferRouteStart(const CRecordLocation* location, const structNodeKey* key,
+                                          int32_t direction) {
+  return direction == kRouteRead ? RouteReadExecute(location, key) : RouteWriteExecute(location, key);
+}

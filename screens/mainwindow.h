@@ -20,6 +20,7 @@
 #include "foundation/base/str.h"
 #include "screens/panes.h"
 #include "toolkit/toolbar.h"
+#include "toolkit/treeitem.h"
 #include "toolkit/uiapplication.h"
 
 class CUIDatabases;
@@ -71,6 +72,9 @@ class CUIBenchMain : public CUIMain {
   // Set once the measurement tree has opened the listed databases: later shows do not open them again.
   int32_t databasesOpened = 0;
   int32_t routesInserted = 0;  // the same for the route tree's items
+  // The tree item of the node in the data root's copy buffer (CRVXMain::copyBuffer) as the tree showed
+  // it when it was copied: its handle finds the live item again when the copy mark goes.
+  CTreeItem copyItem;
 };
 
 // The program: view flags 0x509, and the application object the data root hands out to the domain and

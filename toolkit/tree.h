@@ -3,7 +3,7 @@
 // in the tree's image lists.
 //
 // Items exist only in the control. An item travels between the tree and its users as a
-// CUIWinTree::structItem (the tree item record, domain/dataroot/treeitem.h): a copy that knows the item by
+// CUIWinTree::structItem (the tree item record, toolkit/treeitem.h): a copy that knows the item by
 // the handle in its OS record, filled by every read and insert. The control's notifications become calls of
 // six virtual operations whose base passes them up the window tree as action records (structActionItem: the
 // tree, the code and the item concerned):
@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "domain/dataroot/treeitem.h"
+#include "toolkit/treeitem.h"
 #include "toolkit/window.h"
 
 // Image list slots of ImageAdd.
