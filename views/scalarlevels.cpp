@@ -141,7 +141,8 @@ int32_t CUIScalarLevelsDialog::Open(int32_t channelIndex) {
   channel = channelIndex;
   const int32_t c = MeaLevelChannel(channelIndex, *series);
   openingUsed = series->type.alertLimits.used;
-  if (levels.Open(LevelsBlock(series->type), series->type.typeCode, c) < 1) {
+  openingBlock = LevelsBlock(series->type);
+  if (levels.Open(openingBlock, series->type.typeCode, c) < 1) {
     series->type.alertLimits.used = openingUsed;
     return 0;
   }
@@ -177,10 +178,14 @@ int32_t CUIScalarLevelsDialog::ActionButtonPressed(enumButton button) {
 
 int32_t CUIScalarLevelsDialog::WindowDestroy() {
   if (table) table->CellEditEnd(1, 0);
+  CMeasurements* series = PaneSeriesOf(application);
+  if (levels.IsOpen() && (!series || series->type.alertLimits.data != openingBlock)) {
+    // The series was loaded anew meanwhile (a transfer): its block holds no edit to take back.
+    levels.Save();
+  }
   if (levels.End() > 0) {
     // A block grown for the edit gets its length back: nothing is left to write.
-    CMeasurements* series = PaneSeriesOf(application);
-    if (series && openingUsed < series->type.alertLimits.used) series->type.alertLimits.used = openingUsed;
+    if (openingUsed < series->type.alertLimits.used) series->type.alertLimits.used = openingUsed;
     LevelsChangedTell();
   }
   return CUIButtonsCommon::WindowDestroy();

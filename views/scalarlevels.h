@@ -81,16 +81,17 @@ class CUIScalarLevelsDialog : public CUIButtonsCommon {
   // pane (MeaTypeSave). Every button then closes the dialog (End puts the kept levels back as it closes).
   int32_t ActionButtonPressed(enumButton button) override;
   using CUIButtonsSet::ActionButtonPressed;
-  // An edit still open (End, Esc, the close box) puts the kept levels back and the view shows them;
-  // then the dialog's windows go.
+  // An edit still open (End, Esc, the close box) puts the kept levels back and the view shows them
+  // (unless the series was loaded anew meanwhile and its block moved); then the dialog's windows go.
   int32_t WindowDestroy() override;
   // The view shown by the pane hears that the levels changed. 1; 0 without a view.
   int32_t LevelsChangedTell();
 
-  CUIBenchMain* application;  // not owned
-  CUIScalarLevels* table;     // the content window
-  int32_t channel = -1;       // the index given to Open
-  CMeaLevelEdit levels;       // the levels at the opening
-  int32_t openingUsed = 0;    // the used length of the type's alert-limit block at the opening
-  int32_t lastSave = 0;       // the pane's MeaTypeSave result of the last Save
+  CUIBenchMain* application;        // not owned
+  CUIScalarLevels* table;           // the content window
+  int32_t channel = -1;             // the index given to Open
+  CMeaLevelEdit levels;             // the levels at the opening
+  int32_t openingUsed = 0;          // the used length of the type's alert-limit block at the opening
+  uint8_t* openingBlock = nullptr;  // the block's address at the opening (the edit's levels lie there)
+  int32_t lastSave = 0;             // the pane's MeaTypeSave result of the last Save
 };
