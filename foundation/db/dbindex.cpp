@@ -28,9 +28,10 @@ int32_t CDatabaseFileIndex::IndexOpen() {
 
 void CDatabaseFileIndex::IndexDrop() {
   if (!CFileIndex::OpenIs()) return;
+  const bool onDisk = CFileIndex::MemoryOnlyIs() == 0;
   ChangeCountSet(0);
   CFileIndex::IndexClose();
-  ::FileDelete(CFileIndex::FileNameGet());
+  if (onDisk) ::FileDelete(CFileIndex::FileNameGet());
 }
 
 int32_t CDatabaseFileIndex::DatabaseCreate() {
@@ -76,7 +77,8 @@ int32_t CDatabaseFileIndex::DatabaseClose() {
   // The result is that of the database file: its write-back is what must not fail unseen.
   IoImageDropUnchanged(&databaseFile);
   const int32_t r = databaseFile.FileClose();
-  const bool hadIndex = CFileIndex::OpenIs() != 0;
+  // An index held in memory only has no file to delete.
+  const bool hadIndex = CFileIndex::OpenIs() != 0 && CFileIndex::MemoryOnlyIs() == 0;
   ChangeCountSet(0);
   IoImageDropUnchanged(static_cast<CFileIndex*>(this));
   CFileIndex::IndexClose();
