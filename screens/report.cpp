@@ -400,6 +400,9 @@ CUIMachineReportTable::CUIMachineReportTable(CUIReport* reportWindow, CWin* pare
   headerRows = 1;
   ColumnCountSet(kReportColumns);
   RowCountSet(1);
+  // The rows from the top left, whatever room is left below and beside them.
+  StyleClear(eGridAlignMask);
+  StyleSet(eGridAlignLeft | eGridAlignTop);
 }
 
 int32_t CUIMachineReportTable::WindowCreate() {
@@ -651,11 +654,13 @@ int32_t CUIReport::ReportShow(CRVXMeaReport* reportOptions, uint16_t databaseInd
   machineIndex = 0;
   machineOrdinal = 0;
   MachineGo();
+  // Three quarters of the monitor, an eighth from its left and top edges: neither centred nor sized to
+  // the content.
   if (structMonitor* monitor = static_cast<CUIWin*>(application)->MonitorGet()) {
     const CIntRect& m = monitor->monitorRect;
     const int32_t w = m.Width(), h = m.Height();
     RectSet(m.left + w / 8, m.top + h / 8, m.left + w / 8 + w - w / 4 - 1, m.top + h / 8 + h - h / 4 - 1);
-    StateClear(eStateAutoWidth | eStateAutoHeight);
+    StateClear(eStateAlignMask | eStateAutoWidth | eStateAutoHeight);
   }
   DialogOpen(eOpenContent);
   return 1;

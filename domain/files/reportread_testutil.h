@@ -15,11 +15,11 @@ using namespace copytest;
 
 // Plant / Pump / DE / velocity (RMS alarm 5, warning 3; P-K alarm 12.5, warning 10) measured
 // (1, 2.5), (4, 12.5), (2, 3); Pump / NDE / temperature (alarm 80) 42.5; Plant / Fan / P1 / velocity
-// with its levels 0, measured 0.5; Plant / Spare / X / velocity without measurements. The record id of
-// Plant into *plant.
-inline void ReportPlantBuild(CRVXDbMea& db, int32_t* plant) {
+// with its levels 0, measured 0.5; Plant / Spare / X / velocity without measurements. Plant goes into
+// the chain given; its record id into *plant.
+inline void ReportPlantBuild(CRVXDbMea& db, int32_t* plant, int32_t rootChain = 1) {
   int32_t plantChain = 0, id = 0, chain = 0, pointChain = 0, type = 0, typeChain = 0;
-  LocationAdd(db, 1, "Plant", eLevelGroup, plant, &plantChain);
+  LocationAdd(db, rootChain, "Plant", eLevelGroup, plant, &plantChain);
   LocationAdd(db, plantChain, "Pump", eLevelMachine, &id, &chain);
   LocationAdd(db, chain, "DE", eLevelPoint, &id, &pointChain);
   PointAdd(db, pointChain, 1, &type, &typeChain);
