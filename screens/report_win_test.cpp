@@ -12,6 +12,7 @@
 #include "screens/databases.h"
 #include "screens/mainwindow.h"
 #include "screens/meamenu.h"
+#include "screens/program_e2e_testutil.h"
 #include "screens/program_testutil.h"
 #include "screens/report.h"
 #include "tests/gui/harness_win.h"
@@ -50,19 +51,6 @@ void PlantWrite() {
     LimitsSet(*db, type, {5.0, 3.0, 12.5, 10.0});
   }
   ASSERT_EQ(db->DatabaseClose(), 1);
-}
-
-std::string ClipboardText() {
-  std::string text;
-  if (!OpenClipboard(nullptr)) return text;
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const char* p = static_cast<const char*>(GlobalLock(data))) {
-      text = p;
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return text;
 }
 
 class ReportWinTest : public ::testing::Test {
@@ -296,7 +284,7 @@ TEST_F(ReportWinTest, ExportPutsTheTablesOnTheClipboard) {
   kdgui::MessagesPump();
   EXPECT_EQ(dialog->lastResult, eClipboardExported);
   EXPECT_EQ(Information(), "To clipboard was exported 9 line(s) of data.");
-  const std::string text = ClipboardText();
+  const std::string text = e2etest::ClipboardText();
   EXPECT_EQ(
       text.rfind("Pump\r\nDate\tMeasurement points\tDE\tNDE\t\r\n2024-05-01\tVelocity RMS [mm/s]\t1.0000\r\n",
                  0),
