@@ -2,10 +2,7 @@
 
 #include <cstddef>
 
-namespace {
-
-// The band of height n taken from the top (from the bottom with fromBottom) of the rest, which shrinks.
-CIntRect BandTake(CIntRect& rest, int32_t n, bool fromBottom) {
+CIntRect RectBandTake(CIntRect& rest, int32_t n, int32_t fromBottom) {
   CIntRect band = rest;
   if (fromBottom) {
     band.top = rest.bottom - n + 1;
@@ -17,17 +14,15 @@ CIntRect BandTake(CIntRect& rest, int32_t n, bool fromBottom) {
   return band;
 }
 
-}  // namespace
-
 int32_t ReportBandsGet(const CIntRect& page, int32_t h, int32_t first, structReportBands* out) {
   if (!out || h < 1) return 0;
   *out = structReportBands();
   CIntRect rest = page;
   if (first) {
-    out->head = BandTake(rest, 2 * h, false);
-    out->comment = BandTake(rest, h, false);
+    out->head = RectBandTake(rest, 2 * h, 0);
+    out->comment = RectBandTake(rest, h, 0);
   }
-  out->footer = BandTake(rest, h / 2, true);
+  out->footer = RectBandTake(rest, h / 2, 1);
   out->body = rest;
   return rest.IsEmpty() ? 0 : 1;
 }

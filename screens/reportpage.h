@@ -19,6 +19,10 @@
 
 #include "foundation/base/geometry.h"
 
+// The band of height n taken from the top (from the bottom with fromBottom) of the rest, which shrinks
+// by it: the band.
+CIntRect RectBandTake(CIntRect& rest, int32_t n, int32_t fromBottom);
+
 // The bands of a page (empty rectangles where a page has none).
 struct structReportBands {
   CIntRect head;

@@ -1,25 +1,13 @@
 #include "views/meaprintrules.h"
 
 #include "foundation/texts/texttable.h"
+#include "screens/reportpage.h"
 
 namespace {
 
 constexpr int32_t kTextFrom = 602;
 constexpr int32_t kTextTo = 603;
 constexpr int32_t kFooterTexts[] = {0, 1, 6, 7, 8, 9};
-
-// The band of height n taken from the top (from the bottom with fromBottom) of the rest, which shrinks.
-CIntRect BandTake(CIntRect& rest, int32_t n, bool fromBottom) {
-  CIntRect band = rest;
-  if (fromBottom) {
-    band.top = rest.bottom - n + 1;
-    rest.bottom = band.top - 1;
-  } else {
-    band.bottom = rest.top + n - 1;
-    rest.top = band.bottom + 1;
-  }
-  return band;
-}
 
 void DateAppend(const CDate& date, CStr& text) {
   CDateText dateText;
@@ -36,13 +24,13 @@ int32_t MeaPageLayout(const structMeaPageInput& input, structMeaPageLayout* out)
   const int32_t h = input.h;
   if (h < 1 || input.page.IsEmpty()) return eMeaPageNoRoom;
   CIntRect rest = input.page;
-  out->head = BandTake(rest, 4 * h, false);
-  out->footer = BandTake(rest, h / 2, true);
+  out->head = RectBandTake(rest, 4 * h, 0);
+  out->footer = RectBandTake(rest, h / 2, 1);
   const bool portrait = input.page.Width() <= input.page.Height();
   const int32_t commentHeight = portrait && input.typeCode != kMeaPrintPhaseType ? rest.Height() / 2 : 3 * h;
-  out->comment = BandTake(rest, commentHeight, true);
+  out->comment = RectBandTake(rest, commentHeight, 1);
   if (input.typeCode == kMeaPrintBalancingType && input.tableHeight > 0)
-    out->table = BandTake(rest, input.tableHeight, false);
+    out->table = RectBandTake(rest, input.tableHeight, 0);
   if (rest.Height() < out->comment.Height()) {
     // The comment gives up room down to 2h.
     const int32_t gain = out->comment.Height() - 2 * h;
@@ -59,17 +47,17 @@ int32_t MeaPageLayout(const structMeaPageInput& input, structMeaPageLayout* out)
   const int32_t type = input.typeCode;
   if (type == kMeaPrintPhaseType && count >= 2) {
     if (count >= 3) {
-      d[0] = BandTake(rest, rest.Height() / 3, false);
-      d[1] = BandTake(rest, rest.Height() / 3, false);
+      d[0] = RectBandTake(rest, rest.Height() / 3, 0);
+      d[1] = RectBandTake(rest, rest.Height() / 3, 0);
       d[2] = rest;
     } else {
-      d[0] = BandTake(rest, rest.Height() / 2, false);
+      d[0] = RectBandTake(rest, rest.Height() / 2, 0);
       d[1] = rest;
     }
     return eMeaPageLaidOut;
   }
   if ((type == kMeaPrintCoastingType || type == kMeaPrintLtrType) && input.statusHeight > 0)
-    out->status = BandTake(rest, input.statusHeight, true);
+    out->status = RectBandTake(rest, input.statusHeight, 1);
   if (type == kMeaPrintCoastingType && count >= 4) {
     const int32_t w2 = rest.Width() / 2, h2 = rest.Height() / 2;
     d[0] = CIntRect(rest.left, rest.top, rest.left + w2 - 1, rest.top + h2 - 1);
@@ -83,7 +71,7 @@ int32_t MeaPageLayout(const structMeaPageInput& input, structMeaPageLayout* out)
     d[1] = CIntRect(rest.right - strip + 1, rest.top, rest.right, rest.bottom);
     rest.right -= strip;
   } else if (type == kMeaPrintLtrType && count >= 2) {
-    d[1] = BandTake(rest, rest.Height() / 2, true);
+    d[1] = RectBandTake(rest, rest.Height() / 2, 1);
   }
   d[0] = rest;
   return rest.IsEmpty() ? eMeaPageNoRoom : eMeaPageLaidOut;
