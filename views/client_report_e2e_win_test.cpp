@@ -1,13 +1,16 @@
 // The report of the shipped TessraClient.exe from the outside: the toolbar's report button on the sample
 // measurement database, Velocity RMS ticked in its value dialog, "Report" opening the report
 // window on "( 1 / n )", its bar paging forwards and backwards with wrap-around, and "Export" putting the
-// machines' tables on the clipboard, read back here.
+// machines' tables on the clipboard, read back here and (through its fixture script) recomputed from the
+// database file by the independent record reader.
 #include <windows.h>
 // The common controls need the platform's types first.
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "screens/program_e2e_testutil.h"
@@ -182,6 +185,13 @@ TEST_F(ClientReportEndToEnd, AGroupReportedPagedAndExported) {
   EXPECT_NE(said.find(std::to_string(lines) + " line(s)"), std::string::npos) << said << " / " << lines;
   EXPECT_NE(text.find("Velocity RMS ["), std::string::npos);
   EXPECT_EQ(text.find("P-K ["), std::string::npos) << "only RMS was chosen";
+  // With KD_E2E_OUT set (the fixture script) the text and the database go there for the independent
+  // reader's recomputation.
+  if (const char* out = std::getenv("KD_E2E_OUT")) {
+    std::ofstream(std::string(out) + "\\export.txt", std::ios::binary) << text;
+    std::ifstream in(std::string("work/") + kSampleMeasurementsFile, std::ios::binary);
+    std::ofstream(std::string(out) + "\\Measurements.db", std::ios::binary) << in.rdbuf();
+  }
 }
 
 }  // namespace
