@@ -72,7 +72,7 @@ int32_t Pixels(const CCanvas& canvas, int32_t tenths, bool vertical) {
 
 // The writer's failures as the user reads them.
 const CRuleReport::structRule kReportRules[] = {
-    {CRuleReport::eRuleHeading, 1, "CUIDbMea::Report::"},
+    {CRuleReport::eRuleHeading, 0, ""},
     {CRuleReport::eRuleEqual, eExportNotFound, "The selected node was not found in the database."},
     {CRuleReport::eRuleEqual, eExportFailed, "The report file could not be written."},
     {CRuleReport::eRuleEqual, eExportTooShallow, "The selected node holds no measurement types to report."},

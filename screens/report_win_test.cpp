@@ -276,6 +276,38 @@ TEST_F(ReportWinTest, AFailedPageChangeIsSaidAndACancelIsSilent) {
   }
 }
 
+// A report the writer refuses and a report without machines are said, and no window opens.
+TEST_F(ReportWinTest, AReportThatCannotBeWrittenOrHoldsNoMachineIsSaid) {
+  CUIRVXMeaReportDialog* dialog = DialogOpen();
+  ASSERT_NE(dialog, nullptr);
+  // A measurement type (Pump / DE / velocity, the first record three chains below the plant): the writer
+  // finds no location path for it.
+  CRVXDbMea* db = root->DatabaseGet(0);
+  ASSERT_GT(db->RecordReadFound(dialog->options->nodeKey.recordId, eSelectRecordId), 0);
+  for (int32_t level = 0; level < 3; ++level)
+    ASSERT_GT(db->RecordReadFound(db->location.ownChainId, eSelectChainId), 0);
+  ASSERT_EQ(db->location.dataKind, eDataPoint);
+  const int32_t typeId = db->location.recordId;
+  dialog->options->nodeKey.recordId = typeId;
+  ButtonClick(dialog, dialog->ButtonIndexGet(eReport));
+  kdgui::MessagesPump();
+  EXPECT_EQ(dialog->lastResult, eExportFailed);
+  EXPECT_EQ(Information(), "The report file could not be written.");
+  EXPECT_EQ(dialog->report, nullptr);
+
+  // No value kind chosen and "Non-empty": no machine has a row.
+  ASSERT_EQ(CUIRVXMeaReportDialog::Open(app), 1);
+  kdgui::MessagesPump();
+  for (uint32_t bit = 0; bit < kReportValueBits; ++bit) dialog->options->values.BitClear(bit);
+  dialog->options->filters.BitSet(kReportFilterNonEmpty);
+  ButtonClick(dialog, dialog->ButtonIndexGet(eReport));
+  kdgui::MessagesPump();
+  EXPECT_GT(dialog->lastResult, 0);
+  EXPECT_EQ(Information(), "No data with specified criteria!");
+  ASSERT_NE(dialog->report, nullptr);
+  EXPECT_FALSE(dialog->report->StateHas(eStateVisible));
+}
+
 // "Export" puts one table per machine on the clipboard with CR LF line ends and says how many lines.
 TEST_F(ReportWinTest, ExportPutsTheTablesOnTheClipboard) {
   CUIRVXMeaReportDialog* dialog = DialogOpen();
