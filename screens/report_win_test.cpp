@@ -274,6 +274,18 @@ TEST_F(ReportWinTest, AFailedPageChangeIsSaidAndACancelIsSilent) {
     EXPECT_EQ(report->Print("", failing), eReportPrintNoPrinter);
     EXPECT_NE(Information().find("could not be opened"), std::string::npos);
   }
+  {
+    // A page too low for a machine line, the header and one row: the print stops and says so instead
+    // of breaking pages for ever.
+    kdgui::CPrintTargetMetafile target;
+    target.pageHeight = 400;
+    kdgui::CPrintTargetUse use(&target);
+    CCanvasPrinter printer;
+    EXPECT_EQ(report->Print("", printer), eReportPrintNoRoom);
+    EXPECT_LE(target.pages.size(), 1u);
+    EXPECT_NE(Information().find("too small for one row"), std::string::npos);
+    EXPECT_EQ(report->table->printSizes, 0);
+  }
 }
 
 // A report the writer refuses and a report without machines are said, and no window opens.
