@@ -745,9 +745,15 @@ int32_t CUIReport::Print(const char* comment, CCanvasPrinter& printer) {
                        first.body, next.body);
   const int32_t savedIndex = machineIndex;
   CIntRect footer = first.footer;
+  // The machine sections in file order, each read once (the kept rows remember where they begin);
+  // with "Non-empty" those without rows are passed over, as the paging does.
+  const bool nonEmpty = options->filters.BitTest(kReportFilterNonEmpty) == 1;
+  int32_t ordinal = -1;
   for (int32_t m = 0; result > 0 && m < machineCount; ++m) {
-    machineIndex = m;
-    if (MachineGo() < 1 && rowCount < 0) {
+    do {
+      rowCount = ReportMachineRead(*root, options, ++ordinal, &machineText, &rows);
+    } while (nonEmpty && rowCount == 0);
+    if (rowCount < 0) {
       result = eReportPrintReadFailed;
       break;
     }

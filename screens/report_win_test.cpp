@@ -243,6 +243,22 @@ TEST_F(ReportWinTest, PrintingEveryMachineOnTheMetafileTarget) {
   EXPECT_EQ(FieldText(report, 3), "Machine : Fan ( 2 / 4 )");
   EXPECT_EQ(report->table->RowCountGet(), 3);
   EXPECT_EQ(report->table->printSizes, 0);
+
+  // With "Non-empty" the machines without rows (Spare and Long: types without measurements) are left
+  // out of the paging and the printout alike.
+  report->options->filters.BitSet(kReportFilterNonEmpty);
+  ASSERT_EQ(report->ReportShow(report->options, 0), 1);
+  EXPECT_EQ(report->machineCount, 2);
+  kdgui::CPrintTargetMetafile second;
+  kdgui::CPrintTargetUse secondUse(&second);
+  CCanvasPrinter printer;
+  ASSERT_EQ(report->Print("", printer), eReportPrinted);
+  ASSERT_EQ(second.pages.size(), 1u);
+  std::string machines;
+  for (const std::string& t : second.PageTexts(0)) {
+    if (t.rfind("Machine : ", 0) == 0) machines += t + ";";
+  }
+  EXPECT_EQ(machines, "Machine : Pump;Machine : Fan;");
 }
 
 // A page change that fails aborts the job, and the user is told; a cancelled print dialog prints
