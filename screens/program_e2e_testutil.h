@@ -183,6 +183,47 @@ inline std::string ClipboardText() {
   return text;
 }
 
+inline RECT RectOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+// A left click at the screen point, as the mouse clicks: moved there first, then pressed and released.
+inline void MouseClick(int x, int y) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT move = {};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = static_cast<LONG>((x * 65535LL) / (width - 1));
+  move.mi.dy = static_cast<LONG>((y * 65535LL) / (height - 1));
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &move, sizeof(INPUT));
+  Sleep(100);
+  for (DWORD flag : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+    INPUT click = {};
+    click.type = INPUT_MOUSE;
+    click.mi.dwFlags = flag;
+    SendInput(1, &click, sizeof(INPUT));
+    Sleep(50);
+  }
+}
+
+// The measurement tree and its toolbar of the main window (the upper ones of their kind), once the
+// tree holds its first item. False when they did not come within the time.
+inline bool MeaTreeAndBarFind(HWND main, HWND* tree, HWND* bar, int milliseconds) {
+  return WaitFor(
+      [&] {
+        for (HWND t : Children(main, WC_TREEVIEWA)) {
+          if (IsWindowVisible(t) && (!*tree || RectOf(t).top < RectOf(*tree).top)) *tree = t;
+        }
+        for (HWND b : Children(main, TOOLBARCLASSNAMEA)) {
+          if (*tree && IsWindowVisible(b) && GetParent(b) == GetParent(*tree)) *bar = b;
+        }
+        return *tree && *bar && TreeItemNext(*tree, TVGN_ROOT, nullptr) != nullptr;
+      },
+      milliseconds);
+}
+
 // A program started in a working folder; ended (when it still runs) and its handles closed when this
 // object goes.
 struct structProgramRun {
