@@ -83,18 +83,6 @@ class TransferScreens : public ::testing::Test {
     ASSERT_EQ(tree->ItemSelectedSet(&top, 1), 1);
     kdgui::MessagesPump();
   }
-  // Runs the message loop until the installed transfer job has ended.
-  void JobRun() {
-    kdgui::CTimerDriver quit(
-        [&] {
-          const auto* job = app->IdleJobGet();
-          if (job && job->function) return false;
-          PostQuitMessage(0);
-          return true;
-        },
-        20);
-    CApplication::MessageLoopRun(app);
-  }
   std::string Information() {
     CUIDialogEdit* dialog = app->informationDialog;
     return dialog && dialog->StateHas(eStateVisible) ? TextOf(dialog->edit->text) : "";
@@ -142,7 +130,7 @@ TEST_F(TransferScreens, WriteRoutesOnAGroupReachesTheCollector) {
   ButtonClick(screen->confirmation, screen->confirmation->ButtonIndexGet(eYes));
   const auto* job = app->IdleJobGet();
   ASSERT_TRUE(job && job->function) << Information();
-  JobRun();
+  JobRun(app);
   EXPECT_GT(manager->device613->routeResult, 0) << Information();
   // The device cell shows what the detection before the transfer found.
   EXPECT_EQ(screen->data->lastDetected, eDeviceKind613V50);
@@ -163,7 +151,7 @@ TEST_F(TransferScreens, ReadMeasurementsArriveInTheMeasurementTree) {
   ButtonClick(screen, 0);
   const auto* job = app->IdleJobGet();
   ASSERT_TRUE(job && job->function) << Information();
-  JobRun();
+  JobRun(app);
   EXPECT_EQ(manager->device613->jobResult, eJob613Done) << Information();
   // The tree shows the machines read: "Press" among the top item's children.
   ASSERT_EQ(tree->RootItemFind(0, &top), 1);
