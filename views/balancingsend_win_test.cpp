@@ -29,6 +29,7 @@
 #include "views/mea.h"
 #include "views/meafactory.h"
 #include "views/meatablemenu.h"
+#include "views/sampleclient_testutil.h"
 
 namespace {
 
@@ -39,63 +40,16 @@ class BalancingSend : public ::testing::Test {
   void SetUp() override {
     port = serialpty::PortNumberGet();
     ASSERT_GT(port, 0) << "KD_TEST_COM not set: run this program through serialpty_fixture.sh";
-    ASSERT_TRUE(kdgui::HarnessStart());
-    ResourcesLink();
-    before = MeaViewFactorySet(MeaViewCreate);
-    hooksBefore = CommunicationHooksSet(CommunicationHooksGet());
-    ASSERT_EQ(SampleDatabaseWrite("Database\\Routes.db", g_SampleRoutes, g_SampleRouteCount), eSampleDone);
-    ASSERT_EQ(SampleMeasurementsWrite(kSampleMeasurementsFile), eSampleDone);
-    root = new CRVXComm();
-    ASSERT_NE(root->communication, nullptr);
-    root->communication->SettingSet(eSettingMeaPort, port);
-    root->communication->SettingSet(eSettingRoutePort, port);
-    ASSERT_EQ(root->DatabaseAdd(kSampleMeasurementsFile, -1), eDatabaseAdded);
-    app = new CTestComm(root, 0x3FF, 4);
-    root->AppSet(app);
-    app->step = [this] { answer.Step(app); };
-    ASSERT_GT(app->ApplicationInit(), 0);
-    kdgui::MessagesPump();
+    ASSERT_TRUE(client.Start([this](CRVXComm& root) {
+      ASSERT_NE(root.communication, nullptr);
+      root.communication->SettingSet(eSettingMeaPort, port);
+      root.communication->SettingSet(eSettingRoutePort, port);
+    }));
+    root = client.root;
+    app = client.app;
   }
-  void TearDown() override {
-    delete root;
-    root = nullptr;
-    app = nullptr;
-    MeaViewFactorySet(before);
-    CommunicationHooksSet(hooksBefore);
-  }
-
-  CUIMeaData* Tree() { return app->MeaTreeGet(); }
-  // The type item of the sample database below Plant D, Gearbox 4, Rotor: the first (one plane) or the
-  // second (two planes); selected as the tree control does.
-  void BalancingSelect(int32_t second) {
-    items.emplace_back();
-    ASSERT_EQ(Tree()->RootItemFind(1, &items.back()), 1);
-    for (const char* name : {"Plant D", "Gearbox 4:G-4", "Rotor"}) {
-      CUIMeaData::structItem& parent = items.back();
-      Tree()->ItemExpand(&parent);
-      items.emplace_back();
-      ASSERT_EQ(Tree()->ItemChildGet(&parent, &items.back()), 1);
-      while (std::string(items.back().text.text ? items.back().text.text : "") != name) {
-        CUIMeaData::structItem& last = items.back();
-        items.emplace_back();
-        ASSERT_EQ(Tree()->ItemNextGet(&last, &items.back()), 1) << name;
-      }
-    }
-    CUIMeaData::structItem& point = items.back();
-    Tree()->ItemExpand(&point);
-    items.emplace_back();
-    ASSERT_EQ(Tree()->ItemChildGet(&point, &items.back()), 1);
-    if (second) {
-      CUIMeaData::structItem& first = items.back();
-      items.emplace_back();
-      ASSERT_EQ(Tree()->ItemNextGet(&first, &items.back()), 1);
-    }
-    ASSERT_EQ(Tree()->ItemSelectedSet(&items.back(), 1), 1);
-    kdgui::MessagesPump();
-    ASSERT_NE(Series(), nullptr);
-    ASSERT_EQ(Series()->type.typeCode, kMeaTypeBalancing);
-  }
-  CMeasurements* Series() { return app->measurements ? app->measurements->series : nullptr; }
+  void BalancingSelect(int32_t planes) { ASSERT_TRUE(client.BalancingSelect(planes)); }
+  CMeasurements* Series() { return client.Series(); }
   CUIMeaTableMenu* Menu() {
     CUIMea* view = dynamic_cast<CUIMea*>(app->measurements->view);
     return view && view->results ? view->results->menu : nullptr;
@@ -148,12 +102,14 @@ class BalancingSend : public ::testing::Test {
   }
 
   kdtest::CWorkDirTemp dir;
-  MeaViewCreateFunction before = nullptr;
-  const structCommunicationHooks* hooksBefore = nullptr;
+  // The device layer's hooks make the data root's manager; back as they were after the client went.
+  struct structHooksKept {
+    const structCommunicationHooks* before = CommunicationHooksSet(CommunicationHooksGet());
+    ~structHooksKept() { CommunicationHooksSet(before); }
+  } hooks;
+  sampleclient::CSampleClient client;
   CRVXComm* root = nullptr;
-  CTestComm* app = nullptr;
-  structAnswer answer;
-  std::deque<CUIMeaData::structItem> items;
+  programtest::CTestComm* app = nullptr;
   int32_t port = 0;
 };
 
@@ -163,7 +119,7 @@ class BalancingSend : public ::testing::Test {
 // file, whose record line is the landed conversion of that measurement, checked here).
 TEST_F(BalancingSend, SendFromTheViewReachesTheCollector) {
   ASSERT_NE(root->deviceMask & kMeaSendDeviceMask, 0u);
-  BalancingSelect(1);
+  BalancingSelect(2);
   ASSERT_NE(Menu(), nullptr);
   const int32_t send = ButtonPosition(eMeaCommandSend);
   ASSERT_GE(send, 0);
@@ -205,7 +161,7 @@ TEST_F(BalancingSend, SendFromTheViewReachesTheCollector) {
 
 // Without a collector on the port nothing starts, and the communication error report says so.
 TEST_F(BalancingSend, WithoutACollectorTheErrorReportAppears) {
-  BalancingSelect(0);
+  BalancingSelect(1);
   Click(eMeaCommandSend);
   EXPECT_EQ(Menu()->lastSend, eJobNotStarted);
   EXPECT_FALSE(app->IdleJobGet() && app->IdleJobGet()->function);
@@ -218,7 +174,7 @@ TEST_F(BalancingSend, WithoutACollectorTheErrorReportAppears) {
 // Without a model 613 family collector enabled the bar has no send button.
 TEST_F(BalancingSend, NoButtonWithoutAModel613FamilyCollector) {
   root->deviceMask = 0x0F;
-  BalancingSelect(0);
+  BalancingSelect(1);
   ASSERT_NE(Menu(), nullptr);
   EXPECT_EQ(ButtonPosition(eMeaCommandSend), -1);
   EXPECT_GE(ButtonPosition(eMeaCommandDelete), 0);
