@@ -129,17 +129,7 @@ TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
   // Copy on the results toolbar (the bar right of the trees that carries the command): the current
   // measurement, the newest, as tab-separated text. With KD_E2E_OUT set (the fixture script) the text
   // and the database go there for the checks of Python's csv module and the independent record reader.
-  RECT treeRect{};
-  GetWindowRect(tree, &treeRect);
-  HWND bar = nullptr;
-  for (HWND b : Children(main, TOOLBARCLASSNAMEA)) {
-    RECT r{};
-    GetWindowRect(b, &r);
-    LRESULT index = -1;
-    if (IsWindowVisible(b) && r.left >= treeRect.right &&
-        Send(b, TB_COMMANDTOINDEX, eMeaCommandCopy, 0, &index) && index >= 0)
-      bar = b;
-  }
+  HWND bar = ToolbarWithCommand(main, tree, eMeaCommandCopy);
   ASSERT_NE(bar, nullptr) << "no results toolbar";
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
