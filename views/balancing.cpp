@@ -7,6 +7,8 @@
 #include "foundation/texts/texttable.h"
 #include "screens/measurements.h"
 #include "toolkit/canvas.h"
+#include "views/balancingdiagram.h"
+#include "views/meadiagrammenu.h"
 
 namespace {
 
@@ -104,7 +106,17 @@ CUIMeaBalancing::CUIMeaBalancing(CWin* parentWin) : CUIMea(parentWin) {
   CMeasurements* s = SeriesGet();
   if (!s) return;
   s->flags = (s->flags & kBalancingFlagsKept) | kBalancingFlagsSet;
-  graph = new (std::nothrow) CUIMeaResultsGraph(nullptr, s->flags, this);
+  CRVXMain* root = MeaRootOf(this);
+  diagram = new (std::nothrow) CUIDiagramBalancing(root, s, nullptr);
+  CUIWin* diagrams[1] = {diagram};
+  CUIWin* toolbars[1] = {new (std::nothrow) CUIMeaDiagramMenu(s->flags, nullptr, root)};
+  CUIMeaResultsGraph::structContent content;
+  content.toolbars = toolbars;
+  content.toolbarCount = 1;
+  content.diagrams = diagrams;
+  content.diagramCount = 1;
+  content.columns = 1;
+  graph = new (std::nothrow) CUIMeaResultsGraph(&content, s->flags, this);
   table = new (std::nothrow) CUIBalancingTable(this, this);
 }
 
@@ -139,5 +151,6 @@ int32_t CUIMeaBalancing::ResultsSelectionChanged(int32_t code) {
     table->DataLoad();
     table->RectInvalidate(nullptr, 0);
   }
+  if (diagram) diagram->ScaleRebuild();
   return CUIMea::ResultsSelectionChanged(code);
 }

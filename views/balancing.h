@@ -19,6 +19,7 @@
 #include "views/balancingrules.h"
 #include "views/mea.h"
 
+class CUIDiagramBalancing;
 class CUIMeaBalancing;
 
 // The series display flags of a balancing view: (flags AND 0xAEFC6019) OR 0x0EFC0000 (the diagram
@@ -59,7 +60,7 @@ class CUIBalancingTable : public CUIWinTableEdit {
 class CUIMeaBalancing : public CUIMea {
  public:
   // The frame with the caption "Balancing"; with a series in the pane also its display flags, the graph
-  // (the balancing diagrams under the default diagram toolbar) and the table.
+  // (the polar diagrams under the diagram toolbar of those flags) and the table.
   explicit CUIMeaBalancing(CWin* parentWin);
 
   // The frame's windows; then the results table gets 2 fixed rows and 1 fixed column and the balancing
@@ -71,6 +72,7 @@ class CUIMeaBalancing : public CUIMea {
   // their scale again at their next drawing; then the frame's handling. Other codes: 0, nothing done.
   int32_t ResultsSelectionChanged(int32_t code) override;
 
-  CUIBalancingTable* table = nullptr;  // child; null when the pane held no series at construction
+  CUIBalancingTable* table = nullptr;      // child; null when the pane held no series at construction
+  CUIDiagramBalancing* diagram = nullptr;  // the graph's (its only diagram); null as the table
   CBalancingLayout layout;
 };

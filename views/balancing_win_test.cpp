@@ -1,11 +1,13 @@
 // The balancing view under Wine on the sample measurement database of the client program: the view the
 // factory makes for a balancing type, its layout beside the results list, the table of one and two
 // planes as it is drawn (its texts read back from a printer page, its colours on the screen and on
-// paper), and the table following a move of the current result made with the results table's keys.
+// paper), the table following a move of the current result made with the results table's keys, and the
+// polar diagrams with their vectors and the outer ring stepped by the diagram toolbar's buttons.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "toolkit/canvas.h"
 #include "toolkit/window_win.h"
 #include "views/balancing.h"
+#include "views/balancingdiagram.h"
+#include "views/meadiagrammenu.h"
 #include "views/sampleclient_testutil.h"
 
 namespace {
@@ -61,6 +65,47 @@ class BalancingView : public ::testing::Test {
         kdgui::ContextPixels(context, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
     ReleaseDC(handle, context);
     return static_cast<int32_t>(std::count(image.pixels.begin(), image.pixels.end(), colour));
+  }
+
+  // The diagram drawn on a printer page of the metafile target: the texts drawn.
+  std::vector<std::string> DiagramTexts(const std::string& screenshot) {
+    kdgui::CPrintTargetMetafile target;
+    kdgui::CPrintTargetUse use(&target);
+    {
+      CCanvasPrinter printer;
+      EXPECT_EQ(printer.ResourceOpen(), CCanvasPrinter::ePrinterOpened);
+      const CIntRect area(100, 100, 2300, 1300);
+      View()->diagram->DiagramDraw(&printer, &area);
+      EXPECT_EQ(printer.ResourceClose(), CCanvasPrinter::ePrinterClosed);
+    }
+    if (target.pages.empty()) return {};
+    target.PageScreenshot(0, screenshot);
+    return target.PageTexts(0);
+  }
+  // The outer ring's value in grams: the largest ring text ("%.2f" with a prefix of the allowed set
+  // and "g"); 0 when there is none.
+  static double OuterRing(const std::vector<std::string>& texts) {
+    double outer = 0.0;
+    for (const std::string& t : texts) {
+      char* end = nullptr;
+      const double v = std::strtod(t.c_str(), &end);
+      const std::string unit = end ? std::string(end) : "";
+      const double scale = unit == " g" ? 1.0 : unit == " mg" ? 1e-3 : unit == " kg" ? 1e3 : 0.0;
+      outer = std::max(outer, v * scale);
+    }
+    return outer;
+  }
+  // The diagram toolbar's button of the command clicked.
+  void DiagramClick(int32_t command) {
+    auto* bar = dynamic_cast<CUIMeaDiagramMenu*>(View()->graph->toolbars[0]);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(sampleclient::ToolbarClick(bar, command)) << command;
+    kdgui::MessagesPump();
+  }
+  static std::string Captions(const structBalancingPlane& plane) {
+    std::string out;
+    for (int32_t i = 0; i < plane.count; ++i) out += std::string(plane.vectors[i].caption) + " ";
+    return out;
   }
 
   kdtest::CWorkDirTemp dir;
@@ -159,6 +204,82 @@ TEST_F(BalancingView, TwoPlanesOnTheScreenAndAfterAMove) {
   CRVXDbMea* db = client.root->DatabaseGet(1);
   ASSERT_NE(db, nullptr);
   EXPECT_EQ(db->databaseFile.ModifiedIs(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// One plane: one polar diagram with M0', M1' and the later runs that have a check reading (the sample
+// job's final runs 1 and 2: captions 2' and 3'), no second diagram.
+TEST_F(BalancingView, OnePlanePolarDiagram) {
+  ASSERT_TRUE(client.BalancingSelect(1));
+  ASSERT_NE(View()->diagram, nullptr);
+  RedrawWindow(WindowHandleGet(View()->diagram), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  kdgui::MessagesPump();
+  CUIDiagramBalancing* d = View()->diagram;
+  ASSERT_EQ(d->built.planes, 1);
+  EXPECT_EQ(Captions(d->built.plane[0]), "M0' M1' 2' 3' ");
+  EXPECT_EQ(d->lastPlaneDraw[0], kPlaneDrawn);
+  EXPECT_EQ(d->PointCount(), 1);
+  const std::vector<std::string> texts = DiagramTexts("Balancing-one-plane-diagram");
+  for (const char* want : {"M0'", "M1'", "2'", "3'", "180", "270"}) EXPECT_TRUE(Has(texts, want)) << want;
+  EXPECT_FALSE(Has(texts, "M0\""));
+  // The X title names the kind of job after the date and time.
+  const std::string title = d->X().title.text ? d->X().title.text : "";
+  EXPECT_NE(title.find("One plane balancing."), std::string::npos) << title;
+  EXPECT_EQ(title.rfind("Measurement date and time:", 0), 0u) << title;
+}
+
+// Two planes: both diagrams; the toolbar's "Expand graph scale" and "Contract graph scale" step the
+// outer ring down and up the 1-2-5 list, "Natural scale (1:1)" fits it to the data again, and so does a
+// move of the current result after zooming.
+TEST_F(BalancingView, TwoPlaneDiagramsAndTheRingZoom) {
+  ASSERT_TRUE(client.BalancingSelect(2));
+  ASSERT_NE(View()->diagram, nullptr);
+  kdgui::MessagesPump();
+  CUIDiagramBalancing* d = View()->diagram;
+  auto* bar = dynamic_cast<CUIMeaDiagramMenu*>(View()->graph->toolbars[0]);
+  ASSERT_NE(bar, nullptr);
+  for (int32_t command : {eDiagramNatural, eDiagramZoomIn, eDiagramZoomOut})
+    EXPECT_GE(sampleclient::ToolbarPosition(bar, command), 0) << command;
+  EXPECT_EQ(sampleclient::ToolbarPosition(bar, eDiagramExpandX), -1);
+
+  std::vector<std::string> texts = DiagramTexts("Balancing-two-planes-diagram");
+  ASSERT_EQ(d->built.planes, 2);
+  EXPECT_EQ(Captions(d->built.plane[0]), "M0' M1' 2' 3' ");
+  EXPECT_EQ(Captions(d->built.plane[1]), "M0\" M1\" 2\" 3\" ");
+  for (const char* want : {"M0'", "M0\"", "3\""}) EXPECT_TRUE(Has(texts, want)) << want;
+  // The fitted ring: the first list value above the largest magnitude.
+  const double fitted = OuterRing(texts);
+  EXPECT_GT(fitted, d->built.maximum);
+  EXPECT_LE(fitted, d->built.maximum * 2.5);
+  const int32_t index = d->circle.range.listPosition;
+  ASSERT_GT(index, 1);
+  ASSERT_LT(index, kBalancingZoomLast);
+  EXPECT_DOUBLE_EQ(fitted, g_BalancingRingSteps[index - 1]);
+
+  DiagramClick(eDiagramZoomIn);
+  EXPECT_DOUBLE_EQ(OuterRing(DiagramTexts("Balancing-zoom-in")), g_BalancingRingSteps[index - 2]);
+  kdgui::ScreenshotWindow(client.app, "Balancing-two-planes-zoomed-in");
+  DiagramClick(eDiagramZoomOut);
+  DiagramClick(eDiagramZoomOut);
+  EXPECT_DOUBLE_EQ(OuterRing(DiagramTexts("Balancing-zoom-out")), g_BalancingRingSteps[index]);
+  DiagramClick(eDiagramNatural);
+  EXPECT_DOUBLE_EQ(OuterRing(DiagramTexts("Balancing-natural")), fitted);
+
+  // Zoomed in, then the current result moves: the scale is fitted to the measurement before.
+  DiagramClick(eDiagramZoomIn);
+  HWND results = WindowHandleGet(View()->results->table);
+  kdgui::KeySend(results, VK_UP, true, true);
+  kdgui::KeySend(results, VK_UP, false, true);
+  kdgui::MessagesPump();
+  ASSERT_EQ(client.Series()->CurrentIndexGet(), client.Series()->count - 2);
+  texts = DiagramTexts("Balancing-moved-diagram");
+  const double refitted = OuterRing(texts);
+  EXPECT_GT(refitted, d->built.maximum);
+  EXPECT_LE(refitted, d->built.maximum * 2.5);
+  kdgui::ScreenshotWindow(client.app, "Balancing-two-planes-moved-diagram");
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 // measurement database; the button is clicked with the mouse messages of a click.
 #include <gtest/gtest.h>
 #include <windows.h>
-// The toolbar control's messages (after windows.h).
-#include <commctrl.h>
 
 #include <deque>
 #include <fstream>
@@ -54,29 +52,8 @@ class BalancingSend : public ::testing::Test {
     CUIMea* view = dynamic_cast<CUIMea*>(app->measurements->view);
     return view && view->results ? view->results->menu : nullptr;
   }
-  // The bar's position of the button of the command; -1 when it has none.
-  int32_t ButtonPosition(int32_t command) {
-    CUIMeaTableMenu* menu = Menu();
-    for (int32_t position = 0; menu && position < menu->buttonCount; ++position) {
-      CUIWinToolbar::structButton button;
-      if (menu->ButtonGet(position, &button) > 0 && button.index == command - 1) return position;
-    }
-    return -1;
-  }
-  // Clicks the button of the command with the mouse messages of a click.
-  void Click(int32_t command) {
-    const int32_t position = ButtonPosition(command);
-    ASSERT_GE(position, 0);
-    HWND bar = WindowHandleGet(Menu());
-    RECT r;
-    ASSERT_TRUE(
-        SendMessageA(bar, TB_GETITEMRECT, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(&r)));
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    kdgui::MouseSend(bar, WM_MOUSEMOVE, x, y);
-    kdgui::MouseSend(bar, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-    kdgui::MouseSend(bar, WM_LBUTTONUP, x, y);
-    kdgui::MessagesPump(20, 500);
-  }
+  int32_t ButtonPosition(int32_t command) { return sampleclient::ToolbarPosition(Menu(), command); }
+  void Click(int32_t command) { ASSERT_TRUE(sampleclient::ToolbarClick(Menu(), command)); }
   std::string Information() {
     CUIDialogEdit* dialog = app->informationDialog;
     return dialog && dialog->StateHas(eStateVisible) && dialog->edit->text.text ? dialog->edit->text.text

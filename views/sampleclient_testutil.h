@@ -1,10 +1,13 @@
 // The client program of the view window tests on the sample working set: the route database and the
 // sample measurement database written into the working directory, a data root listing the measurement
-// database, the application with view flags 0x3FF (unless told) and the kind views' factory, and the walk of the
-// measurement tree by the items' texts.
+// database, the application with view flags 0x3FF (unless told) and the kind views' factory, and the walk of
+// the measurement tree by the items' texts; a toolbar's button clicked with the mouse.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <windows.h>
+// The common controls need the platform's types first.
+#include <commctrl.h>
 
 #include <deque>
 #include <initializer_list>
@@ -16,11 +19,38 @@
 #include "screens/measurements.h"
 #include "screens/program_testutil.h"
 #include "tests/gui/harness_win.h"
+#include "toolkit/toolbar.h"
+#include "toolkit/window_win.h"
 #include "tools/sample/sampledata.h"
 #include "views/mea.h"
 #include "views/meafactory.h"
 
 namespace sampleclient {
+
+// The bar's position of the button of the command; -1 when it has none.
+inline int32_t ToolbarPosition(CUIWinToolbar* bar, int32_t command) {
+  for (int32_t position = 0; bar && position < bar->buttonCount; ++position) {
+    CUIWinToolbar::structButton button;
+    if (bar->ButtonGet(position, &button) > 0 && button.index == command - 1) return position;
+  }
+  return -1;
+}
+
+// Clicks the bar's button of the command with the mouse messages of a click. False without the button.
+inline bool ToolbarClick(CUIWinToolbar* bar, int32_t command) {
+  const int32_t position = ToolbarPosition(bar, command);
+  if (position < 0) return false;
+  HWND handle = WindowHandleGet(bar);
+  RECT r;
+  if (!SendMessageA(handle, TB_GETITEMRECT, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(&r)))
+    return false;
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  kdgui::MouseSend(handle, WM_MOUSEMOVE, x, y);
+  kdgui::MouseSend(handle, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  kdgui::MouseSend(handle, WM_LBUTTONUP, x, y);
+  kdgui::MessagesPump(20, 500);
+  return true;
+}
 
 class CSampleClient {
  public:
