@@ -68,13 +68,13 @@ class BalancingView : public ::testing::Test {
   }
 
   // The diagram drawn on a printer page of the metafile target: the texts drawn.
-  std::vector<std::string> DiagramTexts(const std::string& screenshot) {
+  std::vector<std::string> DiagramTexts(const std::string& screenshot,
+                                        const CIntRect& area = {100, 100, 2300, 1300}) {
     kdgui::CPrintTargetMetafile target;
     kdgui::CPrintTargetUse use(&target);
     {
       CCanvasPrinter printer;
       EXPECT_EQ(printer.ResourceOpen(), CCanvasPrinter::ePrinterOpened);
-      const CIntRect area(100, 100, 2300, 1300);
       View()->diagram->DiagramDraw(&printer, &area);
       EXPECT_EQ(printer.ResourceClose(), CCanvasPrinter::ePrinterClosed);
     }
@@ -225,6 +225,10 @@ TEST_F(BalancingView, OnePlanePolarDiagram) {
   const std::vector<std::string> texts = DiagramTexts("Balancing-one-plane-diagram");
   for (const char* want : {"M0'", "M1'", "2'", "3'", "180", "270"}) EXPECT_TRUE(Has(texts, want)) << want;
   EXPECT_FALSE(Has(texts, "M0\""));
+  // Drawn too small for its rings the diagram shows no vectors either.
+  const std::vector<std::string> cramped = DiagramTexts("Balancing-one-plane-cramped", {100, 100, 700, 420});
+  EXPECT_EQ(d->lastPlaneDraw[0], kPlaneNoRoom);
+  EXPECT_FALSE(Has(cramped, "M0'"));
   // The X title names the kind of job after the date and time.
   const std::string title = d->X().title.text ? d->X().title.text : "";
   EXPECT_NE(title.find("One plane balancing."), std::string::npos) << title;

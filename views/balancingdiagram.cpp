@@ -137,7 +137,7 @@ int32_t CUIDiagramBalancing::PlaneDraw(CCanvas* canvas, int32_t plane) {
   if (!series || series->count < 1) return kPlaneNoEntries;
   if (plane < 0 || plane >= built.planes || plane > 1) return kPlaneBadIndex;
   CIntRect cell;
-  if (Chart().CellRectGet(0, plane, GridMetricsOf(canvas), &cell) < 1) return kPlaneDrawn;
+  if (Chart().CellRectGet(0, plane, GridMetricsOf(canvas), &cell) < 1) return kPlaneNoRoom;
   // The square of the cell, about its centre.
   const int32_t width = cell.right - cell.left + 1, height = cell.bottom - cell.top + 1;
   if (width > height) {
@@ -150,6 +150,12 @@ int32_t CUIDiagramBalancing::PlaneDraw(CCanvas* canvas, int32_t plane) {
   circle.RectSet(cell.left, cell.top, cell.right, cell.bottom);
   circle.range.RangeFit();
   circle.DiagramDraw(canvas);
+  // Too small for its rings (they stand no further apart than the ring texts are high): the circle
+  // drew nothing, and vectors without their rings would mean nothing either.
+  const int32_t textHeight = CUIUnit::ValueConvert(eUnitPixel, eUnitTenthMm, CUICircleDiagram::kFontTenths, 0,
+                                                   canvas->heightAxis.dpi);
+  if (circle.range.count <= 0 || circle.ringSpacingY <= textHeight || circle.ringSpacingX < 2)
+    return kPlaneNoRoom;
   canvas->ClipSet(cell);
   const structBalancingPlane& vectors = built.plane[plane];
   for (int32_t i = 0; i < vectors.count; ++i) {

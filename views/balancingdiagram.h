@@ -19,6 +19,7 @@
 
 // Results of CUIDiagramBalancing::PlaneDraw.
 constexpr int32_t kPlaneDrawn = 1;
+constexpr int32_t kPlaneNoRoom = 0;      // the cell is not visible or too small for the rings
 constexpr int32_t kPlaneNoObject = -1;   // no balancing object or canvas
 constexpr int32_t kPlaneNoEntries = -2;  // the series lists no measurement
 constexpr int32_t kPlaneBadIndex = -3;   // a plane index other than 0 and 1
@@ -48,7 +49,8 @@ class CUIDiagramBalancing : public CUIMeaDiagram {
   int32_t MenuCommand(int32_t command, CUIMeaDiagramMenu* menu) override;
 
   // The plane's polar diagram in the square of its grid cell: the rings with their values in grams,
-  // then the vectors with their captions, clipped to the square. enumPlaneDraw results.
+  // then the vectors with their captions, clipped to the square; nothing when the square is too small
+  // for the rings. A kPlane... result.
   int32_t PlaneDraw(CCanvas* canvas, int32_t plane);
   // The ring scale is built again from the data at the next drawing (a move of the current result).
   void ScaleRebuild();
