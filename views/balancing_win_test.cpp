@@ -102,6 +102,12 @@ class BalancingView : public ::testing::Test {
     ASSERT_TRUE(sampleclient::ToolbarClick(bar, command)) << command;
     kdgui::MessagesPump();
   }
+  // The outer ring a fit gives for the largest magnitude: the first 1-2-5 value above it, 500 kg at most.
+  static double FittedRing(double maximum) {
+    for (double step : g_BalancingRingSteps)
+      if (step > maximum) return step;
+    return g_BalancingRingSteps[kBalancingZoomLast - 1];
+  }
   static std::string Captions(const structBalancingPlane& plane) {
     std::string out;
     for (int32_t i = 0; i < plane.count; ++i) out += std::string(plane.vectors[i].caption) + " ";
@@ -256,8 +262,7 @@ TEST_F(BalancingView, TwoPlaneDiagramsAndTheRingZoom) {
   for (const char* want : {"M0'", "M0\"", "3\""}) EXPECT_TRUE(Has(texts, want)) << want;
   // The fitted ring: the first list value above the largest magnitude.
   const double fitted = OuterRing(texts);
-  EXPECT_GT(fitted, d->built.maximum);
-  EXPECT_LE(fitted, d->built.maximum * 2.5);
+  EXPECT_DOUBLE_EQ(fitted, FittedRing(d->built.maximum));
   const int32_t index = d->circle.range.listPosition;
   ASSERT_GT(index, 1);
   ASSERT_LT(index, kBalancingZoomLast);
@@ -280,9 +285,7 @@ TEST_F(BalancingView, TwoPlaneDiagramsAndTheRingZoom) {
   kdgui::MessagesPump();
   ASSERT_EQ(client.Series()->CurrentIndexGet(), client.Series()->count - 2);
   texts = DiagramTexts("Balancing-moved-diagram");
-  const double refitted = OuterRing(texts);
-  EXPECT_GT(refitted, d->built.maximum);
-  EXPECT_LE(refitted, d->built.maximum * 2.5);
+  EXPECT_DOUBLE_EQ(OuterRing(texts), FittedRing(d->built.maximum));
   kdgui::ScreenshotWindow(client.app, "Balancing-two-planes-moved-diagram");
 }
 
