@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "screens/meaview.h"
+#include "views/balancing.h"
 #include "views/meafactory.h"
 #include "views/meatablemenu.h"
 #include "views/rangelists.h"
@@ -102,6 +103,13 @@ TEST(MeaViewFactory, EveryKindCodeHasTheFrameOthersNone) {
   }
   std::unique_ptr<CUIMeaView> acceleration(MeaViewCreate(0, nullptr));
   EXPECT_STREQ(acceleration->title.text, "Measurements : \"Acceleration\"");
+  // A balancing type gets the balancing view; without a series in a pane it has no table or diagram.
+  std::unique_ptr<CUIMeaView> balancing(MeaViewCreate(9, nullptr));
+  auto* view = dynamic_cast<CUIMeaBalancing*>(balancing.get());
+  ASSERT_NE(view, nullptr);
+  EXPECT_STREQ(view->title.text, "Measurements : \"Balancing\"");
+  EXPECT_EQ(view->table, nullptr);
+  EXPECT_EQ(view->diagram, nullptr);
 }
 
 // The send button: a balancing type only, and only while device type 4 or 6 is enabled.
