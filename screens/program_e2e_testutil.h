@@ -169,6 +169,36 @@ inline HWND DescendantWithText(HWND parent, const std::string& prefix) {
   return find.found;
 }
 
+// The titles of the process's other visible top-level windows with the texts of their edit fields:
+// "[title] text" for each.
+inline std::string WindowsSaid(DWORD process, HWND main) {
+  std::string said;
+  for (HWND window : Others(process, main)) {
+    said += "[" + TextOf(window) + "]";
+    for (HWND edit : Children(window, "Edit")) said += " " + TextOf(edit);
+  }
+  return said;
+}
+
+// The visible toolbar of the window right of the window leftOf that carries the command; null when
+// none does.
+inline HWND ToolbarWithCommand(HWND parent, HWND leftOf, int command) {
+  RECT left{};
+  GetWindowRect(leftOf, &left);
+  HWND bar = nullptr;
+  for (HWND b : Children(parent, TOOLBARCLASSNAMEA)) {
+    RECT r{};
+    GetWindowRect(b, &r);
+    DWORD_PTR index = static_cast<DWORD_PTR>(-1);
+    if (IsWindowVisible(b) && r.left >= left.right &&
+        SendMessageTimeoutA(b, TB_COMMANDTOINDEX, static_cast<WPARAM>(command), 0, SMTO_ABORTIFHUNG, 2000,
+                            &index) != 0 &&
+        static_cast<LRESULT>(index) >= 0)
+      bar = b;
+  }
+  return bar;
+}
+
 // The CF_TEXT text of the clipboard; empty when it holds none.
 inline std::string ClipboardText() {
   std::string text;

@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "screens/meaview.h"
+#include "views/balancing.h"
 #include "views/meafactory.h"
+#include "views/meatablemenu.h"
 #include "views/rangelists.h"
 
 namespace {
@@ -101,6 +103,29 @@ TEST(MeaViewFactory, EveryKindCodeHasTheFrameOthersNone) {
   }
   std::unique_ptr<CUIMeaView> acceleration(MeaViewCreate(0, nullptr));
   EXPECT_STREQ(acceleration->title.text, "Measurements : \"Acceleration\"");
+  // A balancing type gets the balancing view; without a series in a pane it has no table or diagram.
+  std::unique_ptr<CUIMeaView> balancing(MeaViewCreate(9, nullptr));
+  auto* view = dynamic_cast<CUIMeaBalancing*>(balancing.get());
+  ASSERT_NE(view, nullptr);
+  EXPECT_STREQ(view->title.text, "Measurements : \"Balancing\"");
+  EXPECT_EQ(view->table, nullptr);
+  EXPECT_EQ(view->diagram, nullptr);
+}
+
+// The send button: a balancing type only, and only while device type 4 or 6 is enabled.
+TEST(MeaTableMenu, TheSendIsOfferedForBalancingWithAModel613FamilyCollector) {
+  struct Case {
+    int32_t typeCode;
+    uint32_t mask;
+    int32_t offered;
+  } cases[] = {
+      {9, 0x50, 1}, {9, 0x10, 1}, {9, 0x40, 1},  {9, 0x1FF & ~0x50u, 0},
+      {9, 0, 0},    {8, 0x50, 0}, {15, 0x50, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.typeCode << " " << c.mask);
+    EXPECT_EQ(MeaSendOffered(c.typeCode, c.mask), c.offered);
+  }
 }
 
 TEST(MeaRangeLists, CountsOrderAndRecords) {

@@ -4,6 +4,7 @@
 
 #include "domain/database/meatypes.h"
 #include "domain/series/measseries.h"
+#include "views/balancing.h"
 #include "views/mea.h"
 
 namespace {
@@ -22,5 +23,6 @@ class CUIMeaFrame : public CUIMea {
 
 CUIMeaView* MeaViewCreate(int32_t typeCode, CWin* parentWin) {
   if (typeCode < 0 || typeCode >= kMeaTypeCodeCount) return nullptr;
+  if (typeCode == kMeaTypeBalancing) return new (std::nothrow) CUIMeaBalancing(parentWin);
   return new (std::nothrow) CUIMeaFrame(typeCode, parentWin);
 }
