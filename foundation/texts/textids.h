@@ -71,6 +71,7 @@ enum enumTextId : int32_t {
   eTextRouteWriteQuestion = 306,           // "Write routes procedure\nwill remove permanently current r..."
   eTextRouteVerification = 307,            // "Route verification..."
   eTextDuplicateName = 308,                // "Duplicate name of machine or point was found at location:..."
+  eTextBearingNotDefined = 327,            // "Bearing not defined!"
   eTextReadModeFirst = 329,                // "To database: everything"
   eTextReadingMeasurements = 334,          // "Reading measurements"
   eTextPreparingTransmission = 335,        // "Preparing transmission"
@@ -177,6 +178,7 @@ enum enumTextId : int32_t {
   eTextErrorNumberMessage = 672,           // "Error # %i !\n\n%s"
   eTextNone = 677,                         // "(None)"
   eTextChannelFirst = 682,                 // "Channel A"
+  eTextChannelSecond = 683,                // "Channel B"
   eTextFrequency = 692,                    // "Frequency"
 };
 // clang-format on
