@@ -159,3 +159,36 @@ int32_t FftTrendValueGet(CRVXMeaFourierTransform* mea, int32_t channel, double t
   *value = mea->LineAmplitudeGet(line, channel);
   return std::isfinite(*value) ? 1 : 0;
 }
+
+int32_t FftSettingEditCommit(structFftSettingEdit* edit, const char* text, bool defaultChosen, bool percent) {
+  if (!edit) return 0;
+  double typed = edit->fallback;
+  if (!defaultChosen) {
+    const int32_t r = SpectrumTypedNumberRead(text, percent, &typed);
+    if (r != eNumberRead) return r < 1 ? r : 0;
+    if (!std::isfinite(typed)) return eNumberOutOfRange;
+  }
+  edit->isDefault = defaultChosen;
+  if (!(std::fabs(edit->value - edit->fallback) < kTiny)) edit->previous = edit->value;
+  edit->value = typed;
+  return 1;
+}
+
+int32_t FftAlarmLineCommit(CFFTAlarmWarning::CLine* line, const char* alarmText, const char* warningText,
+                           const char* name) {
+  if (!line) return 0;
+  int32_t refused = 0;
+  double v = 0.0;
+  if (SpectrumTypedNumberRead(alarmText, false, &v) == eNumberRead && std::isfinite(v)) {
+    line->alarmLevel = v;
+  } else {
+    refused |= kFftLevelAlarmRefused;
+  }
+  if (SpectrumTypedNumberRead(warningText, false, &v) == eNumberRead && std::isfinite(v)) {
+    line->warningLevel = v;
+  } else {
+    refused |= kFftLevelWarningRefused;
+  }
+  if (CStr* n = line->NameGet()) n->TextSet(name ? name : "");
+  return refused ? -refused : 1;
+}

@@ -70,6 +70,31 @@ enum enumFftLineToggle : int32_t {
 int32_t FftAlarmLineToggle(CFFTAlarmWarning* list, double f, double alarmLevel, double warningLevel);
 int32_t FftMaskLineToggle(CFFTMask* list, double f);
 
+// A setting of the line editors' header rows: an alarm or warning factor, the band width of the
+// alarm/warning lines, the mask band width.
+struct structFftSettingEdit {
+  double value = 0.0;
+  double previous = 0.0;  // the last value before the current one that differed from the default
+  double fallback = 0.0;  // the default
+  bool isDefault = false;
+};
+
+// Commits a header row: with defaultChosen the default (isDefault set); otherwise the typed text read
+// strictly (percent: a trailing '%' makes it a percentage, a negative value), isDefault cleared. The
+// current value becomes the previous one when it differs from the default by at least 1e-300. Returns 1;
+// the strict reader's result (below 1) when the text is no number: nothing is changed, where the
+// stored value would have become 0.
+int32_t FftSettingEditCommit(structFftSettingEdit* edit, const char* text, bool defaultChosen, bool percent);
+
+// Commits a line row of the alarm/warning editor: each level text read strictly (a text that is no
+// number leaves its level as it was), the name replaced. Returns 1 when both levels were read; else
+// kFftLevelAlarmRefused and/or kFftLevelWarningRefused ORed into a negative result (the name is taken
+// all the same).
+constexpr int32_t kFftLevelAlarmRefused = 0x1;
+constexpr int32_t kFftLevelWarningRefused = 0x2;
+int32_t FftAlarmLineCommit(CFFTAlarmWarning::CLine* line, const char* alarmText, const char* warningText,
+                           const char* name);
+
 // The data export of a spectrum into out (replaced; grown as needed): the title line ("FFT" for type
 // code 8, "Free vibration" else), the header "#\t<frequency name>[<unit>]\t<channel> <amplitude
 // name>[<unit>]" (the channel "Channel A" only with two channels, then a column "Channel B ..."), then one

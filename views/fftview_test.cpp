@@ -97,6 +97,51 @@ TEST(FftLineToggle, FullListAddsNothing) {
   EXPECT_EQ(mask.LineGet(0)->frequency, 1.0);
 }
 
+// Choosing the default takes the default and marks it; typing clears the mark; the previous value keeps
+// the last value that was not the default; a text that is no number changes nothing (it is not 0).
+TEST(FftEditors, HeaderRowCommits) {
+  structFftSettingEdit e;
+  e.value = 1.5;
+  e.fallback = 1.09;
+  struct Step {
+    const char* text;
+    bool chooseDefault;
+    bool percent;
+    int32_t result;
+    double value, previous;
+    bool isDefault;
+  } steps[] = {
+      {"", true, false, 1, 1.09, 1.5, true},        // the default item
+      {"2 .5", false, false, -1, 1.09, 1.5, true},  // refused: nothing changes
+      {"2.5", false, false, 1, 2.5, 1.5, false},    // the default was current: previous stays
+      {"3", false, false, 1, 3.0, 2.5, false},
+      {"", false, false, eNumberEmpty, 3.0, 2.5, false},
+      {"5%", false, true, 1, -5.0, 3.0, false},  // a percentage is stored negated
+      {"5%", false, false, -1, -5.0, 3.0, false},
+      {"1e999", false, false, eNumberOutOfRange, -5.0, 3.0, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.text);
+    EXPECT_EQ(FftSettingEditCommit(&e, s.text, s.chooseDefault, s.percent), s.result);
+    EXPECT_DOUBLE_EQ(e.value, s.value);
+    EXPECT_DOUBLE_EQ(e.previous, s.previous);
+    EXPECT_EQ(e.isDefault, s.isDefault);
+  }
+  // A typed level of 52 characters or more is refused, not stored as 0.
+  CFFTAlarmWarning list;
+  ASSERT_EQ(FftAlarmLineToggle(&list, 10.0, 4.0, 2.0), eFftLineAdded);
+  CFFTAlarmWarning::CLine* line = list.LineGet(0);
+  const std::string longText(52, '1');
+  EXPECT_EQ(FftAlarmLineCommit(line, longText.c_str(), " 1 500.25", "bearing"), -kFftLevelAlarmRefused);
+  EXPECT_EQ(line->alarmLevel, 4.0);
+  EXPECT_EQ(line->warningLevel, 1500.25);
+  EXPECT_STREQ(line->NameGet()->text, "bearing");
+  EXPECT_EQ(FftAlarmLineCommit(line, "x", "", ""), -(kFftLevelAlarmRefused | kFftLevelWarningRefused));
+  EXPECT_EQ(FftAlarmLineCommit(line, "7", "3", "n"), 1);
+  EXPECT_EQ(line->alarmLevel, 7.0);
+  EXPECT_EQ(line->warningLevel, 3.0);
+}
+
 // The export reads back as a table: the header names the channels only with two of them.
 TEST(FftDataExport, HeaderAndOneLinePerSpectrumLine) {
   struct Case {
