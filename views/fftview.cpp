@@ -1,6 +1,7 @@
 #include "views/fftview.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "domain/kinds/meacache.h"
@@ -47,6 +48,16 @@ int32_t LineToggle(TList* list, double f, typename TList::CLine** added) {
   return eFftLineAdded;
 }
 
+bool SameBytes(const CBuffer& a, const CBuffer& b) {
+  return a.used == b.used && (a.used <= 0 || std::memcmp(a.data, b.data, static_cast<size_t>(a.used)) == 0);
+}
+
+bool SameSettings(const structMaskSettings& a, const structMaskSettings& b) {
+  return std::memcmp(&a.width, &b.width, sizeof a.width) == 0 &&
+         std::memcmp(&a.fallback, &b.fallback, sizeof a.fallback) == 0 &&
+         std::memcmp(&a.previous, &b.previous, sizeof a.previous) == 0 && a.flags == b.flags;
+}
+
 // Reads a stored list: the lines of a damaged list up to the first one that fails stay, the rest goes
 // (it would be written back as zeroed lines); nothing readable leaves the list empty.
 template <class TList>
@@ -71,18 +82,26 @@ int32_t CFftViewLines::FromSeries(CMeasurements* series) {
   ListRead(mask.get(), &series->point.maskLines);
   const CBuffer& block = series->point.maskSettings;
   MaskSettingsRead(block.data, block.used > 0 ? static_cast<size_t>(block.used) : 0, &maskSettings);
+  alarm->LinesWrite(&alarmRead);
+  mask->LinesWrite(&maskRead);
+  settingsRead = maskSettings;
   read = true;
   return 1;
 }
 
 int32_t CFftViewLines::ToSeries(CMeasurements* series) const {
-  if (!series || !alarm || !mask) return kFftLinesWriteNoSeries;
-  if (alarm->LinesWrite(&series->type.alertLimits) < 1) return kFftLinesWriteAlarm;
-  if (mask->LinesWrite(&series->point.maskLines) < 1) return kFftLinesWriteMask;
-  if (!read) return 1;
+  if (!series || !alarm || !mask || !read) return kFftLinesWriteNoSeries;
+  CBuffer now;
+  if (alarm->LinesWrite(&now) < 1) return kFftLinesWriteAlarm;
+  if (!SameBytes(now, alarmRead) && alarm->LinesWrite(&series->type.alertLimits) < 1)
+    return kFftLinesWriteAlarm;
+  if (mask->LinesWrite(&now) < 1) return kFftLinesWriteMask;
+  if (!SameBytes(now, maskRead) && mask->LinesWrite(&series->point.maskLines) < 1) return kFftLinesWriteMask;
+  if (SameSettings(maskSettings, settingsRead)) return 1;
   CBuffer& block = series->point.maskSettings;
   if (block.used < kMaskSettingsSize) {
     if (block.SizeGrow(kMaskSettingsSize, 0) < 1) return kFftLinesWriteSettings;
+    for (int32_t i = block.used; i < kMaskSettingsSize; ++i) block.data[i] = 0;
     block.used = kMaskSettingsSize;
   }
   MaskSettingsWrite(maskSettings, block.data);

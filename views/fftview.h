@@ -38,8 +38,11 @@ class CFftViewLines {
   // cannot be read leaves that list empty) and reads the point's mask settings (a short block: zero
   // settings). Returns 1; 0 without a series (nothing changed).
   int32_t FromSeries(CMeasurements* series);
-  // Writes both lists into the series' type and point and, once read, the mask settings into the point's
-  // block (grown to 25 bytes). Returns 1; kFftLinesWriteNoSeries or a kFftLinesWrite* step that failed.
+  // Writes what changed since FromSeries into the series' type and point: a list whose stored form
+  // differs from the one read, the mask settings (into the point's block, grown to 25 bytes) when they
+  // differ from those read. What the user did not change stays byte for byte as it is, also a stored
+  // list that could not be read whole. Returns 1; kFftLinesWriteNoSeries (also before FromSeries) or a
+  // kFftLinesWrite* step that failed.
   int32_t ToSeries(CMeasurements* series) const;
   // Lends the lists and the mask settings to a spectrum object (null: nothing, 0). Returns 1.
   int32_t Lend(CRVXMeaFourierTransform* mea) const;
@@ -48,6 +51,12 @@ class CFftViewLines {
   std::shared_ptr<CFFTMask> mask;
   structMaskSettings maskSettings;
   bool read = false;  // FromSeries has run
+
+ private:
+  // The stored forms of the lists and the settings as read.
+  CBuffer alarmRead;
+  CBuffer maskRead;
+  structMaskSettings settingsRead;
 };
 
 // The spectrum object of series entry i, its record read into the series' current measurement, taken

@@ -44,6 +44,11 @@ class CSpectrumFake : public CRVXMeaFourierTransform {
   std::vector<double> amplitudes;
 };
 
+std::string Bytes(const CBuffer& b) {
+  return b.used > 0 ? std::string(reinterpret_cast<const char*>(b.data), static_cast<size_t>(b.used))
+                    : std::string();
+}
+
 std::vector<double> Frequencies(CFFTAlarmWarning& list) {
   std::vector<double> f;
   for (int32_t k = 0; k < list.ItemCount(); ++k) f.push_back(list.LineGet(k)->frequency);
@@ -416,6 +421,7 @@ TEST_F(FftViewLines_, RecountLeavesTheLentListsAsTheyAre) {
 }
 
 // A damaged stored list keeps the lines read before the damage; nothing readable gives an empty list.
+// Left unchanged, neither is written back: the stored bytes stay as they are.
 TEST_F(FftViewLines_, DamagedStoredListsKeepWhatReads) {
   CFFTAlarmWarning two;
   ASSERT_EQ(FftAlarmLineToggle(&two, 30.0, 6.0, 3.0), eFftLineAdded);
@@ -424,13 +430,37 @@ TEST_F(FftViewLines_, DamagedStoredListsKeepWhatReads) {
   series->type.alertLimits.used -= 3;  // the second line's name is cut
   series->point.maskLines.used = 2;    // not even the count
   series->point.maskSettings.used = 10;
+  const std::string alarmBytes = Bytes(series->type.alertLimits);
+  const std::string maskBytes = Bytes(series->point.maskLines);
+  const std::string settingBytes = Bytes(series->point.maskSettings);
   CFftViewLines lines;
+  EXPECT_EQ(lines.ToSeries(series.get()), kFftLinesWriteNoSeries);  // nothing read yet
   ASSERT_EQ(lines.FromSeries(series.get()), 1);
   EXPECT_EQ(Frequencies(*lines.alarm), (std::vector<double>{30.0}));
   EXPECT_EQ(lines.mask->ItemCount(), 0);
   EXPECT_EQ(lines.maskSettings.width, 0.0);
   ASSERT_EQ(lines.ToSeries(series.get()), 1);
-  EXPECT_EQ(series->point.maskSettings.used, kMaskSettingsSize);
+  EXPECT_EQ(Bytes(series->type.alertLimits), alarmBytes);
+  EXPECT_EQ(Bytes(series->point.maskLines), maskBytes);
+  EXPECT_EQ(Bytes(series->point.maskSettings), settingBytes);
+  // A change writes that list (and settings) only.
+  ASSERT_EQ(FftMaskLineToggle(lines.mask.get(), 40.0), eFftLineAdded);
+  lines.maskSettings.flags = kMaskShown;
+  ASSERT_EQ(lines.ToSeries(series.get()), 1);
+  EXPECT_EQ(Bytes(series->type.alertLimits), alarmBytes);
+  CFFTMask mask;
+  ASSERT_GT(mask.LinesRead(&series->point.maskLines), kFFTLinesReadEmpty);
+  EXPECT_EQ(Frequencies(mask), (std::vector<double>{40.0}));
+  ASSERT_EQ(series->point.maskSettings.used, kMaskSettingsSize);
+  EXPECT_EQ(series->point.maskSettings.data[24], kMaskShown);
+}
+
+// Looking at a type changes nothing: the view leaves the records byte for byte as they were.
+TEST_F(FftViewLines_, BrowsingWritesNothing) {
+  FftViewMeaLoad(series.get(), 0, view);
+  FftViewMeaLoad(series.get(), 1, view);
+  ASSERT_EQ(view.ToSeries(series.get()), 1);
+  EXPECT_EQ(series->SelectionSave(), eSaveNothing);
 }
 
 }  // namespace
