@@ -179,6 +179,8 @@ enum enumTextId : int32_t {
   eTextNone = 677,                         // "(None)"
   eTextChannelFirst = 682,                 // "Channel A"
   eTextChannelSecond = 683,                // "Channel B"
+  eTextReadoutX = 684,                     // "X:"
+  eTextReadoutY = 685,                     // "Y:"
   eTextFrequency = 692,                    // "Frequency"
 };
 // clang-format on
