@@ -4,6 +4,7 @@
 
 #include "domain/database/meatypes.h"
 #include "domain/series/measseries.h"
+#include "views/fftmea.h"
 #include "views/mea.h"
 
 namespace {
@@ -22,5 +23,7 @@ class CUIMeaFrame : public CUIMea {
 
 CUIMeaView* MeaViewCreate(int32_t typeCode, CWin* parentWin) {
   if (typeCode < 0 || typeCode >= kMeaTypeCodeCount) return nullptr;
+  if (typeCode == kMeaTypeFFT) return new (std::nothrow) CUIMeaFourierTransform(parentWin);
+  if (typeCode == kMeaTypeFreeVibration) return new (std::nothrow) CUIMeaFreeVibration(parentWin);
   return new (std::nothrow) CUIMeaFrame(typeCode, parentWin);
 }

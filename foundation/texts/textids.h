@@ -181,6 +181,9 @@ enum enumTextId : int32_t {
   eTextChannelSecond = 683,                // "Channel B"
   eTextReadoutX = 684,                     // "X:"
   eTextReadoutY = 685,                     // "Y:"
+  eTextReadoutDelta = 688,                 // "D:"
+  eTextReadoutDiffFrequency = 689,         // "Diff f:"
+  eTextReadoutSum = 690,                   // "Sum:"
   eTextFrequency = 692,                    // "Frequency"
 };
 // clang-format on
