@@ -347,4 +347,43 @@ TEST_F(FftDiagramWindow, ThreeCheckedSpectraAreStaggered) {
   EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-staggered"));
 }
 
+// On a printer's canvas the mask bars are filled grey 150, 150, 150 (the screen's mask colour would not
+// print well).
+TEST_F(FftDiagramWindow, PrintedMasksAreGrey) {
+  Store('C', 1);
+  Build();
+  kdgui::CPrintTargetMetafile target;
+  kdgui::CPrintTargetUse use(&target);
+  CUIDiagramFourierTransform* d = diagrams[0];
+  const CIntRect page(200, 200, 2199, 1399);
+  {
+    CCanvasPrinter printer;
+    ASSERT_EQ(printer.ResourceOpen(), 1);
+    d->MarkersPrintSet();
+    d->DiagramDraw(&printer, &page);
+    EXPECT_EQ(printer.ResourceClose(), CCanvasPrinter::ePrinterClosed);
+  }
+  EXPECT_EQ(d->masksDrawn, 1);
+  ASSERT_EQ(target.pages.size(), 1u);
+  const int scale = 4;
+  const kdgui::structImage image = target.PagePixels(0, scale);
+  ASSERT_GT(image.width, 0);
+  // The bar's columns (180 .. 220 Hz) as laid out on the page, in the bottom row of the axis band.
+  const int left = d->X().ValuePositionCalc(180.0), right = d->X().ValuePositionCalc(220.0);
+  int grey = 0, greyOutside = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.At(x, y) != 0x969696) continue;
+      if (x * scale >= left - scale && x * scale <= right + scale) {
+        ++grey;
+      } else {
+        ++greyOutside;
+      }
+    }
+  }
+  EXPECT_GT(grey, 0);
+  EXPECT_EQ(greyOutside, 0);
+  EXPECT_TRUE(target.PageScreenshot(0, "fftdiagram-printed"));
+}
+
 }  // namespace
