@@ -12,6 +12,7 @@
 #include "foundation/os/clipboard.h"
 #include "foundation/texts/texttable.h"
 #include "screens/meaview.h"
+#include "views/fftlocalmax.h"
 #include "views/meadiagrammenu.h"
 #include "views/rangelists.h"
 
@@ -234,7 +235,10 @@ int32_t CUIDiagramFourierTransform::BackgroundDraw(CCanvas* canvas, const CIntRe
   text.TextAppend(series->type.name.text ? series->type.name.text : "", 64);
   text.TextAppend(" - ", 64);
   PointParamsText(&series->type, text);
-  text.FormatAppendGrow(64, " %s [%s]", mea->AmplitudeNameGet(), mea->AmplitudeUnitGet());
+  CStr amplitudeName, amplitudeUnit;
+  SpectrumAmplitudeTextsGet(mea, amplitudeName, amplitudeUnit);
+  text.FormatAppendGrow(64, " %s [%s]", amplitudeName.text ? amplitudeName.text : "",
+                        amplitudeUnit.text ? amplitudeUnit.text : "");
   if (Y().title.text && Y().title.text[0]) Y().title.TextAppend(" ", 16);
   Y().title.TextAppend(text.text ? text.text : "", 64);
   XTitleAppend(X().title);
@@ -549,6 +553,24 @@ int32_t CUIDiagramFourierTransform::SegmentDraw(CCanvas* canvas, structSeries* r
 
 // --- Commands ---
 
+int32_t CUIDiagramFourierTransform::LocalMaximumShow() {
+  if (!MeaCurrentGet()) return 0;
+  if (!localMaximum) {
+    localMaximum.reset(new (std::nothrow) CUILocalMaximum(this));
+    if (!localMaximum) return 0;
+    localMaximum->RectSet(60, 60, 60 + 640 - 1, 60 + 440 - 1);
+    if (localMaximum->WindowCreate() < 1) {
+      localMaximum.reset();
+      return 0;
+    }
+  }
+  localMaximum->TitleUpdate();
+  localMaximum->WindowShow();
+  localMaximum->RectInvalidate(nullptr, 0);
+  if (localMaximum->table) localMaximum->table->RectInvalidate(nullptr, 0);
+  return 1;
+}
+
 int32_t CUIDiagramFourierTransform::MenuCommand(int32_t command, CUIMeaDiagramMenu* menu) {
   MeaCurrentGet();
   switch (command) {
@@ -602,6 +624,8 @@ int32_t CUIDiagramFourierTransform::MenuCommand(int32_t command, CUIMeaDiagramMe
       if (!bearing) return 0;
       bearing->flags ^= 1;
       break;
+    case eDiagramLocalMaximum:
+      return LocalMaximumShow();
     case eDiagramDataPut: {
       CStr text;
       if (FftDataExportText(mea, TypeCodeGet(), text) < 1) return 0;

@@ -11,9 +11,9 @@
 // overlay drawing. The line lists and the mask settings are the view's (CFftViewLines, fftview.h),
 // lent to every spectrum object the diagram loads.
 //
-// Ownership: the diagram owns its bearing markers record; never the lists, the series or the spectrum
-// objects (those of the series' kind cache). Results: above 0 success, 0 nothing done, negative the
-// failed step.
+// Ownership: the diagram owns its bearing markers record and its local-maxima window; never the lists, the
+// series or the spectrum objects (those of the series' kind cache). Results: above 0 success, 0 nothing done,
+// negative the failed step.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,8 @@
 #include "views/fftrules.h"
 #include "views/fftview.h"
 #include "views/meadiagram.h"
+
+class CUILocalMaximum;
 
 // The spectrum's own commands of the diagram toolbar (the button ids).
 constexpr int32_t kFftCommandAlarmProperties = 21;
@@ -90,6 +92,9 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t LineToggleAtCursor(int32_t alarm);
   // The settings into the type's FFT block (grown to 80 bytes). 1; 0 without series; -1 no memory.
   int32_t SettingsWrite();
+  // Shows the local-maxima window (made on the first call) with the spectrum shown. 1; 0 when it could
+  // not be made.
+  int32_t LocalMaximumShow();
   // The X title ("Channel A " / "Channel B " only with two channels, then "Frequency [Hz]").
   void XTitleAppend(CStr& title) const;
 
@@ -103,6 +108,7 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   structFftSettings settings;
   structFftDefaults defaults;
   std::unique_ptr<structBearingMarkers> bearing;  // only for a point with a bearings set
+  std::unique_ptr<CUILocalMaximum> localMaximum;  // made by LocalMaximumShow
   double bandSum = 0.0;
   int32_t shownCount = 1;
   int32_t shownCurrent = 0;

@@ -24,6 +24,7 @@
 #include "tests/workdir.h"
 #include "toolkit/window_win.h"
 #include "views/fftdiagram.h"
+#include "views/fftlocalmax.h"
 #include "views/fftview.h"
 #include "views/meadiagrammenu.h"
 
@@ -384,6 +385,87 @@ TEST_F(FftDiagramWindow, PrintedMasksAreGrey) {
   EXPECT_GT(grey, 0);
   EXPECT_EQ(greyOutside, 0);
   EXPECT_TRUE(target.PageScreenshot(0, "fftdiagram-printed"));
+}
+
+std::string ClipboardText() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+      text = p;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (;;) {
+    const size_t at = text.find(separator, from);
+    parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) return parts;
+    from = at + separator.size();
+  }
+}
+
+// The local-maxima window lists the peaks and its Copy button puts the whole table on the clipboard:
+// 11 rows of 5 cells for two channels.
+TEST_F(FftDiagramWindow, LocalMaximaWindowCopiesItsWholeTable) {
+  Store('M', 1);
+  Build(2);
+  Click(eDiagramLocalMaximum);
+  CUIDiagramFourierTransform* d = diagrams[0];
+  ASSERT_NE(d->localMaximum, nullptr);
+  CUILocalMaximum* window = d->localMaximum.get();
+  EXPECT_STREQ(window->title.text, "Maximum:1");
+  kdgui::MessagesPump();
+  EXPECT_TRUE(kdgui::ScreenshotWindow(window, "fftdiagram-local-maxima"));
+  HWND bar = WindowHandleGet(window->menu);
+  RECT r;
+  ASSERT_TRUE(SendMessageA(bar, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)));
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  kdgui::MouseSend(bar, WM_MOUSEMOVE, x, y);
+  kdgui::MouseSend(bar, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  kdgui::MouseSend(bar, WM_LBUTTONUP, x, y);
+  kdgui::MessagesPump();
+  EXPECT_GT(window->menu->lastCopy, 0);
+  std::string text = ClipboardText();
+  // The clipboard widens the line ends.
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
+  const std::vector<std::string> rows = Split(text, "\n");
+  ASSERT_EQ(rows.size(), 11u) << text;
+  for (const std::string& row : rows) EXPECT_EQ(Split(row, "\t").size(), 5u) << row;
+  EXPECT_EQ(rows[0].substr(0, 13), "No\tChannel A ");
+  // Two channels of 800 lines of 8 Hz: the highest peak of channel A (6 at 200 Hz) lies under the mask,
+  // so the highest maximum is 3 at 400 Hz; channel B holds half the amplitudes.
+  const std::vector<std::string> first = Split(rows[1], "\t");
+  EXPECT_EQ(first, (std::vector<std::string>{"1", "3.00", "400.00", "1.50", "400.00"}));
+}
+
+// The data export of the toolbar reads back as a table of index, frequency and amplitude.
+TEST_F(FftDiagramWindow, DataExportGoesToTheClipboard) {
+  Store('C', 1);
+  Build();
+  Click(eDiagramDataPut);
+  std::string text = ClipboardText();
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
+  const std::vector<std::string> rows = Split(text, "\n");
+  ASSERT_EQ(rows.size(), 1600u + 3u) << text.substr(0, 200);  // title, header, lines, the last end
+  EXPECT_EQ(rows[0], "FFT");
+  EXPECT_EQ(rows[1].substr(0, 17), "#\tFrequency[Hz]\t ");
+  for (int32_t i = 0; i < 1600; i += 97) {
+    int index = -1;
+    double f = 0.0, a = 0.0;
+    ASSERT_EQ(std::sscanf(rows[2 + i].c_str(), "%d\t%lf\t%lf", &index, &f, &a), 3) << rows[2 + i];
+    EXPECT_EQ(index, i);
+    EXPECT_DOUBLE_EQ(f, (i + 1) * kSpacing);
+    const double masked = f >= 180.0 && f <= 220.0 ? 0.0 : static_cast<float>(Amplitude(i, 1.0));
+    EXPECT_NEAR(a, masked, 1e-6);
+  }
+  EXPECT_EQ(rows.back(), "");
 }
 
 }  // namespace

@@ -146,12 +146,12 @@ int32_t FftDataExportText(CRVXMeaFourierTransform* mea, int32_t typeCode, CStr& 
       CLocalityRVX::TextGetUnchecked(typeCode == kMeaTypeFFT ? eTextMeaTypeFFT : eTextMeaTypeFreeVibration);
   const char* fName = mea->FrequencyNameGet();
   const char* fUnit = mea->FrequencyUnitGet();
-  const char* aName = mea->AmplitudeNameGet();
-  const char* aUnit = mea->AmplitudeUnitGet();
+  CStr amplitudeName, amplitudeUnit;
+  SpectrumAmplitudeTextsGet(mea, amplitudeName, amplitudeUnit);
+  const char* aName = amplitudeName.text ? amplitudeName.text : "";
+  const char* aUnit = amplitudeUnit.text ? amplitudeUnit.text : "";
   fName = fName ? fName : "";
   fUnit = fUnit ? fUnit : "";
-  aName = aName ? aName : "";
-  aUnit = aUnit ? aUnit : "";
   const int32_t step = 0xA0000;
   out.FormatAppendGrow(step, "%s\n#\t%s[%s]\t%s %s[%s]", title ? title : "", fName, fUnit,
                        two ? CLocalityRVX::TextGetUnchecked(eTextChannelFirst) : "", aName, aUnit);

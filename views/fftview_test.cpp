@@ -190,6 +190,26 @@ TEST(FftDataExport, HeaderAndOneLinePerSpectrumLine) {
   EXPECT_STREQ(out.text, "");
 }
 
+// The kinds answer the amplitude's name and unit from one text buffer, as this fake does: the texts
+// built from both must hold each.
+class CSharedTextSpectrum : public CSpectrumFake {
+ public:
+  const char* AmplitudeNameGet() override { return std::strcpy(buffer, "v"); }
+  const char* AmplitudeUnitGet() override { return std::strcpy(buffer, "mm/s"); }
+  char buffer[16] = {};
+};
+
+TEST(FftTexts, AmplitudeNameAndUnitBothShown) {
+  CSharedTextSpectrum s;
+  s.amplitudes = {1.0, 2.0, 1.0};
+  s.LocalMaximaFind();
+  CStr out;
+  ASSERT_EQ(FftDataExportText(&s, kMeaTypeFFT, out), 3);
+  EXPECT_NE(std::string(out.text).find("\t v[mm/s]\n"), std::string::npos) << out.text;
+  ASSERT_EQ(LocalMaximaCellText(&s, 0, 1, out), 1);
+  EXPECT_STREQ(out.text, "\nv\n[mm/s]");
+}
+
 TEST(FftTrend, PointValueAtTheFrequencyOrTheBandSum) {
   CSpectrumFake s;
   s.amplitudes = {1.0, 2.0, 3.0, 4.0, 5.0};  // 0, 2.5, 5, 7.5, 10 Hz
