@@ -19,6 +19,7 @@
 #include "domain/series/measseries.h"
 #include "foundation/os/application.h"
 #include "screens/meaview.h"
+#include "screens/program_e2e_testutil.h"
 #include "screens/program_testutil.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
@@ -387,18 +388,7 @@ TEST_F(FftDiagramWindow, PrintedMasksAreGrey) {
   EXPECT_TRUE(target.PageScreenshot(0, "fftdiagram-printed"));
 }
 
-std::string ClipboardText() {
-  std::string text;
-  if (!OpenClipboard(nullptr)) return text;
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const char* p = static_cast<const char*>(GlobalLock(data))) {
-      text = p;
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return text;
-}
+using e2etest::ClipboardText;
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {
   std::vector<std::string> parts;
