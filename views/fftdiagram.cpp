@@ -77,7 +77,6 @@ CUIDiagramFourierTransform::CUIDiagramFourierTransform(CRVXMain* rootIn, CMeasur
   }
   captions[2] = CLocalityRVX::TextGetUnchecked(eTextReadoutDelta);
   captions[3] = nullptr;
-  pointReduce = 0;  // every segment goes through SegmentDraw for its markers
 }
 
 CUIDiagramFourierTransform::~CUIDiagramFourierTransform() = default;
@@ -356,8 +355,9 @@ int32_t CUIDiagramFourierTransform::OverlayDraw(CCanvas* canvas, const CIntRect*
   } else {
     MeaCurrentGet();
   }
-  // Over the axes and the spectrum: the masks first, then the alarm/warning marks.
+  // Over the axes and the spectrum: the markers, then the mask bars and the alarm/warning marks.
   if (canvas && mea) {
+    MarkersDraw(canvas);
     MasksDraw(canvas);
     AlarmWarningLinesDraw(canvas);
   }
@@ -493,14 +493,29 @@ int32_t CUIDiagramFourierTransform::PointGet(const structPointIndex& which, stru
   return 1;
 }
 
-void CUIDiagramFourierTransform::MarkerDraw(CCanvas* canvas, const structSeries* record, double f,
-                                            const CColor& colour, const char* caption) {
-  const structPoint& a = record->previous;
-  const structPoint& b = record->current;
-  if (!Finite(f) || f < a.x || f > b.x || b.x <= a.x) return;
-  const double t = (f - a.x) / (b.x - a.x);
+void CUIDiagramFourierTransform::MarkerDraw(CCanvas* canvas, double f, const CColor& colour,
+                                            const char* caption) {
+  // The marker sits on the straight line through the spectrum's points on either side of it.
+  structSpectrumGrid g;
+  if (!Finite(f) || !SpectrumGridGet(mea, &g)) return;
+  const double k = std::floor((f - g.first) / g.spacing);
+  if (!(k >= 0.0) || k >= g.count) return;
+  structPointIndex which;
+  which.series = Chart().currentSeries;
+  which.index = static_cast<int32_t>(k);
+  structPoint a, b;
+  if (PointGet(which, &a, canvas) < 1) return;
+  b = a;
+  if (which.index + 1 < g.count) {
+    ++which.index;
+    if (PointGet(which, &b, canvas) < 1) return;
+  }
+  if (f < a.x || f > b.x) return;
+  const double t = b.x > a.x ? (f - a.x) / (b.x - a.x) : 0.0;
   const int32_t px = static_cast<int32_t>(std::lround(a.px + t * (b.px - a.px)));
   const int32_t py = static_cast<int32_t>(std::lround(a.py + t * (b.py - a.py)));
+  const CIntRect& plane = Chart().chartRect;
+  if (px < plane.left || px > plane.right) return;
   const int32_t half = Pixels(kMarkerSquareTenths, canvas->widthAxis.dpi) / 2;
   CUIRectangle square;
   square.CIntRect::operator=(CIntRect(px - half, py - half, px + half, py + half));
@@ -519,36 +534,35 @@ void CUIDiagramFourierTransform::MarkerDraw(CCanvas* canvas, const structSeries*
   ++markersDrawn;
 }
 
-int32_t CUIDiagramFourierTransform::SegmentDraw(CCanvas* canvas, structSeries* record) {
-  const int32_t r = CUIMeaDiagram::SegmentDraw(canvas, record);
-  if (!record || !canvas || record->previous.index < 0 || record->current.index < 0) return r;
+void CUIDiagramFourierTransform::MarkersDraw(CCanvas* canvas) {
+  if (!canvas || !mea) return;
+  const double high = x.maximum > x.minimum ? x.maximum : HUGE_VAL;
   const uint32_t flags = cursorFlags;
   if (harmonicBase != 0.0 && (flags & kFftShowBase))
-    MarkerDraw(canvas, record, harmonicBase, ownerColours[2], nullptr);
+    MarkerDraw(canvas, harmonicBase, ownerColours[2], nullptr);
   if (flags & kFftShowSubharmonics) {
     for (int32_t k = 0; k < subharmonicCount && k < kHarmonicsMax; ++k) {
-      MarkerDraw(canvas, record, subharmonics[k], ownerColours[1], nullptr);
+      MarkerDraw(canvas, subharmonics[k], ownerColours[1], nullptr);
     }
   }
   if (flags & kFftShowHarmonics) {
     for (int32_t k = 0; k < harmonicCount && k < kHarmonicsMax; ++k) {
-      if (harmonics[k] > record->current.x) break;
-      MarkerDraw(canvas, record, harmonics[k], ownerColours[0], nullptr);
+      if (harmonics[k] > high) break;
+      MarkerDraw(canvas, harmonics[k], ownerColours[0], nullptr);
     }
   }
   if (bearing && (bearing->flags & 1) && bearing->frequency > 0.0 && bearing->FactorsKnown()) {
-    MarkerDraw(canvas, record, bearing->frequency, ownerColours[2], nullptr);
-    structBearingMarker m[kBearingFaults * 4];
+    MarkerDraw(canvas, bearing->frequency, ownerColours[2], nullptr);
+    structBearingMarker m[kBearingFaults * kBearingHarmonicsMax];
     const int32_t n =
         BearingMarkersInRange(bearing->factors, bearing->mask, bearing->harmonics, bearing->frequency,
-                              record->previous.x, record->current.x, m, kBearingFaults * 4);
+                              x.minimum, high, m, kBearingFaults * kBearingHarmonicsMax);
     char caption[32];
     for (int32_t i = 0; i < n; ++i) {
       std::snprintf(caption, sizeof caption, "%s x%i ", BearingFaultNameGet(m[i].fault), m[i].harmonic);
-      MarkerDraw(canvas, record, m[i].frequency, ownerColours[0], caption);
+      MarkerDraw(canvas, m[i].frequency, ownerColours[0], caption);
     }
   }
-  return r;
 }
 
 // --- Commands ---

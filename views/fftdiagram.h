@@ -51,8 +51,8 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) override;
   // Counts of the drawing cleared. 1.
   int32_t ContentPrepare(CCanvas* canvas, const CIntRect* rectangle) override;
-  // Over the axes and the spectrum the masks, then the alarm/warning marks; the cursor on the line
-  // nearest to the cursor frequency; then the base. 1.
+  // Over the axes and the spectrum the markers, the mask bars and the alarm/warning marks; the cursor on the
+  // line nearest to the cursor frequency; then the base. 1.
   int32_t OverlayDraw(CCanvas* canvas, const CIntRect* rectangle) override;
   // The base's refresh, the cursor frequency upkeep and the delta read-out (frequency difference and
   // band sum). 1.
@@ -69,8 +69,6 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t PointsBefore(int32_t column) override;
   int32_t PointsFrom(int32_t column) override;
   int32_t PointGet(const structPointIndex& which, structPoint* out, CCanvas* canvas) override;
-  // The segment, then the markers whose frequency lies within it.
-  int32_t SegmentDraw(CCanvas* canvas, structSeries* record) override;
 
   // --- Operations ---
   // Loads series entry i (its record into the series' current measurement, the lists lent): 1; 0 when
@@ -121,8 +119,11 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   // The shown position -> series entry (in single selection the current entry).
   int32_t EntryOfShown(int32_t s) const;
   int32_t FrequencyColumnLines(double x) const;
-  void MarkerDraw(CCanvas* canvas, const structSeries* record, double frequency, const CColor& colour,
-                  const char* caption);
+  // One marker of the current spectrum at the frequency (nothing outside the spectrum or the plane).
+  void MarkerDraw(CCanvas* canvas, double frequency, const CColor& colour, const char* caption);
+  // The base, subharmonic, harmonic and bearing markers over the spectrum (after the chart, so that
+  // the spectrum's points are drawn reduced per pixel column).
+  void MarkersDraw(CCanvas* canvas);
   void MasksDraw(CCanvas* canvas);
   void AlarmWarningLinesDraw(CCanvas* canvas);
   int32_t BandPixels(double low, double high, int32_t* left, int32_t* right, int32_t* sides) const;
