@@ -493,6 +493,27 @@ int32_t CUIDiagramFourierTransform::PointGet(const structPointIndex& which, stru
   return 1;
 }
 
+int32_t CUIDiagramFourierTransform::PointsPixelsGet(int32_t first, int32_t count, int32_t s, CIntPoint* out,
+                                                    CCanvas* canvas) {
+  if (series && (series->flags & kViewMultiple) && EntryOfShown(s) != loadedEntry) ShownLoad(s);
+  if (!mea || first < 0 || first >= lineCount) return -1;
+  if (count > lineCount - first) count = lineCount - first;
+  const CUIAxisValue::structTransform tx = X().TransformGet();
+  const CUIAxisValue::structTransform ty = Y().TransformGet();
+  const int32_t dx = Chart().OffsetXGet(canvas, s);
+  const int32_t dy = Chart().OffsetYGet(canvas, s);
+  const bool xValues = X().ValuesHas() != 0;
+  const bool yValues = Y().ValuesHas() != 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const double f = mea->LineFrequencyGet(first + i);
+    if (!Finite(f)) return i;
+    double a = mea->LineAmplitudeGet(first + i, channel);
+    if (!Finite(a)) a = 0.0;
+    out[i] = {(xValues ? tx.Position(f) : 0) + dx, (yValues ? ty.Position(a) : 0) + dy};
+  }
+  return count;
+}
+
 void CUIDiagramFourierTransform::MarkerDraw(CCanvas* canvas, double f, const CColor& colour,
                                             const char* caption) {
   // The marker sits on the straight line through the spectrum's points on either side of it.

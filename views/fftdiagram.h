@@ -69,6 +69,9 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t PointsBefore(int32_t column) override;
   int32_t PointsFrom(int32_t column) override;
   int32_t PointGet(const structPointIndex& which, structPoint* out, CCanvas* canvas) override;
+  // The pixels of a run of lines in one pass, as PointGet places them.
+  int32_t PointsPixelsGet(int32_t first, int32_t count, int32_t series, CIntPoint* out,
+                          CCanvas* canvas) override;
 
   // --- Operations ---
   // Loads series entry i (its record into the series' current measurement, the lists lent): 1; 0 when
