@@ -13,6 +13,7 @@
 #include "foundation/texts/texttable.h"
 #include "screens/meaview.h"
 #include "views/fftlocalmax.h"
+#include "views/fftpanes.h"
 #include "views/meadiagrammenu.h"
 #include "views/rangelists.h"
 
@@ -588,6 +589,25 @@ void CUIDiagramFourierTransform::MarkersDraw(CCanvas* canvas) {
 
 // --- Commands ---
 
+structFftPaneValues CUIDiagramFourierTransform::PaneValuesGet() {
+  structFftPaneValues v;
+  structFftSettings e = settings;
+  structMaskSettings m = lines ? lines->maskSettings : structMaskSettings();
+  FftSettingsDefaultsApply(&e, defaults, &m);
+  v.alarmFactor = e.alarmFactor;
+  v.warningFactor = e.warningFactor;
+  v.bandWidth = e.bandWidth;
+  v.maskWidth = m.width;
+  v.alarmDefault = (e.flags & kFftAlarmFactorDefault) != 0;
+  v.warningDefault = (e.flags & kFftWarningFactorDefault) != 0;
+  v.bandDefault = (e.flags & kFftBandWidthDefault) != 0;
+  v.maskDefault = (m.flags & kMaskWidthDefault) != 0;
+  v.cursorFrequency = cursorFrequency;
+  v.xDecimals = readoutDecimalsX;
+  v.yDecimals = readoutDecimalsY;
+  return v;
+}
+
 int32_t CUIDiagramFourierTransform::LocalMaximumShow() {
   if (!MeaCurrentGet()) return 0;
   if (!localMaximum) {
@@ -627,8 +647,23 @@ int32_t CUIDiagramFourierTransform::MenuCommand(int32_t command, CUIMeaDiagramMe
         Chart().offsetY.value -= 10;
       }
       break;
+    case kFftCommandAlarmProperties:
+      if (!lines) return 0;
+      if (!alarmPane) alarmPane.reset(new (std::nothrow) CUIFFTAlarmWarning(this));
+      if (!alarmPane) return 0;
+      if (!alarmPane->OSWindowHas()) alarmPane->RectSet(80, 80, 80 + 420 - 1, 80 + 300 - 1);
+      alarmPane->Toggle();
+      return 1;
+    case kFftCommandMaskProperties:
+      if (!lines) return 0;
+      if (!maskPane) maskPane.reset(new (std::nothrow) CUIFFTMask(this));
+      if (!maskPane) return 0;
+      if (!maskPane->OSWindowHas()) maskPane->RectSet(120, 120, 120 + 420 - 1, 120 + 300 - 1);
+      maskPane->Toggle();
+      return 1;
     case kFftCommandAlarmPlusMinus:
       LineToggleAtCursor(1);
+      if (alarmPane && alarmPane->shown) alarmPane->WindowShow();
       break;
     case kFftCommandAlarmLines:
       settings.flags ^= kFftShowLines;
@@ -636,6 +671,7 @@ int32_t CUIDiagramFourierTransform::MenuCommand(int32_t command, CUIMeaDiagramMe
       break;
     case kFftCommandMaskPlusMinus:
       LineToggleAtCursor(0);
+      if (maskPane && maskPane->shown) maskPane->WindowShow();
       break;
     case kFftCommandMasks:
       if (lines) lines->maskSettings.flags ^= kMaskShown;

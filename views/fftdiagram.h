@@ -25,6 +25,8 @@
 #include "views/meadiagram.h"
 
 class CUILocalMaximum;
+class CUIFFTAlarmWarning;
+class CUIFFTMask;
 
 // The spectrum's own commands of the diagram toolbar (the button ids).
 constexpr int32_t kFftCommandAlarmProperties = 21;
@@ -93,6 +95,9 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t LineToggleAtCursor(int32_t alarm);
   // The settings into the type's FFT block (grown to 80 bytes). 1; 0 without series; -1 no memory.
   int32_t SettingsWrite();
+  // The settings in effect for the line panes: factors, widths, their default marks, the cursor
+  // frequency and the decimals.
+  structFftPaneValues PaneValuesGet();
   // Shows the local-maxima window (made on the first call) with the spectrum shown. 1; 0 when it could
   // not be made.
   int32_t LocalMaximumShow();
@@ -110,6 +115,8 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   structFftDefaults defaults;
   std::unique_ptr<structBearingMarkers> bearing;  // only for a point with a bearings set
   std::unique_ptr<CUILocalMaximum> localMaximum;  // made by LocalMaximumShow
+  std::unique_ptr<CUIFFTAlarmWarning> alarmPane;  // shown and hidden by the toolbar
+  std::unique_ptr<CUIFFTMask> maskPane;
   double bandSum = 0.0;
   int32_t shownCount = 1;
   int32_t shownCurrent = 0;

@@ -26,6 +26,7 @@
 #include "toolkit/window_win.h"
 #include "views/fftdiagram.h"
 #include "views/fftlocalmax.h"
+#include "views/fftpanes.h"
 #include "views/fftview.h"
 #include "views/meadiagrammenu.h"
 
@@ -456,6 +457,30 @@ TEST_F(FftDiagramWindow, DataExportGoesToTheClipboard) {
     EXPECT_NEAR(a, masked, 1e-6);
   }
   EXPECT_EQ(rows.back(), "");
+}
+
+// The properties buttons show and hide the line panes; a line added at the cursor is a new row.
+TEST_F(FftDiagramWindow, LinePanesShowTheLinesAndFollowTheToolbar) {
+  Store('C', 1);
+  Build();
+  CUIDiagramFourierTransform* d = diagrams[0];
+  Click(kFftCommandAlarmProperties);
+  Click(kFftCommandMaskProperties);
+  ASSERT_NE(d->alarmPane, nullptr);
+  ASSERT_NE(d->maskPane, nullptr);
+  EXPECT_TRUE(d->alarmPane->shown);
+  EXPECT_TRUE(IsWindowVisible(WindowHandleGet(d->alarmPane.get())));
+  EXPECT_EQ(d->alarmPane->RowCountGet(), 4);
+  EXPECT_EQ(d->maskPane->RowCountGet(), 2);
+  CursorAt(500.0);
+  Click(kFftCommandAlarmPlusMinus);
+  EXPECT_EQ(d->alarmPane->RowCountGet(), 5);
+  kdgui::MessagesPump();
+  EXPECT_TRUE(kdgui::ScreenshotWindow(d->alarmPane.get(), "fftdiagram-alarm-pane"));
+  EXPECT_TRUE(kdgui::ScreenshotWindow(d->maskPane.get(), "fftdiagram-mask-pane"));
+  Click(kFftCommandAlarmProperties);
+  EXPECT_FALSE(d->alarmPane->shown);
+  EXPECT_FALSE(IsWindowVisible(WindowHandleGet(d->alarmPane.get())));
 }
 
 }  // namespace

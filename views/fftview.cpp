@@ -211,3 +211,42 @@ int32_t FftAlarmLineCommit(CFFTAlarmWarning::CLine* line, const char* alarmText,
   if (CStr* n = line->NameGet()) n->TextSet(name ? name : "");
   return refused ? -refused : 1;
 }
+
+int32_t FftPaneRowCount(const CFftViewLines& lines, bool mask) {
+  if (mask) return 1 + (lines.mask ? lines.mask->ItemCount() : 0);
+  return 3 + (lines.alarm ? lines.alarm->ItemCount() : 0);
+}
+
+const char* FftPaneRowText(const CFftViewLines& lines, const structFftPaneValues& v, bool mask, int32_t row,
+                           CStr& out) {
+  out.TextSet("");
+  const char* suffix = v.defaultText ? v.defaultText : "";
+  const int32_t headers = mask ? 1 : 3;
+  if (row < 0 || row >= FftPaneRowCount(lines, mask)) return out.text ? out.text : "";
+  if (row < headers) {
+    if (mask)
+      return BandWidthTextFormat(out, v.maskWidth, v.cursorFrequency, v.xDecimals, v.maskDefault, suffix);
+    if (row == 2)
+      return BandWidthTextFormat(out, v.bandWidth, v.cursorFrequency, v.xDecimals, v.bandDefault, suffix);
+    const double factor = row == 0 ? v.alarmFactor : v.warningFactor;
+    out.FormatAppendGrow(32, "%.2f", std::isfinite(factor) ? factor : 0.0);
+    if (row == 0 ? v.alarmDefault : v.warningDefault) out.FormatAppendGrow(32, " - %s", suffix);
+    return out.text ? out.text : "";
+  }
+  const int32_t i = row - headers;
+  if (mask) {
+    CFFTMask::CLine* line = lines.mask->LineGet(i);
+    if (!line) return out.text ? out.text : "";
+    const CStr* name = line->NameGet();
+    out.FormatAppendGrow(32, "%.*f[Hz] \"%s\"", v.xDecimals, line->frequency,
+                         name && name->text ? name->text : "");
+    return out.text ? out.text : "";
+  }
+  CFFTAlarmWarning::CLine* line = lines.alarm->LineGet(i);
+  if (!line) return out.text ? out.text : "";
+  const CStr* name = line->NameGet();
+  out.FormatAppendGrow(32, "%.*f[Hz] %.*f %.*f \"%s\"", v.xDecimals, line->frequency, v.yDecimals,
+                       line->alarmLevel, v.yDecimals, line->warningLevel,
+                       name && name->text ? name->text : "");
+  return out.text ? out.text : "";
+}

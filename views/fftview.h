@@ -104,6 +104,24 @@ constexpr int32_t kFftLevelWarningRefused = 0x2;
 int32_t FftAlarmLineCommit(CFFTAlarmWarning::CLine* line, const char* alarmText, const char* warningText,
                            const char* name);
 
+// The value text of a row of the alarm/warning pane (rows 0, 1, 2: the alarm factor, the warning factor,
+// the band width; 3 + i: line i) or, with mask set, of the mask pane (row 0: the mask width; 1 + i:
+// mask line i) into out (replaced): a factor with 2 decimals, a width as BandWidthTextFormat gives it
+// (xDecimals, the cursor frequency), each followed by " - " and defaultText when its default is in
+// effect; a line "<frequency>[Hz] <alarm> <warning> \"<name>\"" (levels with yDecimals; a mask line
+// without levels). Returns out's text; "" outside the rows.
+struct structFftPaneValues {
+  double alarmFactor = 0.0, warningFactor = 0.0, bandWidth = 0.0, maskWidth = 0.0;
+  bool alarmDefault = false, warningDefault = false, bandDefault = false, maskDefault = false;
+  double cursorFrequency = 0.0;
+  int32_t xDecimals = 2, yDecimals = 3;
+  const char* defaultText = "Default value";
+};
+const char* FftPaneRowText(const CFftViewLines& lines, const structFftPaneValues& values, bool mask,
+                           int32_t row, CStr& out);
+// The rows of a pane: 3 + the alarm/warning lines, or 1 + the mask lines.
+int32_t FftPaneRowCount(const CFftViewLines& lines, bool mask);
+
 // The data export of a spectrum into out (replaced; grown as needed): the title line ("FFT" for type
 // code 8, "Free vibration" else), the header "#\t<frequency name>[<unit>]\t<channel> <amplitude
 // name>[<unit>]" (the channel "Channel A" only with two channels, then a column "Channel B ..."), then one

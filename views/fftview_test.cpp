@@ -147,6 +147,37 @@ TEST(FftEditors, HeaderRowCommits) {
   EXPECT_EQ(line->warningLevel, 3.0);
 }
 
+// The panes' rows: the factors and widths with the default mark, then one row per line.
+TEST(FftPanes, RowTexts) {
+  CFftViewLines lines;
+  ASSERT_EQ(FftAlarmLineToggle(lines.alarm.get(), 200.0, 6.5, 3.25), eFftLineAdded);
+  ASSERT_EQ(FftMaskLineToggle(lines.mask.get(), 50.0), eFftLineAdded);
+  lines.mask->LineGet(0)->NameGet()->TextSet("gear");
+  structFftPaneValues v;
+  v.alarmFactor = 1.09;
+  v.alarmDefault = true;
+  v.warningFactor = 1.5;
+  v.bandWidth = -5.0;
+  v.maskWidth = 0.0;
+  v.cursorFrequency = 200.0;
+  struct Case {
+    bool mask;
+    int32_t row;
+    const char* text;
+  } cases[] = {
+      {false, 0, "1.09 - Default value"},        {false, 1, "1.50"}, {false, 2, "5.00 % / 10.00"},
+      {false, 3, "200.00[Hz] 6.500 3.250 \"\""}, {false, 4, ""},     {true, 0, "0.00 / 0.00 %"},
+      {true, 1, "50.00[Hz] \"gear\""},           {true, 2, ""},
+  };
+  CStr out;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_STREQ(FftPaneRowText(lines, v, c.mask, c.row, out), c.text);
+  }
+  EXPECT_EQ(FftPaneRowCount(lines, false), 4);
+  EXPECT_EQ(FftPaneRowCount(lines, true), 2);
+}
+
 // The export reads back as a table: the header names the channels only with two of them.
 TEST(FftDataExport, HeaderAndOneLinePerSpectrumLine) {
   struct Case {
