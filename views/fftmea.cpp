@@ -6,6 +6,7 @@
 #include "foundation/texts/texttable.h"
 #include "screens/mainwindow.h"
 #include "screens/measurements.h"
+#include "views/meadiagrammenu.h"
 
 int32_t FftChannelCountGet(uint16_t deviceKind) {
   return deviceKind == 'O' || deviceKind == 'M' ? 2 : 1;
@@ -83,6 +84,33 @@ int32_t CUIMeaFourierTransform::ResultsSelectionChanged(int32_t code) {
     }
   }
   return r;
+}
+
+void CUIMeaFourierTransform::DiagramMenuStateUpdate() {
+  CUIMea::DiagramMenuStateUpdate();
+  CMeasurements* s = SeriesGet();
+  auto* bar = graph && graph->toolbars && graph->toolbarCount > 0
+                  ? dynamic_cast<CUIWinToolbar*>(graph->toolbars[0])
+                  : nullptr;
+  if (!s || !bar || !bar->OSWindowHas()) return;
+  const auto enable = [bar](int32_t command, bool on) {
+    if (on) {
+      bar->ButtonEnable(command - 1);
+    } else {
+      bar->ButtonDisable(command - 1);
+    }
+  };
+  enable(eDiagramScalarGraph, (s->flags & kViewMultiple) != 0);
+  for (int32_t command : {eDiagramViewFitX, eDiagramViewExpandX, eDiagramViewContractX})
+    enable(command, (s->flags & kFftTrendShown) != 0);
+}
+
+int32_t CUIMeaFourierTransform::ColumnWidthGet(int32_t column, int32_t unit, const structAxis& axis) {
+  int32_t tenths = -1;
+  if ((column >= 3 && column <= 6) || column == 8) tenths = 210;
+  if (column == 7) tenths = 300;
+  if (tenths < 0) return -1;
+  return CUIUnit::ValueConvert(unit, eUnitTenthMm, tenths, axis.size, axis.dpi);
 }
 
 int32_t CUIMeaFourierTransform::DiagramsStaggered() {

@@ -20,6 +20,8 @@
 // Capability words of the two views (the toolbar's buttons).
 constexpr uint32_t kFftViewCapability = 0x42020F80;
 constexpr uint32_t kFreeVibrationViewCapability = 0x42020E80;
+// The series display flag of the spectrum trend.
+constexpr uint32_t kFftTrendShown = 0x10;
 // The series display flags a spectrum view keeps of those it finds.
 constexpr uint32_t kFftViewFlagsKept = 0xA0006019;
 
@@ -44,9 +46,16 @@ class CUIMeaFourierTransform : public CUIMea {
   // take their natural scale again.
   int32_t ResultsSelectionChanged(int32_t code) override;
   int32_t DiagramsStaggered() override;
+  // The frame's, then the toolbar's button 28 (the scalar graph) enabled in multiple selection only,
+  // and the view's X buttons 36-38 while the spectrum trend is shown.
+  void DiagramMenuStateUpdate() override;
 
   CFftViewLines lines;
   CUIDiagramFourierTransform* spectra[2] = {};  // the graph's children
+
+ private:
+  // The results table's value columns 3-6 and 8 are 21 mm wide, column 7 30 mm; the others the table's.
+  int32_t ColumnWidthGet(int32_t column, int32_t unit, const structAxis& axis) override;
 };
 
 class CUIMeaFreeVibration : public CUIMeaFourierTransform {

@@ -4,6 +4,8 @@
 // comment editor, and browsing that leaves the database unchanged.
 #include <gtest/gtest.h>
 #include <windows.h>
+// The common controls need the platform's types first.
+#include <commctrl.h>
 
 #include <deque>
 #include <filesystem>
@@ -30,6 +32,7 @@
 #include "tools/sample/sampledata.h"
 #include "views/fftmea.h"
 #include "views/mea.h"
+#include "views/meadiagrammenu.h"
 #include "views/meafactory.h"
 #include "views/meatablemenu.h"
 
@@ -370,6 +373,12 @@ TEST_F(MeaViewsTest, GraphPictureGoesToTheClipboardOrTellsTheFailedStep) {
 TEST_F(MeaViewsTest, SpectrumViewsKeepTheirLineEditsAcrossAReload) {
   CRVXDbMea* db = root->DatabaseGet(1);
   ASSERT_NE(db, nullptr);
+  // The graphs get the diagram toolbar here.
+  struct structMenuHook {
+    MeaGraphPartCreate before = g_MeaDiagramMenuCreate;
+    structMenuHook() { g_MeaDiagramMenuCreate = MeaDiagramMenuCreate; }
+    ~structMenuHook() { g_MeaDiagramMenuCreate = before; }
+  } hook;
   CUIMeaData::structItem* one = Path({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr});
   ASSERT_NE(one, nullptr);
   CUIMeaData::structItem* two = Next(*one);
@@ -379,6 +388,18 @@ TEST_F(MeaViewsTest, SpectrumViewsKeepTheirLineEditsAcrossAReload) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->channelCount, 2);
   ASSERT_NE(view->spectra[1], nullptr);
+  // The scalar graph's button is enabled in multiple selection only.
+  ASSERT_NE(view->graph, nullptr);
+  ASSERT_GT(view->graph->toolbarCount, 0);
+  HWND bar = WindowHandleGet(view->graph->toolbars[0]);
+  view->RectInvalidate(nullptr, 0);
+  kdgui::MessagesPump();
+  EXPECT_FALSE(SendMessageA(bar, TB_ISBUTTONENABLED, eDiagramScalarGraph, 0));
+  ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
+  view->RectInvalidate(nullptr, 0);
+  kdgui::MessagesPump();
+  EXPECT_TRUE(SendMessageA(bar, TB_ISBUTTONENABLED, eDiagramScalarGraph, 0));
+  ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
   kdgui::ScreenshotWindow(app, "MeaViews-spectrum-two-channels");
   Select(*one);
   EXPECT_EQ(db->databaseFile.ModifiedIs(), 0);
