@@ -5,6 +5,7 @@
 #include "domain/database/meatypes.h"
 #include "domain/series/measseries.h"
 #include "views/balancing.h"
+#include "views/fftmea.h"
 #include "views/mea.h"
 
 namespace {
@@ -24,5 +25,7 @@ class CUIMeaFrame : public CUIMea {
 CUIMeaView* MeaViewCreate(int32_t typeCode, CWin* parentWin) {
   if (typeCode < 0 || typeCode >= kMeaTypeCodeCount) return nullptr;
   if (typeCode == kMeaTypeBalancing) return new (std::nothrow) CUIMeaBalancing(parentWin);
+  if (typeCode == kMeaTypeFFT) return new (std::nothrow) CUIMeaFourierTransform(parentWin);
+  if (typeCode == kMeaTypeFreeVibration) return new (std::nothrow) CUIMeaFreeVibration(parentWin);
   return new (std::nothrow) CUIMeaFrame(typeCode, parentWin);
 }

@@ -80,6 +80,7 @@ enum enumTextId : int32_t {
   eTextRouteWriteQuestion = 306,           // "Write routes procedure\nwill remove permanently current r..."
   eTextRouteVerification = 307,            // "Route verification..."
   eTextDuplicateName = 308,                // "Duplicate name of machine or point was found at location:..."
+  eTextBearingNotDefined = 327,            // "Bearing not defined!"
   eTextReadModeFirst = 329,                // "To database: everything"
   eTextReadingMeasurements = 334,          // "Reading measurements"
   eTextPreparingTransmission = 335,        // "Preparing transmission"
@@ -199,8 +200,12 @@ enum enumTextId : int32_t {
   eTextNoDataWithCriteria = 676,           // "No data with specified criteria!"
   eTextNone = 677,                         // "(None)"
   eTextChannelFirst = 682,                 // "Channel A"
+  eTextChannelSecond = 683,                // "Channel B"
   eTextReadoutX = 684,                     // "X:"
   eTextReadoutY = 685,                     // "Y:"
+  eTextReadoutDelta = 688,                 // "D:"
+  eTextReadoutDiffFrequency = 689,         // "Diff f:"
+  eTextReadoutSum = 690,                   // "Sum:"
   eTextFrequency = 692,                    // "Frequency"
 };
 // clang-format on
