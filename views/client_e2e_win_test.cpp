@@ -19,6 +19,7 @@
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "tools/sample/sampledata.h"
+#include "views/meadiagrammenu.h"
 #include "views/meatablemenu.h"
 
 namespace {
@@ -126,19 +127,23 @@ TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
   EXPECT_TRUE(shown("Measurement list from "));
   kdgui::ScreenshotWindow(main, "Client-e2e-velocity");
 
-  // Copy on the results toolbar (the bar right of the trees that carries the command): the current
-  // measurement, the newest, as tab-separated text. With KD_E2E_OUT set (the fixture script) the text
-  // and the database go there for the checks of Python's csv module and the independent record reader.
+  // Copy on the results toolbar (the highest bar right of the trees that carries the command; the
+  // diagram toolbar below it has a copy command of its own): the current measurement, the newest, as
+  // tab-separated text. With KD_E2E_OUT set (the fixture script) the text and the database go there for
+  // the checks of Python's csv module and the independent record reader.
   RECT treeRect{};
   GetWindowRect(tree, &treeRect);
   HWND bar = nullptr;
+  LONG barTop = 0;
   for (HWND b : Children(main, TOOLBARCLASSNAMEA)) {
     RECT r{};
     GetWindowRect(b, &r);
     LRESULT index = -1;
     if (IsWindowVisible(b) && r.left >= treeRect.right &&
-        Send(b, TB_COMMANDTOINDEX, eMeaCommandCopy, 0, &index) && index >= 0)
+        Send(b, TB_COMMANDTOINDEX, eMeaCommandCopy, 0, &index) && index >= 0 && (!bar || r.top < barTop)) {
       bar = b;
+      barTop = r.top;
+    }
   }
   ASSERT_NE(bar, nullptr) << "no results toolbar";
   ASSERT_TRUE(OpenClipboard(nullptr));
@@ -247,6 +252,67 @@ TEST(ClientEndToEnd, ACommentEditedThroughItsSectionIsInItsRecord) {
         .write(client.before.data(), client.before.size());
     std::ofstream(std::string(out) + "\\after.db", std::ios::binary).write(after.data(), after.size());
   }
+}
+
+// The trend of the 10 000-measurement velocity type under the diagram toolbar: Fit X, Zoom in X and the
+// extrapolation clicked as the toolbar's button clicks reach its window, a screenshot after each (the
+// read-out and the legends are drawn, not windows: the window tests check their values). Looking at
+// the trend changes nothing: the exit asks nothing and the file is as it was.
+TEST(ClientEndToEnd, TheVelocityTrendFitsZoomsAndExtrapolates) {
+  structClient client;
+  ClientStart(client);
+  if (HasFatalFailure()) return;
+  HWND main = client.main, tree = client.tree;
+  HTREEITEM routes = TreeItemNext(tree, TVGN_ROOT, nullptr);
+  HTREEITEM database = TreeItemNext(tree, TVGN_NEXT, routes);
+  ASSERT_NE(database, nullptr);
+  HTREEITEM group = TreeExpand(tree, database);
+  ASSERT_NE(group, nullptr);
+  HTREEITEM machine = TreeExpand(tree, group);
+  ASSERT_NE(machine, nullptr);
+  HTREEITEM drive = TreeExpand(tree, machine);
+  ASSERT_NE(drive, nullptr);
+  HTREEITEM velocity = TreeExpand(tree, drive);
+  ASSERT_NE(velocity, nullptr);
+  ASSERT_TRUE(TreeSelect(tree, velocity));
+  ASSERT_TRUE(
+      WaitFor([&] { return DescendantWithText(main, "Measurements : \"Velocity\"") != nullptr; }, 5000));
+  // The diagram toolbar: the visible bar that carries the extrapolation command.
+  HWND bar = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        for (HWND b : Children(main, TOOLBARCLASSNAMEA)) {
+          LRESULT index = -1;
+          if (IsWindowVisible(b) && Send(b, TB_COMMANDTOINDEX, eDiagramExtrapolation, 0, &index) &&
+              index >= 0)
+            bar = b;
+        }
+        return bar != nullptr;
+      },
+      5000))
+      << "no diagram toolbar";
+  kdgui::ScreenshotWindow(main, "Client-e2e-trend");
+  const struct {
+    int32_t command;
+    const char* shot;
+  } clicks[] = {{eDiagramFitX, "Client-e2e-trend-fit"},
+                {eDiagramExpandX, "Client-e2e-trend-zoom-x"},
+                {eDiagramExtrapolation, "Client-e2e-trend-extrapolation"}};
+  for (const auto& click : clicks) {
+    LRESULT done = 0;
+    ASSERT_TRUE(Send(GetParent(bar), WM_COMMAND, MAKEWPARAM(click.command, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(bar), &done))
+        << click.command;
+    Sleep(300);
+    kdgui::ScreenshotWindow(main, click.shot);
+  }
+  PROCESS_INFORMATION& process = client.run.process;
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  EXPECT_TRUE(FileBytes(client.file) == client.before) << "looking at the trend changed the database";
 }
 
 }  // namespace

@@ -258,7 +258,10 @@ void CUIMeaDiagram::ReadoutTextGet(CStr& out) {
   }
   CStr suffix(kStep);
   TitleSuffixGet(suffix);
-  if (suffix.text && suffix.text[0]) out.TextAppend(suffix.text, kStep);
+  if (suffix.text && suffix.text[0]) {
+    out.TextAppend("  ", kStep);
+    out.TextAppend(suffix.text, kStep);
+  }
 }
 
 int32_t CUIMeaDiagram::ReadoutDraw(CCanvas* canvas) {

@@ -5,6 +5,9 @@
 #include "domain/database/meatypes.h"
 #include "domain/series/measseries.h"
 #include "views/mea.h"
+#include "views/meadiagrammenu.h"
+#include "views/meadiagramscalar.h"
+#include "views/meascalar.h"
 
 namespace {
 
@@ -22,5 +25,9 @@ class CUIMeaFrame : public CUIMea {
 
 CUIMeaView* MeaViewCreate(int32_t typeCode, CWin* parentWin) {
   if (typeCode < 0 || typeCode >= kMeaTypeCodeCount) return nullptr;
+  // The defaults of every results graph: the diagram toolbar, and the trend for the scalar kinds.
+  g_MeaDiagramMenuCreate = MeaDiagramMenuCreate;
+  g_MeaDiagramScalarCreate = MeaDiagramScalarCreate;
+  if (CUIMeaScalar* scalar = MeaScalarCreate(typeCode, parentWin)) return scalar;
   return new (std::nothrow) CUIMeaFrame(typeCode, parentWin);
 }

@@ -126,6 +126,11 @@ bool ToolbarButtonClick(HWND bar, int position) {
   return true;
 }
 
+bool ToolbarCommandClick(HWND bar, int command) {
+  const LRESULT position = SendMessageA(bar, TB_COMMANDTOINDEX, static_cast<WPARAM>(command), 0);
+  return position >= 0 && ToolbarButtonClick(bar, static_cast<int>(position));
+}
+
 CTimerDriver::CTimerDriver(std::function<bool()> step, UINT intervalMs) : m_step(std::move(step)) {
   m_timer = SetTimer(nullptr, 0, intervalMs, Tick);
   if (m_timer) Drivers()[m_timer] = this;

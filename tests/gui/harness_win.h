@@ -52,6 +52,8 @@ LRESULT MouseSend(HWND window, UINT message, int x, int y, WPARAM buttons = 0);
 // Clicks the tool bar button at the position (separators counted) with the mouse messages of a click at
 // its centre. False when the bar gives no rectangle for the position.
 bool ToolbarButtonClick(HWND bar, int position);
+// The same for the button of the command id; false when the bar has no such button.
+bool ToolbarCommandClick(HWND bar, int command);
 
 // Runs step every intervalMs milliseconds on this thread's timer (so also inside modal loops) until
 // it returns true, or until the driver goes. Ticks counts the calls. A step that pumps messages itself
