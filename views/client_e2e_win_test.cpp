@@ -82,6 +82,15 @@ HTREEITEM TreeExpand(HWND tree, HTREEITEM item) {
   return TreeItemNext(tree, TVGN_CHILD, item);
 }
 
+// Selects the sample's 10 000-measurement velocity type, the first type of the measurement database,
+// expanding the nodes above it. False when one is missing or the selection is refused.
+bool VelocitySelect(HWND tree) {
+  HTREEITEM routes = TreeItemNext(tree, TVGN_ROOT, nullptr);
+  HTREEITEM item = routes ? TreeItemNext(tree, TVGN_NEXT, routes) : nullptr;
+  for (int level = 0; item && level < 4; ++level) item = TreeExpand(tree, item);
+  return item && TreeSelect(tree, item);
+}
+
 TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
   structClient client;
   ClientStart(client);
@@ -186,18 +195,7 @@ TEST(ClientEndToEnd, ACommentEditedThroughItsSectionIsInItsRecord) {
   if (HasFatalFailure()) return;
   HWND main = client.main, tree = client.tree;
   const DWORD id = client.run.process.dwProcessId;
-  HTREEITEM routes = TreeItemNext(tree, TVGN_ROOT, nullptr);
-  HTREEITEM database = TreeItemNext(tree, TVGN_NEXT, routes);
-  ASSERT_NE(database, nullptr);
-  HTREEITEM group = TreeExpand(tree, database);
-  ASSERT_NE(group, nullptr);
-  HTREEITEM machine = TreeExpand(tree, group);
-  ASSERT_NE(machine, nullptr);
-  HTREEITEM drive = TreeExpand(tree, machine);
-  ASSERT_NE(drive, nullptr);
-  HTREEITEM velocity = TreeExpand(tree, drive);
-  ASSERT_NE(velocity, nullptr);
-  ASSERT_TRUE(TreeSelect(tree, velocity));
+  ASSERT_TRUE(VelocitySelect(tree));
   // The point's section: the field showing the point's comment and the Point button beside it.
   HWND field = nullptr;
   ASSERT_TRUE(
@@ -263,18 +261,7 @@ TEST(ClientEndToEnd, TheVelocityTrendFitsZoomsAndExtrapolates) {
   ClientStart(client);
   if (HasFatalFailure()) return;
   HWND main = client.main, tree = client.tree;
-  HTREEITEM routes = TreeItemNext(tree, TVGN_ROOT, nullptr);
-  HTREEITEM database = TreeItemNext(tree, TVGN_NEXT, routes);
-  ASSERT_NE(database, nullptr);
-  HTREEITEM group = TreeExpand(tree, database);
-  ASSERT_NE(group, nullptr);
-  HTREEITEM machine = TreeExpand(tree, group);
-  ASSERT_NE(machine, nullptr);
-  HTREEITEM drive = TreeExpand(tree, machine);
-  ASSERT_NE(drive, nullptr);
-  HTREEITEM velocity = TreeExpand(tree, drive);
-  ASSERT_NE(velocity, nullptr);
-  ASSERT_TRUE(TreeSelect(tree, velocity));
+  ASSERT_TRUE(VelocitySelect(tree));
   ASSERT_TRUE(
       WaitFor([&] { return DescendantWithText(main, "Measurements : \"Velocity\"") != nullptr; }, 5000));
   // The diagram toolbar: the visible bar that carries the extrapolation command.
