@@ -61,8 +61,6 @@ CUIMeaDiagramScalar::CUIMeaDiagramScalar(CRVXMain* rootIn, CMeasurements* series
   // Markers 2 and 3 (the band) are not used by a trend.
   for (int32_t i = eMarkerBandLow; i <= eMarkerBandHigh; ++i)
     if (CUIMarker* m = Chart().MarkerGet(i)) m->flags |= CUIMarker::eMarkerHidden;
-  // The squares are drawn per segment.
-  pointReduce = 0;
 }
 
 int32_t CUIMeaDiagramScalar::WindowCreate() {
@@ -126,7 +124,20 @@ int32_t CUIMeaDiagramScalar::PointsLoad() {
   pointY.swap(ys);
   pointEntry.swap(es);
   pointsChannel = channel;
+  // The first listed measurement names the channel's parameter and the value title.
+  valueTitle.TextSet("");
+  const int32_t first = series->entries.EntryFind(0, listed);
+  CRVXMea* kind = first >= 0 && series->MeaSelect(first) > 0 && series->kindCache
+                      ? series->kindCache->MeaGet(&series->mea, series->type.typeCode)
+                      : nullptr;
+  parameter = kind ? kind->ParamIndexByFlags(channel, kParamShown) : -1;
+  TitleBuild(kind, parameter, valueTitle);
   series->CurrentMeaRead();
+  if (!kind) {
+    pointX.clear();
+    pointY.clear();
+    pointEntry.clear();
+  }
   return static_cast<int32_t>(pointX.size());
 }
 
@@ -243,7 +254,6 @@ void CUIMeaDiagramScalar::LevelsRead() {
 int32_t CUIMeaDiagramScalar::BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) {
   if (!canvas || !root || !series) return 0;
   if (CUIMeaDiagram::BackgroundDraw(canvas, rectangle) == 0) return 0;
-  if (series->entries.EntryFind(0, kEntryValid | kEntrySelected) < 0) return 0;
   LevelColoursLoad(canvas);
   // The channel: the series' first selected one (with channel selection, or when none is set).
   if ((series->flags & kSeriesChannelSelect) || channel < 0) channel = series->ChannelSelectionGet(0);
@@ -252,6 +262,8 @@ int32_t CUIMeaDiagramScalar::BackgroundDraw(CCanvas* canvas, const CIntRect* rec
     parameter = -1;
     PointsLoad();
   }
+  // Without a listed measurement that reads, nothing is drawn.
+  if (pointEntry.empty()) return 0;
   const bool extrapolation = TrendExtrapolationOn(series->flags) == 1;
   const bool recompute = (series->flags & kTrendRecompute) != 0;
   if (extrapolation && (!fitted || recompute)) {
@@ -282,16 +294,6 @@ int32_t CUIMeaDiagramScalar::BackgroundDraw(CCanvas* canvas, const CIntRect* rec
     y.minimum = y.maximum = 0.0;  // the Y range follows the data again below
     series->flags &= ~kTrendRecompute;
   }
-  // The first listed measurement gives the parameter of the channel.
-  const int32_t firstEntry = series->entries.EntryFind(0, kEntryValid | kEntrySelected);
-  if (series->MeaSelect(firstEntry) < 1) return 0;
-  CRVXMea* kind =
-      series->kindCache ? series->kindCache->MeaGet(&series->mea, series->type.typeCode) : nullptr;
-  if (!kind) {
-    series->CurrentMeaRead();
-    return 0;
-  }
-  parameter = kind->ParamIndexByFlags(channel, kParamShown);
   // The Y range over the channel's values and its levels.
   double minimum = 0.0, maximum = 0.0;
   bool found = false;
@@ -309,13 +311,14 @@ int32_t CUIMeaDiagramScalar::BackgroundDraw(CCanvas* canvas, const CIntRect* rec
                 LegendFixed());
     if (wasEmpty) YScaleShow();
   }
-  if (Y().title.text && Y().title.text[0]) Y().title.TextAppend(" ");
-  TitleBuild(kind, parameter, Y().title);
+  if (valueTitle.text && valueTitle.text[0]) {
+    if (Y().title.text && Y().title.text[0]) Y().title.TextAppend(" ");
+    Y().title.TextAppend(valueTitle.text);
+  }
   X().title.FormatAppendGrow(64, " %s - %s", CLocalityRVX::TextGetUnchecked(eTextMeasurementDate),
                              MeaTypeName(series->type.typeCode));
   PenSet(alarmPen, levelColours[0], ePenSolid, 1);
   PenSet(warningPen, levelColours[1], ePenSolid, 1);
-  series->CurrentMeaRead();
   return 1;
 }
 
@@ -357,41 +360,74 @@ void CUIMeaDiagramScalar::SeriesPenSet(CCanvas* canvas, structSeries* record) {
                                                   : centrePen;
     LevelLineDraw(canvas, lines[i].value, pen);
   }
-  // The squares' outline pen, made once for the series.
+}
+
+void CUIMeaDiagramScalar::SquaresDraw(CCanvas* canvas) {
+  if (!canvas || pointX.empty()) return;
+  const int32_t width = chartRect.right - chartRect.left + 1;
+  const int32_t height = chartRect.bottom - chartRect.top + 1;
+  if (width < 1 || height < 1) return;
+  const int32_t w = kSquareTenths * canvas->widthAxis.dpi / 254;
+  const int32_t h = kSquareTenths * canvas->heightAxis.dpi / 254;
+  if (w < 1 || h < 1) return;
+  // Every square has the same colour, so what they paint together is the union of their pixels: it is
+  // marked pixel by pixel and drawn as horizontal runs (a few hundred lines for thousands of squares).
+  squareMask.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  const CUIAxisValue::structTransform tx = X().TransformGet();
+  const CUIAxisValue::structTransform ty = Y().TransformGet();
+  const int32_t dx = OffsetXGet(canvas, 0);
+  const int32_t dy = OffsetYGet(canvas, 0);
+  const bool marking = series && TrendMarkingOn(series->flags);
+  auto mark = [&](int32_t x0, int32_t x1, int32_t y) {
+    if (y < chartRect.top || y > chartRect.bottom) return;
+    x0 = std::max(x0, chartRect.left);
+    x1 = std::min(x1, chartRect.right);
+    if (x0 > x1) return;
+    uint8_t* row = &squareMask[static_cast<size_t>(y - chartRect.top) * static_cast<size_t>(width)];
+    std::fill(row + (x0 - chartRect.left), row + (x1 - chartRect.left) + 1, static_cast<uint8_t>(1));
+  };
+  for (size_t i = 0; i < pointX.size(); ++i) {
+    const int32_t px = tx.Position(pointX[i]) + dx;
+    const int32_t py = ty.Position(pointY[i]) + dy;
+    const int32_t left = px - w / 2, top = py - h / 2;
+    const int32_t right = left + w - 1, bottom = top + h - 1;
+    if (right < chartRect.left || left > chartRect.right || bottom < chartRect.top || top > chartRect.bottom)
+      continue;
+    if (marking && PointEvaluated(static_cast<int32_t>(i))) {
+      for (int32_t y = top; y <= bottom; ++y) mark(left, right, y);
+    } else {
+      mark(left, right, top);
+      mark(left, right, bottom);
+      for (int32_t y = top + 1; y < bottom; ++y) {
+        mark(left, left, y);
+        mark(right, right, y);
+      }
+    }
+  }
   static_cast<CColor&>(squarePen) = colours.marker[3];
   squarePen.style = ePenSolid;
   squarePen.width = 1;
   squarePen.PenCreate();
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* row = &squareMask[static_cast<size_t>(y) * static_cast<size_t>(width)];
+    for (int32_t x = 0; x < width;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      int32_t end = x;
+      while (end + 1 < width && row[end + 1]) ++end;
+      squarePen.LineDraw(canvas, chartRect.left + x, chartRect.top + y, chartRect.left + end,
+                         chartRect.top + y, 1);
+      x = end + 1;
+    }
+  }
+  squarePen.PenDelete();
 }
 
-void CUIMeaDiagramScalar::PointSquareDraw(CCanvas* canvas, const structPoint& point) {
-  if (!canvas || point.px == kNoPixel) return;
-  const int32_t w = kSquareTenths * canvas->widthAxis.dpi / 254;
-  const int32_t h = kSquareTenths * canvas->heightAxis.dpi / 254;
-  const int32_t left = point.px - w / 2, top = point.py - h / 2;
-  const int32_t right = left + w - 1, bottom = top + h - 1;
-  if (right < chartRect.left || left > chartRect.right || bottom < chartRect.top || top > chartRect.bottom)
-    return;
-  const bool marking = series && TrendMarkingOn(series->flags);
-  if (marking && PointEvaluated(point.index)) {
-    CUIRectangle square;
-    static_cast<CIntRect&>(square) = CIntRect(left, top, right, bottom);
-    const CColor colour = colours.marker[3];
-    square.AreaFill(canvas, &colour);
-    return;
-  }
-  squarePen.LineDraw(canvas, left, top, right, top, 1);
-  squarePen.LineDraw(canvas, right, top, right, bottom, 1);
-  squarePen.LineDraw(canvas, right, bottom, left, bottom, 1);
-  squarePen.LineDraw(canvas, left, bottom, left, top, 1);
-}
-
-int32_t CUIMeaDiagramScalar::SegmentDraw(CCanvas* canvas, structSeries* record) {
-  const int32_t r = CUIMeaDiagram::SegmentDraw(canvas, record);
-  if (r == eSegmentDrawn && record) {
-    PointSquareDraw(canvas, record->current);
-  }
-  return r;
+void CUIMeaDiagramScalar::SeriesEnd(CCanvas* canvas, structSeries* record) {
+  CUIMeaDiagram::SeriesEnd(canvas, record);
+  SquaresDraw(canvas);
 }
 
 int32_t CUIMeaDiagramScalar::KeyboardProcess() {

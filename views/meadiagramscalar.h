@@ -28,7 +28,8 @@ constexpr int32_t kTrendSlots = 3;
 class CUIMeaDiagramScalar : public CUIMeaDiagram {
  public:
   // A trend with slotCount Y range slots over the series: X in time mode from the origin, the read-out
-  // writing the X value as a date and time, point reduction off (the squares are drawn per segment).
+  // writing the X value as a date and time. The line is the chart's (points reduced per pixel column);
+  // the squares are drawn over it once the line is drawn.
   CUIMeaDiagramScalar(CRVXMain* root, CMeasurements* series, CWin* parent, int32_t slotCount = kTrendSlots);
   ~CUIMeaDiagramScalar() override = default;
 
@@ -54,15 +55,15 @@ class CUIMeaDiagramScalar : public CUIMeaDiagram {
   int32_t PointsFrom(int32_t column) override;
   // Point i with its value, its X in seconds and (with a canvas) its pixels. 1; 0 none; -1 negative.
   int32_t PointGet(const structPointIndex& which, structPoint* out, CCanvas* canvas) override;
-  // The chart's segment, then the square of the point it reached.
-  int32_t SegmentDraw(CCanvas* canvas, structSeries* record) override;
+  // After the line: the squares of the points.
+  void SeriesEnd(CCanvas* canvas, structSeries* record) override;
   // The diagram window's keys first (-2 for a negative result, 0 when taken); then Space on a point
   // with the marking on toggles its evaluation (0); other keys 1.
   int32_t KeyboardProcess() override;
 
   // --- Operations ---
-  // Reads the listed measurements' values of the channel's parameter. The number of points; 0 without
-  // series or listed measurement.
+  // Reads the listed measurements' values of the channel's parameter, the parameter and its title from
+  // the first of them. The number of points; 0 without series, listed measurement or its kind.
   int32_t PointsLoad();
   // The points are read again at the next drawing.
   void PointsStale() { pointsLoaded = 0; }
@@ -84,7 +85,7 @@ class CUIMeaDiagramScalar : public CUIMeaDiagram {
   CUIPen warningPen;
   CUIPen alarmPen;
   CUIPen centrePen;
-  CUIPen squarePen;  // the outline of the squares
+  CUIPen squarePen;
   double warning = 0.0;
   double alarm = 0.0;
   const double* centre = nullptr;  // centre of centre-relative levels (phase diagrams); not owned
@@ -94,8 +95,9 @@ class CUIMeaDiagramScalar : public CUIMeaDiagram {
  protected:
   // The levels of the channel from the type's alert limits.
   void LevelsRead();
-  // Square of 1.8 mm around the point's pixel.
-  void PointSquareDraw(CCanvas* canvas, const structPoint& point);
+  // The squares of 1.8 mm around the points' pixels where they overlap the chart: filled for an
+  // evaluated measurement while the marking is on, else outlined.
+  void SquaresDraw(CCanvas* canvas);
   void LevelLineDraw(CCanvas* canvas, double value, CUIPen& pen);
 
   std::vector<double> pointX;       // seconds from the origin, ascending
@@ -104,6 +106,9 @@ class CUIMeaDiagramScalar : public CUIMeaDiagram {
   int32_t pointsLoaded = 0;
   int32_t pointsChannel = -1;
   int32_t xShown = 0;  // the X scale was set from a set-up once
+  std::vector<uint8_t> squareMask;
+  CStr valueTitle;  // the parameter's name and unit, from the first listed measurement  // the pixels of the
+                    // squares, row by row over the chart
 };
 
 // The default diagram of a results graph whose series is of a scalar kind (the graph's hook of mea.h);
