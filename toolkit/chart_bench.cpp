@@ -20,17 +20,6 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 500;
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
 // The median milliseconds of one call of draw over rounds calls (after one to warm up): the machine
 // may be busy with other work, which a median passes over.
 template <typename TDraw>
@@ -38,9 +27,9 @@ double PerRedraw(int rounds, TDraw draw) {
   draw();
   std::vector<double> times;
   for (int i = 0; i < rounds; ++i) {
-    const double start = Now();
+    const double start = kdgui::MillisecondsNow();
     draw();
-    times.push_back(Now() - start);
+    times.push_back(kdgui::MillisecondsNow() - start);
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];

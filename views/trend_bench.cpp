@@ -27,17 +27,6 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 500;
 constexpr int kRounds = 31;
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
 // The records of a chain's live entries: their ids and the chains they own.
 std::vector<int32_t> ChainOwned(CRVXDbMea& db, int32_t chain, std::vector<int32_t>* ids = nullptr) {
   std::vector<int32_t> owned;
@@ -141,12 +130,12 @@ int main() {
   drawPlain();
   structTimes times;
   for (int i = 0; i < kRounds; ++i) {
-    double start = Now();
+    double start = kdgui::MillisecondsNow();
     drawPlain();
-    times.plain.push_back(Now() - start);
-    start = Now();
+    times.plain.push_back(kdgui::MillisecondsNow() - start);
+    start = kdgui::MillisecondsNow();
     drawTrend();
-    times.trend.push_back(Now() - start);
+    times.trend.push_back(kdgui::MillisecondsNow() - start);
   }
   picture.CanvasClose();
   std::printf("Scalar trend redraw, %d x %d pixels, memory bitmap, %d rounds in turns\n", kWidth, kHeight,
