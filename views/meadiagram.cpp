@@ -15,7 +15,6 @@
 namespace {
 
 constexpr double kTiny = 1e-300;
-constexpr int32_t kReadoutGap = 10;
 constexpr int32_t kReadoutFontTenths = 37;
 constexpr int32_t kSectionDefault = 500;  // tenths of a millimetre: a fit's section size
 constexpr int32_t kWorkSize = 128;
@@ -273,8 +272,9 @@ int32_t CUIMeaDiagram::ReadoutDraw(CCanvas* canvas) {
     font.reset(new (std::nothrow) CUIFont());
     if (!font) return kReadoutNoFont;
   }
-  font->SizeMetricSet(kReadoutFontTenths, canvas);
-  if (!font->HandleHas() && font->FontCreate() < 1) return kReadoutNoFont;
+  // Made anew when the canvas gives it another size.
+  const int32_t resized = font->SizeMetricSet(kReadoutFontTenths, canvas);
+  if ((resized == 1 || !font->HandleHas()) && font->FontCreate() < 1) return kReadoutNoFont;
   CUIRectangle strip;
   strip.CIntRect::RectSet(&readoutStrip);
   strip.AreaFill(canvas, &backgroundColour);

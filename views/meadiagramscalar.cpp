@@ -124,6 +124,7 @@ int32_t CUIMeaDiagramScalar::PointsLoad() {
   pointY.swap(ys);
   pointEntry.swap(es);
   pointsChannel = channel;
+  pointsSignature = PointsSignature();
   // The first listed measurement names the channel's parameter and the value title.
   valueTitle.TextSet("");
   const int32_t first = series->entries.EntryFind(0, listed);
@@ -139,6 +140,25 @@ int32_t CUIMeaDiagramScalar::PointsLoad() {
     pointEntry.clear();
   }
   return static_cast<int32_t>(pointX.size());
+}
+
+uint32_t CUIMeaDiagramScalar::PointsSignature() const {
+  if (!series) return 0;
+  // FNV-1a over the load's key, the count and every entry's flags and record.
+  uint32_t h = 2166136261u;
+  auto add = [&h](uint32_t v) {
+    for (int32_t k = 0; k < 4; ++k, v >>= 8) h = (h ^ (v & 0xFFu)) * 16777619u;
+  };
+  add(series->key.database);
+  add(static_cast<uint32_t>(series->key.recordId));
+  add(static_cast<uint32_t>(series->count));
+  for (int32_t e = 0; e < series->count; ++e) {
+    if (const CBufferMeasurements::structEntry* entry = series->entries.EntryGet(e)) {
+      add(entry->flags);
+      add(static_cast<uint32_t>(entry->recordId));
+    }
+  }
+  return h;
 }
 
 int32_t CUIMeaDiagramScalar::PointCount() {
@@ -258,7 +278,7 @@ int32_t CUIMeaDiagramScalar::BackgroundDraw(CCanvas* canvas, const CIntRect* rec
   // The channel: the series' first selected one (with channel selection, or when none is set).
   if ((series->flags & kSeriesChannelSelect) || channel < 0) channel = series->ChannelSelectionGet(0);
   if (channel < 0) channel = 0;
-  if (!pointsLoaded || pointsChannel != channel) {
+  if (!pointsLoaded || pointsChannel != channel || pointsSignature != PointsSignature()) {
     parameter = -1;
     PointsLoad();
   }

@@ -7,8 +7,8 @@
 //
 // The rules it applies (the date axis, its steps and tick texts, the Y range over values and levels,
 // the level lines, the predictions) are in views/scalartrend.h. The values of the listed measurements
-// are read once per load of the series (DiagramsDataLoad of the view marks them stale) and kept here,
-// so a redraw costs the points on the screen, not record reads.
+// are read once for what the series lists (a reload, a removal or another selection reads them anew)
+// and kept here, so a redraw costs the points on the screen, not record reads.
 //
 // Ownership: the diagram owns its point arrays; the series, the data root and the centre value are not
 // its own. Results: above 0 success, 0 nothing done, negative the failed step.
@@ -67,6 +67,9 @@ class CUIMeaDiagramScalar : public CUIMeaDiagram {
   int32_t PointsLoad();
   // The points are read again at the next drawing.
   void PointsStale() { pointsLoaded = 0; }
+  // What the points were read from: the series' key, count and its entries' flags and records. A
+  // drawing reads them anew when it changed (a reload, a removal, another selection).
+  uint32_t PointsSignature() const;
   // Toggles the evaluation bit of the measurement of point i and asks for the refit. 1; 0 when the
   // point or its display-flag byte does not exist.
   int32_t EvaluationToggle(int32_t i);
@@ -105,6 +108,7 @@ class CUIMeaDiagramScalar : public CUIMeaDiagram {
   std::vector<int32_t> pointEntry;  // the series entry of each point
   int32_t pointsLoaded = 0;
   int32_t pointsChannel = -1;
+  uint32_t pointsSignature = 0;
   int32_t xShown = 0;  // the X scale was set from a set-up once
   std::vector<uint8_t> squareMask;
   CStr valueTitle;  // the parameter's name and unit, from the first listed measurement  // the pixels of the

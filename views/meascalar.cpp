@@ -71,7 +71,6 @@ int32_t CUIMeaScalar::DiagramsDataLoad(int32_t mode) {
     if (!trend) continue;
     trend->channel = channel;
     trend->parameter = kind->ParamIndexByFlags(channel, kParamShown);
-    trend->PointsStale();
     if (mode != 0) {
       trend->Y().valueMap->offset = trend->Y().valueMap->end = 0.0;
       trend->y.minimum = trend->y.maximum = 0.0;

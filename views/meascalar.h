@@ -24,9 +24,9 @@ class CUIMeaScalar : public CUIMea {
 
   // The trend of the graph (null without).
   CUIMeaDiagramScalar* TrendGet(int32_t n = 0);
-  // Every trend takes the series' first selected channel and reads its points anew; mode 1 also lets
-  // the Y scale follow the data again. 1; 0 the first listed measurement cannot be read; -1 it has no
-  // kind object.
+  // Every trend takes the series' first selected channel (its points follow what the series lists at
+  // the next drawing); mode 1 also lets the Y scale follow the data again. 1; 0 the first listed measurement
+  // cannot be read; -1 it has no kind object.
   int32_t DiagramsDataLoad(int32_t mode) override;
 };
 
