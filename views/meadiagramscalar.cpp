@@ -193,6 +193,24 @@ int32_t CUIMeaDiagramScalar::PointGet(const structPointIndex& which, structPoint
   return 1;
 }
 
+int32_t CUIMeaDiagramScalar::PointsPixelsGet(int32_t first, int32_t count, int32_t s, CIntPoint* out,
+                                             CCanvas* canvas) {
+  const int32_t n = PointCount();
+  if (!out || first < 0 || first >= n) return -1;
+  if (count > n - first) count = n - first;
+  const CUIAxisValue::structTransform tx = X().TransformGet();
+  const CUIAxisValue::structTransform ty = Y().TransformGet();
+  const int32_t dx = OffsetXGet(canvas, s);
+  const int32_t dy = OffsetYGet(canvas, s);
+  const bool xValues = X().ValuesHas() != 0;
+  const bool yValues = Y().ValuesHas() != 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const size_t k = static_cast<size_t>(first + i);
+    out[i] = {(xValues ? tx.Position(pointX[k]) : 0) + dx, (yValues ? ty.Position(pointY[k]) : 0) + dy};
+  }
+  return count;
+}
+
 int32_t CUIMeaDiagramScalar::PointEvaluated(int32_t i) const {
   if (!series || i < 0 || i >= static_cast<int32_t>(pointEntry.size())) return 0;
   return DisplayFlagTest(series->type.displayFlags, pointEntry[static_cast<size_t>(i)], kDisplayEvaluated);

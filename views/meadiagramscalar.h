@@ -55,6 +55,9 @@ class CUIMeaDiagramScalar : public CUIMeaDiagram {
   int32_t PointsFrom(int32_t column) override;
   // Point i with its value, its X in seconds and (with a canvas) its pixels. 1; 0 none; -1 negative.
   int32_t PointGet(const structPointIndex& which, structPoint* out, CCanvas* canvas) override;
+  // The pixels of a run of points in one pass, as PointGet places them.
+  int32_t PointsPixelsGet(int32_t first, int32_t count, int32_t series, CIntPoint* out,
+                          CCanvas* canvas) override;
   // After the line: the squares of the points.
   void SeriesEnd(CCanvas* canvas, structSeries* record) override;
   // The diagram window's keys first (-2 for a negative result, 0 when taken); then Space on a point
