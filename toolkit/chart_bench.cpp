@@ -20,33 +20,6 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 500;
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-// The series: a spectrum of peaks over noise, or a recording that drifts and rings.
-template <class TDiagram>
-void SeriesFill(TDiagram& d, int n) {
-  d.series.assign(1, {});
-  d.series[0].reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const double x = 100.0 * i / (n - 1);
-    double y = 4 + 2.5 * std::sin(x * 0.21) + 1.5 * std::sin(i * 0.9) * std::cos(i * 0.013);
-    if (n < 10000)
-      y = 0.5 + 0.2 * std::fabs(std::sin(i * 1.3)) + 8 * std::exp(-std::pow(std::fmod(x, 12.5) - 6, 2));
-    d.series[0].push_back({x, y});
-  }
-  d.RangesSet(0, 100, 0, 10);
-  d.Chart().seriesColour.red = 0xC0;
-}
-
 // The median milliseconds of one call of draw over rounds calls (after one to warm up): the machine
 // may be busy with other work, which a median passes over.
 template <typename TDraw>
@@ -54,9 +27,9 @@ double PerRedraw(int rounds, TDraw draw) {
   draw();
   std::vector<double> times;
   for (int i = 0; i < rounds; ++i) {
-    const double start = Now();
+    const double start = kdgui::MillisecondsNow();
     draw();
-    times.push_back(Now() - start);
+    times.push_back(kdgui::MillisecondsNow() - start);
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
@@ -69,7 +42,7 @@ struct structFigures {
 structFigures Measure(int n, int rounds) {
   structFigures f;
   CValuesDiagram d;
-  SeriesFill(d, n);
+  BenchSeriesFill(d, n);
   CUIPicture picture;
   CColor white = {255, 255, 255};
   picture.PictureCreate(kWidth, kHeight, &white);
@@ -114,7 +87,7 @@ structFigures Measure(int n, int rounds) {
   frame.StateSet(eStateCaption | eStateFrame);
   frame.title.TextCopy("Redraw", -1);
   auto* window = new TValuesDiagram<CUIWinDiagram>(&frame);
-  SeriesFill(*window, n);
+  BenchSeriesFill(*window, n);
   frame.WindowCreate();
   frame.WindowShow();
   kdgui::MessagesPump();

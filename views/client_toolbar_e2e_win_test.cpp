@@ -26,18 +26,6 @@ namespace {
 
 using namespace e2etest;
 
-std::string FileBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void FileKeep(const char* name, const std::string& bytes) {
-  const char* folder = std::getenv("KD_TREE_FILES");
-  if (!folder || !*folder) return;
-  std::ofstream out(std::string(folder) + "\\" + name, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A key typed as the keyboard types it, Ctrl held or not: the input goes to the focused window of the
 // foreground program, whose own key-state reading then sees Ctrl.
 void KeyType(WORD vk, bool ctrl, bool extended = false) {
@@ -89,8 +77,8 @@ class ClientToolbarEndToEnd : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(SampleFolderWrite("work", 5, nullptr, 0, 1), eSampleDone);
     ResourcesProvide("work");
-    firstBefore = FileBytes(kFirst);
-    secondBefore = FileBytes(second);
+    firstBefore = kdtest::BytesGet(kFirst);
+    secondBefore = kdtest::BytesGet(second);
     ASSERT_FALSE(firstBefore.empty());
     ASSERT_FALSE(secondBefore.empty());
     const std::string program = ProgramNear("../screens/program/TessraClient.exe");
@@ -134,7 +122,7 @@ class ClientToolbarEndToEnd : public ::testing::Test {
     // again while the file stays as it was.
     for (int attempt = 0; attempt < 3; ++attempt) {
       MouseClick(area.left + LOWORD(size) * 5 / 2, area.top + HIWORD(size) / 2);
-      if (WaitFor([&] { return FileBytes(second) != secondBefore; }, 3000)) return true;
+      if (WaitFor([&] { return kdtest::BytesGet(second) != secondBefore; }, 3000)) return true;
     }
     return false;
   }
@@ -142,11 +130,11 @@ class ClientToolbarEndToEnd : public ::testing::Test {
   void Close(const std::string& prefix) {
     PostMessageA(main, WM_CLOSE, 0, 0);
     ASSERT_EQ(WaitForSingleObject(run.process.hProcess, 20000), WAIT_OBJECT_0) << "the exit asks";
-    FileKeep((prefix + "-first-before.db").c_str(), firstBefore);
-    FileKeep((prefix + "-second-before.db").c_str(), secondBefore);
-    FileKeep((prefix + "-first-after.db").c_str(), FileBytes(kFirst));
-    FileKeep((prefix + "-second-after.db").c_str(), FileBytes(second));
-    EXPECT_EQ(FileBytes(kFirst), firstBefore) << "the route database changed";
+    kdtest::KeptFilePut(prefix + "-first-before.db", firstBefore);
+    kdtest::KeptFilePut(prefix + "-second-before.db", secondBefore);
+    kdtest::KeptFilePut(prefix + "-first-after.db", kdtest::BytesGet(kFirst));
+    kdtest::KeptFilePut(prefix + "-second-after.db", kdtest::BytesGet(second));
+    EXPECT_EQ(kdtest::BytesGet(kFirst), firstBefore) << "the route database changed";
   }
 
   static constexpr const char* kFirst = "work/Database/Routes.db";
@@ -216,13 +204,13 @@ TEST_F(ClientToolbarEndToEnd, DelOnAMachineAsksFirstNoKeepsItAndYesFlagsItsSubtr
     if (std::string(answer) == "No") {
       Sleep(300);
       EXPECT_EQ(ChildCount(tree, group), childrenBefore) << "No removed the machine";
-      EXPECT_EQ(FileBytes(second), secondBefore) << "No changed the file";
+      EXPECT_EQ(kdtest::BytesGet(second), secondBefore) << "No changed the file";
     }
   }
   EXPECT_TRUE(WaitFor([&] { return ChildCount(tree, group) == childrenBefore - 1; }, 10000))
       << "Yes kept the machine in the tree";
   kdgui::ScreenshotWindow(main, "Client-toolbar-e2e-deleted");
-  if (FileBytes(second) == secondBefore) {
+  if (kdtest::BytesGet(second) == secondBefore) {
     EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
   }
   Close("delete");
@@ -271,7 +259,7 @@ TEST_F(ClientToolbarEndToEnd, CtrlEOnTheDatabaseRenamesItInBothTreesAndBothPrope
         << ItemText(run.process.hProcess, t, item);
   }
   kdgui::ScreenshotWindow(main, "Client-toolbar-e2e-renamed");
-  if (FileBytes(second) == secondBefore) {
+  if (kdtest::BytesGet(second) == secondBefore) {
     EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
   }
   EXPECT_TRUE(std::filesystem::exists(second)) << "the file name changed";

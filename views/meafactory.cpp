@@ -7,6 +7,9 @@
 #include "views/balancing.h"
 #include "views/fftmea.h"
 #include "views/mea.h"
+#include "views/meadiagrammenu.h"
+#include "views/meadiagramscalar.h"
+#include "views/meascalar.h"
 
 namespace {
 
@@ -27,5 +30,9 @@ CUIMeaView* MeaViewCreate(int32_t typeCode, CWin* parentWin) {
   if (typeCode == kMeaTypeBalancing) return new (std::nothrow) CUIMeaBalancing(parentWin);
   if (typeCode == kMeaTypeFFT) return new (std::nothrow) CUIMeaFourierTransform(parentWin);
   if (typeCode == kMeaTypeFreeVibration) return new (std::nothrow) CUIMeaFreeVibration(parentWin);
+  // The defaults of every results graph: the diagram toolbar, and the trend for the scalar kinds.
+  g_MeaDiagramMenuCreate = MeaDiagramMenuCreate;
+  g_MeaDiagramScalarCreate = MeaDiagramScalarCreate;
+  if (CUIMeaScalar* scalar = MeaScalarCreate(typeCode, parentWin)) return scalar;
   return new (std::nothrow) CUIMeaFrame(typeCode, parentWin);
 }

@@ -76,6 +76,7 @@ enum enumTextId : int32_t {
   eTextBalancingTwoPlanes = 250,           // "Two plane balancing. First and second plane."
   eTextBalancingColumnFirst = 252,         // "P.1 - value"
   eTextBalancingRowFirst = 257,            // "Initial run"
+  eTextMeasurementDate = 264,              // "Measurement date"
   eTextRoute = 266,                        // "Route"
   eTextRouteWriteQuestion = 306,           // "Write routes procedure\nwill remove permanently current r..."
   eTextRouteVerification = 307,            // "Route verification..."
