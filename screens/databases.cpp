@@ -2,6 +2,7 @@
 
 #include "foundation/texts/texttable.h"
 #include "screens/dbproperties.h"
+#include "screens/locationedit.h"
 #include "screens/mainwindow.h"
 #include "screens/panes.h"
 #include "screens/recordremove.h"
@@ -24,6 +25,7 @@ CUIDbMea::CUIDbMea(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), appl
 CUIDbMea::~CUIDbMea() {
   CUIRecordRemove::Release();
   CUIDatabasePropertiesDialog::Release();
+  LocationEditorsRelease();
   delete toolbar;
   toolbar = nullptr;
   delete tree;

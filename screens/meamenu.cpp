@@ -6,6 +6,7 @@
 #include "foundation/texts/texttable.h"
 #include "screens/databases.h"
 #include "screens/dbproperties.h"
+#include "screens/locationedit.h"
 #include "screens/mainwindow.h"
 #include "screens/meadata.h"
 #include "screens/recordremove.h"
@@ -357,9 +358,13 @@ int32_t CUIMeaMenu::CommandRun(int32_t id) {
       r = tree->DatabaseSave(key.database);
       tree->StatisticsRefresh();
       return r;
+    case eMeaGroupInsert:
+      return LocationEditorOpen(application, 0, CUIMeaLocation::eModeInsert);
     case eMeaEdit:
-      // The location and measurement-type editors are not part of this program.
-      return databaseNode ? CUIDatabasePropertiesDialog::Open(application, key.database) : 0;
+      if (databaseNode) return CUIDatabasePropertiesDialog::Open(application, key.database);
+      if (location.dataKind == eDataLocation)
+        return LocationEditorOpen(application, 0, CUIMeaLocation::eModeEdit);
+      return 0;
     case eMeaCopy:
       return TreeCopyTake(application, tree);
     case eMeaUp:
@@ -379,8 +384,8 @@ int32_t CUIMeaMenu::CommandRun(int32_t id) {
       return series.LocationChainUpdateRelations(db, key.recordId);
     }
     default:
-      // Insert group, insert measurement type and the report open the editors and the report dialog,
-      // which this program does not build.
+      // Insert measurement type and the report open the editor and the report dialog, which this
+      // program does not build.
       return 0;
   }
 }

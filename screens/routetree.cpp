@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/texts/texttable.h"
+#include "screens/locationedit.h"
 #include "screens/mainwindow.h"
 #include "screens/meamenu.h"
 #include "screens/panes.h"
@@ -113,8 +114,15 @@ int32_t CUIRouteMenu::CommandRun(int32_t id) {
       return TreeCopyTake(application, tree);
     case eRouteDelete:
       return CUIRecordRemove::Open(application, eRemoveRouteTree, *key, item, tree);
+    case eRouteGroupInsert:
+      return LocationEditorOpen(application, 1, CUIMeaLocation::eModeInsert);
+    case eRouteEdit:
+      return location.dataKind == eDataLocation
+                 ? LocationEditorOpen(application, 1, CUIMeaLocation::eModeEdit)
+                 : 0;
     default:
-      // Insert and edit run the route editors, which this program does not build.
+      // Insert and edit of a measurement type run the route's type editor, which this program does not
+      // build.
       return 0;
   }
 }
