@@ -5,6 +5,7 @@
 #include "screens/locationedit.h"
 #include "screens/mainwindow.h"
 #include "screens/panes.h"
+#include "screens/pointedit.h"
 #include "screens/recordremove.h"
 
 namespace {
@@ -26,6 +27,7 @@ CUIDbMea::~CUIDbMea() {
   CUIRecordRemove::Release();
   CUIDatabasePropertiesDialog::Release();
   LocationEditorsRelease();
+  PointEditorsRelease();
   delete toolbar;
   toolbar = nullptr;
   delete tree;

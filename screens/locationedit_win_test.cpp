@@ -13,6 +13,7 @@
 
 #include "domain/dataroot/dataroot.h"
 #include "screens/databases.h"
+#include "screens/editor_testutil.h"
 #include "screens/editorrules.h"
 #include "screens/locationedit.h"
 #include "screens/mainwindow.h"
@@ -31,56 +32,11 @@ namespace {
 using namespace programtest;
 using namespace treetest;
 
-constexpr uint32_t kFlags =
-    eViewDatabases | eViewMeaTree | eViewMeaToolbar | eViewRouteTree | eViewRouteToolbar | eViewMeasurements;
-const char kFile[] = "Database\\Routes.db";
-
-class LocationEditorTest : public ::testing::Test {
+class LocationEditorTest : public editortest::CEditorTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(kdgui::HarnessStart());
-    ResourcesLink();
-    ASSERT_EQ(SampleDatabaseWrite(kFile, g_SampleRoutes, g_SampleRouteCount), eSampleDone);
-    root = new CRVXComm();
-    app = new CTestComm(root, kFlags);
-    root->AppSet(app);
-    app->step = [this] { answer.Step(app); };
-    ASSERT_GT(app->ApplicationInit(), 0);
-    kdgui::MessagesPump();
-    menu = app->databases->meaPane->toolbar;
-    routeMenu = app->databases->routePane->toolbar;
-    ASSERT_NE(menu, nullptr);
-    ASSERT_NE(routeMenu, nullptr);
-  }
-  void TearDown() override {
-    answer.button = eNo;
-    delete root;
-    root = nullptr;
-    app = nullptr;
-  }
-
-  CUIMeaData* Tree() { return app->MeaTreeGet(); }
-  void Select(CUIMeaData* tree, const std::vector<int32_t>& indexes) {
-    CUIMeaData::structItem item;
-    TreeItemAt(tree, 0, indexes, item);
-    ASSERT_EQ(tree->ItemSelectedSet(&item, 1), 1);
-    kdgui::MessagesPump();
-  }
-  std::string TextAt(CUIMeaData* tree, const std::vector<int32_t>& indexes) {
-    CUIMeaData::structItem item;
-    TreeItemAt(tree, 0, indexes, item);
-    return item.text.text ? item.text.text : "";
-  }
-  // The text of the visible information dialog, which is then closed; "" when none is shown.
-  std::string Information() { return InformationTake(app); }
   // The visible editor of the tree and mode, or a failure.
   CUIMeaLocation* Editor(int32_t routeTree, int32_t mode) {
-    CUIMeaLocation* editor = LocationEditorGet(routeTree, mode);
-    EXPECT_NE(editor, nullptr);
-    if (editor) {
-      EXPECT_TRUE(editor->StateHas(eStateVisible));
-    }
-    return editor;
+    return Shown(LocationEditorGet(routeTree, mode));
   }
   // Types the text into the value cell of the row through its edit field.
   void Type(CUIMeaLocation* editor, int32_t row, const char* text) {
@@ -95,47 +51,10 @@ class LocationEditorTest : public ::testing::Test {
     if (editor->table->CellEditBegin(eTablePartBody, eLocationRowLevel, 1, nullptr) != 1) return texts;
     CUIWinListBox* list = static_cast<CUIWinListBox*>(editor->table->EditorGet());
     HWND handle = WindowHandleGet(list);
-    const int count = static_cast<int>(SendMessageA(handle, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-      char text[64] = {};
-      SendMessageA(handle, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      texts.push_back(text);
-    }
-    if (n >= 0 && n < count) {
-      RECT r{};
-      SendMessageA(handle, LB_GETITEMRECT, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&r));
-      kdgui::MouseSend(handle, WM_LBUTTONDOWN, (r.left + r.right) / 2, (r.top + r.bottom) / 2, MK_LBUTTON);
-      kdgui::MouseSend(handle, WM_LBUTTONUP, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-      kdgui::MessagesPump();
-    }
+    texts = editortest::ListTexts(handle);
+    if (n >= 0 && n < static_cast<int>(texts.size())) editortest::ListEntryClick(handle, n);
     return texts;
   }
-  void Press(CUIButtonsSet* dialog, enumButton button) {
-    ButtonClick(dialog, dialog->ButtonIndexGet(button));
-    kdgui::MessagesPump();
-  }
-  // The database's file as it stands after a save, for the reader.
-  void SaveAndKeep(const char* keptName) {
-    Select(Tree(), {});
-    ToolClick(menu, eMeaSave);
-    const char* folder = getenv("KD_TREE_FILES");
-    if (folder && *folder)
-      kdtest::BytesPut((std::string(folder) + "\\" + keptName).c_str(), kdtest::BytesGet(kFile));
-  }
-  CRVXDbMea* Db() { return root->DatabaseGet(0); }
-  int32_t RecordIdAt(const std::vector<int32_t>& indexes) {
-    CUIMeaData::structItem item;
-    TreeItemAt(Tree(), 0, indexes, item);
-    const structNodeKey* key = Tree()->NodeKeyOf(&item);
-    return key ? key->recordId : -1;
-  }
-
-  kdtest::CWorkDirTemp dir;
-  CRVXComm* root = nullptr;
-  CTestComm* app = nullptr;
-  CUIMeaMenu* menu = nullptr;
-  CUIRouteMenu* routeMenu = nullptr;
-  structAnswer answer;
 };
 
 TEST_F(LocationEditorTest, InsertOffersOnlyTheLevelsItsParentAllows) {

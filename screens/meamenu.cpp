@@ -9,6 +9,7 @@
 #include "screens/locationedit.h"
 #include "screens/mainwindow.h"
 #include "screens/meadata.h"
+#include "screens/pointedit.h"
 #include "screens/recordremove.h"
 #include "screens/routetree.h"
 #include "screens/treecopy.h"
@@ -360,11 +361,13 @@ int32_t CUIMeaMenu::CommandRun(int32_t id) {
       return r;
     case eMeaGroupInsert:
       return LocationEditorOpen(application, 0, CUIMeaLocation::eModeInsert);
+    case eMeaTypeInsert:
+      return PointEditorOpen(application, 0, CUIMeaPoint::eModeInsert);
     case eMeaEdit:
       if (databaseNode) return CUIDatabasePropertiesDialog::Open(application, key.database);
       if (location.dataKind == eDataLocation)
         return LocationEditorOpen(application, 0, CUIMeaLocation::eModeEdit);
-      return 0;
+      return PointEditorOpen(application, 0, CUIMeaPoint::eModeEdit);
     case eMeaCopy:
       return TreeCopyTake(application, tree);
     case eMeaUp:
@@ -384,8 +387,7 @@ int32_t CUIMeaMenu::CommandRun(int32_t id) {
       return series.LocationChainUpdateRelations(db, key.recordId);
     }
     default:
-      // Insert measurement type and the report open the editor and the report dialog, which this
-      // program does not build.
+      // The report opens the report dialog, which this program does not build.
       return 0;
   }
 }

@@ -7,6 +7,7 @@
 #include "screens/mainwindow.h"
 #include "screens/meamenu.h"
 #include "screens/panes.h"
+#include "screens/pointedit.h"
 #include "screens/recordremove.h"
 #include "screens/treerules.h"
 
@@ -116,13 +117,13 @@ int32_t CUIRouteMenu::CommandRun(int32_t id) {
       return CUIRecordRemove::Open(application, eRemoveRouteTree, *key, item, tree);
     case eRouteGroupInsert:
       return LocationEditorOpen(application, 1, CUIMeaLocation::eModeInsert);
+    case eRouteTypeInsert:
+      return PointEditorOpen(application, 1, CUIMeaPoint::eModeInsert);
     case eRouteEdit:
-      return location.dataKind == eDataLocation
-                 ? LocationEditorOpen(application, 1, CUIMeaLocation::eModeEdit)
-                 : 0;
+      if (location.dataKind == eDataLocation)
+        return LocationEditorOpen(application, 1, CUIMeaLocation::eModeEdit);
+      return PointEditorOpen(application, 1, CUIMeaPoint::eModeEdit);
     default:
-      // Insert and edit of a measurement type run the route's type editor, which this program does not
-      // build.
       return 0;
   }
 }
