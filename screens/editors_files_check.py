@@ -10,6 +10,8 @@ location:
 - dated.db: every measurement type below Pump 1 carries the start date 2024-03-05, every other none.
 - bearings.db: Drive end's bearing set with the third pair made the first.
 type:
+- fft.db: the FFT type below Drive end with range 6.4 kHz (code 9), 16 averages (u16 at byte 6) and two
+  channels (byte 13) in its 14 parameter bytes.
 - velocity.db: a third measurement type below Plant A / Pump 1 / Drive end of code 1 (velocity), its
   channel 0 limits {1000.5, 7.25} at bytes 0 and 8 of its alert block and the other channels unset,
   its parameter byte 0 (the filter) 0, its start date 2025-01-31, its counters 0; no transmission mark.
@@ -69,6 +71,15 @@ def type_check(folder, check):
     check(t["defined_date"] == (2025, 1, 31), "date %r" % (t["defined_date"],))
     check(t["counters"] == [0, 0, 0], "counters %r" % t["counters"])
     check(not new.transmission and not new.removed, "header flags %#x bits %#x" % (new.flags, new.app_bits))
+
+    rf = rr.RecordFile(os.path.join(folder, "fft.db"))
+    t = rf.parse(rf.children(rf.find("Plant A", "Pump 1", "Drive end"), rr.KIND_TYPE)[-1])
+    params = t["params"]
+    check(t["type_code"] == 8 and len(params) == 14, "FFT type %d with %d parameter bytes" % (t["type_code"], len(params)))
+    if len(params) == 14:
+        check(params[2] == 9, "range code %d, not 9 (6.4 kHz)" % params[2])
+        check(struct.unpack_from("<H", params, 6)[0] == 16, "averages %r" % (struct.unpack_from("<H", params, 6),))
+        check(params[13] == 2, "channels %d" % params[13])
 
 
 def main(folder, which):

@@ -10,6 +10,7 @@
 #include "screens/mainwindow.h"
 #include "screens/meadata.h"
 #include "screens/measurements.h"
+#include "screens/paramedit.h"
 #include "screens/routetree.h"
 #include "toolkit/uiapplication.h"
 #include "toolkit/units.h"
@@ -30,6 +31,7 @@ constexpr int32_t kLimitDecimals = 3;
 // The editors: [route tree][mode], and the one alerts dialog.
 std::unique_ptr<CUIMeaPoint> g_PointEditors[2][2];
 std::unique_ptr<CUIMeaTypeAlertsDialog> g_PointAlerts;
+std::unique_ptr<CUIMeaPointTypeParamDialog> g_PointParams;
 
 const char* Text(int32_t id) {
   return CLocalityRVX::TextGetUnchecked(id);
@@ -161,6 +163,9 @@ int32_t CUIMeaPointData::CellEditableTest(structHit* hit) {
     case ePointRowType:
       if (typeFixed) return 0;
       break;
+    case ePointRowParams:
+      if (!ParamRowsOf(owner->point.typeCode, nullptr)) return 0;
+      break;
     case ePointRowAlerts:
       if (AlertChannelCount(owner->point.typeCode) == 0) return 0;
       break;
@@ -174,6 +179,7 @@ int32_t CUIMeaPointData::CellEditableTest(structHit* hit) {
 
 int32_t CUIMeaPointData::ActionCellClicked(int32_t event, structHit* hit) {
   if (hit && hit->column == 1 && hit->row == ePointRowAlerts) return AlertsOpen();
+  if (hit && hit->column == 1 && hit->row == ePointRowParams) return ParamsOpen();
   return CUIDialogData::ActionCellClicked(event, hit);
 }
 
@@ -186,6 +192,14 @@ int32_t CUIMeaPointData::AlertsOpen() {
   if (!g_PointAlerts) return 0;
   g_PointAlerts->WindowParentSet(owner);
   return g_PointAlerts->Open(p.typeCode, block);
+}
+
+int32_t CUIMeaPointData::ParamsOpen() {
+  if (!ParamRowsOf(owner->point.typeCode, nullptr)) return 0;
+  if (!g_PointParams) g_PointParams.reset(new (std::nothrow) CUIMeaPointTypeParamDialog(owner));
+  if (!g_PointParams) return 0;
+  g_PointParams->WindowParentSet(owner);
+  return g_PointParams->Open(&owner->point, typeFixed, owner->EnabledMaskGet());
 }
 
 int32_t CUIMeaPointData::CellEditorCreate(structEditor*, structEditor* request) {
@@ -438,9 +452,15 @@ int32_t CUIMeaPoint::Save() {
   if (!db || !root) return ePointNothing;
   table->CellEditEnd(1, 1);
   if (mode == eModeEdit && key.recordId == 0) return ePointNothing;
+  // The blocks at the type's own sizes, as the transfers store them and the readers expect them.
+  const bool blocks = point.AlertLimitsGet() && point.TypeParamsGet();
+  point.alertLimits.used = blocks ? AlertLimitsSize(point.typeCode) : 0;
+  point.typeParams.used = blocks ? TypeParamsSize(point.typeCode) : 0;
   int32_t r = ePointSaved;
   root->StatusShow(Text(eTextSavingData));
-  if (mode == eModeInsert) {
+  if (!blocks) {
+    r = ePointBuildFailed;
+  } else if (mode == eModeInsert) {
     // A fresh header: nothing of the record read last (its transmission mark) goes into the new one.
     db->location.Clear();
     if (db->PointWrite(point) < 1) {
@@ -514,8 +534,13 @@ CUIMeaTypeAlertsDialog* PointAlertsGet() {
   return g_PointAlerts.get();
 }
 
+CUIMeaPointTypeParamDialog* PointParamsGet() {
+  return g_PointParams.get();
+}
+
 void PointEditorsRelease() {
   g_PointAlerts.reset();
+  g_PointParams.reset();
   for (auto& row : g_PointEditors)
     for (auto& editor : row) editor.reset();
 }

@@ -1,8 +1,8 @@
 // The measurement-type editor: the dialog in which the user inserts a measurement type under the
 // location selected in the measurement tree, or edits the selected one (its type from the list of the
 // enabled device variants, its alarm and warning limits per channel and its "Beginning from" date),
-// and the alert dialogs it opens. The route tree's editor (CUIRoutePoint) derives from it, cut to the
-// type and its parameters.
+// and the alert and parameter dialogs it opens. The route tree's editor (CUIRoutePoint) derives from it, cut
+// to the type and its parameters.
 //
 // The type of a measurement type is fixed while a live measurement stands in its chain (the derived
 // counters are not asked); in the route tree it never is. Only a change of type resets the parameters
@@ -76,10 +76,11 @@ class CUIMeaPointData : public CUIDialogData {
   int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
   int32_t CellColorsGet(int32_t part, int32_t row, int32_t column, structCellColors* colors,
                         CCanvas* canvas) override;
-  // Column 1: the type while not fixed, the alerts when the type has alert channels, the date always;
-  // the parameters are shown, not edited here.
+  // Column 1: the type while not fixed, the parameters when the type has a parameter table, the alerts
+  // when the type has alert channels, the date always.
   int32_t CellEditableTest(structHit* hit) override;
-  // A click on the alerts opens the alerts dialog; elsewhere the edit starts as in any editable table.
+  // A click on the parameters or the alerts opens their dialog; elsewhere the edit starts as in any editable
+  // table.
   int32_t ActionCellClicked(int32_t event, structHit* hit) override;
   int32_t CellEditorCreate(structEditor* state, structEditor* request) override;
   int32_t CellEditorFill(structEditor* request) override;
@@ -88,6 +89,9 @@ class CUIMeaPointData : public CUIDialogData {
   int32_t CellEditorRead(structEditor* request) override;
   // Opens the alerts dialog on the edited type's limits. 1 opened; 0 the type has none.
   int32_t AlertsOpen();
+  // Opens the parameter dialog (paramedit.h) on the edited type, its key rows locked while the type is
+  // fixed. 1 opened; 0 the type has no parameter table.
+  int32_t ParamsOpen();
 
   CUIMeaPoint* owner;
   int32_t typeFixed = 0;
@@ -207,5 +211,8 @@ int32_t PointEditorOpen(CUIBenchMain* app, int32_t routeTree, int32_t mode);
 CUIMeaPoint* PointEditorGet(int32_t routeTree, int32_t mode);
 // The alerts dialog; null before its first opening.
 CUIMeaTypeAlertsDialog* PointAlertsGet();
-// Deletes the editors and the alerts dialog; the panes run it when they go.
+// The parameter dialog; null before its first opening.
+class CUIMeaPointTypeParamDialog;
+CUIMeaPointTypeParamDialog* PointParamsGet();
+// Deletes the editors, the alerts and the parameter dialog; the panes run it when they go.
 void PointEditorsRelease();

@@ -18,6 +18,7 @@
 #include "screens/editorrules.h"
 #include "screens/mainwindow.h"
 #include "screens/meamenu.h"
+#include "screens/paramedit.h"
 #include "screens/pointedit.h"
 #include "screens/program_testutil.h"
 #include "screens/routetree.h"
@@ -229,6 +230,80 @@ TEST_F(PointEditorTest, AChangeOfTypeResetsParametersAndLimitsAndAFailedWriteKee
   Press(editor, eCancel);
   ASSERT_GT(Db()->PointGet(id, p), 0);
   EXPECT_EQ(p.typeCode, 1);
+}
+
+TEST_F(PointEditorTest, AnFFTTypesParametersAreSetInTheirDialogAndCancelPutsThemBack) {
+  root->deviceMask = kAllVariants;
+  Select(Tree(), {0, 0, 0});
+  ToolClick(menu, eMeaTypeInsert);
+  CUIMeaPoint* editor = Editor(0, CUIMeaPoint::eModeInsert);
+  ASSERT_NE(editor, nullptr);
+  TypePick(editor, 8);
+  ASSERT_EQ(editor->table->CellEditEnd(1, 1), CUIWinTableEdit::eEditEnded);
+  ASSERT_EQ(editor->point.typeCode, 8);
+  const uint8_t* params = editor->point.typeParams.data;
+  // The range chosen, then Cancel: the block as it was.
+  CellClick(editor->table, ePointRowParams, 1);
+  CUIMeaPointTypeParamDialog* dialog = Shown(PointParamsGet());
+  ASSERT_NE(dialog, nullptr);
+  auto choose = [&](int32_t row, const char* text) {
+    ASSERT_EQ(dialog->table->CellEditBegin(eTablePartBody, row, 1, nullptr), 1);
+    HWND list = WindowHandleGet(dialog->table->EditorGet());
+    const std::vector<std::string> texts = editortest::ListTexts(list);
+    for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
+      if (texts[i].compare(0, strlen(text), text) == 0) editortest::ListEntryClick(list, i);
+    }
+    dialog->table->CellEditEnd(1, 1);
+  };
+  choose(2, "6.4 kHz");
+  EXPECT_EQ(params[2], 9);
+  Press(dialog, eCancel);
+  EXPECT_EQ(params[2], 0);
+  // Again: the range, the number of averages typed, two channels; OK keeps them.
+  CellClick(editor->table, ePointRowParams, 1);
+  choose(2, "6.4 kHz");
+  ASSERT_EQ(dialog->table->CellEditBegin(eTablePartBody, 6, 1, nullptr), 1);
+  SetWindowTextA(WindowHandleGet(dialog->table->EditorGet()), "16");
+  dialog->table->CellEditEnd(1, 1);
+  CellClick(dialog->table, 9, 1);
+  kdgui::ScreenshotWindow(dialog, "Point-parameters-fft");
+  Press(dialog, eOK);
+  EXPECT_FALSE(dialog->StateHas(eStateVisible));
+  EXPECT_EQ(params[2], 9);
+  EXPECT_EQ(params[13], 2);
+  Press(editor, eSave);
+  EXPECT_EQ(editor->result, ePointSaved);
+  CRVXDbMea::PointStruct p;
+  ASSERT_GT(Db()->PointGet(RecordIdAt({0, 0, 0, 2}), p), 0);
+  ASSERT_GE(p.typeParams.used, 14);
+  EXPECT_EQ(p.typeParams.data[2], 9);
+  EXPECT_EQ(p.typeParams.data[6], 16);
+  EXPECT_EQ(p.typeParams.data[13], 2);
+  SaveAndKeep("fft.db");
+}
+
+TEST_F(PointEditorTest, TheKeyParametersOfATypeWithMeasurementsAreLocked) {
+  root->deviceMask = kAllVariants;
+  // Fan 2 / Bearing's FFT type with a live measurement.
+  MeasurementUnder({0, 1, 0, 1}, false, 1);
+  Select(Tree(), {0, 1, 0, 1});
+  KeyType(Tree(), 'E', true, false);
+  CUIMeaPoint* editor = Editor(0, CUIMeaPoint::eModeEdit);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->point.typeCode, 8);
+  CellClick(editor->table, ePointRowParams, 1);
+  CUIMeaPointTypeParamDialog* dialog = Shown(PointParamsGet());
+  ASSERT_NE(dialog, nullptr);
+  for (int32_t row : {0, 2, 9})
+    EXPECT_EQ(dialog->table->CellEditBegin(eTablePartBody, row, 1, nullptr), 0) << row;
+  const uint8_t channels = editor->point.typeParams.data[13];
+  CellClick(dialog->table, 9, 1);
+  EXPECT_EQ(editor->point.typeParams.data[13], channels);
+  EXPECT_EQ(dialog->table->CellEditBegin(eTablePartBody, 4, 1, nullptr), 1);  // the window is no key
+  dialog->table->CellEditEnd(1, 0);
+  kdgui::ScreenshotWindow(dialog, "Point-parameters-locked");
+  Press(dialog, eCancel);
+  Press(editor, eCancel);
 }
 
 TEST_F(PointEditorTest, APhaseTypeHasFourChannelsAndCentresOnTheOddOnes) {

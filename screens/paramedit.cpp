@@ -1,0 +1,393 @@
+#include "screens/paramedit.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "domain/database/meatypes.h"
+#include "foundation/base/number.h"
+#include "foundation/texts/texttable.h"
+#include "toolkit/controls.h"
+#include "toolkit/units.h"
+
+namespace {
+
+constexpr int32_t kCaptionTenthsMm = 800;
+constexpr int32_t kValueTenthsMm = 600;
+constexpr int32_t kChoiceListRows = 8;
+constexpr int32_t kPaletteGrey = 3;
+constexpr int32_t kPaletteGreen = 8;
+constexpr uint32_t kHarmonicRowMask = 0x09;
+
+// clang-format off
+const ParamChoice kPhaseKinds[] = {{"Displacement", 0, 0x50}, {"Velocity", 1, 0x59}, {"Acceleration", 2, 0x50}};
+const ParamChoice kTrackingFilters[] = {
+    {"3%", 0, 0x09}, {"10%", 1, 0x09}, {"0.05 Hz", 2, 0x50}, {"0.5 Hz", 3, 0x50}, {"5 Hz", 4, 0x50}};
+const ParamChoice kPhaseDifferences[] = {{"No", 0, 0x50}, {"Harmonic 1", 1, 0x50}, {"Harmonic N", 2, 0x50}};
+const ParamChoice kFFTKinds[] = {
+    {"Displacement", 0, 0x79}, {"Velocity", 1, 0x79}, {"Acceleration", 2, 0x79}, {"Envelope", 3, 0x50},
+    {"Envelope E1", 4, 0x09},  {"Envelope E2", 5, 0x09}, {"Envelope E3", 6, 0x09}};
+const ParamChoice kEnvelopeFilters[] = {
+    {"5Hz - 100Hz", 0, 0x50},  {"50Hz - 1kHz", 1, 0x50}, {"500Hz - 10kHz", 2, 0x50}, {"5kHz - 30kHz", 3, 0x50},
+    {"500Hz - 2kHz", 4, 0x08}, {"2kHz - 8kHz", 5, 0x08}, {"8kHz - 32kHz", 6, 0x08}};
+const ParamChoice kFFTRanges[] = {
+    {"100 Hz", 0, 0x79},  {"200 Hz", 1, 0x79},  {"400 Hz", 2, 0x79},   {"800 Hz", 3, 0x59},
+    {"1.0 kHz", 4, 0x20}, {"1.6 kHz", 5, 0x59}, {"2.0 kHz", 6, 0x20},  {"3.2 kHz", 7, 0x59},
+    {"4.0 kHz", 8, 0x20}, {"6.4 kHz", 9, 0x59}, {"12.8 kHz", 10, 0x59}, {"25.6 kHz", 11, 0x59}};
+const ParamChoice kFFTWindows[] = {{"Rectangular", 0, 0x79}, {"Hanning", 1, 0x79}};
+const ParamChoice kFFTAveraging[] = {
+    {"OFF", 1, 0x79}, {"max", 6, 0x29}, {"RMS", 0, 0x79}, {"abs average", 3, 0x29},
+    {"square filter", 4, 0x29}, {"abs filter", 5, 0x29}, {"P-K", 2, 0x50}};
+const ParamChoice kFFTZooms[] = {
+    {"OFF", 0, 0x59}, {"1:2", 1, 0x59}, {"1:4", 2, 0x59}, {"1:8", 3, 0x59}, {"1:16", 4, 0x59}, {"1:32", 5, 0x09}};
+
+#define KD_CHOICES(table) table, static_cast<int32_t>(sizeof table / sizeof table[0])
+
+const ParamRow kTOTRows[] = {{"Filter", eParamChoice, 0, 1, g_TOTFilterChoices, kTOTFilterChoiceCount, 0, 0}};
+const ParamRow kRevRows[] = {{"Number of rev.", eParamNumber, 0, 1, nullptr, 0, 1, 99}};
+const ParamRow kBearing11Rows[] = {{"Filter", eParamChoice, 0, 1, g_BearingFilterChoices, 4, 0, 0}};
+const ParamRow kBearing13Rows[] = {{"Filter", eParamChoice, 0, 1, g_BearingFilterChoices + 5, 3, 0, 0}};
+const ParamRow kPhaseRows[] = {
+    {"Measurement kind", eParamChoice, 0, 1, KD_CHOICES(kPhaseKinds), 0, 0},
+    {"Tracking filter", eParamChoice, 1, 1, KD_CHOICES(kTrackingFilters), 0, 0},
+    {"Number of rev.", eParamNumber, 2, 1, nullptr, 0, 1, 99},
+    {"Harmonic", eParamNumber, 3, 1, nullptr, 0, 1, 10},
+    {"Phase difference", eParamChoice, 4, 1, KD_CHOICES(kPhaseDifferences), 0, 0},
+    {"Rotation speed", eParamRpm, 5, 4, nullptr, 0, kPhaseRpmMin, kPhaseRpmMax},
+    {"N harmonic", eParamNumber, 9, 1, nullptr, 0, 2, 20}};
+const ParamRow kFFTRows[] = {
+    {"Measurement kind", eParamChoice, 0, 1, KD_CHOICES(kFFTKinds), 0, 0},
+    {"Envelope filter", eParamChoice, 1, 1, KD_CHOICES(kEnvelopeFilters), 0, 0},
+    {"Range", eParamChoice, 2, 1, KD_CHOICES(kFFTRanges), 0, 0},
+    {"Resolution", eParamChoice, 3, 1, g_FFTResolutionChoices, kFFTResolutionChoiceCount, 0, 0},
+    {"Window", eParamChoice, 4, 1, KD_CHOICES(kFFTWindows), 0, 0},
+    {"Aver.", eParamChoice, 5, 1, KD_CHOICES(kFFTAveraging), 0, 0},
+    {"# of aver.", eParamNumber, 6, 2, nullptr, 0, 2, 999},
+    {"Zoom", eParamChoice, 10, 1, KD_CHOICES(kFFTZooms), 0, 0},
+    {"Zoom center frequency", eParamNumber, 11, 2, nullptr, 0, 0, 25600},
+    {"Channels", eParamToggle, 13, 1, nullptr, 0, 1, 2}};
+// clang-format on
+
+#undef KD_CHOICES
+
+constexpr int32_t kPhaseRowHarmonic = 3;
+constexpr int32_t kPhaseRowDifference = 4;
+constexpr int32_t kPhaseRowNHarmonic = 6;
+constexpr int32_t kFFTRowKind = 0;
+constexpr int32_t kFFTRowEnvelope = 1;
+constexpr int32_t kFFTRowRange = 2;
+constexpr int32_t kFFTRowResolution = 3;
+constexpr int32_t kFFTRowZoomCentre = 8;
+
+int32_t FieldGet(const uint8_t* params, const ParamRow& row) {
+  if (row.size == 2) {
+    uint16_t v = 0;
+    std::memcpy(&v, params + row.offset, sizeof v);
+    return v;
+  }
+  return params[row.offset];
+}
+
+void FieldSet(uint8_t* params, const ParamRow& row, int32_t value) {
+  if (row.size == 2) {
+    const uint16_t v = static_cast<uint16_t>(value);
+    std::memcpy(params + row.offset, &v, sizeof v);
+  } else {
+    params[row.offset] = static_cast<uint8_t>(value);
+  }
+}
+
+int32_t TenthsMm(int32_t u, int32_t tenths, const structAxis& axis) {
+  return CUIUnit::ValueConvert(u, eUnitTenthMm, tenths, axis.size, axis.dpi);
+}
+
+// The choice list of a row: item data the choice's index in the row's table.
+class CUIParamChoices : public CUIWinListBox {
+ public:
+  CUIParamChoices(CWin* parentWin, int32_t typeCode, int32_t rowIndex, const uint8_t* block, uint32_t enabled)
+      : CUIWinListBox(parentWin), code(typeCode), row(rowIndex), params(block), mask(enabled) {
+    StateClear(eStateAutoHeight);
+  }
+  int32_t WindowCreate() override {
+    const int32_t h = Height();
+    if (h > 0) bottom = top + h * kChoiceListRows - 1;
+    const int32_t r = CUIWinListBox::WindowCreate();
+    if (r < 1) return r;
+    ItemDelete(-1);
+    int32_t count = 0;
+    const ParamRow& p = ParamRowsOf(code, &count)[row];
+    int32_t indices[16];
+    const int32_t offered = ParamRowChoicesOffered(code, row, params, mask, indices);
+    const int32_t stored = FieldGet(params, p);
+    CStr text(128);
+    selected = -1;
+    for (int32_t i = 0; i < offered; ++i) {
+      text.TextCopy(p.choices[indices[i]].text);
+      ItemAdd(VariantNamesAppend(p.choices[indices[i]].mask, text, mask), static_cast<uint32_t>(indices[i]));
+      if (p.choices[indices[i]].code == stored) selected = i;
+    }
+    if (selected >= 0) SelectionApply();
+    return r;
+  }
+  // The chosen index in the row's table; -1 when nothing is selected.
+  int32_t ChoiceGet() {
+    uint32_t index = 0;
+    return selected >= 0 && ItemDataGet(selected, &index) == 1 ? static_cast<int32_t>(index) : -1;
+  }
+
+  int32_t code, row;
+  const uint8_t* params;
+  uint32_t mask;
+};
+
+}  // namespace
+
+const ParamRow* ParamRowsOf(int32_t code, int32_t* count) {
+  const ParamRow* rows = nullptr;
+  int32_t n = 0;
+  switch (code) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+      rows = kTOTRows, n = 1;
+      break;
+    case 6:
+      rows = kRevRows, n = 1;
+      break;
+    case 7:
+      rows = kPhaseRows, n = static_cast<int32_t>(sizeof kPhaseRows / sizeof kPhaseRows[0]);
+      break;
+    case 8:
+      rows = kFFTRows, n = static_cast<int32_t>(sizeof kFFTRows / sizeof kFFTRows[0]);
+      break;
+    case 11:
+      rows = kBearing11Rows, n = 1;
+      break;
+    case 13:
+      rows = kBearing13Rows, n = 1;
+      break;
+    default:
+      break;
+  }
+  if (count) *count = n;
+  return rows;
+}
+
+const char* ParamValueText(const ParamRow& row, const uint8_t* params, CStr& text) {
+  switch (row.editor) {
+    case eParamChoice:
+      text.TextCopy(ParamChoiceText(row.choices, row.choiceCount, FieldGet(params, row)));
+      break;
+    case eParamRpm:
+      text.Format("%.1f", HzToRpm(PhaseSpeedHz(params)));
+      break;
+    case eParamToggle:
+      text.Format("%i", static_cast<int>(ChannelsShown(params[row.offset])));
+      break;
+    default:
+      text.Format("%i", static_cast<int>(FieldGet(params, row)));
+      break;
+  }
+  return text.text;
+}
+
+int32_t ParamRowChoicesOffered(int32_t code, int32_t row, const uint8_t* params, uint32_t enabledMask,
+                               int32_t* indices) {
+  int32_t count = 0;
+  const ParamRow* rows = ParamRowsOf(code, &count);
+  if (!rows || row < 0 || row >= count || rows[row].editor != eParamChoice) return 0;
+  if (code == 8 && row == kFFTRowResolution)
+    return FFTResolutionsOffered(enabledMask, ChannelsShown(params[13]), indices);
+  const int32_t offered = ParamChoicesOffered(rows[row].choices, rows[row].choiceCount, enabledMask, indices);
+  if (code != 8 || row != kFFTRowRange) return offered;
+  const uint32_t allowed = FFTRangesAllowed(params[0], params[1]);
+  int32_t kept = 0;
+  for (int32_t i = 0; i < offered; ++i)
+    if (allowed & (1u << rows[row].choices[indices[i]].code)) indices[kept++] = indices[i];
+  return kept;
+}
+
+int32_t ParamRowEditable(int32_t code, int32_t row, const uint8_t* params, uint32_t enabledMask) {
+  if (code == 7 && row == kPhaseRowHarmonic) return enabledMask & kHarmonicRowMask ? 1 : 0;
+  if (code == 7 && row == kPhaseRowNHarmonic) return PhaseHarmonicEditable(params);
+  if (code == 8 && row == kFFTRowRange) {
+    uint8_t copy[kTypeParamsCapacity];
+    std::memcpy(copy, params, sizeof copy);
+    return FFTRangeApply(copy) > 1 ? 1 : 0;
+  }
+  return 1;
+}
+
+int32_t ParamRowStore(int32_t code, int32_t row, uint8_t* params, uint32_t enabledMask, int32_t choice,
+                      const char* typed) {
+  int32_t count = 0;
+  const ParamRow* rows = ParamRowsOf(code, &count);
+  if (!rows || !params || row < 0 || row >= count) return 0;
+  const ParamRow& p = rows[row];
+  if (p.editor == eParamChoice) {
+    int32_t indices[16];
+    const int32_t offered = ParamRowChoicesOffered(code, row, params, enabledMask, indices);
+    bool listed = false;
+    for (int32_t i = 0; i < offered; ++i) listed = listed || indices[i] == choice;
+    if (!listed) return 0;
+    const uint8_t value = p.choices[choice].code;
+    if (code == 7 && row == kPhaseRowDifference) {
+      PhaseDifferenceApply(params, value);
+      return 1;
+    }
+    FieldSet(params, p, value);
+    if (code == 8 && (row == kFFTRowKind || row == kFFTRowEnvelope)) FFTRangeApply(params);
+    if (code == 8 && (row == kFFTRowKind || row == kFFTRowEnvelope || row == kFFTRowRange))
+      FFTZoomCentreLower(params);
+    return 1;
+  }
+  const double hi = code == 8 && row == kFFTRowZoomCentre ? FFTZoomCentreMax(params) : p.hi;
+  double value = p.lo;
+  if (p.editor == eParamRpm) {
+    // Limited in rpm by PhaseSpeedStore itself.
+    if (ParamNumberRead(typed, -1e9, 1e9, &value) != eNumberRead) return 0;
+    PhaseSpeedStore(params, value);
+    return 1;
+  }
+  if (p.editor != eParamNumber || ParamNumberRead(typed, p.lo, hi, &value) != eNumberRead) return 0;
+  FieldSet(params, p, static_cast<int32_t>(std::lround(value)));
+  return 1;
+}
+
+// --- The table ---
+
+CUIPointTypeParam::CUIPointTypeParam(CWin* parentWin, CRVXDbMea::PointStruct* edited, int32_t keyLock,
+                                     uint32_t enabledMask)
+    : CUIDialogData(parentWin), point(edited), keyLocked(keyLock), mask(enabledMask) {
+  rows = ParamRowsOf(point ? point->typeCode : -1, &rowCount);
+  RowCountSet(rowCount);
+  ColumnCountSet(2);
+}
+
+int32_t CUIPointTypeParam::CellDraw(structCellDraw* draw) {
+  uint8_t* params = point ? point->TypeParamsGet() : nullptr;
+  if (!draw || !params || draw->row < 0 || draw->row >= rowCount) return 0;
+  if (draw->column == 0) return PropertyCellDraw(draw, rows[draw->row].caption, kPropertyCaptionFlags);
+  CStr text(128);
+  return PropertyCellDraw(draw, ParamValueText(rows[draw->row], params, text), kPropertyValueFlags);
+}
+
+int32_t CUIPointTypeParam::ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) {
+  return TenthsMm(u, column == 0 ? kCaptionTenthsMm : kValueTenthsMm, axis);
+}
+
+int32_t CUIPointTypeParam::RowSizeGet(int32_t row, int32_t u, const structAxis& axis) {
+  if (point && point->typeCode == 7 && row == kPhaseRowHarmonic && !(mask & kHarmonicRowMask)) return 0;
+  return CUIDialogData::RowSizeGet(row, u, axis);
+}
+
+int32_t CUIPointTypeParam::CellColorsGet(int32_t part, int32_t row, int32_t column, structCellColors* colors,
+                                         CCanvas* canvas) {
+  const int32_t r = CUIDialogData::CellColorsGet(part, row, column, colors, canvas);
+  if (!colors || part != eTablePartBody || !point) return r;
+  if (column == 0 && point->TypeParamUsed(row)) colors->background = kPaletteGreen;
+  structHit hit;
+  hit.row = row;
+  hit.column = 1;
+  if (column == 1 && !CellEditableTest(&hit)) colors->text = kPaletteGrey;
+  return r;
+}
+
+int32_t CUIPointTypeParam::CellEditableTest(structHit* hit) {
+  uint8_t* params = point ? point->TypeParamsGet() : nullptr;
+  if (!hit || !params || hit->column != 1 || hit->row < 0 || hit->row >= rowCount) return 0;
+  if (ParamRowKeyLocked(*point, hit->row, keyLocked)) return 0;
+  if (!ParamRowEditable(point->typeCode, hit->row, params, mask)) return 0;
+  return CUIDialogData::CellEditableTest(hit);
+}
+
+int32_t CUIPointTypeParam::ActionCellClicked(int32_t event, structHit* hit) {
+  if (hit && event == 2 && hit->column == 1 && hit->row >= 0 && hit->row < rowCount &&
+      rows[hit->row].editor == eParamToggle) {
+    const int32_t r = ParamChannelsToggle(*point, keyLocked);
+    RectInvalidate(nullptr, 0);
+    return r;
+  }
+  return CUIDialogData::ActionCellClicked(event, hit);
+}
+
+int32_t CUIPointTypeParam::CellEditorCreate(structEditor*, structEditor* request) {
+  uint8_t* params = point ? point->TypeParamsGet() : nullptr;
+  if (!request || !params || request->column != 1 || request->row < 0 || request->row >= rowCount) return 0;
+  CUIWin* editor = nullptr;
+  switch (rows[request->row].editor) {
+    case eParamChoice:
+      editor = new (std::nothrow) CUIParamChoices(this, point->typeCode, request->row, params, mask);
+      break;
+    case eParamNumber:
+    case eParamRpm:
+      editor = new (std::nothrow) CUIWinEdit(this);
+      break;
+    default:
+      break;
+  }
+  request->editor = editor;
+  return editor ? 1 : 0;
+}
+
+int32_t CUIPointTypeParam::CellEditorFill(structEditor* request) {
+  uint8_t* params = point ? point->TypeParamsGet() : nullptr;
+  if (!request || !request->editor || !params) return 0;
+  const int32_t kind = rows[request->row].editor;
+  if (kind != eParamNumber && kind != eParamRpm) return 1;
+  CStr text(64);
+  return static_cast<CUIWinEdit*>(request->editor)
+      ->TextWrite(ParamValueText(rows[request->row], params, text));
+}
+
+int32_t CUIPointTypeParam::CellEditorRead(structEditor* request) {
+  uint8_t* params = point ? point->TypeParamsGet() : nullptr;
+  if (!request || !request->editor || !params) return 0;
+  int32_t r = 0;
+  if (rows[request->row].editor == eParamChoice) {
+    const int32_t choice = static_cast<CUIParamChoices*>(request->editor)->ChoiceGet();
+    r = choice >= 0 ? ParamRowStore(point->typeCode, request->row, params, mask, choice, nullptr) : 0;
+  } else {
+    CStr typed(128);
+    static_cast<CUIWinEdit*>(request->editor)->TextFromControl(&typed);
+    r = ParamRowStore(point->typeCode, request->row, params, mask, -1, typed.text);
+  }
+  // One value may change others (the range follows the filter, the zoom centre the range).
+  RectInvalidate(nullptr, 0);
+  return r;
+}
+
+// --- The dialog ---
+
+CUIMeaPointTypeParamDialog::CUIMeaPointTypeParamDialog(CWin* parentWin)
+    : CUIButtonsCommon(parentWin, kButtonsOKCancel) {}
+
+int32_t CUIMeaPointTypeParamDialog::Open(CRVXDbMea::PointStruct* edited, int32_t keyLock,
+                                         uint32_t enabledMask) {
+  uint8_t* params = edited ? edited->TypeParamsGet() : nullptr;
+  if (!params || !ParamRowsOf(edited->typeCode, nullptr)) return 0;
+  if (StateHas(eStateCreated)) WindowDestroy();
+  delete table;
+  table = new CUIPointTypeParam(this, edited, keyLock, enabledMask);
+  content = table;
+  std::memcpy(kept, params, sizeof kept);
+  TitleSet(CLocalityRVX::TextGetUnchecked(eTextEditPointParameter));
+  DialogOpen(eOpenContent);
+  return 1;
+}
+
+int32_t CUIMeaPointTypeParamDialog::ActionButtonPressed(enumButton button) {
+  uint8_t* params = table && table->point ? table->point->TypeParamsGet() : nullptr;
+  if (button == eOK && table) {
+    table->CellEditEnd(1, 1);
+  } else if (params) {
+    // Cancel (or the close box): the block as it was at the opening.
+    table->CellEditEnd(1, 0);
+    std::memcpy(params, kept, sizeof kept);
+  }
+  CUIWin* up = ParentWindowGet();
+  const int32_t r = CUIButtonsSet::ActionButtonPressed(button);
+  if (up) up->RectInvalidate(nullptr, 0);
+  return r;
+}
