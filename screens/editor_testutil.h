@@ -58,8 +58,9 @@ class CEditorTest : public ::testing::Test {
     ASSERT_TRUE(kdgui::HarnessStart());
     programtest::ResourcesLink();
     ASSERT_EQ(SampleDatabaseWrite(kFile, g_SampleRoutes, g_SampleRouteCount), eSampleDone);
+    FilesPrepare();
     root = new CRVXComm();
-    app = new programtest::CTestComm(root, kFlags);
+    app = new programtest::CTestComm(root, viewFlags);
     root->AppSet(app);
     app->step = [this] { answer.Step(app); };
     ASSERT_GT(app->ApplicationInit(), 0);
@@ -75,6 +76,9 @@ class CEditorTest : public ::testing::Test {
     root = nullptr;
     app = nullptr;
   }
+
+  // Writes what the program must find at its start beside the sample database; the base writes nothing.
+  virtual void FilesPrepare() {}
 
   CUIMeaData* Tree() { return app->MeaTreeGet(); }
   CRVXDbMea* Db() { return root->DatabaseGet(0); }
@@ -122,6 +126,7 @@ class CEditorTest : public ::testing::Test {
   }
 
   kdtest::CWorkDirTemp dir;
+  uint32_t viewFlags = kFlags;  // set by a derived fixture's constructor
   CRVXComm* root = nullptr;
   programtest::CTestComm* app = nullptr;
   CUIMeaMenu* menu = nullptr;

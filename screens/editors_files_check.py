@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The database files the editors' window tests kept, read with the independent record reader.
 
-Usage: editors_files_check.py FOLDER location|type
+Usage: editors_files_check.py FOLDER location|type|bearing
 
 location:
 - inserted.db: a machine typed with 17 characters under Plant A stored with its first 16 and the
@@ -15,6 +15,8 @@ type:
 - velocity.db: a third measurement type below Plant A / Pump 1 / Drive end of code 1 (velocity), its
   channel 0 limits {1000.5, 7.25} at bytes 0 and 8 of its alert block and the other channels unset,
   its parameter byte 0 (the filter) 0, its start date 2025-01-31, its counters 0; no transmission mark.
+bearing:
+- attached.db: Drive end's bearing set holds the one pair attached from the catalogue, "Abc:NU 210".
 """
 
 import os
@@ -82,6 +84,12 @@ def type_check(folder, check):
         check(params[13] == 2, "channels %d" % params[13])
 
 
+def bearing_check(folder, check):
+    rf = rr.RecordFile(os.path.join(folder, "attached.db"))
+    drive = rf.parse(rf.find("Plant A", "Pump 1", "Drive end"))
+    check(drive["bearings"] == ["Abc:NU 210"], "bearings %r" % drive["bearings"])
+
+
 def main(folder, which):
     failures = []
 
@@ -89,7 +97,7 @@ def main(folder, which):
         if not condition:
             failures.append(what)
 
-    {"location": location_check, "type": type_check}[which](folder, check)
+    {"location": location_check, "type": type_check, "bearing": bearing_check}[which](folder, check)
     for f in failures:
         print("FAIL: " + f)
     print("%d failures" % len(failures))
