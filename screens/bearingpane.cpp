@@ -320,39 +320,11 @@ int32_t CUIBearingsBearingDialog::ActionButtonPressed(enumButton button) {
 
 // --- The manufacturer dialog ---
 
-CUIBearingsManufacturer::CUIBearingsManufacturer(CWin* parentWin) : CUIDialogData(parentWin) {
-  RowCountSet(1);
-  ColumnCountSet(2);
-}
-
-int32_t CUIBearingsManufacturer::CellDraw(structCellDraw* draw) {
-  if (!draw) return 0;
-  if (draw->column == 0) return PropertyCellDraw(draw, Text(eTextManufacturer), kPropertyCaptionFlags);
-  return PropertyCellDraw(draw, name.text, kPropertyValueFlags);
-}
-
-int32_t CUIBearingsManufacturer::ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) {
-  return TenthsMm(u, column == 0 ? kColumnTenthsMm : kNameColumnTenthsMm, axis);
-}
-
-int32_t CUIBearingsManufacturer::CellEditorCreate(structEditor*, structEditor* request) {
-  if (!request || request->column != 1) return 0;
-  request->editor = new (std::nothrow) CUIWinEdit(this);
-  return request->editor ? 1 : 0;
-}
-
-int32_t CUIBearingsManufacturer::CellEditorFill(structEditor* request) {
-  return request && request->editor ? static_cast<CUIWinEdit*>(request->editor)->TextWrite(name.text) : 0;
-}
-
-int32_t CUIBearingsManufacturer::CellEditorRead(structEditor* request) {
-  return request && request->editor ? static_cast<CUIWinEdit*>(request->editor)->TextFromControl(&name) : 0;
-}
-
 CUIBearingsManufacturerDialog::CUIBearingsManufacturerDialog(CUIBenchMain* app,
                                                              CUIBearingsData* catalogueTree)
     : CUIButtonsCommon(app, (1u << eSave) | (1u << eCancel)), application(app), tree(catalogueTree) {
-  table = new CUIBearingsManufacturer(this);
+  table = new CUIDatabasePropertiesDialogData(this);
+  table->captionId = eTextManufacturer;
   content = table;
   TitleSet(Text(eTextManufacturerTitle));
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "domain/bearings/catalogue.h"
+#include "screens/dbproperties.h"
 #include "toolkit/buttonset.h"
 #include "toolkit/dialogdata.h"
 #include "toolkit/toolbar.h"
@@ -111,19 +112,6 @@ class CUIBearingsBearingDialog : public CUIButtonsCommon {
   int32_t result = eCatalogueNothing;
 };
 
-// The rename of a manufacturer: one row.
-class CUIBearingsManufacturer : public CUIDialogData {
- public:
-  explicit CUIBearingsManufacturer(CWin* parentWin);
-  int32_t CellDraw(structCellDraw* draw) override;
-  int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
-  int32_t CellEditorCreate(structEditor* state, structEditor* request) override;
-  int32_t CellEditorFill(structEditor* request) override;
-  int32_t CellEditorRead(structEditor* request) override;
-
-  CStr name{128};
-};
-
 class CUIBearingsManufacturerDialog : public CUIButtonsCommon {
  public:
   CUIBearingsManufacturerDialog(CUIBenchMain* app, CUIBearingsData* catalogueTree);
@@ -137,7 +125,7 @@ class CUIBearingsManufacturerDialog : public CUIButtonsCommon {
 
   CUIBenchMain* application;
   CUIBearingsData* tree;
-  CUIBearingsManufacturer* table;
+  CUIDatabasePropertiesDialogData* table;  // one row "Manufacturer" (owned through content)
   std::string oldName;
   int32_t result = eCatalogueNothing;
 };

@@ -298,7 +298,10 @@ TEST_F(ClientToolbarEndToEnd, CtrlEOnTheDatabaseRenamesItInBothTreesAndBothPrope
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000));
   HWND routes = nullptr;
   for (HWND t : Children(main, WC_TREEVIEWA)) {
-    if (t != tree && IsWindowVisible(t)) routes = t;
+    // The bearing catalogue's tree is the third one.
+    if (t != tree && IsWindowVisible(t) &&
+        ItemText(run.process.hProcess, t, TreeItemNext(t, TVGN_ROOT, nullptr)) != "Bearings catalogue")
+      routes = t;
   }
   ASSERT_NE(routes, nullptr);
   for (HWND t : {tree, routes}) {
