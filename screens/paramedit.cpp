@@ -41,6 +41,20 @@ const ParamChoice kFFTAveraging[] = {
 const ParamChoice kFFTZooms[] = {
     {"OFF", 0, 0x59}, {"1:2", 1, 0x59}, {"1:4", 2, 0x59}, {"1:8", 3, 0x59}, {"1:16", 4, 0x59}, {"1:32", 5, 0x09}};
 
+const ParamChoice kTimingKinds[] = {{"Aceleration", 0, 0x40}, {"Velocity", 1, 0x40}, {"Displacement", 2, 0x40}};
+// The logging times of one channel and of two (their masks are the current count's: TimingLoggingMask).
+const ParamChoice kTimingLogging[2][9] = {
+    {{"16 s", 0, 0}, {"8 s", 1, 0}, {"4 s", 2, 0}, {"2 s", 3, 0}, {"1 s", 4, 0}, {"500 ms", 5, 0},
+     {"250 ms", 6, 0}, {"125 ms", 7, 0}, {"62.5 ms", 8, 0}},
+    {{"8 s", 0, 0}, {"4 s", 1, 0}, {"2 s", 2, 0}, {"1 s", 3, 0}, {"500 ms", 4, 0}, {"250 ms", 5, 0},
+     {"125 ms", 6, 0}, {"62.5 ms", 7, 0}, {"31.25 ms", 8, 0}}};
+const ParamChoice kTimingTriggers[] = {
+    {"LOC.", 0, 0x00}, {"EXT.", 1, 0x40}, {"INT.", 2, 0x40}, {"INT.A", 3, 0x00}, {"INT.B", 4, 0x00}};
+const ParamChoice kTimingAverages[] = {{"OFF", 0, 0x40}, {"ON", 1, 0x40}};
+// The coasting choices carry no variant of their own: every variant offers them.
+const ParamChoice kCoastingKinds[] = {{"Aceleration", 0, 0x7f}, {"Velocity", 1, 0x7f}, {"Displacement", 2, 0x7f}};
+const ParamChoice kCoastingInputs[] = {{"Input A", 0, 0x7f}, {"Input B", 1, 0x7f}, {"Inputs A & B", 2, 0x7f}};
+
 #define KD_CHOICES(table) table, static_cast<int32_t>(sizeof table / sizeof table[0])
 
 const ParamRow kTOTRows[] = {{"Filter", eParamChoice, 0, 1, g_TOTFilterChoices, kTOTFilterChoiceCount, 0, 0}};
@@ -66,9 +80,34 @@ const ParamRow kFFTRows[] = {
     {"Zoom", eParamChoice, 10, 1, KD_CHOICES(kFFTZooms), 0, 0},
     {"Zoom center frequency", eParamNumber, 11, 2, nullptr, 0, 0, 25600},
     {"Channels", eParamToggle, 13, 1, nullptr, 0, 1, 2}};
+const ParamRow kTimingRows[] = {
+    {"Type", eParamChoice, 0, 1, KD_CHOICES(kTimingKinds), 0, 0},
+    {"Logging time", eParamLogging, 1, 1, kTimingLogging[0], 9, 0, 0},
+    {"Triggering", eParamChoice, 2, 1, KD_CHOICES(kTimingTriggers), 0, 0},
+    {"Pretrigger", eParamPretrigger, 3, 1, nullptr, 0, 0, 100},
+    {"Averages", eParamChoice, 4, 1, KD_CHOICES(kTimingAverages), 0, 0},
+    {"Number of averages", eParamNumber, 5, 2, nullptr, 0, 2, 99},
+    {"Trigger level", eParamLevel, 7, 8, nullptr, 0, -100, 100},
+    {"Channels", eParamToggle, 15, 1, nullptr, 0, 1, 2}};
+const ParamRow kCoastingRows[] = {
+    {"Type", eParamChoice, 0, 1, KD_CHOICES(kCoastingKinds), 0, 0},
+    {"Number of averages", eParamNumber, 1, 1, nullptr, 0, 1, 100},
+    {"Start", eParamCoasting, 2, 8, nullptr, 0, kPhaseRpmMin, kPhaseRpmMax},
+    {"Stop", eParamCoasting, 10, 8, nullptr, 0, kPhaseRpmMin, kPhaseRpmMax},
+    {"Resolution", eParamCoasting, 18, 8, nullptr, 0, 1, 100},
+    {"N harmonic", eParamNumber, 26, 1, nullptr, 0, 2, 20},
+    {"Input", eParamChoice, 27, 1, KD_CHOICES(kCoastingInputs), 0, 0}};
 // clang-format on
 
 #undef KD_CHOICES
+
+constexpr int32_t kTimingChannelsByte = 15;
+constexpr uint32_t kLoggingMask = 0x50;  // the times of the current channel count
+
+// The logging-time table of the block's channel count.
+const ParamChoice* LoggingChoices(const uint8_t* params) {
+  return kTimingLogging[ChannelsShown(params[kTimingChannelsByte]) >= 2 ? 1 : 0];
+}
 
 constexpr int32_t kPhaseRowHarmonic = 3;
 constexpr int32_t kPhaseRowDifference = 4;
@@ -121,10 +160,14 @@ class CUIParamChoices : public CUIWinListBox {
     const int32_t stored = FieldGet(params, p);
     CStr text(128);
     selected = -1;
+    const bool logging = p.editor == eParamLogging;
+    const ParamChoice* choices = logging ? LoggingChoices(params) : p.choices;
     for (int32_t i = 0; i < offered; ++i) {
-      text.TextCopy(p.choices[indices[i]].text);
-      ItemAdd(VariantNamesAppend(p.choices[indices[i]].mask, text, mask), static_cast<uint32_t>(indices[i]));
-      if (p.choices[indices[i]].code == stored) selected = i;
+      const ParamChoice& c = choices[indices[i]];
+      text.TextSet(c.text, -1);
+      ItemAdd(VariantNamesAppend(logging ? kLoggingMask : c.mask, text, mask),
+              static_cast<uint32_t>(indices[i]));
+      if (c.code == stored) selected = i;
     }
     if (selected >= 0) SelectionApply();
     return r;
@@ -164,6 +207,12 @@ const ParamRow* ParamRowsOf(int32_t code, int32_t* count) {
     case 11:
       rows = kBearing11Rows, n = 1;
       break;
+    case 14:
+      rows = kTimingRows, n = static_cast<int32_t>(sizeof kTimingRows / sizeof kTimingRows[0]);
+      break;
+    case 16:
+      rows = kCoastingRows, n = static_cast<int32_t>(sizeof kCoastingRows / sizeof kCoastingRows[0]);
+      break;
     case 13:
       rows = kBearing13Rows, n = 1;
       break;
@@ -185,6 +234,15 @@ const char* ParamValueText(const ParamRow& row, const uint8_t* params, CStr& tex
     case eParamToggle:
       text.Format("%i", static_cast<int>(ChannelsShown(params[row.offset])));
       break;
+    case eParamLogging:
+      text.TextSet(ParamChoiceText(LoggingChoices(params), 9, params[row.offset]), -1);
+      break;
+    case eParamLevel:
+      text.Format("%.2f %%", ParamF64At(params, row.offset));
+      break;
+    case eParamCoasting:
+      text.Format("%.1f", HzToRpm(ParamF64At(params, row.offset)));
+      break;
     default:
       text.Format("%i", static_cast<int>(FieldGet(params, row)));
       break;
@@ -196,7 +254,16 @@ int32_t ParamRowChoicesOffered(int32_t code, int32_t row, const uint8_t* params,
                                int32_t* indices) {
   int32_t count = 0;
   const ParamRow* rows = ParamRowsOf(code, &count);
-  if (!rows || row < 0 || row >= count || rows[row].editor != eParamChoice) return 0;
+  if (!rows || row < 0 || row >= count) return 0;
+  if (rows[row].editor == eParamLogging) {
+    // The nine times of the channel count, offered by device types 4 and 6.
+    const int32_t table = ChannelsShown(params[kTimingChannelsByte]) >= 2 ? 9 : 0;
+    int32_t offered = 0;
+    for (int32_t i = 0; i < 9; ++i)
+      if (TimingLoggingMask(table + i, params[kTimingChannelsByte]) & enabledMask) indices[offered++] = i;
+    return offered;
+  }
+  if (rows[row].editor != eParamChoice) return 0;
   if (code == 8 && row == kFFTRowResolution)
     return FFTResolutionsOffered(enabledMask, ChannelsShown(params[13]), indices);
   const int32_t offered = ParamChoicesOffered(rows[row].choices, rows[row].choiceCount, enabledMask, indices);
@@ -225,13 +292,14 @@ int32_t ParamRowStore(int32_t code, int32_t row, uint8_t* params, uint32_t enabl
   const ParamRow* rows = ParamRowsOf(code, &count);
   if (!rows || !params || row < 0 || row >= count) return 0;
   const ParamRow& p = rows[row];
-  if (p.editor == eParamChoice) {
+  if (p.editor == eParamChoice || p.editor == eParamLogging) {
     int32_t indices[16];
     const int32_t offered = ParamRowChoicesOffered(code, row, params, enabledMask, indices);
     bool listed = false;
     for (int32_t i = 0; i < offered; ++i) listed = listed || indices[i] == choice;
     if (!listed) return 0;
-    const uint8_t value = p.choices[choice].code;
+    const uint8_t value =
+        p.editor == eParamLogging ? LoggingChoices(params)[choice].code : p.choices[choice].code;
     if (code == 7 && row == kPhaseRowDifference) {
       PhaseDifferenceApply(params, value);
       return 1;
@@ -248,6 +316,20 @@ int32_t ParamRowStore(int32_t code, int32_t row, uint8_t* params, uint32_t enabl
     // Limited in rpm by PhaseSpeedStore itself.
     if (ParamNumberRead(typed, -1e9, 1e9, &value) != eNumberRead) return 0;
     PhaseSpeedStore(params, value);
+    return 1;
+  }
+  if (p.editor == eParamCoasting) {
+    if (ParamNumberRead(typed, -1e9, 1e9, &value) != eNumberRead) return 0;
+    return CoastingSpeedStore(params, row, value);
+  }
+  if (p.editor == eParamLevel) {
+    if (ParamNumberRead(typed, p.lo, p.hi, &value) != eNumberRead) return 0;
+    std::memcpy(params + p.offset, &value, sizeof value);
+    return 1;
+  }
+  if (p.editor == eParamPretrigger) {
+    if (ParamNumberRead(typed, p.lo, p.hi, &value) != eNumberRead) return 0;
+    params[p.offset] = static_cast<uint8_t>(PretriggerFromTyped(value));
     return 1;
   }
   if (p.editor != eParamNumber || ParamNumberRead(typed, p.lo, hi, &value) != eNumberRead) return 0;
@@ -318,13 +400,13 @@ int32_t CUIPointTypeParam::CellEditorCreate(structEditor*, structEditor* request
   CUIWin* editor = nullptr;
   switch (rows[request->row].editor) {
     case eParamChoice:
+    case eParamLogging:
       editor = new (std::nothrow) CUIParamChoices(this, point->typeCode, request->row, params, mask);
       break;
-    case eParamNumber:
-    case eParamRpm:
-      editor = new (std::nothrow) CUIWinEdit(this);
+    case eParamToggle:
       break;
     default:
+      editor = new (std::nothrow) CUIWinEdit(this);
       break;
   }
   request->editor = editor;
@@ -335,7 +417,7 @@ int32_t CUIPointTypeParam::CellEditorFill(structEditor* request) {
   uint8_t* params = point ? point->TypeParamsGet() : nullptr;
   if (!request || !request->editor || !params) return 0;
   const int32_t kind = rows[request->row].editor;
-  if (kind != eParamNumber && kind != eParamRpm) return 1;
+  if (kind == eParamChoice || kind == eParamLogging || kind == eParamToggle) return 1;
   CStr text(64);
   return static_cast<CUIWinEdit*>(request->editor)
       ->TextWrite(ParamValueText(rows[request->row], params, text));
@@ -345,7 +427,7 @@ int32_t CUIPointTypeParam::CellEditorRead(structEditor* request) {
   uint8_t* params = point ? point->TypeParamsGet() : nullptr;
   if (!request || !request->editor || !params) return 0;
   int32_t r = 0;
-  if (rows[request->row].editor == eParamChoice) {
+  if (rows[request->row].editor == eParamChoice || rows[request->row].editor == eParamLogging) {
     const int32_t choice = static_cast<CUIParamChoices*>(request->editor)->ChoiceGet();
     r = choice >= 0 ? ParamRowStore(point->typeCode, request->row, params, mask, choice, nullptr) : 0;
   } else {

@@ -6,7 +6,8 @@
 // type that holds measurements are locked. The dialog keeps the block as it was at the opening and
 // puts it back on Cancel.
 //
-// Built: speeds and filters (types 0-3, 6, 11, 13), vibration phase (7) and spectrum (8). Results are
+// Built: speeds and filters (types 0-3, 6, 11, 13), vibration phase (7), spectrum (8), timing (14) and
+// coasting (16); free vibration (15) and long-time recording (17) are shown, not edited. Results are
 // int32_t: above 0 done, 0 nothing done, negative the failed step.
 #pragma once
 
@@ -19,10 +20,14 @@
 
 // How a parameter row is edited.
 enum enumParamEditor : int32_t {
-  eParamChoice = 0,  // a choice list over a byte
-  eParamNumber = 1,  // a whole number over a byte (size 1) or a u16 (size 2)
-  eParamRpm = 2,     // a speed in Hz (f32) edited and shown in rpm
-  eParamToggle = 3,  // "Channels": a click toggles 1 and 2
+  eParamChoice = 0,      // a choice list over a byte
+  eParamNumber = 1,      // a whole number over a byte (size 1) or a u16 (size 2)
+  eParamRpm = 2,         // a speed in Hz (f32) edited and shown in rpm
+  eParamToggle = 3,      // "Channels": a click toggles 1 and 2
+  eParamPretrigger = 4,  // a percent over a byte, stored cut to a multiple of 5
+  eParamLevel = 5,       // an f64 percent with 2 decimals, shown with " %"
+  eParamCoasting = 6,    // a coasting speed in Hz (f64) edited and shown in rpm
+  eParamLogging = 7,     // the timing logging time: the choices of the channel count
 };
 
 // One row of a kind's table.

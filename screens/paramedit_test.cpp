@@ -131,4 +131,34 @@ TEST(ParameterEditors, TheFFTRangeFollowsTheEnvelopeFilterAndLowersTheZoomCentre
   EXPECT_EQ(std::count(one.begin(), one.end(), "1600 lines"), 1);
 }
 
+TEST(ParameterEditors, TimingAndCoastingRows) {
+  uint8_t params[kTypeParamsCapacity] = {};
+  params[15] = 1;
+  // One channel: "8 s" is code 1; the toggle to two keeps 8 s as code 0, and the list follows.
+  const int32_t eight = 1;  // "8 s" among the one-channel times
+  ASSERT_EQ(ParamRowStore(14, 1, params, 0x50, eight, nullptr), 1);
+  EXPECT_EQ(params[1], 1);
+  CStr text(64);
+  EXPECT_STREQ(ParamValueText(ParamRowsOf(14, nullptr)[1], params, text), "8 s");
+  params[15] = 2;
+  params[1] = 0;
+  EXPECT_STREQ(ParamValueText(ParamRowsOf(14, nullptr)[1], params, text), "8 s");
+  int32_t indices[16];
+  ASSERT_EQ(ParamRowChoicesOffered(14, 1, params, 0x50, indices), 9);
+  EXPECT_EQ(ParamRowChoicesOffered(14, 1, params, 0x09, indices), 0);  // offered by types 4 and 6 only
+  // A pretrigger of 37 is stored as 35; the trigger level with its percent sign.
+  ASSERT_EQ(ParamRowStore(14, 3, params, 0x50, -1, "37"), 1);
+  EXPECT_EQ(params[3], 35);
+  ASSERT_EQ(ParamRowStore(14, 6, params, 0x50, -1, "-12,5"), 1);
+  EXPECT_STREQ(ParamValueText(ParamRowsOf(14, nullptr)[6], params, text), "-12.50 %");
+  // Coasting speeds in rpm: 3000 rpm is 50 Hz, a resolution below 1 rpm is 1 rpm.
+  uint8_t c[kTypeParamsCapacity] = {};
+  ASSERT_EQ(ParamRowStore(16, 2, c, 0x7f, -1, "3000"), 1);
+  EXPECT_DOUBLE_EQ(ParamF64At(c, 2), 50.0);
+  ASSERT_EQ(ParamRowStore(16, 4, c, 0x7f, -1, "0.5"), 1);
+  EXPECT_DOUBLE_EQ(ParamF64At(c, 18), 1.0 / 60.0);
+  // The coasting choices, which carry no variant of their own, are offered to every variant.
+  EXPECT_EQ(Offered(16, 6, c, 0x01).size(), 3u);
+}
+
 }  // namespace
