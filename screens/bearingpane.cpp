@@ -16,7 +16,6 @@ constexpr uint32_t kValueRoot = 0xFFFFFFFFu;
 constexpr uint32_t kValueManufacturer = 0xFFFFFFFEu;
 constexpr int32_t kColumnTenthsMm = 300;
 constexpr int32_t kNameColumnTenthsMm = 500;
-constexpr int32_t kPaletteGrey = 3;
 constexpr int32_t kBearingRows = 6;
 constexpr int32_t kFactorRow = 2;  // rows 2..5: the factors
 
