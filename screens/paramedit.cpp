@@ -5,6 +5,7 @@
 #include <new>
 
 #include "domain/database/meatypes.h"
+#include "domain/kinds/kinds613time.h"
 #include "foundation/base/number.h"
 #include "foundation/texts/texttable.h"
 #include "toolkit/controls.h"
@@ -97,9 +98,32 @@ const ParamRow kCoastingRows[] = {
     {"Resolution", eParamCoasting, 18, 8, nullptr, 0, 1, 100},
     {"N harmonic", eParamNumber, 26, 1, nullptr, 0, 2, 20},
     {"Input", eParamChoice, 27, 1, KD_CHOICES(kCoastingInputs), 0, 0}};
+const ParamChoice kLTRInputs[] = {{"Input A", 0, 0x40}, {"Input B", 1, 0x40}, {"Inputs A & B", 2, 0x40}};
+const ParamRow kLTRRows[] = {
+    {"Measurement", eParamSource, 0, 2, nullptr, 0, 0, 0},
+    {"Filter", eParamSourceFilter, 2, 1, nullptr, 0, 0, 0},
+    {"Average time", eParamDuration, 3, 2, nullptr, 0, 0, 0},
+    {"Step time", eParamDuration, 5, 4, nullptr, 0, 0, 0},
+    {"Total time", eParamDuration, 9, 4, nullptr, 0, 0, 0},
+    {"Input", eParamChoice, 13, 1, KD_CHOICES(kLTRInputs), 0, 0}};
 // clang-format on
 
 #undef KD_CHOICES
+
+constexpr int32_t kLTRSourceMask = 0x40;
+
+// The types an LTR may record, by code: the recordable ones carry device type 6, the others no variant.
+const ParamChoice* LTRSources() {
+  static ParamChoice sources[18];
+  static bool made = false;
+  if (!made) {
+    for (int32_t code = 0; code < 18; ++code)
+      sources[code] = {MeaTypeName(code), static_cast<uint8_t>(code),
+                       MeaTypeLTRAllowed(code) ? static_cast<uint32_t>(kLTRSourceMask) : 0u};
+    made = true;
+  }
+  return sources;
+}
 
 constexpr int32_t kTimingChannelsByte = 15;
 constexpr uint32_t kLoggingMask = 0x50;  // the times of the current channel count
@@ -117,6 +141,12 @@ constexpr int32_t kFFTRowEnvelope = 1;
 constexpr int32_t kFFTRowRange = 2;
 constexpr int32_t kFFTRowResolution = 3;
 constexpr int32_t kFFTRowZoomCentre = 8;
+
+// Whether a row is edited through a choice list.
+bool ChoiceKind(int32_t editor) {
+  return editor == eParamChoice || editor == eParamLogging || editor == eParamSource ||
+         editor == eParamSourceFilter;
+}
 
 int32_t FieldGet(const uint8_t* params, const ParamRow& row) {
   if (row.size == 2) {
@@ -161,7 +191,7 @@ class CUIParamChoices : public CUIWinListBox {
     CStr text(128);
     selected = -1;
     const bool logging = p.editor == eParamLogging;
-    const ParamChoice* choices = logging ? LoggingChoices(params) : p.choices;
+    const ParamChoice* choices = ParamRowChoices(p, params, nullptr);
     for (int32_t i = 0; i < offered; ++i) {
       const ParamChoice& c = choices[indices[i]];
       text.TextSet(c.text, -1);
@@ -207,6 +237,9 @@ const ParamRow* ParamRowsOf(int32_t code, int32_t* count) {
     case 11:
       rows = kBearing11Rows, n = 1;
       break;
+    case 17:
+      rows = kLTRRows, n = static_cast<int32_t>(sizeof kLTRRows / sizeof kLTRRows[0]);
+      break;
     case 14:
       rows = kTimingRows, n = static_cast<int32_t>(sizeof kTimingRows / sizeof kTimingRows[0]);
       break;
@@ -223,6 +256,37 @@ const ParamRow* ParamRowsOf(int32_t code, int32_t* count) {
   return rows;
 }
 
+const ParamChoice* ParamRowChoices(const ParamRow& row, const uint8_t* params, int32_t* count) {
+  int32_t n = 0;
+  const ParamChoice* choices = nullptr;
+  switch (row.editor) {
+    case eParamChoice:
+      choices = row.choices, n = row.choiceCount;
+      break;
+    case eParamLogging:
+      choices = LoggingChoices(params), n = 9;
+      break;
+    case eParamSource:
+      choices = LTRSources(), n = 18;
+      break;
+    case eParamSourceFilter: {
+      const int32_t source = params[0] | (params[1] << 8);
+      if (source >= 0 && source <= 3) {
+        choices = g_TOTFilterChoices, n = kTOTFilterChoiceCount;
+      } else if (source == 11 || source == 13) {
+        int32_t first = 0;
+        n = BearingFiltersOfType(source, &first);
+        choices = g_BearingFilterChoices + first;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (count) *count = choices ? n : 0;
+  return choices;
+}
+
 const char* ParamValueText(const ParamRow& row, const uint8_t* params, CStr& text) {
   switch (row.editor) {
     case eParamChoice:
@@ -235,7 +299,25 @@ const char* ParamValueText(const ParamRow& row, const uint8_t* params, CStr& tex
       text.Format("%i", static_cast<int>(ChannelsShown(params[row.offset])));
       break;
     case eParamLogging:
-      text.TextSet(ParamChoiceText(LoggingChoices(params), 9, params[row.offset]), -1);
+    case eParamSourceFilter: {
+      int32_t n = 0;
+      const ParamChoice* choices = ParamRowChoices(row, params, &n);
+      const char* shown = choices ? ParamChoiceText(choices, n, params[row.offset]) : "";
+      text.TextSet(shown && *shown ? shown : CLocalityRVX::TextGetUnchecked(eTextNone), -1);
+      break;
+    }
+    case eParamSource:
+      text.TextSet(MeaTypeName(FieldGet(params, row)), -1);
+      break;
+    case eParamDuration:
+      if (row.size == 2) {
+        const int32_t tenths = FieldGet(params, row);
+        text.Format("%i.%is", static_cast<int>(tenths / 10), static_cast<int>(tenths % 10));
+      } else {
+        uint32_t tenths = 0;
+        std::memcpy(&tenths, params + row.offset, sizeof tenths);
+        DurationTextFormat(static_cast<int32_t>(tenths), text);
+      }
       break;
     case eParamLevel:
       text.Format("%.2f %%", ParamF64At(params, row.offset));
@@ -263,10 +345,12 @@ int32_t ParamRowChoicesOffered(int32_t code, int32_t row, const uint8_t* params,
       if (TimingLoggingMask(table + i, params[kTimingChannelsByte]) & enabledMask) indices[offered++] = i;
     return offered;
   }
-  if (rows[row].editor != eParamChoice) return 0;
+  int32_t n = 0;
+  const ParamChoice* choices = ParamRowChoices(rows[row], params, &n);
+  if (!choices) return 0;
   if (code == 8 && row == kFFTRowResolution)
     return FFTResolutionsOffered(enabledMask, ChannelsShown(params[13]), indices);
-  const int32_t offered = ParamChoicesOffered(rows[row].choices, rows[row].choiceCount, enabledMask, indices);
+  const int32_t offered = ParamChoicesOffered(choices, n, enabledMask, indices);
   if (code != 8 || row != kFFTRowRange) return offered;
   const uint32_t allowed = FFTRangesAllowed(params[0], params[1]);
   int32_t kept = 0;
@@ -278,6 +362,7 @@ int32_t ParamRowChoicesOffered(int32_t code, int32_t row, const uint8_t* params,
 int32_t ParamRowEditable(int32_t code, int32_t row, const uint8_t* params, uint32_t enabledMask) {
   if (code == 7 && row == kPhaseRowHarmonic) return enabledMask & kHarmonicRowMask ? 1 : 0;
   if (code == 7 && row == kPhaseRowNHarmonic) return PhaseHarmonicEditable(params);
+  if (code == 17 && row == 1) return LTRFilterEditable(params);
   if (code == 8 && row == kFFTRowRange) {
     uint8_t copy[kTypeParamsCapacity];
     std::memcpy(copy, params, sizeof copy);
@@ -292,14 +377,16 @@ int32_t ParamRowStore(int32_t code, int32_t row, uint8_t* params, uint32_t enabl
   const ParamRow* rows = ParamRowsOf(code, &count);
   if (!rows || !params || row < 0 || row >= count) return 0;
   const ParamRow& p = rows[row];
-  if (p.editor == eParamChoice || p.editor == eParamLogging) {
+  int32_t n = 0;
+  const ParamChoice* choices = ParamRowChoices(p, params, &n);
+  if (choices) {
     int32_t indices[16];
     const int32_t offered = ParamRowChoicesOffered(code, row, params, enabledMask, indices);
     bool listed = false;
     for (int32_t i = 0; i < offered; ++i) listed = listed || indices[i] == choice;
     if (!listed) return 0;
-    const uint8_t value =
-        p.editor == eParamLogging ? LoggingChoices(params)[choice].code : p.choices[choice].code;
+    const uint8_t value = choices[choice].code;
+    if (p.editor == eParamSource) return LTRSourceStore(params, value);
     if (code == 7 && row == kPhaseRowDifference) {
       PhaseDifferenceApply(params, value);
       return 1;
@@ -318,6 +405,7 @@ int32_t ParamRowStore(int32_t code, int32_t row, uint8_t* params, uint32_t enabl
     PhaseSpeedStore(params, value);
     return 1;
   }
+  if (p.editor == eParamDuration) return LTRDurationStore(params, row, typed);
   if (p.editor == eParamCoasting) {
     if (ParamNumberRead(typed, -1e9, 1e9, &value) != eNumberRead) return 0;
     return CoastingSpeedStore(params, row, value);
@@ -401,6 +489,8 @@ int32_t CUIPointTypeParam::CellEditorCreate(structEditor*, structEditor* request
   switch (rows[request->row].editor) {
     case eParamChoice:
     case eParamLogging:
+    case eParamSource:
+    case eParamSourceFilter:
       editor = new (std::nothrow) CUIParamChoices(this, point->typeCode, request->row, params, mask);
       break;
     case eParamToggle:
@@ -417,7 +507,7 @@ int32_t CUIPointTypeParam::CellEditorFill(structEditor* request) {
   uint8_t* params = point ? point->TypeParamsGet() : nullptr;
   if (!request || !request->editor || !params) return 0;
   const int32_t kind = rows[request->row].editor;
-  if (kind == eParamChoice || kind == eParamLogging || kind == eParamToggle) return 1;
+  if (ChoiceKind(kind) || kind == eParamToggle) return 1;
   CStr text(64);
   return static_cast<CUIWinEdit*>(request->editor)
       ->TextWrite(ParamValueText(rows[request->row], params, text));
@@ -427,7 +517,7 @@ int32_t CUIPointTypeParam::CellEditorRead(structEditor* request) {
   uint8_t* params = point ? point->TypeParamsGet() : nullptr;
   if (!request || !request->editor || !params) return 0;
   int32_t r = 0;
-  if (rows[request->row].editor == eParamChoice || rows[request->row].editor == eParamLogging) {
+  if (ChoiceKind(rows[request->row].editor)) {
     const int32_t choice = static_cast<CUIParamChoices*>(request->editor)->ChoiceGet();
     r = choice >= 0 ? ParamRowStore(point->typeCode, request->row, params, mask, choice, nullptr) : 0;
   } else {

@@ -6,8 +6,8 @@
 // type that holds measurements are locked. The dialog keeps the block as it was at the opening and
 // puts it back on Cancel.
 //
-// Built: speeds and filters (types 0-3, 6, 11, 13), vibration phase (7), spectrum (8), timing (14) and
-// coasting (16); free vibration (15) and long-time recording (17) are shown, not edited. Results are
+// Built: speeds and filters (types 0-3, 6, 11, 13), vibration phase (7), spectrum (8), timing (14),
+// coasting (16) and long-time recording (17); free vibration (15) is shown, not edited. Results are
 // int32_t: above 0 done, 0 nothing done, negative the failed step.
 #pragma once
 
@@ -20,14 +20,17 @@
 
 // How a parameter row is edited.
 enum enumParamEditor : int32_t {
-  eParamChoice = 0,      // a choice list over a byte
-  eParamNumber = 1,      // a whole number over a byte (size 1) or a u16 (size 2)
-  eParamRpm = 2,         // a speed in Hz (f32) edited and shown in rpm
-  eParamToggle = 3,      // "Channels": a click toggles 1 and 2
-  eParamPretrigger = 4,  // a percent over a byte, stored cut to a multiple of 5
-  eParamLevel = 5,       // an f64 percent with 2 decimals, shown with " %"
-  eParamCoasting = 6,    // a coasting speed in Hz (f64) edited and shown in rpm
-  eParamLogging = 7,     // the timing logging time: the choices of the channel count
+  eParamChoice = 0,        // a choice list over a byte
+  eParamNumber = 1,        // a whole number over a byte (size 1) or a u16 (size 2)
+  eParamRpm = 2,           // a speed in Hz (f32) edited and shown in rpm
+  eParamToggle = 3,        // "Channels": a click toggles 1 and 2
+  eParamPretrigger = 4,    // a percent over a byte, stored cut to a multiple of 5
+  eParamLevel = 5,         // an f64 percent with 2 decimals, shown with " %"
+  eParamCoasting = 6,      // a coasting speed in Hz (f64) edited and shown in rpm
+  eParamLogging = 7,       // the timing logging time: the choices of the channel count
+  eParamSource = 8,        // the type an LTR records (u16): the types it may record
+  eParamSourceFilter = 9,  // the LTR filter: the filter choices of the recorded type
+  eParamDuration = 10,     // an LTR time in tenths of a second, typed as its text
 };
 
 // One row of a kind's table.
@@ -43,6 +46,9 @@ struct ParamRow {
 
 // The rows of a type's kind; null (count 0) for a type whose parameters this editor does not edit.
 const ParamRow* ParamRowsOf(int32_t code, int32_t* count);
+// The choices of a row as the block stands (the logging times of its channel count, the filters of the
+// recorded type); null (count 0) for a row without choices.
+const ParamChoice* ParamRowChoices(const ParamRow& row, const uint8_t* params, int32_t* count);
 // The value text of a row of the type's block into text. The text.
 const char* ParamValueText(const ParamRow& row, const uint8_t* params, CStr& text);
 // The choices of a row offered for the block and the enabled mask (the FFT range by the allowed set,

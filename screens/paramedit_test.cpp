@@ -16,7 +16,8 @@ std::vector<std::string> Offered(int32_t code, int32_t row, const uint8_t* param
   int32_t indices[16];
   const int32_t n = ParamRowChoicesOffered(code, row, params, mask, indices);
   std::vector<std::string> texts;
-  for (int32_t i = 0; i < n; ++i) texts.push_back(rows[row].choices[indices[i]].text);
+  const ParamChoice* choices = ParamRowChoices(rows[row], params, nullptr);
+  for (int32_t i = 0; i < n; ++i) texts.push_back(choices[indices[i]].text);
   return texts;
 }
 
@@ -159,6 +160,35 @@ TEST(ParameterEditors, TimingAndCoastingRows) {
   EXPECT_DOUBLE_EQ(ParamF64At(c, 18), 1.0 / 60.0);
   // The coasting choices, which carry no variant of their own, are offered to every variant.
   EXPECT_EQ(Offered(16, 6, c, 0x01).size(), 3u);
+}
+
+TEST(ParameterEditors, TheLTRSourceChoosesItsFiltersAndTheTimesAreTheirTexts) {
+  uint8_t params[kTypeParamsCapacity] = {};
+  // Only the types an LTR may record are offered; another is refused and nothing changes.
+  const std::vector<std::string> sources = Offered(17, 0, params, 0x40);
+  EXPECT_EQ(sources.size(), 8u);
+  EXPECT_EQ(ParamRowStore(17, 0, params, 0x40, 8, nullptr), 0);  // the spectrum
+  EXPECT_EQ(params[0], 0);
+  // The source 13 sets its first filter (code 5) and offers its three; 10 leaves the filter row closed.
+  ASSERT_EQ(ParamRowStore(17, 0, params, 0x40, 13, nullptr), 1);
+  EXPECT_EQ(params[0] | (params[1] << 8), 13);
+  EXPECT_EQ(params[2], 5);
+  EXPECT_EQ(Offered(17, 1, params, 0x7f),
+            (std::vector<std::string>{"5kHz - 10kHz", "10kHz - 20kHz", "15kHz - 30kHz"}));
+  EXPECT_EQ(ParamRowEditable(17, 1, params, 0x40), 1);
+  ASSERT_EQ(ParamRowStore(17, 0, params, 0x40, 10, nullptr), 1);
+  EXPECT_EQ(ParamRowEditable(17, 1, params, 0x40), 0);
+  CStr text(64);
+  EXPECT_STREQ(ParamValueText(ParamRowsOf(17, nullptr)[1], params, text), "(None)");
+  // The times: "2.5s" is 25 tenths, "1h 02m 03.4s" 37234, each shown again as typed.
+  ASSERT_EQ(ParamRowStore(17, 2, params, 0x40, -1, "2.5s"), 1);
+  EXPECT_EQ(U16At(params, 3), 25);
+  EXPECT_STREQ(ParamValueText(ParamRowsOf(17, nullptr)[2], params, text), "2.5s");
+  ASSERT_EQ(ParamRowStore(17, 3, params, 0x40, -1, "1h 02m 03.4s"), 1);
+  uint32_t step = 0;
+  std::memcpy(&step, params + 5, sizeof step);
+  EXPECT_EQ(step, 37234u);
+  EXPECT_STREQ(ParamValueText(ParamRowsOf(17, nullptr)[3], params, text), "1h 02m 03.4s");
 }
 
 }  // namespace
