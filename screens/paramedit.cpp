@@ -98,6 +98,19 @@ const ParamRow kCoastingRows[] = {
     {"Resolution", eParamCoasting, 18, 8, nullptr, 0, 1, 100},
     {"N harmonic", eParamNumber, 26, 1, nullptr, 0, 2, 20},
     {"Input", eParamChoice, 27, 1, KD_CHOICES(kCoastingInputs), 0, 0}};
+const ParamChoice kFreeKinds[] = {{"Displacement", 0, 0x40}, {"Velocity", 1, 0x40}, {"Acceleration", 2, 0x40}};
+const ParamChoice kFreeWindows[] = {{"Exponential", 2, 0x40}};
+const ParamChoice kFreeTriggers[] = {
+    {"LOC.", 0, 0x40}, {"EXT.", 1, 0x40}, {"INT.", 2, 0x40}, {"INT.A", 3, 0x40}, {"INT.B", 4, 0x40}};
+// Free vibration: the spectrum's rows with its own kinds and window, and the trigger rows.
+const ParamRow kFreeRows[] = {
+    {"Measurement kind", eParamChoice, 0, 1, KD_CHOICES(kFreeKinds), 0, 0},
+    kFFTRows[1], kFFTRows[2], kFFTRows[3],
+    {"Window", eParamChoice, 4, 1, KD_CHOICES(kFreeWindows), 0, 0},
+    kFFTRows[5], kFFTRows[6], kFFTRows[7], kFFTRows[8], kFFTRows[9],
+    {"Triggering", eParamChoice, 14, 1, KD_CHOICES(kFreeTriggers), 0, 0},
+    {"Pretrigger", eParamPretrigger, 15, 1, nullptr, 0, 0, 100},
+    {"Trigger level", eParamNumber, 16, 2, nullptr, 0, -100, 100}};
 const ParamChoice kLTRInputs[] = {{"Input A", 0, 0x40}, {"Input B", 1, 0x40}, {"Inputs A & B", 2, 0x40}};
 const ParamRow kLTRRows[] = {
     {"Measurement", eParamSource, 0, 2, nullptr, 0, 0, 0},
@@ -142,6 +155,12 @@ constexpr int32_t kFFTRowRange = 2;
 constexpr int32_t kFFTRowResolution = 3;
 constexpr int32_t kFFTRowZoomCentre = 8;
 
+// The free-vibration rows that are neither shown nor edited: envelope filter, zoom, zoom centre and
+// triggering.
+bool FreeRowHidden(int32_t row) {
+  return row == 1 || row == 7 || row == 8 || row == 10;
+}
+
 // Whether a row is edited through a choice list.
 bool ChoiceKind(int32_t editor) {
   return editor == eParamChoice || editor == eParamLogging || editor == eParamSource ||
@@ -152,7 +171,8 @@ int32_t FieldGet(const uint8_t* params, const ParamRow& row) {
   if (row.size == 2) {
     uint16_t v = 0;
     std::memcpy(&v, params + row.offset, sizeof v);
-    return v;
+    // A field whose range reaches below 0 is signed.
+    return row.lo < 0 ? static_cast<int16_t>(v) : v;
   }
   return params[row.offset];
 }
@@ -236,6 +256,9 @@ const ParamRow* ParamRowsOf(int32_t code, int32_t* count) {
       break;
     case 11:
       rows = kBearing11Rows, n = 1;
+      break;
+    case 15:
+      rows = kFreeRows, n = static_cast<int32_t>(sizeof kFreeRows / sizeof kFreeRows[0]);
       break;
     case 17:
       rows = kLTRRows, n = static_cast<int32_t>(sizeof kLTRRows / sizeof kLTRRows[0]);
@@ -348,10 +371,10 @@ int32_t ParamRowChoicesOffered(int32_t code, int32_t row, const uint8_t* params,
   int32_t n = 0;
   const ParamChoice* choices = ParamRowChoices(rows[row], params, &n);
   if (!choices) return 0;
-  if (code == 8 && row == kFFTRowResolution)
+  if ((code == 8 || code == 15) && row == kFFTRowResolution)
     return FFTResolutionsOffered(enabledMask, ChannelsShown(params[13]), indices);
   const int32_t offered = ParamChoicesOffered(choices, n, enabledMask, indices);
-  if (code != 8 || row != kFFTRowRange) return offered;
+  if ((code != 8 && code != 15) || row != kFFTRowRange) return offered;
   const uint32_t allowed = FFTRangesAllowed(params[0], params[1]);
   int32_t kept = 0;
   for (int32_t i = 0; i < offered; ++i)
@@ -363,7 +386,8 @@ int32_t ParamRowEditable(int32_t code, int32_t row, const uint8_t* params, uint3
   if (code == 7 && row == kPhaseRowHarmonic) return enabledMask & kHarmonicRowMask ? 1 : 0;
   if (code == 7 && row == kPhaseRowNHarmonic) return PhaseHarmonicEditable(params);
   if (code == 17 && row == 1) return LTRFilterEditable(params);
-  if (code == 8 && row == kFFTRowRange) {
+  if (code == 15 && FreeRowHidden(row)) return 0;
+  if ((code == 8 || code == 15) && row == kFFTRowRange) {
     uint8_t copy[kTypeParamsCapacity];
     std::memcpy(copy, params, sizeof copy);
     return FFTRangeApply(copy) > 1 ? 1 : 0;
@@ -392,12 +416,13 @@ int32_t ParamRowStore(int32_t code, int32_t row, uint8_t* params, uint32_t enabl
       return 1;
     }
     FieldSet(params, p, value);
-    if (code == 8 && (row == kFFTRowKind || row == kFFTRowEnvelope)) FFTRangeApply(params);
-    if (code == 8 && (row == kFFTRowKind || row == kFFTRowEnvelope || row == kFFTRowRange))
+    const bool spectrum = code == 8 || code == 15;
+    if (spectrum && (row == kFFTRowKind || row == kFFTRowEnvelope)) FFTRangeApply(params);
+    if (spectrum && (row == kFFTRowKind || row == kFFTRowEnvelope || row == kFFTRowRange))
       FFTZoomCentreLower(params);
     return 1;
   }
-  const double hi = code == 8 && row == kFFTRowZoomCentre ? FFTZoomCentreMax(params) : p.hi;
+  const double hi = (code == 8 || code == 15) && row == kFFTRowZoomCentre ? FFTZoomCentreMax(params) : p.hi;
   double value = p.lo;
   if (p.editor == eParamRpm) {
     // Limited in rpm by PhaseSpeedStore itself.
@@ -449,6 +474,7 @@ int32_t CUIPointTypeParam::ColumnSizeGet(int32_t column, int32_t u, const struct
 
 int32_t CUIPointTypeParam::RowSizeGet(int32_t row, int32_t u, const structAxis& axis) {
   if (point && point->typeCode == 7 && row == kPhaseRowHarmonic && !(mask & kHarmonicRowMask)) return 0;
+  if (point && point->typeCode == 15 && FreeRowHidden(row)) return 0;
   return CUIDialogData::RowSizeGet(row, u, axis);
 }
 

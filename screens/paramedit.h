@@ -6,8 +6,8 @@
 // type that holds measurements are locked. The dialog keeps the block as it was at the opening and
 // puts it back on Cancel.
 //
-// Built: speeds and filters (types 0-3, 6, 11, 13), vibration phase (7), spectrum (8), timing (14),
-// coasting (16) and long-time recording (17); free vibration (15) is shown, not edited. Results are
+// Every kind with parameters: speeds and filters (types 0-3, 6, 11, 13), vibration phase (7), spectrum
+// (8), timing (14), free vibration (15), coasting (16) and long-time recording (17). Results are
 // int32_t: above 0 done, 0 nothing done, negative the failed step.
 #pragma once
 
@@ -38,7 +38,7 @@ struct ParamRow {
   const char* caption;
   int32_t editor;  // enumParamEditor
   int32_t offset;  // byte in the parameter block
-  int32_t size;    // 1 or 2 bytes (numbers and choices)
+  int32_t size;    // 1 or 2 bytes (numbers and choices; 2 with lo below 0: an i16)
   const ParamChoice* choices;
   int32_t choiceCount;
   double lo, hi;

@@ -191,4 +191,20 @@ TEST(ParameterEditors, TheLTRSourceChoosesItsFiltersAndTheTimesAreTheirTexts) {
   EXPECT_STREQ(ParamValueText(ParamRowsOf(17, nullptr)[3], params, text), "1h 02m 03.4s");
 }
 
+TEST(ParameterEditors, FreeVibrationTakesTheSpectrumRowsAndItsTriggerRows) {
+  uint8_t params[kTypeParamsCapacity] = {};
+  EXPECT_EQ(Offered(15, 0, params, 0x40),
+            (std::vector<std::string>{"Displacement", "Velocity", "Acceleration"}));
+  EXPECT_EQ(Offered(15, 4, params, 0x40), (std::vector<std::string>{"Exponential"}));
+  for (int32_t row : {1, 7, 8, 10}) EXPECT_EQ(ParamRowEditable(15, row, params, 0x40), 0) << row;
+  ASSERT_EQ(ParamRowStore(15, 11, params, 0x40, -1, "37"), 1);
+  EXPECT_EQ(params[15], 35);
+  ASSERT_EQ(ParamRowStore(15, 12, params, 0x40, -1, "-150"), 1);
+  int16_t level = 0;
+  std::memcpy(&level, params + 16, sizeof level);
+  EXPECT_EQ(level, -100);
+  CStr text(32);
+  EXPECT_STREQ(ParamValueText(ParamRowsOf(15, nullptr)[12], params, text), "-100");
+}
+
 }  // namespace
