@@ -575,14 +575,25 @@ int32_t CUIMeaPointTypeParamDialog::Open(CRVXDbMea::PointStruct* edited, int32_t
   return 1;
 }
 
-int32_t CUIMeaPointTypeParamDialog::ActionButtonPressed(enumButton button) {
+void CUIMeaPointTypeParamDialog::ParamsRestore() {
   uint8_t* params = table && table->point ? table->point->TypeParamsGet() : nullptr;
+  if (!params) return;
+  table->CellEditEnd(1, 0);
+  std::memcpy(params, kept, sizeof kept);
+}
+
+int32_t CUIMeaPointTypeParamDialog::WindowClose() {
+  ParamsRestore();
+  CUIWin* up = ParentWindowGet();
+  if (up) up->RectInvalidate(nullptr, 0);
+  return CUIButtonsCommon::WindowClose();
+}
+
+int32_t CUIMeaPointTypeParamDialog::ActionButtonPressed(enumButton button) {
   if (button == eOK && table) {
     table->CellEditEnd(1, 1);
-  } else if (params) {
-    // Cancel (or the close box): the block as it was at the opening.
-    table->CellEditEnd(1, 0);
-    std::memcpy(params, kept, sizeof kept);
+  } else {
+    ParamsRestore();
   }
   CUIWin* up = ParentWindowGet();
   const int32_t r = CUIButtonsSet::ActionButtonPressed(button);

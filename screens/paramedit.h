@@ -88,8 +88,8 @@ class CUIPointTypeParam : public CUIDialogData {
   int32_t rowCount = 0;
 };
 
-// The parameter dialog: OK takes the open edit back and keeps the values; Cancel puts the block back as
-// it was at the opening.
+// The parameter dialog: OK takes the open edit back and keeps the values; Cancel, Esc and the close box
+// put the block back as it was at the opening.
 class CUIMeaPointTypeParamDialog : public CUIButtonsCommon {
  public:
   explicit CUIMeaPointTypeParamDialog(CWin* parentWin);
@@ -98,6 +98,10 @@ class CUIMeaPointTypeParamDialog : public CUIButtonsCommon {
   int32_t Open(CRVXDbMea::PointStruct* edited, int32_t keyLock, uint32_t enabledMask);
   int32_t ActionButtonPressed(enumButton button) override;
   using CUIButtonsSet::ActionButtonPressed;
+  // The close box counts as Cancel: the block as it was at the opening, then the close.
+  int32_t WindowClose() override;
+  // Drops the open edit and puts the block back as it was at the opening.
+  void ParamsRestore();
 
   CUIPointTypeParam* table = nullptr;  // the content window (owned through content)
   uint8_t kept[kTypeParamsCapacity] = {};

@@ -259,6 +259,13 @@ TEST_F(PointEditorTest, AnFFTTypesParametersAreSetInTheirDialogAndCancelPutsThem
   EXPECT_EQ(params[2], 9);
   Press(dialog, eCancel);
   EXPECT_EQ(params[2], 0);
+  // The close box cancels too.
+  CellClick(editor->table, ePointRowParams, 1);
+  choose(2, "6.4 kHz");
+  SendMessageA(WindowHandleGet(dialog), WM_CLOSE, 0, 0);
+  kdgui::MessagesPump();
+  EXPECT_FALSE(dialog->StateHas(eStateVisible));
+  EXPECT_EQ(params[2], 0);
   // Again: the range, the number of averages typed, two channels; OK keeps them.
   CellClick(editor->table, ePointRowParams, 1);
   choose(2, "6.4 kHz");
