@@ -126,6 +126,25 @@ class ClientToolbarEndToEnd : public ::testing::Test {
     }
     return false;
   }
+  // The edit field of the dialog's first value cell, clicked open as the user does; null when none shows.
+  HWND CellField(HWND dialog) {
+    HWND edit = nullptr;
+    for (int attempt = 0; attempt < 5 && !edit; ++attempt) {
+      Sleep(200);  // the dialog laid out and painted before its cell is clicked
+      SetForegroundWindow(dialog);
+      const RECT area = RectOf(dialog);
+      MouseClick((area.left + area.right) / 2, area.top + 38);
+      WaitFor(
+          [&] {
+            for (HWND e : Children(dialog, "Edit")) {
+              if (IsWindowVisible(e)) edit = e;
+            }
+            return edit != nullptr;
+          },
+          2000);
+    }
+    return edit;
+  }
   // The close box ends the program without a question; the files are kept under the prefix.
   void Close(const std::string& prefix) {
     PostMessageA(main, WM_CLOSE, 0, 0);
@@ -226,21 +245,7 @@ TEST_F(ClientToolbarEndToEnd, CtrlEOnTheDatabaseRenamesItInBothTreesAndBothPrope
       << "Ctrl+E opens no name dialog";
   // The name's cell clicked open, the name typed into its field, then Save.
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(dialog) != FALSE; }, 5000));
-  HWND edit = nullptr;
-  for (int attempt = 0; attempt < 5 && !edit; ++attempt) {
-    Sleep(200);  // the dialog laid out and painted before its cell is clicked
-    SetForegroundWindow(dialog);
-    const RECT area = RectOf(dialog);
-    MouseClick((area.left + area.right) / 2, area.top + 38);
-    WaitFor(
-        [&] {
-          for (HWND e : Children(dialog, "Edit")) {
-            if (IsWindowVisible(e)) edit = e;
-          }
-          return edit != nullptr;
-        },
-        2000);
-  }
+  HWND edit = CellField(dialog);
   ASSERT_NE(edit, nullptr) << "the name's cell opens no field";
   ASSERT_TRUE(Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Plant north"), nullptr));
   kdgui::ScreenshotWindow(dialog, "Client-toolbar-e2e-name");
@@ -250,7 +255,10 @@ TEST_F(ClientToolbarEndToEnd, CtrlEOnTheDatabaseRenamesItInBothTreesAndBothPrope
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000));
   HWND routes = nullptr;
   for (HWND t : Children(main, WC_TREEVIEWA)) {
-    if (t != tree && IsWindowVisible(t)) routes = t;
+    // The bearing catalogue's tree is the third one.
+    if (t != tree && IsWindowVisible(t) &&
+        ItemText(run.process.hProcess, t, TreeItemNext(t, TVGN_ROOT, nullptr)) != "Bearings catalogue")
+      routes = t;
   }
   ASSERT_NE(routes, nullptr);
   for (HWND t : {tree, routes}) {
@@ -264,6 +272,53 @@ TEST_F(ClientToolbarEndToEnd, CtrlEOnTheDatabaseRenamesItInBothTreesAndBothPrope
   }
   EXPECT_TRUE(std::filesystem::exists(second)) << "the file name changed";
   Close("rename");
+}
+
+TEST_F(ClientToolbarEndToEnd, CtrlEOnAMachineStoresItsNameCutTo16CharactersWithTheMessageOnce) {
+  HTREEITEM group = Expand(database2);
+  ASSERT_NE(group, nullptr);
+  HTREEITEM machine = Expand(group);
+  ASSERT_NE(machine, nullptr);
+  ASSERT_TRUE(TreeFocus());
+  ASSERT_TRUE(Select(machine));
+  KeyType('E', true);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(
+      WaitFor([&] { return (dialog = TopWindowFind(id, "Edit selected element.")) != nullptr; }, 5000))
+      << "Ctrl+E opens no location editor";
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(dialog) != FALSE; }, 5000));
+  HWND edit = CellField(dialog);
+  ASSERT_NE(edit, nullptr) << "the name's cell opens no field";
+  ASSERT_TRUE(Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Circulation pump2"), nullptr));
+  kdgui::ScreenshotWindow(dialog, "Client-toolbar-e2e-machine-name");
+  HWND save = ButtonFind(dialog, "Save");
+  ASSERT_NE(save, nullptr);
+  Click(save);
+  // The message says the cut, once; the caption shows the name cut, then the signature.
+  HWND message = nullptr;
+  auto messageFind = [&] {
+    message = nullptr;
+    for (HWND w : TopWindows(id)) {
+      if (IsWindowVisible(w) && DescendantWithText(w, "Due to measurement unit limitation")) message = w;
+    }
+    return message != nullptr;
+  };
+  ASSERT_TRUE(WaitFor(messageFind, 5000)) << "the cut is not said";
+  kdgui::ScreenshotWindow(message, "Client-toolbar-e2e-machine-cut");
+  HWND ok = ButtonFind(message, "OK");
+  ASSERT_NE(ok, nullptr);
+  Click(ok);
+  ASSERT_TRUE(WaitFor([&] { return !messageFind(); }, 5000));
+  Sleep(300);
+  EXPECT_FALSE(messageFind()) << "the cut is said twice";
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000));
+  EXPECT_TRUE(WaitFor(
+      [&] { return ItemText(run.process.hProcess, tree, machine).rfind("Circulation pump:", 0) == 0; }, 5000))
+      << ItemText(run.process.hProcess, tree, machine);
+  if (kdtest::BytesGet(second) == secondBefore) {
+    EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
+  }
+  Close("machine");
 }
 
 }  // namespace
