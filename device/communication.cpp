@@ -50,12 +50,12 @@ enumFamily FamilyOf(int32_t type) {
 
 // Makes a transfer object of the family on the shared port, bound to the manager.
 template <class TDevice>
-TDevice* DeviceMake(TDevice*& slot, CRVXCommunication* manager, CCommPort* port) {
+TDevice* DeviceMake(std::unique_ptr<TDevice>& slot, CRVXCommunication* manager, CCommPort* port) {
   if (!slot) {
-    slot = new (std::nothrow) TDevice(port);
+    slot.reset(new (std::nothrow) TDevice(port));
     if (slot) slot->manager = manager;
   }
-  return slot;
+  return slot.get();
 }
 
 const structCommunicationHooks g_Hooks = {&CRVXCommunication::Create, &CRVXCommunication::Destroy};
@@ -77,14 +77,15 @@ void CRVXCommunication::Destroy(CRVXCommunication* manager) {
 CRVXCommunication::CRVXCommunication(CRVXMain& dataRoot) : root(&dataRoot) {
   PortSettingsLoad();
   root = &dataRoot;
-  m_pDefaultHost = new CRVXTransferHost(root);
+  m_pDefaultHost = std::make_unique<CRVXTransferHost>(root);
 }
 
 CRVXCommunication::~CRVXCommunication() {
-  delete device724;
-  delete device2860;
-  delete device613;
-  delete m_pDefaultHost;
+  // The transfer objects go before the default host, as they were made after it.
+  device724.reset();
+  device2860.reset();
+  device613.reset();
+  m_pDefaultHost.reset();
 }
 
 void CRVXCommunication::PortSettingsLoad() {
@@ -127,7 +128,7 @@ const char* CRVXCommunication::DeviceNameGet(uint16_t type) {
 }
 
 CRVXTransferHost* CRVXCommunication::HostGet() {
-  return m_pHost ? m_pHost : m_pDefaultHost;
+  return m_pHost ? m_pHost : m_pDefaultHost.get();
 }
 
 CRVXCommD724* CRVXCommunication::Device724Get() {
@@ -190,11 +191,11 @@ int32_t CRVXCommunication::LastPacketsGet(int32_t type, CBuffer** received, CBuf
 CRVXTransferDevice* CRVXCommunication::TransferDeviceOf(int32_t type, bool make) {
   switch (FamilyOf(type)) {
     case eFamily724:
-      return make ? Device724Get() : device724;
+      return make ? Device724Get() : device724.get();
     case eFamily2860:
-      return make ? Device2860Get() : device2860;
+      return make ? Device2860Get() : device2860.get();
     case eFamily613:
-      return make ? Device613Get() : device613;
+      return make ? Device613Get() : device613.get();
     default:
       return nullptr;
   }

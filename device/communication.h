@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "device/commport.h"
@@ -213,9 +214,11 @@ class CRVXCommunication {
   CStr exportPath{kCommPathSize};
   CStr bufferPath{kCommPathSize};
   CRVXMain* root;
-  CRVXCommD724* device724 = nullptr;    // owned
-  CRVXCommD2860* device2860 = nullptr;  // owned
-  CRVXCommD613* device613 = nullptr;    // owned
+  // The transfer objects, each made on its first use (Device724Get ...); null before it or when the
+  // allocation failed.
+  std::unique_ptr<CRVXCommD724> device724;
+  std::unique_ptr<CRVXCommD2860> device2860;
+  std::unique_ptr<CRVXCommD613> device613;
   int32_t readMode = eReadToDatabase;
   int32_t measurementPort = 0;
   int32_t routePort = 0;
@@ -232,7 +235,7 @@ class CRVXCommunication {
   int32_t DeviceTypeResolve(int32_t type, int32_t port);
 
   CRVXTransferHost* m_pHost = nullptr;         // not owned
-  CRVXTransferHost* m_pDefaultHost = nullptr;  // owned
+  std::unique_ptr<CRVXTransferHost> m_pDefaultHost;  // the host while none is set
   CCommPort* m_pSharedPort = nullptr;
   bool m_failureNoted = false;
   CBuffer m_reportReceived;
