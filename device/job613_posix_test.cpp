@@ -332,6 +332,41 @@ TEST(Route613, WriteThenReadRoundTrips) {
   t.CollectorLeftExpect();
 }
 
+// While a job waits for the collector the window messages run, and a tree expanded or painted then
+// reads records through the same database object the job writes through: the job's measurements and
+// routes come out as they do without those reads.
+TEST(Transfer613, ReadsInTheMiddleOfAJobLeaveItsResultAsItWas) {
+  struct structOutcome {
+    std::string read;   // the tree after the measurement read
+    std::string route;  // the route read back after the route write
+    int reads = 0;      // the tree walks that ran in the middle of the jobs
+  };
+  auto run = [](bool readers) {
+    structOutcome outcome;
+    C613 t;
+    CRoute613 route(*t.rig.db);
+    t.rig.host.pump = true;
+    if (readers) {
+      t.rig.app.messages = [&] {
+        TreeDump(*t.rig.db);  // every record of the tree read, as a full expand and paint would
+        ++outcome.reads;
+      };
+    }
+    EXPECT_TRUE(t.rig.Start("613", kMemory));
+    EXPECT_EQ(t.Read(eReadToDatabase, nullptr), eJob613Done);
+    outcome.read = TreeDump(*t.rig.db);
+    EXPECT_EQ(t.Route(kRouteWrite, route.siteId), eRouteSave613Done);
+    EXPECT_EQ(t.Route(kRouteRead, route.targetId), eRouteRead613Done) << t.rig.host.LastMessage();
+    outcome.route = TreeDump(*t.rig.db, route.targetChain);
+    return outcome;
+  };
+  const structOutcome plain = run(false);
+  const structOutcome read = run(true);
+  EXPECT_GT(read.reads, 3);
+  EXPECT_EQ(read.read, plain.read);
+  EXPECT_EQ(read.route, plain.route);
+}
+
 // A point holds at most 255 measurement types in the collector: a point of exactly 255 is written
 // whole, one of 256 refuses the route before the collector is touched.
 TEST(Route613, APointOfTheLargestNumberOfTypesIsWrittenAndOneMoreRefused) {

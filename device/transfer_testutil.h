@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,15 @@ namespace transfertest {
 using namespace copytest;
 
 // An application object that only holds the idle-job slot; RunOnce runs the installed job as the
-// message loop does.
+// message loop does. Its message processing calls messages when set (what a window would do then).
 class CTestApplication : public CApplication {
  public:
   int32_t ApplicationInit() override { return 1; }
   int32_t ApplicationRun() override { return 0; }
-  int32_t MessagesProcess() override { return 1; }
+  int32_t MessagesProcess() override {
+    if (messages) messages();
+    return 1;
+  }
   int32_t ApplicationExit() override { return 1; }
   structIdleJob* IdleJobGet() override { return &slot; }
   // The job's result; the slot emptied when it is below 1. 1000 when no job is installed.
@@ -37,6 +41,7 @@ class CTestApplication : public CApplication {
     return r;
   }
   structIdleJob slot;
+  std::function<void()> messages;
 };
 
 // A data root without screens.
@@ -50,13 +55,21 @@ class CRecordingHost : public CRVXTransferHost {
  public:
   explicit CRecordingHost(CRVXMain* root) : CRVXTransferHost(root) {}
 
+  // With pump set, the texts and the end let the window messages run as the base host does.
   void ProgressShow(const char* text) override {
     progress.push_back(text ? text : "");
     cancelled = cancelAt > 0 && static_cast<int32_t>(progress.size()) == cancelAt;
+    if (pump) MessagesProcess();
   }
   int32_t ProgressCancelled() override { return cancelled ? 1 : 0; }
-  void ProgressEnd() override { ++progressEnds; }
-  void InformationShow(const char* text) override { messages.push_back(text ? text : ""); }
+  void ProgressEnd() override {
+    ++progressEnds;
+    if (pump) MessagesProcess();
+  }
+  void InformationShow(const char* text) override {
+    messages.push_back(text ? text : "");
+    if (pump) MessagesProcess();
+  }
   int32_t NodeSelectedGet(uint16_t tree, structNodeKey* key) override {
     if (tree > 1 || !selected[tree]) return 0;
     *key = keys[tree];
@@ -91,6 +104,7 @@ class CRecordingHost : public CRVXTransferHost {
   std::vector<std::string> messages;
   int32_t cancelAt = 0;  // the progress text (counted from 1) at which the user presses Cancel
   bool cancelled = false;
+  bool pump = false;  // the texts and the end let the window messages run (MessagesProcess)
   int32_t progressEnds = 0;
   int32_t treeRefreshes = 0;
   int32_t rescans = 0;

@@ -2,7 +2,28 @@
 
 #include "domain/dataroot/dataroot.h"
 #include "domain/files/backup.h"
+#include "foundation/db/record.h"
 #include "foundation/os/application.h"
+
+// --- The held records kept ---
+
+CTransferRecordsKeep::CTransferRecordsKeep(CRVXMain* root) : m_pRoot(root) {
+  if (!root) return;
+  for (uint16_t n = 0;; ++n) {
+    CRVXDbMea* db = root->DatabaseGet(n);
+    if (!db) break;
+    m_databases.push_back(db);
+    m_kept.push_back(std::make_unique<CRecordHeldKeep>(*db));
+  }
+}
+
+CTransferRecordsKeep::~CTransferRecordsKeep() {
+  for (size_t n = 0; n < m_kept.size(); ++n) {
+    // A database the messages closed must not be touched: only the one still at its place is.
+    if (!m_pRoot || m_pRoot->DatabaseGet(static_cast<uint16_t>(n)) != m_databases[n]) m_kept[n]->Drop();
+    m_kept[n].reset();
+  }
+}
 
 CRVXDbMea* CRVXTransferHost::DatabaseGet(uint16_t database) const {
   return m_pRoot ? m_pRoot->DatabaseGet(database) : nullptr;
@@ -24,6 +45,7 @@ void CRVXTransferHost::ProgressEnd() {
 }
 
 void CRVXTransferHost::MessagesProcess() {
+  CTransferRecordsKeep keep(m_pRoot);
   if (g_pApplication) g_pApplication->MessagesProcess();
 }
 

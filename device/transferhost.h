@@ -18,8 +18,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class CMeasurements;
+class CRecordHeldKeep;
 class CRVXDbMea;
 class CRVXMain;
 
@@ -49,6 +52,23 @@ enum enumDatabaseRestore : int32_t {
                               // as the transfer left it)
 };
 
+// Keeps the held record and file position of every database of the data root while window messages
+// run in the middle of a job: a paint, an expand or a selection reads records through the same
+// database objects the job reads and writes through, and each gets back what it held when the keeper
+// ends. A database closed or replaced meanwhile is left alone. Every pump of the hosts runs inside one.
+class CTransferRecordsKeep {
+ public:
+  explicit CTransferRecordsKeep(CRVXMain* root);
+  ~CTransferRecordsKeep();
+  CTransferRecordsKeep(const CTransferRecordsKeep&) = delete;
+  CTransferRecordsKeep& operator=(const CTransferRecordsKeep&) = delete;
+
+ private:
+  CRVXMain* m_pRoot;
+  std::vector<CRVXDbMea*> m_databases;
+  std::vector<std::unique_ptr<CRecordHeldKeep>> m_kept;
+};
+
 class CRVXTransferHost {
  public:
   // root: the data root whose databases the jobs write into (not owned; may be null: no database).
@@ -63,6 +83,8 @@ class CRVXTransferHost {
   CRVXDbMea* DatabaseGet(uint16_t database) const;
 
   // --- Dialogs ---
+
+  // Every call below that lets the windows work does so inside a CTransferRecordsKeep.
 
   // Replaces the text of the progress dialog (opening it, without a title) and lets the windows work.
   virtual void ProgressShow(const char* text);

@@ -27,6 +27,7 @@ CUIProgressDialog* ProgressDialog() {
 }  // namespace
 
 void CUITransferHost::ProgressShow(const char* text) {
+  CTransferRecordsKeep keep(RootGet());
   m_cancelled = 0;
   CUIProgressDialog* dialog = ProgressDialog();
   if (!dialog) {
@@ -44,6 +45,7 @@ int32_t CUITransferHost::ProgressCancelled() {
 }
 
 void CUITransferHost::ProgressEnd() {
+  CTransferRecordsKeep keep(RootGet());
   m_cancelled = 0;
   CUIProgressDialog* dialog = ProgressDialog();
   if (dialog) dialog->ProgressEnd();
@@ -52,6 +54,7 @@ void CUITransferHost::ProgressEnd() {
 
 void CUITransferHost::InformationShow(const char* text) {
   // Each message of a transfer gets the dialog to itself: one shown already waits for the user.
+  CTransferRecordsKeep keep(RootGet());
   if (g_pUIApplication) g_pUIApplication->InformationQueue(nullptr, text);
 }
 

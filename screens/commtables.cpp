@@ -34,9 +34,9 @@ int32_t TreeTargetGet(CUIMeaData* tree, CStr& path) {
   const structNodeKey* key = tree->NodeKeySelectedGet(nullptr);
   CRVXDbMea* db = key ? tree->DatabaseOf(key->database) : nullptr;
   if (!db) return eTargetNone;
-  // A paint can come while a transfer job pumps the messages between reading a record and using it:
-  // the database's current record is put back as it was.
-  const CRecordLocation current = db->location;
+  // The transfer hosts keep the jobs' held records across their pumps; this read keeps the held
+  // record too, so that a caller in the middle of its own work finds it as it was.
+  CRecordHeldKeep keep(*db);
   CRecordLocation location;
   int32_t target = eTargetNone;
   if (tree->NodeSelectedGet(&location, nullptr)) {
@@ -50,8 +50,6 @@ int32_t TreeTargetGet(CUIMeaData* tree, CStr& path) {
       path.TextSet("", -1);
     }
   }
-  if (current.recordId > 0) db->RecordReadFound(current.recordId, eSelectRecordId);
-  db->location = current;
   return target;
 }
 

@@ -134,14 +134,7 @@ void ToolClick(CUIWinToolbar* bar, int32_t id) {
   for (int32_t position = 0; position < bar->buttonCount; ++position) {
     CUIWinToolbar::structButton button;
     if (bar->ButtonGet(position, &button) < 1 || button.index != id - 1) continue;
-    RECT r{};
-    ASSERT_TRUE(
-        SendMessageA(handle, TB_GETITEMRECT, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(&r)));
-    const int x = (r.left + r.right) / 2;
-    const int y = (r.top + r.bottom) / 2;
-    kdgui::MouseSend(handle, WM_MOUSEMOVE, x, y);
-    kdgui::MouseSend(handle, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-    kdgui::MouseSend(handle, WM_LBUTTONUP, x, y);
+    ASSERT_TRUE(kdgui::ToolbarButtonClick(handle, position));
     kdgui::MessagesPump();
     return;
   }

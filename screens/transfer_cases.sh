@@ -4,6 +4,9 @@
 memory="$data/../../device/testdata/transfer613.txt"
 DUMP_EXPECT=screens_route613_dump.txt run_case route-write TransferScreens.WriteRoutesOnAGroupReachesTheCollector \
   613 9 -f "$memory"
+DUMP_EXPECT=screens_route613_dump.txt run_case route-write-trees-read \
+  TransferScreens.WriteRoutesWhileTheTreesAreReadAndPainted 613 9 -f "$memory"
 run_case mea-read TransferScreens.ReadMeasurementsArriveInTheMeasurementTree 613 9 -f "$memory"
+run_case mea-read-trees-read TransferScreens.ReadMeasurementsWhileTheTreesAreReadAndPainted 613 9 -f "$memory"
 run_case duplicate TransferScreens.ADuplicateMachineNameShowsItsMessageAndSendsNothing 613 9 -f "$memory"
 run_case no-collector TransferScreens.WithoutACollectorTheErrorReportAppears silent 9

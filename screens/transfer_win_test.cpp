@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ class TransferScreens : public ::testing::Test {
     ASSERT_GT(app->ApplicationInit(), 0);
     kdgui::MessagesPump();
   }
+  // The screenshot's name, marked when the trees are read meanwhile.
+  std::string Shot(const char* name) const { return std::string(name) + (readers ? "-trees-read" : ""); }
+  void RouteWriteRun();
+  void MeaReadRun();
   // Selects the first group of the route tree ("Plant A").
   void RouteGroupSelect() {
     CUIRouteData* tree = app->RouteTreeGet();
@@ -83,8 +88,37 @@ class TransferScreens : public ::testing::Test {
     ASSERT_EQ(tree->ItemSelectedSet(&top, 1), 1);
     kdgui::MessagesPump();
   }
-  // Runs the message loop until the installed transfer job has ended.
+  // What a user's clicks and the paints make the trees read while a job waits for the collector: every
+  // item of the top two levels expanded (the first expansion reads its children), the statistics of
+  // the selected node counted, the toolbars' states and both trees painted at once.
+  void TreesReadAndPaint() {
+    for (CUIMeaData* tree : {app->MeaTreeGet(), static_cast<CUIMeaData*>(app->RouteTreeGet())}) {
+      CUIMeaData::structItem top, child;
+      if (!tree || tree->RootItemFind(0, &top) != 1) continue;
+      tree->ItemExpand(&top);
+      for (int32_t r = tree->ItemChildGet(&top, &child); r == 1; r = tree->ItemNextGet(&child, &child)) {
+        tree->ItemExpand(&child);
+      }
+      tree->ToolbarStateRefresh();
+      RedrawWindow(WindowHandleGet(tree), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+    app->MeaTreeGet()->StatisticsRefresh();
+  }
+  // Runs the message loop until the installed transfer job has ended; with readers set the trees are
+  // read and painted every few milliseconds meanwhile (counted in readerTicks).
   void JobRun() {
+    std::unique_ptr<kdgui::CTimerDriver> reader;
+    if (readers) {
+      reader = std::make_unique<kdgui::CTimerDriver>(
+          [&] {
+            const auto* job = app->IdleJobGet();
+            if (!job || !job->function) return true;
+            TreesReadAndPaint();
+            ++readerTicks;
+            return false;
+          },
+          15);
+    }
     kdgui::CTimerDriver quit(
         [&] {
           const auto* job = app->IdleJobGet();
@@ -111,11 +145,25 @@ class TransferScreens : public ::testing::Test {
   CTestComm* app = nullptr;
   structAnswer answer;
   int32_t port = 0;
+  bool readers = false;
+  int readerTicks = 0;
 };
 
 // "Write routes" on a group: the route check, "Confirmation!", Yes; the job writes the group's
 // machines into the collector (the fixture compares the simulator's memory afterwards).
 TEST_F(TransferScreens, WriteRoutesOnAGroupReachesTheCollector) {
+  RouteWriteRun();
+}
+
+// The same write while both trees are expanded and painted in the middle of it: the collector receives
+// the same memory (the fixture compares it with the same dump).
+TEST_F(TransferScreens, WriteRoutesWhileTheTreesAreReadAndPainted) {
+  readers = true;
+  RouteWriteRun();
+  EXPECT_GT(readerTicks, 0);
+}
+
+void TransferScreens::RouteWriteRun() {
   Start(g_SampleRoutes, g_SampleRouteCount);
   CUICommRoute* screen = app->communication->routeScreen;
   ASSERT_NE(screen, nullptr);
@@ -132,13 +180,13 @@ TEST_F(TransferScreens, WriteRoutesOnAGroupReachesTheCollector) {
   ASSERT_EQ(app->transferHost->NodeSelectedGet(eTreeRoutes, &key), 1);
   EXPECT_EQ(key.database, 0);
   EXPECT_EQ(key.tree, eTreeRoutes);
-  kdgui::ScreenshotWindow(app, "Transfer-route-screen");
+  kdgui::ScreenshotWindow(app, Shot("Transfer-route-screen"));
 
   ButtonClick(screen, CUICommRoute::eButtonRouteWrite);
   kdgui::MessagesPump();
   ASSERT_NE(screen->confirmation, nullptr);
   ASSERT_TRUE(screen->confirmation->StateHas(eStateVisible)) << Information();
-  kdgui::ScreenshotWindow(screen->confirmation, "Transfer-route-confirmation");
+  kdgui::ScreenshotWindow(screen->confirmation, Shot("Transfer-route-confirmation"));
   ButtonClick(screen->confirmation, screen->confirmation->ButtonIndexGet(eYes));
   const auto* job = app->IdleJobGet();
   ASSERT_TRUE(job && job->function) << Information();
@@ -152,6 +200,20 @@ TEST_F(TransferScreens, WriteRoutesOnAGroupReachesTheCollector) {
 // machines arrive in the tree, marked as the last transmission (view flags without 0x400, which
 // would read into a file).
 TEST_F(TransferScreens, ReadMeasurementsArriveInTheMeasurementTree) {
+  MeaReadRun();
+}
+
+// The same read while both trees are expanded and painted in the middle of it (their first rows
+// scrolled among the children the refresh after the read takes away): the job ends as before,
+// the machines arrive and the database's relation counters agree with its records.
+TEST_F(TransferScreens, ReadMeasurementsWhileTheTreesAreReadAndPainted) {
+  readers = true;
+  MeaReadRun();
+  EXPECT_GT(readerTicks, 0);
+  EXPECT_EQ(app->transferHost->DatabaseCheck(0), 1);
+}
+
+void TransferScreens::MeaReadRun() {
   Start(g_SampleRoutes, g_SampleRouteCount, kViewFlagsProgram & ~eViewReadToFile);
   manager->readMode = eReadToDatabase;
   CUIMeaData* tree = app->MeaTreeGet();
@@ -159,7 +221,7 @@ TEST_F(TransferScreens, ReadMeasurementsArriveInTheMeasurementTree) {
   MeaDatabaseSelect(top);
   CUICommMea* screen = app->communication->meaScreen;
   ASSERT_TRUE(ButtonEnabled(screen, 0));
-  kdgui::ScreenshotWindow(app, "Transfer-measurement-screen");
+  kdgui::ScreenshotWindow(app, Shot("Transfer-measurement-screen"));
   ButtonClick(screen, 0);
   const auto* job = app->IdleJobGet();
   ASSERT_TRUE(job && job->function) << Information();
@@ -181,7 +243,7 @@ TEST_F(TransferScreens, ReadMeasurementsArriveInTheMeasurementTree) {
   // The statistics counted again find the last transmission, which the removal can take back.
   ASSERT_NE(tree->StatisticsRefresh(), nullptr);
   EXPECT_EQ(tree->RestorePossible(0), 1);
-  kdgui::ScreenshotWindow(app, "Transfer-measurements-read");
+  kdgui::ScreenshotWindow(app, Shot("Transfer-measurements-read"));
 }
 
 // A route with two machines of one name: its message, and not a byte on the line.

@@ -79,13 +79,7 @@ class Toolbar : public ::testing::Test {
   }
   // Clicks the button at the position with the mouse messages of a click.
   void Click(int32_t position) {
-    RECT r;
-    ASSERT_TRUE(
-        SendMessageA(Bar(), TB_GETITEMRECT, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(&r)));
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    kdgui::MouseSend(Bar(), WM_MOUSEMOVE, x, y);
-    kdgui::MouseSend(Bar(), WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-    kdgui::MouseSend(Bar(), WM_LBUTTONUP, x, y);
+    ASSERT_TRUE(kdgui::ToolbarButtonClick(Bar(), position));
     kdgui::MessagesPump(20, 500);
   }
   HWND Bar() { return WindowHandleGet(bar); }

@@ -240,8 +240,14 @@ int32_t CUIWinTree::ItemCollapseReset(const structItem* item) {
   HWND tree = WindowHandleGet(this);
   if (!tree || !Handle(item)) return 0;
   HTREEITEM before = NextGet(tree, TVGN_CARET, nullptr);
-  const LRESULT done = SendMessageA(tree, TVM_EXPAND, TVE_COLLAPSE | TVE_COLLAPSERESET,
-                                    reinterpret_cast<LPARAM>(Handle(item)));
+  // A plain collapse first, then the reset: Wine's control removes the children before it moves its
+  // first shown row off them, and reads that row in between when it was one of them; collapsed, the
+  // item itself is the first row by then. The result is the collapse's or the reset's.
+  HTREEITEM target = Handle(item);
+  const LRESULT collapsed = SendMessageA(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(target));
+  const LRESULT reset = SendMessageA(tree, TVM_EXPAND, TVE_COLLAPSE | TVE_COLLAPSERESET,
+                                     reinterpret_cast<LPARAM>(target));
+  const LRESULT done = collapsed || reset;
   HTREEITEM after = NextGet(tree, TVGN_CARET, nullptr);
   if (after != before) {
     structActionItem record;

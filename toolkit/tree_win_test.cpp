@@ -299,6 +299,28 @@ TEST_F(Tree, CollapseWithResetMovesTheSelectionAndReloadsAskAgain) {
   EXPECT_EQ(tree->ItemSelectedReload(), 0);
 }
 
+// The first row shown is one of the children a reset takes away (the tree scrolled down into an open
+// branch): the reset leaves the item itself as the first row, and the tree goes on working.
+TEST_F(Tree, CollapseWithResetOfTheBranchTheFirstRowBelongsTo) {
+  Open();
+  CUIWinTree::structItem* a = Root("A", 1);
+  for (uint32_t n = 0; n < 40; ++n) Root(("Other " + std::to_string(n)).c_str(), 100 + n);
+  ASSERT_EQ(tree->ItemExpand(a), 1);
+  CUIWinTree::structItem child, second;
+  ASSERT_EQ(tree->ItemChildGet(a, &child), 1);
+  ASSERT_EQ(tree->ItemNextGet(&child, &second), 1);
+  HTREEITEM row = static_cast<HTREEITEM>(CUIWinTree::ItemHandleGet(&second));
+  ASSERT_TRUE(TreeView_Select(Handle(), row, TVGN_FIRSTVISIBLE));
+  ASSERT_EQ(TreeView_GetFirstVisible(Handle()), row);
+  EXPECT_EQ(tree->ItemCollapseReset(a), 1);
+  EXPECT_EQ(tree->ItemChildGet(a, &child), 0);
+  EXPECT_EQ(TreeView_GetFirstVisible(Handle()), static_cast<HTREEITEM>(CUIWinTree::ItemHandleGet(a)));
+  EXPECT_EQ(tree->ItemExpand(a), 1);
+  EXPECT_EQ(tree->ItemChildrenReload(a), 1);
+  kdgui::MessagesPump();
+  kdgui::ScreenshotWindow(&host, "Tree-reset-first-row");
+}
+
 TEST_F(Tree, WalksSearchesAndReselection) {
   Open();
   CUIWinTree::structItem* a = Root("Alpha", 1);

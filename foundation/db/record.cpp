@@ -500,3 +500,26 @@ int32_t CRecord::RecordParse(const CBuffer* buffer, int32_t offset, CRecord* rec
   CRecordLocation::CopyBounded(&record->location, p + 4, buffer->data + buffer->used);
   return static_cast<int32_t>(total);
 }
+
+// --- The held record kept ---
+
+CRecordHeldKeep::CRecordHeldKeep(CRecord& record) : m_record(record), m_location(record.location) {
+  m_file = record.FileGet();
+  if (m_file) m_position = m_file->PositionGet();  // negative when nothing is open
+  m_kept = CData::DataCopy(&record, &m_data, record.owner) >= 0 ? 1 : 0;
+}
+
+CRecordHeldKeep::~CRecordHeldKeep() {
+  if (m_dropped) return;
+  if (m_kept) {
+    // The bytes go back as they were, without a read (the buffer only grows to what it held).
+    if (CData::DataCopy(&m_data, &m_record, m_record.owner) < 0) m_kept = 0;
+  }
+  if (!m_kept && m_location.recordId > 0) {
+    // Corruption path: without the copy the stored record is the best there is.
+    m_record.RecordReadFound(m_location.recordId, eSelectRecordId);
+  }
+  m_record.location = m_location;
+  CFileIO* file = m_record.FileGet();
+  if (m_position >= 0 && file && file == m_file && file->PositionGet() >= 0) file->PositionSet(m_position);
+}

@@ -494,3 +494,32 @@ class CRecord : public CData {
   int32_t ImageChainMark(int32_t chainId, CWalkGuard* guard);
   int32_t ChainInSubtree(int32_t chain, int32_t root);
 };
+
+// Keeps the record a database holds in memory (header and data bytes) and its file's position across
+// code that reads other records through the same object, such as a window painted or a tree expanded
+// while a transfer job waits for the collector between reading a record and writing it. The
+// destructor puts them back. A copy, not a re-read: a held record changed but not yet written stays as
+// it was changed. When the copy could not be taken (no memory) Kept() is 0 and the destructor puts the
+// header back and reads the data of that record id again. The record must outlive the keeper; a file
+// that was closed or replaced meanwhile gets no position back; when the record itself may have gone,
+// Drop() before the keeper ends.
+class CRecordHeldKeep {
+ public:
+  explicit CRecordHeldKeep(CRecord& record);
+  ~CRecordHeldKeep();
+  CRecordHeldKeep(const CRecordHeldKeep&) = delete;
+  CRecordHeldKeep& operator=(const CRecordHeldKeep&) = delete;
+  // 1 when the header, the data and the position were saved; 0 when only the header was.
+  int32_t Kept() const { return m_kept; }
+  // Puts nothing back at the end (the record is not touched again).
+  void Drop() { m_dropped = true; }
+
+ private:
+  CRecord& m_record;
+  CData m_data;
+  CRecordLocation m_location;
+  CFileIO* m_file = nullptr;
+  int32_t m_position = -1;
+  int32_t m_kept = 0;
+  bool m_dropped = false;
+};

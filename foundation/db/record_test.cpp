@@ -152,6 +152,34 @@ TEST_P(RecordTest, AppendAndRemoveWithTheirChangeRecords) {
   EXPECT_EQ(db.RecordRemove(6), 0);  // not there any more
 }
 
+// Reads in between (a find and a chain walk, as a paint or an expand makes them) move the held record
+// and the file position; the keeper puts back the record as it was held, changed and not yet written,
+// so that the append after them writes what the job meant, and the position the next read starts from.
+TEST_P(RecordTest, HeldRecordKeptAcrossReadsInBetween) {
+  CPlainDb db(kName);
+  Open(db);
+  ASSERT_EQ(db.RecordReadFound(6, eSelectRecordId), 49);
+  RecordSet(db, 1, 9, 9, 2, "pending");  // the held record, changed in memory only
+  ASSERT_EQ(db.file->PositionSet(100), 100);
+  {
+    CRecordHeldKeep keep(db);
+    EXPECT_EQ(keep.Kept(), 1);
+    ASSERT_EQ(db.RecordReadFound(7, eSelectRecordId), 51);
+    CRecord::structChainScan scan;
+    ASSERT_EQ(db.ChainScanBegin(1, &scan, nullptr), 1);
+    while (db.ChainScanNextRecord(&scan) == 1) {
+    }
+    EXPECT_NE(db.location.recordId, 9);
+  }
+  EXPECT_EQ(db.location.recordId, 9);
+  EXPECT_EQ(db.location.chainId, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(db.data), static_cast<size_t>(db.used)),
+            std::string("pending"));
+  EXPECT_EQ(db.file->PositionGet(), 100);
+  ASSERT_EQ(db.RecordAppend(), 53);
+  EXPECT_EQ(Now(db), Join({Base(), Record(1, 9, 9, 2, "pending")}));
+}
+
 TEST_P(RecordTest, RefusalsAndFailedFollowUps) {
   const Bytes base = Base();
   struct {

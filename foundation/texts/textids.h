@@ -177,6 +177,8 @@ enum enumTextId : int32_t {
   eTextErrorNumberMessage = 672,           // "Error # %i !\n\n%s"
   eTextNone = 677,                         // "(None)"
   eTextChannelFirst = 682,                 // "Channel A"
+  eTextReadoutX = 684,                     // "X:"
+  eTextReadoutY = 685,                     // "Y:"
   eTextFrequency = 692,                    // "Frequency"
 };
 // clang-format on

@@ -1,5 +1,7 @@
 // The window test harness.
 #include "tests/gui/harness_win.h"
+// The common controls need the platform's types first (the harness header brings them).
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstring>
@@ -110,6 +112,18 @@ void KeysHeldSystem() {
 
 LRESULT MouseSend(HWND window, UINT message, int x, int y, WPARAM buttons) {
   return SendMessageA(window, message, buttons, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+bool ToolbarButtonClick(HWND bar, int position) {
+  RECT r{};
+  if (!SendMessageA(bar, TB_GETITEMRECT, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(&r)))
+    return false;
+  const int x = (r.left + r.right) / 2;
+  const int y = (r.top + r.bottom) / 2;
+  MouseSend(bar, WM_MOUSEMOVE, x, y);
+  MouseSend(bar, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  MouseSend(bar, WM_LBUTTONUP, x, y);
+  return true;
 }
 
 CTimerDriver::CTimerDriver(std::function<bool()> step, UINT intervalMs) : m_step(std::move(step)) {

@@ -1,0 +1,254 @@
+// The measurement diagram and its toolbar under Wine, driven by the messages of a user's clicks: the
+// toolbar's zoom, fit and natural-scale buttons change the visible ranges and the legends, and the
+// scroll bar's line, page and thumb messages move the X range within the whole range.
+#include <gtest/gtest.h>
+#include <windows.h>
+// The common controls need the platform's types first.
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "domain/dataroot/dataroot.h"
+#include "domain/series/measseries.h"
+#include "foundation/os/application.h"
+#include "screens/program_testutil.h"
+#include "tests/gui/harness_win.h"
+#include "tests/workdir.h"
+#include "toolkit/diagram_testutil.h"
+#include "toolkit/window_win.h"
+#include "views/diagramrules.h"
+#include "views/meadiagram.h"
+#include "views/meadiagrammenu.h"
+#include "views/rangelists.h"
+
+namespace {
+
+// A kind diagram over 101 points at X 0..100: its data set-up gives the whole X range 0..100 and the
+// Y data range 0..10 once, as a kind does after a load.
+class CTestDiagram : public TValuesDiagram<CUIMeaDiagram> {
+ public:
+  using TValuesDiagram<CUIMeaDiagram>::TValuesDiagram;
+  int32_t BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) override {
+    if (CUIMeaDiagram::BackgroundDraw(canvas, rectangle) == 0) return 0;
+    if (!loaded) {
+      loaded = 1;
+      x.wholeMinimum = x.currentMinimum = x.minimum = 0;
+      x.wholeMaximum = x.currentMaximum = x.maximum = 100;
+      y.dataMinimum = y.minimum = 0;
+      y.dataMaximum = y.maximum = 10;
+      XScaleShow();
+      if (y.list) {
+        YRangeApply(0);
+      } else {
+        YScaleShow();
+      }
+    }
+    Y().title.TextAppend(" Velocity [mm/s]");
+    return 1;
+  }
+  int32_t loaded = 0;
+};
+
+// A top-level frame: the toolbar at the top, the diagram below it.
+class CFrame : public CUIWin {
+ public:
+  CFrame() {
+    RectSet(30, 30, 30 + 760 - 1, 30 + 480 - 1);
+    StateSet(eStateCaption | eStateSystemMenu | eStateFrame | eStateSizingFrame);
+    title.TextCopy("Measurement diagram", -1);
+  }
+  int32_t ChildPlace(structPlace* place) override {
+    structContentSize size;
+    const int32_t barHeight = bar && bar->ContentSizeGet(&size) > 0 ? size.height : 0;
+    place->proposed = place->parentInner;
+    if (place->child == bar) {
+      place->proposed.bottom = place->proposed.top + barHeight - 1;
+    } else {
+      place->proposed.top += barHeight;
+    }
+    return 1;
+  }
+  CUIWin* bar = nullptr;
+};
+
+class MeaDiagramWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(kdgui::HarnessStart());
+    programtest::ResourcesLink();
+    series.type.typeCode = 1;
+    series.flags = ScalarSeriesFlags(0) | kSeriesCursorShown;
+  }
+  void Build(ScaleRangeList list = nullptr) {
+    menu = new CUIMeaDiagramMenu(series.flags, &frame, &root);
+    frame.bar = menu;
+    diagram = new CTestDiagram(&root, &series, &frame, 1);
+    diagram->y.list = list;
+    diagram->StateSet(eStateHScroll);
+    for (int i = 0; i <= 100; ++i) diagram->series[0].push_back({static_cast<double>(i), 2 + (i % 10) * 0.5});
+    menu->first = diagram;
+    ASSERT_EQ(frame.WindowCreate(), 1);
+    frame.WindowShow();
+    frame.ChildListLayout();
+    kdgui::MessagesPump();
+    Repaint();
+  }
+  void TearDown() override { kdgui::MessagesPump(10, 500); }
+
+  HWND Bar() { return WindowHandleGet(menu); }
+  HWND Diagram() { return WindowHandleGet(diagram); }
+  void Repaint() {
+    RedrawWindow(Diagram(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    kdgui::MessagesPump();
+  }
+  // Clicks the button of the command as a user does, then lets the diagram repaint.
+  void Click(int32_t command) {
+    const LRESULT position = SendMessageA(Bar(), TB_COMMANDTOINDEX, static_cast<WPARAM>(command), 0);
+    ASSERT_GE(position, 0) << command;
+    ASSERT_TRUE(kdgui::ToolbarButtonClick(Bar(), static_cast<int>(position))) << command;
+    kdgui::MessagesPump(20, 500);
+    Repaint();
+  }
+  void Scroll(int code, int thumb = 0) {
+    SendMessageA(Diagram(), WM_HSCROLL, MAKEWPARAM(code, thumb), 0);
+    kdgui::MessagesPump();
+    Repaint();
+  }
+  double XMin() { return diagram->X().valueMap->offset; }
+  double XMax() { return diagram->X().valueMap->end; }
+  double YMin() { return diagram->Y().valueMap->offset; }
+  double YMax() { return diagram->Y().valueMap->end; }
+  std::string XLegend() { return diagram->X().title.text ? diagram->X().title.text : ""; }
+  std::string YLegend() { return diagram->Y().title.text ? diagram->Y().title.text : ""; }
+
+  kdtest::CWorkDirTemp dir;
+  CRVXComm root;
+  CMeasurements series{&root};
+  CFrame frame;
+  CUIMeaDiagramMenu* menu = nullptr;
+  CTestDiagram* diagram = nullptr;
+};
+
+TEST_F(MeaDiagramWindow, TheScalarToolbarShowsItsButtonsInOrder) {
+  Build();
+  // Commands 1 and 2, a separator, 4, 15, 16, 8, 9, 10, 11, a separator and 17 (0: a separator).
+  const std::vector<int> expected = {1, 2, 0, 4, 15, 16, 8, 9, 10, 11, 0, 17};
+  std::vector<int> shown;
+  const int n = static_cast<int>(SendMessageA(Bar(), TB_BUTTONCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    TBBUTTON b = {};
+    ASSERT_TRUE(SendMessageA(Bar(), TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b)));
+    shown.push_back(b.fsStyle & BTNS_SEP ? 0 : b.idCommand);
+  }
+  EXPECT_EQ(shown, expected);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "meadiagram-toolbar"));
+}
+
+TEST_F(MeaDiagramWindow, ZoomFitAndNaturalButtonsChangeTheVisibleRanges) {
+  Build();
+  EXPECT_DOUBLE_EQ(XMin(), 0);
+  EXPECT_DOUBLE_EQ(XMax(), 100);
+  EXPECT_EQ(XLegend(), "[1:1]");
+  diagram->CursorSet(diagram->CanvasGet(), 40);
+  // Zoom in X halves the span around the cursor; the legend shows the new factor.
+  Click(eDiagramExpandX);
+  EXPECT_DOUBLE_EQ(diagram->X().valueMap->minimum, 15);
+  EXPECT_DOUBLE_EQ(diagram->X().valueMap->maximum, 65);
+  EXPECT_EQ(XLegend(), "[1:2]");
+  Click(eDiagramExpandX);
+  EXPECT_DOUBLE_EQ(diagram->X().valueMap->minimum, 27.5);
+  EXPECT_DOUBLE_EQ(diagram->X().valueMap->maximum, 52.5);
+  EXPECT_EQ(XLegend(), "[1:3]");
+  // The level stops at 9: further clicks change nothing.
+  for (int i = 0; i < 9; ++i) Click(eDiagramExpandX);
+  EXPECT_EQ(XLegend(), "[1:10]");
+  EXPECT_NEAR(diagram->x.maximum - diagram->x.minimum, 100.0 / 512, 1e-9);
+  EXPECT_LE(XMin(), diagram->x.minimum);
+  EXPECT_GE(XMax(), diagram->x.maximum);
+  Click(eDiagramContractX);
+  EXPECT_EQ(XLegend(), "[1:9]");
+  EXPECT_NEAR(diagram->x.maximum - diagram->x.minimum, 100.0 / 256, 1e-9);
+  // Fit X shows the whole range again.
+  Click(eDiagramFitX);
+  EXPECT_DOUBLE_EQ(XMin(), 0);
+  EXPECT_DOUBLE_EQ(XMax(), 100);
+  EXPECT_EQ(XLegend(), "[1:1]");
+  // Without a range list Zoom in Y halves both ends, Zoom out Y doubles the maximum.
+  Click(eDiagramExpandY);
+  EXPECT_DOUBLE_EQ(diagram->Y().valueMap->minimum, 0);
+  EXPECT_DOUBLE_EQ(diagram->Y().valueMap->maximum, 5);
+  Click(eDiagramContractY);
+  Click(eDiagramContractY);
+  EXPECT_DOUBLE_EQ(diagram->Y().valueMap->maximum, 20);
+  Click(eDiagramFitY);
+  EXPECT_DOUBLE_EQ(diagram->Y().valueMap->maximum, 10);
+  // Natural scale fits both axes.
+  Click(eDiagramExpandX);
+  Click(eDiagramExpandY);
+  Click(eDiagramNatural);
+  EXPECT_DOUBLE_EQ(XMin(), 0);
+  EXPECT_DOUBLE_EQ(XMax(), 100);
+  EXPECT_DOUBLE_EQ(diagram->Y().valueMap->maximum, 10);
+  EXPECT_EQ(XLegend(), "[1:1]");
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "meadiagram-natural"));
+}
+
+TEST_F(MeaDiagramWindow, WithARangeListTheYButtonsStepThroughItAndTheLegendNamesTheIndex) {
+  Build(g_ScaleRanges100);
+  // The data maximum 10 opens at the smallest range that holds it, in the automatic mode.
+  const int32_t fit = RangeListIndexFind(g_ScaleRanges100, 10);
+  EXPECT_EQ(diagram->y.index, fit);
+  EXPECT_EQ(YLegend().substr(0, 5), "[A:" + std::to_string(fit) + "]");
+  EXPECT_DOUBLE_EQ(YMax(), g_ScaleRanges100[fit]->maximum);
+  Click(eDiagramContractY);
+  EXPECT_EQ(diagram->y.index, fit - 1);
+  EXPECT_DOUBLE_EQ(YMax(), g_ScaleRanges100[fit - 1]->maximum);
+  EXPECT_EQ(YLegend().substr(0, 5), "[A:" + std::to_string(fit - 1) + "]");
+  Click(eDiagramNatural);
+  EXPECT_EQ(diagram->y.index, fit);
+  EXPECT_DOUBLE_EQ(YMin(), g_ScaleRanges100[fit]->minimum);
+  // The slot remembers the index in use.
+  EXPECT_EQ(diagram->y.slots[0], fit);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "meadiagram-range-list"));
+}
+
+TEST_F(MeaDiagramWindow, TheScrollBarMovesTheXRangeWithinTheWholeRange) {
+  Build();
+  diagram->CursorSet(diagram->CanvasGet(), 50);
+  Click(eDiagramExpandX);
+  Click(eDiagramExpandX);
+  const double span = XMax() - XMin();
+  const double step = diagram->X().valueMap->step;
+  ASSERT_GT(step, 0);
+  const double start = XMin();
+  Scroll(SB_LINERIGHT);
+  EXPECT_DOUBLE_EQ(XMin(), start + step);
+  Scroll(SB_LINELEFT);
+  EXPECT_DOUBLE_EQ(XMin(), start);
+  Scroll(SB_PAGERIGHT);
+  EXPECT_NEAR(XMin(), start + span, step);
+  // Pages past the end stop at the end of the whole range.
+  for (int i = 0; i < 5; ++i) Scroll(SB_PAGERIGHT);
+  EXPECT_LE(XMax(), 100 + 1e-9);
+  EXPECT_NEAR(XMax(), 100, step);
+  for (int i = 0; i < 8; ++i) Scroll(SB_PAGELEFT);
+  EXPECT_NEAR(XMin(), 0, 1e-9);
+  // The thumb goes to the position's value (in whole steps). Only a drag of the thumb gives the
+  // track position, so the scroll record the window procedure fills goes as the framework's message.
+  SCROLLINFO info = {};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(Diagram(), SB_HORZ, &info));
+  ASSERT_GT(info.nMax, 0);
+  diagram->action.scrollEvent = eScrollTrackH;
+  diagram->action.hPos = info.nMax / 2;
+  PostMessageA(Diagram(), g_WindowMessageID, eActionScroll,
+               reinterpret_cast<LPARAM>(static_cast<CWin*>(diagram)));
+  kdgui::MessagesPump();
+  Repaint();
+  EXPECT_NEAR(XMin(), 50, step + 1e-9);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "meadiagram-scrolled"));
+}
+
+}  // namespace
