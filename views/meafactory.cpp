@@ -4,7 +4,10 @@
 
 #include "domain/database/meatypes.h"
 #include "domain/series/measseries.h"
+#include "views/coasting.h"
+#include "views/ltr.h"
 #include "views/mea.h"
+#include "views/timing.h"
 
 namespace {
 
@@ -22,5 +25,15 @@ class CUIMeaFrame : public CUIMea {
 
 CUIMeaView* MeaViewCreate(int32_t typeCode, CWin* parentWin) {
   if (typeCode < 0 || typeCode >= kMeaTypeCodeCount) return nullptr;
+  switch (typeCode) {
+    case kMeaTypeTiming:
+      return new (std::nothrow) CUIMeaTiming(parentWin);
+    case kMeaTypeCoasting:
+      return new (std::nothrow) CUIMeaCoasting(parentWin);
+    case kMeaTypeLTR:
+      return new (std::nothrow) CUIMeaLTR(parentWin);
+    default:
+      break;
+  }
   return new (std::nothrow) CUIMeaFrame(typeCode, parentWin);
 }

@@ -179,6 +179,8 @@ enum enumTextId : int32_t {
   eTextChannelFirst = 682,                 // "Channel A"
   eTextReadoutX = 684,                     // "X:"
   eTextReadoutY = 685,                     // "Y:"
+  eTextReadoutDeltaTime = 686,             // "Delta t:"
+  eTextReadoutFrequency = 687,             // "f:"
   eTextFrequency = 692,                    // "Frequency"
 };
 // clang-format on
