@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "tests/gui/benchtime_win.h"
 #include "tests/gui/harness_win.h"
 #include "toolkit/diagram_testutil.h"
 #include "toolkit/diagramwin.h"
@@ -19,17 +20,6 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 500;
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 // The series: a spectrum of peaks over noise, or a recording that drifts and rings.
 template <class TDiagram>
@@ -47,21 +37,6 @@ void SeriesFill(TDiagram& d, int n) {
   d.Chart().seriesColour.red = 0xC0;
 }
 
-// The median milliseconds of one call of draw over rounds calls (after one to warm up): the machine
-// may be busy with other work, which a median passes over.
-template <typename TDraw>
-double PerRedraw(int rounds, TDraw draw) {
-  draw();
-  std::vector<double> times;
-  for (int i = 0; i < rounds; ++i) {
-    const double start = Now();
-    draw();
-    times.push_back(Now() - start);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
 struct structFigures {
   double reduced = 0, every = 0, polyline = 0, window = 0, paint = 0;
 };
@@ -70,18 +45,15 @@ structFigures Measure(int n, int rounds) {
   structFigures f;
   CValuesDiagram d;
   SeriesFill(d, n);
-  CUIPicture picture;
-  CColor white = {255, 255, 255};
-  picture.PictureCreate(kWidth, kHeight, &white);
-  CCanvas* canvas = nullptr;
-  picture.CanvasGet(&canvas);
-  const CIntRect area(0, 0, kWidth - 1, kHeight - 1);
+  kdgui::structBenchBitmap bitmap(kWidth, kHeight);
+  CCanvas* canvas = bitmap.canvas;
+  const CIntRect& area = bitmap.area;
   d.DiagramDraw(canvas, &area);
   d.CursorSet(canvas, n / 2);
   d.Chart().pointReduce = 1;
-  f.reduced = PerRedraw(rounds, [&] { d.DiagramDraw(canvas, &area); });
+  f.reduced = kdgui::BenchMedian(rounds, [&] { d.DiagramDraw(canvas, &area); });
   d.Chart().pointReduce = 0;
-  f.every = PerRedraw(rounds, [&] { d.DiagramDraw(canvas, &area); });
+  f.every = kdgui::BenchMedian(rounds, [&] { d.DiagramDraw(canvas, &area); });
   // The plain polyline: the same pixel positions, all in one call, over a cleared background.
   std::vector<CIntPoint> points(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
@@ -96,11 +68,11 @@ structFigures Measure(int n, int rounds) {
   empty.RangesSet(0, 100, 0, 10);
   CUIPen pen;
   pen.red = 0xC0;
-  f.polyline = PerRedraw(rounds, [&] {
+  f.polyline = kdgui::BenchMedian(rounds, [&] {
     empty.DiagramDraw(canvas, &area);
     pen.PolylineDraw(canvas, points.data(), n);
   });
-  picture.CanvasClose();
+  bitmap.Close();
 
   // In a window on the screen: a full repaint.
   class CFrame : public CUIWin {
@@ -126,12 +98,12 @@ structFigures Measure(int n, int rounds) {
   CIntRect client;
   window->ClientRectGet(client);
   client.Offset(-client.left, -client.top);
-  f.window = PerRedraw(rounds, [&] {
+  f.window = kdgui::BenchMedian(rounds, [&] {
     window->DiagramDraw(screen, &client);
     GdiFlush();
   });
   screen->ResourceClose();
-  f.paint = PerRedraw(rounds, [&] {
+  f.paint = kdgui::BenchMedian(rounds, [&] {
     RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     GdiFlush();
   });
