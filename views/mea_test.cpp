@@ -45,6 +45,14 @@ TEST(MeaViewLayout, CommentBandResultsAndGraph) {
     if (c.graphPlaced) ExpectRect(box, c.graph);
     EXPECT_EQ(MeaViewChildPlace(3, c.flags, remaining, &box), 0);
   }
+  // A view whose results list takes a quarter (the phase trends): 150 of the 600 left.
+  CIntRect remaining(0, 0, 399, 699);
+  CIntRect box;
+  ASSERT_EQ(MeaViewChildPlace(0, 0, remaining, &box, 4), 1);
+  ASSERT_EQ(MeaViewChildPlace(1, 0, remaining, &box, 4), 1);
+  ExpectRect(box, {0, 0, 399, 149});
+  ASSERT_EQ(MeaViewChildPlace(2, 0, remaining, &box, 4), 1);
+  ExpectRect(box, {0, 150, 399, 599});
 }
 
 TEST(MeaViewLayout, GraphRowsAndColumns) {

@@ -29,8 +29,6 @@ void MeaTitleRoomMake(CStr& title) {
   if (title.size < CUIAxis::kTitleWorkSize) title.SizeSet(CUIAxis::kTitleWorkSize);
 }
 
-// --- The signal diagram ---
-
 CUIMeaDiagramSignal::CUIMeaDiagramSignal(CRVXMain* rootIn, CMeasurements* seriesIn, int32_t slotCount,
                                          int32_t yLabelDepth, int32_t xDecimals)
     : CUIMeaDiagram(rootIn, seriesIn, nullptr, slotCount) {
@@ -52,28 +50,32 @@ CUIMeaDiagramSignal::CUIMeaDiagramSignal(CRVXMain* rootIn, CMeasurements* series
   Chart().pointReduce = 1;
 }
 
-void CUIMeaDiagramSignal::ActionScroll(structActionScroll* scroll) {
+// --- Diagrams acting together ---
+
+void CMeaDiagramGroup::GroupActionScroll(CUIMeaDiagram& self, CUIWin::structActionScroll* scroll) {
   const int32_t n = GroupCountGet();
   if (n < 1) {
-    CUIMeaDiagram::ActionScroll(scroll);
+    self.CUIMeaDiagram::ActionScroll(scroll);
     return;
   }
   for (int32_t i = 0; i < n; ++i)
     if (CUIMeaDiagram* d = GroupMemberGet(i)) d->CUIMeaDiagram::ActionScroll(scroll);
 }
 
-int32_t CUIMeaDiagramSignal::KeyboardProcess() {
-  const int32_t r = CUIWinDiagram::KeyboardProcess();
+int32_t CMeaDiagramGroup::GroupKeyboardProcess(CUIMeaDiagram& self) {
+  const int32_t r = self.CUIWinDiagram::KeyboardProcess();
   for (int32_t i = 0; i < GroupCountGet(); ++i)
-    if (CUIMeaDiagram* d = GroupMemberGet(i); d && d != this) d->CUIWinDiagram::KeyboardProcess();
+    if (CUIMeaDiagram* d = GroupMemberGet(i); d && d != &self) d->CUIWinDiagram::KeyboardProcess();
   return r;
 }
 
-void CUIMeaDiagramSignal::MouseProcess() {
-  CUIMeaDiagram::MouseProcess();
+void CMeaDiagramGroup::GroupMouseProcess(CUIMeaDiagram& self) {
+  self.CUIMeaDiagram::MouseProcess();
   for (int32_t i = 0; i < GroupCountGet(); ++i)
-    if (CUIMeaDiagram* d = GroupMemberGet(i); d && d != this) d->CUIMeaDiagram::MouseProcess();
+    if (CUIMeaDiagram* d = GroupMemberGet(i); d && d != &self) d->CUIMeaDiagram::MouseProcess();
 }
+
+// --- The signal diagram ---
 
 int32_t CUIMeaDiagramSignal::PointGet(const structPointIndex& which, structPoint* out, CCanvas* canvas) {
   if (!held.kind) return 0;

@@ -47,7 +47,25 @@ class CMeaHeld {
 // of an axis title; the text is kept).
 void MeaTitleRoomMake(CStr& title);
 
-class CUIMeaDiagramSignal : public CUIMeaDiagram {
+// Diagrams that act together: a scroll, a key or a mouse action in one reaches every diagram of its
+// group. The group is the kind's (its view's diagrams in use); by default there is none.
+class CMeaDiagramGroup {
+ public:
+  virtual ~CMeaDiagramGroup() = default;
+  // The diagrams acting together (the one asking among them).
+  virtual int32_t GroupCountGet() { return 0; }
+  virtual CUIMeaDiagram* GroupMemberGet(int32_t) { return nullptr; }
+
+  // Every diagram of the group (or self alone) scrolls.
+  void GroupActionScroll(CUIMeaDiagram& self, CUIWin::structActionScroll* scroll);
+  // The key as a scale move or a cursor move on self (0 taken, 1 not), then on every other diagram of
+  // the group, each on its own canvas.
+  int32_t GroupKeyboardProcess(CUIMeaDiagram& self);
+  // The mouse event on self, then on every other diagram of the group.
+  void GroupMouseProcess(CUIMeaDiagram& self);
+};
+
+class CUIMeaDiagramSignal : public CUIMeaDiagram, public CMeaDiagramGroup {
  public:
   // Points read of pointsRead (besides the count).
   static constexpr int32_t kPointsUnreadable = -3;
@@ -58,18 +76,10 @@ class CUIMeaDiagramSignal : public CUIMeaDiagram {
   CUIMeaDiagramSignal(CRVXMain* root, CMeasurements* series, int32_t slotCount, int32_t yLabelDepth,
                       int32_t xDecimals);
 
-  // The diagrams acting together with this one (this one among them); none by default: every action
-  // stays with this diagram.
-  virtual int32_t GroupCountGet() { return 0; }
-  virtual CUIMeaDiagram* GroupMemberGet(int32_t) { return nullptr; }
-
-  // Every diagram of the group (or this one alone) scrolls.
-  void ActionScroll(structActionScroll* scroll) override;
-  // The key as a scale move or a cursor move on this diagram (0 taken, 1 not), then on every other
-  // diagram of the group, each on its own canvas.
-  int32_t KeyboardProcess() override;
-  // The mouse event on this diagram, then on every other diagram of the group.
-  void MouseProcess() override;
+  // The group's actions (CMeaDiagramGroup).
+  void ActionScroll(structActionScroll* scroll) override { GroupActionScroll(*this, scroll); }
+  int32_t KeyboardProcess() override { return GroupKeyboardProcess(*this); }
+  void MouseProcess() override { GroupMouseProcess(*this); }
 
   // The arrays' point i: 1; 0 without a measurement; -1 for a negative index; -2 at or beyond the
   // count; kPointsUnreadable when the points could not be read.
