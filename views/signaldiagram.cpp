@@ -136,6 +136,8 @@ void CUIMeaSignal::GraphBuild(CUIWin* const* diagrams, int32_t count, uint32_t k
   s->flags &= ~kCleared;
   s->flags = (s->flags & kept) | set;
   if (!status) status = new (std::nothrow) CUIStatus(this);
+  // A child window of its own, whose text other programs read.
+  if (status) status->StateSet(eStateChild);
   CUIWin* list[4] = {};
   for (int32_t i = 0; i < count && i < 4; ++i) list[i] = diagrams[i];
   CUIMeaResultsGraph::structContent content;
@@ -155,5 +157,7 @@ void CUIMeaSignal::StatusUpdate(int32_t redraw) {
   s->CurrentMeaRead();
   s->DateTitleText(status->text);
   s->ValueTitleText(status->text, nullptr);
+  // The line is also the window's own text, as other programs read it.
+  status->TitleSet(status->text.text);
   if (redraw) status->RectInvalidate(nullptr, 0);
 }

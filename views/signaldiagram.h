@@ -106,8 +106,8 @@ class CUIMeaSignal : public CUIMea {
   // The series display flags of the kind (0x2000 cleared, then those of kept kept and those of set
   // set), the status line and the graph of the diagrams (count of them, one column) over it.
   void GraphBuild(CUIWin* const* diagrams, int32_t count, uint32_t kept, uint32_t set);
-  // The status line: the series' date title and value title of its current measurement; redrawn when
-  // asked.
+  // The status line: the series' date title and value title of its current measurement, also as the
+  // status window's text; redrawn when asked.
   void StatusUpdate(int32_t redraw);
 
   CUIStatus* status = nullptr;  // child

@@ -113,6 +113,12 @@ TEST_F(SignalViewsTest, TimingDiagramsPerChannelWithTheirTitles) {
           << d->Y().title.text;
       EXPECT_EQ(d->sampleCount, 2048 / c.diagrams);
     }
+    // The status line is the status window's own text too, as other programs read it.
+    ASSERT_NE(view->status, nullptr);
+    char line[512] = {};
+    GetWindowTextA(WindowHandleGet(view->status), line, sizeof line);
+    EXPECT_EQ(std::string(line).rfind("Measurement date and time:2023-01-03 10:02:14,", 0), 0u)
+        << line << " / " << view->status->title.text;
     if (c.diagrams == 2) {
       EXPECT_EQ(view->diagrams[0]->partner, view->diagrams[1]);
       EXPECT_EQ(view->diagrams[1]->partner, view->diagrams[0]);
