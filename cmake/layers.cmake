@@ -4,7 +4,8 @@
 #     lowest first, is the order of the layers and no two libraries depend on each other;
 #   - a library of foundation/ links only foundation libraries;
 #   - followed to the end, a library of domain/ reaches only the foundation and the domain; a library of
-#     toolkit/ no library of device/; a library of device/ no library of toolkit/, screens/ or views/
+#     toolkit/ no library of domain/ or device/; a library of device/ no library of toolkit/, screens/ or
+#     views/
 #     (kd_layer_refusal says which folder may reach which).
 # A broken rule stops the configure step with the chain of libraries that breaks it.
 #
@@ -87,8 +88,8 @@ function(kd_layer_refusal folder reached_folder out)
   elseif(folder MATCHES "^domain(/|$)" AND NOT reached_folder MATCHES "^(foundation|domain)(/|$)" AND
          NOT reached_folder STREQUAL "")
     set(text "the domain builds only on the foundation")
-  elseif(folder MATCHES "^toolkit(/|$)" AND reached_folder MATCHES "^device(/|$)")
-    set(text "the window toolkit never builds on the device link")
+  elseif(folder MATCHES "^toolkit(/|$)" AND reached_folder MATCHES "^(domain|device)(/|$)")
+    set(text "the window toolkit never builds on the domain or the device link")
   elseif(folder MATCHES "^device(/|$)" AND reached_folder MATCHES "^(toolkit|screens|views)(/|$)")
     set(text "the device link never builds on the windows, screens or views: it reaches them through "
              "its host")

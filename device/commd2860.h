@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "device/onyxel2860.h"
+#include "device/readmode.h"
+#include "device/transferdevice.h"
+#include "device/transferjob.h"
 #include "device/transferhost.h"
 #include "domain/database/measdb.h"
 
@@ -101,7 +104,7 @@ enum enumRouteNameSend : int32_t {
   eRouteNameRefused = -3,  // the collector refused the name
 };
 
-class CRVXCommD2860 : public CRVXOnyxel2860 {
+class CRVXCommD2860 : public CRVXOnyxel2860, public CRVXTransferDevice {
  public:
   using structRouteItem = CRVXDevice21::structRouteItem;
   using LocationStruct = CRVXDbMea::LocationStruct;
@@ -167,6 +170,14 @@ class CRVXCommD2860 : public CRVXOnyxel2860 {
   // The start function (enumJobStart): fills the measurement job block and installs MeaExecuteIdle when
   // the idle-job slot is free. eJobNotStarted without manager, key or location.
   int32_t MeaExecute(const structNodeKey* key, const CRecordLocation* location, int32_t create);
+  // The transfer interface: a read into a database only (MeaExecute, read mode 0 creates what is
+  // missing), and the routes (RouteReadExecute, RouteWriteExecute).
+  uint32_t TransferCapabilities() const override { return kTransferRoutes; }
+  int32_t TransferMeaStart(const structMeaRequest& r) override {
+    return MeaExecute(r.key, r.location, r.readMode == eReadToDatabase ? 1 : 0);
+  }
+  int32_t TransferRouteStart(const CRecordLocation* location, const structNodeKey* key, int32_t direction) override;
+  CRVXDeviceProtocol& TransferProtocolGet() override { return *this; }
   // The job: the database backed up and made the transmission, the clock set, the regular and then the
   // route memory walked machine by machine and point by point, a measurement stored for every kind of a
   // point's measurement mask. A failure is shown and rolled back. Returns 0 (jobResult keeps the

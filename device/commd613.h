@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/onyxel613.h"
+#include "device/transferdevice.h"
 #include "device/transferhost.h"
 #include "device/transferjob.h"
 #include "domain/database/measdb.h"
@@ -198,7 +199,7 @@ int32_t WalkTypePut(CRVXDbMea& database, const CRVXDbMea::PointStruct& type, int
 void WalkProgressShow(CRVXTransferHost* host, const char* format, const char* title,
                       const CRVXOnyxel613::structMemoryInspect& walk);
 
-class CRVXCommD613 : public CRVXOnyxel613 {
+class CRVXCommD613 : public CRVXOnyxel613, public CRVXTransferDevice {
  public:
   using LocationStruct = CRVXDbMea::LocationStruct;
   using PointStruct = CRVXDbMea::PointStruct;
@@ -272,6 +273,15 @@ class CRVXCommD613 : public CRVXOnyxel613 {
   // or for another option or record.
   int32_t MeaExecute(const CRecordLocation* location, const structNodeKey* key, int32_t readMode,
                      const char* bufferPath, int32_t option);
+  // The transfer interface: every read mode of the collector, the balancing send, the routes.
+  uint32_t TransferCapabilities() const override { return kTransferToFile | kTransferBalancing | kTransferRoutes; }
+  int32_t TransferMeaStart(const structMeaRequest& r) override {
+    return MeaExecute(r.location, r.key, r.readMode, r.path, r.option);
+  }
+  int32_t TransferRouteStart(const CRecordLocation* location, const structNodeKey* key, int32_t direction) override {
+    return RouteExecute(location, key, direction);
+  }
+  CRVXDeviceProtocol& TransferProtocolGet() override { return *this; }
   // The job: the collector read whole into a fresh buffer database, then (modes 0 and 1) the buffer
   // merged into the selected node as one transmission. 0 after a success; the negative code after a
   // failure, which is shown (jobResult keeps it).

@@ -13,6 +13,9 @@
 #include <cstdint>
 
 #include "device/onyxel724.h"
+#include "device/readmode.h"
+#include "device/transferdevice.h"
+#include "device/transferjob.h"
 #include "device/transferhost.h"
 #include "domain/database/measdb.h"
 
@@ -39,7 +42,7 @@ enum enumJob724 : int32_t {
   eJob724Backup = -7,  // the database could not be backed up: nothing was asked of the collector
 };
 
-class CRVXCommD724 : public CRVXOnyxel724 {
+class CRVXCommD724 : public CRVXOnyxel724, public CRVXTransferDevice {
  public:
   using LocationStruct = CRVXDbMea::LocationStruct;
   using PointStruct = CRVXDbMea::PointStruct;
@@ -88,6 +91,16 @@ class CRVXCommD724 : public CRVXOnyxel724 {
   // installs MeaExecuteIdle (enumJobStart; a busy slot is told to the user and leaves the pending job's
   // block as it was). eJobNotStarted without manager, key or location.
   int32_t MeaExecute(const structNodeKey* key, const CRecordLocation* location, int32_t create);
+  // The transfer interface: a read into a database only (MeaExecute, read mode 0 creates what is
+  // missing); no routes.
+  uint32_t TransferCapabilities() const override { return 0; }
+  int32_t TransferMeaStart(const structMeaRequest& r) override {
+    return MeaExecute(r.key, r.location, r.readMode == eReadToDatabase ? 1 : 0);
+  }
+  int32_t TransferRouteStart(const CRecordLocation*, const structNodeKey*, int32_t) override {
+    return eJobNotStarted;
+  }
+  CRVXDeviceProtocol& TransferProtocolGet() override { return *this; }
   // The job (argument: the job block): the database backed up and made the transmission, the
   // collector's blocks read one by one under the progress dialog, each stored below the target node;
   // a failure from -3 on is shown and rolled back; the database checked. 0, so that the slot is

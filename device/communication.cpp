@@ -179,24 +179,25 @@ int32_t CRVXCommunication::ReportPacketsGet(const CBuffer** received, const CBuf
 }
 
 int32_t CRVXCommunication::LastPacketsGet(int32_t type, CBuffer** received, CBuffer** sent) {
-  CRVXDeviceProtocol* device = nullptr;
+  CRVXTransferDevice* transfer = TransferDeviceOf(type, false);
+  if (!transfer) return 0;
+  CRVXDeviceProtocol& device = transfer->TransferProtocolGet();
+  if (received) *received = device.lastReceived;
+  if (sent) *sent = device.lastSent;
+  return 1;
+}
+
+CRVXTransferDevice* CRVXCommunication::TransferDeviceOf(int32_t type, bool make) {
   switch (FamilyOf(type)) {
     case eFamily724:
-      device = device724;
-      break;
+      return make ? Device724Get() : device724;
     case eFamily2860:
-      device = device2860;
-      break;
+      return make ? Device2860Get() : device2860;
     case eFamily613:
-      device = device613;
-      break;
+      return make ? Device613Get() : device613;
     default:
-      break;
+      return nullptr;
   }
-  if (!device) return 0;
-  if (received) *received = device->lastReceived;
-  if (sent) *sent = device->lastSent;
-  return 1;
 }
 
 const char* CRVXCommunication::BufferPathGet() {
@@ -242,37 +243,25 @@ int32_t CRVXCommunication::MeaDeviceExecute(const structNodeKey& key, const CRec
                                             int32_t option) {
   if (readMode > eReadToFile) return eJobNotStarted;
   const int32_t type = DeviceTypeResolve(measurementDevice, measurementPort);
-  const enumFamily family = FamilyOf(type);
-  if (family == eFamilyNone) return eJobNotStarted;
-  CRVXTransferHost* host = HostGet();
+  CRVXTransferDevice* device = TransferDeviceOf(type, true);
+  if (!device) return eJobNotStarted;
   const bool toFile = readMode == eReadToFile;
-  const int32_t create = readMode == eReadToDatabase ? 1 : 0;
-  if (family != eFamily613) {
-    // The models 724 and 2860 write straight into a database; they have no balancing send.
-    if (option != kMeaOptionRead) return eJobNotStarted;
-    if (toFile) {
-      CStr text(kProgressTextSize);
-      text.Format(g_TextReadModeRefused, DeviceNameGet(static_cast<uint16_t>(type)),
-                  ReadModeNameGet(readMode));
-      host->InformationShow(text.text);
-      return eJobRefused;
-    }
+  const uint32_t can = device->TransferCapabilities();
+  if (option != kMeaOptionRead && !(can & kTransferBalancing)) return eJobNotStarted;
+  if (toFile && !(can & kTransferToFile)) {
+    // A model that writes straight into a database: the user is told, nothing starts.
+    CStr text(kProgressTextSize);
+    text.Format(g_TextReadModeRefused, DeviceNameGet(static_cast<uint16_t>(type)), ReadModeNameGet(readMode));
+    HostGet()->InformationShow(text.text);
+    return eJobRefused;
   }
-  switch (family) {
-    case eFamily724: {
-      CRVXCommD724* device = Device724Get();
-      return device ? device->MeaExecute(&key, &location, create) : eJobNotStarted;
-    }
-    case eFamily2860: {
-      CRVXCommD2860* device = Device2860Get();
-      return device ? device->MeaExecute(&key, &location, create) : eJobNotStarted;
-    }
-    default: {
-      CRVXCommD613* device = Device613Get();
-      if (!device) return eJobNotStarted;
-      return device->MeaExecute(&location, toFile ? nullptr : &key, readMode, BufferPathGet(), option);
-    }
-  }
+  structMeaRequest request;
+  request.key = toFile ? nullptr : &key;
+  request.location = &location;
+  request.readMode = readMode;
+  request.path = BufferPathGet();
+  request.option = option;
+  return device->TransferMeaStart(request);
 }
 
 int32_t CRVXCommunication::MeaFileExecute(const structNodeKey& key, const CRecordLocation& location) {
@@ -322,20 +311,9 @@ int32_t CRVXCommunication::RouteExecute(int32_t direction) {
   }
   if (location.dataKind != eDataLocation) return eJobNotStarted;
   const int32_t type = DeviceTypeResolve(routeDevice, routePort);
-  switch (FamilyOf(type)) {
-    case eFamily2860: {
-      CRVXCommD2860* device = Device2860Get();
-      if (!device) return eJobNotStarted;
-      return direction == kRouteRead ? device->RouteReadExecute(&location, &key)
-                                     : device->RouteWriteExecute(&location, &key);
-    }
-    case eFamily613: {
-      CRVXCommD613* device = Device613Get();
-      return device ? device->RouteExecute(&location, &key, direction) : eJobNotStarted;
-    }
-    default:
-      return eJobNotStarted;
-  }
+  CRVXTransferDevice* device = TransferDeviceOf(type, true);
+  if (!device || !(device->TransferCapabilities() & kTransferRoutes)) return eJobNotStarted;
+  return device->TransferRouteStart(&location, &key, direction);
 }
 
 int32_t CRVXCommunication::MeasurementStamp(CRVXDbMea::MeasurementStruct& measurement) {

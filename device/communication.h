@@ -2,7 +2,7 @@
 // owns one (made through the hooks of CommunicationHooksGet). It keeps the transfer settings (read
 // mode, the COM ports of the measurement and the route side, the device type of each side), the two
 // files of the read modes that go through a file, the three transfer objects (one per collector family,
-// each made on first use) and the packets of the transfer that failed last; it detects the attached
+// each made on first use and reached through the one interface of transferdevice.h) and the packets of the transfer that failed last; it detects the attached
 // model, checks a route for duplicate names and starts the transfers as the application's idle job.
 //
 // The screens call (and nothing else of device communication):
@@ -42,6 +42,7 @@ class CRVXCommD2860;
 class CRVXCommD613;
 class CRVXCommD724;
 class CRVXDbRoute;
+class CRVXTransferDevice;
 class CRVXMain;
 struct structCommunicationHooks;
 
@@ -221,6 +222,9 @@ class CRVXCommunication {
   int32_t routeDevice = eDeviceKindNone;
 
  private:
+  // The transfer object of the family of a device type, made on first use when make is set; null for
+  // a type of no family or an object that could not be made (or, without make, is not made yet).
+  CRVXTransferDevice* TransferDeviceOf(int32_t type, bool make);
   // The node selected in the tree and the record location it names (read from its database).
   int32_t NodeLocationGet(uint16_t tree, structNodeKey* key, CRecordLocation* location);
   // The device type of a side: the set one, or the detected one when it is 8.

@@ -87,11 +87,12 @@ int CRVXCommD2860::RouteReadExecuteIdle(void* argument) {
       if (host->ProgressCancelled()) result = eRouteRead2860Cancelled;
     }
   }
-  if (result < 1) manager->FailureNote(*device);
-  device->PortClose();
-  host->ProgressEnd();
-  if (result < 1) TransmissionFailShow(host, guard, result);
-  if (host->RouteDatabaseRescan(index) < 1) host->InformationShow(g_TextStructureError);
+  structJobEnd end;
+  end.device = device;
+  end.guard = &guard;
+  end.tree = eJobEndTreeRoutes;
+  end.database = index;
+  TransferJobEnd(*manager, end, result);
   return 0;
 }
 
@@ -256,18 +257,19 @@ int CRVXCommD2860::RouteWriteExecuteIdle(void* argument) {
     }
     if (block->pointIndex > 0) ++block->machineIndex;
   }
-  if (result < 1) manager->FailureNote(*device);
-  device->PortClose();
-  host->ProgressEnd();
-  if (result == eRouteWrite2860Nothing) {
-    host->InformationShow(g_TextNoMachinesToSave);
-  } else if (result < 1) {
-    // The refused route items and the failure are each a message of their own.
-    if (!block->messages.TextIsBlank()) host->InformationShow(block->messages.text);
-    TransmissionErrorShow(host, result);
-  } else if (!block->messages.TextIsBlank()) {
-    host->InformationShow(block->messages.text);
-  }
-  if (host->RouteDatabaseRescan(index) < 1) host->InformationShow(g_TextStructureError);
+  structJobEnd end;
+  end.device = device;
+  end.messages = &block->messages;
+  end.nothingCode = eRouteWrite2860Nothing;
+  end.tree = eJobEndTreeRoutes;
+  end.database = index;
+  TransferJobEnd(*manager, end, result);
   return result < 1 ? result : 0;
+}
+
+// --- The transfer interface ---
+
+int32_t CRVXCommD2860::TransferRouteStart(const CRecordLocation* location, const structNodeKey* key,
+                                          int32_t direction) {
+  return direction == kRouteRead ? RouteReadExecute(location, key) : RouteWriteExecute(location, key);
 }

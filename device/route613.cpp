@@ -100,33 +100,30 @@ int CRVXCommD613::RouteExecuteIdle(void* argument) {
   }
   if (result < 1) {
     // Nothing was asked of the route memory: the collector is as it was.
-    manager->FailureNote(*device);
-    device->PortClose();
-    host->ProgressEnd();
-    if (read) {
-      TransmissionFailShow(host, block->guard, result);
-    } else {
-      TransmissionErrorShow(host, result);
-    }
+    structJobEnd end;
+    end.device = device;
+    end.guard = read ? &block->guard : nullptr;
+    TransferJobEnd(*manager, end, result);
     return result;
   }
   const int32_t done =
       read ? device->RouteRead(*database, *block, title) : device->RouteSave(*database, *block, title);
   device->routeResult = done;
   if (done < 1) result = eRouteJob613Failed;
-  device->PortClose();
-  host->ProgressEnd();
+  // The read and the save keep the packets of a failed exchange themselves; the read also shows its
+  // failure with the note of the roll-back.
+  structJobEnd end;
+  end.device = device;
+  end.failureNoted = true;
+  end.failureShown = read;
   if (read) {
-    if (host->RouteDatabaseRescan(index) < 1) host->InformationShow(g_TextStructureError);
-  } else if (done == eRouteSave613Nothing) {
-    host->InformationShow(g_TextNoMachinesToSave);
-  } else if (done < 1) {
-    // The refused measurement types and the failure are each a message of their own.
-    if (!block->messages.TextIsBlank()) host->InformationShow(block->messages.text);
-    TransmissionErrorShow(host, done);
-  } else if (!block->messages.TextIsBlank()) {
-    host->InformationShow(block->messages.text);
+    end.tree = eJobEndTreeRoutes;
+    end.database = index;
+  } else {
+    end.messages = &block->messages;
+    end.nothingCode = eRouteSave613Nothing;
   }
+  TransferJobEnd(*manager, end, done);
   return result < 1 ? result : 0;
 }
 

@@ -202,15 +202,45 @@ int32_t TransmissionFailShow(CRVXTransferHost* host, CTransmissionGuard& guard, 
   return r;
 }
 
+void TransferJobEnd(CRVXCommunication& manager, const structJobEnd& end, int32_t result) {
+  CRVXTransferHost* host = manager.HostGet();
+  const bool failed = result < 1;
+  if (end.device) {
+    if (failed && !end.failureNoted) manager.FailureNote(*end.device);
+    end.device->PortClose();
+  }
+  host->ProgressEnd();
+  if (end.tree == eJobEndTreeRelations) {
+    CRVXDbMea* db = host->DatabaseGet(end.database);
+    CRVXAppInterface* app = manager.RootGet() ? manager.RootGet()->AppGet() : nullptr;
+    if (db && TransmissionRelationsUpdate(*db, app) > 0) host->MeaTreeRefresh(end.database);
+  }
+  const bool messages = end.messages && !end.messages->TextIsBlank();
+  if (end.nothingCode != 0 && result == end.nothingCode) {
+    host->InformationShow(g_TextNoMachinesToSave);
+  } else if (failed && !end.failureShown) {
+    // The refused items and the failure are each a message of their own.
+    if (messages) host->InformationShow(end.messages->text);
+    if (end.guard) {
+      TransmissionFailShow(host, *end.guard, result);
+    } else {
+      TransmissionErrorShow(host, result);
+    }
+  } else if (messages) {
+    host->InformationShow(end.messages->text);
+  }
+  if (end.tree == eJobEndTreeRelations) StructureCheck(host, end.database);
+  if (end.tree == eJobEndTreeRoutes && host->RouteDatabaseRescan(end.database) < 1) {
+    host->InformationShow(g_TextStructureError);
+  }
+}
+
 void TransmissionEnd(CRVXCommunication& manager, CRVXDeviceProtocol& device, CTransmissionGuard& guard,
                      uint16_t database, int32_t result) {
-  CRVXTransferHost* host = manager.HostGet();
-  if (result < 1) manager.FailureNote(device);
-  device.PortClose();
-  host->ProgressEnd();
-  CRVXDbMea* db = host->DatabaseGet(database);
-  CRVXAppInterface* app = manager.RootGet() ? manager.RootGet()->AppGet() : nullptr;
-  if (db && TransmissionRelationsUpdate(*db, app) > 0) host->MeaTreeRefresh(database);
-  if (result < 1) TransmissionFailShow(host, guard, result);
-  StructureCheck(host, database);
+  structJobEnd end;
+  end.device = &device;
+  end.guard = &guard;
+  end.tree = eJobEndTreeRelations;
+  end.database = database;
+  TransferJobEnd(manager, end, result);
 }

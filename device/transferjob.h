@@ -139,10 +139,31 @@ int32_t TransmissionBegin(CRVXTransferHost* host, uint16_t database, CTransmissi
 // After a failed transfer into the database: RollbackNoted, and the error code shown through the host
 // below the note of a failed restore (TransmissionErrorShow). The Rollback result.
 int32_t TransmissionFailShow(CRVXTransferHost* host, CTransmissionGuard& guard, int32_t code);
-// The end of a job's transfer into the database: on failure the device's packets kept for the error
-// report; the port closed and the progress dialog ended; the relation counters of the transmission
-// brought up to date (the tree refreshed when they changed); a failure shown and rolled back; the
-// structure checked.
+// What a transfer job's end does after the line (TransferJobEnd).
+enum enumJobEndTree : int32_t {
+  eJobEndTreeNone = 0,       // the trees are left alone
+  eJobEndTreeRelations = 1,  // measurements arrived: the relation counters, the measurement tree, the check
+  eJobEndTreeRoutes = 2,     // the route tree reads its database again
+};
+// How a job ends (TransferJobEnd).
+struct structJobEnd {
+  CRVXDeviceProtocol* device = nullptr;  // its failure noted for the error report, its port closed
+  CTransmissionGuard* guard = nullptr;   // a failure rolls the transmission back (null: nothing to undo)
+  const CStr* messages = nullptr;        // the job's own messages (refused items), each shown once
+  int32_t nothingCode = 0;               // the result that means "nothing to save" (0: none)
+  bool failureNoted = false;             // the job kept the packets of its failed exchange itself
+  bool failureShown = false;             // the job showed its failure itself
+  int32_t tree = eJobEndTreeNone;        // enumJobEndTree
+  uint16_t database = 0;
+};
+// The end of every transfer job, in one order: on failure the device's packets kept for the error
+// report; the port closed and the progress dialog ended; after measurements the relation counters of
+// the transmission brought up to date (the tree refreshed when they changed); "nothing to save" or the
+// job's messages and its failure (rolled back through the guard, its restore note shown with it); then
+// the structure checked or the route tree read again (its message when the database is damaged).
+void TransferJobEnd(CRVXCommunication& manager, const structJobEnd& end, int32_t result);
+// The end of a measurement read into the database: TransferJobEnd with the device, the guard and the
+// relations.
 void TransmissionEnd(CRVXCommunication& manager, CRVXDeviceProtocol& device, CTransmissionGuard& guard,
                      uint16_t database, int32_t result);
 

@@ -3,20 +3,35 @@
 #include "screens/mainwindow.h"
 #include "screens/measurements.h"
 
-int32_t LocationCommentStore(CRVXDbMea* database, int32_t recordId, const char* comment) {
+namespace {
+
+// Reads the record of the id into a structure of its kind, replaces the comment and writes it back.
+template <class TRecord>
+int32_t CommentStore(CRVXDbMea* database, int32_t recordId, const char* comment,
+                     int32_t (CRVXDbMea::*get)(int32_t, TRecord&),
+                     int32_t (CRVXDbMea::*update)(int32_t, const TRecord&)) {
   if (!database || !database->file) return eCommentNoDatabase;
-  CRVXDbMea::LocationStruct stored;
-  if (database->LocationGet(recordId, stored) < 1) return eCommentNoRecord;
+  TRecord stored;
+  if ((database->*get)(recordId, stored) < 1) return eCommentNoRecord;
   stored.comment.TextSet(comment ? comment : "");
-  return database->LocationUpdate(recordId, stored) > 0 ? eCommentStored : eCommentWriteFailed;
+  return (database->*update)(recordId, stored) > 0 ? eCommentStored : eCommentWriteFailed;
+}
+
+}  // namespace
+
+int32_t LocationCommentStore(CRVXDbMea* database, int32_t recordId, const char* comment) {
+  return CommentStore<CRVXDbMea::LocationStruct>(database, recordId, comment, &CRVXDbMea::LocationGet,
+                                                 &CRVXDbMea::LocationUpdate);
 }
 
 int32_t PointCommentStore(CRVXDbMea* database, int32_t recordId, const char* comment) {
-  if (!database || !database->file) return eCommentNoDatabase;
-  CRVXDbMea::PointStruct stored;
-  if (database->PointGet(recordId, stored) < 1) return eCommentNoRecord;
-  stored.comment.TextSet(comment ? comment : "");
-  return database->PointUpdate(recordId, stored) > 0 ? eCommentStored : eCommentWriteFailed;
+  return CommentStore<CRVXDbMea::PointStruct>(database, recordId, comment, &CRVXDbMea::PointGet,
+                                              &CRVXDbMea::PointUpdate);
+}
+
+int32_t MeasurementCommentStore(CRVXDbMea* database, int32_t recordId, const char* comment) {
+  return CommentStore<CRVXDbMea::MeasurementStruct>(database, recordId, comment, &CRVXDbMea::MeasurementGet,
+                                                    &CRVXDbMea::MeasurementUpdate);
 }
 
 const char* CommentStoreMessage(int32_t result) {

@@ -34,6 +34,8 @@ enum enumCommentStore : int32_t {
 // writes it. An enumCommentStore result (eCommentNoDatabase for a null database).
 int32_t LocationCommentStore(CRVXDbMea* database, int32_t recordId, const char* comment);
 int32_t PointCommentStore(CRVXDbMea* database, int32_t recordId, const char* comment);
+// The same for a measurement record: its header, its raw bytes and the record's flags stay as stored.
+int32_t MeasurementCommentStore(CRVXDbMea* database, int32_t recordId, const char* comment);
 // The message that says why a store failed; null for a result that is no failure.
 const char* CommentStoreMessage(int32_t result);
 

@@ -142,22 +142,6 @@ const char* CUIComm::AboutTextBuild(CUIComm* app, CStr& text) {
   return text.text;
 }
 
-CUICommMea* CUIComm::CommMeaPaneGet() {
-  return communication ? communication->meaScreen : nullptr;
-}
-
-CUICommRoute* CUIComm::CommRoutePaneGet() {
-  return communication ? communication->routeScreen : nullptr;
-}
-
-CUIMeaData* CUIComm::MeaDataGet() {
-  return MeaTreeGet();
-}
-
-CUIRouteData* CUIComm::RouteDataGet() {
-  return RouteTreeGet();
-}
-
 void CUIComm::ProgressTextShow(const char* text) {
   if (CUIProgressDialog* dialog = ProgressDialogGet(nullptr)) {
     dialog->ProgressTextSet(nullptr, text);

@@ -20,6 +20,7 @@
 #include "foundation/base/str.h"
 #include "screens/panes.h"
 #include "toolkit/toolbar.h"
+#include "toolkit/treeitem.h"
 #include "toolkit/uiapplication.h"
 
 class CUIDatabases;
@@ -55,8 +56,9 @@ class CUIBenchMain : public CUIMain {
   int32_t ChildPlace(structPlace* place) override;
   // CUIMain::WindowDraw. 1.
   int32_t WindowDraw(CCanvas* canvasTo) override;
-  // A record of the measurement tree goes to the measurements pane (0x80) and to the measurement read
-  // screen (0x100); one of the route tree to the route screen (0x100). The last result.
+  // A record of the measurement tree goes to the measurements pane (eViewMeasurements) and to the
+  // measurement read screen (eViewCommunication); one of the route tree to the route screen
+  // (eViewCommunication). The last result.
   int32_t ActionNotify(structAction* record) override;
 
   // The measurement tree and the route tree of the databases column; null when there are none.
@@ -71,6 +73,9 @@ class CUIBenchMain : public CUIMain {
   // Set once the measurement tree has opened the listed databases: later shows do not open them again.
   int32_t databasesOpened = 0;
   int32_t routesInserted = 0;  // the same for the route tree's items
+  // The tree item of the node in the data root's copy buffer (CRVXMain::copyBuffer) as the tree showed
+  // it when it was copied: its handle finds the live item again when the copy mark goes.
+  CTreeItem copyItem;
 };
 
 // The program: view flags 0x509, and the application object the data root hands out to the domain and
@@ -88,10 +93,6 @@ class CUIComm : public CUIBenchMain, public CRVXAppInterface {
   int32_t WindowClose() override;
 
   // --- What the domain and the communication manager reach through the data root ---
-  CUICommMea* CommMeaPaneGet() override;
-  CUICommRoute* CommRoutePaneGet() override;
-  CUIMeaData* MeaDataGet() override;
-  CUIRouteData* RouteDataGet() override;
   void ProgressTextShow(const char* text) override;
   void ProgressHide() override;
 

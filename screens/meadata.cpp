@@ -329,11 +329,11 @@ int32_t CUIMeaData::ChildrenInsert(structItem* parentItem, structNodeKey parentK
       continue;
     }
     ++inserted;
-    if (root && NodeKeyInCopyBuffer(key, root->copyBuffer)) {
-      // The buffer names the live item; its own overlay stays.
-      const int32_t overlay = root->copyBuffer.item.overlayImage;
-      CTreeItem::Copy(root->copyBuffer.item, item);
-      root->copyBuffer.item.overlayImage = overlay;
+    if (root && application && NodeKeyInCopyBuffer(key, root->copyBuffer)) {
+      // The copied node's item is this live one now; its own overlay stays.
+      const int32_t overlay = application->copyItem.overlayImage;
+      CTreeItem::Copy(application->copyItem, item);
+      application->copyItem.overlayImage = overlay;
     }
     if (id == rememberedId) CTreeItem::Copy(scratch, item);
   }

@@ -83,7 +83,7 @@ class CUIMeaData : public CUIWinTree {
   // (with the application's windows hidden meanwhile). Then the toolbar state. The show's result.
   int32_t WindowShow() override;
   // The statistics of the selected node's database and the toolbar state, then the record goes on as a
-  // selection (code 7). Without a record the toolbar offers only "Adds database.".
+  // selection (eActionTreeSelect). Without a record the toolbar offers only "Adds database.".
   int32_t ActionItemSelected(structActionItem* record) override;
   // Fills the children of an item expanded for the first time from the chain its record owns.
   int32_t ActionItemExpandBegin(structActionItem* record) override;

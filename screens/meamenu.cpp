@@ -81,7 +81,7 @@ void CopyMarkDrop(CUIBenchMain* app, CRVXMain& root) {
   if (!buffer.filled) return;
   const structRecordKey old = buffer.key;
   CUIMeaData::structItem item;
-  CTreeItem::Copy(item, buffer.item);
+  if (app) CTreeItem::Copy(item, app->copyItem);
   CopyBufferEmpty(root);
   // While the program ends (its view flags cleared) the trees are going: nothing is rebuilt.
   if (!app || !app->viewFlags) return;
@@ -119,7 +119,7 @@ int32_t TreeCopyTake(CUIBenchMain* app, CUIMeaData* tree) {
   // Rebuilt, the item shows the copy mark; the buffer keeps the item as it is now.
   tree->ItemSelectedRecaption(0);
   tree->ItemSelectedGet(&item);
-  CTreeItem::Copy(buffer.item, item);
+  CTreeItem::Copy(app->copyItem, item);
   if (CUIMeaData* meaTree = app->MeaTreeGet()) meaTree->StatisticsRefresh();
   if (CUIRouteData* routeTree = app->RouteTreeGet()) routeTree->ToolbarStateRefresh();
   return 1;

@@ -130,15 +130,7 @@ uint32_t ButtonsEnabled(CUIWinToolbar* bar, const int32_t* ids, int32_t count) {
 
 // A click of the mouse on the bar's button of the command, as the user makes it.
 void ToolClick(CUIWinToolbar* bar, int32_t id) {
-  HWND handle = WindowHandleGet(bar);
-  for (int32_t position = 0; position < bar->buttonCount; ++position) {
-    CUIWinToolbar::structButton button;
-    if (bar->ButtonGet(position, &button) < 1 || button.index != id - 1) continue;
-    ASSERT_TRUE(kdgui::ToolbarButtonClick(handle, position));
-    kdgui::MessagesPump();
-    return;
-  }
-  ADD_FAILURE() << "no button " << id;
+  if (!ToolbarCommandClick(bar, id)) ADD_FAILURE() << "no button " << id;
 }
 
 // A key with Ctrl and Shift as given, typed into the tree (which has the focus).

@@ -149,12 +149,8 @@ int32_t CUIMeasurements::MeaTypeSave(int32_t postRefresh) {
   const int32_t r = series->SelectionSave();
   lastSave = r;
   if (r > 0 && application) {
+    TreeCaptionsRebuild();
     if (CUIMeaData* tree = application->MeaTreeGet()) {
-      CTreeItem selected;
-      if (tree->NodeKeySelectedGet(&selected)) {
-        tree->SiblingsRebuild(&selected);
-        tree->ParentsRebuild(&selected);
-      }
 #ifdef _WIN32
       if (postRefresh) {
         if (HWND handle = WindowHandleGet(this)) {
@@ -164,6 +160,7 @@ int32_t CUIMeasurements::MeaTypeSave(int32_t postRefresh) {
       }
 #else
       (void)postRefresh;
+      (void)tree;
 #endif
     }
   }
@@ -194,6 +191,15 @@ int32_t CUIMeasurements::ViewsClear() {
 
 void CUIMeasurements::Refresh() {
   if (application && (application->viewFlags & eViewMeasurements)) NodeShow(nullptr);
+}
+
+int32_t CUIMeasurements::TreeCaptionsRebuild() {
+  CUIMeaData* tree = application ? application->MeaTreeGet() : nullptr;
+  CTreeItem selected;
+  if (!tree || !tree->NodeKeySelectedGet(&selected)) return 0;
+  tree->SiblingsRebuild(&selected);
+  tree->ParentsRebuild(&selected);
+  return 1;
 }
 
 void CUIMeasurements::SeriesReload() {

@@ -83,6 +83,9 @@ class CUIMeasurements : public CUIWin {
   using CUIWin::TitleSet;
   // After a comment was stored: the series is loaded again and the view reloads its diagrams.
   void SeriesReload();
+  // The measurement tree rebuilds the captions of its selected item, its siblings and its parents up to
+  // the database item, so that changed counters show. 1; 0 without tree or selection.
+  int32_t TreeCaptionsRebuild();
   // The last save's failure in words for the user; null when it is none.
   static const char* SaveMessage(int32_t result);
 

@@ -87,6 +87,19 @@ TEST(CommentStores, OnlyTheCommentChangesAndFailuresAreTold) {
   ASSERT_GT(db.PointWrite(p), 0);
   ASSERT_GT(db.PointAppend(pointChain), 0);
   const int32_t type = db.location.recordId;
+  const int32_t typeChain = db.location.ownChainId;
+  CRVXDbMea::MeasurementStruct m;
+  m.deviceType = 4;
+  m.deviceKind = 'A';
+  m.date.year = 2024;
+  m.comment.TextSet("as measured");
+  ASSERT_NE(m.raw.BufferReset(5, 5), nullptr);
+  for (int32_t k = 0; k < 5; ++k) m.raw.data[k] = static_cast<uint8_t>(0xA0 + k);
+  db.location.Clear();
+  ASSERT_GT(db.MeasurementWrite(m), 0);
+  ASSERT_GT(db.MeasurementAppend(typeChain), 0);
+  const int32_t measurement = db.location.recordId;
+  const uint16_t measurementBits = db.location.appBits;
 
   // Counters written after the editor read the record (a transfer) stay.
   CRVXDbMea::LocationStruct now;
@@ -102,7 +115,20 @@ TEST(CommentStores, OnlyTheCommentChangesAndFailuresAreTold) {
   ASSERT_GT(db.PointGet(type, storedType), 0);
   EXPECT_STREQ(storedType.comment.text, "type");
 
+  // A measurement keeps its header, its raw bytes and its record's bits.
+  EXPECT_EQ(MeasurementCommentStore(&db, measurement, "cleaned\nthen measured"), eCommentStored);
+  CRVXDbMea::MeasurementStruct storedMea;
+  ASSERT_GT(db.MeasurementGet(measurement, storedMea), 0);
+  EXPECT_STREQ(storedMea.comment.text, "cleaned\nthen measured");
+  EXPECT_EQ(db.location.appBits, measurementBits);
+  EXPECT_EQ(storedMea.deviceType, 4);
+  EXPECT_EQ(storedMea.deviceKind, 'A');
+  EXPECT_EQ(storedMea.date.year, 2024);
+  ASSERT_EQ(storedMea.raw.used, 5);
+  for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(storedMea.raw.data[k], 0xA0 + k) << k;
+
   EXPECT_EQ(LocationCommentStore(&db, type, "x"), eCommentNoRecord);  // another kind
+  EXPECT_EQ(MeasurementCommentStore(&db, type, "x"), eCommentNoRecord);
   EXPECT_EQ(PointCommentStore(&db, 9999, "x"), eCommentNoRecord);
   EXPECT_EQ(LocationCommentStore(nullptr, point, "x"), eCommentNoDatabase);
   ASSERT_GT(db.DatabaseClose(), 0);

@@ -12,6 +12,8 @@
 #include "screens/mainwindow.h"
 #include "tests/gui/harness_win.h"
 #include "toolkit/dialog.h"
+#include "toolkit/tablewin.h"
+#include "toolkit/toolbar.h"
 #include "toolkit/window_win.h"
 
 namespace programtest {
@@ -40,6 +42,37 @@ inline void ResourcesLink() {
 inline void ButtonClick(CUIDialogButtons* dialog, int32_t index) {
   CUIWinButton* button = dialog ? dialog->ButtonGet(index) : nullptr;
   if (button && WindowHandleGet(button)) SendMessageA(WindowHandleGet(button), BM_CLICK, 0, 0);
+}
+
+// A click of the left button on the table's cell through the mouse messages of its window, as the user
+// makes it (a fixed row or column is clicked in its header grid). False when the cell is not visible.
+inline bool TableCellClick(CUIWinTable* table, int32_t row, int32_t column) {
+  if (!table) return false;
+  CIntRect cell;
+  const bool fixedRow = row < table->headerRows, fixedColumn = column < table->headerColumns;
+  const int32_t part = fixedRow && fixedColumn ? 2 : fixedRow ? 0 : fixedColumn ? 1 : eTablePartBody;
+  if (table->CellRectGet(row, column, part, GridMetricsOf(table->CanvasGet()), &cell) < 1) return false;
+  const int x = (cell.left + cell.right) / 2, y = (cell.top + cell.bottom) / 2;
+  HWND handle = WindowHandleGet(table);
+  kdgui::MouseSend(handle, WM_MOUSEMOVE, x, y);
+  kdgui::MouseSend(handle, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  kdgui::MouseSend(handle, WM_LBUTTONUP, x, y);
+  kdgui::MessagesPump();
+  return true;
+}
+
+// A click of the mouse on the bar's button of the command, as the user makes it. False when the bar
+// has no such button.
+inline bool ToolbarCommandClick(CUIWinToolbar* bar, int32_t id) {
+  HWND handle = bar ? WindowHandleGet(bar) : nullptr;
+  for (int32_t position = 0; handle && position < bar->buttonCount; ++position) {
+    CUIWinToolbar::structButton button;
+    if (bar->ButtonGet(position, &button) < 1 || button.index != id - 1) continue;
+    if (!kdgui::ToolbarButtonClick(handle, position)) return false;
+    kdgui::MessagesPump();
+    return true;
+  }
+  return false;
 }
 
 // Answers the application's question dialog with the button whenever it is open; counts the questions.

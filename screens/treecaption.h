@@ -10,7 +10,7 @@
 #include "device/transferhost.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/database/measdb.h"
-#include "domain/dataroot/treeitem.h"
+#include "toolkit/treeitem.h"
 #include "foundation/base/str.h"
 
 // The node key (structNodeKey) and the tree kinds (enumTreeKind) are the transfers' (device/transferhost.h):

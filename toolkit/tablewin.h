@@ -29,16 +29,17 @@ class CUIWinTable : public CUIWin, public CUITable {
   // of 0..the largest scroll position of the body's columns (rows) when they do not fit, 0..0
   // otherwise, at the table's scroll position. 1.
   int32_t WindowDraw(CCanvas* canvas) override;
-  // A scroll record (code 6) goes to ActionScroll; every other record to the parent window.
+  // A scroll record (eActionScroll) goes to ActionScroll; every other record to the parent window.
   int32_t ActionNotify(structAction* record) override;
   // The size of the whole table (all columns and rows, the closing line of a framed table included)
   // plus the scroll bars the window has, on the metrics of the monitor that holds it. 1; 0 without a
   // size record or monitor.
   int32_t ContentSizeGet(structContentSize* size) override;
-  // Scroll events of the record (null: the window's own): 0/1 a column back/on, 2/3 the record's
-  // horizontal page back/on, 4/5 a row, 6/7 the record's vertical page in pages, 12/13 the thumb's
-  // position (the scroll position itself: the range starts behind the headers), 14/16 and 15/17 the
-  // minimum and maximum; the window is redrawn after each of these. Other events do nothing.
+  // Scroll events of the record (null: the window's own), enumScrollEvent: eScrollLineLeft/Right a
+  // column back/on, eScrollPageLeft/Right the record's horizontal page back/on, eScrollLineUp/Down a
+  // row, eScrollPageUp/Down the record's vertical page in pages, eScrollTrackH/V the thumb's position
+  // (the scroll position itself: the range starts behind the headers), 14/16 and 15/17 the minimum and
+  // maximum; the window is redrawn after each of these. Other events do nothing.
   void ActionScroll(structActionScroll* scroll) override;
   // Mouse events on the window's canvas (opened for the event): the mouse leaving the window and every
   // button event remove the highlight; presses and releases go to ActionCellButton with the cell hit;

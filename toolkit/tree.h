@@ -3,12 +3,13 @@
 // in the tree's image lists.
 //
 // Items exist only in the control. An item travels between the tree and its users as a
-// CUIWinTree::structItem (the tree item record, domain/dataroot/treeitem.h): a copy that knows the item by
+// CUIWinTree::structItem (the tree item record, toolkit/treeitem.h): a copy that knows the item by
 // the handle in its OS record, filled by every read and insert. The control's notifications become calls of
 // six virtual operations whose base passes them up the window tree as action records (structActionItem: the
 // tree, the code and the item concerned):
-//   7 selection changed (also with a null record when the tree became empty), 8/9 expanding/expanded,
-//   10/11 collapsing/collapsed, 12 an item deleted.
+//   eActionTreeSelect the selection changed (also with a null record when the tree became empty),
+//   eActionTreeExpandBegin/End expanding/expanded, eActionTreeCollapseBegin/End collapsing/collapsed,
+//   eActionTreeDelete an item deleted.
 //
 // The image lists (normal and state pictures) are made on the first picture added, given to the
 // control whenever its window is made, and destroyed with the window (and by the destructor).
@@ -19,7 +20,7 @@
 
 #include <cstdint>
 
-#include "domain/dataroot/treeitem.h"
+#include "toolkit/treeitem.h"
 #include "toolkit/window.h"
 
 // Image list slots of ImageAdd.

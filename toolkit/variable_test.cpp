@@ -11,7 +11,6 @@
 #include <vector>
 
 // In the Windows build the same tests run over real native windows.
-#include "domain/database/meatypes.h"
 #include "tests/gui/harness_env.h"
 #include "toolkit/table_testutil.h"
 
@@ -241,6 +240,23 @@ TEST_F(ChoiceEditor, NothingSelectedLeavesTheValue) {
   EXPECT_EQ(editor.value, 10);
 }
 
+// The names of the models a choice is offered by, as the program appends them: " / " and the names of
+// the enabled ones among them, when more than one model is enabled and the choice is not offered by all.
+const char* ModelNamesAppend(uint32_t mask, CStr& text, uint32_t enabledMask) {
+  static const char* const kNames[7] = {"M0", "M1", "M2", "M3", "D613 5.0", "M5", "D613 5.1"};
+  int32_t enabled = 0;
+  for (uint32_t bits = enabledMask; bits; bits &= bits - 1) ++enabled;
+  if (enabled < 2 || mask == 0x5F) return text.text;
+  const char* separator = " / ";
+  for (int32_t bit = 0; bit < 7; ++bit) {
+    if (!(mask & enabledMask & (1u << bit))) continue;
+    text.TextAppendInPlace(separator);
+    text.TextAppendInPlace(kNames[bit]);
+    separator = ",";
+  }
+  return text.text;
+}
+
 TEST(TypedValues, ChoicesOfCollectorModels) {
   CChoiceTexts texts;
   const TUIVariable<unsigned char>::structChoice choices[3] = {{1, 1}, {2, 2}, {3, 3}};
@@ -266,7 +282,7 @@ TEST(TypedValues, ChoicesOfCollectorModels) {
     editor.choices = choices;
     editor.choiceCount = 3;
     editor.deviceMasks = masks;
-    editor.modelNamesAppend = &VariantNamesAppend;
+    editor.modelNamesAppend = &ModelNamesAppend;
     std::vector<std::string> listed;
     for (int32_t i = 0; i < 3; ++i) {
       CStr text(128);

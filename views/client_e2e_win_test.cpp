@@ -81,6 +81,68 @@ HTREEITEM TreeExpand(HWND tree, HTREEITEM item) {
   return TreeItemNext(tree, TVGN_CHILD, item);
 }
 
+// The results toolbar of the view shown: the visible bar right of the trees that carries Copy; null.
+HWND ResultsBarFind(HWND main, HWND tree) {
+  RECT treeRect{};
+  GetWindowRect(tree, &treeRect);
+  HWND bar = nullptr;
+  for (HWND b : Children(main, TOOLBARCLASSNAMEA)) {
+    RECT r{};
+    GetWindowRect(b, &r);
+    LRESULT index = -1;
+    if (IsWindowVisible(b) && r.left >= treeRect.right &&
+        Send(b, TB_COMMANDTOINDEX, eMeaCommandCopy, 0, &index) && index >= 0)
+      bar = b;
+  }
+  return bar;
+}
+
+// A command of the results toolbar as its button sends it.
+void ResultsCommand(HWND bar, int32_t command) {
+  PostMessageA(GetParent(bar), WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), reinterpret_cast<LPARAM>(bar));
+}
+
+// The one other top-level window of the client whose title begins with the text, once it shows.
+HWND DialogWait(DWORD process, HWND main, const std::string& title) {
+  HWND found = nullptr;
+  WaitFor(
+      [&] {
+        for (HWND w : Others(process, main)) {
+          if (IsWindowVisible(w) && TextOf(w).rfind(title, 0) == 0) found = w;
+        }
+        return found != nullptr;
+      },
+      5000);
+  return found;
+}
+
+// The exit's question whether to save the changed database answered Yes; the program's end awaited.
+void ExitSaving(structClient& c) {
+  PostMessageA(c.main, WM_CLOSE, 0, 0);
+  HWND question = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        std::vector<HWND> others = Others(c.run.process.dwProcessId, c.main);
+        question = others.empty() ? nullptr : others[0];
+        return question != nullptr && (ButtonFind(question, "Yes") || ButtonFind(question, "&Yes"));
+      },
+      10000));
+  kdgui::ScreenshotWindow(question, "Client-e2e-save-question");
+  Click(ButtonFind(question, "Yes") ? ButtonFind(question, "Yes") : ButtonFind(question, "&Yes"));
+  ASSERT_EQ(WaitForSingleObject(c.run.process.hProcess, 20000), WAIT_OBJECT_0);
+}
+
+// The database before and after, for the fixture script's checks, when KD_E2E_OUT names a folder.
+void FilesKeep(const structClient& c, const std::string& prefix) {
+  const char* out = std::getenv("KD_E2E_OUT");
+  if (!out) return;
+  const std::vector<char> after = FileBytes(c.file);
+  std::ofstream(std::string(out) + "\\" + prefix + "before.db", std::ios::binary)
+      .write(c.before.data(), c.before.size());
+  std::ofstream(std::string(out) + "\\" + prefix + "after.db", std::ios::binary)
+      .write(after.data(), after.size());
+}
+
 TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
   structClient client;
   ClientStart(client);
@@ -129,17 +191,7 @@ TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
   // Copy on the results toolbar (the bar right of the trees that carries the command): the current
   // measurement, the newest, as tab-separated text. With KD_E2E_OUT set (the fixture script) the text
   // and the database go there for the checks of Python's csv module and the independent record reader.
-  RECT treeRect{};
-  GetWindowRect(tree, &treeRect);
-  HWND bar = nullptr;
-  for (HWND b : Children(main, TOOLBARCLASSNAMEA)) {
-    RECT r{};
-    GetWindowRect(b, &r);
-    LRESULT index = -1;
-    if (IsWindowVisible(b) && r.left >= treeRect.right &&
-        Send(b, TB_COMMANDTOINDEX, eMeaCommandCopy, 0, &index) && index >= 0)
-      bar = b;
-  }
+  HWND bar = ResultsBarFind(main, tree);
   ASSERT_NE(bar, nullptr) << "no results toolbar";
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
@@ -227,26 +279,92 @@ TEST(ClientEndToEnd, ACommentEditedThroughItsSectionIsInItsRecord) {
   EXPECT_TRUE(WaitFor([&] { return DescendantWithText(main, comment) != nullptr; }, 5000));
 
   // The exit asks to save the changed database: Yes.
-  PostMessageA(main, WM_CLOSE, 0, 0);
-  HWND question = nullptr;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        std::vector<HWND> others = Others(id, main);
-        question = others.empty() ? nullptr : others[0];
-        return question != nullptr && (ButtonFind(question, "Yes") || ButtonFind(question, "&Yes"));
-      },
-      10000));
-  kdgui::ScreenshotWindow(question, "Client-e2e-save-question");
-  Click(ButtonFind(question, "Yes") ? ButtonFind(question, "Yes") : ButtonFind(question, "&Yes"));
-  PROCESS_INFORMATION& process = client.run.process;
-  ASSERT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
-  const std::vector<char> after = FileBytes(client.file);
-  EXPECT_FALSE(after == client.before);
-  if (const char* out = std::getenv("KD_E2E_OUT")) {
-    std::ofstream(std::string(out) + "\\before.db", std::ios::binary)
-        .write(client.before.data(), client.before.size());
-    std::ofstream(std::string(out) + "\\after.db", std::ios::binary).write(after.data(), after.size());
+  ExitSaving(client);
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(FileBytes(client.file) == client.before);
+  FilesKeep(client, "");
+}
+
+// On the acceleration type's view: Delete of the first measurement answered No, then Yes; Properties of
+// the measurement current then, its comment edited through the comment cell's editor and saved; the
+// exit saves the database. The fixture script checks the files with the independent record reader.
+TEST(ClientEndToEnd, AMeasurementIsDeletedAndItsNeighboursCommentEdited) {
+  structClient client;
+  ClientStart(client);
+  if (HasFatalFailure()) return;
+  HWND main = client.main, tree = client.tree;
+  const DWORD id = client.run.process.dwProcessId;
+  HTREEITEM database = TreeItemNext(tree, TVGN_NEXT, TreeItemNext(tree, TVGN_ROOT, nullptr));
+  ASSERT_NE(database, nullptr);
+  HTREEITEM drive = TreeExpand(tree, TreeExpand(tree, TreeExpand(tree, database)));
+  ASSERT_NE(drive, nullptr);
+  HTREEITEM acceleration = TreeItemNext(tree, TVGN_NEXT, TreeExpand(tree, drive));
+  ASSERT_NE(acceleration, nullptr);
+  ASSERT_TRUE(TreeSelect(tree, acceleration));
+  ASSERT_TRUE(WaitFor([&] { return DescendantWithText(main, "Measurement list from ") != nullptr; }, 5000));
+  HWND bar = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (bar = ResultsBarFind(main, tree)) != nullptr; }, 5000));
+
+  // The first measurement becomes current by the table's Home key.
+  HWND table = nullptr;
+  for (HWND child = GetWindow(GetParent(bar), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (child != bar && IsWindowVisible(child)) table = child;
   }
+  ASSERT_NE(table, nullptr);
+  kdgui::KeySend(table, VK_HOME, true, true);
+  kdgui::KeySend(table, VK_HOME, false, true);
+
+  // Delete: No keeps it, Yes removes it.
+  for (const char* answer : {"No", "Yes"}) {
+    ResultsCommand(bar, eMeaCommandDelete);
+    HWND question = DialogWait(id, main, "Confirmation!");
+    ASSERT_NE(question, nullptr) << answer;
+    std::vector<HWND> fields = Children(question, "Edit");
+    ASSERT_FALSE(fields.empty());
+    EXPECT_EQ(TextOf(fields[0]).rfind("\r\nDelete measurement # 1 ?\r\n", 0), 0u) << TextOf(fields[0]);
+    if (std::string(answer) == "Yes") kdgui::ScreenshotWindow(question, "Client-e2e-remove");
+    ASSERT_NE(ButtonFind(question, answer), nullptr);
+    Click(ButtonFind(question, answer));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(question); }, 5000)) << answer;
+  }
+  ASSERT_TRUE(WaitFor([&] { return (bar = ResultsBarFind(main, tree)) != nullptr; }, 5000));
+
+  // Properties of the current measurement: the comment cell (the last of four rows) opens the editor.
+  ResultsCommand(bar, eMeaCommandProperties);
+  HWND properties = DialogWait(id, main, "Measurement # ");
+  ASSERT_NE(properties, nullptr);
+  HWND cells = nullptr;
+  for (HWND child = GetWindow(properties, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (ClassOf(child) != "Button" && IsWindowVisible(child)) cells = child;
+  }
+  ASSERT_NE(cells, nullptr);
+  RECT area{};
+  GetClientRect(cells, &area);
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const int row = 52 * dpi / 254;  // 5.2 mm rows
+  const LPARAM at = MAKELPARAM(area.right * 3 / 4, row * 3 + row / 2);
+  PostMessageA(cells, WM_MOUSEMOVE, 0, at);
+  PostMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageA(cells, WM_LBUTTONUP, 0, at);
+  const std::string title = TextOf(properties);
+  HWND editor = DialogWait(id, main, title + " - Comment");
+  ASSERT_NE(editor, nullptr) << title;
+  std::vector<HWND> fields = Children(editor, "Edit");
+  ASSERT_FALSE(fields.empty());
+  const char* comment = "probe cleaned, value checked";
+  LRESULT done = 0;
+  ASSERT_TRUE(Send(fields[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(comment), &done));
+  Click(ButtonFind(editor, "OK"));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(editor); }, 5000));
+  kdgui::ScreenshotWindow(properties, "Client-e2e-properties");
+  Click(ButtonFind(properties, "Save"));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(properties); }, 5000));
+
+  ExitSaving(client);
+  if (HasFatalFailure()) return;
+  FilesKeep(client, "removal-");
 }
 
 // The time signal of two channels under Plant D's input shaft: its view with the status line of the

@@ -448,3 +448,10 @@ CUIWin* CUIMea::DiagramGet(int32_t n) {
 int32_t CUIMea::ColumnWidthGet(int32_t, int32_t, const structAxis&) {
   return -1;
 }
+
+void CUIMea::LevelsChanged() {
+  if (results && results->table) results->table->RectInvalidate(nullptr, 0);
+  for (int32_t n = 0; n < DiagramCountGet(); ++n) {
+    if (CUIWin* diagram = DiagramGet(n)) diagram->RectInvalidate(nullptr, 0);
+  }
+}

@@ -119,6 +119,9 @@ class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
   void CaptionSet(const char* kindTitle);
   // 1 while the first diagram shows its series staggered (Up and Down then swap).
   virtual int32_t DiagramsStaggered() { return 0; }
+  // The alert levels of the series' type changed in memory (the level editor): the frame redraws the
+  // results table and every diagram; a view whose diagrams keep the levels takes them again here.
+  virtual void LevelsChanged();
 
   int32_t WindowDraw(CCanvas* canvas) override;
   int32_t ChildPlace(structPlace* place) override;

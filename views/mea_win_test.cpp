@@ -31,11 +31,13 @@
 #include "views/mea.h"
 #include "views/meafactory.h"
 #include "views/meatablemenu.h"
+#include "views/meaviews_win_testutil.h"
 
 namespace {
 
 using e2etest::ClipboardText;
 using namespace programtest;
+using viewtest::MeaViewsTest;
 
 // A view that cannot give its edits back (as a spectrum view whose line lists cannot be written).
 class CUIMeaRefusing : public CUIMea {
@@ -48,95 +50,6 @@ class CUIMeaRefusing : public CUIMea {
 CUIMeaView* RefusingViewCreate(int32_t, CWin* parentWin) {
   return new CUIMeaRefusing(parentWin);
 }
-
-class MeaViewsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(kdgui::HarnessStart());
-    ResourcesLink();
-    before = MeaViewFactorySet(MeaViewCreate);
-    ASSERT_EQ(SampleDatabaseWrite("Database\\Routes.db", g_SampleRoutes, g_SampleRouteCount), eSampleDone);
-    ASSERT_EQ(SampleMeasurementsWrite(kSampleMeasurementsFile), eSampleDone);
-    root = new CRVXComm();
-    ASSERT_EQ(root->DatabaseAdd(kSampleMeasurementsFile, -1), eDatabaseAdded);
-    app = new CTestComm(root, 0x3FF, 4);
-    root->AppSet(app);
-    app->step = [this] { answer.Step(app); };
-    ASSERT_GT(app->ApplicationInit(), 0);
-    kdgui::MessagesPump();
-  }
-  void TearDown() override {
-    delete root;
-    root = nullptr;
-    app = nullptr;
-    MeaViewFactorySet(before);
-  }
-
-  CUIMeaData* Tree() { return app->MeaTreeGet(); }
-  CUIMeasurements* Pane() { return app->measurements; }
-  // Selects the item as the tree control does and lets the pane follow.
-  void Select(CUIMeaData::structItem& item) {
-    ASSERT_EQ(Tree()->ItemSelectedSet(&item, 1), 1);
-    kdgui::MessagesPump();
-  }
-  // The child of the item with the text (the first for null; expanding the item first), kept in the
-  // fixture; null when there is none.
-  CUIMeaData::structItem* Child(CUIMeaData::structItem& parent, const char* text) {
-    Tree()->ItemExpand(&parent);
-    items.emplace_back();
-    if (Tree()->ItemChildGet(&parent, &items.back()) != 1) return nullptr;
-    while (text && std::string(items.back().text.text ? items.back().text.text : "") != text) {
-      CUIMeaData::structItem& last = items.back();
-      items.emplace_back();
-      if (Tree()->ItemNextGet(&last, &items.back()) != 1) return nullptr;
-    }
-    return &items.back();
-  }
-  // The item reached from the sample measurement database's item by the children's texts (null: the
-  // first child); null when one is missing.
-  CUIMeaData::structItem* Path(std::initializer_list<const char*> names) {
-    items.emplace_back();
-    if (Tree()->RootItemFind(1, &items.back()) != 1) return nullptr;
-    CUIMeaData::structItem* item = &items.back();
-    for (const char* name : names) {
-      item = Child(*item, name);
-      if (!item) return nullptr;
-    }
-    return item;
-  }
-  // The item after item; null when none.
-  CUIMeaData::structItem* Next(CUIMeaData::structItem& item) {
-    items.emplace_back();
-    return Tree()->ItemNextGet(&item, &items.back()) == 1 ? &items.back() : nullptr;
-  }
-  CUIMeaTable* Table() {
-    CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
-    return view && view->results ? view->results->table : nullptr;
-  }
-  // A click of the cell through the mouse messages of its table window.
-  void CellClick(int32_t row, int32_t column) {
-    CUIMeaTable* table = Table();
-    ASSERT_NE(table, nullptr);
-    CIntRect cell;
-    const bool fixedRow = row < table->headerRows, fixedColumn = column < table->headerColumns;
-    const int32_t part = fixedRow && fixedColumn ? 2 : fixedRow ? 0 : fixedColumn ? 1 : eTablePartBody;
-    ASSERT_GT(table->CellRectGet(row, column, part, GridMetricsOf(table->CanvasGet()), &cell), 0)
-        << row << "," << column;
-    const int x = (cell.left + cell.right) / 2, y = (cell.top + cell.bottom) / 2;
-    HWND handle = WindowHandleGet(table);
-    kdgui::MouseSend(handle, WM_MOUSEMOVE, x, y);
-    kdgui::MouseSend(handle, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-    kdgui::MouseSend(handle, WM_LBUTTONUP, x, y);
-    kdgui::MessagesPump();
-  }
-
-  kdtest::CWorkDirTemp dir;
-  MeaViewCreateFunction before = nullptr;
-  CRVXComm* root = nullptr;
-  CTestComm* app = nullptr;
-  structAnswer answer;
-  std::deque<CUIMeaData::structItem> items;
-};
 
 TEST_F(MeaViewsTest, NodesShowTheirPropertiesCommentsAndViews) {
   CUIMeaData::structItem* database = Path({});

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr double kTiny = 1e-300;
-constexpr int32_t kReadoutGap = 10;
 constexpr int32_t kReadoutFontTenths = 37;
 constexpr int32_t kSectionDefault = 500;  // tenths of a millimetre: a fit's section size
 constexpr int32_t kWorkSize = 128;

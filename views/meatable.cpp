@@ -6,12 +6,15 @@
 #include "foundation/base/number.h"
 #include "foundation/os/clipboard.h"
 #include "foundation/texts/texttable.h"
+#include "screens/mainwindow.h"
+#include "screens/measurements.h"
 #include "screens/meaview.h"
 #include "toolkit/draw.h"
 #include "views/mea.h"
 #include "views/mearules.h"
 #include "views/phaserules.h"
 #include "views/rangelists.h"
+#include "views/scalarlevels.h"
 
 namespace {
 
@@ -320,6 +323,10 @@ int32_t CUIMeaTable::ActionCellClicked(int32_t event, structHit* hit) {
   }
   if (valueColumn && (hit->row == 0 || hit->row == 1)) {
     ChannelSelect(hit->column - kMeaTableFixedColumns);
+    if (hit->row == 1 && (s->flags & kViewLevels) && view && view->pane) {
+      if (CUIScalarLevelsDialog* levels = CUIScalarLevelsDialog::Get(view->pane->application))
+        levels->Open(hit->column - kMeaTableFixedColumns);
+    }
     return 1;
   }
   if (hit->column == 0 && hit->row >= fixed) {

@@ -7,6 +7,7 @@
 #include "foundation/texts/texttable.h"
 #include "screens/measurements.h"
 #include "views/mea.h"
+#include "views/meaproperties.h"
 #include "views/rangelists.h"
 
 namespace {
@@ -109,6 +110,18 @@ int32_t CUIMeaTableMenu::ActionItemClicked(structActionItem* record) {
     }
     case eMeaCommandSelectionMode:
       return s->count > 1 ? view->pane->SelectionModeToggle() : 0;
+    case eMeaCommandProperties: {
+      CUIMeaProperties* dialog = CUIMeaProperties::Get(view->pane->application);
+      return dialog ? dialog->Open(s->key, s->CurrentIndexGet()) : 0;
+    }
+    case eMeaCommandDelete: {
+      CUIMeaRemove* dialog = CUIMeaRemove::Get(view->pane->application);
+      if (!dialog) return 0;
+      s->CurrentMeaRead();
+      s->ParentLocationLoad();
+      s->LocationsLoad();
+      return dialog->Open();
+    }
     default:
       return 0;
   }

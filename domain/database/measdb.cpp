@@ -146,6 +146,12 @@ int32_t CRVXDbMea::PointUpdate(int32_t recordId, const PointStruct& p) {
   return RecordUpdate(recordId);
 }
 
+int32_t CRVXDbMea::MeasurementUpdate(int32_t recordId, const MeasurementStruct& m) {
+  if (RecordReadChecked(recordId, eDataMeasurement) < 1) return 0;
+  if (MeasurementWrite(m) < 1) return 0;
+  return RecordUpdate(recordId);
+}
+
 int32_t CRVXDbMea::LocationGet(int32_t recordId, LocationStruct& l) {
   const int32_t length = RecordReadChecked(recordId, eDataLocation);
   if (length < 1 || LocationRead(l) < 1) return 0;
@@ -155,6 +161,12 @@ int32_t CRVXDbMea::LocationGet(int32_t recordId, LocationStruct& l) {
 int32_t CRVXDbMea::PointGet(int32_t recordId, PointStruct& p) {
   const int32_t length = RecordReadChecked(recordId, eDataPoint);
   if (length < 1 || PointRead(p) < 1) return 0;
+  return length;
+}
+
+int32_t CRVXDbMea::MeasurementGet(int32_t recordId, MeasurementStruct& m) {
+  const int32_t length = RecordReadChecked(recordId, eDataMeasurement);
+  if (length < 1 || MeasurementRead(m) < 1) return 0;
   return length;
 }
 

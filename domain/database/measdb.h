@@ -321,10 +321,12 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   // with that id). The engine's update result; 0 when not open, refused, not found or of another kind.
   int32_t LocationUpdate(int32_t recordId, const LocationStruct& location);
   int32_t PointUpdate(int32_t recordId, const PointStruct& point);
+  int32_t MeasurementUpdate(int32_t recordId, const MeasurementStruct& m);
   // Reads the record with that id into the structure. The record's length; 0 otherwise.
   using CRecord::LocationGet;
   int32_t LocationGet(int32_t recordId, LocationStruct& location);
   int32_t PointGet(int32_t recordId, PointStruct& point);
+  int32_t MeasurementGet(int32_t recordId, MeasurementStruct& m);
 
   // Finds in the chain a location whose text (field 0 name, 1 signature, 2 comment) equals the key's,
   // ignoring case, whole texts; records whose header flags share a bit with mask are skipped (mask 1:

@@ -1,13 +1,9 @@
-// What the measurement domain needs of the application object: the panes and trees it reaches through
-// the data root, the series of the measurement pane and the progress dialog. The application object
+// What the measurement domain needs of the application object: the series of the measurement pane and
+// the progress dialog. The application object
 // (subsystem of the application screens) implements it; the data root owns it (CRVXComm::AppGet hands
 // it out). Every operation has a do-nothing default, so that a test may fake only what it uses.
 #pragma once
 
-class CUICommMea;
-class CUICommRoute;
-class CUIMeaData;
-class CUIRouteData;
 class CMeasurements;
 
 class CRVXAppInterface {
@@ -18,14 +14,6 @@ class CRVXAppInterface {
   // The data root deletes the application object through this destructor.
   virtual ~CRVXAppInterface() = default;
 
-  // The measurement half of the communication pane; null when there is none (not owned by the caller).
-  virtual CUICommMea* CommMeaPaneGet() { return nullptr; }
-  // The route half of the communication pane; null when there is none.
-  virtual CUICommRoute* CommRoutePaneGet() { return nullptr; }
-  // The measurement tree of the measurement database pane; null when there is none.
-  virtual CUIMeaData* MeaDataGet() { return nullptr; }
-  // The route tree of the route pane; null when there is none.
-  virtual CUIRouteData* RouteDataGet() { return nullptr; }
   // The measurement series owned by the measurement pane (CUIMeasurements) for the measurement type it
   // shows; null without a pane or before it has built one.
   virtual CMeasurements* MeasurementsGet() { return nullptr; }

@@ -191,26 +191,6 @@ int32_t CRVXMain::DatabaseClose(uint16_t index) {
 
 // --- Panes and status ---
 
-CUICommMea* CRVXMain::CommMeaPaneGet() {
-  CRVXAppInterface* app = AppGet();
-  return app ? app->CommMeaPaneGet() : nullptr;
-}
-
-CUICommRoute* CRVXMain::CommRoutePaneGet() {
-  CRVXAppInterface* app = AppGet();
-  return app ? app->CommRoutePaneGet() : nullptr;
-}
-
-CUIMeaData* CRVXMain::MeaDataGet() {
-  CRVXAppInterface* app = AppGet();
-  return app ? app->MeaDataGet() : nullptr;
-}
-
-CUIRouteData* CRVXMain::RouteDataGet() {
-  CRVXAppInterface* app = AppGet();
-  return app ? app->RouteDataGet() : nullptr;
-}
-
 void CRVXMain::StatusShow(const char* text) {
   CRVXAppInterface* app = AppGet();
   if (app) app->ProgressTextShow(text);

@@ -23,7 +23,6 @@
 #include "domain/database/measdb.h"
 #include "domain/dataroot/appinterface.h"
 #include "domain/dataroot/settings.h"
-#include "domain/dataroot/treeitem.h"
 #include "foundation/base/file.h"
 #include "foundation/base/str.h"
 #include "foundation/db/record.h"
@@ -61,10 +60,10 @@ enum enumDatabaseAdd : int32_t {
 
 class CRVXMain {
  public:
-  // The record copy buffer of the measurement and route trees.
+  // The record copy buffer of the measurement and route trees (the screens keep the copied node's
+  // tree item themselves).
   struct structCopyBuffer {
     structRecordKey key;       // zeroed at start
-    CTreeItem item;            // the copied tree item
     CRecordLocation location;  // the copied record's header
     int32_t filled = 0;        // 0: the buffer is empty
   };
@@ -131,12 +130,8 @@ class CRVXMain {
   // 1 something was removed; 0 nothing stood at that position.
   int32_t DatabaseClose(uint16_t index);
 
-  // --- Panes and status (through the application object; null / nothing without one) ---
+  // --- Status (through the application object; nothing without one) ---
 
-  CUICommMea* CommMeaPaneGet();
-  CUICommRoute* CommRoutePaneGet();
-  CUIMeaData* MeaDataGet();
-  CUIRouteData* RouteDataGet();
   // Shows the text in the application's progress dialog and processes pending messages.
   void StatusShow(const char* text);
   // Empties and closes the progress dialog and processes pending messages.

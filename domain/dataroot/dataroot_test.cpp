@@ -358,11 +358,8 @@ class CFakeApp : public CRVXAppInterface {
     m_pEvents->log.push_back("app deleted, databases " + std::to_string(m_pRoot->databases ? 1 : 0) +
                              ", file " + std::to_string(Exists(kConfigFileName) ? 1 : 0));
   }
-  CUIMeaData* MeaDataGet() override { return reinterpret_cast<CUIMeaData*>(&m_tree); }
   void ProgressTextShow(const char* text) override { m_pEvents->log.push_back(std::string("show ") + text); }
   void ProgressHide() override { m_pEvents->log.push_back("hide"); }
-
-  int m_tree = 0;
 
  private:
   CEvents* m_pEvents;
@@ -373,16 +370,11 @@ TEST_F(DataRoot, ApplicationObjectIsDeletedFirst) {
   CEvents events;
   {
     CRVXComm root;
-    EXPECT_EQ(root.MeaDataGet(), nullptr);
-    EXPECT_EQ(root.CommMeaPaneGet(), nullptr);
     root.StatusShow("nothing to show");
     root.StatusHide();
     CFakeApp* app = new CFakeApp(&events, &root);
     EXPECT_EQ(root.AppSet(app), app);
     EXPECT_EQ(root.AppGet(), app);
-    EXPECT_EQ(root.MeaDataGet(), reinterpret_cast<CUIMeaData*>(&app->m_tree));
-    EXPECT_EQ(root.RouteDataGet(), nullptr);
-    EXPECT_EQ(root.CommRoutePaneGet(), nullptr);
     root.StatusShow("Reading data...");
     root.StatusHide();
   }

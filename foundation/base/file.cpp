@@ -132,12 +132,12 @@ int32_t BesideWrite(const std::string& beside, int32_t* error, TWrite write) {
 CFileIO::CFileIO() = default;
 
 CFileIO::~CFileIO() {
-  if (m_pStream) CFileIO::FileClose();
+  if (Held()) CFileIO::FileClose();
 }
 
 int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
   if (NameIsBlank(name)) return eFileOpenNameBlank;
-  if (m_pStream) FileClose();
+  if (Held()) FileClose();
   m_mode = static_cast<uint8_t>(mode);
   const char* first = nullptr;
   const char* second = nullptr;
@@ -209,9 +209,28 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
   return length == 0 ? eFileOpenedEmpty : eFileOpened;
 }
 
+int32_t CFileIO::MemoryOnlyOpen() {
+  if (Held()) FileClose();
+  m_mode = static_cast<uint8_t>(eFileModeReadWrite | eFileModeMemory);
+  m_openResult = 0;
+  m_position = 0;
+  m_changeCount = 0;
+  m_lastAccess = eAccessNone;
+  m_path.clear();
+  // The image as a memory-mode open of an empty file leaves it.
+  const bool fresh = m_pImage == nullptr || m_pImage->capacity == 0;
+  if (!m_pImage) m_pImage.reset(new CBuffer());
+  const int32_t capacity = fresh ? std::max(m_growthStep, 0) : 0;
+  if (!m_pImage->BufferReset(capacity, 0) && capacity > 0) return eFileOpenImageNoMemory;
+  m_pImage->used = 0;
+  m_memoryOnly = true;
+  return eFileOpenedEmpty;
+}
+
 void CFileIO::StreamDrop() {
   if (m_pStream) FileOSGet().StreamClose(m_pStream);
   m_pStream = nullptr;
+  m_memoryOnly = false;
   m_descriptor = 0;
   m_changeCount = 0;
   m_position = 0;
@@ -224,7 +243,7 @@ void CFileIO::StreamDrop() {
 }
 
 int32_t CFileIO::FileClose() {
-  if (!m_pStream) return 0;
+  if (!Held()) return 0;
   int32_t writeBack = eWriteBackDone;
   if (ModifiedIs()) writeBack = ContentReplace(m_pImage->data, m_pImage->used, 0);
   int32_t closed = 1;
@@ -282,14 +301,14 @@ int32_t CFileIO::MemoryImageFlush() {
 }
 
 int32_t CFileIO::StreamFlush() {
-  if (!m_pStream) return kFileFailed;
+  if (!Held()) return kFileFailed;
   if (ImageIs()) return 1;
   m_lastAccess = eAccessNone;
   return FileOSGet().StreamFlush(m_pStream) == 0 ? 1 : kFileFailed;
 }
 
 int32_t CFileIO::StreamCommit() {
-  if (!m_pStream) return kFileFailed;
+  if (!Held()) return kFileFailed;
   if (ImageIs()) return 1;
   m_lastAccess = eAccessNone;
   CFileOS& os = FileOSGet();
@@ -299,7 +318,7 @@ int32_t CFileIO::StreamCommit() {
 // --- CFileIO: state ---
 
 int32_t CFileIO::MemoryImageIs() const {
-  return m_pStream && ImageIs() ? 1 : 0;
+  return Held() && ImageIs() ? 1 : 0;
 }
 
 int32_t CFileIO::ModifiedIs() const {
@@ -307,7 +326,7 @@ int32_t CFileIO::ModifiedIs() const {
 }
 
 int32_t CFileIO::FileLength() {
-  if (!m_pStream || m_descriptor == 0) return kFileFailed;
+  if (!HeldWhole()) return kFileFailed;
   if (ImageIs()) return m_pImage->used;
   CFileOS& os = FileOSGet();
   if (m_lastAccess == eAccessWrite) {  // written bytes may still wait in the stream's buffer
@@ -318,7 +337,7 @@ int32_t CFileIO::FileLength() {
 }
 
 int32_t CFileIO::FileEndIs() {
-  if (!m_pStream || m_descriptor == 0) return 1;
+  if (!HeldWhole()) return 1;
   if (ImageIs()) return m_position > m_pImage->used ? 1 : 0;
   CFileOS& os = FileOSGet();
   if (os.StreamEndIs(m_pStream)) return 1;
@@ -332,7 +351,7 @@ int32_t CFileIO::FileEndIs() {
 // --- CFileIO: position ---
 
 int32_t CFileIO::PositionSet(int32_t offset) {
-  if (!m_pStream) return kFileFailed;
+  if (!Held()) return kFileFailed;
   if (ImageIs()) {
     if (m_pImage->used < 0) return kFileFailed;
     m_position = offset;
@@ -345,7 +364,7 @@ int32_t CFileIO::PositionSet(int32_t offset) {
 }
 
 int32_t CFileIO::PositionEndSet(int32_t /*offset*/) {
-  if (!m_pStream) return kFileFailed;
+  if (!Held()) return kFileFailed;
   if (ImageIs()) {
     m_position = m_pImage->used;
     return m_position;
@@ -357,7 +376,7 @@ int32_t CFileIO::PositionEndSet(int32_t /*offset*/) {
 }
 
 int32_t CFileIO::PositionGet() {
-  if (!m_pStream) return kFileFailed;
+  if (!Held()) return kFileFailed;
   if (ImageIs()) return m_position;
   return FileOSGet().StreamTell(m_pStream);
 }
@@ -374,7 +393,7 @@ int32_t CFileIO::StreamAccess(enumAccess access) {
 // --- CFileIO: reading and writing ---
 
 int32_t CFileIO::DataRead(void* buffer, int32_t size, int32_t n) {
-  if (!m_pStream || n < 1) return eDataReadNothing;
+  if (!Held() || n < 1) return eDataReadNothing;
   if (size < 1 || !buffer) return eDataReadNoBuffer;
   if (n > size) return eDataReadTooMany;
   if (ImageIs()) {
@@ -395,7 +414,7 @@ int32_t CFileIO::DataRead(void* buffer, int32_t size, int32_t n) {
 }
 
 int32_t CFileIO::DataWrite(int32_t length, const void* data, int32_t flush) {
-  if (!m_pStream || !data) return eDataWriteNothing;
+  if (!Held() || !data) return eDataWriteNothing;
   if (length < 1) length = TextLength(static_cast<const char*>(data));
   if (length < 1) return eDataWriteNothing;
   if (ImageIs()) {
@@ -427,7 +446,7 @@ int32_t CFileIO::DataWrite(int32_t length, const void* data, int32_t flush) {
 }
 
 int32_t CFileIO::FileLengthSet(int32_t length) {
-  if (!m_pStream) return eLengthSetFailed;
+  if (!Held()) return eLengthSetFailed;
   if (ImageIs()) {
     if (length < 1) return eLengthSetFailed;
     if (m_pImage->SizeGrow(length) < 1) return eLengthSetNoMemory;  // error path
@@ -447,7 +466,7 @@ int32_t CFileIO::FileLengthSet(int32_t length) {
 }
 
 int32_t CFileIO::TextRead(char* buffer, int32_t size) {
-  if (!m_pStream || !buffer || size < 1) return kFileFailed;
+  if (!Held() || !buffer || size < 1) return kFileFailed;
   int32_t count = 0;
   while (count < size) {
     char c = 0;
@@ -486,7 +505,7 @@ int32_t LineEndMatch(const char* collected, int32_t count, int32_t* index) {
 }
 
 int32_t CFileIO::LineRead(char* buffer, int32_t size, int32_t* lineEnd) {
-  if (!m_pStream || m_descriptor == 0) return eLineReadNothing;
+  if (!HeldWhole()) return eLineReadNothing;
   if (buffer && size < 1) return eLineReadNothing;
   if (lineEnd) *lineEnd = eLineEndNone;
   int32_t consumed = 0;
@@ -560,7 +579,7 @@ int32_t CFileIO::LineReadStr(CStr& text) {
 }
 
 int32_t CFileIO::LineWrite(int32_t length, const char* text, const char* lineEnd) {
-  if (!m_pStream) return 0;
+  if (!Held()) return 0;
   if (!text) {
     length = 0;
   } else if (length < 0) {
@@ -586,7 +605,7 @@ int32_t CFileIO::StrLineWrite(const CStr& text, const char* lineEnd) {
 }
 
 int32_t CFileIO::LinesSkip(int32_t n) {
-  if (!m_pStream || m_descriptor == 0) return eLinesSkipNothing;
+  if (!HeldWhole()) return eLinesSkipNothing;
   int32_t passed = 0;
   while (passed < n) {
     int32_t r = LineRead(nullptr, 0, nullptr);
@@ -600,7 +619,7 @@ int32_t CFileIO::LinesSkip(int32_t n) {
 // --- Bytes in the middle of a file ---
 
 int32_t CFileIO::BytesInsert(int32_t position, int32_t n, const void* data) {
-  if (!m_pStream) return eBytesFailed;
+  if (!Held()) return eBytesFailed;
   if (ImageIs()) {
     const uint8_t* src = static_cast<const uint8_t*>(data);
     if (m_pImage->BytesInsert(position, n, src, src ? n : 0) < 1) return eBytesFailed;
@@ -624,7 +643,7 @@ int32_t CFileIO::BytesInsert(int32_t position, int32_t n, const void* data) {
 }
 
 int32_t CFileIO::BytesRemove(int32_t position, int32_t n) {
-  if (!m_pStream) return eBytesFailed;
+  if (!Held()) return eBytesFailed;
   int32_t length = FileLength();
   if (length < 0 || position < 0 || n < 1 || position > length || n > length - position) return eBytesFailed;
   if (ImageIs()) {
@@ -639,7 +658,7 @@ int32_t CFileIO::BytesRemove(int32_t position, int32_t n) {
 }
 
 int32_t CFileIO::BlockMove(int32_t count, int32_t destination, int32_t source, int32_t flush) {
-  if (!m_pStream) return eBytesFailed;
+  if (!Held()) return eBytesFailed;
   if (count < 1) return eBytesStream;
   if (ImageIs()) {
     if (m_pImage->BytesMove(destination, source, count) != 2) return eBytesFailed;
@@ -681,7 +700,7 @@ int32_t CFileIO::BlockMove(int32_t count, int32_t destination, int32_t source, i
 }
 
 int32_t CFileIO::ChunkCopy(int32_t readPosition, int32_t writePosition, int32_t count, uint8_t* buffer) {
-  if (!m_pStream || !buffer || count < 1) return 0;
+  if (!Held() || !buffer || count < 1) return 0;
   if (!ImageIs() && StreamFlush() < 1) return 0;
   if (PositionSet(readPosition) != readPosition) return 0;
   if (DataRead(buffer, count, count) != count) return 0;
@@ -830,7 +849,7 @@ int32_t CFile::SortedContentWrite(const uint8_t* text, int32_t n) {
 
 int32_t CFile::LinesSort(CSortBuffer& lines) {
   lines.BytesClear();
-  if (!m_pStream || m_descriptor == 0) return eSortNotOpen;
+  if (!HeldWhole()) return eSortNotOpen;
   if (PositionSet(0) != 0) return eSortRewind;
   int32_t total = 0;
   int32_t result = LineRecordsCollect(lines, &total);

@@ -146,6 +146,13 @@ class CFileIO {
   // Opens name with an open mode (enumFileMode plus flag 8): an enumFileOpen result. An open file is
   // closed first. In memory mode the whole file is read into the image and the position is 0.
   int32_t StreamOpen(const char* name, int32_t mode);
+  // Opens an empty file held in memory only (read and write, eFileModeMemory): nothing is created, read
+  // or written on disk, and closing it writes nothing back. eFileOpenedEmpty; eFileOpenImageNoMemory
+  // without memory for the image (fresh, it gets the growth step as its capacity). An open file is
+  // closed first.
+  int32_t MemoryOnlyOpen();
+  // 1 while the file is held in memory only.
+  int32_t MemoryOnlyIs() const { return m_memoryOnly ? 1 : 0; }
   // Writes a changed memory image back (see the file comment): an enumFileWriteBack result; 1 also
   // when there is nothing to write. On success the change count is 0 and the file stays open.
   int32_t MemoryImageFlush();
@@ -232,8 +239,8 @@ class CFileIO {
   int32_t ModeGet() const { return m_mode; }
   // Error number of the last stream open (0 after a successful open).
   int32_t OpenResultGet() const { return m_openResult; }
-  // 1 when a stream is open.
-  int32_t OpenIs() const { return m_pStream != nullptr && m_descriptor != 0 ? 1 : 0; }
+  // 1 when a stream is open or the file is held in memory only.
+  int32_t OpenIs() const { return HeldWhole() ? 1 : 0; }
 
  protected:
   uint8_t m_mode = 0;
@@ -244,6 +251,7 @@ class CFileIO {
   int32_t m_position = 0;
   int32_t m_growthStep = 0;
   int32_t m_changeCount = 0;
+  bool m_memoryOnly = false;  // open without a file on disk (MemoryOnlyOpen)
 
   // Writes data as the file's whole new content through a file beside it that then replaces the file;
   // the stream is closed on the way and opened again ("r+b") when reopen is 1. An enumFileWriteBack
@@ -251,6 +259,10 @@ class CFileIO {
   int32_t ContentReplace(const uint8_t* data, int32_t n, int32_t reopen);
   // 1 when an image exists and the mode has flag 8 (open or not).
   int32_t ImageIs() const { return m_pImage != nullptr && (m_mode & eFileModeMemory) != 0; }
+  // A stream is open or the file is held in memory only.
+  bool Held() const { return m_pStream != nullptr || m_memoryOnly; }
+  // As Held, with the stream's descriptor.
+  bool HeldWhole() const { return m_memoryOnly || (m_pStream != nullptr && m_descriptor != 0); }
 
  private:
   std::string m_path;  // full name of the open file (for the write-back); empty while closed

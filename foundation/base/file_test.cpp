@@ -900,6 +900,36 @@ TEST_F(FileTest, SaveIsWrittenFlushedRenamedAndItsDirectoryFlushed) {
   }
 }
 
+// A file held in memory only works as a memory image does, and no step of it reaches the file system:
+// not the open, the writes, the edits in the middle or the close.
+TEST_F(FileTest, MemoryOnlyFileNeverReachesTheDisk) {
+  CFile file;
+  CFileOSFault fault;
+  fault.Arm(CFileOSFault::eFaultOpen, 0);
+  file.GrowthStepSet(16);
+  ASSERT_EQ(file.MemoryOnlyOpen(), eFileOpenedEmpty);
+  EXPECT_EQ(file.OpenIs(), 1);
+  EXPECT_EQ(file.MemoryImageIs(), 1);
+  EXPECT_EQ(file.DataWrite(5, "hello", 1), 5);
+  EXPECT_EQ(file.BytesInsert(0, 2, ">>"), eBytesMemory);
+  EXPECT_EQ(file.BytesRemove(6, 1), eBytesMemory);
+  EXPECT_EQ(file.FileLengthSet(8), 8);
+  EXPECT_EQ(file.StreamFlush(), 1);
+  char text[9] = {};
+  ASSERT_EQ(file.PositionSet(0), 0);
+  EXPECT_EQ(file.DataRead(text, 8, 8), 8);
+  EXPECT_EQ(std::string(text, 6), ">>hell");
+  EXPECT_EQ(file.ModifiedIs(), 0);  // nothing to write back
+  EXPECT_EQ(file.FileClose(), 1);
+  EXPECT_EQ(file.OpenIs(), 0);
+  EXPECT_EQ(file.DataWrite(1, "x", 0), eDataWriteNothing);
+  // Opened again it is empty.
+  ASSERT_EQ(file.MemoryOnlyOpen(), eFileOpenedEmpty);
+  EXPECT_EQ(file.FileLength(), 0);
+  EXPECT_EQ(file.FileClose(), 1);
+  EXPECT_EQ(fault.Trace(), "");
+}
+
 TEST_F(FileTest, FileOpenForWritingExists) {
   std::string name = Name("open.db");
   for (int32_t mode : {kStream, eFileModeReadWrite | eFileModeMemory | 1}) {

@@ -61,7 +61,8 @@ TEST_F(DbFixture, CreatedDatabaseAndIndexEqualTheFormats) {
   CBuffer* image = static_cast<CFileIndex&>(db).MemoryImageGet();
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(Bytes(image->data, image->data + image->used), ExpectedIndex());
-  EXPECT_TRUE(FileThere(kName + "i"));
+  // Held in memory, the index has no file on disk, neither while open nor after the close.
+  EXPECT_FALSE(FileThere(kName + "i"));
   EXPECT_EQ(db.DatabaseClose(), 1);
   EXPECT_EQ(FileRead(kName), ExpectedDatabase());
   EXPECT_FALSE(FileThere(kName + "i"));

@@ -28,9 +28,10 @@ int32_t CDatabaseFileIndex::IndexOpen() {
 
 void CDatabaseFileIndex::IndexDrop() {
   if (!CFileIndex::OpenIs()) return;
+  const bool onDisk = CFileIndex::MemoryOnlyIs() == 0;
   ChangeCountSet(0);
   CFileIndex::IndexClose();
-  ::FileDelete(CFileIndex::FileNameGet());
+  if (onDisk) ::FileDelete(CFileIndex::FileNameGet());
 }
 
 int32_t CDatabaseFileIndex::DatabaseCreate() {
@@ -76,7 +77,8 @@ int32_t CDatabaseFileIndex::DatabaseClose() {
   // The result is that of the database file: its write-back is what must not fail unseen.
   IoImageDropUnchanged(&databaseFile);
   const int32_t r = databaseFile.FileClose();
-  const bool hadIndex = CFileIndex::OpenIs() != 0;
+  // An index held in memory only has no file to delete.
+  const bool hadIndex = CFileIndex::OpenIs() != 0 && CFileIndex::MemoryOnlyIs() == 0;
   ChangeCountSet(0);
   IoImageDropUnchanged(static_cast<CFileIndex*>(this));
   CFileIndex::IndexClose();
@@ -338,15 +340,17 @@ int32_t CDatabaseFileIndex::ChainScanNextHeader(structChainScan* scan) {
     return 0;
   }
   const structEntry& e = structSearch::Of(&scan->search)->entry;
+  const CBuffer* image = IoImage(file);
   CRecordLocation header;
-  const int32_t length = EntryRecordCheck(e, &header);
-  if (length < 0 || (scan->chainId >= 0 && header.chainId != scan->chainId)) {
+  const int32_t length = EntryRecordCheck(e, image ? nullptr : &header);
+  // A record that checks carries the chain of its entry.
+  if (length < 0 || (scan->chainId >= 0 && e.chainId != scan->chainId)) {
     scan->matched = -1;
     return 0;
   }
   scan->position = e.position;
   scan->length = length;
-  scan->header = header;
+  ScanHeaderSet(scan, image, header);
   ++scan->matched;
   return 1;
 }
@@ -361,28 +365,41 @@ int32_t CDatabaseFileIndex::ChainScanNextRecord(structChainScan* scan) {
     if (structSearch::Of(&scan->search)->failed) scan->matched = -1;
     return 0;
   }
-  const structEntry e = structSearch::Of(&scan->search)->entry;
-  if (scan->chainId < 0) {
+  // The entry is read where the search left it, field by field (a copy of it as a whole right behind
+  // its decoding would wait for the stores to drain).
+  const structEntry& e = structSearch::Of(&scan->search)->entry;
+  const int32_t position = e.position;
+  const CBuffer* image = IoImage(file);
+  if (scan->chainId < 0 && image) {
     // A walk over every record goes through the file in order: the records a little ahead are asked
     // into the cache while this one is read.
-    if (const CBuffer* image = IoImage(file)) {
-      const int64_t from = static_cast<int64_t>(e.position) + kScanPrefetchDistance;
-      const int64_t to = std::min<int64_t>(from + e.length, image->used);
-      for (int64_t at = from; at < to; at += 64) __builtin_prefetch(image->data + at);
-    }
+    const int64_t from = static_cast<int64_t>(position) + kScanPrefetchDistance;
+    const int64_t to = std::min<int64_t>(from + e.length, image->used);
+    for (int64_t at = from; at < to; at += 64) __builtin_prefetch(image->data + at);
   }
   CRecord* target = scan->target ? scan->target : this;
   // The record read whole decodes its own header: the check needs none.
-  const int32_t length = EntryRecordCheck(e, nullptr) < 0 ? -1 : target->RecordRead(file, e.position);
+  const int32_t length = EntryRecordCheck(e, nullptr) < 0 ? -1 : target->RecordRead(file, position);
   if (length < 0 || (scan->chainId >= 0 && target->location.chainId != scan->chainId)) {
     scan->matched = -1;
     return 0;
   }
-  scan->position = e.position;
+  scan->position = position;
   scan->length = length;
-  scan->header = target->location;
+  ScanHeaderSet(scan, image, target->location);
   ++scan->matched;
   return 1;
+}
+
+void CDatabaseFileIndex::ScanHeaderSet(structChainScan* scan, const CBuffer* image,
+                                       const CRecordLocation& decoded) {
+  // Held in memory the header is decoded from the checked record at the scan's position: a copy of a
+  // header as a whole right behind its decoding would wait for the stores to drain.
+  if (image) {
+    scan->header.Decode(image->data + scan->position + 4);
+  } else {
+    scan->header = decoded;
+  }
 }
 
 int32_t CDatabaseFileIndex::RecordFindNotFound() const {

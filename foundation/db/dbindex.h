@@ -87,6 +87,9 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   // Checks the record an index entry names: its total length (header in header, when given); negative when
   // the record there is damaged or is not the entry's.
   int32_t EntryRecordCheck(const structEntry& entry, CRecordLocation* header);
+  // Sets the header of a scan step at the scan's position: from the checked record in the image of a
+  // database held in memory, else decoded.
+  static void ScanHeaderSet(structChainScan* scan, const CBuffer* image, const CRecordLocation& decoded);
 };
 
 class CDatabaseSearch : public CDatabaseFileIndex {

@@ -104,10 +104,17 @@ int32_t CFileIndex::IndexOpen(const char* databaseName, int32_t memory) {
 
 int32_t CFileIndex::IndexFileOpen(const char* indexName, int32_t memory) {
   // Held in memory the index starts small and grows by half its size (EntryWrite, the build), so that
-  // an open neither allocates nor clears more than the entries need.
+  // an open neither allocates nor clears more than the entries need; it has no file on disk, as it is
+  // built at every open and never read back.
   if (memory) GrowthStepSet(kIndexGrowthMin);
-  const int32_t opened =
-      FileOpen(indexName, memory ? (eFileModeReadWrite | eFileModeMemory) : eFileModeReadWrite);
+  int32_t opened = 0;
+  if (memory) {
+    // The name as a stream open takes it (a blank one: the stored name).
+    if (!TextIsBlank(indexName, -1) && indexName != FileNameGet()) FileNameSet(indexName, -1);
+    opened = TextIsBlank(FileNameGet(), -1) ? eFileOpenNameBlank : MemoryOnlyOpen();
+  } else {
+    opened = FileOpen(indexName, eFileModeReadWrite);
+  }
   if (opened < 1) {
     // A stream left open by a failed open (no memory for its image) is closed.
     ChangeCountSet(0);

@@ -1,6 +1,7 @@
 // The index file beside a record file: one 32-byte entry per record, in the order of the records in the
 // database file. It is a working file: rebuilt at every open of the database (a file left over from a
-// crash is cut behind its header first), deleted at its close.
+// crash is cut behind its header first), deleted at its close. An index held in memory (that of a
+// database held in memory) has the same bytes in its image but no file on disk.
 //
 // Format (little-endian): a 64-byte header text (63 characters and a NUL), a u32 block length (always
 // 0), then the entries to the end of the file:
@@ -104,9 +105,9 @@ class CFileIndex : public CFileType {
   // Opens the index of the database file name (name + "i"). 1; kIndexNameBlank for a blank or too long
   // name; else as IndexFileOpen.
   int32_t IndexOpen(const char* databaseName, int32_t memory);
-  // Opens (eFileModeReadWrite, held in memory with a growth step of 10 MiB when asked), writes the header,
-  // cuts the file behind it and builds the entries (IndexBuild). 1; the open's result when it failed;
-  // kIndexOpenFailed when the header or the build failed (the file is closed then).
+  // Opens (eFileModeReadWrite; held in memory only, without a file on disk, when asked), writes the
+  // header, cuts the file behind it and builds the entries (IndexBuild). 1; the open's result when it
+  // failed; kIndexOpenFailed when the header or the build failed (the file is closed then).
   int32_t IndexFileOpen(const char* indexName, int32_t memory);
   // Rewinds and writes the header (flushed). 68; -1 failed.
   int32_t IndexHeaderWrite();

@@ -1,12 +1,29 @@
 // Lookup tables over the entries of an index held in memory.
 #include "foundation/db/indexmap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
 constexpr uint32_t kRunMax = 64;  // a longer probe run switches a table to the mixing hash
+
+// The most cells a dense table may have for n keys. A dense cell takes 4 bytes, a hashed key up to 24
+// (12-byte slots, at most half full): up to some 6 cells a key the dense form is the smaller one.
+int64_t DenseRoom(int64_t n) {
+  return 4 * n + 1024;
+}
+
+// The cell value of one entry at number (-1: its number unknown).
+int32_t CellOne(int32_t number) {
+  return number >= 0 && number < INT32_MAX ? number + 1 : -1;
+}
+
+// The number of entries a non-empty cell counts.
+int32_t CellCount(int32_t cell) {
+  return cell > 0 ? 1 : -cell;
+}
 
 }  // namespace
 
@@ -22,6 +39,80 @@ void CIndexKeyTable::Free() {
   m_mask = 0;
   m_size = 0;
   m_mixed = false;
+  free(m_cells);
+  m_cells = nullptr;
+  m_base = 0;
+  m_cellCount = 0;
+}
+
+int32_t* CIndexKeyTable::Cell(int32_t key) const {
+  const int64_t i = static_cast<int64_t>(key) - m_base;
+  return m_cells && i >= 0 && i < m_cellCount ? m_cells + i : nullptr;
+}
+
+bool CIndexKeyTable::ReserveRange(int32_t n, int32_t low, int32_t high) {
+  Free();
+  if (n < 0) n = 0;
+  const int64_t range = static_cast<int64_t>(high) - low + 1;
+  if (n == 0 || range < 1 || range > DenseRoom(n)) return Reserve(n);
+  // Room above the range for the ids handed out after the open.
+  const int64_t cells = std::min<int64_t>(range + range / 4 + 64, INT32_MAX);
+  m_cells = static_cast<int32_t*>(calloc(static_cast<size_t>(cells), sizeof(int32_t)));
+  if (!m_cells) {
+    Free();
+    return false;
+  }
+  m_base = low;
+  m_cellCount = static_cast<int32_t>(cells);
+  return true;
+}
+
+bool CIndexKeyTable::DenseFit(int32_t key) {
+  if (Cell(key)) return true;
+  const int64_t i = static_cast<int64_t>(key) - m_base;
+  const int64_t room = DenseRoom(static_cast<int64_t>(m_size) + 1);
+  if (i < 0 || i >= room || i >= INT32_MAX) return Undense();
+  // Grown upwards by doubling, within the room the keys allow.
+  const int64_t cells = std::min<int64_t>(
+      std::max<int64_t>(i + 1, std::min<int64_t>(2 * int64_t{m_cellCount}, room)), INT32_MAX);
+  int32_t* grown = static_cast<int32_t*>(calloc(static_cast<size_t>(cells), sizeof(int32_t)));
+  if (!grown) {
+    Free();
+    return false;
+  }
+  memcpy(grown, m_cells, static_cast<size_t>(m_cellCount) * sizeof(int32_t));
+  free(m_cells);
+  m_cells = grown;
+  m_cellCount = static_cast<int32_t>(cells);
+  return true;
+}
+
+bool CIndexKeyTable::Undense() {
+  int32_t* cells = m_cells;
+  const int32_t count = m_cellCount;
+  const int32_t base = m_base;
+  const int32_t size = m_size;
+  m_cells = nullptr;
+  m_cellCount = 0;
+  m_base = 0;
+  m_size = 0;
+  if (!Reserve(size + 1)) {
+    free(cells);
+    Free();
+    return false;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t cell = cells[i];
+    if (cell == 0) continue;
+    const int32_t key = static_cast<int32_t>(static_cast<int64_t>(base) + i);
+    structSlot& s = m_slots[Probe(key, nullptr)];
+    s.key = key;
+    s.number = cell > 0 ? cell - 1 : -1;
+    s.count = CellCount(cell);
+    ++m_size;
+  }
+  free(cells);
+  return true;
 }
 
 uint32_t CIndexKeyTable::Home(int32_t key) const {
@@ -64,6 +155,8 @@ bool CIndexKeyTable::Rehash(uint32_t capacity, bool mixed) {
 }
 
 bool CIndexKeyTable::Reserve(int32_t n) {
+  // A dense table grows with its keys.
+  if (m_cells) return true;
   if (n < 0) n = 0;
   // At most half full.
   uint64_t capacity = 16;
@@ -77,6 +170,22 @@ bool CIndexKeyTable::Reserve(int32_t n) {
 }
 
 bool CIndexKeyTable::Add(int32_t key, int32_t number) {
+  if (m_cells && !DenseFit(key)) return false;
+  if (int32_t* cell = Cell(key)) {
+    if (*cell == 0) {
+      *cell = CellOne(number);
+      ++m_size;
+    } else {
+      // Several entries carry the key: it is looked up by a walk from now on.
+      const int32_t count = CellCount(*cell);
+      *cell = count < INT32_MAX ? -(count + 1) : -INT32_MAX;
+    }
+    return true;
+  }
+  return HashAdd(key, number);
+}
+
+bool CIndexKeyTable::HashAdd(int32_t key, int32_t number) {
   if (!Reserve(m_size + 1)) return false;
   uint32_t run = 0;
   uint32_t i = Probe(key, &run);
@@ -100,6 +209,22 @@ bool CIndexKeyTable::Add(int32_t key, int32_t number) {
 }
 
 void CIndexKeyTable::Remove(int32_t key) {
+  if (m_cells) {
+    int32_t* cell = Cell(key);
+    if (!cell || *cell == 0) return;
+    if (CellCount(*cell) == 1) {
+      *cell = 0;
+      --m_size;
+    } else {
+      // Which entry still carries it is found by the next lookup's walk.
+      *cell += 1;
+    }
+    return;
+  }
+  HashRemove(key);
+}
+
+void CIndexKeyTable::HashRemove(int32_t key) {
   if (!m_slots) return;
   uint32_t i = Probe(key, nullptr);
   structSlot& s = m_slots[i];
@@ -125,10 +250,29 @@ void CIndexKeyTable::Remove(int32_t key) {
   --m_size;
 }
 
-CIndexKeyTable::structSlot* CIndexKeyTable::Find(int32_t key) {
+const CIndexKeyTable::structSlot* CIndexKeyTable::Find(int32_t key) {
+  if (m_cells) {
+    const int32_t* cell = Cell(key);
+    if (!cell || *cell == 0) return nullptr;
+    m_copy.key = key;
+    m_copy.number = *cell > 0 ? *cell - 1 : -1;
+    m_copy.count = CellCount(*cell);
+    return &m_copy;
+  }
   if (!m_slots) return nullptr;
-  structSlot* s = &m_slots[Probe(key, nullptr)];
+  const structSlot* s = &m_slots[Probe(key, nullptr)];
   return s->count != 0 ? s : nullptr;
+}
+
+void CIndexKeyTable::NumberSet(int32_t key, int32_t number) {
+  if (m_cells) {
+    int32_t* cell = Cell(key);
+    if (cell && *cell != 0 && CellCount(*cell) == 1) *cell = CellOne(number);
+    return;
+  }
+  if (!m_slots) return;
+  structSlot& s = m_slots[Probe(key, nullptr)];
+  if (s.count == 1) s.number = number;
 }
 
 // --- CIndexMap ---
@@ -144,7 +288,21 @@ void CIndexMap::Disable() {
 
 bool CIndexMap::Build(const structEntryView& view) {
   Disable();
-  if (!m_ids.Reserve(view.count) || !m_ownChains.Reserve(view.count)) {
+  // The ranges of the keys choose each table's form.
+  int32_t idLow = INT32_MAX;
+  int32_t idHigh = INT32_MIN;
+  int32_t ownLow = INT32_MAX;
+  int32_t ownHigh = INT32_MIN;
+  for (int32_t n = 0; n < view.count; ++n) {
+    const int32_t id = view.Field(n, kEntryOffRecordId);
+    const int32_t own = view.Field(n, kEntryOffOwnChainId);
+    idLow = std::min(idLow, id);
+    idHigh = std::max(idHigh, id);
+    ownLow = std::min(ownLow, own);
+    ownHigh = std::max(ownHigh, own);
+  }
+  if (!m_ids.ReserveRange(view.count, idLow, idHigh) ||
+      !m_ownChains.ReserveRange(view.count, ownLow, ownHigh)) {
     Disable();
     return false;
   }
@@ -175,19 +333,19 @@ void CIndexMap::KeysRemove(const structEntryView& view, int32_t number) {
 
 void CIndexMap::Renumber(const structEntryView& view) {
   for (int32_t n = m_exactBelow; n < view.count; ++n) {
-    CIndexKeyTable::structSlot* s = m_ids.Find(view.Field(n, kEntryOffRecordId));
-    if (s && s->count == 1) s->number = n;
-    s = m_ownChains.Find(view.Field(n, kEntryOffOwnChainId));
-    if (s && s->count == 1) s->number = n;
+    m_ids.NumberSet(view.Field(n, kEntryOffRecordId), n);
+    m_ownChains.NumberSet(view.Field(n, kEntryOffOwnChainId), n);
   }
   m_exactBelow = view.count;
 }
 
 int32_t CIndexMap::KeyFind(const structEntryView& view, int32_t field, int32_t value) {
-  CIndexKeyTable::structSlot* s = Table(field).Find(value);
+  CIndexKeyTable& table = Table(field);
+  const CIndexKeyTable::structSlot* s = table.Find(value);
   if (!s) return kNone;
-  if (s->count == 1) {
-    for (int32_t attempt = 0; attempt < 2; ++attempt) {
+  const bool only = s->count == 1;
+  if (only) {
+    for (int32_t attempt = 0; attempt < 2 && s; ++attempt) {
       const int32_t n = s->number;
       // The only entry with the key: found when the entry there carries it.
       if (n >= 0 && n < view.count && view.Field(n, field) == value) {
@@ -197,12 +355,13 @@ int32_t CIndexMap::KeyFind(const structEntryView& view, int32_t field, int32_t v
       if (attempt > 0 || m_exactBelow >= view.count) break;
       // It moved with an insertion or a removal in front of it.
       Renumber(view);
+      s = table.Find(value);
     }
   }
   // Several entries carry the key, or its number is unknown: the first one is found by a walk.
   for (int32_t n = 0; n < view.count; ++n) {
     if (view.Field(n, field) != value) continue;
-    if (s->count == 1) s->number = n;
+    if (only) table.NumberSet(value, n);
     m_hint = n;
     return n;
   }

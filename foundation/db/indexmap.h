@@ -40,10 +40,12 @@ struct structEntryView {
   static constexpr int32_t kIndexEntryBytes = 32;
 };
 
-// Key to the number of the first entry that carries it and how many entries carry it: open addressing
-// with linear probing. Keys are spread by their low bits (ids are handed out in sequence, so a table
-// walk in entry order stays in order); a key pattern that makes long probe runs switches the table to
-// a mixing hash.
+// Key to the number of the first entry that carries it and how many entries carry it, in one of two
+// forms. Keys that lie close together (ids are handed out in sequence) get a dense table: one 4-byte
+// cell per key of their range, indexed by the key, so that a table of 10^6 ids takes 4 MB. Any other
+// key set, or a key that falls far outside the dense range later, gets open addressing with linear
+// probing (the dense table is moved into it): keys are spread by their low bits (so a table walk in
+// entry order stays in order); a key pattern that makes long probe runs switches it to a mixing hash.
 class CIndexKeyTable {
  public:
   struct structSlot {
@@ -61,25 +63,48 @@ class CIndexKeyTable {
   void Free();
   // Room for n keys without growing; false when the memory could not be had (the table is freed).
   bool Reserve(int32_t n);
+  // An empty table for n keys that all lie in low..high: dense when the range is small enough for n,
+  // else as Reserve. false when the memory could not be had (the table is freed).
+  bool ReserveRange(int32_t n, int32_t low, int32_t high);
   // One more entry carries key, at number (kept only when it is the first). false: no memory (the
   // table is freed).
   bool Add(int32_t key, int32_t number);
   // One entry less carries key.
   void Remove(int32_t key);
-  // The slot of key; null when no entry carries it.
-  structSlot* Find(int32_t key);
+  // The slot of key; null when no entry carries it. Read only: in a dense table it is a copy, valid
+  // until the next call (numbers are set with NumberSet).
+  const structSlot* Find(int32_t key);
+  // Sets the number of the entry that carries key when it is the only one.
+  void NumberSet(int32_t key, int32_t number);
   int32_t Size() const { return m_size; }
+  // 1 while the table is dense.
+  bool DenseIs() const { return m_cells != nullptr; }
 
  private:
   structSlot* m_slots = nullptr;
   uint32_t m_mask = 0;  // capacity - 1 (a power of two), 0 without slots
   int32_t m_size = 0;
   bool m_mixed = false;
+  // The dense form: cell key - m_base holds 0 for no entry, number + 1 for one entry at a known number,
+  // -1 for one entry at an unknown number, -count for several entries.
+  int32_t* m_cells = nullptr;
+  int32_t m_base = 0;
+  int32_t m_cellCount = 0;
+  structSlot m_copy = {};  // what Find gives for a dense table
 
   uint32_t Home(int32_t key) const;
   bool Rehash(uint32_t capacity, bool mixed);
   // The slot where key is or would go; probe: the run length walked.
   uint32_t Probe(int32_t key, uint32_t* run) const;
+  // The cell of key in the dense table, null outside its range.
+  int32_t* Cell(int32_t key) const;
+  // Makes room in the dense table for key (growing it upwards, or moving every key into the hashed
+  // form when key lies too far away). false: no memory (the table is freed).
+  bool DenseFit(int32_t key);
+  // Moves the dense table into the hashed form. false: no memory (the table is freed).
+  bool Undense();
+  bool HashAdd(int32_t key, int32_t number);
+  void HashRemove(int32_t key);
 };
 
 class CIndexMap {

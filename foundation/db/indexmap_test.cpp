@@ -35,7 +35,7 @@ TEST(IndexKeyTable, AddFindRemoveWithCrowdedKeysAndDuplicates) {
     for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(t.Add(i * c.step, i));
     EXPECT_EQ(t.Size(), n);
     for (int32_t i = 0; i < n; ++i) {
-      CIndexKeyTable::structSlot* s = t.Find(i * c.step);
+      const CIndexKeyTable::structSlot* s = t.Find(i * c.step);
       ASSERT_NE(s, nullptr) << i;
       EXPECT_EQ(s->number, i);
       EXPECT_EQ(s->count, 1);
@@ -54,6 +54,56 @@ TEST(IndexKeyTable, AddFindRemoveWithCrowdedKeysAndDuplicates) {
     EXPECT_EQ(t.Find(c.step)->count, 1);
     t.Remove(c.step);
     EXPECT_EQ(t.Find(c.step), nullptr);
+  }
+}
+
+// A dense table answers as the hashed form does while keys come and go: ids appended above its range
+// grow it, a key far below or above it moves every key into the hashed form, and counts, numbers and
+// removals carry over.
+TEST(IndexKeyTable, DenseTableAnswersAsTheHashedOne) {
+  struct structCase {
+    const char* name;
+    int32_t added;  // the key added after the first ones
+    bool dense;     // the table is still dense afterwards
+  };
+  for (const structCase& c :
+       {structCase{"appended above", 1200, true}, structCase{"far above", 50000000, false},
+        structCase{"below", -3, false}, structCase{"lowest i32", INT32_MIN, false}}) {
+    SCOPED_TRACE(c.name);
+    CIndexKeyTable dense;
+    CIndexKeyTable hashed;
+    const int32_t n = 1000;
+    ASSERT_TRUE(dense.ReserveRange(n, 0, n - 1));
+    ASSERT_TRUE(dense.DenseIs());
+    for (int32_t i = 0; i < n; ++i) {
+      ASSERT_TRUE(dense.Add(i, i));
+      ASSERT_TRUE(hashed.Add(i, i));
+    }
+    // A key carried twice, then once again; one removed; one renumbered.
+    for (CIndexKeyTable* t : {&dense, &hashed}) {
+      ASSERT_TRUE(t->Add(5, 900));
+      ASSERT_TRUE(t->Add(6, 901));
+      t->Remove(6);
+      t->Remove(7);
+      t->NumberSet(8, 444);
+      t->NumberSet(5, 333);  // not the only entry: no number
+      ASSERT_TRUE(t->Add(c.added, 1234));
+    }
+    EXPECT_EQ(dense.DenseIs(), c.dense);
+    EXPECT_EQ(dense.Size(), hashed.Size());
+    for (int32_t key : {0, 5, 6, 7, 8, n - 1, n, c.added, -1}) {
+      SCOPED_TRACE(key);
+      const CIndexKeyTable::structSlot* a = dense.Find(key);
+      const CIndexKeyTable::structSlot* b = hashed.Find(key);
+      ASSERT_EQ(a != nullptr, b != nullptr);
+      if (!a) continue;
+      EXPECT_EQ(a->count, b->count);
+      EXPECT_EQ(a->number, b->number);
+    }
+    EXPECT_EQ(dense.Find(5)->count, 2);
+    EXPECT_EQ(dense.Find(6)->number, -1);
+    EXPECT_EQ(dense.Find(8)->number, 444);
+    EXPECT_EQ(dense.Find(7), nullptr);
   }
 }
 

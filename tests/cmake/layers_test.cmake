@@ -57,7 +57,7 @@ endfunction()
 
 # The floors as the program links them.
 layer_case(allowed
-  "foundation/base:base;domain/db:dom:base;toolkit/win:tk:dom,base;device/link:dev:dom,base;screens/s:scr:dev,tk;views/v:vw:tk,dom"
+  "foundation/base:base;domain/db:dom:base;toolkit/win:tk:base;device/link:dev:dom,base;screens/s:scr:dev,tk;views/v:vw:tk,dom"
   "")
 # Each forbidden link is declared upward in the folder order but downward in the declaration order,
 # so that only the folder rule can catch it.
@@ -68,7 +68,9 @@ layer_case(domain_reaches_device "foundation/base:base;device/link:dev:base;doma
 layer_case(domain_reaches_tools "foundation/base:base;tools/t:tool:base;domain/db:dom:tool"
   "the domain builds only on the foundation")
 layer_case(toolkit_reaches_device "foundation/base:base;device/link:dev:base;toolkit/win:tk:dev"
-  "the window toolkit never builds on the device link")
+  "the window toolkit never builds on the domain or the device link")
+layer_case(toolkit_reaches_domain "foundation/base:base;domain/db:dom:base;toolkit/win:tk:dom"
+  "the window toolkit never builds on the domain or the device link")
 layer_case(device_reaches_toolkit "foundation/base:base;toolkit/win:tk:base;device/link:dev:tk"
   "the device link never builds on the windows, screens or views")
 layer_case(device_reaches_screens "foundation/base:base;screens/s:scr:base;device/link:dev:scr"

@@ -1,5 +1,5 @@
 // The tree item record: construction, clearing and copying.
-#include "domain/dataroot/treeitem.h"
+#include "toolkit/treeitem.h"
 
 #include <gtest/gtest.h>
 

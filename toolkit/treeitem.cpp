@@ -1,5 +1,5 @@
 // The tree item record.
-#include "domain/dataroot/treeitem.h"
+#include "toolkit/treeitem.h"
 
 #include <cstring>
 #include <utility>

@@ -1,6 +1,6 @@
 // The record in which the tree control and its users exchange one tree item: its text, its look and
 // the application value that ties it to the user's data. The tree control takes it as its item record
-// (CUIWinTree::structItem); the data root keeps one in the copy buffer of the trees.
+// (CUIWinTree::structItem); the screens keep one for the node in the trees' copy buffer.
 #pragma once
 
 #include <cstdint>
