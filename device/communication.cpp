@@ -232,20 +232,24 @@ int32_t CRVXCommunication::MeaExecute(int32_t option) {
   structNodeKey key;
   CRecordLocation location;
   location.Clear();
-  if (readMode != eReadToFile && NodeLocationGet(eTreeMeasurements, &key, &location) < 1)
+  // The balancing send reads nothing: it always takes the selected type to the collector, whatever the
+  // read mode (a file mode would otherwise merge its buffer, read mode 2 would drop the type).
+  const bool send = option == kMeaOptionBalancing;
+  if ((send || readMode != eReadToFile) && NodeLocationGet(eTreeMeasurements, &key, &location) < 1)
     return eJobNotStarted;
-  if (readMode <= eReadToFile) return MeaDeviceExecute(key, location, option);
+  if (send || readMode <= eReadToFile) return MeaDeviceExecute(key, location, option);
   // The file modes run at once; a merge that did not run (or failed) is a request not carried out.
   return MeaFileExecute(key, location) > 0 ? eJobStarted : eJobRefused;
 }
 
 int32_t CRVXCommunication::MeaDeviceExecute(const structNodeKey& key, const CRecordLocation& location,
                                             int32_t option) {
-  if (readMode > eReadToFile) return eJobNotStarted;
+  const bool send = option == kMeaOptionBalancing;
+  if (!send && readMode > eReadToFile) return eJobNotStarted;
   const int32_t type = DeviceTypeResolve(measurementDevice, measurementPort);
   CRVXTransferDevice* device = TransferDeviceOf(type, true);
   if (!device) return eJobNotStarted;
-  const bool toFile = readMode == eReadToFile;
+  const bool toFile = !send && readMode == eReadToFile;
   const uint32_t can = device->TransferCapabilities();
   if (option != kMeaOptionRead && !(can & kTransferBalancing)) return eJobNotStarted;
   if (toFile && !(can & kTransferToFile)) {

@@ -150,6 +150,7 @@ class CRVXCommunication {
 
   // "Read measurements" (option 0) and the balancing result send (option 1): the node selected in the
   // measurement tree (none in read mode 2), then MeaDeviceExecute (modes 0-2) or MeaFileExecute (3, 4).
+  // The send ignores the read mode: the selected node and MeaDeviceExecute always.
   // enumJobStart (eJobNotStarted also when nothing could be started: the screen shows the
   // communication error report).
   int32_t MeaExecute(int32_t option);

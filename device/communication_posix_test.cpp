@@ -9,6 +9,7 @@
 #include "device/commd2860.h"
 #include "device/commd613.h"
 #include "device/commd724.h"
+#include "device/transfercases_testutil.h"
 #include "device/transfersim_testutil.h"
 
 using namespace transfertest;
@@ -196,6 +197,30 @@ TEST(Communication, FileModesMergeTheChosenDatabase) {
   kdtest::BytesPut("buffer.db", std::string(100, 'x'));
   EXPECT_EQ(rig.manager.MeaExecute(kMeaOptionRead), eJobRefused);
   EXPECT_EQ(rig.host.LastMessage(), g_TextBufferDamaged);
+}
+
+// The balancing send reads nothing, so the read mode plays no part: in every mode it takes the selected
+// balancing type to the collector, never merges a buffer file nor drops the type as read mode 2 does.
+TEST(Communication, TheBalancingSendTakesTheSelectedTypeInEveryReadMode) {
+  for (int32_t mode :
+       {eReadToDatabase, eReadToDatabaseDefined, eReadToFile, eReadFromFile, eReadFromFileDefined}) {
+    SCOPED_TRACE(mode);
+    CTransferRig rig;
+    CBalancingSource source(rig, eDeviceKind613V50);
+    ASSERT_TRUE(rig.Start("613", FixtureText("balancing_empty.txt")));
+    rig.manager.readMode = mode;
+    rig.manager.bufferPath.TextSet("buffer.db");
+    rig.host.Select(eTreeMeasurements, rig.index, source.typeId);
+    const std::string before = rig.Saved();
+    ASSERT_EQ(rig.manager.MeaExecute(kMeaOptionBalancing), eJobStarted);
+    EXPECT_EQ(rig.app.slot.function, &CRVXCommD613::MeaExecuteIdle_Balancing);
+    rig.Run();
+    EXPECT_EQ(rig.manager.device613->balancingResult, eBalancingDone) << rig.host.LastMessage();
+    const CSimMemory memory = rig.sim.Device().MemoryGet();
+    ASSERT_FALSE(memory.areas[0].machines.empty());
+    EXPECT_EQ(memory.areas[0].machines[0].name, "M001");
+    EXPECT_TRUE(rig.Saved() == before);
+  }
 }
 
 // --- The route check ---

@@ -95,6 +95,10 @@ void CUITransferHost::MeaTreeRefresh(uint16_t) {
   if (application && application->measurements) application->measurements->Refresh();
 }
 
+CMeasurements* CUITransferHost::MeasurementsGet() {
+  return application && application->measurements ? application->measurements->series : nullptr;
+}
+
 void CUITransferHost::ToolbarStateRefresh() {
   if (!application) return;
   if (CUIMeaData* tree = application->MeaTreeGet()) tree->ToolbarStateRefresh();

@@ -40,6 +40,9 @@ class CUITransferHost : public CRVXTransferHost {
   void MeaTreeRefresh(uint16_t database) override;
   // The toolbar states of both trees for their selections.
   void ToolbarStateRefresh() override;
+  // The series of the application's measurements pane (the balancing send takes its current
+  // measurement); null without an application, pane or series.
+  CMeasurements* MeasurementsGet() override;
   // The route tree's statistics and toolbar after a route transfer: 1; 0 when the database's memory
   // image is damaged or there is no such database.
   int32_t RouteDatabaseRescan(uint16_t database) override;

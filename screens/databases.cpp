@@ -5,6 +5,7 @@
 #include "screens/mainwindow.h"
 #include "screens/panes.h"
 #include "screens/recordremove.h"
+#include "screens/report.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ CUIDbMea::CUIDbMea(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), appl
 CUIDbMea::~CUIDbMea() {
   CUIRecordRemove::Release();
   CUIDatabasePropertiesDialog::Release();
+  CUIRVXMeaReportDialog::Release();
   delete toolbar;
   toolbar = nullptr;
   delete tree;

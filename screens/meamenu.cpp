@@ -9,6 +9,7 @@
 #include "screens/mainwindow.h"
 #include "screens/meadata.h"
 #include "screens/recordremove.h"
+#include "screens/report.h"
 #include "screens/routetree.h"
 #include "screens/treecopy.h"
 #include "screens/treeviews.h"
@@ -378,9 +379,10 @@ int32_t CUIMeaMenu::CommandRun(int32_t id) {
       CMeasurements series(root);
       return series.LocationChainUpdateRelations(db, key.recordId);
     }
+    case eMeaReport:
+      return CUIRVXMeaReportDialog::Open(application);
     default:
-      // Insert group, insert measurement type and the report open the editors and the report dialog,
-      // which this program does not build.
+      // Insert group and insert measurement type open the editors, which this program does not build.
       return 0;
   }
 }

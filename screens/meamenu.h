@@ -3,8 +3,8 @@
 // moves them up and down, deletes them, rebuilds a location's counters and edits a database's name.
 // Its enabling rules are treerules.h's; the paste both toolbars run is here (TreePaste).
 //
-// The insert and edit commands on a location or measurement type and the report open the editors and
-// the report dialog, which this program does not build: they do nothing.
+// The report opens the report dialog (report.h). The insert and edit commands on a location or
+// measurement type open the editors, which this program does not build: they do nothing.
 //
 // Results are int32_t: above 0 done, 0 nothing done, negative the failed step.
 #pragma once

@@ -169,6 +169,36 @@ inline HWND DescendantWithText(HWND parent, const std::string& prefix) {
   return find.found;
 }
 
+// The titles of the process's other visible top-level windows with the texts of their edit fields:
+// "[title] text" for each.
+inline std::string WindowsSaid(DWORD process, HWND main) {
+  std::string said;
+  for (HWND window : Others(process, main)) {
+    said += "[" + TextOf(window) + "]";
+    for (HWND edit : Children(window, "Edit")) said += " " + TextOf(edit);
+  }
+  return said;
+}
+
+// The visible toolbar of the window right of the window leftOf that carries the command; null when
+// none does.
+inline HWND ToolbarWithCommand(HWND parent, HWND leftOf, int command) {
+  RECT left{};
+  GetWindowRect(leftOf, &left);
+  HWND bar = nullptr;
+  for (HWND b : Children(parent, TOOLBARCLASSNAMEA)) {
+    RECT r{};
+    GetWindowRect(b, &r);
+    DWORD_PTR index = static_cast<DWORD_PTR>(-1);
+    if (IsWindowVisible(b) && r.left >= left.right &&
+        SendMessageTimeoutA(b, TB_COMMANDTOINDEX, static_cast<WPARAM>(command), 0, SMTO_ABORTIFHUNG, 2000,
+                            &index) != 0 &&
+        static_cast<LRESULT>(index) >= 0)
+      bar = b;
+  }
+  return bar;
+}
+
 // The CF_TEXT text of the clipboard; empty when it holds none.
 inline std::string ClipboardText() {
   std::string text;
@@ -181,6 +211,47 @@ inline std::string ClipboardText() {
   }
   CloseClipboard();
   return text;
+}
+
+inline RECT RectOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+// A left click at the screen point, as the mouse clicks: moved there first, then pressed and released.
+inline void MouseClick(int x, int y) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT move = {};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = static_cast<LONG>((x * 65535LL) / (width - 1));
+  move.mi.dy = static_cast<LONG>((y * 65535LL) / (height - 1));
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &move, sizeof(INPUT));
+  Sleep(100);
+  for (DWORD flag : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+    INPUT click = {};
+    click.type = INPUT_MOUSE;
+    click.mi.dwFlags = flag;
+    SendInput(1, &click, sizeof(INPUT));
+    Sleep(50);
+  }
+}
+
+// The measurement tree and its toolbar of the main window (the upper ones of their kind), once the
+// tree holds its first item. False when they did not come within the time.
+inline bool MeaTreeAndBarFind(HWND main, HWND* tree, HWND* bar, int milliseconds) {
+  return WaitFor(
+      [&] {
+        for (HWND t : Children(main, WC_TREEVIEWA)) {
+          if (IsWindowVisible(t) && (!*tree || RectOf(t).top < RectOf(*tree).top)) *tree = t;
+        }
+        for (HWND b : Children(main, TOOLBARCLASSNAMEA)) {
+          if (*tree && IsWindowVisible(b) && GetParent(b) == GetParent(*tree)) *bar = b;
+        }
+        return *tree && *bar && TreeItemNext(*tree, TVGN_ROOT, nullptr) != nullptr;
+      },
+      milliseconds);
 }
 
 // A program started in a working folder; ended (when it still runs) and its handles closed when this

@@ -40,15 +40,6 @@ bool TransferEnds(DWORD process, HWND main, int milliseconds) {
       milliseconds);
 }
 
-std::string WindowsSaid(DWORD process, HWND main) {
-  std::string said;
-  for (HWND window : Others(process, main)) {
-    said += "[" + TextOf(window) + "]";
-    for (HWND edit : Children(window, "Edit")) said += " " + TextOf(edit);
-  }
-  return said;
-}
-
 TEST(ProgramEndToEnd, WriteARouteReadMeasurementsAndKeepThePort) {
   const char* com = std::getenv("KD_TEST_COM");
   const int port = com ? std::atoi(com) : 0;

@@ -38,6 +38,19 @@ inline void ResourcesLink() {
                           std::filesystem::copy_options::recursive, error);
 }
 
+// Runs the application's message loop until the installed transfer job has ended.
+inline void JobRun(CUIApplication* app) {
+  kdgui::CTimerDriver quit(
+      [&] {
+        const auto* job = app->IdleJobGet();
+        if (job && job->function) return false;
+        PostQuitMessage(0);
+        return true;
+      },
+      20);
+  CApplication::MessageLoopRun(app);
+}
+
 // Presses a button of a button dialog as its control reports it.
 inline void ButtonClick(CUIDialogButtons* dialog, int32_t index) {
   CUIWinButton* button = dialog ? dialog->ButtonGet(index) : nullptr;

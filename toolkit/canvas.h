@@ -223,7 +223,8 @@ class CCanvasPrinter : public CCanvas {
   // ePrinterJobFailed.
   int32_t PageNew();
   // Result of the last device open (the failed step of the printer road: -1 an entry part missing, -2
-  // no device context, -3 the dialog was cancelled or failed, -4 an unknown choice, -5 no metrics).
+  // no device context, -3 the user cancelled the print dialog, -4 an unknown choice, -5 no metrics, -6
+  // the print dialog failed).
   int32_t deviceResult = 0;
 
   int32_t printerChoice = ePrinterDefault;

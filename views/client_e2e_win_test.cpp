@@ -83,18 +83,7 @@ HTREEITEM TreeExpand(HWND tree, HTREEITEM item) {
 
 // The results toolbar of the view shown: the visible bar right of the trees that carries Copy; null.
 HWND ResultsBarFind(HWND main, HWND tree) {
-  RECT treeRect{};
-  GetWindowRect(tree, &treeRect);
-  HWND bar = nullptr;
-  for (HWND b : Children(main, TOOLBARCLASSNAMEA)) {
-    RECT r{};
-    GetWindowRect(b, &r);
-    LRESULT index = -1;
-    if (IsWindowVisible(b) && r.left >= treeRect.right &&
-        Send(b, TB_COMMANDTOINDEX, eMeaCommandCopy, 0, &index) && index >= 0)
-      bar = b;
-  }
-  return bar;
+  return ToolbarWithCommand(main, tree, eMeaCommandCopy);
 }
 
 // A command of the results toolbar as its button sends it.

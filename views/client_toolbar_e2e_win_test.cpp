@@ -38,12 +38,6 @@ void FileKeep(const char* name, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-RECT RectOf(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  return r;
-}
-
 // A key typed as the keyboard types it, Ctrl held or not: the input goes to the focused window of the
 // foreground program, whose own key-state reading then sees Ctrl.
 void KeyType(WORD vk, bool ctrl, bool extended = false) {
@@ -60,25 +54,6 @@ void KeyType(WORD vk, bool ctrl, bool extended = false) {
   add(vk, true, extended);
   if (ctrl) add(VK_CONTROL, true, false);
   SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
-}
-
-// A left click at the screen point, as the mouse clicks: moved there first, then pressed and released.
-void MouseClick(int x, int y) {
-  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  INPUT move = {};
-  move.type = INPUT_MOUSE;
-  move.mi.dx = static_cast<LONG>((x * 65535LL) / (width - 1));
-  move.mi.dy = static_cast<LONG>((y * 65535LL) / (height - 1));
-  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &move, sizeof(INPUT));
-  Sleep(100);
-  for (DWORD flag : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
-    INPUT click = {};
-    click.type = INPUT_MOUSE;
-    click.mi.dwFlags = flag;
-    SendInput(1, &click, sizeof(INPUT));
-    Sleep(50);
-  }
 }
 
 // The caption of a tree item of another process: read through a buffer in that process.
@@ -123,18 +98,7 @@ class ClientToolbarEndToEnd : public ::testing::Test {
     ASSERT_TRUE(run.StartIn(program, "work"));
     id = run.process.dwProcessId;
     ASSERT_TRUE(WaitFor([&] { return (main = TopWindowFind(id, "TessraClient")) != nullptr; }, 30000));
-    // The measurement tree and its toolbar are the upper ones of their kind.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          for (HWND t : Children(main, WC_TREEVIEWA)) {
-            if (IsWindowVisible(t) && (!tree || RectOf(t).top < RectOf(tree).top)) tree = t;
-          }
-          for (HWND b : Children(main, TOOLBARCLASSNAMEA)) {
-            if (tree && IsWindowVisible(b) && GetParent(b) == GetParent(tree)) bar = b;
-          }
-          return tree && bar && TreeItemNext(tree, TVGN_ROOT, nullptr) != nullptr;
-        },
-        10000));
+    ASSERT_TRUE(MeaTreeAndBarFind(main, &tree, &bar, 10000));
     database1 = TreeItemNext(tree, TVGN_ROOT, nullptr);
     database2 = TreeItemNext(tree, TVGN_NEXT, database1);
     ASSERT_NE(database2, nullptr) << "the measurement database is not in the tree";

@@ -213,16 +213,17 @@ void CUIDiagramCoasting::SeriesPenSet(CCanvas* canvas, structSeries* record) {
 // --- The view ---
 
 CUIMeaCoasting::CUIMeaCoasting(CWin* parentWin) : CUIMeaSignal(parentWin) {
+  CaptionSet(CLocalityRVX::TextGetUnchecked(eTextMeaTypeCoasting));
+  // Without a series the view has no diagrams (nothing would own them).
   CMeasurements* s = SeriesGet();
-  CRVXMain* root = s ? s->RootGet() : nullptr;
+  if (!s) return;
+  CRVXMain* root = s->RootGet();
   // (A, phase), (A, amplitude), (B, phase), (B, amplitude) until the first load places them.
   const int32_t modes[4][2] = {
       {0, eCoastingPhase}, {0, eCoastingAmplitude}, {1, eCoastingPhase}, {1, eCoastingAmplitude}};
   for (int32_t i = 0; i < 4; ++i)
     diagrams[i] = new (std::nothrow) CUIDiagramCoasting(this, root, s, modes[i][0], harmonic, modes[i][1]);
   countInUse = 4;
-  if (!s) return;
-  CaptionSet(CLocalityRVX::TextGetUnchecked(eTextMeaTypeCoasting));
   CUIWin* list[4] = {diagrams[0], diagrams[1], diagrams[2], diagrams[3]};
   GraphBuild(list, 4, kCoastingFlagsKept, kCoastingFlagsSet);
   DiagramsDataLoad(1);

@@ -262,6 +262,16 @@ const char* BandWidthTextFormat(CStr& out, double width, double cursorFrequency,
   return out.text ? out.text : "";
 }
 
+void SpectrumAmplitudeTextsGet(CRVXMeaFourierTransform* mea, CStr& name, CStr& unit) {
+  name.TextSet("");
+  unit.TextSet("");
+  if (!mea) return;
+  const char* n = mea->AmplitudeNameGet();
+  name.TextSet(n ? n : "");
+  const char* u = mea->AmplitudeUnitGet();
+  unit.TextSet(u ? u : "");
+}
+
 int32_t LocalMaximaColumnsGet(CRVXMeaFourierTransform* mea) {
   if (!mea) return 0;
   return mea->channelCount > 1 ? 5 : 3;
@@ -283,9 +293,16 @@ int32_t LocalMaximaCellText(CRVXMeaFourierTransform* mea, int32_t row, int32_t c
   const bool amplitude = (column % 2) == 1;
   if (row == 0) {
     if (columns > 3) out.TextSet(channel == 0 ? "Channel A" : "Channel B");
-    const char* name = amplitude ? mea->AmplitudeNameGet() : mea->FrequencyNameGet();
-    const char* unit = amplitude ? mea->AmplitudeUnitGet() : mea->FrequencyUnitGet();
-    out.FormatAppendGrow(32, "\n%s\n[%s]", name ? name : "", unit ? unit : "");
+    CStr name, unit;
+    if (amplitude) {
+      SpectrumAmplitudeTextsGet(mea, name, unit);
+    } else {
+      const char* n = mea->FrequencyNameGet();
+      name.TextSet(n ? n : "");
+      const char* u = mea->FrequencyUnitGet();
+      unit.TextSet(u ? u : "");
+    }
+    out.FormatAppendGrow(32, "\n%s\n[%s]", name.text ? name.text : "", unit.text ? unit.text : "");
     return 1;
   }
   const CRVXMeaFourierTransform::structMaximum* m = mea->LocalMaximumGet(row - 1, channel);

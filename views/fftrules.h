@@ -147,6 +147,10 @@ int32_t SpectrumTypedNumberRead(const char* text, bool percent, double* out);
 const char* BandWidthTextFormat(CStr& out, double width, double cursorFrequency, int32_t decimals,
                                 bool isDefault, const char* defaultText);
 
+// The amplitude's name and unit of a spectrum, each copied into its own text: the kind answers both from
+// one text buffer, so the second answer would overwrite the first. Empty without a kind.
+void SpectrumAmplitudeTextsGet(CRVXMeaFourierTransform* mea, CStr& name, CStr& unit);
+
 // The local-maxima table of a spectrum: 11 rows (the header and ten maxima) and 3 columns (number,
 // amplitude and frequency of channel A) or 5 for a spectrum of more than one channel (then channel B).
 constexpr int32_t kLocalMaximaRows = 11;

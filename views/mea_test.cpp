@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "screens/meaview.h"
+#include "views/balancing.h"
 #include "views/meafactory.h"
+#include "views/meatablemenu.h"
 #include "views/rangelists.h"
 
 namespace {
@@ -109,6 +111,42 @@ TEST(MeaViewFactory, EveryKindCodeHasTheFrameOthersNone) {
   }
   std::unique_ptr<CUIMeaView> acceleration(MeaViewCreate(0, nullptr));
   EXPECT_STREQ(acceleration->title.text, "Measurements : \"Acceleration\"");
+  // A balancing type gets the balancing view; without a series in a pane it has no table or diagram.
+  std::unique_ptr<CUIMeaView> balancing(MeaViewCreate(9, nullptr));
+  auto* view = dynamic_cast<CUIMeaBalancing*>(balancing.get());
+  ASSERT_NE(view, nullptr);
+  EXPECT_STREQ(view->title.text, "Measurements : \"Balancing\"");
+  EXPECT_EQ(view->table, nullptr);
+  EXPECT_EQ(view->diagram, nullptr);
+  // The time-signal, coasting and recording views carry their kind's caption (no diagram without a
+  // series, above).
+  const struct {
+    int32_t code;
+    const char* title;
+  } signals[] = {{14, "Measurements : \"Timing\""},
+                 {16, "Measurements : \"Coasting start / end\""},
+                 {17, "Measurements : \"LTR\""}};
+  for (const auto& c : signals) {
+    std::unique_ptr<CUIMeaView> signal(MeaViewCreate(c.code, nullptr));
+    ASSERT_NE(signal, nullptr);
+    EXPECT_STREQ(signal->title.text, c.title);
+  }
+}
+
+// The send button: a balancing type only, and only while device type 4 or 6 is enabled.
+TEST(MeaTableMenu, TheSendIsOfferedForBalancingWithAModel613FamilyCollector) {
+  struct Case {
+    int32_t typeCode;
+    uint32_t mask;
+    int32_t offered;
+  } cases[] = {
+      {9, 0x50, 1}, {9, 0x10, 1}, {9, 0x40, 1},  {9, 0x1FF & ~0x50u, 0},
+      {9, 0, 0},    {8, 0x50, 0}, {15, 0x50, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.typeCode << " " << c.mask);
+    EXPECT_EQ(MeaSendOffered(c.typeCode, c.mask), c.offered);
+  }
 }
 
 TEST(MeaRangeLists, CountsOrderAndRecords) {

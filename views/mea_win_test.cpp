@@ -4,6 +4,8 @@
 // comment editor, and browsing that leaves the database unchanged.
 #include <gtest/gtest.h>
 #include <windows.h>
+// The common controls need the platform's types first.
+#include <commctrl.h>
 
 #include <deque>
 #include <filesystem>
@@ -28,7 +30,9 @@
 #include "toolkit/stddialogs.h"
 #include "toolkit/window_win.h"
 #include "tools/sample/sampledata.h"
+#include "views/fftmea.h"
 #include "views/mea.h"
+#include "views/meadiagrammenu.h"
 #include "views/meafactory.h"
 #include "views/meatablemenu.h"
 #include "views/meaviews_win_testutil.h"
@@ -274,6 +278,76 @@ TEST_F(MeaViewsTest, GraphPictureGoesToTheClipboardOrTellsTheFailedStep) {
   CloseHandle(release);
   EXPECT_EQ(ClipboardText(), "before");
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
+}
+
+// The spectrum views: one diagram per channel; browsing them writes nothing; a line the user adds stays
+// across the reload of the series a saved comment makes and reaches the point's record when the view is
+// left.
+TEST_F(MeaViewsTest, SpectrumViewsKeepTheirLineEditsAcrossAReload) {
+  CRVXDbMea* db = root->DatabaseGet(1);
+  ASSERT_NE(db, nullptr);
+  // The graphs get the diagram toolbar here.
+  struct structMenuHook {
+    MeaGraphPartCreate before = g_MeaDiagramMenuCreate;
+    structMenuHook() { g_MeaDiagramMenuCreate = MeaDiagramMenuCreate; }
+    ~structMenuHook() { g_MeaDiagramMenuCreate = before; }
+  } hook;
+  CUIMeaData::structItem* one = Path({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr});
+  ASSERT_NE(one, nullptr);
+  CUIMeaData::structItem* two = Next(*one);
+  ASSERT_NE(two, nullptr);
+  Select(*two);
+  auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->channelCount, 2);
+  ASSERT_NE(view->spectra[1], nullptr);
+  // The scalar graph's button is enabled in multiple selection only.
+  ASSERT_NE(view->graph, nullptr);
+  ASSERT_GT(view->graph->toolbarCount, 0);
+  HWND bar = WindowHandleGet(view->graph->toolbars[0]);
+  view->RectInvalidate(nullptr, 0);
+  kdgui::MessagesPump();
+  EXPECT_FALSE(SendMessageA(bar, TB_ISBUTTONENABLED, eDiagramScalarGraph, 0));
+  ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
+  view->RectInvalidate(nullptr, 0);
+  kdgui::MessagesPump();
+  EXPECT_TRUE(SendMessageA(bar, TB_ISBUTTONENABLED, eDiagramScalarGraph, 0));
+  ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
+  kdgui::ScreenshotWindow(app, "MeaViews-spectrum-two-channels");
+  Select(*one);
+  EXPECT_EQ(db->databaseFile.ModifiedIs(), 0);
+  view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->channelCount, 1);
+  CUIDiagramFourierTransform* d = view->spectra[0];
+  ASSERT_NE(d, nullptr);
+  RedrawWindow(WindowHandleGet(d), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  kdgui::MessagesPump();
+  ASSERT_NE(d->mea, nullptr);
+  ASSERT_EQ(d->CursorSet(d->CanvasGet(), 10), 1);
+  const double f = d->cursorPoint.x;
+  ASSERT_EQ(d->LineToggleAtCursor(0), eFftLineAdded);
+  const int32_t masks = view->lines.mask->ItemCount();
+  // A saved comment loads the series again: new spectrum objects, the same lists.
+  Pane()->SeriesReload();
+  RedrawWindow(WindowHandleGet(d), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  kdgui::MessagesPump();
+  ASSERT_NE(d->MeaCurrentGet(), nullptr);
+  EXPECT_EQ(d->mea->maskList.get(), view->lines.mask.get());
+  EXPECT_EQ(view->lines.mask->ItemCount(), masks);
+  kdgui::ScreenshotWindow(app, "MeaViews-spectrum");
+  const int32_t pointId = Pane()->series->pointLocation.recordId;
+  CUIMeaData::structItem* group = Path({"Plant D"});
+  ASSERT_NE(group, nullptr);
+  Select(*group);
+  CRVXDbMea::LocationStruct point;
+  ASSERT_GT(db->LocationGet(pointId, point), 0);
+  CFFTMask stored;
+  ASSERT_GT(stored.LinesRead(&point.maskLines), kFFTLinesReadEmpty);
+  ASSERT_EQ(stored.ItemCount(), masks);
+  bool found = false;
+  for (int32_t k = 0; k < stored.ItemCount(); ++k) found = found || stored.LineGet(k)->frequency == f;
+  EXPECT_TRUE(found) << f;
 }
 
 }  // namespace

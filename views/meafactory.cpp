@@ -4,7 +4,9 @@
 
 #include "domain/database/meatypes.h"
 #include "domain/series/measseries.h"
+#include "views/balancing.h"
 #include "views/coasting.h"
+#include "views/fftmea.h"
 #include "views/ltr.h"
 #include "views/mea.h"
 #include "views/timing.h"
@@ -25,15 +27,11 @@ class CUIMeaFrame : public CUIMea {
 
 CUIMeaView* MeaViewCreate(int32_t typeCode, CWin* parentWin) {
   if (typeCode < 0 || typeCode >= kMeaTypeCodeCount) return nullptr;
-  switch (typeCode) {
-    case kMeaTypeTiming:
-      return new (std::nothrow) CUIMeaTiming(parentWin);
-    case kMeaTypeCoasting:
-      return new (std::nothrow) CUIMeaCoasting(parentWin);
-    case kMeaTypeLTR:
-      return new (std::nothrow) CUIMeaLTR(parentWin);
-    default:
-      break;
-  }
+  if (typeCode == kMeaTypeBalancing) return new (std::nothrow) CUIMeaBalancing(parentWin);
+  if (typeCode == kMeaTypeFFT) return new (std::nothrow) CUIMeaFourierTransform(parentWin);
+  if (typeCode == kMeaTypeFreeVibration) return new (std::nothrow) CUIMeaFreeVibration(parentWin);
+  if (typeCode == kMeaTypeTiming) return new (std::nothrow) CUIMeaTiming(parentWin);
+  if (typeCode == kMeaTypeCoasting) return new (std::nothrow) CUIMeaCoasting(parentWin);
+  if (typeCode == kMeaTypeLTR) return new (std::nothrow) CUIMeaLTR(parentWin);
   return new (std::nothrow) CUIMeaFrame(typeCode, parentWin);
 }

@@ -1,7 +1,8 @@
 // The factory of the measurement views: the view of a measurement type code (0..17) with the
 // measurements pane as parent. The program's start-up unit sets it as the pane's factory hook
-// (screens/meaview.h). Until the kind views are built every code gets the bare frame: the results list
-// and the comment pane with the display flags the series has, and an empty graph area.
+// (screens/meaview.h). Balancing types get their view (balancing.h); until the other kind views are
+// built every other code gets the bare frame: the results list and the comment pane with the display
+// flags the series has, and an empty graph area.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,16 @@
 #include "views/meatablemenu.h"
 
+#include "device/communication.h"
+#include "device/transferjob.h"
+#include "domain/codes/codes.h"
+#include "domain/dataroot/dataroot.h"
 #include "domain/kinds/meacache.h"
 #include "domain/kinds/measurement.h"
 #include "domain/series/measseries.h"
 #include "foundation/os/clipboard.h"
 #include "foundation/texts/texttable.h"
+#include "screens/commscreens.h"
+#include "screens/mainwindow.h"
 #include "screens/measurements.h"
 #include "views/mea.h"
 #include "views/meaproperties.h"
@@ -25,6 +31,7 @@ const structButtonDef kCopy = {eMeaCommandCopy, "Copy", 148};
 const structButtonDef kPrint = {eMeaCommandPrint, "Print", 150};
 const structButtonDef kMode = {eMeaCommandSelectionMode, "DiagramMulti", 142};
 const structButtonDef kProperties = {eMeaCommandProperties, "Properties", 144};
+const structButtonDef kSend = {eMeaCommandSend, "ArrowUp", 146};
 const structButtonDef kDelete = {eMeaCommandDelete, "Trash", 152};
 
 void ButtonPut(CUIWinToolbar& bar, const structButtonDef& def) {
@@ -41,6 +48,19 @@ void SeparatorPut(CUIWinToolbar& bar) {
 }
 
 }  // namespace
+
+int32_t MeaSendOffered(int32_t typeCode, uint32_t deviceMask) {
+  return typeCode == kMeaTypeBalancing && (deviceMask & kMeaSendDeviceMask) ? 1 : 0;
+}
+
+int32_t MeaResultSend(CUIBenchMain* app, CMeasurements& series) {
+  CRVXCommunication* manager = app && app->root ? app->root->communication : nullptr;
+  if (!manager) return kMeaSendNoManager;
+  series.CurrentMeaRead();
+  const int32_t r = manager->MeaExecute(kMeaOptionBalancing);
+  if (r == eJobNotStarted) CUICommunication::CommErrorReport(app);
+  return r;
+}
 
 const char* MeaCopyValuesText(CMeasurements& series, CStr& text) {
   series.CurrentMeaRead();
@@ -92,6 +112,8 @@ int32_t CUIMeaTableMenu::WindowCreate() {
     SeparatorPut(*this);
   }
   ButtonPut(*this, kProperties);
+  CUIBenchMain* app = owner && owner->owner && owner->owner->pane ? owner->owner->pane->application : nullptr;
+  if (MeaSendOffered(code, app && app->root ? app->root->deviceMask : 0)) ButtonPut(*this, kSend);
   ButtonPut(*this, kDelete);
   return 1;
 }
@@ -122,6 +144,9 @@ int32_t CUIMeaTableMenu::ActionItemClicked(structActionItem* record) {
       s->LocationsLoad();
       return dialog->Open();
     }
+    case eMeaCommandSend:
+      lastSend = MeaResultSend(view->pane->application, *s);
+      return lastSend == eJobStarted ? 1 : 0;
     default:
       return 0;
   }

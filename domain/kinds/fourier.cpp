@@ -148,12 +148,14 @@ CRVXMeaFourierTransform::structMaximum* CRVXMeaFourierTransform::LocalMaximumGet
 // --- Line lists ---
 
 CFFTAlarmWarning* CRVXMeaFourierTransform::AlarmLinesLoad(CRVXTreeRecords::PointStruct* point) {
+  if (linesLent) return alarmList.get();
   if (!alarmList) alarmList.reset(new (std::nothrow) CFFTAlarmWarning());
   if (alarmList && point) alarmList->LinesRead(&point->alertLimits);
   return alarmList.get();
 }
 
 CFFTMask* CRVXMeaFourierTransform::MaskLinesLoad(CRVXTreeRecords::LocationStruct* location) {
+  if (linesLent) return maskList.get();
   if (!maskList) maskList.reset(new (std::nothrow) CFFTMask());
   if (!maskList || !location) return maskList.get();
   maskList->LinesRead(&location->maskLines);
@@ -169,6 +171,26 @@ CFFTMask* CRVXMeaFourierTransform::MaskLinesLoad(CRVXTreeRecords::LocationStruct
   maskSetting2 = DataValueRead(settings.data + 16, kMaskSettingsSize - 16, eValueTypeFloat64);
   maskFlags = settings.data[kMaskFlagsOffset];
   return maskList.get();
+}
+
+void CRVXMeaFourierTransform::LinesLend(const std::shared_ptr<CFFTAlarmWarning>& alarm,
+                                        const std::shared_ptr<CFFTMask>& mask, double tolerance,
+                                        double setting1, double setting2, uint8_t flags) {
+  alarmList = alarm;
+  maskList = mask;
+  maskTolerance = tolerance;
+  maskSetting1 = setting1;
+  maskSetting2 = setting2;
+  maskFlags = flags;
+  linesLent = alarm && mask;
+}
+
+void CRVXMeaFourierTransform::LinesReturn() {
+  alarmList.reset();
+  maskList.reset();
+  maskTolerance = maskSetting1 = maskSetting2 = 0.0;
+  maskFlags = 0;
+  linesLent = false;
 }
 
 int32_t CRVXMeaFourierTransform::AlarmLinesCheck(const double* tolerance, uint32_t* alarmCount,

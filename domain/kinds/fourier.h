@@ -4,8 +4,11 @@
 // local maxima and keeps the two line lists the user draws on a spectrum (fftlines.h): the alarm/warning
 // lines of the measurement type and the mask lines of the point with the point's mask settings.
 //
-// The object owns both lists; they describe the last measurement type and location they were loaded
-// for (the kind cache reuses the object). Leaf kinds supply the line operations.
+// The object holds both lists; they describe the last measurement type and location they were loaded
+// for (the kind cache reuses the object). A holder that must keep the lists across the cache's renewals
+// (the spectrum view, whose user edits them) lends its own lists and mask settings (LinesLend): while
+// lent, the object works on them and never reads stored lines into them. Leaf kinds supply the line
+// operations.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +45,7 @@ class CRVXMeaFourierTransform : public CRVXMea {
   // Channel count 2 when the record's device kind is 'M' or 'O' (the two-channel model 613 spectra),
   // else 1 (also without a record); no lists, zero mask settings and maxima.
   CRVXMeaFourierTransform(CMeaRecord* record, int32_t paramCount, const structParam* params);
-  // Deletes both lists with their lines and names.
+  // Drops its share of both lists (a list nobody else holds goes with its lines and names).
   ~CRVXMeaFourierTransform() override;
 
   // --- Operations of the leaves ---
@@ -89,12 +92,22 @@ class CRVXMeaFourierTransform : public CRVXMea {
   // --- Line lists ---
 
   // Creates the alarm/warning list when missing; with a measurement type, reads the list from its
-  // alert-limit block (the lines are replaced). Returns the list; null when it cannot be made.
+  // alert-limit block (the lines are replaced). Returns the list; null when it cannot be made. While the
+  // lists are lent the lent list is returned as it is.
   CFFTAlarmWarning* AlarmLinesLoad(CRVXTreeRecords::PointStruct* point);
   // Creates the mask list when missing; with a location, reads its mask lines, grows its mask settings
   // block to 25 bytes (zero-filled) when shorter and copies the settings (three doubles, the flag byte)
-  // into the object. Returns the list; null when it cannot be made.
+  // into the object. Returns the list; null when it cannot be made. While the lists are lent the lent
+  // list is returned and neither it nor the mask settings are read (the location is left as it is).
   CFFTMask* MaskLinesLoad(CRVXTreeRecords::LocationStruct* location);
+  // Lends the holder's lists (both given) and mask settings (band width, the two carried values, the
+  // flags) to the object: they replace its own lists until LinesLend is called again or LinesReturn.
+  // The object shares them, so a list stays valid for the holder when the cache drops the object.
+  void LinesLend(const std::shared_ptr<CFFTAlarmWarning>& alarm, const std::shared_ptr<CFFTMask>& mask,
+                 double tolerance, double setting1, double setting2, uint8_t flags);
+  // Gives the lent lists back: the object has no lists and zero mask settings again.
+  void LinesReturn();
+  bool LinesLent() const { return linesLent; }
   // Counts the spectral lines of the channel that lie inside the band of an active alarm/warning line
   // (width LevelFromPercent (line frequency, *tolerance), centred, edges included) and exceed its alarm
   // level (alarm count) or, failing that, its warning level (warning count). Returns the line count n;
@@ -109,15 +122,16 @@ class CRVXMeaFourierTransform : public CRVXMea {
   // --- Fields ---
 
   int32_t channelCount = 1;
-  std::unique_ptr<CFFTMask> maskList;  // created on first need
+  std::shared_ptr<CFFTMask> maskList;  // created on first need, or lent
   double maskTolerance = 0.0;          // the mask settings of the point (band width, percent when negative)
   double maskSetting1 = 0.0;           // carried, not read here
   double maskSetting2 = 0.0;           // carried, not read here
   uint8_t maskFlags = 0;               // kMaskEnabled
   // Item k of channel c at [k][c].
   structMaximum localMaxima[kLocalMaximaCount][kSpectrumChannelsMax];
-  std::unique_ptr<CFFTAlarmWarning> alarmList;  // created on first need
+  std::shared_ptr<CFFTAlarmWarning> alarmList;  // created on first need, or lent
 
  private:
+  bool linesLent = false;
   void MaximumInsert(int32_t line, int32_t channel);
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "foundation/texts/texttable.h"
@@ -340,6 +341,60 @@ TEST(CRVXMeaFourierTransform, MaskSettingsBlockIsGrown) {
   ASSERT_NE(alarms, nullptr);
   EXPECT_EQ(alarms->ItemCount(), 0);
   EXPECT_EQ(s.AlarmLinesLoad(nullptr), alarms);
+}
+
+// Lent lists stand in for the object's own: the stored lines are not read into them, masking and the
+// alarm counts work on them with the lent settings, and they outlive the object.
+TEST(CRVXMeaFourierTransform, LentListsAreNeverReadOver) {
+  auto alarm = std::make_shared<CFFTAlarmWarning>();
+  auto mask = std::make_shared<CFFTMask>();
+  CFFTAlarmWarning::CLine* a = alarm->LineInsert(-1);
+  a->frequency = 30.0;
+  a->alarmLevel = 1.0;
+  a->warningLevel = 0.5;
+  a->flags = kFFTLineActive;
+  CFFTMask::CLine* m = mask->LineInsert(-1);
+  m->frequency = 20.0;
+  m->flags = kFFTLineActive;
+
+  CRVXTreeRecords::LocationStruct location;
+  MaskStore(location, {{50.0, kFFTLineActive}}, 2.0, 0);
+  CRVXTreeRecords::PointStruct type;
+  AlarmStore(type, {{60.0, 5.0, 2.0, kFFTLineActive}, {70.0, 5.0, 2.0, kFFTLineActive}});
+  const int32_t storedUsed = location.maskSettings.used;
+  {
+    auto s = std::make_unique<CTestSpectrum>();
+    s->LinesSet(5, 10.0, 10.0);  // 10 .. 50 Hz
+    s->amplitudes[0] = {1.0, 2.0, 3.0, 4.0, 5.0};
+    s->LinesLend(alarm, mask, 2.0, 0.0, 0.0, kMaskEnabled);
+    EXPECT_TRUE(s->LinesLent());
+    EXPECT_EQ(s->MaskLinesLoad(&location), mask.get());
+    EXPECT_EQ(s->AlarmLinesLoad(&type), alarm.get());
+    EXPECT_EQ(mask->ItemCount(), 1);
+    EXPECT_EQ(alarm->ItemCount(), 1);
+    EXPECT_EQ(mask->LineGet(0)->frequency, 20.0);
+    EXPECT_EQ(location.maskSettings.used, storedUsed);
+    EXPECT_EQ(s->maskFlags, kMaskEnabled);      // the lent flags, not the stored 0
+    EXPECT_EQ(s->LineAmplitudeGet(1, 0), 0.0);  // 20 Hz inside the lent mask
+    EXPECT_EQ(s->LineAmplitudeGet(4, 0), 5.0);  // 50 Hz: the stored mask does not apply
+    uint32_t alarms = 0, warnings = 0;
+    const double tolerance = 2.0;
+    EXPECT_EQ(s->AlarmLinesCheck(&tolerance, &alarms, &warnings, 0), 5);
+    EXPECT_EQ(alarms, 1u);  // 30 Hz: 3.0 above the lent alarm level
+    EXPECT_EQ(warnings, 0u);
+
+    s->LinesReturn();
+    EXPECT_FALSE(s->LinesLent());
+    EXPECT_EQ(s->maskFlags, 0);
+    ASSERT_NE(s->AlarmLinesLoad(&type), nullptr);
+    EXPECT_NE(s->alarmList.get(), alarm.get());
+    EXPECT_EQ(s->alarmList->ItemCount(), 2);
+    s->LinesLend(alarm, mask, 2.0, 0.0, 0.0, 0);
+  }
+  // The object is gone; the holder's lists are whole.
+  ASSERT_EQ(alarm->ItemCount(), 1);
+  EXPECT_EQ(alarm->LineGet(0)->frequency, 30.0);
+  EXPECT_EQ(mask->LineGet(0)->frequency, 20.0);
 }
 
 }  // namespace

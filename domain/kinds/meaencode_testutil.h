@@ -247,12 +247,16 @@ inline void BalancingAnglePut(uint8_t* at, int32_t degrees) {
 // 36, their angles at 34 and 40, the run vectors from byte 198. The vectors are IEEE single triples
 // (an unread element, the real part, the imaginary part): one plane the initial run, the test run, then
 // the final runs; two planes the initial run at sensors 1 and 2, the test mass in plane 1 at sensors 1
-// and 2, in plane 2 at sensors 1 and 2, then the final runs, sensor 1 and 2 each.
+// and 2, in plane 2 at sensors 1 and 2, then the final runs, sensor 1 and 2 each. Byte 0 is the letter
+// 'D'; the record has the collector's 614 bytes (zero behind the vectors), more when the vectors need it.
+constexpr int32_t kBalancingRecordBytes = 614;
 inline void BalancingPut(CBuffer& raw, int32_t planes, const double (&mass)[2], const int32_t (&angle)[2],
                          const std::vector<double>& realImaginary) {
   const int32_t vectorsAt = planes == 2 ? 198 : 42;
   const int32_t triples = static_cast<int32_t>(realImaginary.size() / 2);
-  uint8_t* at = RawReset(raw, vectorsAt + 12 * triples);
+  const int32_t used = vectorsAt + 12 * triples;
+  uint8_t* at = RawReset(raw, used > kBalancingRecordBytes ? used : kBalancingRecordBytes);
+  at[0] = 'D';
   at[10] = static_cast<uint8_t>(planes);
   for (int32_t p = 0; p < planes; ++p) {
     BalancingMassPut(at + (planes == 2 ? 30 + 6 * p : 24), mass[p]);

@@ -165,6 +165,7 @@ CMeasurements::~CMeasurements() = default;
 bool CMeasurements::KindCacheRenew() {
   // The objects of the old cache are bound to records of the previous load: they all go.
   kindCache.reset(new (std::nothrow) CRVXMeaManager());
+  ++kindCacheGeneration;
   return kindCache != nullptr;
 }
 

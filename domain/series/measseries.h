@@ -204,6 +204,8 @@ class CMeasurements {
   PointStruct copyType;  // copy slot: type code 19 while empty
   MeasurementStruct copyMea;
   std::unique_ptr<CRVXMeaManager> kindCache;  // renewed by every load
+  // Counts the renewals: a kind object taken from the cache is valid while the count is the same.
+  uint32_t kindCacheGeneration = 0;
   std::unique_ptr<CBuffer> timeOffsets;       // i32 per entry: seconds from the origin, -1 invalid
   structChannels channels;
   uint32_t flags = 0;

@@ -28,7 +28,8 @@ class CPrintTargetSystem : public CPrintTarget {
       if (!context) return -2;
     } else if (choice == ePrinterDialog) {
       context = PrintDialogRun(owner);
-      if (!context) return -3;
+      // A dialog closed without an error was cancelled by the user.
+      if (!context) return CommDlgExtendedError() == 0 ? -3 : -6;
     } else {
       return -4;
     }

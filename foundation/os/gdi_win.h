@@ -88,7 +88,8 @@ class CPrintTarget {
   virtual ~CPrintTarget() = default;
   // Opens the device of the choice (0 default printer, 1 print dialog) and fills the record's context
   // and metrics (PrinterMetricsSet). 1; -1 the default-printer entry lacks a part; -2 no device
-  // context; -3 the dialog was cancelled or failed; -4 an unknown choice; -5 no metrics.
+  // context; -3 the user cancelled the dialog; -4 an unknown choice; -5 no metrics; -6 the dialog
+  // failed.
   virtual int32_t DeviceOpen(structPrinterOSData* record, int32_t choice, HWND owner) = 0;
   // Starts the document: the job identifier (below 1: failed).
   virtual int32_t JobStart(structPrinterOSData* record, const char* documentName) = 0;

@@ -1,0 +1,712 @@
+#include "views/fftdiagram.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include "domain/database/meatypes.h"
+#include "domain/dataroot/dataroot.h"
+#include "domain/series/measseries.h"
+#include "foundation/base/level.h"
+#include "foundation/os/clipboard.h"
+#include "foundation/texts/texttable.h"
+#include "screens/meaview.h"
+#include "views/fftlocalmax.h"
+#include "views/fftpanes.h"
+#include "views/meadiagrammenu.h"
+#include "views/rangelists.h"
+
+namespace {
+
+constexpr double kTiny = 1e-300;
+constexpr int32_t kMarkerSquareTenths = 18;
+constexpr int32_t kMarkerLineTenths = 50;
+constexpr int32_t kLegTenths = 30;
+const CColor kPrinterMaskGrey{150, 150, 150};
+
+int32_t Pixels(int32_t tenths, int32_t dpi) {
+  return dpi > 0 ? tenths * dpi / 254 : tenths;
+}
+
+const char* SettingText(CRVXMain* root, int32_t id) {
+  CStr* s = root ? root->SettingGet(id) : nullptr;
+  return s ? s->text : nullptr;
+}
+
+bool Finite(double v) {
+  return std::isfinite(v);
+}
+
+}  // namespace
+
+CUIDiagramFourierTransform* FftDiagramOf(CUIMeaDiagram* diagram) {
+  return dynamic_cast<CUIDiagramFourierTransform*>(diagram);
+}
+
+CUIDiagramFourierTransform::CUIDiagramFourierTransform(CRVXMain* rootIn, CMeasurements* seriesIn,
+                                                       CWin* parent, int32_t channelIn,
+                                                       CFftViewLines* linesIn)
+    : CUIMeaDiagram(rootIn, seriesIn, parent, 1), channel(channelIn == 1 ? 1 : 0), lines(linesIn) {
+  X().thickness = CUIUnitValue(15, eUnitTenthMm);
+  Y().thickness = CUIUnitValue(15, eUnitTenthMm);
+  X().valueMap->mode = CUIAxisValue::eValueDecimal;
+  Y().valueMap->mode = CUIAxisValue::eValueDecimal;
+  CursorWindowCreate();
+  if (series) {
+    // The block is read whatever level the type hangs under: it is written back at every change.
+    const CBuffer& block = series->type.fftBlock;
+    FftSettingsRead(block.data, block.used > 0 ? static_cast<size_t>(block.used) : 0, &settings);
+    if (series->point.bearings.FirstPairIsSet()) {
+      bearing.reset(new (std::nothrow) structBearingMarkers());
+      if (bearing) {
+        CStr pair(128);
+        BearingMarkersLoad(bearing.get(), series->point.bearings.PairText(0, pair), nullptr);
+        bearing->mask = settings.bearingMask;
+        bearing->flags = settings.bearingFlags;
+        BearingMarkersHarmonicsSet(bearing.get(), settings.bearingHarmonics);
+        if (settings.shaftFrequency > 0.0) bearing->frequency = settings.shaftFrequency;
+      }
+    }
+    y.list = nullptr;
+    const uint8_t first = series->type.typeParams.used > 0 ? series->type.typeParams.data[0] : 0xFF;
+    if (first == 0) {
+      y.list = g_ScaleRanges10000;
+    } else if (first >= 1 && first <= 6) {
+      y.list = g_ScaleRanges1000;
+    }
+  }
+  captions[2] = CLocalityRVX::TextGetUnchecked(eTextReadoutDelta);
+  captions[3] = nullptr;
+}
+
+CUIDiagramFourierTransform::~CUIDiagramFourierTransform() = default;
+
+// --- Measurements ---
+
+int32_t CUIDiagramFourierTransform::EntryOfShown(int32_t s) const {
+  if (!series) return -1;
+  if (!(series->flags & kViewMultiple)) return series->CurrentIndexGet();
+  int32_t shown = -1;
+  for (int32_t i = 0; i < series->count; ++i) {
+    if (!series->EntryIsShown(i)) continue;
+    if (++shown == s) return i;
+  }
+  return -1;
+}
+
+int32_t CUIDiagramFourierTransform::MeasurementLoad(int32_t entry) {
+  if (!series) return 0;
+  if (entry == loadedEntry && mea && loadedGeneration == series->kindCacheGeneration) return 1;
+  static const CFftViewLines kNoLines;
+  mea = FftViewMeaLoad(series, entry, lines ? *lines : kNoLines);
+  loadedEntry = mea ? entry : -1;
+  loadedGeneration = series->kindCacheGeneration;
+  lineCount = mea ? mea->LineCountGet() : 0;
+  if (mea && lines) {
+    // The mask width in effect (its default) is what the spectrum masks with.
+    structMaskSettings effective = lines->maskSettings;
+    structFftSettings copy = settings;
+    FftSettingsDefaultsApply(&copy, defaults, &effective);
+    mea->LinesLend(lines->alarm, lines->mask, effective.width, effective.fallback, effective.previous,
+                   effective.flags);
+  }
+  if (mea) mea->LocalMaximaFind();
+  return mea ? 1 : 0;
+}
+
+int32_t CUIDiagramFourierTransform::ShownLoad(int32_t s) {
+  return MeasurementLoad(EntryOfShown(s));
+}
+
+CRVXMeaFourierTransform* CUIDiagramFourierTransform::MeaCurrentGet() {
+  if (!series) return nullptr;
+  if (!mea || loadedGeneration != series->kindCacheGeneration) {
+    mea = nullptr;
+    loadedEntry = -1;
+    ShownLoad(shownCurrent);
+  }
+  return mea;
+}
+
+void CUIDiagramFourierTransform::DefaultsRead() {
+  structFftSettingTexts t;
+  t.harmonicCount = SettingText(root, eSettingHarmonics);
+  t.subharmonicCount = SettingText(root, eSettingSubharmonics);
+  t.alarmFactor = SettingText(root, eSettingAlarmFactor);
+  t.warningFactor = SettingText(root, eSettingWarningFactor);
+  t.bandWidth = SettingText(root, eSettingBandWidth);
+  t.reference = SettingText(root, eSettingReferenceFrequency);
+  t.maskWidth = SettingText(root, eSettingMaskWidth);
+  defaults = FftDefaultsRead(t);
+}
+
+int32_t CUIDiagramFourierTransform::ScaleNaturalCalc(int32_t apply) {
+  structSpectrumScale all;
+  int32_t taken = 0;
+  const int32_t n = (series && (series->flags & kViewMultiple)) ? shownCount : 1;
+  const bool withLines = lines && (settings.flags & kFftShowLines);
+  for (int32_t s = 0; s < n; ++s) {
+    if (!ShownLoad(s)) continue;
+    structSpectrumScale one;
+    if (SpectrumScaleNaturalGet(&mea, 1, channel, withLines ? lines->alarm.get() : nullptr, &one) < 1)
+      continue;
+    if (taken == 0) {
+      all = one;
+    } else {
+      all.xFirst = std::min(all.xFirst, one.xFirst);
+      all.xLast = std::max(all.xLast, one.xLast);
+      all.count = std::max(all.count, one.count);
+      all.spacing = std::min(all.spacing, one.spacing);
+      all.yMinimum = std::min(all.yMinimum, one.yMinimum);
+      all.yMaximum = std::max(all.yMaximum, one.yMaximum);
+    }
+    ++taken;
+  }
+  ShownLoad(shownCurrent);
+  if (taken == 0) return 0;
+  if (!apply) return 1;
+  const double top = all.yMaximum > 0.0 && Finite(all.yMaximum) ? all.yMaximum : 1.0;
+  x.wholeMinimum = x.currentMinimum = x.minimum = 0.0;
+  x.wholeMaximum = x.currentMaximum = x.maximum = all.xLast;
+  x.step = all.spacing;
+  x.level = 0;
+  y.dataMinimum = y.minimum = 0.0;
+  y.dataMaximum = y.maximum = top;
+  XScaleShow();
+  if (y.list) DiagramYCommand(y, eScaleFit);
+  YScaleShow();
+  return 1;
+}
+
+// --- Drawing ---
+
+void CUIDiagramFourierTransform::XTitleAppend(CStr& title) const {
+  if (title.text && title.text[0] && !TextIsBlank(title.text)) title.TextAppend(" ", 16);
+  if (mea && mea->channelCount > 1) {
+    title.TextAppend(CLocalityRVX::TextGetUnchecked(channel == 0 ? eTextChannelFirst : eTextChannelSecond),
+                     16);
+    title.TextAppend(" ", 16);
+  }
+  const char* name = mea ? mea->FrequencyNameGet() : CLocalityRVX::TextGetUnchecked(eTextFrequency);
+  const char* unit = mea ? mea->FrequencyUnitGet() : "Hz";
+  title.FormatAppendGrow(16, "%s [%s]", name ? name : "", unit ? unit : "");
+}
+
+int32_t CUIDiagramFourierTransform::BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) {
+  if (CUIMeaDiagram::BackgroundDraw(canvas, rectangle) == 0) return 0;
+  LevelColoursLoad(canvas);
+  DefaultsRead();
+  // Shown measurements: one in single selection; the checked ones in multiple selection.
+  shownCount = 1;
+  shownCurrent = 0;
+  if (series->flags & kViewMultiple) {
+    shownCount = series->ShownCount();
+    const int32_t current = series->CurrentIndexGet();
+    int32_t position = -1, last = -1;
+    for (int32_t i = 0, s = 0; i < series->count; ++i) {
+      if (!series->EntryIsShown(i)) continue;
+      if (i == current) position = s;
+      last = i;
+      ++s;
+    }
+    if (position < 0 && last >= 0) {
+      series->currentIndex = last;
+      position = shownCount - 1;
+    }
+    shownCurrent = position < 0 ? 0 : position;
+  }
+  if (shownCount < 1) return 0;
+  Chart().seriesCount = shownCount;
+  Chart().currentSeries = shownCurrent;
+  if (!ShownLoad(shownCurrent) || lineCount < 1) return 0;
+  // The settings in effect: the user's values with the defaults put in.
+  structFftSettings effective = settings;
+  FftSettingsDefaultsApply(&effective, defaults, nullptr);
+  harmonicBase = Finite(effective.harmonicBase) ? effective.harmonicBase : 0.0;
+  harmonicCount = effective.harmonicCount;
+  subharmonicCount = effective.subharmonicCount;
+  cursorFlags = effective.flags;
+  HarmonicsCalc();
+  SubharmonicsCalc();
+  if (scaleReset && ScaleNaturalCalc(1)) scaleReset = 0;
+  // The titles: the type, its parameters, the amplitude; the X axis with the channel.
+  CStr text(128);
+  text.TextAppend(series->type.name.text ? series->type.name.text : "", 64);
+  text.TextAppend(" - ", 64);
+  PointParamsText(&series->type, text);
+  CStr amplitudeName, amplitudeUnit;
+  SpectrumAmplitudeTextsGet(mea, amplitudeName, amplitudeUnit);
+  text.FormatAppendGrow(64, " %s [%s]", amplitudeName.text ? amplitudeName.text : "",
+                        amplitudeUnit.text ? amplitudeUnit.text : "");
+  if (Y().title.text && Y().title.text[0]) Y().title.TextAppend(" ", 16);
+  Y().title.TextAppend(text.text ? text.text : "", 64);
+  XTitleAppend(X().title);
+  readoutDecimalsX = 2;
+  readoutDecimalsY = 3;
+  return 1;
+}
+
+int32_t CUIDiagramFourierTransform::BandPixels(double low, double high, int32_t* left, int32_t* right,
+                                               int32_t* sides) const {
+  if (!Finite(low) || !Finite(high)) return 0;
+  const CIntRect& plane = Chart().chartRect;
+  const double l = X().ValuePositionCalc(low), r = X().ValuePositionCalc(high);
+  if (!Finite(l) || !Finite(r)) return 0;
+  int32_t a = static_cast<int32_t>(l), b = static_cast<int32_t>(r);
+  if (b < plane.left || a > plane.right) return 0;
+  *sides = eSideTopBit | eSideBottomBit | eSideLeftBit | eSideRightBit;
+  if (a < plane.left) {
+    a = plane.left;
+    *sides &= ~eSideLeftBit;
+  }
+  if (b > plane.right) {
+    b = plane.right;
+    *sides &= ~eSideRightBit;
+  }
+  *left = a;
+  *right = b;
+  return 1;
+}
+
+void CUIDiagramFourierTransform::MasksDraw(CCanvas* canvas) {
+  if (!lines || !lines->mask || !mea) return;
+  structMaskSettings mask = lines->maskSettings;
+  structFftSettings copy = settings;
+  FftSettingsDefaultsApply(&copy, defaults, &mask);
+  if (!(mask.flags & kMaskShown) || !Finite(mask.width) || std::fabs(mask.width) < kTiny) return;
+  const int32_t dx = Chart().OffsetXGet(canvas, Chart().currentSeries);
+  const int32_t top = X().frame.top;
+  const int32_t bottom = top + Pixels(15, canvas->heightAxis.dpi) - 1;
+  const CColor fill = canvas->deviceKind == eCanvasPrinter ? kPrinterMaskGrey : levelColours[2];
+  for (int32_t k = 0; k < lines->mask->ItemCount(); ++k) {
+    const CFFTMask::CLine* line = lines->mask->LineGet(k);
+    if (!line || !(line->flags & kFFTLineActive)) continue;
+    double low = 0.0, high = 0.0;
+    if (!SpectrumLineBandGet(line->frequency, mask.width, &low, &high)) continue;
+    int32_t left = 0, right = 0, sides = 0;
+    if (!BandPixels(low, high, &left, &right, &sides)) continue;
+    CUIRectangle bar;
+    bar.CIntRect::operator=(CIntRect(left + dx, top, right + dx, bottom));
+    bar.AreaFill(canvas, &fill);
+    bar.CColor::operator=(levelColours[2]);
+    bar.FrameDraw(canvas, sides);
+    ++masksDrawn;
+  }
+}
+
+void CUIDiagramFourierTransform::AlarmWarningLinesDraw(CCanvas* canvas) {
+  structFftSettings e = settings;
+  FftSettingsDefaultsApply(&e, defaults, nullptr);
+  if (!(e.flags & kFftShowLines) || !lines || !lines->alarm || !mea) return;
+  if (!Finite(e.bandWidth) || std::fabs(e.bandWidth) < kTiny) return;
+  if (!(e.alarmFactor > 1.0) && !(e.warningFactor > 1.0)) return;
+  const int32_t dx = Chart().OffsetXGet(canvas, Chart().currentSeries);
+  const int32_t dy = Chart().OffsetYGet(canvas, Chart().currentSeries);
+  const int32_t leg = Pixels(kLegTenths, canvas->heightAxis.dpi);
+  for (int32_t k = 0; k < lines->alarm->ItemCount(); ++k) {
+    const CFFTAlarmWarning::CLine* line = lines->alarm->LineGet(k);
+    if (!line || !(line->flags & kFFTLineActive)) continue;
+    double low = 0.0, high = 0.0;
+    if (!SpectrumLineBandGet(line->frequency, e.bandWidth, &low, &high)) continue;
+    int32_t left = 0, right = 0, sides = 0;
+    if (!BandPixels(low, high, &left, &right, &sides)) continue;
+    sides &= ~eSideBottomBit;
+    struct {
+      bool on;
+      double level;
+      const CColor& colour;
+    } marks[] = {{e.warningFactor > 1.0, line->warningLevel, levelColours[1]},
+                 {e.alarmFactor > 1.0, line->alarmLevel, levelColours[0]}};
+    for (const auto& m : marks) {
+      if (!m.on || !Finite(m.level)) continue;
+      const int32_t yLevel = Y().ValuePositionCalc(m.level) + dy;
+      CUIRectangle mark;
+      mark.CIntRect::operator=(CIntRect(left + dx, yLevel, right + dx, yLevel + leg));
+      mark.CColor::operator=(m.colour);
+      mark.FrameDraw(canvas, sides);
+      ++marksDrawn;
+    }
+  }
+}
+
+int32_t CUIDiagramFourierTransform::ContentPrepare(CCanvas* canvas, const CIntRect* rectangle) {
+  if (CUIMeaDiagram::ContentPrepare(canvas, rectangle) == 0) return 0;
+  masksDrawn = marksDrawn = markersDrawn = 0;
+  return 1;
+}
+
+int32_t CUIDiagramFourierTransform::SettingsWrite() {
+  if (!series) return 0;
+  uint8_t* block = series->type.FFTBlockGet();
+  if (!block) return -1;
+  if (bearing) {
+    settings.bearingMask = bearing->mask;
+    settings.bearingFlags = bearing->flags;
+    settings.bearingHarmonics = bearing->harmonics;
+    settings.shaftFrequency = bearing->frequency;
+  }
+  FftSettingsWrite(settings, block);
+  return 1;
+}
+
+int32_t CUIDiagramFourierTransform::OverlayDraw(CCanvas* canvas, const CIntRect* rectangle) {
+  if (series && (series->flags & kViewMultiple)) {
+    ShownLoad(shownCurrent);
+  } else {
+    MeaCurrentGet();
+  }
+  // Over the axes and the spectrum: the markers, then the mask bars and the alarm/warning marks.
+  if (canvas && mea) {
+    MarkersDraw(canvas);
+    MasksDraw(canvas);
+    AlarmWarningLinesDraw(canvas);
+  }
+  if (mea && cursorFrequency > 0.0 && Finite(cursorFrequency)) {
+    const int32_t line = mea->LineNearestGet(cursorFrequency);
+    if (line != cursorPoint.index) {
+      cursorPoint.index = line;
+    }
+  }
+  return CUIMeaDiagram::OverlayDraw(canvas, rectangle);
+}
+
+int32_t CUIDiagramFourierTransform::DiagramRefresh() {
+  if (MeaCurrentGet() && cursorPoint.index >= 0) {
+    if (cursorFrequency == 0.0 || mea->LineNearestGet(cursorFrequency) != cursorPoint.index) {
+      cursorFrequency = cursorPoint.x;
+    }
+    if (cursorMode == eCursorDifference) {
+      const double reference = bandA[1];
+      bandA[0] = cursorPoint.x - reference;
+      bandSum = 0.0;
+      SpectrumBandSumCalc(mea, channel, reference, cursorPoint.x, &bandSum);
+      bandB[0] = bandSum;
+    }
+  }
+  return CUIMeaDiagram::DiagramRefresh();
+}
+
+int32_t CUIDiagramFourierTransform::DeltaCursorToggle(CCanvas* canvas) {
+  const int32_t on = cursorMode != eCursorDifference ? 1 : 0;
+  if (on) {
+    settings.reference = cursorFrequency;
+    settings.flags |= kFftReferenceByUser;
+    captions[2] = CLocalityRVX::TextGetUnchecked(eTextReadoutDiffFrequency);
+    captions[3] = CLocalityRVX::TextGetUnchecked(eTextReadoutSum);
+    readoutFlags |= kReadoutDelta;
+  } else {
+    settings.reference = 0.0;
+    settings.flags &= ~kFftReferenceByUser;
+    captions[2] = CLocalityRVX::TextGetUnchecked(eTextReadoutDelta);
+    captions[3] = nullptr;
+    readoutFlags &= ~kReadoutDelta;
+    bandSum = 0.0;
+  }
+  if (canvas && cursorPoint.index >= 0) {
+    CursorMarkersPlace(canvas, cursorPoint, on ? eCursorDifference : eCursorPlain, on);
+  } else {
+    cursorMode = on ? eCursorDifference : eCursorPlain;
+    if (on) bandA[1] = cursorPoint.x;
+  }
+  SettingsWrite();
+  return on;
+}
+
+int32_t CUIDiagramFourierTransform::KeyboardProcess() {
+  if (g_KeyEventCurrent.code == eKeySpace && g_KeyEventCurrent.state == eKeyStateDown) {
+    CCanvasScreen* canvas = CanvasGet();
+    if (canvas) canvas->ResourceOpen();
+    DeltaCursorToggle(canvas);
+    if (canvas) canvas->ResourceClose();
+    RectInvalidate(nullptr, 0);
+    return 0;
+  }
+  return CUIMeaDiagram::KeyboardProcess();
+}
+
+int32_t CUIDiagramFourierTransform::LineToggleAtCursor(int32_t alarm) {
+  if (!MeaCurrentGet() || !lines || cursorPoint.index < 0 || cursorPoint.index >= lineCount)
+    return eFftLineNoList;
+  const double f = mea->LineFrequencyGet(cursorPoint.index);
+  int32_t r = eFftLineNoList;
+  if (alarm) {
+    structFftSettings e = settings;
+    FftSettingsDefaultsApply(&e, defaults, nullptr);
+    const double a = mea->LineAmplitudeGet(cursorPoint.index, channel);
+    r = FftAlarmLineToggle(lines->alarm.get(), f, a * e.alarmFactor, a * e.warningFactor);
+  } else {
+    r = FftMaskLineToggle(lines->mask.get(), f);
+  }
+  ScaleNaturalCalc(0);
+  RectInvalidate(nullptr, 0);
+  return r;
+}
+
+// --- The chart's data ---
+
+void CUIDiagramFourierTransform::SeriesBegin(CCanvas*, int32_t s) {
+  if (series && (series->flags & kViewMultiple)) ShownLoad(s);
+}
+
+int32_t CUIDiagramFourierTransform::FrequencyColumnLines(double value) const {
+  structSpectrumGrid g;
+  if (!SpectrumGridGet(mea, &g) || !Finite(value)) return 0;
+  const double k = std::ceil((value - g.first) / g.spacing - 1e-9);
+  if (!(k > 0.0)) return 0;
+  return k >= g.count ? g.count : static_cast<int32_t>(k);
+}
+
+int32_t CUIDiagramFourierTransform::PointsBefore(int32_t column) {
+  if (!X().valueMap) return 0;
+  return FrequencyColumnLines(X().valueMap->offset + column * X().valueMap->step);
+}
+
+int32_t CUIDiagramFourierTransform::ColumnPointCount(int32_t column) {
+  return PointsBefore(column + 1) - PointsBefore(column);
+}
+
+int32_t CUIDiagramFourierTransform::PointCount() {
+  return mea ? lineCount : 0;
+}
+
+int32_t CUIDiagramFourierTransform::PointsFrom(int32_t column) {
+  return PointCount() - PointsBefore(column);
+}
+
+int32_t CUIDiagramFourierTransform::PointGet(const structPointIndex& which, structPoint* out,
+                                             CCanvas* canvas) {
+  if (which.index < 0) return -1;
+  if (series && (series->flags & kViewMultiple) && EntryOfShown(which.series) != loadedEntry) {
+    ShownLoad(which.series);
+  }
+  if (!mea) return 0;
+  if (which.index >= lineCount) return -2;
+  if (!out) return 1;
+  *out = structPoint();
+  out->index = which.index;
+  out->series = which.series;
+  out->x = mea->LineFrequencyGet(which.index);
+  out->y = mea->LineAmplitudeGet(which.index, channel);
+  if (!Finite(out->x)) return -3;
+  if (!Finite(out->y)) out->y = 0.0;
+  PointPixelsSet(out, canvas);
+  return 1;
+}
+
+int32_t CUIDiagramFourierTransform::PointsPixelsGet(int32_t first, int32_t count, int32_t s, CIntPoint* out,
+                                                    CCanvas* canvas) {
+  if (series && (series->flags & kViewMultiple) && EntryOfShown(s) != loadedEntry) ShownLoad(s);
+  if (!mea || first < 0 || first >= lineCount) return -1;
+  if (count > lineCount - first) count = lineCount - first;
+  const CUIAxisValue::structTransform tx = X().TransformGet();
+  const CUIAxisValue::structTransform ty = Y().TransformGet();
+  const int32_t dx = Chart().OffsetXGet(canvas, s);
+  const int32_t dy = Chart().OffsetYGet(canvas, s);
+  const bool xValues = X().ValuesHas() != 0;
+  const bool yValues = Y().ValuesHas() != 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const double f = mea->LineFrequencyGet(first + i);
+    if (!Finite(f)) return i;
+    double a = mea->LineAmplitudeGet(first + i, channel);
+    if (!Finite(a)) a = 0.0;
+    out[i] = {(xValues ? tx.Position(f) : 0) + dx, (yValues ? ty.Position(a) : 0) + dy};
+  }
+  return count;
+}
+
+void CUIDiagramFourierTransform::MarkerDraw(CCanvas* canvas, double f, const CColor& colour,
+                                            const char* caption) {
+  // The marker sits on the straight line through the spectrum's points on either side of it.
+  structSpectrumGrid g;
+  if (!Finite(f) || !SpectrumGridGet(mea, &g)) return;
+  const double k = std::floor((f - g.first) / g.spacing);
+  if (!(k >= 0.0) || k >= g.count) return;
+  structPointIndex which;
+  which.series = Chart().currentSeries;
+  which.index = static_cast<int32_t>(k);
+  structPoint a, b;
+  if (PointGet(which, &a, canvas) < 1) return;
+  b = a;
+  if (which.index + 1 < g.count) {
+    ++which.index;
+    if (PointGet(which, &b, canvas) < 1) return;
+  }
+  if (f < a.x || f > b.x) return;
+  const double t = b.x > a.x ? (f - a.x) / (b.x - a.x) : 0.0;
+  const int32_t px = static_cast<int32_t>(std::lround(a.px + t * (b.px - a.px)));
+  const int32_t py = static_cast<int32_t>(std::lround(a.py + t * (b.py - a.py)));
+  const CIntRect& plane = Chart().chartRect;
+  if (px < plane.left || px > plane.right) return;
+  const int32_t half = Pixels(kMarkerSquareTenths, canvas->widthAxis.dpi) / 2;
+  CUIRectangle square;
+  square.CIntRect::operator=(CIntRect(px - half, py - half, px + half, py + half));
+  square.AreaFill(canvas, &colour);
+  square.CColor::operator=(ownerColours[3]);
+  square.FrameDraw(canvas, eSideTopBit | eSideBottomBit | eSideLeftBit | eSideRightBit);
+  if (caption && caption[0]) {
+    CUIPen pen;
+    pen.CColor::operator=(colour);
+    const int32_t top = py - half - Pixels(kMarkerLineTenths, canvas->heightAxis.dpi);
+    pen.LineDraw(canvas, px, py - half, px, top, 0);
+    if (readoutFonts[canvas->deviceKind]) {
+      readoutFonts[canvas->deviceKind]->TextDrawAt(canvas, px + 2, top, eTextLeft | eTextTop, caption);
+    }
+  }
+  ++markersDrawn;
+}
+
+void CUIDiagramFourierTransform::MarkersDraw(CCanvas* canvas) {
+  if (!canvas || !mea) return;
+  const double high = x.maximum > x.minimum ? x.maximum : HUGE_VAL;
+  const uint32_t flags = cursorFlags;
+  if (harmonicBase != 0.0 && (flags & kFftShowBase))
+    MarkerDraw(canvas, harmonicBase, ownerColours[2], nullptr);
+  if (flags & kFftShowSubharmonics) {
+    for (int32_t k = 0; k < subharmonicCount && k < kHarmonicsMax; ++k) {
+      MarkerDraw(canvas, subharmonics[k], ownerColours[1], nullptr);
+    }
+  }
+  if (flags & kFftShowHarmonics) {
+    for (int32_t k = 0; k < harmonicCount && k < kHarmonicsMax; ++k) {
+      if (harmonics[k] > high) break;
+      MarkerDraw(canvas, harmonics[k], ownerColours[0], nullptr);
+    }
+  }
+  if (bearing && (bearing->flags & 1) && bearing->frequency > 0.0 && bearing->FactorsKnown()) {
+    MarkerDraw(canvas, bearing->frequency, ownerColours[2], nullptr);
+    structBearingMarker m[kBearingFaults * kBearingHarmonicsMax];
+    const int32_t n =
+        BearingMarkersInRange(bearing->factors, bearing->mask, bearing->harmonics, bearing->frequency,
+                              x.minimum, high, m, kBearingFaults * kBearingHarmonicsMax);
+    char caption[32];
+    for (int32_t i = 0; i < n; ++i) {
+      std::snprintf(caption, sizeof caption, "%s x%i ", BearingFaultNameGet(m[i].fault), m[i].harmonic);
+      MarkerDraw(canvas, m[i].frequency, ownerColours[0], caption);
+    }
+  }
+}
+
+// --- Commands ---
+
+structFftPaneValues CUIDiagramFourierTransform::PaneValuesGet() {
+  structFftPaneValues v;
+  structFftSettings e = settings;
+  structMaskSettings m = lines ? lines->maskSettings : structMaskSettings();
+  FftSettingsDefaultsApply(&e, defaults, &m);
+  v.alarmFactor = e.alarmFactor;
+  v.warningFactor = e.warningFactor;
+  v.bandWidth = e.bandWidth;
+  v.maskWidth = m.width;
+  v.alarmDefault = (e.flags & kFftAlarmFactorDefault) != 0;
+  v.warningDefault = (e.flags & kFftWarningFactorDefault) != 0;
+  v.bandDefault = (e.flags & kFftBandWidthDefault) != 0;
+  v.maskDefault = (m.flags & kMaskWidthDefault) != 0;
+  v.cursorFrequency = cursorFrequency;
+  v.xDecimals = readoutDecimalsX;
+  v.yDecimals = readoutDecimalsY;
+  return v;
+}
+
+int32_t CUIDiagramFourierTransform::LocalMaximumShow() {
+  if (!MeaCurrentGet()) return 0;
+  if (!localMaximum) {
+    localMaximum.reset(new (std::nothrow) CUILocalMaximum(this));
+    if (!localMaximum) return 0;
+    localMaximum->RectSet(60, 60, 60 + 640 - 1, 60 + 440 - 1);
+    if (localMaximum->WindowCreate() < 1) {
+      localMaximum.reset();
+      return 0;
+    }
+  }
+  localMaximum->TitleUpdate();
+  localMaximum->WindowShow();
+  localMaximum->RectInvalidate(nullptr, 0);
+  if (localMaximum->table) localMaximum->table->RectInvalidate(nullptr, 0);
+  return 1;
+}
+
+int32_t CUIDiagramFourierTransform::MenuCommand(int32_t command, CUIMeaDiagramMenu* menu) {
+  MeaCurrentGet();
+  switch (command) {
+    case eDiagramCursor:
+      CursorWindowToggle();
+      break;
+    case eDiagramHarmonicBase:
+      settings.harmonicBase = cursorPoint.index >= 0 ? cursorPoint.x : 0.0;
+      break;
+    case eDiagramHarmonicMarkers:
+      settings.flags ^= kFftShowBase;
+      break;
+    case eDiagramExpandZ:
+      if (Y().VisibleSizeGet(nullptr) + 10 > Y().frame.Width()) Chart().SeriesOffsetGrow();
+      break;
+    case eDiagramContractZ:
+      if (Chart().offsetX.value > 19 && Chart().offsetY.value > 19) {
+        Chart().offsetX.value -= 10;
+        Chart().offsetY.value -= 10;
+      }
+      break;
+    case kFftCommandAlarmProperties:
+      if (!lines) return 0;
+      if (!alarmPane) alarmPane.reset(new (std::nothrow) CUIFFTAlarmWarning(this));
+      if (!alarmPane) return 0;
+      if (!alarmPane->OSWindowHas()) alarmPane->RectSet(80, 80, 80 + 420 - 1, 80 + 300 - 1);
+      alarmPane->Toggle();
+      return 1;
+    case kFftCommandMaskProperties:
+      if (!lines) return 0;
+      if (!maskPane) maskPane.reset(new (std::nothrow) CUIFFTMask(this));
+      if (!maskPane) return 0;
+      if (!maskPane->OSWindowHas()) maskPane->RectSet(120, 120, 120 + 420 - 1, 120 + 300 - 1);
+      maskPane->Toggle();
+      return 1;
+    case kFftCommandAlarmPlusMinus:
+      LineToggleAtCursor(1);
+      if (alarmPane && alarmPane->shown) alarmPane->WindowShow();
+      break;
+    case kFftCommandAlarmLines:
+      settings.flags ^= kFftShowLines;
+      scaleReset = 1;
+      break;
+    case kFftCommandMaskPlusMinus:
+      LineToggleAtCursor(0);
+      if (maskPane && maskPane->shown) maskPane->WindowShow();
+      break;
+    case kFftCommandMasks:
+      if (lines) lines->maskSettings.flags ^= kMaskShown;
+      if (mea) mea->maskFlags ^= kMaskEnabled;
+      scaleReset = 1;
+      break;
+    case eDiagramMulti:
+      if (!series || !(series->flags & kViewMultiple) || series->count < 2) return 0;
+      if (Chart().StyleHas(eChart3D)) {
+        Chart().StyleClear(eChart3D);
+      } else {
+        Chart().StyleSet(eChart3D);
+      }
+      Chart().StyleSet(eChartOffsetFit);
+      break;
+    case kFftCommandBearingsBase:
+      if (!bearing || cursorPoint.index < 0) return 0;
+      bearing->frequency = cursorPoint.x;
+      break;
+    case kFftCommandBearingsOnOff:
+      if (!bearing) return 0;
+      bearing->flags ^= 1;
+      break;
+    case eDiagramLocalMaximum:
+      return LocalMaximumShow();
+    case eDiagramDataPut: {
+      CStr text;
+      if (FftDataExportText(mea, TypeCodeGet(), text) < 1) return 0;
+      if (menu) menu->lastResult = TextToClipboard(text.text) > 0 ? 1 : -1;
+      return 1;
+    }
+    default:
+      return 0;
+  }
+  SettingsWrite();
+  RectInvalidate(nullptr, 0);
+  return 1;
+}

@@ -1,0 +1,486 @@
+// The spectrum diagram under Wine, driven by the messages of a user's clicks and keys: a spectrum with
+// harmonic and bearing markers, mask bars and alarm marks at their pixel columns and rows, lines added
+// at the cursor by the toolbar and kept by the records, the delta cursor by Space, two channels with
+// their channel titles, three checked spectra staggered, and the masks on a printer canvas.
+#include <gtest/gtest.h>
+#include <windows.h>
+// The common controls need the platform's types first.
+#include <commctrl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "domain/dataroot/dataroot.h"
+#include "domain/kinds/meaencode_testutil.h"
+#include "domain/series/measseries.h"
+#include "foundation/os/application.h"
+#include "screens/meaview.h"
+#include "screens/program_e2e_testutil.h"
+#include "screens/program_testutil.h"
+#include "tests/gui/harness_win.h"
+#include "tests/workdir.h"
+#include "toolkit/window_win.h"
+#include "views/fftdiagram.h"
+#include "views/fftlocalmax.h"
+#include "views/fftpanes.h"
+#include "views/fftview.h"
+#include "views/meadiagrammenu.h"
+
+namespace {
+
+using LocationStruct = CRVXDbMea::LocationStruct;
+using PointStruct = CRVXDbMea::PointStruct;
+using MeasurementStruct = CRVXDbMea::MeasurementStruct;
+
+// 1600 lines of 4 Hz (range 6400 Hz): peaks at 100 Hz and its harmonics, 2 Hz wide noise floor.
+constexpr double kSpacing = 4.0;
+double Amplitude(int32_t i, double scale) {
+  const double f = (i + 1) * kSpacing;
+  const double k = f / 100.0;
+  if (std::fabs(k - std::round(k)) < 1e-9 && k <= 6) return scale * 6.0 / k;
+  return 0.05 + 0.01 * (i % 7);
+}
+
+void SpectrumEncode(MeasurementStruct& m, char kind, int32_t day, double scale) {
+  m.Clear();
+  m.deviceType = eDeviceKind613V50;
+  m.deviceKind = static_cast<uint16_t>(kind);
+  meatest::SpectrumPut(m.raw, 1, 6, 4, [&](int32_t i) {
+    const int32_t half = kind == 'M' ? 800 : 1600;
+    return Amplitude(i % half, i >= half ? scale / 2 : scale);
+  });
+  meatest::Stamp613Put(m.raw.data, 2024, 1, day, 8, 30, 0);
+  m.date.year = 2024;
+  m.date.month = 1;
+  m.date.day = static_cast<uint8_t>(day);
+}
+
+// A top-level frame: the toolbar at the top, the diagram below it.
+class CFrame : public CUIWin {
+ public:
+  CFrame() {
+    RectSet(30, 30, 30 + 900 - 1, 30 + 560 - 1);
+    StateSet(eStateCaption | eStateSystemMenu | eStateFrame | eStateSizingFrame);
+    title.TextCopy("Spectrum", -1);
+  }
+  int32_t ChildPlace(structPlace* place) override {
+    structContentSize size;
+    const int32_t barHeight = bar && bar->ContentSizeGet(&size) > 0 ? size.height : 0;
+    place->proposed = place->parentInner;
+    if (place->child == bar) {
+      place->proposed.bottom = place->proposed.top + barHeight - 1;
+    } else {
+      place->proposed.top += barHeight;
+    }
+    return 1;
+  }
+  CUIWin* bar = nullptr;
+};
+
+class FftDiagramWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(kdgui::HarnessStart());
+    programtest::ResourcesLink();
+    ASSERT_EQ(root.DatabaseAdd("fft.db", -1, &index), eDatabaseAdded);
+    db = root.DatabaseGet(index);
+    ASSERT_NE(db, nullptr);
+    ASSERT_GT(db->DatabaseOpenCheck(), 0);
+    // The bearing catalogue beside the working directory, with the bearing of the point.
+    CreateDirectoryA("Database", nullptr);
+    FILE* f = std::fopen("Database\\Bearing.db", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "Northwind\t6205\t3.584784836\t5.415215164\t2.356747713\t0.398309426\r\n");
+    std::fclose(f);
+  }
+  // A point with a bearing and a mask line at 200 Hz (40 Hz wide, shown), an FFT type with an alarm
+  // line at 300 Hz (alarm 5, warning 3), harmonic base 100 Hz and bearing markers at 25 Hz, and count
+  // spectra of the kind.
+  void Store(char kind, int32_t count) {
+    LocationStruct point;
+    point.name.TextSet("Input shaft");
+    point.level = eLevelPoint;
+    point.bearings.ItemTextAppend("Northwind");
+    point.bearings.ItemTextAppend("6205");
+    CFFTMask mask;
+    ASSERT_EQ(FftMaskLineToggle(&mask, 200.0), eFftLineAdded);
+    ASSERT_GT(mask.LinesWrite(&point.maskLines), 0);
+    structMaskSettings settings;
+    settings.width = 40.0;
+    settings.flags = kMaskShown;
+    point.maskSettings.BufferReset(kMaskSettingsSize, kMaskSettingsSize);
+    MaskSettingsWrite(settings, point.maskSettings.data);
+    db->location.Clear();
+    ASSERT_GT(db->LocationWrite(point), 0);
+    ASSERT_GT(db->LocationAppend(1), 0);
+    pointId = db->location.recordId;
+    const int32_t pointChain = db->location.ownChainId;
+    PointStruct type;
+    type.typeCode = kMeaTypeFFT;
+    type.name.TextSet("FFT");
+    CFFTAlarmWarning alarm;
+    ASSERT_EQ(FftAlarmLineToggle(&alarm, 300.0, 5.0, 3.0), eFftLineAdded);
+    ASSERT_GT(alarm.LinesWrite(&type.alertLimits), 0);
+    structFftSettings s;
+    s.harmonicBase = 100.0;
+    s.flags = kFftFlagsInitial | kFftShowBase;
+    s.harmonicCount = 5;
+    s.subharmonicCount = 1;
+    s.bearingMask = 0x3;
+    s.bearingFlags = 1;
+    s.bearingHarmonics = 3;
+    s.shaftFrequency = 25.0;
+    s.bandWidth = 40.0;
+    s.alarmFactor = 1.2;
+    s.warningFactor = 1.1;
+    FftSettingsWrite(s, type.FFTBlockGet());
+    db->location.Clear();
+    ASSERT_GT(db->PointWrite(type), 0);
+    ASSERT_GT(db->PointAppend(pointChain), 0);
+    typeId = db->location.recordId;
+    const int32_t typeChain = db->location.ownChainId;
+    for (int32_t k = 0; k < count; ++k) {
+      MeasurementStruct m;
+      SpectrumEncode(m, kind, 10 + k, 1.0 + 0.5 * k);
+      db->location.Clear();
+      ASSERT_GT(db->MeasurementWrite(m), 0);
+      ASSERT_GT(db->MeasurementAppend(typeChain), 0);
+    }
+    structRecordKey key;
+    key.database = index;
+    key.recordId = typeId;
+    ASSERT_EQ(series.Load(&key), count);
+    series.currentIndex = count - 1;
+    series.flags |= kSeriesCursorShown | 0x42020F80;
+    ASSERT_EQ(lines.FromSeries(&series), 1);
+  }
+  void Build(int32_t channels = 1) {
+    menu = new CUIMeaDiagramMenu(series.flags, &frame, &root);
+    frame.bar = menu;
+    for (int32_t c = 0; c < channels; ++c) {
+      diagrams[c] = new CUIDiagramFourierTransform(&root, &series, &frame, c, &lines);
+    }
+    menu->first = diagrams[0];
+    ASSERT_EQ(frame.WindowCreate(), 1);
+    frame.WindowShow();
+    frame.ChildListLayout();
+    kdgui::MessagesPump();
+    Repaint();
+  }
+  void TearDown() override { kdgui::MessagesPump(10, 500); }
+
+  HWND Bar() { return WindowHandleGet(menu); }
+  HWND Diagram() { return WindowHandleGet(diagrams[0]); }
+  void Repaint() {
+    for (CUIDiagramFourierTransform* d : diagrams)
+      if (d) RedrawWindow(WindowHandleGet(d), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    kdgui::MessagesPump();
+  }
+  void Click(int32_t command) {
+    const LRESULT position = SendMessageA(Bar(), TB_COMMANDTOINDEX, static_cast<WPARAM>(command), 0);
+    ASSERT_GE(position, 0) << command;
+    RECT r;
+    ASSERT_TRUE(
+        SendMessageA(Bar(), TB_GETITEMRECT, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(&r)));
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    kdgui::MouseSend(Bar(), WM_MOUSEMOVE, x, y);
+    kdgui::MouseSend(Bar(), WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+    kdgui::MouseSend(Bar(), WM_LBUTTONUP, x, y);
+    kdgui::MessagesPump(20, 500);
+    Repaint();
+  }
+  // The cursor picked with the mouse at the frequency's pixel column.
+  void CursorAt(double f) {
+    CUIDiagramFourierTransform* d = diagrams[0];
+    const int x = d->X().ValuePositionCalc(f);
+    const int y = (d->Chart().chartRect.top + d->Chart().chartRect.bottom) / 2;
+    kdgui::MouseSend(Diagram(), WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+    kdgui::MouseSend(Diagram(), WM_LBUTTONUP, x, y);
+    kdgui::MessagesPump();
+    Repaint();
+  }
+  uint32_t Pixel(int x, int y) {
+    HDC dc = GetDC(Diagram());
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(Diagram(), dc);
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+  }
+  static uint32_t Rgb(const CColor& c) { return (c.red << 16) | (c.green << 8) | c.blue; }
+
+  kdtest::CWorkDirTemp dir;
+  CRVXComm root;
+  CMeasurements series{&root};
+  uint16_t index = 0;
+  CRVXDbMea* db = nullptr;
+  int32_t pointId = 0, typeId = 0;
+  CFftViewLines lines;
+  CFrame frame;
+  CUIMeaDiagramMenu* menu = nullptr;
+  CUIDiagramFourierTransform* diagrams[2] = {};
+};
+
+TEST_F(FftDiagramWindow, MarkersMaskBarsAndAlarmMarksStandAtTheirPixels) {
+  Store('C', 1);
+  Build();
+  CUIDiagramFourierTransform* d = diagrams[0];
+  ASSERT_NE(d->mea, nullptr);
+  EXPECT_EQ(d->lineCount, 1600);
+  EXPECT_DOUBLE_EQ(d->x.maximum, 6400.0);
+  EXPECT_GT(d->markersDrawn, 0);
+  EXPECT_EQ(d->masksDrawn, 1);
+  EXPECT_EQ(d->marksDrawn, 2);
+  ASSERT_NE(d->bearing, nullptr);
+  EXPECT_TRUE(d->bearing->FactorsKnown());
+  // A one-channel spectrum never names its channel.
+  const std::string xTitle = d->X().title.text ? d->X().title.text : "";
+  EXPECT_EQ(xTitle.find("Channel"), std::string::npos) << xTitle;
+  EXPECT_NE(xTitle.find("Frequency [Hz]"), std::string::npos) << xTitle;
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-markers"));
+
+  // The mask bar covers 180 .. 220 Hz in the X axis band, within one pixel.
+  const int left = d->X().ValuePositionCalc(180.0), right = d->X().ValuePositionCalc(220.0);
+  // The bottom row of the bar: the marker squares on the spectrum's floor reach into its top.
+  const int row = d->X().frame.top + 15 * d->CanvasGet()->heightAxis.dpi / 254 - 2;
+  const uint32_t mask = Rgb(d->levelColours[2]);
+  for (int x = left + 1; x <= right - 1; ++x) EXPECT_EQ(Pixel(x, row), mask) << x;
+  EXPECT_NE(Pixel(left - 2, row), mask);
+  EXPECT_NE(Pixel(right + 2, row), mask);
+  // The peak mark's top stands at the level's row: alarm 5 x 1.2 is not the mark; the stored level is.
+  const int centre = d->X().ValuePositionCalc(300.0);
+  EXPECT_EQ(Pixel(centre, d->Y().ValuePositionCalc(5.0)), Rgb(d->levelColours[0]));
+  EXPECT_EQ(Pixel(centre, d->Y().ValuePositionCalc(3.0)), Rgb(d->levelColours[1]));
+}
+
+TEST_F(FftDiagramWindow, ToolbarAddsLinesAtTheCursorAndTheRecordsKeepThem) {
+  Store('C', 1);
+  Build();
+  CursorAt(500.0);
+  ASSERT_GE(diagrams[0]->cursorPoint.index, 0);
+  const double f = diagrams[0]->cursorPoint.x;
+  Click(kFftCommandAlarmPlusMinus);
+  Click(kFftCommandMaskPlusMinus);
+  ASSERT_EQ(lines.alarm->ItemCount(), 2);
+  ASSERT_EQ(lines.mask->ItemCount(), 2);
+  EXPECT_DOUBLE_EQ(lines.alarm->LineGet(1)->frequency, f);
+  EXPECT_DOUBLE_EQ(lines.mask->LineGet(1)->frequency, f);
+  // Leaving the view: the lists go into the records.
+  ASSERT_EQ(lines.ToSeries(&series), 1);
+  ASSERT_GT(series.SelectionSave(), 0);
+  PointStruct type;
+  ASSERT_GT(db->PointGet(typeId, type), 0);
+  CFFTAlarmWarning alarm;
+  ASSERT_GT(alarm.LinesRead(&type.alertLimits), kFFTLinesReadEmpty);
+  ASSERT_EQ(alarm.ItemCount(), 2);
+  EXPECT_DOUBLE_EQ(alarm.LineGet(1)->frequency, f);
+  LocationStruct point;
+  ASSERT_GT(db->LocationGet(pointId, point), 0);
+  CFFTMask mask;
+  ASSERT_GT(mask.LinesRead(&point.maskLines), kFFTLinesReadEmpty);
+  ASSERT_EQ(mask.ItemCount(), 2);
+  EXPECT_DOUBLE_EQ(mask.LineGet(1)->frequency, f);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-lines-added"));
+  // A second click at the same line takes it away again.
+  Click(kFftCommandAlarmPlusMinus);
+  EXPECT_EQ(lines.alarm->ItemCount(), 1);
+}
+
+TEST_F(FftDiagramWindow, SpaceSetsTheDeltaCursorWithTheBandSum) {
+  Store('C', 1);
+  Build();
+  CursorAt(96.0);
+  const double f0 = diagrams[0]->cursorPoint.x;
+  SetFocus(Diagram());
+  kdgui::KeySend(Diagram(), VK_SPACE, true);
+  kdgui::KeySend(Diagram(), VK_SPACE, false);
+  kdgui::MessagesPump();
+  EXPECT_EQ(diagrams[0]->cursorMode, static_cast<uint32_t>(eCursorDifference));
+  CursorAt(412.0);
+  CUIDiagramFourierTransform* d = diagrams[0];
+  const double f1 = d->cursorPoint.x;
+  // The band sum from the lines as stored (the lines under the mask at 180 .. 220 Hz read 0), from f0
+  // up to but without f1.
+  double squares = 0.0;
+  for (int32_t i = 0; i < 1600; ++i) {
+    const double f = (i + 1) * kSpacing;
+    if (f < f0 - 1e-9 || f >= f1 - 1e-9 || (f >= 180.0 && f <= 220.0)) continue;
+    const double a = static_cast<float>(Amplitude(i, 1.0));
+    squares += a * a;
+  }
+  EXPECT_NEAR(d->bandSum, std::sqrt(squares), 1e-9) << f0 << " " << f1;
+  EXPECT_GT(d->bandSum, 2.0);  // the peaks at 300 and 400 Hz
+  CStr readout;
+  d->ReadoutTextGet(readout);
+  const std::string text = readout.text ? readout.text : "";
+  EXPECT_NE(text.find("Diff f:"), std::string::npos) << text;
+  EXPECT_NE(text.find("Sum:"), std::string::npos) << text;
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-delta"));
+  kdgui::KeySend(Diagram(), VK_SPACE, true);
+  kdgui::KeySend(Diagram(), VK_SPACE, false);
+  kdgui::MessagesPump();
+  EXPECT_EQ(d->cursorMode, static_cast<uint32_t>(eCursorPlain));
+}
+
+TEST_F(FftDiagramWindow, TwoChannelsNameTheirChannels) {
+  Store('M', 1);
+  Build(2);
+  ASSERT_NE(diagrams[1], nullptr);
+  const std::string a = diagrams[0]->X().title.text ? diagrams[0]->X().title.text : "";
+  const std::string b = diagrams[1]->X().title.text ? diagrams[1]->X().title.text : "";
+  EXPECT_NE(a.find("Channel A"), std::string::npos) << a;
+  EXPECT_NE(b.find("Channel B"), std::string::npos) << b;
+  EXPECT_EQ(diagrams[0]->lineCount, 800);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-two-channels"));
+}
+
+TEST_F(FftDiagramWindow, ThreeCheckedSpectraAreStaggered) {
+  Store('C', 3);
+  series.flags |= kViewMultiple;
+  Build();
+  CUIDiagramFourierTransform* d = diagrams[0];
+  EXPECT_EQ(d->shownCount, 3);
+  Click(eDiagramMulti);
+  ASSERT_TRUE(d->Chart().StyleHas(eChart3D));
+  Repaint();
+  EXPECT_EQ(d->Chart().seriesCount, 3);
+  EXPECT_NE(d->Chart().OffsetXGet(d->CanvasGet(), 1), 0);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-staggered"));
+}
+
+// On a printer's canvas the mask bars are filled grey 150, 150, 150 (the screen's mask colour would not
+// print well).
+TEST_F(FftDiagramWindow, PrintedMasksAreGrey) {
+  Store('C', 1);
+  Build();
+  kdgui::CPrintTargetMetafile target;
+  kdgui::CPrintTargetUse use(&target);
+  CUIDiagramFourierTransform* d = diagrams[0];
+  const CIntRect page(200, 200, 2199, 1399);
+  {
+    CCanvasPrinter printer;
+    ASSERT_EQ(printer.ResourceOpen(), 1);
+    d->MarkersPrintSet();
+    d->DiagramDraw(&printer, &page);
+    EXPECT_EQ(printer.ResourceClose(), CCanvasPrinter::ePrinterClosed);
+  }
+  EXPECT_EQ(d->masksDrawn, 1);
+  ASSERT_EQ(target.pages.size(), 1u);
+  const int scale = 4;
+  const kdgui::structImage image = target.PagePixels(0, scale);
+  ASSERT_GT(image.width, 0);
+  // The bar's columns (180 .. 220 Hz) as laid out on the page, in the bottom row of the axis band.
+  const int left = d->X().ValuePositionCalc(180.0), right = d->X().ValuePositionCalc(220.0);
+  int grey = 0, greyOutside = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.At(x, y) != 0x969696) continue;
+      if (x * scale >= left - scale && x * scale <= right + scale) {
+        ++grey;
+      } else {
+        ++greyOutside;
+      }
+    }
+  }
+  EXPECT_GT(grey, 0);
+  EXPECT_EQ(greyOutside, 0);
+  EXPECT_TRUE(target.PageScreenshot(0, "fftdiagram-printed"));
+}
+
+using e2etest::ClipboardText;
+
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (;;) {
+    const size_t at = text.find(separator, from);
+    parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) return parts;
+    from = at + separator.size();
+  }
+}
+
+// The local-maxima window lists the peaks and its Copy button puts the whole table on the clipboard:
+// 11 rows of 5 cells for two channels.
+TEST_F(FftDiagramWindow, LocalMaximaWindowCopiesItsWholeTable) {
+  Store('M', 1);
+  Build(2);
+  Click(eDiagramLocalMaximum);
+  CUIDiagramFourierTransform* d = diagrams[0];
+  ASSERT_NE(d->localMaximum, nullptr);
+  CUILocalMaximum* window = d->localMaximum.get();
+  EXPECT_STREQ(window->title.text, "Maximum:1");
+  kdgui::MessagesPump();
+  EXPECT_TRUE(kdgui::ScreenshotWindow(window, "fftdiagram-local-maxima"));
+  HWND bar = WindowHandleGet(window->menu);
+  RECT r;
+  ASSERT_TRUE(SendMessageA(bar, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)));
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  kdgui::MouseSend(bar, WM_MOUSEMOVE, x, y);
+  kdgui::MouseSend(bar, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  kdgui::MouseSend(bar, WM_LBUTTONUP, x, y);
+  kdgui::MessagesPump();
+  EXPECT_GT(window->menu->lastCopy, 0);
+  std::string text = ClipboardText();
+  // The clipboard widens the line ends.
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
+  const std::vector<std::string> rows = Split(text, "\n");
+  ASSERT_EQ(rows.size(), 11u) << text;
+  for (const std::string& row : rows) EXPECT_EQ(Split(row, "\t").size(), 5u) << row;
+  EXPECT_EQ(rows[0].substr(0, 13), "No\tChannel A ");
+  // Two channels of 800 lines of 8 Hz: the highest peak of channel A (6 at 200 Hz) lies under the mask,
+  // so the highest maximum is 3 at 400 Hz; channel B holds half the amplitudes.
+  const std::vector<std::string> first = Split(rows[1], "\t");
+  EXPECT_EQ(first, (std::vector<std::string>{"1", "3.00", "400.00", "1.50", "400.00"}));
+}
+
+// The data export of the toolbar reads back as a table of index, frequency and amplitude.
+TEST_F(FftDiagramWindow, DataExportGoesToTheClipboard) {
+  Store('C', 1);
+  Build();
+  Click(eDiagramDataPut);
+  std::string text = ClipboardText();
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
+  const std::vector<std::string> rows = Split(text, "\n");
+  ASSERT_EQ(rows.size(), 1600u + 3u) << text.substr(0, 200);  // title, header, lines, the last end
+  EXPECT_EQ(rows[0], "FFT");
+  EXPECT_EQ(rows[1].substr(0, 17), "#\tFrequency[Hz]\t ");
+  for (int32_t i = 0; i < 1600; i += 97) {
+    int index = -1;
+    double f = 0.0, a = 0.0;
+    ASSERT_EQ(std::sscanf(rows[2 + i].c_str(), "%d\t%lf\t%lf", &index, &f, &a), 3) << rows[2 + i];
+    EXPECT_EQ(index, i);
+    EXPECT_DOUBLE_EQ(f, (i + 1) * kSpacing);
+    const double masked = f >= 180.0 && f <= 220.0 ? 0.0 : static_cast<float>(Amplitude(i, 1.0));
+    EXPECT_NEAR(a, masked, 1e-6);
+  }
+  EXPECT_EQ(rows.back(), "");
+}
+
+// The properties buttons show and hide the line panes; a line added at the cursor is a new row.
+TEST_F(FftDiagramWindow, LinePanesShowTheLinesAndFollowTheToolbar) {
+  Store('C', 1);
+  Build();
+  CUIDiagramFourierTransform* d = diagrams[0];
+  Click(kFftCommandAlarmProperties);
+  Click(kFftCommandMaskProperties);
+  ASSERT_NE(d->alarmPane, nullptr);
+  ASSERT_NE(d->maskPane, nullptr);
+  EXPECT_TRUE(d->alarmPane->shown);
+  EXPECT_TRUE(IsWindowVisible(WindowHandleGet(d->alarmPane.get())));
+  EXPECT_EQ(d->alarmPane->RowCountGet(), 4);
+  EXPECT_EQ(d->maskPane->RowCountGet(), 2);
+  CursorAt(500.0);
+  Click(kFftCommandAlarmPlusMinus);
+  EXPECT_EQ(d->alarmPane->RowCountGet(), 5);
+  kdgui::MessagesPump();
+  EXPECT_TRUE(kdgui::ScreenshotWindow(d->alarmPane.get(), "fftdiagram-alarm-pane"));
+  EXPECT_TRUE(kdgui::ScreenshotWindow(d->maskPane.get(), "fftdiagram-mask-pane"));
+  Click(kFftCommandAlarmProperties);
+  EXPECT_FALSE(d->alarmPane->shown);
+  EXPECT_FALSE(IsWindowVisible(WindowHandleGet(d->alarmPane.get())));
+}
+
+}  // namespace
