@@ -2,8 +2,10 @@
 
 #include "foundation/texts/texttable.h"
 #include "screens/dbproperties.h"
+#include "screens/locationedit.h"
 #include "screens/mainwindow.h"
 #include "screens/panes.h"
+#include "screens/pointedit.h"
 #include "screens/recordremove.h"
 #include "screens/report.h"
 
@@ -11,6 +13,22 @@ namespace {
 
 // The state of the panes of the main window: a child window, without own placement by the user.
 constexpr uint32_t kPaneState = eStateChild | eStateToolWindow;
+
+// A pane's toolbar (may be null) a strip of its content height at the top, its tree the rest. 1; 0
+// without a record.
+int32_t ToolbarAndTreePlace(CUIWinToolbar* toolbar, CUIWin::structPlace* place) {
+  if (!place) return 0;
+  int32_t child = eTreePaneTree;
+  int32_t height = 0;
+  if (toolbar && place->child == toolbar) {
+    child = eTreePaneToolbar;
+    toolbar->WidthFit(place->parentInner.right - place->parentInner.left + 1);
+    CUIWin::structContentSize size;
+    if (toolbar->ContentSizeGet(&size) > 0) height = size.height;
+  }
+  TreePaneChildPlace(child, height, place->parentInner, place->proposed);
+  return 1;
+}
 
 }  // namespace
 
@@ -26,6 +44,8 @@ CUIDbMea::~CUIDbMea() {
   CUIRecordRemove::Release();
   CUIDatabasePropertiesDialog::Release();
   CUIRVXMeaReportDialog::Release();
+  LocationEditorsRelease();
+  PointEditorsRelease();
   delete toolbar;
   toolbar = nullptr;
   delete tree;
@@ -33,17 +53,7 @@ CUIDbMea::~CUIDbMea() {
 }
 
 int32_t CUIDbMea::ChildPlace(structPlace* place) {
-  if (!place) return 0;
-  int32_t child = eTreePaneTree;
-  int32_t height = 0;
-  if (toolbar && place->child == toolbar) {
-    child = eTreePaneToolbar;
-    toolbar->WidthFit(place->parentInner.right - place->parentInner.left + 1);
-    structContentSize size;
-    if (toolbar->ContentSizeGet(&size) > 0) height = size.height;
-  }
-  TreePaneChildPlace(child, height, place->parentInner, place->proposed);
-  return 1;
+  return ToolbarAndTreePlace(toolbar, place);
 }
 
 int32_t CUIDbMea::TreeRefresh() {
@@ -61,6 +71,21 @@ int32_t CUIDbMea::TreeRefresh() {
 CUIBearings::CUIBearings(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
   StateSet(eStateFrame | eStateChild);
   TitleSet(CLocalityRVX::TextGetUnchecked(eTextBearingsCatalogue));
+  if (app && (app->viewFlags & eViewBearingsToolbar)) toolbar = new CUIBearingsMenu(app, this);
+  tree = new CUIBearingsData(app, this);
+  tree->menu = toolbar;
+  if (toolbar) toolbar->tree = tree;
+}
+
+CUIBearings::~CUIBearings() {
+  delete toolbar;
+  toolbar = nullptr;
+  delete tree;
+  tree = nullptr;
+}
+
+int32_t CUIBearings::ChildPlace(structPlace* place) {
+  return ToolbarAndTreePlace(toolbar, place);
 }
 
 // --- The databases column ---

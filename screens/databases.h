@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "screens/bearingpane.h"
 #include "screens/meadata.h"
 #include "screens/meamenu.h"
 #include "screens/routetree.h"
@@ -31,12 +32,18 @@ class CUIDbMea : public CUIWin {
   CUIMeaData* tree = nullptr;     // owned
 };
 
-// The bearing catalogue pane (view flag 0x20): the place of the catalogue's screens, which this program
-// does not build; the pane shows its title.
+// The bearing catalogue pane (view flag 0x20): the catalogue tree (bearingpane.h) with, under view flag
+// 0x40, its toolbar above it.
 class CUIBearings : public CUIWin {
  public:
   CUIBearings(CUIBenchMain* app, CWin* parentWin);
+  ~CUIBearings() override;
+  // The toolbar a strip of its content height at the top, the tree the rest.
+  int32_t ChildPlace(structPlace* place) override;
+
   CUIBenchMain* application;
+  CUIBearingsMenu* toolbar = nullptr;  // owned; null without view flag 0x40
+  CUIBearingsData* tree = nullptr;     // owned
 };
 
 class CUIDatabases : public CUIWin {

@@ -78,14 +78,15 @@ int32_t DatabaseNameWrite(CRVXDbMea* database, const char* name) {
 
 // --- The name table ---
 
-CUIDatabasePropertiesDialogData::CUIDatabasePropertiesDialogData(CWin* parentWin) : CUIDialogData(parentWin) {
+CUIDatabasePropertiesDialogData::CUIDatabasePropertiesDialogData(CWin* parentWin)
+    : CUIDialogData(parentWin), captionId(eTextName) {
   RowCountSet(1);
   ColumnCountSet(2);
 }
 
 int32_t CUIDatabasePropertiesDialogData::CellDraw(structCellDraw* draw) {
   if (!draw) return 0;
-  if (draw->column == 0) return PropertyCellDraw(draw, Text(eTextName), kPropertyCaptionFlags);
+  if (draw->column == 0) return PropertyCellDraw(draw, Text(captionId), kPropertyCaptionFlags);
   return PropertyCellDraw(draw, name.text, kNameValueFlags);
 }
 

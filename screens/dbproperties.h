@@ -28,7 +28,8 @@ enum enumDatabaseNameWrite : int32_t {
 // property 0 is read again, so that the database's caption follows. An enumDatabaseNameWrite result.
 int32_t DatabaseNameWrite(CRVXDbMea* database, const char* name);
 
-// The name dialog's table: one row, "Name" and the name being edited in a one-line field.
+// The name dialog's table: one row, the caption ("Name" unless set) and the name being edited in a
+// one-line field. The bearing catalogue's manufacturer dialog shows it too.
 class CUIDatabasePropertiesDialogData : public CUIDialogData {
  public:
   explicit CUIDatabasePropertiesDialogData(CWin* parentWin);
@@ -44,6 +45,7 @@ class CUIDatabasePropertiesDialogData : public CUIDialogData {
 
   CStr name{128};
   CUIWinEdit* nameEdit = nullptr;  // the open editor, owned by the table
+  int32_t captionId;               // the text of the caption
 };
 
 // The dialog of the measurement toolbar's Edit on a database node: Save and Cancel. Save writes the name

@@ -6,8 +6,10 @@
 #include "foundation/texts/texttable.h"
 #include "screens/databases.h"
 #include "screens/dbproperties.h"
+#include "screens/locationedit.h"
 #include "screens/mainwindow.h"
 #include "screens/meadata.h"
+#include "screens/pointedit.h"
 #include "screens/recordremove.h"
 #include "screens/report.h"
 #include "screens/routetree.h"
@@ -358,9 +360,15 @@ int32_t CUIMeaMenu::CommandRun(int32_t id) {
       r = tree->DatabaseSave(key.database);
       tree->StatisticsRefresh();
       return r;
+    case eMeaGroupInsert:
+      return LocationEditorOpen(application, 0, CUIMeaLocation::eModeInsert);
+    case eMeaTypeInsert:
+      return PointEditorOpen(application, 0, CUIMeaPoint::eModeInsert);
     case eMeaEdit:
-      // The location and measurement-type editors are not part of this program.
-      return databaseNode ? CUIDatabasePropertiesDialog::Open(application, key.database) : 0;
+      if (databaseNode) return CUIDatabasePropertiesDialog::Open(application, key.database);
+      if (location.dataKind == eDataLocation)
+        return LocationEditorOpen(application, 0, CUIMeaLocation::eModeEdit);
+      return PointEditorOpen(application, 0, CUIMeaPoint::eModeEdit);
     case eMeaCopy:
       return TreeCopyTake(application, tree);
     case eMeaUp:
@@ -382,7 +390,6 @@ int32_t CUIMeaMenu::CommandRun(int32_t id) {
     case eMeaReport:
       return CUIRVXMeaReportDialog::Open(application);
     default:
-      // Insert group and insert measurement type open the editors, which this program does not build.
       return 0;
   }
 }

@@ -1,10 +1,10 @@
 // The measurement tree's toolbar (view flag 0x4): adds, removes and saves databases, removes and
 // restores the last transmission, copies and pastes nodes (also between databases and into routes),
-// moves them up and down, deletes them, rebuilds a location's counters and edits a database's name.
-// Its enabling rules are treerules.h's; the paste both toolbars run is here (TreePaste).
+// moves them up and down, deletes them, rebuilds a location's counters, edits a database's name and
+// inserts and edits locations (locationedit.h) and measurement types (pointedit.h). Its enabling rules
+// are treerules.h's; the paste both toolbars run is here (TreePaste).
 //
-// The report opens the report dialog (report.h). The insert and edit commands on a location or
-// measurement type open the editors, which this program does not build: they do nothing.
+// The report opens the report dialog (report.h).
 //
 // Results are int32_t: above 0 done, 0 nothing done, negative the failed step.
 #pragma once

@@ -22,6 +22,7 @@
 #include "screens/recordremove.h"
 #include "screens/treecopy.h"
 #include "screens/treetest_util.h"
+#include "screens/treetoolbar_testutil.h"
 #include "screens/treeviews.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
@@ -128,29 +129,6 @@ uint32_t ButtonsEnabled(CUIWinToolbar* bar, const int32_t* ids, int32_t count) {
   return bits;
 }
 
-// A click of the mouse on the bar's button of the command, as the user makes it.
-void ToolClick(CUIWinToolbar* bar, int32_t id) {
-  if (!ToolbarCommandClick(bar, id)) ADD_FAILURE() << "no button " << id;
-}
-
-// A key with Ctrl and Shift as given, typed into the tree (which has the focus).
-void KeyType(CUIWin* tree, UINT vk, bool ctrl, bool shift, bool extended = false) {
-  tree->WindowActivate();
-  HWND handle = WindowHandleGet(tree);
-  std::vector<UINT> held;
-  if (ctrl) held.push_back(VK_LCONTROL);
-  if (shift) held.push_back(VK_LSHIFT);
-  kdgui::KeysHeld(held);
-  if (ctrl) kdgui::KeySend(handle, VK_CONTROL, true);
-  if (shift) kdgui::KeySend(handle, VK_SHIFT, true);
-  kdgui::KeySend(handle, vk, true, extended);
-  kdgui::KeySend(handle, vk, false, extended);
-  if (shift) kdgui::KeySend(handle, VK_SHIFT, false);
-  if (ctrl) kdgui::KeySend(handle, VK_CONTROL, false);
-  kdgui::KeysHeld({});
-  kdgui::MessagesPump();
-}
-
 class ToolbarTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -195,18 +173,7 @@ class ToolbarTest : public ::testing::Test {
   // The item below database n's item along the child indexes (each parent expanded).
   void ItemAt(CUIMeaData* tree, uint16_t n, const std::vector<int32_t>& indexes,
               CUIMeaData::structItem& item) {
-    EXPECT_EQ(tree->RootItemFind(n, &item), 1);
-    for (int32_t index : indexes) {
-      tree->ItemExpand(&item);
-      CUIMeaData::structItem child;
-      EXPECT_EQ(tree->ItemChildGet(&item, &child), 1);
-      for (int32_t i = 0; i < index; ++i) {
-        CUIMeaData::structItem next;
-        EXPECT_EQ(tree->ItemNextGet(&child, &next), 1);
-        CTreeItem::Copy(child, next);
-      }
-      CTreeItem::Copy(item, child);
-    }
+    TreeItemAt(tree, n, indexes, item);
   }
   std::string TextAt(CUIMeaData* tree, uint16_t n, const std::vector<int32_t>& indexes) {
     CUIMeaData::structItem item;
@@ -224,14 +191,7 @@ class ToolbarTest : public ::testing::Test {
     ASSERT_EQ(tree->ItemSelectedSet(&item, 1), 1);
     kdgui::MessagesPump();
   }
-  std::string Information() {
-    CUIDialogEdit* dialog = app->informationDialog;
-    if (!dialog || !dialog->StateHas(eStateVisible)) return "";
-    std::string text = dialog->edit->text.text ? dialog->edit->text.text : "";
-    ButtonClick(dialog, 0);
-    kdgui::MessagesPump();
-    return text;
-  }
+  std::string Information() { return InformationTake(app); }
   std::vector<structNode> MeaTreeOf(uint16_t n) {
     CRVXDbMea* db = root->DatabaseGet(n);
     EXPECT_TRUE(db->PropertyRead(0));

@@ -14,16 +14,17 @@
 
 // View flags of the application object: what the main window lays out and creates.
 enum enumViewFlag : uint32_t {
-  eViewDatabases = 0x1,        // the databases column
-  eViewMeaTree = 0x2,          // the measurement tree in it
-  eViewMeaToolbar = 0x4,       // the measurement tree's toolbar
-  eViewRouteTree = 0x8,        // the route tree in it
-  eViewRouteToolbar = 0x10,    // the route tree's toolbar
-  eViewBearings = 0x20,        // the bearing catalogue in it
-  eViewMeasurements = 0x80,    // the measurements pane
-  eViewCommunication = 0x100,  // the data transfer pane
-  eViewRouteRead = 0x200,      // the "Read routes" button
-  eViewReadToFile = 0x400,     // the measurement read fixed to a transfer file
+  eViewDatabases = 0x1,         // the databases column
+  eViewMeaTree = 0x2,           // the measurement tree in it
+  eViewMeaToolbar = 0x4,        // the measurement tree's toolbar
+  eViewRouteTree = 0x8,         // the route tree in it
+  eViewRouteToolbar = 0x10,     // the route tree's toolbar
+  eViewBearings = 0x20,         // the bearing catalogue in it
+  eViewBearingsToolbar = 0x40,  // the bearing catalogue's toolbar
+  eViewMeasurements = 0x80,     // the measurements pane
+  eViewCommunication = 0x100,   // the data transfer pane
+  eViewRouteRead = 0x200,       // the "Read routes" button
+  eViewReadToFile = 0x400,      // the measurement read fixed to a transfer file
 };
 // The view flags of the program: the databases column with the route tree, the data transfer pane and
 // the read into a transfer file.

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "foundation/texts/texttable.h"
+#include "screens/locationedit.h"
 #include "screens/mainwindow.h"
 #include "screens/meamenu.h"
 #include "screens/panes.h"
+#include "screens/pointedit.h"
 #include "screens/recordremove.h"
 #include "screens/treerules.h"
 
@@ -113,8 +115,15 @@ int32_t CUIRouteMenu::CommandRun(int32_t id) {
       return TreeCopyTake(application, tree);
     case eRouteDelete:
       return CUIRecordRemove::Open(application, eRemoveRouteTree, *key, item, tree);
+    case eRouteGroupInsert:
+      return LocationEditorOpen(application, 1, CUIMeaLocation::eModeInsert);
+    case eRouteTypeInsert:
+      return PointEditorOpen(application, 1, CUIMeaPoint::eModeInsert);
+    case eRouteEdit:
+      if (location.dataKind == eDataLocation)
+        return LocationEditorOpen(application, 1, CUIMeaLocation::eModeEdit);
+      return PointEditorOpen(application, 1, CUIMeaPoint::eModeEdit);
     default:
-      // Insert and edit run the route editors, which this program does not build.
       return 0;
   }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -38,6 +39,14 @@ inline std::string BytesGet(const std::string& name) {
   while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0) bytes.append(buffer, n);
   fclose(f);
   return bytes;
+}
+
+// Keeps bytes as the file name in the folder KD_TREE_FILES names, for a check that reads them after the
+// test program has ended (tests/recordfile/kept_files_check.sh sets it); nothing without the variable.
+inline void KeptFilePut(const std::string& name, const std::string& bytes) {
+  const char* folder = std::getenv("KD_TREE_FILES");
+  if (!folder || !*folder) return;
+  BytesPut(std::string(folder) + "\\" + name, bytes);
 }
 
 inline bool Exists(const std::string& name) {

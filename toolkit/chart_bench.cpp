@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "tests/gui/benchtime_win.h"
 #include "tests/gui/harness_win.h"
 #include "toolkit/diagram_testutil.h"
 #include "toolkit/diagramwin.h"
@@ -21,20 +20,19 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 500;
 
-// The series: a spectrum of peaks over noise, or a recording that drifts and rings.
-template <class TDiagram>
-void SeriesFill(TDiagram& d, int n) {
-  d.series.assign(1, {});
-  d.series[0].reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const double x = 100.0 * i / (n - 1);
-    double y = 4 + 2.5 * std::sin(x * 0.21) + 1.5 * std::sin(i * 0.9) * std::cos(i * 0.013);
-    if (n < 10000)
-      y = 0.5 + 0.2 * std::fabs(std::sin(i * 1.3)) + 8 * std::exp(-std::pow(std::fmod(x, 12.5) - 6, 2));
-    d.series[0].push_back({x, y});
+// The median milliseconds of one call of draw over rounds calls (after one to warm up): the machine
+// may be busy with other work, which a median passes over.
+template <typename TDraw>
+double PerRedraw(int rounds, TDraw draw) {
+  draw();
+  std::vector<double> times;
+  for (int i = 0; i < rounds; ++i) {
+    const double start = kdgui::MillisecondsNow();
+    draw();
+    times.push_back(kdgui::MillisecondsNow() - start);
   }
-  d.RangesSet(0, 100, 0, 10);
-  d.Chart().seriesColour.red = 0xC0;
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 struct structFigures {
@@ -44,16 +42,19 @@ struct structFigures {
 structFigures Measure(int n, int rounds) {
   structFigures f;
   CValuesDiagram d;
-  SeriesFill(d, n);
-  kdgui::structBenchBitmap bitmap(kWidth, kHeight);
-  CCanvas* canvas = bitmap.canvas;
-  const CIntRect& area = bitmap.area;
+  BenchSeriesFill(d, n);
+  CUIPicture picture;
+  CColor white = {255, 255, 255};
+  picture.PictureCreate(kWidth, kHeight, &white);
+  CCanvas* canvas = nullptr;
+  picture.CanvasGet(&canvas);
+  const CIntRect area(0, 0, kWidth - 1, kHeight - 1);
   d.DiagramDraw(canvas, &area);
   d.CursorSet(canvas, n / 2);
   d.Chart().pointReduce = 1;
-  f.reduced = kdgui::BenchMedian(rounds, [&] { d.DiagramDraw(canvas, &area); });
+  f.reduced = PerRedraw(rounds, [&] { d.DiagramDraw(canvas, &area); });
   d.Chart().pointReduce = 0;
-  f.every = kdgui::BenchMedian(rounds, [&] { d.DiagramDraw(canvas, &area); });
+  f.every = PerRedraw(rounds, [&] { d.DiagramDraw(canvas, &area); });
   // The plain polyline: the same pixel positions, all in one call, over a cleared background.
   std::vector<CIntPoint> points(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
@@ -68,11 +69,11 @@ structFigures Measure(int n, int rounds) {
   empty.RangesSet(0, 100, 0, 10);
   CUIPen pen;
   pen.red = 0xC0;
-  f.polyline = kdgui::BenchMedian(rounds, [&] {
+  f.polyline = PerRedraw(rounds, [&] {
     empty.DiagramDraw(canvas, &area);
     pen.PolylineDraw(canvas, points.data(), n);
   });
-  bitmap.Close();
+  picture.CanvasClose();
 
   // In a window on the screen: a full repaint.
   class CFrame : public CUIWin {
@@ -86,7 +87,7 @@ structFigures Measure(int n, int rounds) {
   frame.StateSet(eStateCaption | eStateFrame);
   frame.title.TextCopy("Redraw", -1);
   auto* window = new TValuesDiagram<CUIWinDiagram>(&frame);
-  SeriesFill(*window, n);
+  BenchSeriesFill(*window, n);
   frame.WindowCreate();
   frame.WindowShow();
   kdgui::MessagesPump();
@@ -98,12 +99,12 @@ structFigures Measure(int n, int rounds) {
   CIntRect client;
   window->ClientRectGet(client);
   client.Offset(-client.left, -client.top);
-  f.window = kdgui::BenchMedian(rounds, [&] {
+  f.window = PerRedraw(rounds, [&] {
     window->DiagramDraw(screen, &client);
     GdiFlush();
   });
   screen->ResourceClose();
-  f.paint = kdgui::BenchMedian(rounds, [&] {
+  f.paint = PerRedraw(rounds, [&] {
     RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     GdiFlush();
   });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -99,3 +100,20 @@ class TValuesDiagram : public TDiagram {
 };
 
 using CValuesDiagram = TValuesDiagram<CUIDiagram>;
+
+// The series of the redraw benchmarks: a spectrum of peaks over noise (fewer than 10 000 points), or a
+// recording that drifts and rings, over X 0..100 and Y 0..10, drawn in a dark red.
+template <class TDiagram>
+void BenchSeriesFill(TDiagram& d, int n) {
+  d.series.assign(1, {});
+  d.series[0].reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double x = 100.0 * i / (n - 1);
+    double y = 4 + 2.5 * std::sin(x * 0.21) + 1.5 * std::sin(i * 0.9) * std::cos(i * 0.013);
+    if (n < 10000)
+      y = 0.5 + 0.2 * std::fabs(std::sin(i * 1.3)) + 8 * std::exp(-std::pow(std::fmod(x, 12.5) - 6, 2));
+    d.series[0].push_back({x, y});
+  }
+  d.RangesSet(0, 100, 0, 10);
+  d.Chart().seriesColour.red = 0xC0;
+}

@@ -19,6 +19,7 @@
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "tools/sample/sampledata.h"
+#include "views/meadiagrammenu.h"
 #include "views/meatablemenu.h"
 
 namespace {
@@ -81,9 +82,24 @@ HTREEITEM TreeExpand(HWND tree, HTREEITEM item) {
   return TreeItemNext(tree, TVGN_CHILD, item);
 }
 
-// The results toolbar of the view shown: the visible bar right of the trees that carries Copy; null.
+// The results toolbar of the view shown: the highest visible bar right of the trees that carries Copy
+// (the diagram toolbar below it has a copy command of its own); null.
 HWND ResultsBarFind(HWND main, HWND tree) {
-  return ToolbarWithCommand(main, tree, eMeaCommandCopy);
+  RECT treeRect{};
+  GetWindowRect(tree, &treeRect);
+  HWND bar = nullptr;
+  LONG barTop = 0;
+  for (HWND b : Children(main, TOOLBARCLASSNAMEA)) {
+    RECT r{};
+    GetWindowRect(b, &r);
+    LRESULT index = -1;
+    if (IsWindowVisible(b) && r.left >= treeRect.right &&
+        Send(b, TB_COMMANDTOINDEX, eMeaCommandCopy, 0, &index) && index >= 0 && (!bar || r.top < barTop)) {
+      bar = b;
+      barTop = r.top;
+    }
+  }
+  return bar;
 }
 
 // A command of the results toolbar as its button sends it.
@@ -132,6 +148,15 @@ void FilesKeep(const structClient& c, const std::string& prefix) {
       .write(after.data(), after.size());
 }
 
+// Selects the sample's 10 000-measurement velocity type, the first type of the measurement database,
+// expanding the nodes above it. False when one is missing or the selection is refused.
+bool VelocitySelect(HWND tree) {
+  HTREEITEM routes = TreeItemNext(tree, TVGN_ROOT, nullptr);
+  HTREEITEM item = routes ? TreeItemNext(tree, TVGN_NEXT, routes) : nullptr;
+  for (int level = 0; item && level < 4; ++level) item = TreeExpand(tree, item);
+  return item && TreeSelect(tree, item);
+}
+
 TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
   structClient client;
   ClientStart(client);
@@ -177,9 +202,9 @@ TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
   EXPECT_TRUE(shown("Measurement list from "));
   kdgui::ScreenshotWindow(main, "Client-e2e-velocity");
 
-  // Copy on the results toolbar (the bar right of the trees that carries the command): the current
-  // measurement, the newest, as tab-separated text. With KD_E2E_OUT set (the fixture script) the text
-  // and the database go there for the checks of Python's csv module and the independent record reader.
+  // Copy on the results toolbar: the current measurement, the newest, as tab-separated text. With
+  // KD_E2E_OUT set (the fixture script) the text and the database go there for the checks of Python's
+  // csv module and the independent record reader.
   HWND bar = ResultsBarFind(main, tree);
   ASSERT_NE(bar, nullptr) << "no results toolbar";
   ASSERT_TRUE(OpenClipboard(nullptr));
@@ -222,18 +247,7 @@ TEST(ClientEndToEnd, ACommentEditedThroughItsSectionIsInItsRecord) {
   if (HasFatalFailure()) return;
   HWND main = client.main, tree = client.tree;
   const DWORD id = client.run.process.dwProcessId;
-  HTREEITEM routes = TreeItemNext(tree, TVGN_ROOT, nullptr);
-  HTREEITEM database = TreeItemNext(tree, TVGN_NEXT, routes);
-  ASSERT_NE(database, nullptr);
-  HTREEITEM group = TreeExpand(tree, database);
-  ASSERT_NE(group, nullptr);
-  HTREEITEM machine = TreeExpand(tree, group);
-  ASSERT_NE(machine, nullptr);
-  HTREEITEM drive = TreeExpand(tree, machine);
-  ASSERT_NE(drive, nullptr);
-  HTREEITEM velocity = TreeExpand(tree, drive);
-  ASSERT_NE(velocity, nullptr);
-  ASSERT_TRUE(TreeSelect(tree, velocity));
+  ASSERT_TRUE(VelocitySelect(tree));
   // The point's section: the field showing the point's comment and the Point button beside it.
   HWND field = nullptr;
   ASSERT_TRUE(
@@ -354,6 +368,56 @@ TEST(ClientEndToEnd, AMeasurementIsDeletedAndItsNeighboursCommentEdited) {
   ExitSaving(client);
   if (HasFatalFailure()) return;
   FilesKeep(client, "removal-");
+}
+
+// The trend of the 10 000-measurement velocity type under the diagram toolbar: Fit X, Zoom in X and the
+// extrapolation clicked as the toolbar's button clicks reach its window, a screenshot after each (the
+// read-out and the legends are drawn, not windows: the window tests check their values). Looking at
+// the trend changes nothing: the exit asks nothing and the file is as it was.
+TEST(ClientEndToEnd, TheVelocityTrendFitsZoomsAndExtrapolates) {
+  structClient client;
+  ClientStart(client);
+  if (HasFatalFailure()) return;
+  HWND main = client.main, tree = client.tree;
+  ASSERT_TRUE(VelocitySelect(tree));
+  ASSERT_TRUE(
+      WaitFor([&] { return DescendantWithText(main, "Measurements : \"Velocity\"") != nullptr; }, 5000));
+  // The diagram toolbar: the visible bar that carries the extrapolation command.
+  HWND bar = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        for (HWND b : Children(main, TOOLBARCLASSNAMEA)) {
+          LRESULT index = -1;
+          if (IsWindowVisible(b) && Send(b, TB_COMMANDTOINDEX, eDiagramExtrapolation, 0, &index) &&
+              index >= 0)
+            bar = b;
+        }
+        return bar != nullptr;
+      },
+      5000))
+      << "no diagram toolbar";
+  kdgui::ScreenshotWindow(main, "Client-e2e-trend");
+  const struct {
+    int32_t command;
+    const char* shot;
+  } clicks[] = {{eDiagramFitX, "Client-e2e-trend-fit"},
+                {eDiagramExpandX, "Client-e2e-trend-zoom-x"},
+                {eDiagramExtrapolation, "Client-e2e-trend-extrapolation"}};
+  for (const auto& click : clicks) {
+    LRESULT done = 0;
+    ASSERT_TRUE(Send(GetParent(bar), WM_COMMAND, MAKEWPARAM(click.command, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(bar), &done))
+        << click.command;
+    Sleep(300);
+    kdgui::ScreenshotWindow(main, click.shot);
+  }
+  PROCESS_INFORMATION& process = client.run.process;
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  EXPECT_TRUE(FileBytes(client.file) == client.before) << "looking at the trend changed the database";
 }
 
 // The time signal of two channels under Plant D's input shaft: its view with the status line of the

@@ -26,18 +26,6 @@ namespace {
 
 using namespace e2etest;
 
-std::string FileBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void FileKeep(const char* name, const std::string& bytes) {
-  const char* folder = std::getenv("KD_TREE_FILES");
-  if (!folder || !*folder) return;
-  std::ofstream out(std::string(folder) + "\\" + name, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A key typed as the keyboard types it, Ctrl held or not: the input goes to the focused window of the
 // foreground program, whose own key-state reading then sees Ctrl.
 void KeyType(WORD vk, bool ctrl, bool extended = false) {
@@ -89,8 +77,8 @@ class ClientToolbarEndToEnd : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(SampleFolderWrite("work", 5, nullptr, 0, 1), eSampleDone);
     ResourcesProvide("work");
-    firstBefore = FileBytes(kFirst);
-    secondBefore = FileBytes(second);
+    firstBefore = kdtest::BytesGet(kFirst);
+    secondBefore = kdtest::BytesGet(second);
     ASSERT_FALSE(firstBefore.empty());
     ASSERT_FALSE(secondBefore.empty());
     const std::string program = ProgramNear("../screens/program/TessraClient.exe");
@@ -134,19 +122,38 @@ class ClientToolbarEndToEnd : public ::testing::Test {
     // again while the file stays as it was.
     for (int attempt = 0; attempt < 3; ++attempt) {
       MouseClick(area.left + LOWORD(size) * 5 / 2, area.top + HIWORD(size) / 2);
-      if (WaitFor([&] { return FileBytes(second) != secondBefore; }, 3000)) return true;
+      if (WaitFor([&] { return kdtest::BytesGet(second) != secondBefore; }, 3000)) return true;
     }
     return false;
+  }
+  // The edit field of the dialog's first value cell, clicked open as the user does; null when none shows.
+  HWND CellField(HWND dialog) {
+    HWND edit = nullptr;
+    for (int attempt = 0; attempt < 5 && !edit; ++attempt) {
+      Sleep(200);  // the dialog laid out and painted before its cell is clicked
+      SetForegroundWindow(dialog);
+      const RECT area = RectOf(dialog);
+      MouseClick((area.left + area.right) / 2, area.top + 38);
+      WaitFor(
+          [&] {
+            for (HWND e : Children(dialog, "Edit")) {
+              if (IsWindowVisible(e)) edit = e;
+            }
+            return edit != nullptr;
+          },
+          2000);
+    }
+    return edit;
   }
   // The close box ends the program without a question; the files are kept under the prefix.
   void Close(const std::string& prefix) {
     PostMessageA(main, WM_CLOSE, 0, 0);
     ASSERT_EQ(WaitForSingleObject(run.process.hProcess, 20000), WAIT_OBJECT_0) << "the exit asks";
-    FileKeep((prefix + "-first-before.db").c_str(), firstBefore);
-    FileKeep((prefix + "-second-before.db").c_str(), secondBefore);
-    FileKeep((prefix + "-first-after.db").c_str(), FileBytes(kFirst));
-    FileKeep((prefix + "-second-after.db").c_str(), FileBytes(second));
-    EXPECT_EQ(FileBytes(kFirst), firstBefore) << "the route database changed";
+    kdtest::KeptFilePut(prefix + "-first-before.db", firstBefore);
+    kdtest::KeptFilePut(prefix + "-second-before.db", secondBefore);
+    kdtest::KeptFilePut(prefix + "-first-after.db", kdtest::BytesGet(kFirst));
+    kdtest::KeptFilePut(prefix + "-second-after.db", kdtest::BytesGet(second));
+    EXPECT_EQ(kdtest::BytesGet(kFirst), firstBefore) << "the route database changed";
   }
 
   static constexpr const char* kFirst = "work/Database/Routes.db";
@@ -216,13 +223,13 @@ TEST_F(ClientToolbarEndToEnd, DelOnAMachineAsksFirstNoKeepsItAndYesFlagsItsSubtr
     if (std::string(answer) == "No") {
       Sleep(300);
       EXPECT_EQ(ChildCount(tree, group), childrenBefore) << "No removed the machine";
-      EXPECT_EQ(FileBytes(second), secondBefore) << "No changed the file";
+      EXPECT_EQ(kdtest::BytesGet(second), secondBefore) << "No changed the file";
     }
   }
   EXPECT_TRUE(WaitFor([&] { return ChildCount(tree, group) == childrenBefore - 1; }, 10000))
       << "Yes kept the machine in the tree";
   kdgui::ScreenshotWindow(main, "Client-toolbar-e2e-deleted");
-  if (FileBytes(second) == secondBefore) {
+  if (kdtest::BytesGet(second) == secondBefore) {
     EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
   }
   Close("delete");
@@ -238,21 +245,7 @@ TEST_F(ClientToolbarEndToEnd, CtrlEOnTheDatabaseRenamesItInBothTreesAndBothPrope
       << "Ctrl+E opens no name dialog";
   // The name's cell clicked open, the name typed into its field, then Save.
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(dialog) != FALSE; }, 5000));
-  HWND edit = nullptr;
-  for (int attempt = 0; attempt < 5 && !edit; ++attempt) {
-    Sleep(200);  // the dialog laid out and painted before its cell is clicked
-    SetForegroundWindow(dialog);
-    const RECT area = RectOf(dialog);
-    MouseClick((area.left + area.right) / 2, area.top + 38);
-    WaitFor(
-        [&] {
-          for (HWND e : Children(dialog, "Edit")) {
-            if (IsWindowVisible(e)) edit = e;
-          }
-          return edit != nullptr;
-        },
-        2000);
-  }
+  HWND edit = CellField(dialog);
   ASSERT_NE(edit, nullptr) << "the name's cell opens no field";
   ASSERT_TRUE(Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Plant north"), nullptr));
   kdgui::ScreenshotWindow(dialog, "Client-toolbar-e2e-name");
@@ -262,7 +255,10 @@ TEST_F(ClientToolbarEndToEnd, CtrlEOnTheDatabaseRenamesItInBothTreesAndBothPrope
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000));
   HWND routes = nullptr;
   for (HWND t : Children(main, WC_TREEVIEWA)) {
-    if (t != tree && IsWindowVisible(t)) routes = t;
+    // The bearing catalogue's tree is the third one.
+    if (t != tree && IsWindowVisible(t) &&
+        ItemText(run.process.hProcess, t, TreeItemNext(t, TVGN_ROOT, nullptr)) != "Bearings catalogue")
+      routes = t;
   }
   ASSERT_NE(routes, nullptr);
   for (HWND t : {tree, routes}) {
@@ -271,11 +267,58 @@ TEST_F(ClientToolbarEndToEnd, CtrlEOnTheDatabaseRenamesItInBothTreesAndBothPrope
         << ItemText(run.process.hProcess, t, item);
   }
   kdgui::ScreenshotWindow(main, "Client-toolbar-e2e-renamed");
-  if (FileBytes(second) == secondBefore) {
+  if (kdtest::BytesGet(second) == secondBefore) {
     EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
   }
   EXPECT_TRUE(std::filesystem::exists(second)) << "the file name changed";
   Close("rename");
+}
+
+TEST_F(ClientToolbarEndToEnd, CtrlEOnAMachineStoresItsNameCutTo16CharactersWithTheMessageOnce) {
+  HTREEITEM group = Expand(database2);
+  ASSERT_NE(group, nullptr);
+  HTREEITEM machine = Expand(group);
+  ASSERT_NE(machine, nullptr);
+  ASSERT_TRUE(TreeFocus());
+  ASSERT_TRUE(Select(machine));
+  KeyType('E', true);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(
+      WaitFor([&] { return (dialog = TopWindowFind(id, "Edit selected element.")) != nullptr; }, 5000))
+      << "Ctrl+E opens no location editor";
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(dialog) != FALSE; }, 5000));
+  HWND edit = CellField(dialog);
+  ASSERT_NE(edit, nullptr) << "the name's cell opens no field";
+  ASSERT_TRUE(Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Circulation pump2"), nullptr));
+  kdgui::ScreenshotWindow(dialog, "Client-toolbar-e2e-machine-name");
+  HWND save = ButtonFind(dialog, "Save");
+  ASSERT_NE(save, nullptr);
+  Click(save);
+  // The message says the cut, once; the caption shows the name cut, then the signature.
+  HWND message = nullptr;
+  auto messageFind = [&] {
+    message = nullptr;
+    for (HWND w : TopWindows(id)) {
+      if (IsWindowVisible(w) && DescendantWithText(w, "Due to measurement unit limitation")) message = w;
+    }
+    return message != nullptr;
+  };
+  ASSERT_TRUE(WaitFor(messageFind, 5000)) << "the cut is not said";
+  kdgui::ScreenshotWindow(message, "Client-toolbar-e2e-machine-cut");
+  HWND ok = ButtonFind(message, "OK");
+  ASSERT_NE(ok, nullptr);
+  Click(ok);
+  ASSERT_TRUE(WaitFor([&] { return !messageFind(); }, 5000));
+  Sleep(300);
+  EXPECT_FALSE(messageFind()) << "the cut is said twice";
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000));
+  EXPECT_TRUE(WaitFor(
+      [&] { return ItemText(run.process.hProcess, tree, machine).rfind("Circulation pump:", 0) == 0; }, 5000))
+      << ItemText(run.process.hProcess, tree, machine);
+  if (kdtest::BytesGet(second) == secondBefore) {
+    EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
+  }
+  Close("machine");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ Usage: client_toolbar_files_check.py FOLDER
   subtree stays live (the save leaves flagged records out), and Plant C's counters are lowered by the
   machine's.
 - The measurement database renamed by Ctrl+E and saved: field 1 of both property records carries the name.
+- Plant C's first machine renamed by Ctrl+E in the location editor to a name of 17 characters and saved:
+  the record keeps its id and its machine bit and carries the first 16 characters.
 In each no other record of the measurement database changed, and the route database is byte for byte what
 it was.
 """
@@ -43,6 +45,18 @@ def delete_check(read, failures):
           "other records of the measurement database changed by the deletion", failures)
 
 
+def machine_check(read, failures):
+    before = rr.RecordFile(read("machine-second-before.db"))
+    after = rr.RecordFile(read("machine-second-after.db"))
+    machine = before.children(before.find("Plant C"), rr.KIND_LOCATION)[0]
+    renamed = after.by_id.get(machine.record_id)
+    check(renamed is not None and after.parse(renamed)["name"] == "Circulation pump",
+          "the machine's name %r" % (after.parse(renamed)["name"] if renamed else None), failures)
+    check(renamed is not None and renamed.app_bits & 7 == 2, "the machine's level bits", failures)
+    check(after.bytes_outside({machine.record_id}) == before.bytes_outside({machine.record_id}),
+          "other records of the measurement database changed by the rename", failures)
+
+
 def main(argv):
     if len(argv) != 2:
         sys.stderr.write(__doc__)
@@ -69,6 +83,9 @@ def main(argv):
     check(read("rename-first-before.db") == read("rename-first-after.db"), "the route database changed (rename)",
           failures)
     rename_check(folder, failures, "rename-second-before.db", "rename-second-after.db")
+    check(read("machine-first-before.db") == read("machine-first-after.db"), "the route database changed (machine)",
+          failures)
+    machine_check(read, failures)
     return report(failures)
 
 

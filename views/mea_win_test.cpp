@@ -123,16 +123,18 @@ TEST_F(MeaViewsTest, ValueClickCopyAndKeysOnTheResultsTable) {
   CMeasurements* s = Pane()->series;
   ASSERT_NE(Table(), nullptr);
   ASSERT_EQ(s->count, 40);
-  // The value of the first listed measurement's first value column.
-  CellClick(2, 3);
+  // The value of the first listed measurement's first value column (below the summary rows of the
+  // scalar views).
+  const int32_t firstRow = kMeaTableSummaryRows;
+  CellClick(firstRow, 3);
   CStr expected;
   const std::string clicked = ClipboardText();
-  EXPECT_EQ(clicked, MeaCellText(*s, 2, 3, expected));
+  EXPECT_EQ(clicked, MeaCellText(*s, firstRow, 3, expected));
   EXPECT_FALSE(clicked.empty());
 
   // Number column: the clicked measurement becomes the current one.
   CUITable::structHit number;
-  number.row = 5;
+  number.row = firstRow + 3;
   number.column = 0;
   number.part = eTablePartHeaderColumns;
   EXPECT_EQ(Table()->ActionCellClicked(2, &number), 1);

@@ -257,7 +257,10 @@ void CUIMeaDiagram::ReadoutTextGet(CStr& out) {
   }
   CStr suffix(kStep);
   TitleSuffixGet(suffix);
-  if (suffix.text && suffix.text[0]) out.TextAppend(suffix.text, kStep);
+  if (suffix.text && suffix.text[0]) {
+    out.TextAppend("  ", kStep);
+    out.TextAppend(suffix.text, kStep);
+  }
 }
 
 int32_t CUIMeaDiagram::ReadoutDraw(CCanvas* canvas) {
@@ -269,8 +272,9 @@ int32_t CUIMeaDiagram::ReadoutDraw(CCanvas* canvas) {
     font.reset(new (std::nothrow) CUIFont());
     if (!font) return kReadoutNoFont;
   }
-  font->SizeMetricSet(kReadoutFontTenths, canvas);
-  if (!font->HandleHas() && font->FontCreate() < 1) return kReadoutNoFont;
+  // Made anew when the canvas gives it another size.
+  const int32_t resized = font->SizeMetricSet(kReadoutFontTenths, canvas);
+  if ((resized == 1 || !font->HandleHas()) && font->FontCreate() < 1) return kReadoutNoFont;
   CUIRectangle strip;
   strip.CIntRect::RectSet(&readoutStrip);
   strip.AreaFill(canvas, &backgroundColour);

@@ -104,9 +104,7 @@ class MeaDiagramWindow : public ::testing::Test {
   }
   // Clicks the button of the command as a user does, then lets the diagram repaint.
   void Click(int32_t command) {
-    const LRESULT position = SendMessageA(Bar(), TB_COMMANDTOINDEX, static_cast<WPARAM>(command), 0);
-    ASSERT_GE(position, 0) << command;
-    ASSERT_TRUE(kdgui::ToolbarButtonClick(Bar(), static_cast<int>(position))) << command;
+    ASSERT_TRUE(kdgui::ToolbarCommandClick(Bar(), command)) << command;
     kdgui::MessagesPump(20, 500);
     Repaint();
   }

@@ -9,7 +9,11 @@
 #include "views/fftmea.h"
 #include "views/ltr.h"
 #include "views/mea.h"
+#include "views/meadiagrammenu.h"
+#include "views/meadiagramscalar.h"
+#include "views/meascalar.h"
 #include "views/timing.h"
+#include "views/vibrationphase.h"
 
 namespace {
 
@@ -30,8 +34,13 @@ CUIMeaView* MeaViewCreate(int32_t typeCode, CWin* parentWin) {
   if (typeCode == kMeaTypeBalancing) return new (std::nothrow) CUIMeaBalancing(parentWin);
   if (typeCode == kMeaTypeFFT) return new (std::nothrow) CUIMeaFourierTransform(parentWin);
   if (typeCode == kMeaTypeFreeVibration) return new (std::nothrow) CUIMeaFreeVibration(parentWin);
+  // The defaults of every results graph: the diagram toolbar, and the trend for the scalar kinds.
+  g_MeaDiagramMenuCreate = MeaDiagramMenuCreate;
+  g_MeaDiagramScalarCreate = MeaDiagramScalarCreate;
+  if (typeCode == kMeaTypePhase) return new (std::nothrow) CUIMeaVibrationPhase(parentWin);
   if (typeCode == kMeaTypeTiming) return new (std::nothrow) CUIMeaTiming(parentWin);
   if (typeCode == kMeaTypeCoasting) return new (std::nothrow) CUIMeaCoasting(parentWin);
   if (typeCode == kMeaTypeLTR) return new (std::nothrow) CUIMeaLTR(parentWin);
+  if (CUIMeaScalar* scalar = MeaScalarCreate(typeCode, parentWin)) return scalar;
   return new (std::nothrow) CUIMeaFrame(typeCode, parentWin);
 }

@@ -1,8 +1,10 @@
 // The factory of the measurement views: the view of a measurement type code (0..17) with the
 // measurements pane as parent. The program's start-up unit sets it as the pane's factory hook
-// (screens/meaview.h). Balancing types get their view (balancing.h); until the other kind views are
-// built every other code gets the bare frame: the results list and the comment pane with the display
-// flags the series has, and an empty graph area.
+// (screens/meaview.h). The scalar codes get their views (meascalar.h), the spectrum codes theirs
+// (fftmea.h), balancing its own (balancing.h); every other code, until its kind view is built, the bare
+// frame: the results list and the comment pane with the display flags the series has, and a graph with
+// the diagram toolbar only. The factory also sets the graph's default parts (mea.h): the diagram
+// toolbar and, for the scalar kinds, the trend.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// The fixture of the window tests of the measurements pane and its views: the sample measurement
-// database open in the program with every pane (view flags 0x3FF), the measurement tree's items reached
-// by their texts, and the results table's cells clicked through the mouse messages of its window.
+// The fixture of the window tests of the measurement views: the sample measurement database of the
+// client program opened in an application of the client's panes, the measurement tree's items reached
+// by their texts and selected as the tree control does, and the results table's cells clicked through
+// the mouse messages of its window.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,32 +13,35 @@
 #include <vector>
 
 #include "domain/dataroot/dataroot.h"
+#include "domain/series/measseries.h"
 #include "screens/meadata.h"
 #include "screens/measurements.h"
 #include "screens/meaview.h"
 #include "screens/program_testutil.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
+#include "toolkit/window_win.h"
 #include "tools/sample/sampledata.h"
 #include "views/mea.h"
 #include "views/meafactory.h"
 
-namespace viewtest {
+namespace meatest {
 
-using programtest::CTestComm;
-using programtest::structAnswer;
+using namespace programtest;
 
 class MeaViewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(kdgui::HarnessStart());
-    programtest::ResourcesLink();
+    ResourcesLink();
     before = MeaViewFactorySet(MeaViewCreate);
     ASSERT_EQ(SampleDatabaseWrite("Database\\Routes.db", g_SampleRoutes, g_SampleRouteCount), eSampleDone);
     ASSERT_EQ(SampleMeasurementsWrite(kSampleMeasurementsFile), eSampleDone);
     root = new CRVXComm();
     ASSERT_EQ(root->DatabaseAdd(kSampleMeasurementsFile, -1), eDatabaseAdded);
-    app = new CTestComm(root, 0x3FF, 4);
+    // Without the transfer pane: on the test display its half of the column would leave a scalar
+    // view's results table too short for its header and summary rows.
+    app = new CTestComm(root, 0x2FF, 4);
     root->AppSet(app);
     app->step = [this] { answer.Step(app); };
     ASSERT_GT(app->ApplicationInit(), 0);
@@ -120,4 +124,7 @@ class MeaViewsTest : public ::testing::Test {
   std::deque<CUIMeaData::structItem> items;
 };
 
-}  // namespace viewtest
+}  // namespace meatest
+
+// The properties and levels tests name the fixture's namespace so.
+namespace viewtest = meatest;

@@ -31,6 +31,7 @@
 #include "views/meafactory.h"
 #include "views/signalviews_testutil.h"
 #include "views/timing.h"
+#include "views/vibrationphase.h"
 
 namespace {
 
@@ -310,6 +311,54 @@ TEST_F(SignalViewsTest, RecordingDiagramsAndTheValueKindStep) {
     EXPECT_EQ(view->diagrams[0]->Y().valueMap->offset, view->diagrams[1]->Y().valueMap->offset) << step;
   }
   kdgui::ScreenshotWindow(client.app, "SignalViews-recording-stepped");
+}
+
+// The phase types under the input shaft: one input, then inputs A and B.
+TEST_F(SignalViewsTest, PhaseDiagramsFollowTheInputsAndActTogether) {
+  struct structCase {
+    int32_t type;
+    int32_t diagrams;
+    int32_t channels[3];  // shown by the phase, RMS A and RMS B diagrams
+  } cases[] = {{2, 2, {1, 0, -1}}, {3, 3, {1, 0, 2}}};
+  int32_t columns[2] = {};
+  for (const auto& c : cases) {
+    CUIMeaVibrationPhase* view = TypeShow<CUIMeaVibrationPhase>("Input shaft", c.type);
+    ASSERT_NE(view, nullptr) << c.type;
+    ASSERT_EQ(view->countInUse, c.diagrams);
+    ASSERT_NE(view->graph, nullptr);
+    EXPECT_EQ(view->graph->diagramCount, c.diagrams);
+    for (int32_t i = 0; i < c.diagrams; ++i) {
+      ASSERT_NE(view->diagrams[i], nullptr);
+      Drawn(view->diagrams[i]);
+      EXPECT_EQ(view->diagrams[i]->channel, c.channels[i]) << c.type << " " << i;
+    }
+    ASSERT_NE(view->results, nullptr);
+    ASSERT_NE(view->results->table, nullptr);
+    columns[c.diagrams - 2] = view->results->table->ColumnCountGet();
+    kdgui::ScreenshotWindow(client.app, c.diagrams == 2 ? "SignalViews-phase-one" : "SignalViews-phase-two");
+  }
+  // A two-input measurement's table shows one value column less than its rows (dropped once).
+  CUIMeaVibrationPhase* view = dynamic_cast<CUIMeaVibrationPhase*>(client.app->measurements->view);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(columns[1], kMeaTableFixedColumns + view->SeriesGet()->shownRowCount - 1);
+  EXPECT_GT(columns[0], kMeaTableFixedColumns);
+
+  // Expanded along X by the toolbar, then one line scrolled in the RMS B diagram: all three alike.
+  CommandClick(view, eDiagramExpandX);
+  SendMessageA(WindowHandleGet(view->diagrams[2]), WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), 0);
+  kdgui::MessagesPump();
+  for (int32_t i = 0; i < 3; ++i) Drawn(view->diagrams[i]);
+  const double start = view->diagrams[0]->X().valueMap->minimum;
+  EXPECT_GT(start, view->diagrams[0]->x.wholeMinimum);
+  for (int32_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(view->diagrams[i]->X().valueMap->minimum, start) << i;
+    EXPECT_EQ(view->diagrams[i]->X().valueMap->maximum, view->diagrams[0]->X().valueMap->maximum) << i;
+  }
+  // A cursor key in the phase diagram moves the cursor of every diagram.
+  KeyPress(view->diagrams[0], VK_RIGHT, true);
+  EXPECT_EQ(view->diagrams[1]->cursorPoint.index, view->diagrams[0]->cursorPoint.index);
+  EXPECT_EQ(view->diagrams[2]->cursorPoint.index, view->diagrams[0]->cursorPoint.index);
+  kdgui::ScreenshotWindow(client.app, "SignalViews-phase-scrolled");
 }
 
 }  // namespace

@@ -114,6 +114,17 @@ LRESULT MouseSend(HWND window, UINT message, int x, int y, WPARAM buttons) {
   return SendMessageA(window, message, buttons, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
 }
 
+double MillisecondsNow() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
 bool ToolbarButtonClick(HWND bar, int position) {
   RECT r{};
   if (!SendMessageA(bar, TB_GETITEMRECT, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(&r)))
@@ -124,6 +135,11 @@ bool ToolbarButtonClick(HWND bar, int position) {
   MouseSend(bar, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
   MouseSend(bar, WM_LBUTTONUP, x, y);
   return true;
+}
+
+bool ToolbarCommandClick(HWND bar, int command) {
+  const LRESULT position = SendMessageA(bar, TB_COMMANDTOINDEX, static_cast<WPARAM>(command), 0);
+  return position >= 0 && ToolbarButtonClick(bar, static_cast<int>(position));
 }
 
 CTimerDriver::CTimerDriver(std::function<bool()> step, UINT intervalMs) : m_step(std::move(step)) {

@@ -49,9 +49,14 @@ void KeysHeldSystem();
 
 // Sends a mouse message at client (x, y) with the native button bits.
 LRESULT MouseSend(HWND window, UINT message, int x, int y, WPARAM buttons = 0);
+// Milliseconds of the performance counter (for the benchmarks' timings).
+double MillisecondsNow();
+
 // Clicks the tool bar button at the position (separators counted) with the mouse messages of a click at
 // its centre. False when the bar gives no rectangle for the position.
 bool ToolbarButtonClick(HWND bar, int position);
+// The same for the button of the command id; false when the bar has no such button.
+bool ToolbarCommandClick(HWND bar, int command);
 
 // Runs step every intervalMs milliseconds on this thread's timer (so also inside modal loops) until
 // it returns true, or until the driver goes. Ticks counts the calls. A step that pumps messages itself

@@ -142,6 +142,7 @@ const structSampleType g_SampleTypes[] = {
     {kD, kGearbox, "Housing", kMeaTypeLTR, 'L', 1, "recording, input A", 2, 3.0, 0, 0, {}},
     {kD, kGearbox, "Housing", kMeaTypeLTR, 'L', 2, "recording, input B", 2, 3.0, 0, 0, {}},
     {kD, kGearbox, "Housing", kMeaTypeLTR, 'L', 3, "recording, inputs A and B", 2, 3.0, 0, 0, {}},
+    {kD, kGearbox, "Bearing", kMeaTypeVelocity, 'A', 0, "velocity rising towards its levels", 60, 2.0, 7.0, 4.5, {}, 1.0},
 };
 // clang-format on
 const int32_t g_SampleTypeCount = static_cast<int32_t>(sizeof g_SampleTypes / sizeof g_SampleTypes[0]);
@@ -164,13 +165,16 @@ class CSampleRandom {
 // The model 613 record of the type's kind, stamped with the date and time, its values from the
 // random sequence around the type's level.
 void RecordEncode(CRVXDbMea::MeasurementStruct& m, const structSampleType& t, const CDate& date,
-                  const CTime& time, CSampleRandom& random) {
+                  const CTime& time, CSampleRandom& random, int32_t index) {
   m.Clear();
   m.deviceType = eDeviceKind613V50;
   m.deviceKind = static_cast<uint16_t>(static_cast<uint8_t>(t.kind));
   m.date = date;
   m.time = time;
-  const double level = t.level * (0.8 + 0.4 * random.Next());
+  const double spread = random.Next();
+  const double level = t.growth > 0 && t.count > 1
+                           ? t.level * std::exp(t.growth * index / (t.count - 1)) * (0.95 + 0.1 * spread)
+                           : t.level * (0.8 + 0.4 * spread);
   const double phase = random.Next() * 6.283185307179586;
   switch (t.kind) {
     case 'I':
@@ -281,7 +285,7 @@ int32_t SampleTypeWrite(CRVXDbMea& db, int32_t pointChain, const structSampleTyp
     time.hour = static_cast<uint8_t>(t.count > 1000 ? i % 24 : 10);
     time.minute = static_cast<uint8_t>(i % 60);
     time.second = static_cast<uint8_t>((i * 7) % 60);
-    RecordEncode(m, t, date, time, random);
+    RecordEncode(m, t, date, time, random, i);
     if (i % 10 == 3) m.comment.TextSet("after service\nsecond line");
     db.location.Clear();
     if (db.MeasurementWrite(m) < 1 || db.MeasurementAppend(chain) < 1) return 0;

@@ -75,8 +75,11 @@ struct structSampleType {
   const char* comment;
   int32_t count;          // measurements, one a day from 2023-01-01 on (one an hour for large counts)
   double level;           // typical value (RMS, amplitude); every value lies within 1.2 x 2.82 times it
+                          // (times e^growth for a rising type)
   double alarm, warning;  // levels of channel 0 (0: none)
   CDate defined;          // hides what is dated before
+  double growth = 0.0;    // above 0: the values rise by the factor e^growth from the first measurement to
+                          // the last, each within 5 % of that curve (a trend that reaches its levels)
 };
 extern const structSampleType g_SampleTypes[];
 extern const int32_t g_SampleTypeCount;
@@ -85,8 +88,8 @@ extern const int32_t g_SampleTypeCount;
 // of g_SampleTypes with their measurements, the raw records encoded byte by byte from the collector's
 // format with values from a fixed seed: among them a velocity type of kSampleVelocityCount
 // measurements, an acceleration type with alarm and warning levels, a velocity type whose defined date
-// hides its oldest measurements, a type with one measurement and one with none, time signals, coasting
-// and recordings. An enumSampleWrite result.
+// hides its oldest measurements, a type with one measurement and one with none, a velocity type whose
+// values rise towards its levels, time signals, coasting and recordings. An enumSampleWrite result.
 int32_t SampleMeasurementsWrite(const char* fileName);
 
 // Makes the folder when missing and, inside it, "Database\Routes.db" from the nodes (g_SampleRoutes for

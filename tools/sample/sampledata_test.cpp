@@ -255,7 +255,7 @@ TEST(SampleMeasurements, EveryTypeWithItsMeasurementsDecodesThroughItsKind) {
       EXPECT_EQ(date->day, m.date.day);
       EXPECT_EQ(time->hour, m.time.hour);
       EXPECT_EQ(time->second, m.time.second);
-      KindValuesCheck(*mea, t, 1.2 * 2.82 * t.level);
+      KindValuesCheck(*mea, t, 1.2 * 2.82 * t.level * std::exp(t.growth));
     }
   }
   db.DatabaseClose();
