@@ -1,5 +1,5 @@
-// The clock of the redraw benchmarks under Wine: milliseconds from the performance counter, and the
-// median time of a call over several rounds (the machine may be busy with other work, which a median
+// The median time of a call of the redraw benchmarks under Wine over several rounds, on the harness's
+// clock (the machine may be busy with other work, which a median
 // passes over).
 #pragma once
 
@@ -8,21 +8,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/gui/harness_win.h"
 #include "toolkit/draw.h"
 
 namespace kdgui {
-
-// Milliseconds of the performance counter.
-inline double BenchNow() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 // The median milliseconds of one call of draw over rounds calls (at least 1), after one to warm up.
 template <typename TDraw>
@@ -30,9 +19,9 @@ double BenchMedian(int rounds, TDraw draw) {
   draw();
   std::vector<double> times;
   for (int i = 0; i < (rounds > 0 ? rounds : 1); ++i) {
-    const double start = BenchNow();
+    const double start = MillisecondsNow();
     draw();
-    times.push_back(BenchNow() - start);
+    times.push_back(MillisecondsNow() - start);
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
