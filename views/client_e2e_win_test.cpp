@@ -420,4 +420,53 @@ TEST(ClientEndToEnd, TheVelocityTrendFitsZoomsAndExtrapolates) {
   EXPECT_TRUE(FileBytes(client.file) == client.before) << "looking at the trend changed the database";
 }
 
+// The time signal of two channels under Plant D's input shaft: its view with the status line of the
+// current measurement, read as the status window's text; the diagrams in the screenshot. Browsing them
+// leaves the database as it was.
+TEST(ClientEndToEnd, TheTimeSignalViewShowsItsStatusLine) {
+  structClient client;
+  ClientStart(client);
+  if (HasFatalFailure()) return;
+  HWND main = client.main, tree = client.tree;
+  HTREEITEM routes = TreeItemNext(tree, TVGN_ROOT, nullptr);
+  HTREEITEM database = TreeItemNext(tree, TVGN_NEXT, routes);
+  ASSERT_NE(database, nullptr);
+  HTREEITEM plantC = TreeExpand(tree, database);
+  ASSERT_NE(plantC, nullptr);
+  HTREEITEM plantD = TreeItemNext(tree, TVGN_NEXT, plantC);
+  ASSERT_NE(plantD, nullptr);
+  HTREEITEM gearbox = TreeExpand(tree, plantD);
+  ASSERT_NE(gearbox, nullptr);
+  HTREEITEM oilSump = TreeExpand(tree, gearbox);
+  ASSERT_NE(oilSump, nullptr);
+  HTREEITEM shaft = TreeItemNext(tree, TVGN_NEXT, oilSump);
+  ASSERT_NE(shaft, nullptr);
+  // Two spectra, two phase types, then the time signals of one and two channels.
+  std::vector<HTREEITEM> types;
+  for (HTREEITEM type = TreeExpand(tree, shaft); type; type = TreeItemNext(tree, TVGN_NEXT, type))
+    types.push_back(type);
+  ASSERT_EQ(types.size(), 6u);
+  ASSERT_TRUE(TreeSelect(tree, types[5]));
+  EXPECT_TRUE(
+      WaitFor([&] { return DescendantWithText(main, "Measurements : \"Timing\"") != nullptr; }, 5000));
+  HWND status = nullptr;
+  EXPECT_TRUE(WaitFor(
+      [&] { return (status = DescendantWithText(main, "Measurement date and time")) != nullptr; }, 5000));
+  if (status) {
+    // The newest of the three measurements, with the type's parameters.
+    const std::string line = TextOf(status);
+    EXPECT_EQ(line.rfind("Measurement date and time:2023-01-03 10:02:14,", 0), 0u) << line;
+    EXPECT_NE(line.find("Logging time:"), std::string::npos) << line;
+  }
+  kdgui::ScreenshotWindow(main, "Client-e2e-timing-two");
+  ASSERT_TRUE(TreeSelect(tree, types[4]));
+  EXPECT_TRUE(
+      WaitFor([&] { return DescendantWithText(main, "Measurements : \"Timing\"") != nullptr; }, 5000));
+  kdgui::ScreenshotWindow(main, "Client-e2e-timing-one");
+
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  ASSERT_EQ(WaitForSingleObject(client.run.process.hProcess, 20000), WAIT_OBJECT_0);
+  EXPECT_TRUE(FileBytes(client.file) == client.before) << "the measurement database changed by browsing";
+}
+
 }  // namespace

@@ -43,7 +43,8 @@ CUIBenchMain* AppOf(const CUIMea* view) {
 
 // --- Layouts ---
 
-int32_t MeaViewChildPlace(int32_t index, uint32_t flags, CIntRect& remaining, CIntRect* out) {
+int32_t MeaViewChildPlace(int32_t index, uint32_t flags, CIntRect& remaining, CIntRect* out,
+                          int32_t resultsShare) {
   if (!out) return 0;
   const int32_t height = HeightOf(remaining);
   switch (index) {
@@ -58,7 +59,7 @@ int32_t MeaViewChildPlace(int32_t index, uint32_t flags, CIntRect& remaining, CI
         *out = remaining;
         return 1;
       } else {
-        const int32_t band = height / 3;
+        const int32_t band = height / (resultsShare > 0 ? resultsShare : 3);
         *out = CIntRect(remaining.left, remaining.top, remaining.right, remaining.top + band - 1);
         remaining.top += band;
         return 1;
@@ -380,7 +381,7 @@ int32_t CUIMea::ChildPlace(structPlace* place) {
   CUIWin* children[3] = {comment, results, graph};
   for (int32_t i = 0; i < 3; ++i) {
     CIntRect box;
-    const int32_t placed = MeaViewChildPlace(i, flags, remaining, &box);
+    const int32_t placed = MeaViewChildPlace(i, flags, remaining, &box, resultsShare);
     if (children[i] && place->child == children[i]) {
       if (!placed) return 0;
       place->proposed = box;

@@ -30,8 +30,10 @@ class CUIPointCommentEdit;
 // --- Layouts ---
 
 // The rectangle of view child index (0 comment pane, 1 results list, 2 graph) from the remaining
-// rectangle, which shrinks as the children are placed. 1 placed; 0 not placed.
-int32_t MeaViewChildPlace(int32_t index, uint32_t flags, CIntRect& remaining, CIntRect* out);
+// rectangle, which shrinks as the children are placed; the results list takes 1 / resultsShare of the
+// height left by the comment pane (below 1: a third). 1 placed; 0 not placed.
+int32_t MeaViewChildPlace(int32_t index, uint32_t flags, CIntRect& remaining, CIntRect* out,
+                          int32_t resultsShare = 3);
 // The rectangles of the graph: the toolbar at the top (toolbarHeight), the extra window at the bottom
 // (extraHeight), then the diagrams in rows of columns (visible: null = all; hidden and third and later
 // columns get an empty rectangle). out holds count diagram rectangles.
@@ -135,6 +137,7 @@ class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
 
   CUIMeasurements* pane;  // the parent; not owned
   int32_t channelCount = 0;
+  int32_t resultsShare = 3;             // the results list's share of the height (MeaViewChildPlace)
   CUIMeaComment* comment = nullptr;     // child
   CUIMeaResults* results = nullptr;     // child
   CUIMeaResultsGraph* graph = nullptr;  // child

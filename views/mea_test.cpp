@@ -47,6 +47,14 @@ TEST(MeaViewLayout, CommentBandResultsAndGraph) {
     if (c.graphPlaced) ExpectRect(box, c.graph);
     EXPECT_EQ(MeaViewChildPlace(3, c.flags, remaining, &box), 0);
   }
+  // A view whose results list takes a quarter (the phase trends): 150 of the 600 left.
+  CIntRect remaining(0, 0, 399, 699);
+  CIntRect box;
+  ASSERT_EQ(MeaViewChildPlace(0, 0, remaining, &box, 4), 1);
+  ASSERT_EQ(MeaViewChildPlace(1, 0, remaining, &box, 4), 1);
+  ExpectRect(box, {0, 0, 399, 149});
+  ASSERT_EQ(MeaViewChildPlace(2, 0, remaining, &box, 4), 1);
+  ExpectRect(box, {0, 150, 399, 599});
 }
 
 TEST(MeaViewLayout, GraphRowsAndColumns) {
@@ -110,6 +118,19 @@ TEST(MeaViewFactory, EveryKindCodeHasTheFrameOthersNone) {
   EXPECT_STREQ(view->title.text, "Measurements : \"Balancing\"");
   EXPECT_EQ(view->table, nullptr);
   EXPECT_EQ(view->diagram, nullptr);
+  // The time-signal, coasting and recording views carry their kind's caption (no diagram without a
+  // series, above).
+  const struct {
+    int32_t code;
+    const char* title;
+  } signals[] = {{14, "Measurements : \"Timing\""},
+                 {16, "Measurements : \"Coasting start / end\""},
+                 {17, "Measurements : \"LTR\""}};
+  for (const auto& c : signals) {
+    std::unique_ptr<CUIMeaView> signal(MeaViewCreate(c.code, nullptr));
+    ASSERT_NE(signal, nullptr);
+    EXPECT_STREQ(signal->title.text, c.title);
+  }
 }
 
 // The send button: a balancing type only, and only while device type 4 or 6 is enabled.

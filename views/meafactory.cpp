@@ -5,11 +5,15 @@
 #include "domain/database/meatypes.h"
 #include "domain/series/measseries.h"
 #include "views/balancing.h"
+#include "views/coasting.h"
 #include "views/fftmea.h"
+#include "views/ltr.h"
 #include "views/mea.h"
 #include "views/meadiagrammenu.h"
 #include "views/meadiagramscalar.h"
 #include "views/meascalar.h"
+#include "views/timing.h"
+#include "views/vibrationphase.h"
 
 namespace {
 
@@ -33,6 +37,10 @@ CUIMeaView* MeaViewCreate(int32_t typeCode, CWin* parentWin) {
   // The defaults of every results graph: the diagram toolbar, and the trend for the scalar kinds.
   g_MeaDiagramMenuCreate = MeaDiagramMenuCreate;
   g_MeaDiagramScalarCreate = MeaDiagramScalarCreate;
+  if (typeCode == kMeaTypePhase) return new (std::nothrow) CUIMeaVibrationPhase(parentWin);
+  if (typeCode == kMeaTypeTiming) return new (std::nothrow) CUIMeaTiming(parentWin);
+  if (typeCode == kMeaTypeCoasting) return new (std::nothrow) CUIMeaCoasting(parentWin);
+  if (typeCode == kMeaTypeLTR) return new (std::nothrow) CUIMeaLTR(parentWin);
   if (CUIMeaScalar* scalar = MeaScalarCreate(typeCode, parentWin)) return scalar;
   return new (std::nothrow) CUIMeaFrame(typeCode, parentWin);
 }

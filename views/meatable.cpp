@@ -12,6 +12,7 @@
 #include "toolkit/draw.h"
 #include "views/mea.h"
 #include "views/mearules.h"
+#include "views/phaserules.h"
 #include "views/rangelists.h"
 #include "views/scalarlevels.h"
 
@@ -193,13 +194,25 @@ const char* CUIMeaTable::CaptionText(CMeasurements& series, CStr& text) {
   return text.text;
 }
 
+namespace {
+
+// The value columns of the series: one per shown row, one less for a two-input phase measurement (the
+// table drops the last column once; the phase view does not drop it again).
+int32_t ValueColumnsGet(CMeasurements& s) {
+  int32_t columns = s.shownRowCount;
+  if (s.type.typeCode == kMeaTypePhase) columns -= PhaseLayoutOf(s.CurrentMeaKindGet()).tableColumnsDropped;
+  return columns > 0 ? columns : 0;
+}
+
+}  // namespace
+
 int32_t CUIMeaTable::WindowCreate() {
   CMeasurements* s = SeriesGet();
   const int32_t fixed = s && (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
   headerRows = fixed;
   headerColumns = kMeaTableFixedColumns;
   RowCountSet(fixed + (s ? MeaListedCount(*s) : 0));
-  ColumnCountSet(kMeaTableFixedColumns + (s ? s->shownRowCount : 0));
+  ColumnCountSet(kMeaTableFixedColumns + (s ? ValueColumnsGet(*s) : 0));
   StyleSet(kTableActive);
   return CUIWinTableEdit::WindowCreate();
 }
@@ -210,7 +223,7 @@ int32_t CUIMeaTable::DrawBegin(CCanvas* canvas, const CIntRect&) {
   const int32_t fixed = (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
   headerRows = fixed;
   RowCountSet(fixed + MeaListedCount(*s));
-  ColumnCountSet(kMeaTableFixedColumns + s->shownRowCount);
+  ColumnCountSet(kMeaTableFixedColumns + ValueColumnsGet(*s));
   CStr widest;
   MeaNumberWidestText(s->count, (s->flags & kViewSummary) ? 1 : 0, widest);
   structTextSize extent;

@@ -1,6 +1,8 @@
 #include "views/timingrules.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "foundation/base/number.h"
 #include "foundation/texts/texttable.h"
@@ -160,6 +162,44 @@ const char* TimingXTitleAppend(CStr& title, int32_t channelCount, int32_t channe
   }
   title.TextAppendInPlace(Text(eTextTimeSeconds));
   return title.text;
+}
+
+int32_t TimingSamplesTextBuild(CRVXMeaTiming* mea, int32_t channelCount, int32_t quantity, CStr& out) {
+  out.TextSet("");
+  if (!mea) return 0;
+  const bool two = channelCount == 2;
+  // Built whole and set once: appending line by line to the text would measure it at every line.
+  std::string text;
+  char line[256];
+  CStr caption(128);
+  TimingValueCaptionBuild(caption, quantity, nullptr, nullptr);
+  std::snprintf(line, sizeof line, "%s\n#\t%s\t%s %s", Text(eTextMeaTypeTiming), Text(eTextTimeSeconds),
+                two ? Text(eTextChannelFirst) : "", caption.text);
+  text += line;
+  if (two) {
+    std::snprintf(line, sizeof line, "\t%s %s", Text(eTextChannelFirst + 1), caption.text);
+    text += line;
+  }
+  text += "\n";
+  const int32_t n = TimingSampleCountGet(mea);
+  for (int32_t i = 0; i < n; ++i) {
+    if (two) {
+      std::snprintf(line, sizeof line, "%i\t%f\t%f\t%f\n", i, mea->SampleTimeGet(i), mea->SampleGet(i, 0),
+                    mea->SampleGet(i, 1));
+    } else {
+      std::snprintf(line, sizeof line, "%i\t%f\t%f\n", i, mea->SampleTimeGet(i), mea->SampleGet(i, 0));
+    }
+    text += line;
+  }
+  out.TextSet(text.c_str());
+  return 1;
+}
+
+uint32_t TimingSpaceCursorMode(uint32_t mode, double difference, int32_t* setReference) {
+  constexpr uint32_t kDifference = 1, kPlain = 2;
+  const bool off = mode == kDifference && std::fabs(difference) < kTolerance;
+  if (setReference) *setReference = off ? 0 : 1;
+  return off ? kPlain : kDifference;
 }
 
 int32_t TimingColumnWidthGet(int32_t column, int32_t unit, int32_t size, int32_t dpi) {

@@ -87,6 +87,20 @@ const char* TimingValueCaptionBuild(CStr& out, int32_t quantity, const char* typ
 // channels "Channel A" (channel 0) or "Channel B" and a blank, then "Time [s]". Returns the text.
 const char* TimingXTitleAppend(CStr& title, int32_t channelCount, int32_t channel);
 
+// The samples as text for the clipboard (the diagram toolbar's data copy): the line "Timing", then
+// "#", "Time [s]", the channel name (empty with one channel, else "Channel A"), a blank and channel A's
+// value caption (TimingValueCaptionBuild with neither type name nor span), with two channels also
+// "Channel B", a blank and channel B's caption, separated by tabs; then one line per sample i (as
+// TimingSampleCountGet counts them): i, its time and its value on channel A (with two channels also
+// on channel B), tab-separated, numbers with 6 decimals. Every line ends with "\n"; the text grows as it
+// needs and is never cut. Returns 1; 0 (out emptied) without a kind.
+int32_t TimingSamplesTextBuild(CRVXMeaTiming* mea, int32_t channelCount, int32_t quantity, CStr& out);
+
+// The cursor mode after a press of Space on a timing diagram (enumCursorMode of the diagram): the
+// difference reading (1), with its reference at the cursor (*setReference 1), unless it is on already
+// and reads no difference (|difference| below 1e-300): then the plain cursor (2, *setReference 0).
+uint32_t TimingSpaceCursorMode(uint32_t mode, double difference, int32_t* setReference);
+
 // The results table's value column widths of the timing view in the unit asked for (ColumnWidthInUnit):
 // column 3 255, columns 4, 6, 7, 8 230, column 5 333 tenths of a millimetre; other columns -1 (the
 // table's default).

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "domain/kinds/kinds613time.h"
+#include "toolkit/diagram.h"
 #include "views/viewrecords_testutil.h"
 
 namespace {
@@ -219,6 +221,72 @@ TEST(TimingRules, CaptionsAndTitles) {
   }
   EXPECT_EQ(TimingChannelCountGet('N'), 2);
   EXPECT_EQ(TimingChannelCountGet('I'), 1);
+}
+
+TEST(TimingRules, SamplesTextForTheClipboard) {
+  // Two channels at 256 Hz (128 samples a channel), velocity: channel A i / 4, channel B -i.
+  std::vector<double> values(256);
+  for (int32_t i = 0; i < 128; ++i) {
+    values[i] = i / 4.0;
+    values[128 + i] = -i;
+  }
+  structRecord two;
+  viewtest::TimingRecordBuild(two, 'N', 1, 0, 0, values);
+  CStr out;
+  ASSERT_EQ(TimingSamplesTextBuild(Timing(two), 2, 1, out), 1);
+  auto startsWith = [](const std::string& text, const std::string& head) {
+    return text.compare(0, head.size(), head) == 0;
+  };
+  auto endsWith = [](const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  std::string text = out.text;
+  const std::string header = "Timing\n#\tTime [s]\tChannel A Velocity [mm/s]\tChannel B Velocity [mm/s]\n";
+  EXPECT_TRUE(
+      startsWith(text, header + "0\t0.000000\t0.000000\t0.000000\n1\t0.003906\t0.250000\t-1.000000\n"))
+      << text.substr(0, 160);
+  EXPECT_TRUE(endsWith(text, "\n127\t0.496094\t31.750000\t-127.000000\n"));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 128);
+
+  // One channel: the channel name is empty, leaving "\t " before the caption; 4096 samples whole.
+  structRecord one;
+  viewtest::TimingRecordBuild(one, 'I', 0, 4, 4, {-1.5, 2.25});
+  ASSERT_EQ(TimingSamplesTextBuild(Timing(one), 1, 0, out), 1);
+  text = out.text;
+  EXPECT_TRUE(startsWith(
+      text, "Timing\n#\tTime [s]\t Aceleration [m/s2]\n0\t0.000000\t-1.500000\n1\t0.000244\t2.250000\n"))
+      << text.substr(0, 80);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 4096);
+  EXPECT_TRUE(endsWith(text, "\n4095\t0.999756\t0.000000\n"));
+
+  // No usable interval: the header alone; no kind: nothing.
+  CTimingFake flat(10, 0.0);
+  ASSERT_EQ(TimingSamplesTextBuild(&flat, 1, 1, out), 1);
+  EXPECT_STREQ(out.text, "Timing\n#\tTime [s]\t Velocity [mm/s]\n");
+  EXPECT_EQ(TimingSamplesTextBuild(nullptr, 1, 1, out), 0);
+  EXPECT_STREQ(out.text, "");
+}
+
+TEST(TimingRules, SpaceSwitchesTheDifferenceReading) {
+  struct structCase {
+    uint32_t mode;
+    double difference;
+    uint32_t expected;
+    int32_t reference;
+  } cases[] = {
+      {eCursorPlain, 0.0, eCursorDifference, 1},        // on, measured from the cursor
+      {eCursorBand, 0.5, eCursorDifference, 1},         //
+      {eCursorDifference, 0.02, eCursorDifference, 1},  // a new reference at the cursor
+      {eCursorDifference, -0.02, eCursorDifference, 1},
+      {eCursorDifference, 0.0, eCursorPlain, 0},  // nothing read yet: off
+      {eCursorDifference, 1e-301, eCursorPlain, 0},
+  };
+  for (const auto& c : cases) {
+    int32_t reference = -1;
+    EXPECT_EQ(TimingSpaceCursorMode(c.mode, c.difference, &reference), c.expected)
+        << c.mode << " " << c.difference;
+    EXPECT_EQ(reference, c.reference);
+  }
 }
 
 TEST(TimingRules, ColumnWidths) {

@@ -228,6 +228,8 @@ enum enumTextId : int32_t {
   eTextChannelSecond = 683,                // "Channel B"
   eTextReadoutX = 684,                     // "X:"
   eTextReadoutY = 685,                     // "Y:"
+  eTextReadoutDeltaTime = 686,             // "Delta t:"
+  eTextReadoutFrequency = 687,             // "f:"
   eTextReadoutDelta = 688,                 // "D:"
   eTextReadoutDiffFrequency = 689,         // "Diff f:"
   eTextReadoutSum = 690,                   // "Sum:"

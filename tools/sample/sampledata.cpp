@@ -219,14 +219,17 @@ void RecordEncode(CRVXDbMea::MeasurementStruct& m, const structSampleType& t, co
       meatest::BalancingPut(m.raw, planes, {12.5, 8.5}, {30, 120}, vectors);
       break;
     }
-    case 'K':  // a run-down from 50 Hz to 10 Hz in steps of 1 Hz with a resonance near 25 Hz
-      meatest::CoastingPut(m.raw, 1, t.inputs, 50.0, 10.0, 1.0,
-                           [&](int32_t j, int32_t input, int32_t component, int32_t second) {
-                             const double f = 50.0 - j, d = (f - 25.0) / 4.0;
-                             const double amplitude = level / (1.0 + d * d) * (input ? 0.7 : 1.0);
-                             return second ? (component ? 90.0 : 45.0) + 3.0 * d
-                                           : amplitude * (component ? 0.5 : 1.0);
-                           });
+    case 'K':  // a run-down from 50 Hz to 10 Hz in steps of 1 Hz through a resonance near 25 Hz: each
+               // harmonic a complex value (real, imaginary) whose phase turns by half a turn across the
+               // resonance, the N-th harmonic's through 360 degrees
+      meatest::CoastingPut(
+          m.raw, 1, t.inputs, 50.0, 10.0, 1.0,
+          [&](int32_t j, int32_t input, int32_t component, int32_t second) {
+            const double f = 50.0 - j, d = (f - 25.0) / 4.0;
+            const double amplitude = level / (1.0 + d * d) * (input ? 0.7 : 1.0) * (component ? 0.5 : 1.0);
+            const double radians = (component ? 5.5 : 1.5) + 2.0 * std::atan(d) + (input ? 0.3 : 0.0);
+            return amplitude * (second ? std::sin(radians) : std::cos(radians));
+          });
       break;
     case 'L':  // RMS, P-K and P-P of the velocity every 10 s over 120 samples
       meatest::RecordingPut(m.raw, 100, 15, 120, 'A', 1, t.inputs, 3, [&](int32_t a, int32_t b, int32_t i) {

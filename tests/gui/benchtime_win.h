@@ -1,0 +1,47 @@
+// The median time of a call of the redraw benchmarks under Wine over several rounds, on the harness's
+// clock (the machine may be busy with other work, which a median
+// passes over).
+#pragma once
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tests/gui/harness_win.h"
+#include "toolkit/draw.h"
+
+namespace kdgui {
+
+// The median milliseconds of one call of draw over rounds calls (at least 1), after one to warm up.
+template <typename TDraw>
+double BenchMedian(int rounds, TDraw draw) {
+  draw();
+  std::vector<double> times;
+  for (int i = 0; i < (rounds > 0 ? rounds : 1); ++i) {
+    const double start = MillisecondsNow();
+    draw();
+    times.push_back(MillisecondsNow() - start);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// A white memory bitmap with its canvas open, and its whole area.
+struct structBenchBitmap {
+  CUIPicture picture;
+  CCanvas* canvas = nullptr;
+  CIntRect area;
+  structBenchBitmap(int width, int height) : area(0, 0, width - 1, height - 1) {
+    CColor white = {255, 255, 255};
+    picture.PictureCreate(width, height, &white);
+    picture.CanvasGet(&canvas);
+  }
+  ~structBenchBitmap() { Close(); }
+  void Close() {
+    if (canvas) picture.CanvasClose();
+    canvas = nullptr;
+  }
+};
+
+}  // namespace kdgui
