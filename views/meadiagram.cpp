@@ -70,10 +70,13 @@ CUIMeaDiagram::CUIMeaDiagram(CRVXMain* rootIn, CMeasurements* seriesIn, CWin* pa
   if (Y().decimalsLower < 0) Y().decimalsLower = 0;
   if (Y().decimalsUpper < 1 || Y().decimalsUpper > 99) Y().decimalsUpper = 99;
   StateClear(eStateHScroll);
-  work.TextSet("", kWorkSize);
-  workShort.TextSet("", kWorkShortSize);
-  if (!X().title.text) X().title.TextSet("", CUIAxis::kTitleWorkSize);
-  if (!Y().title.text) Y().title.TextSet("", CUIAxis::kTitleWorkSize);
+  // Room for the texts built in place (a text set from "" would hold one byte only, and appending in
+  // place cuts to the room there is: the kinds' titles behind the legends would be lost).
+  if (work.size < kWorkSize) work.SizeSet(kWorkSize);
+  if (workShort.size < kWorkShortSize) workShort.SizeSet(kWorkShortSize);
+  for (CStr* title : {&X().title, &Y().title}) {
+    if (title->size < CUIAxis::kTitleWorkSize) title->SizeSet(CUIAxis::kTitleWorkSize);
+  }
   captions[0] = CLocalityRVX::TextGetUnchecked(eTextReadoutX);
   captions[1] = CLocalityRVX::TextGetUnchecked(eTextReadoutY);
   YRangesLoad(slotCount);

@@ -148,6 +148,10 @@ TEST_F(MeaDiagramWindow, ZoomFitAndNaturalButtonsChangeTheVisibleRanges) {
   EXPECT_DOUBLE_EQ(XMin(), 0);
   EXPECT_DOUBLE_EQ(XMax(), 100);
   EXPECT_EQ(XLegend(), "[1:1]");
+  // A kind appends its title behind the legend in place: the whole title stays.
+  const std::string title = " Measurement date and time of the selected channel";
+  diagram->X().title.TextAppendInPlace(title.c_str());
+  EXPECT_EQ(XLegend(), "[1:1]" + title);
   diagram->CursorSet(diagram->CanvasGet(), 40);
   // Zoom in X halves the span around the cursor; the legend shows the new factor.
   Click(eDiagramExpandX);
