@@ -2,9 +2,9 @@
 // database copied by Ctrl+C and pasted by Ctrl+V onto a group of the sample measurement database, typed
 // as real keyboard input into the program's focused tree (so that its own key-state reading sees Ctrl),
 // the tree's own messages choosing the nodes, and the toolbar's Save clicked by the mouse; a machine
-// deleted by Del, the question answered No and then Yes; the database renamed by Ctrl+E. With
-// KD_TREE_FILES set (its file check sets it) both database files are kept there before
-// and after, for the independent record reader.
+// deleted by Del, the question answered No and then Yes; the database renamed by Ctrl+E; a bearing of the
+// catalogue pane attached to a point by the pane's toolbar. With KD_TREE_FILES set (its file check sets it)
+// both database files are kept there before and after, for the independent record reader.
 #include <windows.h>
 // The common controls need the platform's types first.
 #include <commctrl.h>
@@ -77,6 +77,10 @@ class ClientToolbarEndToEnd : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(SampleFolderWrite("work", 5, nullptr, 0, 1), eSampleDone);
     ResourcesProvide("work");
+    // The bearing catalogue beside the working folder, for the catalogue pane.
+    kdtest::BytesPut("work/Database/Bearing.db",
+                     "Eastern\t6306\t3.1\t4.9\t1.9\t0.37\r\n"
+                     "Northwind\t6205\t3.585\t5.415\t2.357\t0.398\r\n");
     firstBefore = kdtest::BytesGet(kFirst);
     secondBefore = kdtest::BytesGet(second);
     ASSERT_FALSE(firstBefore.empty());
@@ -319,6 +323,72 @@ TEST_F(ClientToolbarEndToEnd, CtrlEOnAMachineStoresItsNameCutTo16CharactersWithT
     EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
   }
   Close("machine");
+}
+
+// The catalogue pane of the client: the point Input shaft chosen in the measurement tree, Northwind 6205
+// in the catalogue tree, the pane's Attach clicked by the mouse, the point's spectrum type shown after it
+// (the screenshots); the saved file carries the pair in the point's bearing set (the independent record
+// reader).
+TEST_F(ClientToolbarEndToEnd, AttachFromTheCataloguePanePutsTheBearingIntoThePointsSetAndItsSpectrum) {
+  // The catalogue tree: the one whose root item holds the manufacturer Northwind.
+  HWND catalogue = nullptr;
+  HTREEITEM bearing = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        for (HWND t : Children(main, WC_TREEVIEWA)) {
+          HTREEITEM rootItem = TreeItemNext(t, TVGN_ROOT, nullptr);
+          if (!rootItem || t == tree) continue;
+          LRESULT done = 0;
+          Send(t, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(rootItem), &done);
+          for (HTREEITEM m = TreeItemNext(t, TVGN_CHILD, rootItem); m; m = TreeItemNext(t, TVGN_NEXT, m)) {
+            if (ItemText(run.process.hProcess, t, m) != "Northwind") continue;
+            Send(t, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(m), &done);
+            catalogue = t;
+            bearing = TreeItemNext(t, TVGN_CHILD, m);
+          }
+        }
+        return bearing != nullptr;
+      },
+      10000))
+      << "no catalogue tree lists Northwind";
+  EXPECT_EQ(ItemText(run.process.hProcess, catalogue, bearing).find("6205"), 0u)
+      << ItemText(run.process.hProcess, catalogue, bearing);
+  HWND pane = GetParent(catalogue);
+  HWND attachBar = nullptr;
+  for (HWND b : Children(main, TOOLBARCLASSNAMEA)) {
+    if (IsWindowVisible(b) && GetParent(b) == pane) attachBar = b;
+  }
+  ASSERT_NE(attachBar, nullptr) << "the catalogue pane has no toolbar";
+  // The measurement tree: Plant D, Gearbox 4, Input shaft.
+  HTREEITEM node = Expand(database2);
+  while (node && ItemText(run.process.hProcess, tree, node) != "Plant D")
+    node = TreeItemNext(tree, TVGN_NEXT, node);
+  ASSERT_NE(node, nullptr);
+  node = Expand(node);
+  ASSERT_NE(node, nullptr);
+  HTREEITEM point = Expand(node);
+  while (point && ItemText(run.process.hProcess, tree, point) != "Input shaft")
+    point = TreeItemNext(tree, TVGN_NEXT, point);
+  ASSERT_NE(point, nullptr);
+  ASSERT_TRUE(Select(point));
+  LRESULT done = 0;
+  ASSERT_TRUE(Send(catalogue, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(bearing), &done) && done);
+  // Attach is the bar's first button.
+  LRESULT size = 0;
+  ASSERT_TRUE(Send(attachBar, TB_GETBUTTONSIZE, 0, 0, &size));
+  const RECT area = RectOf(attachBar);
+  SetForegroundWindow(main);
+  MouseClick(area.left + LOWORD(size) / 2, area.top + HIWORD(size) / 2);
+  Sleep(500);
+  kdgui::ScreenshotWindow(main, "Client-toolbar-e2e-attach");
+  // The spectrum type under the point, shown with the markers of the bearing.
+  HTREEITEM spectrum = Expand(point);
+  ASSERT_NE(spectrum, nullptr);
+  ASSERT_TRUE(Select(spectrum));
+  Sleep(1500);
+  kdgui::ScreenshotWindow(main, "Client-toolbar-e2e-attach-spectrum");
+  EXPECT_TRUE(SecondSave()) << "the attach left the file as it was";
+  Close("attach");
 }
 
 }  // namespace

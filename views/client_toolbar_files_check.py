@@ -13,6 +13,8 @@ Usage: client_toolbar_files_check.py FOLDER
 - The measurement database renamed by Ctrl+E and saved: field 1 of both property records carries the name.
 - Plant C's first machine renamed by Ctrl+E in the location editor to a name of 17 characters and saved:
   the record keeps its id and its machine bit and carries the first 16 characters.
+- Northwind 6205 attached from the catalogue pane to the point Input shaft of Plant D and saved: the
+  point's bearing set is that one pair.
 In each no other record of the measurement database changed, and the route database is byte for byte what
 it was.
 """
@@ -57,6 +59,20 @@ def machine_check(read, failures):
           "other records of the measurement database changed by the rename", failures)
 
 
+def attach_check(read, failures):
+    before = rr.RecordFile(read("attach-second-before.db"))
+    after = rr.RecordFile(read("attach-second-after.db"))
+    point = before.find("Plant D", "Gearbox 4", "Input shaft")
+    check(point is not None, "no point Input shaft", failures)
+    if point is None:
+        return
+    attached = after.by_id.get(point.record_id)
+    bearings = after.parse(attached)["bearings"] if attached else None
+    check(bearings == ["Northwind:6205"], "the point's bearing set %r" % (bearings,), failures)
+    check(after.bytes_outside({point.record_id}) == before.bytes_outside({point.record_id}),
+          "other records of the measurement database changed by the attach", failures)
+
+
 def main(argv):
     if len(argv) != 2:
         sys.stderr.write(__doc__)
@@ -86,6 +102,9 @@ def main(argv):
     check(read("machine-first-before.db") == read("machine-first-after.db"), "the route database changed (machine)",
           failures)
     machine_check(read, failures)
+    check(read("attach-first-before.db") == read("attach-first-after.db"), "the route database changed (attach)",
+          failures)
+    attach_check(read, failures)
     return report(failures)
 
 
