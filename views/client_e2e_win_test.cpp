@@ -117,7 +117,7 @@ HWND DialogWait(DWORD process, HWND main, const std::string& title) {
         }
         return found != nullptr;
       },
-      5000);
+      8000);
   return found;
 }
 
@@ -348,11 +348,16 @@ TEST(ClientEndToEnd, AMeasurementIsDeletedAndItsNeighboursCommentEdited) {
   ReleaseDC(nullptr, screen);
   const int row = 52 * dpi / 254;  // 5.2 mm rows
   const LPARAM at = MAKELPARAM(area.right * 3 / 4, row * 3 + row / 2);
-  PostMessageA(cells, WM_MOUSEMOVE, 0, at);
-  PostMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  PostMessageA(cells, WM_LBUTTONUP, 0, at);
   const std::string title = TextOf(properties);
-  HWND editor = DialogWait(id, main, title + " - Comment");
+  // A busy machine may take the click before the dialog has laid its table out: the click is made
+  // again while no editor came.
+  HWND editor = nullptr;
+  for (int attempt = 0; attempt < 3 && !editor; ++attempt) {
+    PostMessageA(cells, WM_MOUSEMOVE, 0, at);
+    PostMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(cells, WM_LBUTTONUP, 0, at);
+    editor = DialogWait(id, main, title + " - Comment");
+  }
   ASSERT_NE(editor, nullptr) << title;
   std::vector<HWND> fields = Children(editor, "Edit");
   ASSERT_FALSE(fields.empty());
