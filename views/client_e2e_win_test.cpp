@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "screens/program_e2e_testutil.h"
+#include "screens/treecaption.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "tools/sample/sampledata.h"
@@ -288,6 +289,41 @@ TEST(ClientEndToEnd, ACommentEditedThroughItsSectionIsInItsRecord) {
   FilesKeep(client, "");
 }
 
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+// A left click posted at a point of a window's client area.
+void ClickAt(HWND window, int x, int y) {
+  const LPARAM at = MAKELPARAM(x, y);
+  PostMessageA(window, WM_MOUSEMOVE, 0, at);
+  PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageA(window, WM_LBUTTONUP, 0, at);
+}
+
+// The dialog of the title a click at the point of the window opens. A click that comes while its window is
+// still being laid out (just shown, or built anew) may go unanswered: up to three clicks. Null.
+HWND ClickForDialog(const structClient& c, HWND window, int x, int y, const std::string& title) {
+  HWND dialog = nullptr;
+  for (int i = 0; i < 3 && !dialog; ++i) {
+    ClickAt(window, x, y);
+    dialog = DialogWait(c.run.process.dwProcessId, c.main, title);
+  }
+  return dialog;
+}
+
+// The table of a dialog: its last visible child that is no button.
+HWND DialogCells(HWND dialog) {
+  HWND cells = nullptr;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (ClassOf(child) != "Button" && IsWindowVisible(child)) cells = child;
+  }
+  return cells;
+}
+
 // On the acceleration type's view: Delete of the first measurement answered No, then Yes; Properties of
 // the measurement current then, its comment edited through the comment cell's editor and saved; the
 // exit saves the database. The fixture script checks the files with the independent record reader.
@@ -336,28 +372,13 @@ TEST(ClientEndToEnd, AMeasurementIsDeletedAndItsNeighboursCommentEdited) {
   ResultsCommand(bar, eMeaCommandProperties);
   HWND properties = DialogWait(id, main, "Measurement # ");
   ASSERT_NE(properties, nullptr);
-  HWND cells = nullptr;
-  for (HWND child = GetWindow(properties, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (ClassOf(child) != "Button" && IsWindowVisible(child)) cells = child;
-  }
+  HWND cells = DialogCells(properties);
   ASSERT_NE(cells, nullptr);
   RECT area{};
   GetClientRect(cells, &area);
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  const int row = 52 * dpi / 254;  // 5.2 mm rows
-  const LPARAM at = MAKELPARAM(area.right * 3 / 4, row * 3 + row / 2);
+  const int row = 52 * ScreenDpi() / 254;  // 5.2 mm rows
   const std::string title = TextOf(properties);
-  // A busy machine may take the click before the dialog has laid its table out: the click is made
-  // again while no editor came.
-  HWND editor = nullptr;
-  for (int attempt = 0; attempt < 3 && !editor; ++attempt) {
-    PostMessageA(cells, WM_MOUSEMOVE, 0, at);
-    PostMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageA(cells, WM_LBUTTONUP, 0, at);
-    editor = DialogWait(id, main, title + " - Comment");
-  }
+  HWND editor = ClickForDialog(client, cells, area.right * 3 / 4, row * 3 + row / 2, title + " - Comment");
   ASSERT_NE(editor, nullptr) << title;
   std::vector<HWND> fields = Children(editor, "Edit");
   ASSERT_FALSE(fields.empty());
@@ -472,6 +493,199 @@ TEST(ClientEndToEnd, TheTimeSignalViewShowsItsStatusLine) {
   PostMessageA(main, WM_CLOSE, 0, 0);
   ASSERT_EQ(WaitForSingleObject(client.run.process.hProcess, 20000), WAIT_OBJECT_0);
   EXPECT_TRUE(FileBytes(client.file) == client.before) << "the measurement database changed by browsing";
+}
+
+// --- The levels of a channel from the results table's unit row ---
+
+// The view of the acceleration type with levels under "Drive end" (alarm 7.5, warning 6.5 on its first
+// channel): its tree item, results toolbar, results table and the diagram toolbar above the trend.
+struct structLevelsView {
+  HTREEITEM type = nullptr;
+  HTREEITEM point = nullptr;
+  HWND bar = nullptr;
+  HWND table = nullptr;
+  HWND diagramBar = nullptr;
+};
+
+// The view's windows (anew after the tree selection a Save posts builds the view again).
+bool LevelsViewFind(structClient& c, structLevelsView& v) {
+  v.table = nullptr;
+  return WaitFor(
+      [&] {
+        if (!(v.bar = ResultsBarFind(c.main, c.tree))) return false;
+        for (HWND child = GetWindow(GetParent(v.bar), GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+          if (child != v.bar && IsWindowVisible(child)) v.table = child;
+        }
+        v.diagramBar = ToolbarWithCommand(c.main, c.tree, eDiagramExtrapolation);
+        return v.table && v.diagramBar;
+      },
+      5000);
+}
+
+// The client started and the view shown.
+void LevelsViewShow(structClient& c, structLevelsView& v) {
+  ClientStart(c);
+  if (::testing::Test::HasFatalFailure()) return;
+  HTREEITEM database = TreeItemNext(c.tree, TVGN_NEXT, TreeItemNext(c.tree, TVGN_ROOT, nullptr));
+  ASSERT_NE(database, nullptr);
+  v.point = TreeExpand(c.tree, TreeExpand(c.tree, TreeExpand(c.tree, database)));
+  ASSERT_NE(v.point, nullptr);
+  v.type = TreeItemNext(c.tree, TVGN_NEXT, TreeExpand(c.tree, v.point));
+  ASSERT_NE(v.type, nullptr);
+  ASSERT_TRUE(TreeSelect(c.tree, v.type));
+  ASSERT_TRUE(WaitFor([&] { return DescendantWithText(c.main, "Measurement list from ") != nullptr; }, 5000));
+  ASSERT_TRUE(LevelsViewFind(c, v));
+}
+
+// The screen rows of the trend under the diagram toolbar where the warning line's yellow spans a fifth of
+// the width at least (the line is drawn across the chart; the squares and the read-out are no such run).
+std::vector<int> WarningRows(HWND main, HWND diagramBar) {
+  RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Sleep(300);
+  const RECT bar = RectOf(diagramBar), window = RectOf(main);
+  const int width = bar.right - bar.left, height = window.bottom - bar.bottom;
+  std::vector<int> rows;
+  if (width <= 0 || height <= 0) return rows;
+  HDC screen = GetDC(nullptr);
+  const kdgui::structImage image = kdgui::ContextPixels(screen, bar.left, bar.bottom, width, height);
+  ReleaseDC(nullptr, screen);
+  for (int y = 0; y < image.height; ++y) {
+    int yellow = 0;
+    for (int x = 0; x < image.width; ++x) yellow += image.At(x, y) == 0xFFFF00u;
+    if (yellow * 5 >= image.width) rows.push_back(y);
+  }
+  return rows;
+}
+
+// The levels dialog opened by a click on the unit row (row 1) of the first value column: the number
+// column, 40 and 30 mm, then 35 mm per value column. Moved to the screen's top left corner, off the trend.
+HWND LevelsOpen(structClient& c, const structLevelsView& v) {
+  const int dpi = ScreenDpi();
+  const int row = 52 * dpi / 254;
+  HWND dialog = ClickForDialog(c, v.table, 970 * dpi / 254, row + row / 2, "Edit selected element.");
+  if (dialog) SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  return dialog;
+}
+
+// The visible edit field of the levels table; null.
+HWND LevelField(HWND cells) {
+  for (HWND f : Children(cells, "Edit"))
+    if (IsWindowVisible(f)) return f;
+  return nullptr;
+}
+
+// Types a level into its cell (row 0 alarm, row 1 warning; the levels in the second 40 mm column) through
+// the cell's edit field; with enter, Return reads it back (else the field stays open).
+bool LevelType(HWND dialog, int levelRow, const char* text, bool enter) {
+  HWND cells = nullptr;
+  if (!WaitFor([&] { return (cells = DialogCells(dialog)) != nullptr; }, 5000)) return false;
+  const int dpi = ScreenDpi();
+  const int row = 52 * dpi / 254;
+  HWND field = nullptr;
+  if (!WaitFor(
+          [&] {
+            ClickAt(cells, 600 * dpi / 254, row * levelRow + row / 2);
+            return WaitFor([&] { return (field = LevelField(cells)) != nullptr; }, 1000);
+          },
+          5000))
+    return false;
+  LRESULT done = 0;
+  if (!Send(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), &done)) return false;
+  if (!enter) return true;
+  // Return posted as the keyboard's input comes, through the program's message loop.
+  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(VK_RETURN, 0)) << 16;
+  PostMessageA(field, WM_KEYDOWN, VK_RETURN, scan | 1);
+  PostMessageA(field, WM_KEYUP, VK_RETURN, scan | 1 | (LPARAM(3) << 30));
+  return WaitFor([&] { return LevelField(cells) == nullptr; }, 5000);
+}
+
+HWND ButtonWait(HWND dialog, const char* caption) {
+  HWND button = nullptr;
+  WaitFor([&] { return (button = ButtonFind(dialog, caption)) != nullptr; }, 5000);
+  return button;
+}
+
+// A click on the unit row opens the channel's levels; "5,5" typed as the warning level moves the trend's
+// warning line down at once; End puts it back where it was, and after leaving the view the exit asks
+// nothing and the file is as it was.
+TEST(ClientEndToEnd, TheWarningLineFollowsTheLevelsEditorAndEndTakesItBack) {
+  structClient client;
+  structLevelsView view;
+  LevelsViewShow(client, view);
+  if (HasFatalFailure()) return;
+  const std::vector<int> before = WarningRows(client.main, view.diagramBar);
+  ASSERT_FALSE(before.empty()) << "no warning line on the trend";
+  HWND dialog = LevelsOpen(client, view);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(LevelType(dialog, 1, "5,5", true));
+  std::vector<int> typed;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        typed = WarningRows(client.main, view.diagramBar);
+        return !typed.empty() && typed.front() > before.back();
+      },
+      5000))
+      << "the warning line did not move down";
+  kdgui::ScreenshotWindow(dialog, "Client-e2e-levels");
+  kdgui::ScreenshotWindow(client.main, "Client-e2e-levels-typed");
+  Click(ButtonWait(dialog, "End"));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }, 5000));
+  std::vector<int> ended;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        ended = WarningRows(client.main, view.diagramBar);
+        return ended == before;
+      },
+      5000))
+      << "End left the warning line elsewhere";
+  kdgui::ScreenshotWindow(client.main, "Client-e2e-levels-ended");
+
+  // Leaving the view writes the type back as it was: nothing to save.
+  ASSERT_TRUE(TreeSelect(client.tree, view.point));
+  ASSERT_TRUE(WaitFor(
+      [&] { return DescendantWithText(client.main, "Measurements : \"Drive end\"") != nullptr; }, 5000));
+  PostMessageA(client.main, WM_CLOSE, 0, 0);
+  ASSERT_EQ(WaitForSingleObject(client.run.process.hProcess, 20000), WAIT_OBJECT_0) << "the exit asked";
+  EXPECT_TRUE(FileBytes(client.file) == client.before) << "End changed the database";
+}
+
+// Save stores the typed level: first a warning level of 9 above every value (the type's flag green), then
+// 5,5 below some of them (the flag yellow); the exit saves the database and the fixture script reads the
+// alert-limit doubles and the counters with the independent record reader.
+TEST(ClientEndToEnd, ASavedWarningLevelIsStoredAndTurnsTheFlagYellow) {
+  structClient client;
+  structLevelsView view;
+  LevelsViewShow(client, view);
+  if (HasFatalFailure()) return;
+  auto flag = [&] {
+    LRESULT state = 0;
+    Send(client.tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(view.type), TVIS_STATEIMAGEMASK, &state);
+    return static_cast<int>((state & TVIS_STATEIMAGEMASK) >> 12);
+  };
+  int green = -1;
+  for (const char* level : {"9", "5,5"}) {
+    HWND dialog = LevelsOpen(client, view);
+    ASSERT_NE(dialog, nullptr) << level;
+    // Save reads the open field back.
+    ASSERT_TRUE(LevelType(dialog, 1, level, false)) << level;
+    Click(ButtonWait(dialog, "Save"));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }, 5000)) << level;
+    // The view is built anew by the tree selection the Save posts.
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(view.table); }, 5000)) << level;
+    ASSERT_TRUE(LevelsViewFind(client, view)) << level;
+    if (green < 0) {
+      ASSERT_TRUE(WaitFor([&] { return (green = flag()) > 0; }, 5000));
+    } else {
+      // The state pictures lie in the order of the tree's picture rows: green, red, yellow.
+      EXPECT_TRUE(WaitFor([&] { return flag() == green + (eTreePicFlagYellow - eTreePicFlagGreen); }, 5000))
+          << "green " << green << ", now " << flag();
+    }
+  }
+  kdgui::ScreenshotWindow(client.main, "Client-e2e-levels-saved");
+  ExitSaving(client);
+  if (HasFatalFailure()) return;
+  FilesKeep(client, "levels-");
 }
 
 }  // namespace
