@@ -214,11 +214,25 @@ TEST_F(MeaPrintTest, TheCursorBoxFollowsTheView) {
   EXPECT_TRUE(IsWindowVisible(WindowHandleGet(box)));
   EXPECT_EQ(box->CheckGet(), 1);
   kdgui::ScreenshotWindow(Dialog(), "MeaPrint-dialog-cursor");
+  // The cursor's read-out line ("X:... Y:...") is printed with the box ticked, and not without.
+  auto readouts = [](const std::vector<std::string>& texts) {
+    return std::count_if(texts.begin(), texts.end(),
+                         [](const std::string& t) { return t.rfind("X:", 0) == 0; });
+  };
+  kdgui::CPrintTargetMetafile withCursor;
+  ASSERT_EQ(PrintPress(withCursor), eMeaPrinted);
+  EXPECT_GT(readouts(withCursor.PageTexts(0)), 0) << Joined(withCursor.PageTexts(0));
+
+  ASSERT_TRUE(DialogOpen());
+  box = Dialog()->CheckboxGet();
+  ASSERT_EQ(box->CheckGet(), 1);
   SendMessageA(WindowHandleGet(box), BM_CLICK, 0, 0);
   kdgui::MessagesPump();
   ASSERT_EQ(box->CheckGet(), 0);
   kdgui::CPrintTargetMetafile target;
   ASSERT_EQ(PrintPress(target), eMeaPrinted);
+  EXPECT_EQ(readouts(target.PageTexts(0)), 0) << Joined(target.PageTexts(0));
+  // The view keeps its cursor.
   EXPECT_NE(s->flags & kSeriesCursorShown, 0u);
   EXPECT_TRUE(target.PageScreenshot(0, "MeaPrint-trend-no-cursor"));
 }
