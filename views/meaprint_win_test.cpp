@@ -190,8 +190,22 @@ TEST_F(MeaPrintTest, TheSpectrumLandscapeAndTheBalancingPage) {
   EXPECT_EQ(layout.diagramArea.top, layout.table.bottom + 1);
   const std::vector<std::string> texts = target.PageTexts(0);
   EXPECT_NE(Joined(texts).find("|Rotor|"), std::string::npos) << Joined(texts);
-  // The table's own texts are on the page.
+  // The table's own texts are on the page, black on white: no pixel of its band is coloured.
   EXPECT_GT(texts.size(), 30u);
+  const kdgui::structImage picture = target.PagePixels(0, 4);
+  int32_t coloured = 0, dark = 0;
+  for (int32_t y = (layout.table.top + 80) / 4; y < (layout.table.bottom - 80) / 4 && y < picture.height;
+       ++y) {
+    for (int32_t x = (layout.table.left + 80) / 4; x < (layout.table.right - 80) / 4 && x < picture.width;
+         ++x) {
+      const uint32_t p = picture.At(x, y);
+      const int32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+      if (std::max({r, g, b}) - std::min({r, g, b}) > 8) ++coloured;
+      if (r + g + b < 200) ++dark;
+    }
+  }
+  EXPECT_EQ(coloured, 0);
+  EXPECT_GT(dark, 0);
   EXPECT_TRUE(target.PageScreenshot(0, "MeaPrint-balancing"));
 }
 
