@@ -689,3 +689,73 @@ TEST(ClientEndToEnd, ASavedWarningLevelIsStoredAndTurnsTheFlagYellow) {
 }
 
 }  // namespace
+
+// "Print measurements." on the velocity type: the dialog opens with the comments of the machine, the
+// point and the type; its Print button asks the system for a printer: a cancelled print dialog ends
+// silently, and a system without printers is told of by the system (and by the program where the
+// system's dialog ends with an error). Either way the dialog closes and the exit asks nothing.
+TEST(ClientEndToEnd, ThePrintDialogOpensWithTheCommentsAndEndsCleanly) {
+  structClient client;
+  ClientStart(client);
+  if (HasFatalFailure()) return;
+  HWND main = client.main, tree = client.tree;
+  const DWORD id = client.run.process.dwProcessId;
+  ASSERT_TRUE(VelocitySelect(tree));
+  HWND bar = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (bar = ResultsBarFind(main, tree)) != nullptr; }, 5000));
+  ResultsCommand(bar, eMeaCommandPrint);
+  HWND dialog = DialogWait(id, main, "Print measurements.");
+  ASSERT_NE(dialog, nullptr);
+  std::vector<HWND> fields = Children(dialog, "Edit");
+  ASSERT_FALSE(fields.empty());
+  EXPECT_NE(TextOf(fields[0]).find("main feed pump\r\n"), std::string::npos) << TextOf(fields[0]);
+  kdgui::ScreenshotWindow(dialog, "Client-e2e-print");
+  ASSERT_NE(ButtonFind(dialog, "Print"), nullptr);
+  Click(ButtonFind(dialog, "Print"));
+  // The system answers with its print dialog (Cancel: nothing is said) or, without an installed printer,
+  // with its own notice (OK); then the program says that no printer could be opened.
+  auto shownOther = [&](auto test) -> HWND {
+    for (HWND w : Others(id, main)) {
+      if (w != dialog && IsWindowVisible(w) && test(w)) return w;
+    }
+    return nullptr;
+  };
+  auto saying = [&](const char* text) {
+    return [text](HWND w) {
+      for (HWND f : Children(w, "Edit"))
+        if (TextOf(f).find(text) != std::string::npos) return true;
+      return false;
+    };
+  };
+  HWND system = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return (system = shownOther([](HWND w) { return ButtonFind(w, "Cancel") || ButtonFind(w, "OK"); })) !=
+               nullptr;
+      },
+      10000));
+  kdgui::ScreenshotWindow(system, "Client-e2e-print-system");
+  if (ButtonFind(system, "Cancel")) {
+    Click(ButtonFind(system, "Cancel"));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(system) || !IsWindowVisible(system); }, 5000));
+    Sleep(500);
+    EXPECT_EQ(shownOther(saying("printer")), nullptr);
+  } else {
+    // The system told of the missing printer itself; where its dialog ends with an error the program
+    // says that no printer could be opened.
+    Click(ButtonFind(system, "OK"));
+    HWND said = nullptr;
+    if (WaitFor([&] { return (said = shownOther(saying("could not be opened"))) != nullptr; }, 2000)) {
+      kdgui::ScreenshotWindow(said, "Client-e2e-print-no-printer");
+      ASSERT_NE(ButtonFind(said, "OK"), nullptr);
+      Click(ButtonFind(said, "OK"));
+      ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(said); }, 5000));
+    }
+  }
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }, 5000));
+
+  // Nothing was changed: the close box ends the program without a question.
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  ASSERT_EQ(WaitForSingleObject(client.run.process.hProcess, 20000), WAIT_OBJECT_0);
+  EXPECT_TRUE(FileBytes(client.file) == client.before);
+}

@@ -13,6 +13,7 @@
 #include "screens/mainwindow.h"
 #include "screens/measurements.h"
 #include "views/mea.h"
+#include "views/meaprint.h"
 #include "views/meaproperties.h"
 #include "views/rangelists.h"
 
@@ -129,6 +130,10 @@ int32_t CUIMeaTableMenu::ActionItemClicked(structActionItem* record) {
       if (!MeaCopyValuesText(*s, text)) return 0;
       lastCopy = TextToClipboard(text.text);
       return 1;
+    }
+    case eMeaCommandPrint: {
+      CUIMeaPrint* dialog = CUIMeaPrint::Get(view->pane->application);
+      return dialog ? dialog->Open() : 0;
     }
     case eMeaCommandSelectionMode:
       return s->count > 1 ? view->pane->SelectionModeToggle() : 0;
