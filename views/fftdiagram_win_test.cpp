@@ -2,7 +2,7 @@
 // harmonic and bearing markers, mask bars and alarm marks at their pixel columns and rows, lines added
 // at the cursor by the toolbar and kept by the records, the delta cursor by Space, two channels with
 // their channel titles, three checked spectra staggered, the masks on a printer canvas, and the bearing
-// markers table edited by clicks and typing.
+// markers table edited by clicks and typing. The copied texts are kept for fftcopy_check.py.
 #include <gtest/gtest.h>
 #include <windows.h>
 // The common controls need the platform's types first.
@@ -461,6 +461,7 @@ TEST_F(FftDiagramWindow, LocalMaximaWindowCopiesItsWholeTable) {
   std::string text = ClipboardText();
   // The clipboard widens the line ends.
   for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
+  kdtest::KeptFilePut("fft-local-maxima.txt", text);  // read back by numpy after the run
   const std::vector<std::string> rows = Split(text, "\n");
   ASSERT_EQ(rows.size(), 11u) << text;
   for (const std::string& row : rows) EXPECT_EQ(Split(row, "\t").size(), 5u) << row;
@@ -478,6 +479,7 @@ TEST_F(FftDiagramWindow, DataExportGoesToTheClipboard) {
   Click(eDiagramDataPut);
   std::string text = ClipboardText();
   for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
+  kdtest::KeptFilePut("fft-export.txt", text);  // read back by numpy after the run
   const std::vector<std::string> rows = Split(text, "\n");
   ASSERT_EQ(rows.size(), 1600u + 3u) << text.substr(0, 200);  // title, header, lines, the last end
   EXPECT_EQ(rows[0], "FFT");
