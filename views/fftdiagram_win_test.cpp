@@ -234,14 +234,18 @@ class FftDiagramWindow : public ::testing::Test {
     CUIWin* editor = table->EditorGet();
     ASSERT_NE(editor, nullptr) << row;
     std::vector<CUIWin*> fields = {editor};
+    // Enter goes to the table, or from a line editor's last field through the line editor.
+    HWND enter = WindowHandleGet(table);
     if (auto* line = dynamic_cast<CUIFFTAWLineEdit*>(editor)) {
       fields = {line->alarmEdit, line->warningEdit, line->nameEdit};
+      enter = WindowHandleGet(line->nameEdit);
     } else if (auto* maskLine = dynamic_cast<CUIFFTMaskLineEdit*>(editor)) {
       fields = {maskLine->nameEdit};
+      enter = WindowHandleGet(maskLine->nameEdit);
     }
     for (size_t i = 0; i < fields.size() && i < texts.size(); ++i)
       if (texts[i]) SetWindowTextA(WindowHandleGet(fields[i]), texts[i]);
-    kdgui::KeySend(WindowHandleGet(table), VK_RETURN, false);
+    kdgui::KeySend(enter, VK_RETURN, false);
     kdgui::MessagesPump();
     EXPECT_EQ(table->EditorOpen(), 0) << row;
   }

@@ -243,6 +243,26 @@ int32_t CUIFFTLinesTable::CellEditorRead(structEditor* request) {
 
 // --- The line editors ---
 
+namespace {
+
+// The keys that end an edit, from a line editor's fields to its table.
+int32_t LineEditKeyPass(CUIWin* editor) {
+  const int32_t code = g_KeyEventCurrent.code;
+  if (code != eKeyEscape && code != eKeyEnter && code != eKeyNumpadEnter) return 1;
+  auto* table = dynamic_cast<CUIWinTableEdit*>(editor ? editor->ParentWindowGet() : nullptr);
+  return table ? table->KeyboardProcess() : 1;
+}
+
+}  // namespace
+
+int32_t CUIFFTAWLineEdit::KeyboardProcess() {
+  return LineEditKeyPass(this);
+}
+
+int32_t CUIFFTMaskLineEdit::KeyboardProcess() {
+  return LineEditKeyPass(this);
+}
+
 CUIFFTAWLineEdit::CUIFFTAWLineEdit(CFFTAlarmWarningLine* lineIn, CWin* parentWin)
     : CUIWin(parentWin), line(lineIn) {
   alarmEdit = new (std::nothrow) CUIWinEdit(this);

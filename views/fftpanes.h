@@ -23,6 +23,8 @@ class CUIFFTAWLineEdit : public CUIWin {
  public:
   CUIFFTAWLineEdit(CFFTAlarmWarningLine* line, CWin* parentWin);
   int32_t ChildPlace(structPlace* place) override;
+  // Esc, Enter and the numeric Enter of the fields go to the table (which ends the edit); other keys 1.
+  int32_t KeyboardProcess() override;
   // The three fields filled from the line (levels with the decimals). 1; 0 without line or fields.
   int32_t Fill(int32_t decimals);
   // Each level read strictly (a text that is no number keeps its level), the name taken: the
@@ -40,6 +42,8 @@ class CUIFFTMaskLineEdit : public CUIWin {
  public:
   CUIFFTMaskLineEdit(CFFTMaskLine* line, CWin* parentWin);
   int32_t ChildPlace(structPlace* place) override;
+  // As the alarm/warning line editor's.
+  int32_t KeyboardProcess() override;
   int32_t Fill();
   // The name taken. 1; 0 without line or field.
   int32_t Commit();
