@@ -12,6 +12,7 @@
 #include "foundation/os/clipboard.h"
 #include "foundation/texts/texttable.h"
 #include "screens/meaview.h"
+#include "views/fftbearings.h"
 #include "views/fftlocalmax.h"
 #include "views/fftpanes.h"
 #include "views/meadiagrammenu.h"
@@ -36,6 +37,18 @@ const char* SettingText(CRVXMain* root, int32_t id) {
 
 bool Finite(double v) {
   return std::isfinite(v);
+}
+
+// Shows or hides a pane of the diagram, made on the first call at (at, at) with the size. 1; 0 when it
+// could not be made.
+template <class TPane>
+int32_t PaneToggle(std::unique_ptr<TPane>& pane, CUIDiagramFourierTransform* diagram, int32_t at,
+                   int32_t width, int32_t height) {
+  if (!pane) pane.reset(new (std::nothrow) TPane(diagram));
+  if (!pane) return 0;
+  if (!pane->OSWindowHas()) pane->RectSet(at, at, at + width - 1, at + height - 1);
+  pane->Toggle();
+  return 1;
 }
 
 }  // namespace
@@ -648,19 +661,9 @@ int32_t CUIDiagramFourierTransform::MenuCommand(int32_t command, CUIMeaDiagramMe
       }
       break;
     case kFftCommandAlarmProperties:
-      if (!lines) return 0;
-      if (!alarmPane) alarmPane.reset(new (std::nothrow) CUIFFTAlarmWarning(this));
-      if (!alarmPane) return 0;
-      if (!alarmPane->OSWindowHas()) alarmPane->RectSet(80, 80, 80 + 420 - 1, 80 + 300 - 1);
-      alarmPane->Toggle();
-      return 1;
+      return lines ? PaneToggle(alarmPane, this, 80, 420, 300) : 0;
     case kFftCommandMaskProperties:
-      if (!lines) return 0;
-      if (!maskPane) maskPane.reset(new (std::nothrow) CUIFFTMask(this));
-      if (!maskPane) return 0;
-      if (!maskPane->OSWindowHas()) maskPane->RectSet(120, 120, 120 + 420 - 1, 120 + 300 - 1);
-      maskPane->Toggle();
-      return 1;
+      return lines ? PaneToggle(maskPane, this, 120, 420, 300) : 0;
     case kFftCommandAlarmPlusMinus:
       LineToggleAtCursor(1);
       if (alarmPane && alarmPane->shown) alarmPane->WindowShow();
@@ -687,9 +690,13 @@ int32_t CUIDiagramFourierTransform::MenuCommand(int32_t command, CUIMeaDiagramMe
       }
       Chart().StyleSet(eChartOffsetFit);
       break;
+    case kFftCommandBearingsProperties:
+      // A point without a bearings set has no table.
+      return bearing ? PaneToggle(bearingPane, this, 160, 380, 220) : 0;
     case kFftCommandBearingsBase:
       if (!bearing || cursorPoint.index < 0) return 0;
       bearing->frequency = cursorPoint.x;
+      if (bearingPane && bearingPane->table) bearingPane->table->RectInvalidate(nullptr, 0);
       break;
     case kFftCommandBearingsOnOff:
       if (!bearing) return 0;

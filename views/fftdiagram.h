@@ -11,9 +11,9 @@
 // overlay drawing. The line lists and the mask settings are the view's (CFftViewLines, fftview.h),
 // lent to every spectrum object the diagram loads.
 //
-// Ownership: the diagram owns its bearing markers record and its local-maxima window; never the lists, the
-// series or the spectrum objects (those of the series' kind cache). Results: above 0 success, 0 nothing done,
-// negative the failed step.
+// Ownership: the diagram owns its bearing markers record with its table and its local-maxima window; never
+// the lists, the series or the spectrum objects (those of the series' kind cache). Results: above 0 success,
+// 0 nothing done, negative the failed step.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,7 @@
 class CUILocalMaximum;
 class CUIFFTAlarmWarning;
 class CUIFFTMask;
+class CUIBearingsMarkersPane;
 
 // The spectrum's own commands of the diagram toolbar (the button ids).
 constexpr int32_t kFftCommandAlarmProperties = 21;
@@ -117,7 +118,10 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   std::unique_ptr<CUILocalMaximum> localMaximum;  // made by LocalMaximumShow
   std::unique_ptr<CUIFFTAlarmWarning> alarmPane;  // shown and hidden by the toolbar
   std::unique_ptr<CUIFFTMask> maskPane;
+  std::unique_ptr<CUIBearingsMarkersPane> bearingPane;  // shown and hidden by the toolbar
   double bandSum = 0.0;
+  // The values before the current ones of the alarm/warning pane's header rows (while the view is open).
+  double previousAlarmFactor = 0.0, previousWarningFactor = 0.0, previousBandWidth = 0.0;
   int32_t shownCount = 1;
   int32_t shownCurrent = 0;
   int32_t scaleReset = 1;  // the natural scale is computed at the next drawing

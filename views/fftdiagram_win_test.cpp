@@ -1,7 +1,8 @@
 // The spectrum diagram under Wine, driven by the messages of a user's clicks and keys: a spectrum with
 // harmonic and bearing markers, mask bars and alarm marks at their pixel columns and rows, lines added
 // at the cursor by the toolbar and kept by the records, the delta cursor by Space, two channels with
-// their channel titles, three checked spectra staggered, and the masks on a printer canvas.
+// their channel titles, three checked spectra staggered, the masks on a printer canvas, and the bearing
+// markers table edited by clicks and typing. The copied texts are kept for fftcopy_check.py.
 #include <gtest/gtest.h>
 #include <windows.h>
 // The common controls need the platform's types first.
@@ -24,6 +25,7 @@
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "toolkit/window_win.h"
+#include "views/fftbearings.h"
 #include "views/fftdiagram.h"
 #include "views/fftlocalmax.h"
 #include "views/fftpanes.h"
@@ -210,6 +212,43 @@ class FftDiagramWindow : public ::testing::Test {
     return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
   }
   static uint32_t Rgb(const CColor& c) { return (c.red << 16) | (c.green << 8) | c.blue; }
+  // A click on the value (column 1) of a table row with the button's messages.
+  void CellClick(CUIWinTableEdit* table, int32_t row, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP,
+                 WPARAM buttons = MK_LBUTTON) {
+    const HWND handle = WindowHandleGet(table);
+    RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    kdgui::MessagesPump();
+    CIntRect cell;
+    const structGridMetrics metrics = GridMetricsOf(table->CanvasGet());
+    ASSERT_GT(table->CellRectGet(row, 1, eTablePartBody, metrics, &cell), 0) << row;
+    const int x = (cell.left + cell.right) / 2, y = (cell.top + cell.bottom) / 2;
+    kdgui::MouseSend(handle, WM_MOUSEMOVE, x, y);
+    kdgui::MouseSend(handle, down, x, y, buttons);
+    kdgui::MouseSend(handle, up, x, y);
+    kdgui::MessagesPump();
+  }
+  // The row's editor opened by a click, the texts put into its fields (a line editor's fields in order,
+  // else the editor's own window), then Enter.
+  void CellType(CUIWinTableEdit* table, int32_t row, const std::vector<const char*>& texts) {
+    CellClick(table, row);
+    CUIWin* editor = table->EditorGet();
+    ASSERT_NE(editor, nullptr) << row;
+    std::vector<CUIWin*> fields = {editor};
+    // Enter goes to the table, or from a line editor's last field through the line editor.
+    HWND enter = WindowHandleGet(table);
+    if (auto* line = dynamic_cast<CUIFFTAWLineEdit*>(editor)) {
+      fields = {line->alarmEdit, line->warningEdit, line->nameEdit};
+      enter = WindowHandleGet(line->nameEdit);
+    } else if (auto* maskLine = dynamic_cast<CUIFFTMaskLineEdit*>(editor)) {
+      fields = {maskLine->nameEdit};
+      enter = WindowHandleGet(maskLine->nameEdit);
+    }
+    for (size_t i = 0; i < fields.size() && i < texts.size(); ++i)
+      if (texts[i]) SetWindowTextA(WindowHandleGet(fields[i]), texts[i]);
+    kdgui::KeySend(enter, VK_RETURN, false);
+    kdgui::MessagesPump();
+    EXPECT_EQ(table->EditorOpen(), 0) << row;
+  }
 
   kdtest::CWorkDirTemp dir;
   CRVXComm root;
@@ -426,6 +465,7 @@ TEST_F(FftDiagramWindow, LocalMaximaWindowCopiesItsWholeTable) {
   std::string text = ClipboardText();
   // The clipboard widens the line ends.
   for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
+  kdtest::KeptFilePut("fft-local-maxima.txt", text);  // read back by numpy after the run
   const std::vector<std::string> rows = Split(text, "\n");
   ASSERT_EQ(rows.size(), 11u) << text;
   for (const std::string& row : rows) EXPECT_EQ(Split(row, "\t").size(), 5u) << row;
@@ -443,6 +483,7 @@ TEST_F(FftDiagramWindow, DataExportGoesToTheClipboard) {
   Click(eDiagramDataPut);
   std::string text = ClipboardText();
   for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
+  kdtest::KeptFilePut("fft-export.txt", text);  // read back by numpy after the run
   const std::vector<std::string> rows = Split(text, "\n");
   ASSERT_EQ(rows.size(), 1600u + 3u) << text.substr(0, 200);  // title, header, lines, the last end
   EXPECT_EQ(rows[0], "FFT");
@@ -481,6 +522,140 @@ TEST_F(FftDiagramWindow, LinePanesShowTheLinesAndFollowTheToolbar) {
   Click(kFftCommandAlarmProperties);
   EXPECT_FALSE(d->alarmPane->shown);
   EXPECT_FALSE(IsWindowVisible(WindowHandleGet(d->alarmPane.get())));
+}
+
+// The toolbar shows the bearing markers table. A click on a fault frequency's value switches its markers;
+// a typed frequency moves them, a text that is no number changes nothing; a bearing that is not in the
+// catalogue shows so and draws no fault markers.
+TEST_F(FftDiagramWindow, BearingMarkersTableSwitchesAndMovesTheMarkers) {
+  Store('C', 1);
+  Build();
+  CUIDiagramFourierTransform* d = diagrams[0];
+  Click(kFftCommandBearingsProperties);
+  ASSERT_NE(d->bearingPane, nullptr);
+  EXPECT_TRUE(d->bearingPane->shown);
+  EXPECT_TRUE(IsWindowVisible(WindowHandleGet(d->bearingPane.get())));
+  CUIBearingsMarkers* table = d->bearingPane->table;
+  ASSERT_NE(table, nullptr);
+  auto type = [&](int32_t row, const char* text) {
+    CellType(table, row, {text});
+    Repaint();
+  };
+  // All rows read from the record: the stored mask 0x3 shows BPFO and BPFI (3 harmonics each).
+  ASSERT_EQ(d->bearing->mask, 0x3u);
+  const int32_t shown = d->markersDrawn;
+  CStr text;
+  EXPECT_STREQ(BearingMarkersCellText(*d->bearing, 0, 2, text), "Northwind:6205");
+  // The right button on BPF's value shows its three markers; the left one hides BPFO's.
+  CellClick(table, 5, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+  Repaint();
+  EXPECT_EQ(d->bearing->mask, 0x7u);
+  EXPECT_EQ(d->markersDrawn, shown + 3);
+  CellClick(table, 3);
+  Repaint();
+  EXPECT_EQ(d->bearing->mask, 0x6u);
+  EXPECT_EQ(d->markersDrawn, shown);
+  EXPECT_EQ(table->EditorOpen(), 0);  // a fault row opens no editor
+  // The settings block keeps the switches.
+  structFftSettings stored;
+  FftSettingsRead(series.type.fftBlock.data, static_cast<size_t>(series.type.fftBlock.used), &stored);
+  EXPECT_EQ(stored.bearingMask, 0x6u);
+
+  // Typed values: harmonics 250 is 100, 0 is 1; a frequency that is no number keeps 25 Hz.
+  type(2, "250");
+  EXPECT_EQ(d->bearing->harmonics, 100);
+  type(2, "0");
+  EXPECT_EQ(d->bearing->harmonics, 1);
+  type(1, "12,5x");
+  EXPECT_DOUBLE_EQ(d->bearing->frequency, 25.0);
+  EXPECT_EQ(table->lastRead, 0);
+  type(1, "12,5");
+  EXPECT_DOUBLE_EQ(d->bearing->frequency, 12.5);
+  EXPECT_STREQ(BearingMarkersCellText(*d->bearing, 3 + 1, 2, text), "67.69");
+  const int32_t moved = d->markersDrawn;
+  EXPECT_EQ(moved, shown - 2 * 3 + 2 * 1);  // one harmonic each of BPFI and BPF
+  kdgui::MessagesPump();
+  EXPECT_TRUE(kdgui::ScreenshotWindow(d->bearingPane.get(), "fftdiagram-bearing-table"));
+
+  // A bearing not in the catalogue: no factors, no fault markers, said in its row.
+  type(0, "Northwind:6206");
+  EXPECT_FALSE(d->bearing->FactorsKnown());
+  EXPECT_STREQ(BearingMarkersCellText(*d->bearing, 0, 2, text),
+               "Northwind:6206 (not in the bearing catalogue)");
+  EXPECT_STREQ(BearingMarkersCellText(*d->bearing, 4, 2, text), "-");
+  EXPECT_EQ(d->markersDrawn, moved - 3);  // the shaft marker goes too
+  kdgui::MessagesPump();
+  EXPECT_TRUE(kdgui::ScreenshotWindow(d->bearingPane.get(), "fftdiagram-bearing-unknown"));
+  // The point's pair from the list brings the factors back.
+  type(0, "northwind:6205");
+  EXPECT_TRUE(d->bearing->FactorsKnown());
+  EXPECT_EQ(d->markersDrawn, moved);
+
+  Click(kFftCommandBearingsProperties);
+  EXPECT_FALSE(d->bearingPane->shown);
+  EXPECT_FALSE(IsWindowVisible(WindowHandleGet(d->bearingPane.get())));
+}
+
+// The panes edit in place: a factor typed or its default chosen, a width as a percentage, a line's levels
+// and name, a mask's name; a text that is no number changes nothing.
+TEST_F(FftDiagramWindow, LinePanesEditTheirRowsInPlace) {
+  Store('C', 1);
+  Build();
+  CUIDiagramFourierTransform* d = diagrams[0];
+  Click(kFftCommandAlarmProperties);
+  Click(kFftCommandMaskProperties);
+  ASSERT_NE(d->alarmPane, nullptr);
+  ASSERT_NE(d->maskPane, nullptr);
+  CUIFFTLinesTable* alarm = d->alarmPane->table;
+  CUIFFTLinesTable* mask = d->maskPane->table;
+  // A text that is no number keeps the factor in effect.
+  const double before = d->PaneValuesGet().alarmFactor;
+  CellType(alarm, 0, {"2,5 x"});
+  EXPECT_LT(alarm->lastRead, 1);
+  EXPECT_DOUBLE_EQ(d->PaneValuesGet().alarmFactor, before);
+  CellType(alarm, 0, {"2,5"});
+  EXPECT_EQ(alarm->lastRead, 1);
+  EXPECT_DOUBLE_EQ(d->PaneValuesGet().alarmFactor, 2.5);
+  EXPECT_FALSE(d->PaneValuesGet().alarmDefault);
+  // A line added at the cursor takes the new factor.
+  CursorAt(500.0);
+  Click(kFftCommandAlarmPlusMinus);
+  ASSERT_EQ(d->lines->alarm->ItemCount(), 2);
+  CFFTAlarmWarning::CLine* added = d->lines->alarm->LineGet(1);
+  const int32_t line = static_cast<int32_t>(std::lround(added->frequency / kSpacing)) - 1;
+  EXPECT_NEAR(added->alarmLevel, static_cast<float>(Amplitude(line, 1.0)) * 2.5, 1e-6);
+  // The default item of the list: the default factor (1.09 without program settings), marked.
+  CStr item(64);
+  item.Format("%.2f - %s", d->defaults.alarmFactor, d->PaneValuesGet().defaultText);
+  CellType(alarm, 0, {item.text});
+  EXPECT_TRUE(d->PaneValuesGet().alarmDefault);
+  EXPECT_DOUBLE_EQ(d->PaneValuesGet().alarmFactor, d->defaults.alarmFactor);
+  EXPECT_DOUBLE_EQ(d->previousAlarmFactor, 2.5);
+  // The band width as 5 % of each line's frequency.
+  CellType(alarm, 2, {"5%"});
+  EXPECT_DOUBLE_EQ(d->settings.bandWidth, -5.0);
+  // Line 1 (300 Hz): a new alarm level and name; the warning text is no number and keeps 3.
+  CellType(alarm, 3, {"7", "three", "Gear mesh"});
+  CFFTAlarmWarning::CLine* first = d->lines->alarm->LineGet(0);
+  EXPECT_DOUBLE_EQ(first->alarmLevel, 7.0);
+  EXPECT_DOUBLE_EQ(first->warningLevel, 3.0);
+  EXPECT_STREQ(first->NameGet()->text, "Gear mesh");
+  EXPECT_EQ(alarm->lastRead, -kFftLevelWarningRefused);
+  // The mask's width and name.
+  CellType(mask, 0, {"25"});
+  EXPECT_DOUBLE_EQ(d->lines->maskSettings.width, 25.0);
+  CellType(mask, 1, {"Blade pass"});
+  EXPECT_STREQ(d->lines->mask->LineGet(0)->NameGet()->text, "Blade pass");
+  Repaint();
+  kdgui::MessagesPump();
+  EXPECT_TRUE(kdgui::ScreenshotWindow(d->alarmPane.get(), "fftdiagram-alarm-pane-edited"));
+  EXPECT_TRUE(kdgui::ScreenshotWindow(d->maskPane.get(), "fftdiagram-mask-pane-edited"));
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-panes-edited"));
+  // The settings block keeps the factor's default and the width.
+  structFftSettings stored;
+  FftSettingsRead(series.type.fftBlock.data, static_cast<size_t>(series.type.fftBlock.used), &stored);
+  EXPECT_TRUE(stored.flags & kFftAlarmFactorDefault);
+  EXPECT_DOUBLE_EQ(stored.bandWidth, -5.0);
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ CUIMeaFourierTransform::CUIMeaFourierTransform(CWin* parentWin, uint32_t capabil
   content.diagrams = diagrams;
   content.diagramCount = channelCount;
   content.columns = 1;
+  status = new (std::nothrow) CUIStatus(nullptr);
+  content.extra = status;
+  StatusUpdate();
   graph = new (std::nothrow) CUIMeaResultsGraph(&content, s->flags, this);
 }
 
@@ -53,7 +56,18 @@ int32_t CUIMeaFourierTransform::MeaDataExchange(CMeasurements* series, int32_t d
   }
   lines.FromSeries(series);
   DiagramsDataLoad(0);
+  StatusUpdate();
   return r;
+}
+
+int32_t CUIMeaFourierTransform::StatusUpdate() {
+  CMeasurements* s = SeriesGet();
+  if (!s || !status) return 0;
+  status->text.TextSet("");
+  s->DateTitleText(status->text);
+  s->ValueTitleText(status->text, s->type.name.text);
+  status->RectInvalidate(nullptr, 0);
+  return 1;
 }
 
 int32_t CUIMeaFourierTransform::DiagramsDataLoad(int32_t mode) {
@@ -82,6 +96,7 @@ int32_t CUIMeaFourierTransform::ResultsSelectionChanged(int32_t code) {
       d->scaleReset = 1;
       d->RectInvalidate(nullptr, 0);
     }
+    StatusUpdate();
   }
   return r;
 }

@@ -8,11 +8,14 @@
 // reloads (a saved comment, saved properties, a removed measurement) and the change of the current
 // result between device types keep what the user edited.
 //
-// Ownership: the view owns its lists; the diagrams are the graph's children.
+// A status line under the diagrams names the current measurement's date and time and its values.
+//
+// Ownership: the view owns its lists; the diagrams and the status line are the graph's children.
 #pragma once
 
 #include <cstdint>
 
+#include "toolkit/stddialogs.h"
 #include "views/fftdiagram.h"
 #include "views/fftview.h"
 #include "views/mea.h"
@@ -50,8 +53,13 @@ class CUIMeaFourierTransform : public CUIMea {
   // and the view's X buttons 36-38 while the spectrum trend is shown.
   void DiagramMenuStateUpdate() override;
 
+  // The status line under the diagrams anew: the current measurement's date and time, then the type's
+  // name and the values of the current result. 1; 0 without series or status line.
+  int32_t StatusUpdate();
+
   CFftViewLines lines;
   CUIDiagramFourierTransform* spectra[2] = {};  // the graph's children
+  CUIStatus* status = nullptr;                  // the graph's child (its extra window)
 
  private:
   // The results table's value columns 3-6 and 8 are 21 mm wide, column 7 30 mm; the others the table's.

@@ -2,6 +2,10 @@
 
 #include <new>
 
+#include "domain/kinds/fftlines.h"
+#include "foundation/base/level.h"
+#include "foundation/base/str.h"
+#include "foundation/base/text.h"
 #include "views/fftdiagram.h"
 #include "views/fftview.h"
 
@@ -28,30 +32,25 @@ int32_t CUIFFTLinesTable::WindowCreate() {
   return CUIDialogData::WindowCreate();
 }
 
-CUIFFTLinesPane::CUIFFTLinesPane(CUIDiagramFourierTransform* diagram, bool mask) : CUIWin(nullptr) {
+CUIFFTPaneWindow::CUIFFTPaneWindow(const char* title) : CUIWin(nullptr) {
   StateSet(eStateCaption | eStateSystemMenu | eStateFrame | eStateSizingFrame);
-  table = new (std::nothrow) CUIFFTLinesTable(diagram, mask, this);
-  TitleSet(mask ? "Masks" : "Alarm and warning lines");
+  TitleSet(title);
 }
 
-int32_t CUIFFTLinesPane::WindowShow() {
-  if (table) {
-    table->RowsCount();
-    table->RectInvalidate(nullptr, 0);
-  }
+int32_t CUIFFTPaneWindow::WindowShow() {
   shown = true;
   return CUIWin::WindowShow();
 }
 
-int32_t CUIFFTLinesPane::ChildPlace(structPlace* place) {
-  if (!place || place->child != table) return 0;
+int32_t CUIFFTPaneWindow::ChildPlace(structPlace* place) {
+  if (!place || !content || place->child != content) return 0;
   place->proposed = place->parentInner;
   return 1;
 }
 
-int32_t CUIFFTLinesPane::Toggle() {
+int32_t CUIFFTPaneWindow::Toggle() {
   if (!OSWindowHas()) {
-    if (WindowCreate() < 1) return -1;
+    if (!content || WindowCreate() < 1) return -1;
     shown = false;  // made now: shown below
   }
   if (shown) {
@@ -61,7 +60,22 @@ int32_t CUIFFTLinesPane::Toggle() {
   }
   WindowShow();
   RectInvalidate(nullptr, 0);
+  content->RectInvalidate(nullptr, 0);
   return 1;
+}
+
+CUIFFTLinesPane::CUIFFTLinesPane(CUIDiagramFourierTransform* diagram, bool mask)
+    : CUIFFTPaneWindow(mask ? "Masks" : "Alarm and warning lines") {
+  table = new (std::nothrow) CUIFFTLinesTable(diagram, mask, this);
+  content = table;
+}
+
+int32_t CUIFFTLinesPane::WindowShow() {
+  if (table) {
+    table->RowsCount();
+    table->RectInvalidate(nullptr, 0);
+  }
+  return CUIFFTPaneWindow::WindowShow();
 }
 
 int32_t CUIFFTLinesTable::CellDraw(structCellDraw* draw) {
@@ -87,6 +101,237 @@ int32_t CUIFFTLinesTable::ColumnSizeGet(int32_t column, int32_t u, const structA
                                axis.dpi);
 }
 
-int32_t CUIFFTLinesTable::CellEditableTest(structHit*) {
+int32_t CUIFFTLinesTable::CellEditableTest(structHit* hit) {
+  if (!hit || hit->column != 1 || !diagram || !diagram->lines) return 0;
+  return CUIDialogData::CellEditableTest(hit);
+}
+
+namespace {
+
+// The setting a header row edits: its value as in effect, the value before, the default, the default
+// flag.
+struct structHeaderRow {
+  structFftSettingEdit edit;
+  bool percent = false;  // a width: a trailing '%' makes it a percentage
+};
+
+structHeaderRow HeaderRowGet(CUIDiagramFourierTransform* d, bool mask, int32_t row) {
+  structHeaderRow h;
+  const structFftPaneValues v = d->PaneValuesGet();
+  if (mask) {
+    h.edit = {v.maskWidth, d->lines->maskSettings.previous, d->defaults.maskWidth, v.maskDefault};
+    h.percent = true;
+  } else if (row == 0) {
+    h.edit = {v.alarmFactor, d->previousAlarmFactor, d->defaults.alarmFactor, v.alarmDefault};
+  } else if (row == 1) {
+    h.edit = {v.warningFactor, d->previousWarningFactor, d->defaults.warningFactor, v.warningDefault};
+  } else {
+    h.edit = {v.bandWidth, d->previousBandWidth, d->defaults.bandWidth, v.bandDefault};
+    h.percent = true;
+  }
+  return h;
+}
+
+void HeaderRowPut(CUIDiagramFourierTransform* d, bool mask, int32_t row, const structFftSettingEdit& e) {
+  if (mask) {
+    structMaskSettings& m = d->lines->maskSettings;
+    m.width = e.value;
+    m.previous = e.previous;
+    m.flags = static_cast<uint8_t>(e.isDefault ? m.flags | kMaskWidthDefault : m.flags & ~kMaskWidthDefault);
+    return;
+  }
+  struct {
+    double* value;
+    double* previous;
+    uint32_t flag;
+  } const rows[3] = {
+      {&d->settings.alarmFactor, &d->previousAlarmFactor, kFftAlarmFactorDefault},
+      {&d->settings.warningFactor, &d->previousWarningFactor, kFftWarningFactorDefault},
+      {&d->settings.bandWidth, &d->previousBandWidth, kFftBandWidthDefault},
+  };
+  *rows[row].value = e.value;
+  *rows[row].previous = e.previous;
+  if (e.isDefault) {
+    d->settings.flags |= rows[row].flag;
+  } else {
+    d->settings.flags &= ~rows[row].flag;
+  }
+}
+
+// A factor with 2 decimals, a width as the line editors write it.
+const char* HeaderValueText(CStr& out, const structHeaderRow& h, double value, int32_t decimals) {
+  if (h.percent) return LevelTextFormat(out, decimals, value);
+  out.TextSet("");
+  out.FormatAppendGrow(32, "%.2f", value);
+  return out.text;
+}
+
+// The list's default item: the default value, " - " and the default text.
+const char* DefaultItemText(CStr& out, const structHeaderRow& h, const structFftPaneValues& v) {
+  HeaderValueText(out, h, h.edit.fallback, v.xDecimals);
+  out.FormatAppendGrow(32, " - %s", v.defaultText);
+  return out.text;
+}
+
+}  // namespace
+
+int32_t CUIFFTLinesTable::CellEditorCreate(structEditor*, structEditor* request) {
+  if (!request || request->column != 1 || !diagram || !diagram->lines) return 0;
+  headerEdit = nullptr;
+  alarmEdit = nullptr;
+  maskEdit = nullptr;
+  const int32_t line = request->row - HeadersGet();
+  if (line < 0) {
+    headerEdit = new (std::nothrow) CUIWinComboBox(this);
+    request->editor = headerEdit;
+  } else if (mask) {
+    CFFTMaskLine* l = diagram->lines->mask ? diagram->lines->mask->LineGet(line) : nullptr;
+    if (l) maskEdit = new (std::nothrow) CUIFFTMaskLineEdit(l, this);
+    request->editor = maskEdit;
+  } else {
+    CFFTAlarmWarningLine* l = diagram->lines->alarm ? diagram->lines->alarm->LineGet(line) : nullptr;
+    if (l) alarmEdit = new (std::nothrow) CUIFFTAWLineEdit(l, this);
+    request->editor = alarmEdit;
+  }
+  return request->editor ? 1 : 0;
+}
+
+int32_t CUIFFTLinesTable::CellEditorFill(structEditor* request) {
+  if (!request || !diagram || !diagram->lines) return 0;
+  const structFftPaneValues v = diagram->PaneValuesGet();
+  if (headerEdit && request->editor == headerEdit) {
+    const structHeaderRow h = HeaderRowGet(diagram, mask, request->row);
+    CStr text;
+    headerEdit->ItemAdd(HeaderValueText(text, h, h.edit.previous, v.xDecimals));
+    headerEdit->ItemAdd(DefaultItemText(text, h, v));
+    return headerEdit->TextSet(HeaderValueText(text, h, h.edit.value, v.xDecimals));
+  }
+  if (alarmEdit && request->editor == alarmEdit) return alarmEdit->Fill(v.yDecimals);
+  if (maskEdit && request->editor == maskEdit) return maskEdit->Fill();
   return 0;
+}
+
+int32_t CUIFFTLinesTable::CellEditorRead(structEditor* request) {
+  if (!request || !diagram || !diagram->lines) return 0;
+  lastRead = 0;
+  if (headerEdit && request->editor == headerEdit) {
+    structHeaderRow h = HeaderRowGet(diagram, mask, request->row);
+    CStr typed;
+    headerEdit->TextGet(&typed);
+    // The default item, chosen from the list (which puts its text into the field) or typed.
+    CStr defaultItem;
+    DefaultItemText(defaultItem, h, diagram->PaneValuesGet());
+    const bool chosen = typed.text && TextCompare(typed.text, defaultItem.text, 0, -1) == 1;
+    lastRead = FftSettingEditCommit(&h.edit, typed.text, chosen, h.percent);
+    if (lastRead == 1) HeaderRowPut(diagram, mask, request->row, h.edit);
+  } else if (alarmEdit && request->editor == alarmEdit) {
+    lastRead = alarmEdit->Commit();
+  } else if (maskEdit && request->editor == maskEdit) {
+    lastRead = maskEdit->Commit();
+  } else {
+    return 0;
+  }
+  if (lastRead == 1) {
+    if (mask) diagram->lines->Lend(diagram->MeaCurrentGet());
+    diagram->scaleReset = 1;
+    diagram->SettingsWrite();
+    diagram->RectInvalidate(nullptr, 0);
+  }
+  RectInvalidate(nullptr, 0);
+  return 1;
+}
+
+// --- The line editors ---
+
+namespace {
+
+// The keys that end an edit, from a line editor's fields to its table.
+int32_t LineEditKeyPass(CUIWin* editor) {
+  const int32_t code = g_KeyEventCurrent.code;
+  if (code != eKeyEscape && code != eKeyEnter && code != eKeyNumpadEnter) return 1;
+  auto* table = dynamic_cast<CUIWinTableEdit*>(editor ? editor->ParentWindowGet() : nullptr);
+  return table ? table->KeyboardProcess() : 1;
+}
+
+}  // namespace
+
+int32_t CUIFFTAWLineEdit::KeyboardProcess() {
+  return LineEditKeyPass(this);
+}
+
+int32_t CUIFFTMaskLineEdit::KeyboardProcess() {
+  return LineEditKeyPass(this);
+}
+
+CUIFFTAWLineEdit::CUIFFTAWLineEdit(CFFTAlarmWarningLine* lineIn, CWin* parentWin)
+    : CUIWin(parentWin), line(lineIn) {
+  alarmEdit = new (std::nothrow) CUIWinEdit(this);
+  warningEdit = new (std::nothrow) CUIWinEdit(this);
+  nameEdit = new (std::nothrow) CUIWinEdit(this);
+}
+
+int32_t CUIFFTAWLineEdit::ChildPlace(structPlace* place) {
+  if (!place) return 0;
+  const CIntRect& r = place->parentInner;
+  const int32_t width = r.right - r.left + 1;
+  const int32_t alarmRight = r.left + width / 3 - 1;
+  const int32_t warningRight = alarmRight + (r.right - alarmRight) / 2;
+  place->proposed = r;
+  if (place->child == alarmEdit) {
+    place->proposed.right = alarmRight;
+  } else if (place->child == warningEdit) {
+    place->proposed.left = alarmRight + 1;
+    place->proposed.right = warningRight;
+  } else if (place->child == nameEdit) {
+    place->proposed.left = warningRight + 1;
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+int32_t CUIFFTAWLineEdit::Fill(int32_t decimals) {
+  if (!line || !alarmEdit || !warningEdit || !nameEdit) return 0;
+  CStr text;
+  alarmEdit->TextWrite(LevelTextFormat(text, decimals, line->alarmLevel));
+  warningEdit->TextWrite(LevelTextFormat(text, decimals, line->warningLevel));
+  CStr* name = line->NameGet();
+  nameEdit->TextWrite(name && name->text ? name->text : "");
+  return 1;
+}
+
+int32_t CUIFFTAWLineEdit::Commit() {
+  if (!line || !alarmEdit || !warningEdit || !nameEdit) return 0;
+  CStr alarm, warning, name;
+  alarmEdit->TextFromControl(&alarm);
+  warningEdit->TextFromControl(&warning);
+  nameEdit->TextFromControl(&name);
+  return FftAlarmLineCommit(line, alarm.text, warning.text, name.text);
+}
+
+CUIFFTMaskLineEdit::CUIFFTMaskLineEdit(CFFTMaskLine* lineIn, CWin* parentWin)
+    : CUIWin(parentWin), line(lineIn) {
+  nameEdit = new (std::nothrow) CUIWinEdit(this);
+}
+
+int32_t CUIFFTMaskLineEdit::ChildPlace(structPlace* place) {
+  if (!place || place->child != nameEdit) return 0;
+  place->proposed = place->parentInner;
+  return 1;
+}
+
+int32_t CUIFFTMaskLineEdit::Fill() {
+  if (!line || !nameEdit) return 0;
+  CStr* name = line->NameGet();
+  return nameEdit->TextWrite(name && name->text ? name->text : "");
+}
+
+int32_t CUIFFTMaskLineEdit::Commit() {
+  if (!line || !nameEdit) return 0;
+  CStr typed;
+  nameEdit->TextFromControl(&typed);
+  CStr* name = line->NameGet();
+  if (!name) return 0;
+  name->TextSet(typed.text ? typed.text : "");
+  return 1;
 }

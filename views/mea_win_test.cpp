@@ -323,6 +323,16 @@ TEST_F(MeaViewsTest, SpectrumViewsKeepTheirLineEditsAcrossAReload) {
   EXPECT_EQ(view->channelCount, 1);
   CUIDiagramFourierTransform* d = view->spectra[0];
   ASSERT_NE(d, nullptr);
+  // The status line under the diagram: the current measurement's date and time, then its values.
+  ASSERT_NE(view->status, nullptr);
+  const std::string status = view->status->text.text ? view->status->text.text : "";
+  EXPECT_EQ(status.rfind("Measurement date and time:", 0), 0u) << status;
+  EXPECT_TRUE(IsWindowVisible(WindowHandleGet(view->status)));
+  RECT statusBox, diagramBox;
+  GetWindowRect(WindowHandleGet(view->status), &statusBox);
+  GetWindowRect(WindowHandleGet(d), &diagramBox);
+  EXPECT_GE(statusBox.top, diagramBox.bottom);
+  EXPECT_GT(statusBox.bottom, statusBox.top);
   RedrawWindow(WindowHandleGet(d), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   kdgui::MessagesPump();
   ASSERT_NE(d->mea, nullptr);
