@@ -2,16 +2,16 @@
 
 #include "foundation/base/str.h"
 
-CUIMeaLocationBearingsData::CUIMeaLocationBearingsData(const CBufferItems* set, CWin* parentWin)
+CUIBearingPairsCombo::CUIBearingPairsCombo(const CBufferItems* set, CWin* parentWin)
     : CUIWinComboBox(parentWin), bearings(set) {}
 
-int32_t CUIMeaLocationBearingsData::WindowCreate() {
+int32_t CUIBearingPairsCombo::WindowCreate() {
   const int32_t r = CUIWinComboBox::WindowCreate();
   if (r > 0) ItemsFill();
   return r;
 }
 
-int32_t CUIMeaLocationBearingsData::ItemsFill() {
+int32_t CUIBearingPairsCombo::ItemsFill() {
   if (!OSWindowHas() || !bearings) return 0;
   CStr pair(128);
   int32_t added = 0;

@@ -1,6 +1,6 @@
-// The list of a location's bearing pairs: a combo box whose items are the pairs of the location's bearings
-// set ("manufacturer:type", in the set's order). The location editor's bearing set and the bearing
-// markers table choose a bearing with it.
+// The combo box of a location's bearing pairs: its items are the pairs of the location's bearings
+// set ("manufacturer:type", in the set's order). The bearing markers table chooses a bearing with it (the
+// location editor's bearing set dialog has its list box, CUIMeaLocationBearingsData).
 //
 // Ownership: the list never owns the bearings set it shows (the location record's). Results: above 0
 // success, 0 nothing done, negative the failed step.
@@ -11,10 +11,10 @@
 #include "foundation/base/buffer.h"
 #include "toolkit/controls.h"
 
-class CUIMeaLocationBearingsData : public CUIWinComboBox {
+class CUIBearingPairsCombo : public CUIWinComboBox {
  public:
   // The list of the set (may be null: an empty list) under the parent.
-  CUIMeaLocationBearingsData(const CBufferItems* bearings, CWin* parentWin);
+  CUIBearingPairsCombo(const CBufferItems* bearings, CWin* parentWin);
   // The base's creation, then one item per pair. The base's result.
   int32_t WindowCreate() override;
   // The items again from the set (after a change of it). The number of items added; 0 without window.

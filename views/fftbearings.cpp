@@ -108,7 +108,7 @@ int32_t CUIBearingsMarkers::CellEditorCreate(structEditor*, structEditor* reques
   if (!request || request->column != 1 || !RecordGet()) return 0;
   if (request->row == 0) {
     const CBufferItems* set = diagram && diagram->series ? &diagram->series->point.bearings : nullptr;
-    pairList = new (std::nothrow) CUIMeaLocationBearingsData(set, this);
+    pairList = new (std::nothrow) CUIBearingPairsCombo(set, this);
     valueEdit = nullptr;
     request->editor = pairList;
     return pairList ? 1 : 0;

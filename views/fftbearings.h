@@ -1,7 +1,7 @@
 // The bearing markers table of a spectrum diagram: a small top-level window with the seven rows of the
 // diagram's bearing markers record (bearingmarkers.h): the bearing, the shaft frequency, the harmonics and
 // the four fault frequencies, each of those with the OK picture when its markers are shown, else the
-// Cancel picture. The bearing is chosen from the point's bearing pairs (CUIMeaLocationBearingsData), the
+// Cancel picture. The bearing is chosen from the point's bearing pairs (CUIBearingPairsCombo), the
 // frequency and the harmonics are typed in place; a click on a fault frequency's value shows or hides its
 // markers. Every change is drawn at once in the diagram and kept in its settings block.
 //
@@ -20,7 +20,7 @@
 #include "views/fftpanes.h"
 
 class CUIDiagramFourierTransform;
-class CUIMeaLocationBearingsData;
+class CUIBearingPairsCombo;
 struct structBearingMarkers;
 
 class CUIBearingsMarkers : public CUIDialogData {
@@ -54,7 +54,7 @@ class CUIBearingsMarkers : public CUIDialogData {
   CUIPictureMask pictureOk;
   CUIPictureMask pictureCancel;
   CUIWinEdit* valueEdit = nullptr;                 // the open edit field, owned by the table
-  CUIMeaLocationBearingsData* pairList = nullptr;  // the open list, owned by the table
+  CUIBearingPairsCombo* pairList = nullptr;  // the open list, owned by the table
   int32_t lastRead = 0;                            // the last read-back's result (1 stored, else 0)
 };
 
