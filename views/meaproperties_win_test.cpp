@@ -358,6 +358,10 @@ TEST_F(MeaDialogsTest, LevelsEditReadStrictlyEndTakesBackSaveStores) {
   ASSERT_TRUE(TableCellClick(levels, eMeaLevelWarning, 1));
   ASSERT_EQ(*levels->LevelGet(eMeaLevelAlarm), 1234.5);
   Type(levels->levelEdit, "0,5");
+  // Return ends the edit on this second opening as on the first.
+  Key(VK_RETURN);
+  EXPECT_FALSE(levels->EditorOpen());
+  EXPECT_EQ(*levels->LevelGet(eMeaLevelWarning), 0.5);
   ButtonClick(dialog, dialog->ButtonIndexGet(eSave));
   EXPECT_FALSE(dialog->StateHas(eStateVisible));
   EXPECT_EQ(dialog->lastSave, eSaveWritten);
