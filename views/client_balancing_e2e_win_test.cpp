@@ -109,10 +109,12 @@ class ClientBalancingEndToEnd : public ::testing::Test {
       closed = WaitForSingleObject(run.process.hProcess, 1000) == WAIT_OBJECT_0;
       if (closed) break;
       for (HWND window : Others(id, main)) {
+        // What a visible window says: a hidden dialog or one with nothing in it says nothing.
+        if (!IsWindowVisible(window)) continue;
         std::string text = TextOf(window);
         for (HWND edit : Children(window, "Edit")) text += " " + TextOf(edit);
         if (text.find("A data transfer is running.") == std::string::npos) {
-          if (said) *said += text;
+          if (said && text.find_first_not_of(" \t\r\n") != std::string::npos) *said += text;
           continue;
         }
         if (HWND ok = ButtonFind(window, "OK")) Click(ok);
