@@ -201,6 +201,45 @@ void CUIChart::ColumnTake(CCanvas* canvas, structSeries* record, CIntPoint p) {
   col.order = col.lowOrder = col.highOrder = 0;
 }
 
+void CUIChart::ColumnsTake(CCanvas* canvas, structSeries* record, const CIntPoint* points, int32_t count) {
+  structSeries::structColumn& col = record->column;
+  int32_t i = 0;
+  while (i < count) {
+    if (col.active) {
+      // The run of points in the pixel column being reduced, with its state held locally.
+      const int32_t x = col.first.x;
+      int32_t lowY = col.low.y, highY = col.high.y, lastY = col.last.y;
+      int32_t order = col.order, lowOrder = col.lowOrder, highOrder = col.highOrder;
+      const int32_t from = i;
+      for (; i < count && points[i].x == x; ++i) {
+        const int32_t y = points[i].y;
+        ++order;
+        if (y < lowY) {
+          lowY = y;
+          lowOrder = order;
+        }
+        if (y > highY) {
+          highY = y;
+          highOrder = order;
+        }
+        lastY = y;
+      }
+      if (i > from) {
+        col.low = {x, lowY};
+        col.high = {x, highY};
+        col.last = {x, lastY};
+        col.order = order;
+        col.lowOrder = lowOrder;
+        col.highOrder = highOrder;
+      }
+      if (i >= count) break;
+    }
+    // A point of another pixel column, or one not delivered.
+    if (points[i].x != kNoPixel) ColumnTake(canvas, record, points[i]);
+    ++i;
+  }
+}
+
 int32_t CUIChart::PointTake(CCanvas* canvas, structSeries* record) {
   structPointIndex which;
   which.index = record->index;
@@ -251,9 +290,7 @@ int32_t CUIChart::SeriesDraw(CCanvas* canvas, structSeries* record) {
     const int32_t n = left < kRun ? left : kRun;
     const int32_t got = PointsPixelsGet(record->index, n, record->series, m_chunk.data(), canvas);
     if (got < 0) return -3;
-    for (int32_t i = 0; i < got; ++i) {
-      if (m_chunk[i].x != kNoPixel) ColumnTake(canvas, record, m_chunk[i]);
-    }
+    ColumnsTake(canvas, record, m_chunk.data(), got);
     record->index += got;
     record->counter += got;
     left -= got;

@@ -182,6 +182,9 @@ class CUIChart : public CUIGrid {
   void SegmentPath(CCanvas* canvas, structSeries* record, CIntPoint to);
   // A point of the plain drawing into the pixel column being reduced.
   void ColumnTake(CCanvas* canvas, structSeries* record, CIntPoint p);
+  // The points of a run into the pixel columns, a point not delivered ({kNoPixel, kNoPixel}) passed
+  // over: as ColumnTake on each, in one pass.
+  void ColumnsTake(CCanvas* canvas, structSeries* record, const CIntPoint* points, int32_t count);
   std::vector<CIntPoint> m_path;
   std::vector<CIntPoint> m_chunk;  // points fetched together
 };

@@ -1,6 +1,7 @@
 // A diagram over series of (x, y) values, for the tests of diagrams and diagram windows: the chart's
 // data queries answer from the values (ordered by x), column c holding the values in
-// [offset + c x step, offset + (c + 1) x step) of the X axis, and points are placed by both axes.
+// [offset + c x step, offset + (c + 1) x step) of the X axis, and points are placed by both axes; a Y
+// value that is no number is a gap, no point.
 #pragma once
 
 #include <algorithm>
@@ -60,6 +61,7 @@ class TValuesDiagram : public TDiagram {
     out->series = which.series;
     out->x = p[which.index].x;
     out->y = p[which.index].y;
+    if (std::isnan(out->y)) return 0;  // a gap: no point
     this->PointPixelsSet(out, canvas);
     return 1;
   }
@@ -76,6 +78,10 @@ class TValuesDiagram : public TDiagram {
     const bool yValues = this->Y().ValuesHas() != 0;
     for (int32_t i = 0; i < count; ++i) {
       const structXY& v = p[static_cast<size_t>(first + i)];
+      if (std::isnan(v.y)) {
+        out[i] = {CUIChart::kNoPixel, CUIChart::kNoPixel};
+        continue;
+      }
       out[i] = {(xValues ? tx.Position(v.x) : 0) + dx, (yValues ? ty.Position(v.y) : 0) + dy};
     }
     return count;

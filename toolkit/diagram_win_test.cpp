@@ -148,18 +148,36 @@ TEST_F(Diagrams, ClippedLinesEndOnTheEdge) {
 }
 
 TEST_F(Diagrams, TheReducedSeriesDrawsThePixelsOfEveryPoint) {
+  // What a series may hold besides smooth noise: values that give no number (gaps the line passes
+  // over), a point or none per pixel column, and steep runs across and beyond the range.
+  enum enumShape { eNoise, eGaps, eSparse, eSteep };
   struct Case {
     int points;
     double amplitude;
+    enumShape shape;
   };
-  const Case cases[] = {{6400, 4}, {100000, 4}, {100000, 9}};  // the last one beyond the range
+  const Case cases[] = {
+      {6400, 4, eNoise},  {100000, 4, eNoise}, {100000, 9, eNoise},  // the last one beyond the range
+      {100000, 4, eGaps}, {6400, 4, eGaps},    {300, 4, eSparse},
+      {500, 9, eSparse},  {100000, 4, eSteep}, {2000, 9, eSteep},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.points);
+    SCOPED_TRACE(testing::Message() << c.points << " shape " << c.shape);
     CUIPicture full, reduced;
     CCanvas* cf = Blank(full, 600, 400);
     CCanvas* cr = Blank(reduced, 600, 400);
     LineChart chart;
     chart.Points(c.points, c.amplitude, 5);
+    std::vector<CValuesDiagram::structXY>& points = chart.diagram.series[0];
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (c.shape == eGaps && (i % 97 < 11 || i % 1013 == 500 || i % 7 == 3)) {
+        points[i].y = std::nan("");
+      } else if (c.shape == eSteep) {
+        // Whole-height jumps in runs of a few points, some far outside the range.
+        const double sign = (i / 3) % 2 ? 1.0 : -1.0;
+        points[i].y = 5 + sign * c.amplitude * (1.0 + 0.1 * static_cast<double>(i % 5));
+      }
+    }
     chart.diagram.Chart().pointReduce = 0;
     chart.diagram.DiagramDraw(cf, &chart.area);
     chart.diagram.Chart().pointReduce = 1;

@@ -50,7 +50,7 @@ CUIMeaDiagramScalar::CUIMeaDiagramScalar(CRVXMain* rootIn, CMeasurements* series
   centrePen.width = 2;
   readoutFlags |= kReadoutDate;
   readoutDecimalsX = -1;
-  readoutDecimalsY = -1;
+  readoutDecimalsY = kTrendReadoutDecimalsDefault;
   X().valueMap->mode = CUIAxisValue::eValueTime;
   Y().valueMap->mode = CUIAxisValue::eValueDecimal;
   X().ValueScaleReset(x.wholeMinimum, x.wholeMaximum, 0.0);
@@ -132,6 +132,8 @@ int32_t CUIMeaDiagramScalar::PointsLoad() {
                       ? series->kindCache->MeaGet(&series->mea, series->type.typeCode)
                       : nullptr;
   parameter = kind ? kind->ParamIndexByFlags(channel, kParamShown) : -1;
+  const bool hasRow = kind && kind->params && parameter >= 0 && parameter < kind->paramCount;
+  readoutDecimalsY = TrendReadoutDecimals(hasRow ? 1 : 0, hasRow ? kind->params[parameter].decimals : 0);
   TitleBuild(kind, parameter, valueTitle);
   series->CurrentMeaRead();
   if (!kind) {

@@ -92,6 +92,17 @@ TEST_F(MeaScalarTest, EveryScalarTypeOfTheSampleShowsItsTrend) {
       EXPECT_GT(Trend()->X().valueMap->end, Trend()->X().valueMap->offset);
       EXPECT_EQ(Trend()->X().title.text,
                 "[1:1] Measurement date - " + std::string(MeaTypeName(s->type.typeCode)));
+      {
+        // The read-out writes the cursor's value as the results table does, with the decimals of the
+        // kind's value row.
+        ASSERT_GT(s->MeaSelect(s->CurrentIndexGet()), 0);
+        CRVXMea* kind = s->kindCache->MeaGet(&s->mea, s->type.typeCode);
+        ASSERT_NE(kind, nullptr);
+        const std::string value = kind->ParamTextGet(Trend()->parameter);
+        s->CurrentMeaRead();
+        const std::string readout = Readout() + " ";
+        EXPECT_NE(readout.find(":" + value + " "), std::string::npos) << readout << "/ " << value;
+      }
       ++trends;
       if (s->type.typeCode == kMeaTypeTemperature) {
         // The temperature's list runs from 0..500 down to 0..5.

@@ -62,6 +62,11 @@ double AxisStepRange(const CDateTime& origin, const CDateTime& a, const CDateTim
 
 }  // namespace
 
+int32_t TrendReadoutDecimals(int32_t hasRow, uint32_t rowDecimals) {
+  if (!hasRow) return kTrendReadoutDecimalsDefault;
+  return rowDecimals > 9 ? 9 : static_cast<int32_t>(rowDecimals);
+}
+
 int32_t TrendExtrapolationOn(uint32_t seriesFlags) {
   return (seriesFlags & (kTrendOffered | kTrendOn)) == (kTrendOffered | kTrendOn) ? 1 : 0;
 }

@@ -12,6 +12,11 @@
 #include "foundation/base/str.h"
 #include "views/diagramrules.h"
 
+// The decimals of the trend's value read-out: those of the kind's value row (as the results table
+// writes the value), held to 0..9; 3 when there is no row (hasRow 0).
+constexpr int32_t kTrendReadoutDecimalsDefault = 3;
+int32_t TrendReadoutDecimals(int32_t hasRow, uint32_t rowDecimals);
+
 // The X step of the trend (line scroll), in seconds.
 constexpr double kTrendXStep = 60.0;
 

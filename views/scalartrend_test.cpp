@@ -364,4 +364,28 @@ TEST(TrendFlags, ExtrapolationAndMarking) {
   EXPECT_EQ(TrendMarkingOn(0x20), 0);
 }
 
+// The read-out writes the value as the results table does: with the decimals of the kind's value row
+// (revolution speed 1, the vibration levels 3), never the automatic six.
+TEST(TrendReadoutDecimals, TheValueRowsDecimals) {
+  const struct {
+    int32_t hasRow;
+    uint32_t decimals;
+    int32_t expected;
+  } cases[] = {
+      {1, 0, 0},
+      {1, 1, 1},
+      {1, 3, 3},
+      {1, 9, 9},
+      // Beyond what a text can take: held to 9.
+      {1, 10, 9},
+      {1, 0xFFFFFFFFu, 9},
+      // No value row (no measurement of the type can be read): the levels' 3.
+      {0, 0, 3},
+      {0, 7, 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TrendReadoutDecimals(c.hasRow, c.decimals), c.expected) << c.hasRow << " " << c.decimals;
+  }
+}
+
 }  // namespace
