@@ -6,11 +6,9 @@
 #include "domain/kinds/meacache.h"
 #include "domain/kinds/measurement.h"
 #include "domain/series/measseries.h"
-#include "foundation/base/bytes.h"
 #include "foundation/base/number.h"
 #include "foundation/base/numeric.h"
 #include "foundation/os/clipboard.h"
-#include "foundation/os/monitor.h"
 #include "foundation/texts/texttable.h"
 #include "screens/mainwindow.h"
 #include "screens/measurements.h"
@@ -208,7 +206,6 @@ int32_t CUIMeaTable::WindowCreate() {
   RowCountSet(fixed + (s ? MeaListedCount(*s) : 0));
   ColumnCountSet(kMeaTableFixedColumns + (s ? s->shownRowCount : 0));
   StyleSet(kTableActive);
-  currentScrollPending = 1;
   return CUIWinTableEdit::WindowCreate();
 }
 
@@ -230,17 +227,6 @@ int32_t CUIMeaTable::DrawBegin(CCanvas* canvas, const CIntRect&) {
 
 int32_t CUIMeaTable::DrawEnd(CCanvas*, const CIntRect&) {
   CMeasurements* s = SeriesGet();
-  if (s && currentScrollPending && lastRow >= firstRow) {
-    // The first drawing laid the body out: the list scrolls to its end, the newest measurement in
-    // the last fully visible row, and the table is drawn again.
-    currentScrollPending = 0;
-    const int32_t fullRows = lastRow - firstRow;
-    const int32_t target = MeaListedCount(*s) - fullRows;
-    if (fullRows > 0 && target > scroll.row) {
-      scroll.row = target;
-      RectInvalidate(nullptr, 0);
-    }
-  }
   return s && s->CurrentMeaRead() > 0 ? 1 : 0;
 }
 
@@ -433,27 +419,19 @@ int32_t CUIMeaTable::CurrentMove(int32_t step, int32_t relative) {
   s->currentIndex = entry;
   s->CurrentMeaRead();
   // The current measurement's row stays in sight.
-  const int32_t listedRow = ListedRowOf(entry);
-  if (listedRow >= 0) {
-    const int32_t visibleRows = lastRow - firstRow;
-    if (listedRow < scroll.row) scroll.row = listedRow;
-    if (visibleRows > 0 && listedRow > scroll.row + visibleRows) scroll.row = listedRow - visibleRows;
+  const int32_t fixed = (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
+  for (int32_t listedRow = 0; listedRow < MeaListedCount(*s); ++listedRow) {
+    if (MeaRowEntry(*s, listedRow + fixed, 0) == entry ||
+        (fixed == kMeaTableSummaryRows && MeaRowEntry(*s, listedRow + fixed, 1) == entry)) {
+      const int32_t visibleRows = lastRow - firstRow;
+      if (listedRow < scroll.row) scroll.row = listedRow;
+      if (visibleRows > 0 && listedRow > scroll.row + visibleRows) scroll.row = listedRow - visibleRows;
+      break;
+    }
   }
   RectInvalidate(nullptr, 0);
   if (view) view->ResultsSelectionChanged(eResultsCurrentMoved);
   return 1;
-}
-
-int32_t CUIMeaTable::ListedRowOf(int32_t entry) {
-  CMeasurements* s = SeriesGet();
-  if (!s || entry < 0) return -1;
-  const int32_t fixed = (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
-  for (int32_t listedRow = 0; listedRow < MeaListedCount(*s); ++listedRow) {
-    if (MeaRowEntry(*s, listedRow + fixed, 0) == entry ||
-        (fixed == kMeaTableSummaryRows && MeaRowEntry(*s, listedRow + fixed, 1) == entry))
-      return listedRow;
-  }
-  return -1;
 }
 
 int32_t CUIMeaTable::KeyboardProcess() {

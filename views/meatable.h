@@ -110,8 +110,6 @@ class CUIMeaTable : public CUIWinTableEdit {
   // The first selected channel becomes n: 1; 0 n < 0; -1 no series; -2 no channel selection (flag
   // 0x2); -3 n not below the channel count.
   int32_t ChannelSelect(int32_t n);
-  // The listed row (0 = the first below the fixed rows) that shows the entry; -1 when none does.
-  int32_t ListedRowOf(int32_t entry);
   // Moves the current measurement: 1; -1 no series; -2 fewer than two positions.
   int32_t CurrentMove(int32_t step, int32_t relative);
   // The results list's caption: "Measurement list from %s" and the selection mode.
@@ -120,8 +118,5 @@ class CUIMeaTable : public CUIWinTableEdit {
   CUIMea* view;               // not owned
   CColumnWidth* widths;       // not owned; may be null
   int32_t lastClipboard = 0;  // the last value copy's result
-  // Set when the window is made: the first drawing scrolls the list to its end, the newest
-  // measurement in the last fully visible row.
-  int32_t currentScrollPending = 0;
-  int32_t numberWidth = 0;  // pixels of the number column's widest text, measured at each drawing
+  int32_t numberWidth = 0;    // pixels of the number column's widest text, measured at each drawing
 };
