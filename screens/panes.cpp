@@ -34,7 +34,12 @@ int32_t BenchChildPlace(uint32_t flags, int32_t pane, int32_t toolbarHeight, CIn
     case eBenchMeasurements:
       if (flags & eViewMeasurements) {
         int32_t h = free.Height();
-        if (flags & eViewCommunication) h /= 2;
+        if (flags & eViewCommunication) {
+          int32_t least = h - kCommunicationPaneMinHeight;
+          if (least > kMeasurementsPaneMinHeight) least = kMeasurementsPaneMinHeight;
+          h /= 2;
+          if (h < least) h = least;
+        }
         StripTopTake(free, h, out);
       }
       return ePanePlaced;

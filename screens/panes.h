@@ -30,6 +30,11 @@ enum enumViewFlag : uint32_t {
 // the read into a transfer file.
 constexpr uint32_t kViewFlagsProgram = eViewDatabases | eViewRouteTree | eViewCommunication | eViewReadToFile;
 
+// The height the measurements pane gets at least beside the communication pane (its view's results list
+// with summary rows and a graph), and the height the communication pane keeps for its two screens.
+constexpr int32_t kMeasurementsPaneMinHeight = 520;
+constexpr int32_t kCommunicationPaneMinHeight = 300;
+
 // Results of the placement rules.
 enum enumPanePlace : int32_t {
   ePanePlaced = 1,   // the child's rectangle is written (empty when its flag gives it no room)
@@ -47,8 +52,10 @@ enum enumBenchPane : int32_t {
 // The main window's layout: the toolbar (with flags other than 0) a full-width strip of its content
 // height at the top; the databases column (0x1) a full-height strip on the left, a third of the free
 // width when the measurements or the communication pane is shown, else all of it; the measurements
-// pane (0x80) a full-width strip at the top, half the free height when the communication pane is shown;
-// the communication pane (0x100) all that is left. A pane whose flag is clear gets the empty rectangle.
+// pane (0x80) a full-width strip at the top, half the free height when the communication pane is shown
+// but at least kMeasurementsPaneMinHeight as long as the communication pane keeps
+// kCommunicationPaneMinHeight (its two screens' rows and buttons); the communication pane (0x100) all
+// that is left. A pane whose flag is clear gets the empty rectangle.
 // ePanePlaced; ePaneNotHere for another child.
 int32_t BenchChildPlace(uint32_t flags, int32_t pane, int32_t toolbarHeight, CIntRect& free, CIntRect& out);
 

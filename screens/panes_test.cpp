@@ -52,6 +52,36 @@ TEST(BenchLayout, PanesByViewFlags) {
   }
 }
 
+// Beside the communication pane the measurements pane gets half the height, at least its least height
+// while the communication pane keeps its own, and never more than the communication pane leaves.
+TEST(BenchLayout, MeasurementsPaneLeastHeightBesideTheCommunicationPane) {
+  struct Case {
+    int32_t height, measurements;
+  };
+  const Case cases[] = {
+      {1200, 600},  // the half is more than the least height
+      {900, 520},   // the least height, the communication pane keeps 380
+      {746, 446},   // the test display's main window: the communication pane keeps its 300
+      {620, 320},   // the communication pane keeps 300, the measurements pane more than half
+      {400, 200},   // too low for both least heights: the half
+      {100, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "height " << c.height);
+    CIntRect free(0, 0, 599, c.height - 1), out;
+    ASSERT_EQ(BenchChildPlace(0x180, eBenchMeasurements, 0, free, out), ePanePlaced);
+    EXPECT_EQ(out.top, 0);
+    EXPECT_EQ(out.bottom, c.measurements - 1);
+    ASSERT_EQ(BenchChildPlace(0x180, eBenchCommunication, 0, free, out), ePanePlaced);
+    EXPECT_EQ(out.top, c.measurements);
+    EXPECT_EQ(out.bottom, c.height - 1);
+  }
+  // Without the communication pane the measurements pane takes the whole height.
+  CIntRect free(0, 0, 599, 745), out;
+  ASSERT_EQ(BenchChildPlace(0x080, eBenchMeasurements, 0, free, out), ePanePlaced);
+  EXPECT_EQ(out.bottom, 745);
+}
+
 TEST(DatabasesLayout, ShownPanesShareTheHeight) {
   struct Case {
     uint32_t flags;

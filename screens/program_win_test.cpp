@@ -6,6 +6,7 @@
 // The common controls need the platform's types first.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -100,7 +101,12 @@ TEST_F(ProgramTest, PanesOfEachViewFlagWordInTheMainWindow) {
     EXPECT_EQ(app->communication->IsEmpty(), (c.flags & eViewCommunication) ? 0 : 1)
         << R(*app->communication);
     if ((c.flags & eViewMeasurements) && (c.flags & eViewCommunication)) {
-      EXPECT_EQ(app->measurements->Height(), h / 2);
+      // Half the height, raised to the measurements pane's least height while the communication pane
+      // keeps its own.
+      int32_t want = h / 2;
+      const int32_t least = std::min(kMeasurementsPaneMinHeight, h - kCommunicationPaneMinHeight);
+      if (want < least) want = least;
+      EXPECT_EQ(app->measurements->Height(), want);
     }
     // The columns' panes share the height among the shown ones.
     const int32_t shown = ((c.flags & eViewMeaTree) ? 1 : 0) + ((c.flags & eViewRouteTree) ? 1 : 0) +

@@ -289,4 +289,27 @@ TEST_F(BalancingView, TwoPlaneDiagramsAndTheRingZoom) {
   kdgui::ScreenshotWindow(client.app, "Balancing-two-planes-moved-diagram");
 }
 
+// The client's own view flags (the data transfer pane below the view) on the test display: the polar
+// diagram of one plane still has room for its rings. (Two planes side by side need a graph of about 300
+// pixels, more than this height leaves beside the transfer pane; their screenshot shows it.)
+TEST(BalancingClientLayout, OnePlaneDiagramHasRoomBesideTheTransferPane) {
+  kdtest::CWorkDirTemp dir;
+  sampleclient::CSampleClient client;
+  ASSERT_EQ(client.viewFlags, 0x3FFu);
+  ASSERT_TRUE(client.Start());
+  for (int32_t planes = 1; planes <= 2; ++planes) {
+    ASSERT_TRUE(client.BalancingSelect(planes));
+    auto* view = dynamic_cast<CUIMeaBalancing*>(client.Pane()->view);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->diagram, nullptr);
+    RedrawWindow(WindowHandleGet(view->diagram), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    kdgui::MessagesPump();
+    if (planes == 1) {
+      EXPECT_EQ(view->diagram->lastPlaneDraw[0], kPlaneDrawn);
+    }
+    kdgui::ScreenshotWindow(client.app,
+                            planes == 1 ? "Client-balancing-one-plane" : "Client-balancing-two-planes");
+  }
+}
+
 }  // namespace

@@ -233,7 +233,10 @@ int32_t CBalancingLayout::ChildPlace(int32_t child, CIntRect& remaining, CIntRec
       return 1;
     }
     case 1: {
-      int32_t h = Extent(remaining.top, remaining.bottom) / 2;
+      const int32_t total = Extent(remaining.top, remaining.bottom);
+      int32_t h = total / 2;
+      const int32_t graphGiven = total - kBalancingGraphLeastHeight;
+      if (total - h < kBalancingGraphLeastHeight && graphGiven >= total / 4) h = graphGiven;
       out.RectSet(remaining.left, remaining.top, remaining.right, remaining.top + h - 1);
       remaining.top += h;
       if (hasTable) {

@@ -99,8 +99,11 @@ structBalancingColours BalancingCellColours(structBalancingColours table, int32_
 
 // Places the view's children in creation order (0 comment pane, 1 results list, 2 graph, 3 table): the
 // comment pane the bottom eighth, the results list the top half (its right 7/10 kept for the table when
-// the view has one), the graph the rest, the table the kept rectangle. Returns 1 for children 0..3, 0
-// for another child (nothing placed).
+// the view has one), the graph the rest, the table the kept rectangle. Where the half would leave the
+// polar diagrams less than kBalancingGraphLeastHeight, the results list gives the graph that height as
+// long as it keeps a quarter itself (a graph too low even then keeps the half: it could not draw anyway).
+// Returns 1 for children 0..3, 0 for another child (nothing placed).
+constexpr int32_t kBalancingGraphLeastHeight = 260;
 class CBalancingLayout {
  public:
   int32_t ChildPlace(int32_t child, CIntRect& remaining, CIntRect& out, int32_t hasTable);

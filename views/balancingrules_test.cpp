@@ -478,6 +478,21 @@ TEST(BalancingRules, ViewLayout) {
   EXPECT_EQ(R(out), "10,20,109,36");
   plain.ChildPlace(3, rest2, out, 0);
   EXPECT_EQ(R(out), "0,0,-1,-1");
+  // Low views: the graph is given its least height while the results list keeps a quarter; lower still,
+  // the halves again.
+  struct LowCase {
+    int32_t height, resultsBottom;
+  };
+  for (const LowCase& c : {LowCase{400, 139}, LowCase{360, 99}, LowCase{345, 171}, LowCase{300, 149}}) {
+    SCOPED_TRACE(testing::Message() << "height " << c.height);
+    CBalancingLayout low;
+    CIntRect lowRest(0, 0, 599, c.height - 1);
+    CIntRect box;
+    low.ChildPlace(1, lowRest, box, 1);
+    EXPECT_EQ(box.bottom, c.resultsBottom);
+    low.ChildPlace(2, lowRest, box, 1);
+    EXPECT_EQ(box.bottom - box.top + 1, c.height - c.resultsBottom - 1);
+  }
   // A negative height counts as 0.
   CBalancingLayout small;
   CIntRect flat(0, 10, 99, 5);

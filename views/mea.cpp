@@ -4,6 +4,7 @@
 
 #include "domain/database/meatypes.h"
 #include "domain/series/measseries.h"
+#include "foundation/os/monitor.h"
 #include "foundation/texts/texttable.h"
 #include "screens/commentedit.h"
 #include "screens/mainwindow.h"
@@ -44,7 +45,7 @@ CUIBenchMain* AppOf(const CUIMea* view) {
 // --- Layouts ---
 
 int32_t MeaViewChildPlace(int32_t index, uint32_t flags, CIntRect& remaining, CIntRect* out,
-                          int32_t resultsShare) {
+                          int32_t resultsShare, int32_t resultsLeast) {
   if (!out) return 0;
   const int32_t height = HeightOf(remaining);
   switch (index) {
@@ -59,7 +60,9 @@ int32_t MeaViewChildPlace(int32_t index, uint32_t flags, CIntRect& remaining, CI
         *out = remaining;
         return 1;
       } else {
-        const int32_t band = height / (resultsShare > 0 ? resultsShare : 3);
+        int32_t band = height / (resultsShare > 0 ? resultsShare : 3);
+        const int32_t least = resultsLeast < height / 2 ? resultsLeast : height / 2;
+        if (band < least) band = least;
         *out = CIntRect(remaining.left, remaining.top, remaining.right, remaining.top + band - 1);
         remaining.top += band;
         return 1;
@@ -145,6 +148,22 @@ int32_t CUIMeaResults::ChildPlace(structPlace* place) {
     return 1;
   }
   return 0;
+}
+
+int32_t CUIMeaResults::LeastHeightGet() {
+  if (!table) return 0;
+  const structMonitor* monitor = MonitorGet();
+  if (!monitor) return 0;
+  int32_t height = 0;
+  structContentSize size;
+  if (menu && menu->ContentSizeGet(&size) > 0) height = size.height;
+  CMeasurements* s = owner ? owner->SeriesGet() : nullptr;
+  const int32_t fixed = s && (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
+  const structAxis axis{monitor->monitorRect.Height(), monitor->resolutionY};
+  // Every row of the list has the table's row height, so the rows not yet counted are measured too.
+  height += table->RowSizeGet(0, eUnitPixel, axis) * (fixed + kMeaResultsLeastRows);
+  // The horizontal scroll bar and the frame of the table.
+  return height + monitor->system.hScrollBarHeight + 4;
 }
 
 void CUIMeaResults::CaptionUpdate() {
@@ -379,9 +398,10 @@ int32_t CUIMea::ChildPlace(structPlace* place) {
   const uint32_t flags = s ? s->flags : 0;
   CIntRect remaining = place->parentInner;
   CUIWin* children[3] = {comment, results, graph};
+  const int32_t resultsLeast = results ? results->LeastHeightGet() : 0;
   for (int32_t i = 0; i < 3; ++i) {
     CIntRect box;
-    const int32_t placed = MeaViewChildPlace(i, flags, remaining, &box, resultsShare);
+    const int32_t placed = MeaViewChildPlace(i, flags, remaining, &box, resultsShare, resultsLeast);
     if (children[i] && place->child == children[i]) {
       if (!placed) return 0;
       place->proposed = box;

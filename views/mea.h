@@ -29,11 +29,16 @@ class CUIPointCommentEdit;
 
 // --- Layouts ---
 
+// The measurements the results list shows at least below its fixed rows, where the height allows.
+constexpr int32_t kMeaResultsLeastRows = 3;
+
 // The rectangle of view child index (0 comment pane, 1 results list, 2 graph) from the remaining
-// rectangle, which shrinks as the children are placed; the results list takes 1 / resultsShare of the
-// height left by the comment pane (below 1: a third). 1 placed; 0 not placed.
+// rectangle, which shrinks as the children are placed: the comment band a seventh at the bottom, the
+// results 1 / resultsShare of the rest at the top (below 1: a third), raised to resultsLeast (the height
+// that shows the list's toolbar, fixed rows and a few measurements) but never beyond half of the rest,
+// which stays the graph's. 1 placed; 0 not placed.
 int32_t MeaViewChildPlace(int32_t index, uint32_t flags, CIntRect& remaining, CIntRect* out,
-                          int32_t resultsShare = 3);
+                          int32_t resultsShare = 3, int32_t resultsLeast = 0);
 // The rectangles of the graph: the toolbar at the top (toolbarHeight), the extra window at the bottom
 // (extraHeight), then the diagrams in rows of columns (visible: null = all; hidden and third and later
 // columns get an empty rectangle). out holds count diagram rectangles.
@@ -55,6 +60,9 @@ class CUIMeaResults : public CUIWin {
   int32_t WindowShow() override;
   // The toolbar takes its content height at the top, the table the rest.
   int32_t ChildPlace(structPlace* place) override;
+  // The height that shows the toolbar, the table's fixed rows and kMeaResultsLeastRows measurements
+  // (fewer when the series has fewer); 0 before the table exists or without a monitor.
+  int32_t LeastHeightGet();
   // "Measurement list from %s" with the selection mode as the list's title.
   void CaptionUpdate();
 

@@ -57,6 +57,31 @@ TEST(MeaViewLayout, CommentBandResultsAndGraph) {
   ExpectRect(box, {0, 150, 399, 599});
 }
 
+// The results band is raised to the height its list needs, but the graph keeps at least half of what
+// the comment band leaves; a list without graph takes it all whatever it needs.
+TEST(MeaViewLayout, ResultsLeastHeight) {
+  struct Case {
+    uint32_t flags;
+    int32_t least, resultsBottom, graphTop;
+  } cases[] = {
+      {0, 0, 199, 200},    // a third of the 600 left
+      {0, 150, 199, 200},  // less than the third: the third
+      {0, 250, 249, 250},  // raised to the height asked
+      {0, 400, 299, 300},  // capped at the half
+      {kViewResultsOnly, 400, 599, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "least " << c.least << " flags " << c.flags);
+    CIntRect remaining(0, 0, 399, 699), box;
+    ASSERT_EQ(MeaViewChildPlace(0, c.flags, remaining, &box, 3, c.least), 1);
+    ExpectRect(box, {0, 600, 399, 699});
+    ASSERT_EQ(MeaViewChildPlace(1, c.flags, remaining, &box, 3, c.least), 1);
+    ExpectRect(box, {0, 0, 399, c.resultsBottom});
+    EXPECT_EQ(MeaViewChildPlace(2, c.flags, remaining, &box, 3, c.least), c.graphTop < 0 ? 0 : 1);
+    if (c.graphTop >= 0) ExpectRect(box, {0, c.graphTop, 399, 599});
+  }
+}
+
 TEST(MeaViewLayout, GraphRowsAndColumns) {
   const CIntRect area(0, 0, 399, 429);  // 430 high: a toolbar of 30, an extra band of 0 or 40
   {

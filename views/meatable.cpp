@@ -1,9 +1,13 @@
 #include "views/meatable.h"
 
+#include <cmath>
+
+#include "domain/database/meatypes.h"
 #include "domain/kinds/meacache.h"
 #include "domain/kinds/measurement.h"
 #include "domain/series/measseries.h"
 #include "foundation/base/number.h"
+#include "foundation/base/numeric.h"
 #include "foundation/os/clipboard.h"
 #include "foundation/texts/texttable.h"
 #include "screens/mainwindow.h"
@@ -19,6 +23,7 @@
 namespace {
 
 constexpr int32_t kCellFontTenthsMm = 37;
+constexpr int32_t kLevelFontTenthsMm = 24;  // half a row of 5.2 mm
 constexpr int32_t kTypeBalancing = 9;
 constexpr int32_t kTextFlagsComment = 0x1D;
 constexpr int32_t kTextFlagsCentre = 0x1F;
@@ -238,6 +243,26 @@ int32_t CUIMeaTable::DrawEnd(CCanvas*, const CIntRect&) {
   return s && s->CurrentMeaRead() > 0 ? 1 : 0;
 }
 
+int32_t MeaLevelHalvesGet(CMeasurements& series, int32_t channel, structMeaLevelHalves& out) {
+  out.alarmSet = out.warningSet = 0;
+  out.alarm.TextSet("");
+  out.warning.TextSet("");
+  if (!(series.flags & kViewLevels) || channel < 0) return 0;
+  // Only a block of the type's size is read: asking the type would grow a missing one.
+  const int32_t code = series.type.typeCode;
+  CBuffer& stored = series.type.alertLimits;
+  uint8_t* block = stored.data && stored.used >= AlertLimitsSize(code) ? stored.data : nullptr;
+  const double* limits[2] = {AlertLimitGet(block, code, channel, 0), AlertLimitGet(block, code, channel, 1)};
+  int32_t* set[2] = {&out.alarmSet, &out.warningSet};
+  CStr* texts[2] = {&out.alarm, &out.warning};
+  for (int32_t i = 0; i < 2; ++i) {
+    if (!limits[i] || !std::isfinite(*limits[i]) || std::fabs(*limits[i]) < kValueTolerance) continue;
+    *set[i] = 1;
+    texts[i]->FormatAppendGrow(0, "%.3f", *limits[i]);
+  }
+  return out.alarmSet + out.warningSet;
+}
+
 int32_t CUIMeaTable::CellDraw(structCellDraw* draw) {
   CMeasurements* s = SeriesGet();
   if (!draw || !draw->canvas || !draw->cell || !s) return 0;
@@ -248,6 +273,31 @@ int32_t CUIMeaTable::CellDraw(structCellDraw* draw) {
   if (cellColors->background != kMeaColorKeep)
     draw->cell->AreaFill(canvas, PaletteColorPtrGet(cellColors->background));
   if (cellColors->text != kMeaColorKeep) PaletteColorGet(cellColors->text, canvas->foreground);
+  if (draw->row == 1 && draw->column >= kMeaTableFixedColumns && (s->flags & kViewLevels)) {
+    // The level cell: the alarm limit in the upper half, the warning limit in the lower, nothing else.
+    structMeaLevelHalves halves;
+    MeaLevelHalvesGet(*s, draw->column - kMeaTableFixedColumns, halves);
+    const int32_t middle = draw->cell->top + (draw->cell->bottom - draw->cell->top + 1) / 2;
+    const struct {
+      int32_t set, background, colour, top, bottom;
+      const CStr* text;
+    } parts[2] = {
+        {halves.alarmSet, kMeaColorRed, kMeaColorWhite, draw->cell->top, middle - 1, &halves.alarm},
+        {halves.warningSet, kMeaColorYellow, kMeaColorBlack, middle, draw->cell->bottom, &halves.warning},
+    };
+    // Each limit in a font that fits its half of the row.
+    CUIFont* halfFont =
+        halves.alarmSet + halves.warningSet > 0 ? CellFontGet(canvas, kLevelFontTenthsMm) : nullptr;
+    for (const auto& part : parts) {
+      if (!part.set || !halfFont) continue;
+      CUIRectangle half;
+      half.RectSet(draw->cell->left, part.top, draw->cell->right, part.bottom);
+      half.AreaFill(canvas, PaletteColorPtrGet(part.background));
+      PaletteColorGet(part.colour, canvas->foreground);
+      halfFont->TextDraw(canvas, half, kTextFlagsCentre, part.text->text, -1, nullptr);
+    }
+    return 1;
+  }
   CStr text;
   MeaCellText(*s, draw->row, draw->column, text);
   if (text.text && *text.text) {

@@ -59,6 +59,16 @@ void MeaNumberWidestText(int32_t count, int32_t summary, CStr& text);
 
 // The listed entries of the series (entry flags valid and selected).
 int32_t MeaListedCount(const CMeasurements& series);
+// The alert levels drawn in row 1 of value column `channel` when the series shows levels (flag 0x4): the
+// alarm limit (white on red, the cell's upper half) and the warning limit (black on yellow, the lower
+// half), each when the type holds a limit block of its size with that limit set (magnitude at least
+// kValueTolerance), written with 3 decimals and no digit grouping. Returns the halves set (0..2).
+struct structMeaLevelHalves {
+  int32_t alarmSet = 0, warningSet = 0;
+  CStr alarm, warning;
+};
+int32_t MeaLevelHalvesGet(CMeasurements& series, int32_t channel, structMeaLevelHalves& out);
+
 // The entry shown in table row r (fixed rows first; summary rows 2-4: first, last but one, last); -1
 // for none.
 int32_t MeaRowEntry(const CMeasurements& series, int32_t row, int32_t summary);

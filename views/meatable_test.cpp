@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/database/treerecords.h"
+#include "domain/series/measseries.h"
 #include "screens/meaview.h"
 
 namespace {
@@ -85,6 +87,48 @@ TEST(MeaTableRules, ColumnWidths) {
     MeaNumberWidestText(w.count, w.summary, text);
     EXPECT_STREQ(text.text, w.text) << w.count;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Row 1 of a value column with levels shown: the alarm limit above, the warning limit below, each only
+// when set, with 3 decimals and no digit grouping; nothing without the flag or a block of the type's
+// size.
+TEST(MeaTableRules, LevelCellHalves) {
+  CMeasurements series(nullptr);
+  series.flags = kViewLevels;
+  series.type.typeCode = 0;
+  const int32_t size = AlertLimitsSize(0);
+  ASSERT_GE(size, 48);
+  series.type.alertLimits.BufferReset(size, size);
+  double* d = reinterpret_cast<double*>(series.type.alertLimits.data);
+  const double limits[6] = {7.1, 0.0, 0.0, 2.5, 1234567.5, -4.25};
+  for (int32_t i = 0; i < 6; ++i) d[i] = limits[i];
+  struct Case {
+    int32_t channel, halves, alarmSet, warningSet;
+    const char *alarm, *warning;
+  } cases[] = {
+      {0, 1, 1, 0, "7.100", ""}, {1, 1, 0, 1, "", "2.500"}, {2, 2, 1, 1, "1234567.500", "-4.250"},
+      {3, 0, 0, 0, "", ""},  // the type has no fourth channel
+      {-1, 0, 0, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.channel);
+    structMeaLevelHalves h;
+    EXPECT_EQ(MeaLevelHalvesGet(series, c.channel, h), c.halves);
+    EXPECT_EQ(h.alarmSet, c.alarmSet);
+    EXPECT_EQ(h.warningSet, c.warningSet);
+    EXPECT_STREQ(h.alarm.text ? h.alarm.text : "", c.alarm);
+    EXPECT_STREQ(h.warning.text ? h.warning.text : "", c.warning);
+  }
+  structMeaLevelHalves h;
+  series.type.alertLimits.used = size - 8;
+  EXPECT_EQ(MeaLevelHalvesGet(series, 0, h), 0) << "a short block is not read";
+  series.type.alertLimits.used = size;
+  series.flags = 0;
+  EXPECT_EQ(MeaLevelHalvesGet(series, 0, h), 0) << "levels not shown";
 }
 
 }  // namespace
