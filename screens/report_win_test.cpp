@@ -5,6 +5,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -356,6 +359,68 @@ TEST_F(ReportWinTest, ExportPutsTheTablesOnTheClipboard) {
   ButtonClick(dialog, dialog->ButtonIndexGet(eExport));
   kdgui::MessagesPump();
   EXPECT_EQ(Information(), "No data with specified criteria!");
+}
+
+// The report file and the window's cells of every machine, per filter case, kept in the folder
+// KD_TREE_FILES names: the independent reader of the report file recomputes the rows afterwards
+// (report_cells_check.py). Without the folder only the paging over every machine is checked.
+TEST_F(ReportWinTest, TheCellsOfEveryMachineAreKeptForTheReader) {
+  CUIRVXMeaReportDialog* dialog = DialogOpen();
+  ASSERT_NE(dialog, nullptr);
+  const char* folder = std::getenv("KD_TREE_FILES");
+  struct structCase {
+    const char* letters;  // as the reader takes the filters
+    std::vector<uint32_t> bits;
+  };
+  const structCase cases[] = {{"-", {}},
+                              {"n", {kReportFilterNonEmpty}},
+                              {"w", {kReportFilterWarnings}},
+                              {"a", {kReportFilterAlarms}},
+                              {"nwa", {kReportFilterNonEmpty, kReportFilterWarnings, kReportFilterAlarms}}};
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.letters);
+    for (uint32_t b : {kReportFilterNonEmpty, kReportFilterWarnings, kReportFilterAlarms})
+      dialog->options->filters.BitClear(b);
+    for (uint32_t b : c.bits) dialog->options->filters.BitSet(b);
+    ButtonClick(dialog, dialog->ButtonIndexGet(eReport));
+    kdgui::MessagesPump();
+    CUIReport* report = dialog->report;
+    if (dialog->lastResult < 1 || !report || report->machineCount < 1) {
+      // No machine with these filters: said, and nothing to compare but an empty file of cells.
+      EXPECT_EQ(Information(), "No data with specified criteria!");
+      if (report) report->machineCount = 0;
+    }
+    std::string cells;
+    const int32_t machines = report ? report->machineCount : 0;
+    for (int32_t m = 0; m < machines; ++m) {
+      if (m > 0) {
+        ASSERT_EQ(report->MachineStep(1), 1);
+      }
+      ASSERT_GE(report->rowCount, 0);
+      ASSERT_EQ(report->table->RowCountGet(), report->rowCount + 1);
+      cells += std::string("MACHINE\t") + (report->machineText.text ? report->machineText.text : "") + "\t" +
+               std::to_string(report->rowCount) + "\n";
+      for (int32_t row = 1; row <= report->rowCount; ++row) {
+        for (int32_t column = 0; column < report->table->ColumnCountGet(); ++column) {
+          CStr text;
+          report->table->CellTextGet(row, column, text);
+          cells += (column ? "\t" : "") + std::string(text.text ? text.text : "");
+        }
+        cells += "\n";
+      }
+    }
+    // Back on the first machine after a full round.
+    if (machines > 1) {
+      ASSERT_EQ(report->MachineStep(1), 1);
+      EXPECT_EQ(report->machineIndex, 0);
+    }
+    if (!folder || !*folder) continue;
+    std::ifstream in("database\\routes.db.report", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(std::string(folder) + "\\report-" + c.letters, std::ios::binary) << file;
+    std::ofstream(std::string(folder) + "\\cells-" + c.letters, std::ios::binary) << cells;
+  }
 }
 
 }  // namespace

@@ -209,6 +209,72 @@ TEST_F(MeaPrintTest, TheSpectrumLandscapeAndTheBalancingPage) {
   EXPECT_TRUE(target.PageScreenshot(0, "MeaPrint-balancing"));
 }
 
+// The phase page (two and three diagrams), the coasting page (two and a 2 x 2 grid) and the recording
+// page (one and two): each diagram drew clipped into the rectangle the layout gave it, in the
+// arrangement of its kind, above the status strip when the view shows one.
+TEST_F(MeaPrintTest, ThePhaseCoastingAndRecordingPages) {
+  struct structCase {
+    const char* point;
+    int32_t type;  // under the point, from 0
+    int32_t typeCode;
+    int32_t diagrams;
+    const char* shot;
+  };
+  const structCase cases[] = {
+      {"Input shaft", 2, kMeaPrintPhaseType, 2, "MeaPrint-phase-2"},
+      {"Input shaft", 3, kMeaPrintPhaseType, 3, "MeaPrint-phase-3"},
+      {"Output shaft", 1, kMeaPrintCoastingType, 2, "MeaPrint-coasting-2"},
+      {"Output shaft", 2, kMeaPrintCoastingType, 4, "MeaPrint-coasting-4"},
+      {"Housing", 0, kMeaPrintLtrType, 1, "MeaPrint-ltr-1"},
+      {"Housing", 2, kMeaPrintLtrType, 2, "MeaPrint-ltr-2"},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.shot);
+    ASSERT_TRUE(Show({"Plant D", "Gearbox 4:G-4", c.point, nullptr}, c.type));
+    ASSERT_EQ(client.Series()->type.typeCode, c.typeCode);
+    ASSERT_EQ(View()->DiagramCountGet(), c.diagrams);
+    ASSERT_TRUE(DialogOpen());
+    kdgui::CPrintTargetMetafile target;
+    ASSERT_EQ(PrintPress(target), eMeaPrinted);
+    ASSERT_EQ(target.pages.size(), 1u);
+    LayoutDrawnCheck(target, c.diagrams);
+    const structMeaPageLayout& layout = Dialog()->lastLayout;
+    const std::vector<CIntRect>& d = layout.diagrams;
+    if (c.typeCode == kMeaPrintPhaseType) {
+      // Strips down the area, the last one reaching its bottom; the comment a band of 3h.
+      for (size_t i = 1; i < d.size(); ++i) EXPECT_EQ(d[i].top, d[i - 1].bottom + 1) << i;
+      EXPECT_EQ(d.back().bottom, layout.diagramArea.bottom);
+      EXPECT_EQ(layout.comment.Height(), layout.head.Height() * 3 / 4);
+    } else {
+      // Coasting and recordings: a status strip, where there is one, between the diagrams and the
+      // comment.
+      if (!layout.status.IsEmpty()) {
+        EXPECT_EQ(layout.status.bottom, layout.diagramArea.bottom);
+        for (const CIntRect& r : d) EXPECT_LT(r.bottom, layout.status.top);
+      }
+    }
+    if (c.typeCode == kMeaPrintCoastingType && c.diagrams == 4) {
+      EXPECT_EQ(d[0].top, d[1].top);
+      EXPECT_EQ(d[1].left, d[0].right + 1);
+      EXPECT_EQ(d[2].top, d[0].bottom + 1);
+      EXPECT_EQ(d[3].left, d[2].right + 1);
+      EXPECT_EQ(d[3].top, d[1].bottom + 1);
+    } else if (c.typeCode == kMeaPrintCoastingType) {
+      // The second in a strip along the right side.
+      EXPECT_EQ(d[1].left, d[0].right + 1);
+      EXPECT_EQ(d[1].top, d[0].top);
+      EXPECT_EQ(d[1].Width(), d[1].Height() / 2);
+      EXPECT_EQ(d[1].right, layout.diagramArea.right);
+    } else if (c.typeCode == kMeaPrintLtrType && c.diagrams == 2) {
+      EXPECT_EQ(d[1].top, d[0].bottom + 1);
+      EXPECT_EQ(d[0].left, d[1].left);
+      EXPECT_EQ(d[0].right, d[1].right);
+    }
+    EXPECT_TRUE(target.PageScreenshot(0, c.shot));
+    EXPECT_EQ(Information(), "");
+  }
+}
+
 // The cursor check box is offered only while the view shows its cursor; printing without the cursor
 // leaves the view's own cursor shown.
 TEST_F(MeaPrintTest, TheCursorBoxFollowsTheView) {
