@@ -15,6 +15,10 @@ Usage: client_toolbar_files_check.py FOLDER
   the record keeps its id and its machine bit and carries the first 16 characters.
 - Northwind 6205 attached from the catalogue pane to the point Input shaft of Plant D and saved: the
   point's bearing set is that one pair.
+- A group Plant E inserted under the measurement database by the toolbar's Insert, a machine typed with a
+  name of 17 characters under it and a point Motor side under the machine, saved: three new live location
+  records, each in the chain its parent owns, with the level bits of a group, a machine and a point, the
+  machine's name its first 16 characters; no other record changed.
 In each no other record of the measurement database changed, and the route database is byte for byte what
 it was.
 """
@@ -73,6 +77,25 @@ def attach_check(read, failures):
           "other records of the measurement database changed by the attach", failures)
 
 
+def insert_check(read, failures):
+    before = rr.RecordFile(read("insert-second-before.db"))
+    after = rr.RecordFile(read("insert-second-after.db"))
+    old = {r.record_id for r in before.records}
+    new = [r for r in after.records if r.record_id not in old]
+    check(len(new) == 3, "%d new records, 3 inserted" % len(new), failures)
+    parent = after.roots()[0]
+    for name, level in (("Plant E", 0), ("Circulation pump", 1), ("Motor side", 2)):
+        found = [r for r in after.children(parent, rr.KIND_LOCATION) if after.parse(r)["name"] == name]
+        check(len(found) == 1, "%r under record %d: %d found" % (name, parent.record_id, len(found)), failures)
+        if len(found) != 1:
+            return
+        check(found[0].level == level and found[0].record_id not in old,
+              "%r: level %d, new %s" % (name, found[0].level, found[0].record_id not in old), failures)
+        parent = found[0]
+    check(after.bytes_outside({r.record_id for r in new}) == before.bytes_outside(set()),
+          "other records of the measurement database changed by the inserts", failures)
+
+
 def main(argv):
     if len(argv) != 2:
         sys.stderr.write(__doc__)
@@ -105,6 +128,9 @@ def main(argv):
     check(read("attach-first-before.db") == read("attach-first-after.db"), "the route database changed (attach)",
           failures)
     attach_check(read, failures)
+    check(read("insert-first-before.db") == read("insert-first-after.db"), "the route database changed (insert)",
+          failures)
+    insert_check(read, failures)
     return report(failures)
 
 
