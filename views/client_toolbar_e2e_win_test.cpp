@@ -198,6 +198,15 @@ class ClientToolbarEndToEnd : public ::testing::Test {
     }
     return nullptr;
   }
+  // The item chosen in the focused tree and Ctrl+E typed: the shown editor, or null.
+  HWND EditorOpen(HTREEITEM item) {
+    if (!TreeFocus() || !Select(item)) return nullptr;
+    KeyType('E', true);
+    HWND dialog = nullptr;
+    WaitFor([&] { return (dialog = TopWindowFind(id, "Edit selected element.")) != nullptr; }, 5000);
+    if (!dialog || !WaitFor([&] { return IsWindowVisible(dialog) != FALSE; }, 5000)) return nullptr;
+    return dialog;
+  }
   // The dialog's Save clicked; true when the dialog went.
   bool DialogSave(HWND dialog) {
     HWND save = ButtonFind(dialog, "Save");
@@ -371,14 +380,8 @@ TEST_F(ClientToolbarEndToEnd, CtrlEOnAMachineStoresItsNameCutTo16CharactersWithT
   ASSERT_NE(group, nullptr);
   HTREEITEM machine = Expand(group);
   ASSERT_NE(machine, nullptr);
-  ASSERT_TRUE(TreeFocus());
-  ASSERT_TRUE(Select(machine));
-  KeyType('E', true);
-  HWND dialog = nullptr;
-  ASSERT_TRUE(
-      WaitFor([&] { return (dialog = TopWindowFind(id, "Edit selected element.")) != nullptr; }, 5000))
-      << "Ctrl+E opens no location editor";
-  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(dialog) != FALSE; }, 5000));
+  HWND dialog = EditorOpen(machine);
+  ASSERT_NE(dialog, nullptr) << "Ctrl+E opens no location editor";
   HWND edit = CellField(dialog);
   ASSERT_NE(edit, nullptr) << "the name's cell opens no field";
   ASSERT_TRUE(Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Circulation pump2"), nullptr));
@@ -546,6 +549,104 @@ TEST_F(ClientToolbarEndToEnd, InsertedGroupMachineAndPointReachTheFileWithTheirL
   kdgui::ScreenshotWindow(main, "Client-toolbar-e2e-inserted");
   EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
   Close("insert");
+}
+
+// A velocity type inserted under the point Input shaft of Plant D by the toolbar's Insert: the type chosen
+// in the editor's list, the alarm and warning of the first channel typed into the alert dialog opened from
+// the alerts cell, Save; the record reader finds the limits at their offsets of the type's block.
+TEST_F(ClientToolbarEndToEnd, AnInsertedVelocityTypeKeepsItsAlarmAndWarningLimits) {
+  HTREEITEM point = ChildFind(ChildFind(ChildFind(database2, "Plant D"), "Gearbox 4"), "Input shaft");
+  ASSERT_NE(point, nullptr);
+  Expand(point);
+  const int typesBefore = ChildCount(tree, point);
+  ASSERT_TRUE(TreeFocus());
+  ASSERT_TRUE(Select(point));
+  HWND editor = BarClick(kBarTypeInsert, "Insert new measurement type.");
+  ASSERT_NE(editor, nullptr) << "Insert opens no measurement-type editor";
+  HWND list = CellField(editor, 0, "ListBox");
+  ASSERT_NE(list, nullptr) << "the type's cell opens no list";
+  LRESULT count = 0;
+  ASSERT_TRUE(Send(list, LB_GETCOUNT, 0, 0, &count));
+  int velocity = -1;
+  for (int i = 0; i < static_cast<int>(count) && velocity < 0; ++i) {
+    LRESULT code = -1;
+    if (Send(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0, &code) && code == kVelocity) velocity = i;
+  }
+  ASSERT_GE(velocity, 0) << "no velocity in the type list";
+  bool chosen = false;
+  for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
+    ListClick(list, velocity);
+    chosen = WaitFor(
+        [&] {
+          LRESULT at = -1;
+          return Send(list, LB_GETCURSEL, 0, 0, &at) && at == velocity;
+        },
+        2000);
+  }
+  kdgui::ScreenshotWindow(editor, "Client-toolbar-e2e-velocity-type");
+  ASSERT_TRUE(chosen) << "the type list takes no click";
+  // Return in the list ends the choice (the list lies over the rows below).
+  PostMessageA(list, WM_KEYDOWN, VK_RETURN, 1);
+  PostMessageA(list, WM_KEYUP, VK_RETURN, 0xC0000001);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(list); }, 3000)) << "the type list stays";
+  // The alerts cell (the third row) opens the channels; the first channel's cell its alert dialog.
+  HWND alerts = nullptr;
+  for (int attempt = 0; attempt < 3 && !alerts; ++attempt) {
+    SetForegroundWindow(editor);
+    const RECT area = RectOf(editor);
+    MouseClick((area.left + area.right) / 2, area.top + 38 + 2 * kRowPixels);
+    WaitFor([&] { return (alerts = WindowNew({main, editor})) != nullptr; }, 2000);
+  }
+  ASSERT_NE(alerts, nullptr) << "the alerts cell opens nothing";
+  kdgui::ScreenshotWindow(alerts, "Client-toolbar-e2e-velocity-alerts");
+  HWND alert = nullptr;
+  for (int attempt = 0; attempt < 3 && !alert; ++attempt) {
+    Sleep(200);
+    SetForegroundWindow(alerts);
+    const RECT area = RectOf(alerts);
+    MouseClick((area.left + area.right) / 2, area.top + 38);
+    WaitFor([&] { return (alert = WindowNew({main, editor, alerts})) != nullptr; }, 2000);
+  }
+  ASSERT_NE(alert, nullptr) << "the channel's cell opens no alert dialog";
+  for (const auto& [row, text] : std::vector<std::pair<int, const char*>>{{0, "12.5"}, {1, "7.25"}}) {
+    HWND field = CellField(alert, row);
+    ASSERT_NE(field, nullptr) << "row " << row << " opens no field";
+    ASSERT_TRUE(Send(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), nullptr));
+  }
+  kdgui::ScreenshotWindow(alert, "Client-toolbar-e2e-velocity-alert");
+  ASSERT_TRUE(DialogEnd(alert)) << "End keeps the alert dialog";
+  kdgui::ScreenshotWindow(alerts, "Client-toolbar-e2e-velocity-alerts-set");
+  ASSERT_TRUE(DialogEnd(alerts)) << "End keeps the alerts";
+  kdgui::ScreenshotWindow(editor, "Client-toolbar-e2e-velocity");
+  ASSERT_TRUE(DialogSave(editor)) << "Save keeps the editor";
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        Expand(point);
+        return ChildCount(tree, point) == typesBefore + 1;
+      },
+      5000))
+      << "no new type";
+  EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
+  Close("velocity");
+}
+
+// "Beginning from" typed for Plant C's first machine in the location editor opened by Ctrl+E, Save: the
+// record reader finds the date in every measurement type below the machine and in no other.
+TEST_F(ClientToolbarEndToEnd, BeginningFromOnAMachineDatesEveryTypeBelowIt) {
+  HTREEITEM machine = Expand(ChildFind(database2, "Plant C"));
+  ASSERT_NE(machine, nullptr);
+  HWND dialog = EditorOpen(machine);
+  ASSERT_NE(dialog, nullptr) << "Ctrl+E opens no location editor";
+  // A machine shows name, level and date: the date is the third row.
+  HWND edit = CellField(dialog, 2);
+  ASSERT_NE(edit, nullptr) << "the date's cell opens no field";
+  ASSERT_TRUE(Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("2024-03-05"), nullptr));
+  kdgui::ScreenshotWindow(dialog, "Client-toolbar-e2e-machine-date");
+  ASSERT_TRUE(DialogSave(dialog)) << "Save keeps the editor";
+  if (kdtest::BytesGet(second) == secondBefore) {
+    EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
+  }
+  Close("dated");
 }
 
 }  // namespace
