@@ -3,7 +3,9 @@
 // as real keyboard input into the program's focused tree (so that its own key-state reading sees Ctrl),
 // the tree's own messages choosing the nodes, and the toolbar's Save clicked by the mouse; a machine
 // deleted by Del, the question answered No and then Yes; the database renamed by Ctrl+E; a bearing of the
-// catalogue pane attached to a point by the pane's toolbar. With KD_TREE_FILES set (its file check sets it)
+// catalogue pane attached to a point by the pane's toolbar; a group, a machine and a point inserted by the
+// toolbar's Insert and the location editor's cells, a velocity type with its limits by the type editor and
+// its alert dialogs, and a machine's "Beginning from" date. With KD_TREE_FILES set (its file check sets it)
 // both database files are kept there before and after, for the independent record reader.
 #include <windows.h>
 // The common controls need the platform's types first.
