@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,9 @@ double Ms(std::chrono::steady_clock::duration d) {
 
 int main(int argc, char** argv) {
   const int32_t repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-  char folder[] = "/tmp/kd_exportbench_XXXXXX";
-  if (!mkdtemp(folder) || chdir(folder) != 0) plantbench::Fail("working folder");
+  // A fresh folder under the system's temporary directory is the working folder.
+  std::string folder = (std::filesystem::temp_directory_path() / "kd_exportbench_XXXXXX").string();
+  if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) plantbench::Fail("working folder");
   CRVXDbMea db(kName);
   if (db.DatabaseOpenCheck() < 1 || !db.PropertyRead(0)) plantbench::Fail("database create");
   const int32_t machineChain = plantbench::LocationAdd(db, db.location.ownChainId, "Machine", eLevelMachine);
