@@ -25,6 +25,7 @@
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "toolkit/window_win.h"
+#include "views/diagramframe_win_testutil.h"
 #include "views/fftbearings.h"
 #include "views/fftdiagram.h"
 #include "views/fftlocalmax.h"
@@ -61,27 +62,7 @@ void SpectrumEncode(MeasurementStruct& m, char kind, int32_t day, double scale) 
   m.date.day = static_cast<uint8_t>(day);
 }
 
-// A top-level frame: the toolbar at the top, the diagram below it.
-class CFrame : public CUIWin {
- public:
-  CFrame() {
-    RectSet(30, 30, 30 + 900 - 1, 30 + 560 - 1);
-    StateSet(eStateCaption | eStateSystemMenu | eStateFrame | eStateSizingFrame);
-    title.TextCopy("Spectrum", -1);
-  }
-  int32_t ChildPlace(structPlace* place) override {
-    structContentSize size;
-    const int32_t barHeight = bar && bar->ContentSizeGet(&size) > 0 ? size.height : 0;
-    place->proposed = place->parentInner;
-    if (place->child == bar) {
-      place->proposed.bottom = place->proposed.top + barHeight - 1;
-    } else {
-      place->proposed.top += barHeight;
-    }
-    return 1;
-  }
-  CUIWin* bar = nullptr;
-};
+using diagramtest::CFrame;
 
 class FftDiagramWindow : public ::testing::Test {
  protected:
@@ -257,7 +238,7 @@ class FftDiagramWindow : public ::testing::Test {
   CRVXDbMea* db = nullptr;
   int32_t pointId = 0, typeId = 0;
   CFftViewLines lines;
-  CFrame frame;
+  CFrame frame{900, 560, "Spectrum"};
   CUIMeaDiagramMenu* menu = nullptr;
   CUIDiagramFourierTransform* diagrams[2] = {};
 };

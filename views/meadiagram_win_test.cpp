@@ -17,6 +17,7 @@
 #include "tests/workdir.h"
 #include "toolkit/diagram_testutil.h"
 #include "toolkit/window_win.h"
+#include "views/diagramframe_win_testutil.h"
 #include "views/diagramrules.h"
 #include "views/meadiagram.h"
 #include "views/meadiagrammenu.h"
@@ -50,27 +51,7 @@ class CTestDiagram : public TValuesDiagram<CUIMeaDiagram> {
   int32_t loaded = 0;
 };
 
-// A top-level frame: the toolbar at the top, the diagram below it.
-class CFrame : public CUIWin {
- public:
-  CFrame() {
-    RectSet(30, 30, 30 + 760 - 1, 30 + 480 - 1);
-    StateSet(eStateCaption | eStateSystemMenu | eStateFrame | eStateSizingFrame);
-    title.TextCopy("Measurement diagram", -1);
-  }
-  int32_t ChildPlace(structPlace* place) override {
-    structContentSize size;
-    const int32_t barHeight = bar && bar->ContentSizeGet(&size) > 0 ? size.height : 0;
-    place->proposed = place->parentInner;
-    if (place->child == bar) {
-      place->proposed.bottom = place->proposed.top + barHeight - 1;
-    } else {
-      place->proposed.top += barHeight;
-    }
-    return 1;
-  }
-  CUIWin* bar = nullptr;
-};
+using diagramtest::CFrame;
 
 class MeaDiagramWindow : public ::testing::Test {
  protected:
@@ -123,7 +104,7 @@ class MeaDiagramWindow : public ::testing::Test {
   kdtest::CWorkDirTemp dir;
   CRVXComm root;
   CMeasurements series{&root};
-  CFrame frame;
+  CFrame frame{760, 480, "Measurement diagram"};
   CUIMeaDiagramMenu* menu = nullptr;
   CTestDiagram* diagram = nullptr;
 };
