@@ -47,6 +47,20 @@ void KeyType(WORD vk, bool ctrl, bool extended = false) {
   SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
 }
 
+// The keys typed into the program in front until shown() holds, at most three times. On a busy test
+// display the focus events of the X server can reach Wine between the injected Ctrl and the letter, and
+// Wine then lets the Ctrl key go up to match the server's keyboard, so the program sees a bare letter.
+// Only for keys whose command shows at once and whose repetition would show too (a second paste adds a
+// second node), so that a late first stroke is never hidden by the retry.
+template <typename Shown>
+bool KeyTypeUntil(WORD vk, bool ctrl, Shown shown, bool extended = false) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    KeyType(vk, ctrl, extended);
+    if (WaitFor(shown, 5000)) return true;
+  }
+  return false;
+}
+
 // The caption of a tree item of another process: read through a buffer in that process.
 std::string ItemText(HANDLE process, HWND tree, HTREEITEM item) {
   const SIZE_T size = sizeof(TVITEMA) + 256;
@@ -203,9 +217,9 @@ class ClientToolbarEndToEnd : public ::testing::Test {
   // The item chosen in the focused tree and Ctrl+E typed: the shown editor, or null.
   HWND EditorOpen(HTREEITEM item) {
     if (!TreeFocus() || !Select(item)) return nullptr;
-    KeyType('E', true);
     HWND dialog = nullptr;
-    WaitFor([&] { return (dialog = TopWindowFind(id, "Edit selected element.")) != nullptr; }, 5000);
+    KeyTypeUntil('E', true,
+                 [&] { return (dialog = TopWindowFind(id, "Edit selected element.")) != nullptr; });
     if (!dialog || !WaitFor([&] { return IsWindowVisible(dialog) != FALSE; }, 5000)) return nullptr;
     return dialog;
   }
@@ -282,8 +296,7 @@ TEST_F(ClientToolbarEndToEnd, AMachineCopiedByCtrlCIsPastedByCtrlVOntoAGroupOfTh
   ASSERT_NE(machine, nullptr);
   ASSERT_TRUE(TreeFocus());
   ASSERT_TRUE(Select(machine));
-  KeyType('C', true);
-  EXPECT_TRUE(WaitFor([&] { return overlay(machine) != 0; }, 5000)) << "Ctrl+C shows no copy mark";
+  EXPECT_TRUE(KeyTypeUntil('C', true, [&] { return overlay(machine) != 0; })) << "Ctrl+C shows no copy mark";
 
   // Pasted onto the sample database's group.
   HTREEITEM group2 = Expand(database2);
@@ -291,14 +304,12 @@ TEST_F(ClientToolbarEndToEnd, AMachineCopiedByCtrlCIsPastedByCtrlVOntoAGroupOfTh
   Expand(group2);
   const int childrenBefore = ChildCount(tree, group2);
   ASSERT_TRUE(Select(group2));
-  KeyType('V', true);
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        Expand(group2);
-        return ChildCount(tree, group2) == childrenBefore + 1;
-      },
-      15000))
-      << "Ctrl+V added no node to the group";
+  EXPECT_TRUE(KeyTypeUntil('V', true, [&] {
+    Expand(group2);
+    return ChildCount(tree, group2) > childrenBefore;
+  })) << "Ctrl+V added no node to the group";
+  Sleep(300);
+  EXPECT_EQ(ChildCount(tree, group2), childrenBefore + 1) << "one Ctrl+V pasted more than once";
   kdgui::ScreenshotWindow(main, "Client-toolbar-e2e-pasted");
   EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
   Close("paste");
@@ -341,11 +352,10 @@ TEST_F(ClientToolbarEndToEnd, DelOnAMachineAsksFirstNoKeepsItAndYesFlagsItsSubtr
 TEST_F(ClientToolbarEndToEnd, CtrlEOnTheDatabaseRenamesItInBothTreesAndBothPropertyRecords) {
   ASSERT_TRUE(TreeFocus());
   ASSERT_TRUE(Select(database2));
-  KeyType('E', true);
   HWND dialog = nullptr;
-  ASSERT_TRUE(
-      WaitFor([&] { return (dialog = TopWindowFind(id, "Edit selected element.")) != nullptr; }, 5000))
-      << "Ctrl+E opens no name dialog";
+  ASSERT_TRUE(KeyTypeUntil('E', true, [&] {
+    return (dialog = TopWindowFind(id, "Edit selected element.")) != nullptr;
+  })) << "Ctrl+E opens no name dialog";
   // The name's cell clicked open, the name typed into its field, then Save.
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(dialog) != FALSE; }, 5000));
   HWND edit = CellField(dialog);
