@@ -1,4 +1,5 @@
-# One static library per folder, built from every .cpp in it.
+# One static library per folder, built from every .cpp in it and in the rooms (sub-folders) it names
+# with ROOMS; a test keeps the library's prefix and its file's name whichever room it lies in.
 #   *_test.cpp           one test executable each (one CTest entry each)
 #   *_bench.cpp, *_fuzz.cpp  left to the folder's own CMakeLists (kd_fuzzers below for the latter)
 #   *_win.cpp, *_win_test.cpp  only in the Windows build
@@ -10,8 +11,12 @@ function(kd_library_listed name)
 endfunction()
 
 function(kd_module name)
-  cmake_parse_arguments(KD "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(KD "" "" "DEPS;TEST_DEPS;ROOMS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(room ${KD_ROOMS})
+    file(GLOB in_room CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.cpp)
+    list(APPEND all ${in_room})
+  endforeach()
   set(srcs "")
   set(tests "")
   foreach(f ${all})
@@ -62,14 +67,15 @@ function(kd_module name)
 endfunction()
 
 # libFuzzer targets of a folder, built only with KD_FUZZ (the native build with clang; scripts/fuzz
-# builds and runs them): one executable <prefix>_<name> per *_fuzz.cpp, linked with the LINK libraries;
+# builds and runs them): one executable <prefix>_<name> per *_fuzz.cpp of the folder and its ROOMS,
+# linked with the LINK libraries;
 # the INSTRUMENT libraries get the fuzzer's coverage.
 option(KD_FUZZ "Build the libFuzzer targets (clang, native)" OFF)
 function(kd_fuzzers prefix)
   if(NOT KD_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(KD "" "" "LINK;INSTRUMENT" ${ARGN})
+  cmake_parse_arguments(KD "" "" "LINK;INSTRUMENT;ROOMS" ${ARGN})
   if(WIN32 OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "KD_FUZZ needs the native build with clang")
   endif()
@@ -77,6 +83,10 @@ function(kd_fuzzers prefix)
     target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
   endforeach()
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
+  foreach(room ${KD_ROOMS})
+    file(GLOB in_room CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*_fuzz.cpp)
+    list(APPEND fuzzers ${in_room})
+  endforeach()
   foreach(f ${fuzzers})
     get_filename_component(n ${f} NAME_WE)
     add_executable(${prefix}_${n} ${f})

@@ -7,8 +7,8 @@
 #include "screens/mainwindow.h"
 #include "screens/meadata.h"
 #include "screens/measurements.h"
-#include "toolkit/controls.h"
-#include "toolkit/units.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/window/units.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 
 #include "domain/bearings/catalogue.h"
 #include "screens/dbproperties.h"
-#include "toolkit/buttonset.h"
-#include "toolkit/dialogdata.h"
-#include "toolkit/toolbar.h"
-#include "toolkit/tree.h"
+#include "toolkit/controls/buttonset.h"
+#include "toolkit/controls/toolbar.h"
+#include "toolkit/controls/tree.h"
+#include "toolkit/tables/dialogdata.h"
 
 class CUIBenchMain;
 

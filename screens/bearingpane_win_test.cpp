@@ -17,7 +17,7 @@
 #include "screens/treetoolbar_testutil.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
-#include "toolkit/window_win.h"
+#include "toolkit/window/window_win.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "foundation/base/buffer.h"
-#include "toolkit/controls.h"
+#include "toolkit/controls/controls.h"
 
 class CUIBearingPairsCombo : public CUIWinComboBox {
  public:

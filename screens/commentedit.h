@@ -15,9 +15,9 @@
 
 #include <cstdint>
 
-#include "device/transferhost.h"
+#include "device/manager/transferhost.h"
 #include "domain/database/measdb.h"
-#include "toolkit/stddialogs.h"
+#include "toolkit/controls/stddialogs.h"
 
 class CUIBenchMain;
 

@@ -5,9 +5,9 @@
 #include "screens/meadata.h"
 #include "screens/measurements.h"
 #include "screens/routetree.h"
-#include "toolkit/dialog.h"
-#include "toolkit/stddialogs.h"
-#include "toolkit/uiapplication.h"
+#include "toolkit/controls/dialog.h"
+#include "toolkit/controls/stddialogs.h"
+#include "toolkit/controls/uiapplication.h"
 
 CUITransferHost::CUITransferHost(CUIBenchMain* app)
     : CRVXTransferHost(app ? app->root : nullptr), application(app) {}

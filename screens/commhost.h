@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "device/transferhost.h"
+#include "device/manager/transferhost.h"
 
 class CUIBenchMain;
 

@@ -1,7 +1,7 @@
 #include "screens/commscreens.h"
 
-#include "device/communication.h"
-#include "device/transferjob.h"
+#include "device/manager/communication.h"
+#include "device/manager/transferjob.h"
 #include "foundation/texts/texttable.h"
 #include "screens/commtables.h"
 #include "screens/mainwindow.h"

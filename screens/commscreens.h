@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "screens/commtexts.h"
-#include "toolkit/dialog.h"
-#include "toolkit/stddialogs.h"
-#include "toolkit/window.h"
+#include "toolkit/controls/dialog.h"
+#include "toolkit/controls/stddialogs.h"
+#include "toolkit/window/window.h"
 
 class CUIBenchMain;
 class CUICommMeaData;

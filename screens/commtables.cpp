@@ -1,14 +1,14 @@
 #include "screens/commtables.h"
 
-#include "device/communication.h"
+#include "device/manager/communication.h"
 #include "foundation/texts/texttable.h"
 #include "screens/commtexts.h"
 #include "screens/mainwindow.h"
 #include "screens/meadata.h"
 #include "screens/panes.h"
 #include "screens/routetree.h"
-#include "toolkit/dialog.h"
-#include "toolkit/filedialog.h"
+#include "toolkit/controls/dialog.h"
+#include "toolkit/controls/filedialog.h"
 
 namespace {
 

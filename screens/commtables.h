@@ -19,8 +19,8 @@
 #include <cstdint>
 
 #include "screens/commrules.h"
-#include "toolkit/controls.h"
-#include "toolkit/dialogdata.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/tables/dialogdata.h"
 
 class CUIBenchMain;
 class CUIDialogButtons;

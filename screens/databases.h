@@ -10,7 +10,7 @@
 #include "screens/meadata.h"
 #include "screens/meamenu.h"
 #include "screens/routetree.h"
-#include "toolkit/window.h"
+#include "toolkit/window/window.h"
 
 class CUIBenchMain;
 

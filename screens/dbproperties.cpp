@@ -8,7 +8,7 @@
 #include "screens/mainwindow.h"
 #include "screens/meadata.h"
 #include "screens/routetree.h"
-#include "toolkit/units.h"
+#include "toolkit/window/units.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "foundation/base/str.h"
-#include "toolkit/buttonset.h"
-#include "toolkit/controls.h"
-#include "toolkit/dialogdata.h"
+#include "toolkit/controls/buttonset.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/tables/dialogdata.h"
 
 class CUIBenchMain;
 class CRVXDbMea;

@@ -9,7 +9,7 @@
 #include "screens/meadata.h"
 #include "screens/measurements.h"
 #include "screens/routetree.h"
-#include "toolkit/units.h"
+#include "toolkit/window/units.h"
 
 namespace {
 

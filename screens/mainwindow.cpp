@@ -1,13 +1,13 @@
 #include "screens/mainwindow.h"
 
-#include "device/communication.h"
+#include "device/manager/communication.h"
 #include "foundation/texts/texttable.h"
 #include "screens/commhost.h"
 #include "screens/commscreens.h"
 #include "screens/commtexts.h"
 #include "screens/databases.h"
 #include "screens/measurements.h"
-#include "toolkit/draw.h"
+#include "toolkit/window/draw.h"
 
 namespace {
 

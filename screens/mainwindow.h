@@ -19,9 +19,9 @@
 #include "domain/dataroot/dataroot.h"
 #include "foundation/base/str.h"
 #include "screens/panes.h"
-#include "toolkit/toolbar.h"
-#include "toolkit/treeitem.h"
-#include "toolkit/uiapplication.h"
+#include "toolkit/controls/toolbar.h"
+#include "toolkit/controls/treeitem.h"
+#include "toolkit/controls/uiapplication.h"
 
 class CUIDatabases;
 class CUIMeasurements;

@@ -15,7 +15,7 @@
 #include "screens/routetree.h"
 #include "screens/treecopy.h"
 #include "screens/treeviews.h"
-#include "toolkit/filedialog.h"
+#include "toolkit/controls/filedialog.h"
 
 const int32_t g_MeaButtons[17] = {eMeaDatabaseAdd,
                                   eMeaDatabaseRemove,

@@ -13,7 +13,7 @@
 
 #include "foundation/base/str.h"
 #include "screens/treerules.h"
-#include "toolkit/toolbar.h"
+#include "toolkit/controls/toolbar.h"
 
 class CUIBenchMain;
 class CUIMeaData;

@@ -11,14 +11,14 @@
 #include "screens/meaview.h"
 #include "screens/panes.h"
 #include "screens/properties.h"
-#include "toolkit/controls.h"
-#include "toolkit/stddialogs.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/controls/stddialogs.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
 #include "foundation/os/application.h"
-#include "toolkit/window_win.h"
+#include "toolkit/window/window_win.h"
 #endif
 
 namespace {

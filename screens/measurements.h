@@ -13,10 +13,10 @@
 
 #include <cstdint>
 
-#include "device/transferhost.h"
+#include "device/manager/transferhost.h"
 #include "foundation/base/str.h"
-#include "toolkit/tree.h"
-#include "toolkit/window.h"
+#include "toolkit/controls/tree.h"
+#include "toolkit/window/window.h"
 
 class CUIBenchMain;
 class CMeasurements;

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "toolkit/window.h"
+#include "toolkit/window/window.h"
 
 class CMeasurements;
 class CUIWinTable;

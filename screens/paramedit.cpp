@@ -8,8 +8,8 @@
 #include "domain/kinds/kinds613time.h"
 #include "foundation/base/number.h"
 #include "foundation/texts/texttable.h"
-#include "toolkit/controls.h"
-#include "toolkit/units.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/window/units.h"
 
 namespace {
 

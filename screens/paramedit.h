@@ -15,8 +15,8 @@
 
 #include "domain/database/measdb.h"
 #include "screens/editorrules.h"
-#include "toolkit/buttonset.h"
-#include "toolkit/dialogdata.h"
+#include "toolkit/controls/buttonset.h"
+#include "toolkit/tables/dialogdata.h"
 
 // How a parameter row is edited.
 enum enumParamEditor : int32_t {

@@ -12,8 +12,8 @@
 #include "screens/measurements.h"
 #include "screens/paramedit.h"
 #include "screens/routetree.h"
-#include "toolkit/uiapplication.h"
-#include "toolkit/units.h"
+#include "toolkit/controls/uiapplication.h"
+#include "toolkit/window/units.h"
 
 namespace {
 

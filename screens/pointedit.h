@@ -18,9 +18,9 @@
 #include "domain/database/measdb.h"
 #include "foundation/base/datetime.h"
 #include "screens/treecaption.h"
-#include "toolkit/buttonset.h"
-#include "toolkit/controls.h"
-#include "toolkit/dialogdata.h"
+#include "toolkit/controls/buttonset.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/tables/dialogdata.h"
 
 class CUIBenchMain;
 class CUIMeaData;

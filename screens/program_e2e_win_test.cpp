@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "device/transfercases_testutil.h"
+#include "device/testutil/transfercases_testutil.h"
 #include "screens/program_e2e_testutil.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"

@@ -11,10 +11,10 @@
 
 #include "screens/mainwindow.h"
 #include "tests/gui/harness_win.h"
-#include "toolkit/dialog.h"
-#include "toolkit/tablewin.h"
-#include "toolkit/toolbar.h"
-#include "toolkit/window_win.h"
+#include "toolkit/controls/dialog.h"
+#include "toolkit/controls/toolbar.h"
+#include "toolkit/tables/tablewin.h"
+#include "toolkit/window/window_win.h"
 
 namespace programtest {
 

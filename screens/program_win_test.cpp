@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "device/communication.h"
+#include "device/manager/communication.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/files/backup.h"
 #include "screens/commscreens.h"
@@ -25,7 +25,7 @@
 #include "tests/fault_fileos.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
-#include "toolkit/window_win.h"
+#include "toolkit/window/window_win.h"
 #include "tools/sample/sampledata.h"
 
 namespace {

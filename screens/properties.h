@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "domain/database/measdb.h"
-#include "toolkit/dialogdata.h"
+#include "toolkit/tables/dialogdata.h"
 
 class CUIBenchMain;
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "screens/meadata.h"
-#include "toolkit/stddialogs.h"
+#include "toolkit/controls/stddialogs.h"
 
 class CUIBenchMain;
 

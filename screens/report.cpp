@@ -14,8 +14,8 @@
 #include "screens/mainwindow.h"
 #include "screens/meadata.h"
 #include "screens/reportexport.h"
-#include "toolkit/draw.h"
-#include "toolkit/units.h"
+#include "toolkit/window/draw.h"
+#include "toolkit/window/units.h"
 
 const int32_t g_ReportTypeRows[7] = {0, 1, 2, 12, 11, 13, 5};
 

@@ -24,13 +24,13 @@
 
 #include "domain/files/reportread.h"
 #include "screens/reportpage.h"
-#include "toolkit/buttonset.h"
-#include "toolkit/canvas.h"
-#include "toolkit/controls.h"
-#include "toolkit/dialogdata.h"
-#include "toolkit/stddialogs.h"
-#include "toolkit/tablewin.h"
-#include "toolkit/toolbar.h"
+#include "toolkit/controls/buttonset.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/controls/stddialogs.h"
+#include "toolkit/controls/toolbar.h"
+#include "toolkit/tables/dialogdata.h"
+#include "toolkit/tables/tablewin.h"
+#include "toolkit/window/canvas.h"
 
 class CUIBenchMain;
 class CUIReport;

@@ -20,7 +20,7 @@
 #include "screens/report.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
-#include "toolkit/window_win.h"
+#include "toolkit/window/window_win.h"
 #include "tools/sample/sampledata.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "screens/meadata.h"
-#include "toolkit/toolbar.h"
+#include "toolkit/controls/toolbar.h"
 
 class CUIBenchMain;
 class CUIRouteData;

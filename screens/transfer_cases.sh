@@ -1,5 +1,5 @@
 # The cases of the transfer screens' test (kd_screens_transfer_win_test), read by
-# device/serialpty_fixture.sh with DATA_DIR screens/testdata: each against a fresh simulator.
+# device/testutil/serialpty_fixture.sh with DATA_DIR screens/testdata: each against a fresh simulator.
 # COM9: the device fixture takes COM5, COM7, COM12 and COM14, and the fixtures may run side by side.
 memory="$data/../../device/testdata/transfer613.txt"
 DUMP_EXPECT=screens_route613_dump.txt run_case route-write TransferScreens.WriteRoutesOnAGroupReachesTheCollector \

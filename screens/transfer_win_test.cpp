@@ -1,5 +1,5 @@
 // The transfer screens of the program against the collector simulator on a COM port linked to a
-// pseudo-terminal (device/serialpty_fixture.sh runs each case against a fresh simulator, with the cases
+// pseudo-terminal (device/testutil/serialpty_fixture.sh runs each case against a fresh simulator, with the cases
 // of transfer_cases.sh): the buttons pressed as a user presses them start the communication manager's
 // jobs through the screens' host, and what the collector holds afterwards is what the route tree showed.
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "device/commd613.h"
-#include "device/communication.h"
-#include "device/serialpty_testutil.h"
+#include "device/manager/communication.h"
+#include "device/model613/commd613.h"
+#include "device/testutil/serialpty_testutil.h"
 #include "domain/dataroot/dataroot.h"
 #include "screens/commhost.h"
 #include "screens/commscreens.h"

@@ -7,13 +7,13 @@
 
 #include <cstdint>
 
-#include "device/transferhost.h"
-#include "domain/dataroot/dataroot.h"
+#include "device/manager/transferhost.h"
 #include "domain/database/measdb.h"
-#include "toolkit/treeitem.h"
+#include "domain/dataroot/dataroot.h"
 #include "foundation/base/str.h"
+#include "toolkit/controls/treeitem.h"
 
-// The node key (structNodeKey) and the tree kinds (enumTreeKind) are the transfers' (device/transferhost.h):
+// The node key (structNodeKey) and the tree kinds (enumTreeKind) are the transfers' (device/manager/transferhost.h):
 // the key is the data of every tree item.
 
 // 1 when the copy buffer holds a node and its key is this one (database, tree, record id); else 0.

@@ -2,7 +2,7 @@
 
 #include "domain/database/measdb.h"
 #include "screens/routetree.h"
-#include "toolkit/input.h"
+#include "toolkit/window/input.h"
 
 namespace {
 

@@ -65,7 +65,7 @@ int32_t ShortcutCommandGet(const structShortcut* table, int32_t count, int32_t c
 extern const structShortcut g_MeaShortcuts[7];
 extern const structShortcut g_RouteShortcuts[6];
 
-// Key codes of the shortcuts' letters and of Del (toolkit/input.h names the arrows).
+// Key codes of the shortcuts' letters and of Del (toolkit/window/input.h names the arrows).
 constexpr int32_t kShortcutKeyE = 33;
 constexpr int32_t kShortcutKeyC = 59;
 constexpr int32_t kShortcutKeyV = 60;

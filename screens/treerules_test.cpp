@@ -4,7 +4,7 @@
 
 #include "domain/database/treerecords.h"
 #include "foundation/base/str.h"
-#include "toolkit/input.h"
+#include "toolkit/window/input.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include "screens/meadata.h"
 #include "tests/gui/harness_win.h"
-#include "toolkit/stddialogs.h"
-#include "toolkit/toolbar.h"
-#include "toolkit/uiapplication.h"
-#include "toolkit/window_win.h"
+#include "toolkit/controls/stddialogs.h"
+#include "toolkit/controls/toolbar.h"
+#include "toolkit/controls/uiapplication.h"
+#include "toolkit/window/window_win.h"
 
 namespace treetest {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolkit/canvas.h"
+#include "toolkit/window/canvas.h"
 
 struct CCanvasMetrics : CCanvas {
   explicit CCanvasMetrics(int32_t width = 800, int32_t height = 600, int32_t dpi = 96,
@@ -18,7 +18,7 @@ struct CCanvasMetrics : CCanvas {
 };
 
 #if !defined(_WIN32)
-#include "toolkit/drawrecord.h"
+#include "toolkit/window/drawrecord.h"
 
 // A recorder installed for the scope and a canvas of the metrics opened on it.
 struct CRecordingCanvas {

@@ -6,7 +6,7 @@
 #include "domain/series/measseries.h"
 #include "foundation/texts/texttable.h"
 #include "screens/measurements.h"
-#include "toolkit/canvas.h"
+#include "toolkit/window/canvas.h"
 #include "views/balancingdiagram.h"
 #include "views/meadiagrammenu.h"
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "domain/kinds/balancing.h"
-#include "toolkit/tableedit.h"
+#include "toolkit/tables/tableedit.h"
 #include "views/balancingrules.h"
 #include "views/mea.h"
 

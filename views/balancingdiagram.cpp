@@ -3,7 +3,7 @@
 #include "domain/kinds/meacache.h"
 #include "domain/series/measseries.h"
 #include "foundation/texts/texttable.h"
-#include "toolkit/canvas.h"
+#include "toolkit/window/canvas.h"
 #include "views/meadiagrammenu.h"
 
 namespace {

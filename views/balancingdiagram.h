@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "toolkit/circle.h"
+#include "toolkit/charts/circle.h"
 #include "views/balancingrules.h"
 #include "views/meadiagram.h"
 

@@ -23,7 +23,7 @@
 #include "domain/kinds/balancing.h"
 #include "foundation/base/geometry.h"
 #include "foundation/base/str.h"
-#include "toolkit/scale.h"
+#include "toolkit/charts/scale.h"
 
 // --- Runs ---
 

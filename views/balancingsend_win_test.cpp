@@ -1,6 +1,6 @@
 // "Send selected result to device." from the results toolbar of a balancing type, through a real COM
 // port: the collector simulator serves a pseudo-terminal linked as a COM port of the Wine prefix
-// (device/serialpty_fixture.sh runs each case of balancingsend_cases.sh against a fresh simulator and
+// (device/testutil/serialpty_fixture.sh runs each case of balancingsend_cases.sh against a fresh simulator and
 // compares its memory dump afterwards). The program is the client's (view flags 0x3FF) on the sample
 // measurement database; the button is clicked with the mouse messages of a click.
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "device/commd613.h"
-#include "device/communication.h"
-#include "device/serialpty_testutil.h"
+#include "device/manager/communication.h"
+#include "device/model613/commd613.h"
+#include "device/testutil/serialpty_testutil.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/series/measseries.h"
 #include "screens/databases.h"

@@ -1,4 +1,4 @@
-// The shipped TessraClient.exe from the outside with a collector on its COM port (device/serialpty_fixture.sh
+// The shipped TessraClient.exe from the outside with a collector on its COM port (device/testutil/serialpty_fixture.sh
 // runs each case of client_balancing_e2e_cases.sh against a fresh simulator and compares its memory dump
 // afterwards): the two-plane balancing type of the sample measurement database chosen by the tree's own
 // messages, its view read by the texts of its windows, and "Send selected result to device." given as

@@ -6,8 +6,8 @@
 #include "domain/kinds/measurement.h"
 #include "domain/series/measseries.h"
 #include "foundation/texts/texttable.h"
-#include "toolkit/input.h"
-#include "toolkit/stddialogs.h"
+#include "toolkit/controls/stddialogs.h"
+#include "toolkit/window/input.h"
 #include "views/meadiagrammenu.h"
 #include "views/rangelists.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "toolkit/window.h"
+#include "toolkit/window/window.h"
 
 namespace diagramtest {
 

@@ -14,9 +14,9 @@
 
 #include <cstdint>
 
-#include "toolkit/controls.h"
-#include "toolkit/dialogdata.h"
-#include "toolkit/draw.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/tables/dialogdata.h"
+#include "toolkit/window/draw.h"
 #include "views/fftpanes.h"
 
 class CUIDiagramFourierTransform;

@@ -18,7 +18,7 @@
 #include "domain/series/measseries.h"
 #include "screens/meaview.h"
 #include "tests/gui/harness_win.h"
-#include "toolkit/diagram_testutil.h"
+#include "toolkit/charts/diagram_testutil.h"
 #include "views/fftdiagram.h"
 #include "views/fftview.h"
 

@@ -24,7 +24,7 @@
 #include "screens/program_testutil.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
-#include "toolkit/window_win.h"
+#include "toolkit/window/window_win.h"
 #include "views/diagramframe_win_testutil.h"
 #include "views/fftbearings.h"
 #include "views/fftdiagram.h"

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "toolkit/dialogdata.h"
-#include "toolkit/toolbar.h"
-#include "toolkit/window.h"
+#include "toolkit/controls/toolbar.h"
+#include "toolkit/tables/dialogdata.h"
+#include "toolkit/window/window.h"
 
 class CUIDiagramFourierTransform;
 class CUILocalMaximumTable;

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "toolkit/stddialogs.h"
+#include "toolkit/controls/stddialogs.h"
 #include "views/fftdiagram.h"
 #include "views/fftview.h"
 #include "views/mea.h"

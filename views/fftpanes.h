@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "toolkit/controls.h"
-#include "toolkit/dialogdata.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/tables/dialogdata.h"
 
 class CUIDiagramFourierTransform;
 struct CFFTAlarmWarningLine;

@@ -6,7 +6,7 @@
 #include "domain/kinds/measurement.h"
 #include "domain/series/measseries.h"
 #include "foundation/texts/texttable.h"
-#include "toolkit/stddialogs.h"
+#include "toolkit/controls/stddialogs.h"
 #include "views/meadiagrammenu.h"
 #include "views/rangelists.h"
 

@@ -9,8 +9,8 @@
 #include "screens/commentedit.h"
 #include "screens/mainwindow.h"
 #include "screens/measurements.h"
-#include "toolkit/controls.h"
-#include "toolkit/stddialogs.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/controls/stddialogs.h"
 #include "views/meatablemenu.h"
 
 MeaGraphPartCreate g_MeaDiagramMenuCreate = nullptr;

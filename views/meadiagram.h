@@ -12,7 +12,7 @@
 //     nothing is drawn); the set-up fills x (the whole and current X range, the X step) and y (the data
 //     range; list and YRangeApply when the kind has predefined ranges), sets the value scales and
 //     appends its titles to the legends the base wrote;
-//   - answers the chart's data queries (toolkit/chart.h);
+//   - answers the chart's data queries (toolkit/charts/chart.h);
 //   - may override MenuCommand for the toolbar commands of its kind, TitleSuffixGet, the scale commands
 //     and DataNotify (the toolbar's expand command).
 // The pure rules it applies are in views/diagramrules.h.
@@ -25,7 +25,7 @@
 #include <memory>
 
 #include "foundation/base/str.h"
-#include "toolkit/diagramwin.h"
+#include "toolkit/charts/diagramwin.h"
 #include "views/diagramrules.h"
 
 class CRVXMain;

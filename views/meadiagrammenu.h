@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "toolkit/toolbar.h"
+#include "toolkit/controls/toolbar.h"
 
 class CRVXMain;
 class CMeasurements;

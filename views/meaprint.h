@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "foundation/base/str.h"
-#include "toolkit/buttonset.h"
+#include "toolkit/controls/buttonset.h"
 #include "views/meaprintrules.h"
 
 class CCanvasPrinter;

@@ -1,6 +1,6 @@
 #include "views/meaproperties.h"
 
-#include "device/communication.h"
+#include "device/manager/communication.h"
 #include "domain/kinds/meacache.h"
 #include "domain/series/measseries.h"
 #include "foundation/texts/texttable.h"
@@ -8,7 +8,7 @@
 #include "screens/mainwindow.h"
 #include "screens/measurements.h"
 #include "screens/meaview.h"
-#include "toolkit/units.h"
+#include "toolkit/window/units.h"
 #include "views/mearules.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include "domain/database/measdb.h"
 #include "domain/kinds/meacache.h"
 #include "foundation/base/str.h"
-#include "toolkit/dialogdata.h"
-#include "toolkit/stddialogs.h"
+#include "toolkit/controls/stddialogs.h"
+#include "toolkit/tables/dialogdata.h"
 
 class CUIBenchMain;
 class CMeasurements;

@@ -13,7 +13,7 @@
 #include "domain/database/meatypes.h"
 #include "domain/series/measseries.h"
 #include "screens/commentedit.h"
-#include "toolkit/stddialogs.h"
+#include "toolkit/controls/stddialogs.h"
 #include "views/meaproperties.h"
 #include "views/mearules.h"
 #include "views/meatablemenu.h"

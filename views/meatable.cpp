@@ -13,7 +13,7 @@
 #include "screens/mainwindow.h"
 #include "screens/measurements.h"
 #include "screens/meaview.h"
-#include "toolkit/draw.h"
+#include "toolkit/window/draw.h"
 #include "views/mea.h"
 #include "views/mearules.h"
 #include "views/phaserules.h"

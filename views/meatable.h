@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "foundation/base/str.h"
-#include "toolkit/tableedit.h"
+#include "toolkit/tables/tableedit.h"
 
 class CMeasurements;
 class CRVXMea;

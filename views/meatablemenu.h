@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "foundation/base/str.h"
-#include "toolkit/toolbar.h"
+#include "toolkit/controls/toolbar.h"
 
 class CMeasurements;
 class CUIBenchMain;

@@ -6,7 +6,7 @@
 #include "foundation/texts/texttable.h"
 #include "screens/mainwindow.h"
 #include "screens/measurements.h"
-#include "toolkit/units.h"
+#include "toolkit/window/units.h"
 #include "views/mea.h"
 #include "views/meaproperties.h"
 

@@ -20,9 +20,9 @@
 #include <cstdint>
 
 #include "foundation/base/str.h"
-#include "toolkit/controls.h"
-#include "toolkit/dialogdata.h"
-#include "toolkit/stddialogs.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/controls/stddialogs.h"
+#include "toolkit/tables/dialogdata.h"
 #include "views/mearules.h"
 
 class CUIBenchMain;

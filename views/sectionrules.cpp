@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "toolkit/units.h"
+#include "toolkit/window/units.h"
 
 double SectionXGet(int32_t section, const CUIAxisValue::structValueMap* map) {
   if (!map) return section;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "toolkit/axis.h"
+#include "toolkit/charts/axis.h"
 
 // Results of the counts below besides a count of 0 or more.
 constexpr int32_t kCountNoSource = -1;  // no measurement

@@ -4,8 +4,8 @@
 
 #include "domain/series/measseries.h"
 #include "foundation/base/str.h"
-#include "toolkit/axis.h"
-#include "toolkit/stddialogs.h"
+#include "toolkit/charts/axis.h"
+#include "toolkit/controls/stddialogs.h"
 
 // --- The held measurement ---
 

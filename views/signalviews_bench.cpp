@@ -13,7 +13,7 @@
 
 #include "domain/series/measseries.h"
 #include "tests/gui/benchtime_win.h"
-#include "toolkit/diagram_testutil.h"
+#include "toolkit/charts/diagram_testutil.h"
 #include "views/ltr.h"
 #include "views/signalviews_testutil.h"
 #include "views/timing.h"

@@ -16,7 +16,7 @@
 #include "screens/meaview.h"
 #include "screens/program_testutil.h"
 #include "tests/gui/harness_win.h"
-#include "toolkit/window_win.h"
+#include "toolkit/window/window_win.h"
 #include "tools/sample/sampledata.h"
 #include "views/mea.h"
 #include "views/meadiagrammenu.h"

@@ -9,8 +9,8 @@
 #include "foundation/os/clipboard.h"
 #include "foundation/texts/texttable.h"
 #include "screens/measurements.h"
-#include "toolkit/input.h"
-#include "toolkit/stddialogs.h"
+#include "toolkit/controls/stddialogs.h"
+#include "toolkit/window/input.h"
 #include "views/meadiagrammenu.h"
 #include "views/rangelists.h"
 

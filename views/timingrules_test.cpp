@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "domain/kinds/kinds613time.h"
-#include "toolkit/diagram.h"
+#include "toolkit/charts/diagram.h"
 #include "views/viewrecords_testutil.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "domain/dataroot/dataroot.h"
 #include "domain/series/measseries.h"
 #include "tests/gui/harness_win.h"
-#include "toolkit/diagram_testutil.h"
+#include "toolkit/charts/diagram_testutil.h"
 #include "tools/sample/sampledata.h"
 #include "views/diagramrules.h"
 #include "views/meadiagramscalar.h"

@@ -6,7 +6,7 @@
 // database), named by text rows 4 and 5. The data root keeps and deletes the application object.
 #include <new>
 
-#include "device/communication.h"
+#include "device/manager/communication.h"
 #include "domain/dataroot/dataroot.h"
 #include "screens/mainwindow.h"
 #include "screens/meaview.h"

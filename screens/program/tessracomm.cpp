@@ -5,7 +5,7 @@
 // at exit before it writes the database list and the configuration file back.
 #include <new>
 
-#include "device/communication.h"
+#include "device/manager/communication.h"
 #include "domain/dataroot/dataroot.h"
 #include "screens/mainwindow.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/gui/harness_win.h"
-#include "toolkit/draw.h"
+#include "toolkit/window/draw.h"
 
 namespace kdgui {
 

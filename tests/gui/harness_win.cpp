@@ -9,7 +9,7 @@
 #include <set>
 
 #include "foundation/os/startup_win.h"
-#include "toolkit/input.h"
+#include "toolkit/window/input.h"
 
 #ifndef KD_SCREENSHOT_DIR
 #define KD_SCREENSHOT_DIR "screenshots"

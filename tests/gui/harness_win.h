@@ -23,8 +23,8 @@
 
 #include "foundation/os/gdi_win.h"
 #include "tests/gui/png.h"
-#include "toolkit/draw.h"
-#include "toolkit/window_win.h"
+#include "toolkit/window/draw.h"
+#include "toolkit/window/window_win.h"
 
 namespace kdgui {
 

@@ -1,0 +1,246 @@
+// The communication manager: the one entry of the screens into device communication. The data root
+// owns one (made through the hooks of CommunicationHooksGet). It keeps the transfer settings (read
+// mode, the COM ports of the measurement and the route side, the device type of each side), the two
+// files of the read modes that go through a file, the three transfer objects (one per collector family,
+// each made on first use and reached through the one interface of transferdevice.h) and the packets of the transfer that failed last; it detects the attached
+// model, checks a route for duplicate names and starts the transfers as the application's idle job.
+//
+// The screens call (and nothing else of device communication):
+//   SettingSet, ReadModeNameGet, DeviceNameGet, DeviceDetect        the settings tables
+//   MeaExecute (option 0 read, 1 balancing send), BufferPathGet     "Read measurements"
+//   RouteVerifySelected, RouteExecute (1 read, 0 write)             "Read routes", "Write routes"
+//   ReportPacketsGet, LastPacketsGet                                the communication error report
+//   HostSet                                                         the trees and dialogs the jobs use
+// and of its members only the settings, between transfers (never while a job runs):
+//   readMode           read by the settings tables and the read screens; written by the read-mode
+//                      list of the settings table (after the file of a file mode was chosen) and by
+//                      "Read measurements" when the program was started to read into a file
+//   exportPath, bufferPath   read by the settings table, written by its file dialogs
+//   measurementPort, routePort, measurementDevice, routeDevice   read by the settings tables and the
+//                      communication error report (written through SettingSet)
+// The transfer objects are the manager's; the screens do not reach them.
+//
+// Read modes: 0 "To database: everything", 1 "To database: defined-only" (the collector into the
+// selected node), 2 "To file: everything" (the collector into the export file), 3 "From file:
+// everything", 4 "From file: defined-only" (the chosen buffer database into the selected node). A
+// device type of 8 means "detect at every transfer".
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "device/link/commport.h"
+#include "device/link/protocol.h"
+#include "device/manager/readmode.h"
+#include "device/manager/transferhost.h"
+#include "domain/database/measdb.h"
+#include "foundation/base/buffer.h"
+#include "foundation/base/str.h"
+#include "foundation/db/record.h"
+
+class CRVXCommD2860;
+class CRVXCommD613;
+class CRVXCommD724;
+class CRVXDbRoute;
+class CRVXTransferDevice;
+class CRVXMain;
+struct structCommunicationHooks;
+
+// Options of MeaExecute.
+constexpr int32_t kMeaOptionRead = 0;
+constexpr int32_t kMeaOptionBalancing = 1;
+// Directions of RouteExecute.
+constexpr int32_t kRouteWrite = 0;
+constexpr int32_t kRouteRead = 1;
+// Indices of SettingSet.
+enum enumCommSetting : int32_t {
+  eSettingMeaPort = 0,
+  eSettingRoutePort = 1,
+  eSettingMeaDevice = 2,
+  eSettingRouteDevice = 3,
+};
+// Results of MeaFileExecute (besides the merge's result).
+enum enumMeaFile : int32_t {
+  eMeaFileNotFileMode = 0,
+  eMeaFileNoPath = -1,
+  eMeaFileNoTarget = -2,
+  eMeaFileNoObject = -3,
+  eMeaFileNotOpened = -4,
+  eMeaFileNoRoot = -5,
+  eMeaFileBackupFailed = -6,
+};
+// Size of the two path texts.
+constexpr int32_t kCommPathSize = 1024;
+// The transfer buffer of read modes 0 and 1, against the working directory.
+extern const char g_TransmissionBufferName[];
+
+class CRVXCommunication {
+ public:
+  // The duplicate-name check of a route before it is written.
+  class CRouteVerify {
+   public:
+    class CMachineScan;
+    // The report callback: DuplicatesReport is called at most once per check, after the walk, when
+    // duplicates were found; the report text is reached through scan.
+    class CAction {
+     public:
+      virtual ~CAction() = default;
+      virtual void DuplicatesReport() {}
+      CMachineScan* scan = nullptr;  // set by the scan that runs the check
+    };
+    class CPointScan : public CRecord::CScan {
+     public:
+      CPointScan(CRVXDbRoute* route, CMachineScan* owner);
+      // Both counters 0, the names emptied.
+      void Clear();
+      int32_t Visit() override;
+      // 1 no two names alike (ignoring case), 0 duplicates.
+      int32_t DuplicatesFind();
+      static int32_t NameCompare(CPointScan* scan, const char* a, const char* b);
+
+      CRVXDbRoute* route;
+      CMachineScan* owner;
+      std::vector<const char*> names;  // point names inside the memory image
+      int32_t collected = 0;
+      int32_t equal = 0;
+    };
+    class CMachineScan : public CRecord::CScan {
+     public:
+      CMachineScan(CRVXDbRoute* route, CAction* action);
+      int32_t Visit() override;
+      int32_t DuplicatesFind();
+      static int32_t NameCompare(CMachineScan* scan, const char* a, const char* b);
+      // Puts the paths of the records of both names into the report text while it is blank: the first
+      // path, 0x01 0x01, the second.
+      void ReportPair(const char* a, const char* b);
+
+      CRVXDbRoute* route;
+      std::vector<const char*> names;  // machine names inside the memory image
+      int32_t collected = 0;
+      int32_t equal = 0;
+      CPointScan points;
+      CAction* action;  // not owned; may be null
+      CStr report{256};
+    };
+  };
+
+  // Reads the settings of the root (PortSettingsLoad) and keeps the root.
+  explicit CRVXCommunication(CRVXMain& root);
+  // Deletes the transfer objects that exist and the default host.
+  ~CRVXCommunication();
+  CRVXCommunication(const CRVXCommunication&) = delete;
+  CRVXCommunication& operator=(const CRVXCommunication&) = delete;
+
+  // The data root's hooks that make and delete a manager.
+  static CRVXCommunication* Create(CRVXMain& root);
+  static void Destroy(CRVXCommunication* manager);
+
+  // Read mode 0; the two port numbers from settings 0 and 1 (a text that is no number gives 0); both
+  // device types 8.
+  void PortSettingsLoad();
+  // enumCommSetting: the ports are also written as "%i" into settings 0 and 1 (saved with the
+  // configuration); the device types live in memory only. 1; 0 for another index.
+  int32_t SettingSet(int32_t index, int32_t value);
+  // The text of the read mode ("" for another mode), made the current text.
+  static const char* ReadModeNameGet(int32_t mode);
+  // The name of the device type; "Device not recognized!" for 7 and above.
+  static const char* DeviceNameGet(uint16_t type);
+
+  // --- Transfers ---
+
+  // "Read measurements" (option 0) and the balancing result send (option 1): the node selected in the
+  // measurement tree (none in read mode 2), then MeaDeviceExecute (modes 0-2) or MeaFileExecute (3, 4).
+  // The send ignores the read mode: the selected node and MeaDeviceExecute always.
+  // enumJobStart (eJobNotStarted also when nothing could be started: the screen shows the
+  // communication error report).
+  int32_t MeaExecute(int32_t option);
+  // The collector side: the device type (detected when 8), the family's transfer object and its start
+  // function. enumJobStart.
+  int32_t MeaDeviceExecute(const structNodeKey& key, const CRecordLocation& location, int32_t option);
+  // Read modes 3 and 4, at once: the chosen buffer database merged into the selected node, as one
+  // transmission. The merge's result, or an enumMeaFile code.
+  int32_t MeaFileExecute(const structNodeKey& key, const CRecordLocation& location);
+  // "Read routes" (kRouteRead) and "Write routes" (kRouteWrite) of the location selected in the route
+  // tree. enumJobStart.
+  int32_t RouteExecute(int32_t direction);
+  // The duplicate-name check of the route selected in the route tree: 1 it may be written; 0
+  // duplicates were reported (through the action) or the check could not run.
+  int32_t RouteVerifySelected(CRouteVerify::CAction* action);
+  // The same for the location with the record id in the database of the route handle.
+  int32_t RouteVerify(CRVXDbRoute* route, int32_t recordId, CRouteVerify::CAction* action);
+
+  // The device type of the collector on the port: 0..6, or 8 when none answered with a known version.
+  // The port is open only during the call. The packets exchanged are kept for the error report.
+  int32_t DeviceDetect(int32_t port);
+
+  // --- The error report ---
+
+  // The last packets (received, sent) of the transfer object of the device type's family: 1; 0 with the
+  // outputs unchanged when the object does not exist yet or the type is above 6.
+  int32_t LastPacketsGet(int32_t type, CBuffer** received, CBuffer** sent);
+  // The packets of the transfer that failed last (a detection included): 1; 0 when none failed yet
+  // (outputs unchanged). The buffers are copies kept by the manager.
+  int32_t ReportPacketsGet(const CBuffer** received, const CBuffer** sent) const;
+  // Keeps the device's last packets as those of the transfer that failed last.
+  void FailureNote(const CRVXDeviceProtocol& device);
+
+  // The transfer buffer of the read mode: modes 0 and 1 "TransmissionBuffer.db" made a full path; 2
+  // the export-file path; 3 and 4 the transfer-buffer path as stored; null otherwise (or when the path
+  // cannot be made).
+  const char* BufferPathGet();
+
+  // --- What the jobs use ---
+
+  // The host of the jobs: the one given (not owned), else the manager's own default host.
+  CRVXTransferHost* HostGet();
+  void HostSet(CRVXTransferHost* host) { m_pHost = host; }
+  // The port every device object the manager makes uses (not owned); null: each makes the system port.
+  // Tests put a collector behind it.
+  void PortShare(CCommPort* port) { m_pSharedPort = port; }
+  CCommPort* SharedPortGet() const { return m_pSharedPort; }
+  CRVXMain* RootGet() const { return root; }
+
+  // The transfer objects, made on first use (null when that fails).
+  CRVXCommD724* Device724Get();
+  CRVXCommD2860* Device2860Get();
+  CRVXCommD613* Device613Get();
+
+  // Puts the local date and time into the measurement: 1; 0 the date is out of range, -1 the time
+  // could not be read (nothing written in both cases: the jobs then store no measurement without its
+  // time and fail as for a measurement that could not be stored).
+  [[nodiscard]] static int32_t MeasurementStamp(CRVXDbMea::MeasurementStruct& measurement);
+
+  CStr exportPath{kCommPathSize};
+  CStr bufferPath{kCommPathSize};
+  CRVXMain* root;
+  // The transfer objects, each made on its first use (Device724Get ...); null before it or when the
+  // allocation failed.
+  std::unique_ptr<CRVXCommD724> device724;
+  std::unique_ptr<CRVXCommD2860> device2860;
+  std::unique_ptr<CRVXCommD613> device613;
+  int32_t readMode = eReadToDatabase;
+  int32_t measurementPort = 0;
+  int32_t routePort = 0;
+  int32_t measurementDevice = eDeviceKindNone;
+  int32_t routeDevice = eDeviceKindNone;
+
+ private:
+  // The transfer object of the family of a device type, made on first use when make is set; null for
+  // a type of no family or an object that could not be made (or, without make, is not made yet).
+  CRVXTransferDevice* TransferDeviceOf(int32_t type, bool make);
+  // The node selected in the tree and the record location it names (read from its database).
+  int32_t NodeLocationGet(uint16_t tree, structNodeKey* key, CRecordLocation* location);
+  // The device type of a side: the set one, or the detected one when it is 8.
+  int32_t DeviceTypeResolve(int32_t type, int32_t port);
+
+  CRVXTransferHost* m_pHost = nullptr;         // not owned
+  std::unique_ptr<CRVXTransferHost> m_pDefaultHost;  // the host while none is set
+  CCommPort* m_pSharedPort = nullptr;
+  bool m_failureNoted = false;
+  CBuffer m_reportReceived;
+  CBuffer m_reportSent;
+};
+
+// The hooks by which a data root makes and deletes its communication manager.
+const structCommunicationHooks* CommunicationHooksGet();

@@ -1,0 +1,246 @@
+#include "device/manager/transferjob.h"
+
+#include <algorithm>
+
+#include "device/manager/communication.h"
+#include "domain/dataroot/dataroot.h"
+#include "domain/files/backup.h"
+#include "foundation/os/application.h"
+#include "foundation/texts/texttable.h"
+
+const char g_TextStructureError[] = "Database structure error!";
+const char g_TextNoMachinesToSave[] = "No machines was found to save!";
+const char g_TextReadModeRefused[] = "%s\n\nThe read mode \"%s\" cannot be used with this device!";
+const char g_TextBufferDamaged[] =
+    "Selected database has one or more errors!\n\nPlease open it using database system for data fix and "
+    "verify.\n\nBefore making any changes a copy of database will be made.";
+const char g_TextRoutePointRefused[] = "%s \"%s\", %s \"%s\" was refused by the device and left out.";
+const char g_TextRoutePointFailed[] = "%s \"%s\", %s \"%s\": the device did not answer correctly.";
+const char g_TextRoutePartlyWritten[] =
+    "The route in the device is incomplete: it ends before this point. Please write the route again.";
+
+const char* TransferText(int32_t id) {
+  return CLocalityRVX::TextGetUnchecked(id);
+}
+
+// --- The idle job ---
+
+int32_t IdleJobSlotCheck(CRVXTransferHost* host) {
+  CApplication::structIdleJob* slot = g_pApplication ? g_pApplication->IdleJobGet() : nullptr;
+  if (!slot) return eJobNotStarted;
+  if (!slot->function) return eJobStarted;
+  if (host) host->InformationShow(TransferText(eTextTransmissionInProgress));
+  return eJobRefused;
+}
+
+void IdleJobSet(int (*function)(void*), void* argument) {
+  CApplication::structIdleJob* slot = g_pApplication ? g_pApplication->IdleJobGet() : nullptr;
+  if (!slot) return;
+  slot->argument = argument;
+  slot->function = function;
+}
+
+// --- Messages ---
+
+void TransmissionErrorShow(CRVXTransferHost* host, int32_t code, const char* before) {
+  if (!host) return;
+  CStr text(kProgressTextSize);
+  if (before && !TextIsBlank(before)) {
+    text.TextAppend(before, 256);
+    text.TextAppend("\n", 256);
+  }
+  CStr error(kProgressTextSize);
+  error.Format(TransferText(eTextTransmissionError), static_cast<int>(code));
+  text.TextAppend(error.text, 256);
+  host->InformationShow(text.text);
+}
+
+int32_t StructureCheck(CRVXTransferHost* host, uint16_t database) {
+  if (!host) return 0;
+  const int32_t r = host->DatabaseCheck(database);
+  if (r < 1) host->InformationShow(g_TextStructureError);
+  return r;
+}
+
+// --- Records of the transmission ---
+
+namespace {
+
+// A new record of the last transmission: a fresh header (the record buffer may still hold the header
+// of a record read before), the level bits that the writer sets, and the transmission mark.
+template <class TStruct, class TWrite>
+int32_t TransmittedAppend(CRVXDbMea& database, const TStruct& record, int32_t chainId, TWrite write,
+                          int32_t (CRVXDbMea::*append)(int32_t)) {
+  database.location.Clear();
+  if (write(database, record) < 1) return 0;
+  database.location.appBits |= kUserBitTransmission;
+  return (database.*append)(chainId);
+}
+
+}  // namespace
+
+int32_t TransmittedLocationAppend(CRVXDbMea& database, const CRVXDbMea::LocationStruct& location,
+                                  int32_t chainId) {
+  return TransmittedAppend(
+      database, location, chainId,
+      [](CRVXDbMea& d, const CRVXDbMea::LocationStruct& l) { return d.LocationWrite(l); },
+      &CRVXDbMea::LocationAppend);
+}
+
+int32_t TransmittedPointAppend(CRVXDbMea& database, const CRVXDbMea::PointStruct& point, int32_t chainId) {
+  return TransmittedAppend(
+      database, point, chainId, [](CRVXDbMea& d, const CRVXDbMea::PointStruct& p) { return d.PointWrite(p); },
+      &CRVXDbMea::PointAppend);
+}
+
+int32_t TransmittedMeasurementAppend(CRVXDbMea& database, const CRVXDbMea::MeasurementStruct& measurement,
+                                     int32_t chainId) {
+  return TransmittedAppend(
+      database, measurement, chainId,
+      [](CRVXDbMea& d, const CRVXDbMea::MeasurementStruct& m) { return d.MeasurementWrite(m); },
+      &CRVXDbMea::MeasurementAppend);
+}
+
+// --- The transmission guard ---
+
+namespace {
+
+// Takes the transmission mark off every record of the memory image that carries it (noting their ids),
+// or gives it back to the noted ones.
+class CMarkScan : public CScanRecords {
+ public:
+  CMarkScan(CRVXDbMea& db, std::vector<int32_t>& ids, bool give) : m_db(db), m_ids(ids), m_give(give) {}
+
+  int32_t Visit() override {
+    using L = CRecordLocation;
+    const uint16_t bits = L::Field16Get(header, L::kOffAppBits);
+    const int32_t id = L::FieldGet(header, L::kOffRecordId);
+    if (m_give) {
+      if (!std::binary_search(m_ids.begin(), m_ids.end(), id)) return 0;
+      L::Field16Set(header, L::kOffAppBits, static_cast<uint16_t>(bits | kUserBitTransmission));
+    } else {
+      if (!(bits & kUserBitTransmission)) return 0;
+      L::Field16Set(header, L::kOffAppBits, static_cast<uint16_t>(bits & ~kUserBitTransmission));
+      m_ids.push_back(id);
+    }
+    // The image is written back at the close only when it counts a change.
+    m_db.file->ChangeCountAdd(1);
+    return 0;
+  }
+
+ private:
+  CRVXDbMea& m_db;
+  std::vector<int32_t>& m_ids;
+  bool m_give;
+};
+
+}  // namespace
+
+int32_t CTransmissionGuard::Begin(CRVXTransferHost* host, uint16_t database) {
+  m_begun = false;
+  m_earlier.clear();
+  m_pHost = host;
+  m_database = database;
+  CRVXDbMea* db = host ? host->DatabaseGet(database) : nullptr;
+  if (!db || !db->file) return eGuardNoDatabase;
+  // A transfer whose state before it is not saved could not be rolled back: it must not start.
+  if (host->DatabaseBackup(database) < 1) return eGuardBackupFailed;
+  if (DatabaseInMemory(*db)) {
+    CMarkScan scan(*db, m_earlier, false);
+    CScanRecords::ImageScan(&scan, db->file);
+    std::sort(m_earlier.begin(), m_earlier.end());
+  }
+  db->TransmissionChainsClear();
+  m_begun = true;
+  return eGuardDone;
+}
+
+int32_t CTransmissionGuard::Rollback() {
+  if (!m_begun) return 0;
+  m_begun = false;
+  const int32_t r = m_pHost->DatabaseRestore(m_database);
+  CRVXDbMea* db = m_pHost->DatabaseGet(m_database);
+  if (db && db->file && DatabaseInMemory(*db) && !m_earlier.empty()) {
+    CMarkScan scan(*db, m_earlier, true);
+    CScanRecords::ImageScan(&scan, db->file);
+    db->RecordStatCollect();
+  }
+  m_earlier.clear();
+  return r;
+}
+
+int32_t CTransmissionGuard::RollbackNoted(CStr& note) {
+  CRVXTransferHost* host = m_pHost;
+  const uint16_t database = m_database;
+  const int32_t r = Rollback();
+  if (r >= 0) return r;
+  CRVXDbMea* db = host ? host->DatabaseGet(database) : nullptr;
+  const char* name = db ? db->databaseFile.FileNameGet() : nullptr;
+  note.TextSet(TransferText(eTextDatabaseRestoreFailed), -1);
+  if (name && !TextIsBlank(name)) {
+    note.TextAppend("\n", 256);
+    note.TextAppend(name, 256);
+  }
+  return r;
+}
+
+// --- The job frame ---
+
+int32_t TransmissionBegin(CRVXTransferHost* host, uint16_t database, CTransmissionGuard& guard,
+                          int32_t noTarget, int32_t backupFailed) {
+  const int32_t begun = guard.Begin(host, database);
+  if (begun > 0) return 1;
+  const int32_t code = begun == eGuardNoDatabase ? noTarget : backupFailed;
+  TransmissionErrorShow(host, code);
+  return code;
+}
+
+int32_t TransmissionFailShow(CRVXTransferHost* host, CTransmissionGuard& guard, int32_t code) {
+  CStr note(kProgressTextSize);
+  const int32_t r = guard.RollbackNoted(note);
+  TransmissionErrorShow(host, code, note.text);
+  return r;
+}
+
+void TransferJobEnd(CRVXCommunication& manager, const structJobEnd& end, int32_t result) {
+  CRVXTransferHost* host = manager.HostGet();
+  const bool failed = result < 1;
+  if (end.device) {
+    if (failed && !end.failureNoted) manager.FailureNote(*end.device);
+    end.device->PortClose();
+  }
+  host->ProgressEnd();
+  if (end.tree == eJobEndTreeRelations) {
+    CRVXDbMea* db = host->DatabaseGet(end.database);
+    CRVXAppInterface* app = manager.RootGet() ? manager.RootGet()->AppGet() : nullptr;
+    if (db && TransmissionRelationsUpdate(*db, app) > 0) host->MeaTreeRefresh(end.database);
+  }
+  const bool messages = end.messages && !end.messages->TextIsBlank();
+  if (end.nothingCode != 0 && result == end.nothingCode) {
+    host->InformationShow(g_TextNoMachinesToSave);
+  } else if (failed && !end.failureShown) {
+    // The refused items and the failure are each a message of their own.
+    if (messages) host->InformationShow(end.messages->text);
+    if (end.guard) {
+      TransmissionFailShow(host, *end.guard, result);
+    } else {
+      TransmissionErrorShow(host, result);
+    }
+  } else if (messages) {
+    host->InformationShow(end.messages->text);
+  }
+  if (end.tree == eJobEndTreeRelations) StructureCheck(host, end.database);
+  if (end.tree == eJobEndTreeRoutes && host->RouteDatabaseRescan(end.database) < 1) {
+    host->InformationShow(g_TextStructureError);
+  }
+}
+
+void TransmissionEnd(CRVXCommunication& manager, CRVXDeviceProtocol& device, CTransmissionGuard& guard,
+                     uint16_t database, int32_t result) {
+  structJobEnd end;
+  end.device = &device;
+  end.guard = &guard;
+  end.tree = eJobEndTreeRelations;
+  end.database = database;
+  TransferJobEnd(manager, end, result);
+}

@@ -1,0 +1,306 @@
+// The model 613 measurement read: the collector read whole into a fresh transmission buffer database;
+// only after that read succeeded is the selected database backed up and the buffer merged into it by
+// location name. In read mode 2 the result is a buffer database written beside the export path that
+// takes the path's place once the read succeeded.
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "device/manager/communication.h"
+#include "device/manager/transferjob.h"
+#include "device/model613/commd613.h"
+#include "domain/dataroot/dataroot.h"
+#include "domain/files/backup.h"
+#include "domain/files/chaincopy.h"
+#include "domain/kinds/measurement.h"
+#include "foundation/base/file.h"
+#include "foundation/base/fileos.h"
+#include "foundation/base/text.h"
+
+namespace {
+
+// The name of a memory area for the progress text.
+const char* AreaName(uint8_t area) {
+  switch (area) {
+    case kAreaRegular:
+      return TransferText(eTextAreaRegular);
+    case kAreaNotepad:
+      return TransferText(eTextAreaNotepad);
+    case kAreaRoute:
+      return TransferText(eTextAreaRoute);
+    default:
+      return "";
+  }
+}
+
+// The name the read into a file writes before the file takes the chosen name.
+const char kReadBesideSuffix[] = "~read";
+// The index file the record engine keeps beside a database file.
+std::string IndexNameOf(const std::string& database) {
+  return database + "i";
+}
+
+// Removes the database file and its index: 1; -1 one of them is still there.
+int32_t DatabaseFilesDelete(const std::string& database) {
+  const int32_t data = FileDeleteExisting(database.c_str());
+  const int32_t index = FileDeleteExisting(IndexNameOf(database).c_str());
+  return data < 0 || index < 0 ? -1 : 1;
+}
+
+// The database file and its index take the place of the target's (an index the source lacks goes
+// from the target too): 1; 0 the database file could not be replaced (the target is left as it was).
+int32_t DatabaseFilesReplace(const std::string& source, const char* target) {
+  CFileOS& os = FileOSGet();
+  if (!os.FileReplace(source.c_str(), target)) return 0;
+  const std::string index = IndexNameOf(source);
+  if (FileExists(index.c_str())) {
+    if (!os.FileReplace(index.c_str(), IndexNameOf(target).c_str()))
+      FileDeleteExisting(IndexNameOf(target).c_str());
+  } else {
+    FileDeleteExisting(IndexNameOf(target).c_str());
+  }
+  return 1;
+}
+
+}  // namespace
+
+int32_t WalkLocationPut(CRVXDbMea& database, CRVXDbMea::LocationStruct& work, const CStr& name,
+                        const char* format, int32_t number, int32_t level, int32_t chain) {
+  work.Clear();
+  if (name.text && !TextIsBlank(name.text)) {
+    work.name.TextSet(name.text);
+  } else {
+    char text[32];
+    std::snprintf(text, sizeof text, format, static_cast<int>(number));
+    work.name.TextSet(text);
+  }
+  work.level = level;
+  const int32_t found =
+      database.LocationFind(work, chain, CRVXDbMea::eFieldName, kRecordFlagRemoved, 0, 1, kUserBitGroup);
+  if (found < 0) return -1;
+  if (found == 0 && TransmittedLocationAppend(database, work, chain) < 1) return -1;
+  return database.location.ownChainId;
+}
+
+int32_t WalkTypePut(CRVXDbMea& database, const CRVXDbMea::PointStruct& type, int32_t chain) {
+  if (database.PointFindSame(type, chain) > 0) return database.location.ownChainId;
+  if (TransmittedPointAppend(database, type, chain) < 1) return -1;
+  return database.location.ownChainId;
+}
+
+void WalkProgressShow(CRVXTransferHost* host, const char* format, const char* title,
+                      const CRVXOnyxel613::structMemoryInspect& walk) {
+  CStr text(kProgressTextSize);
+  text.Format(format, title, TransferText(eTextMachine), walk.machineIndex + 1, walk.detail.value,
+              TransferText(eTextPoint), walk.pointIndex + 1, walk.machine.count,
+              TransferText(eTextMeasurement), walk.measurementIndex + 1, walk.point.count);
+  text.FormatAppend("\n\n%s : %s", TransferText(eTextMemoryType), AreaName(walk.detail.area));
+  host->ProgressShow(text.text);
+}
+
+int32_t CRVXCommD613::MeaExecute(const CRecordLocation* location, const structNodeKey* key, int32_t readMode,
+                                 const char* bufferPath, int32_t option) {
+  if (!manager || !location) return eJobNotStarted;
+  CRVXTransferHost* host = manager->HostGet();
+  if (option == kMeaOptionBalancing) {
+    // Only a balancing measurement type can be sent back.
+    CRVXDbMea* database = key ? host->DatabaseGet(key->database) : nullptr;
+    if (!database || !database->file || database->RecordReadFound(key->recordId, eSelectRecordId) < 1 ||
+        database->RecordPointTypeCode() != kMeaTypeBalancing) {
+      return eJobNotStarted;
+    }
+    return IdleJobStart(host, &CRVXCommD613::MeaExecuteIdle_Balancing, &balancingJob, [&]() {
+      balancingJob.device = this;
+      balancingJob.key = *key;
+    });
+  }
+  if (option != kMeaOptionRead) return eJobNotStarted;
+  return IdleJobStart(host, &CRVXCommD613::MeaExecuteIdle, &meaJob, [&]() {
+    meaJob.device = this;
+    meaJob.keyed = key != nullptr;
+    meaJob.key = key ? *key : structNodeKey();
+    meaJob.location = *location;
+    meaJob.readMode = readMode;
+    meaJob.bufferPath.TextSet(bufferPath ? bufferPath : "");
+  });
+}
+
+int CRVXCommD613::MeaExecuteIdle(void* argument) {
+  structMeaExecute* job = nullptr;
+  CRVXCommD613* device = JobDeviceGet<CRVXCommD613>(argument, &job);
+  if (!device) return eJob613NoBlock;
+  CRVXCommunication* manager = device->manager;
+  CRVXTransferHost* host = manager->HostGet();
+  int32_t& result = device->jobResult;
+  result = eJob613Done;
+  const char* path = job->bufferPath.text;
+  const bool toFile = job->readMode == eReadToFile;
+  const int32_t create = job->readMode == eReadToDatabaseDefined ? 0 : 1;
+  CRVXDbMea* target = nullptr;
+  std::unique_ptr<CRVXDbMea> buffer;
+  int32_t rootChain = 0;
+  CStr restoreNote(kProgressTextSize);  // a failed restore of the target, shown above the error
+  if (!path || TextIsBlank(path) || (!toFile && !job->keyed)) {
+    result = eJob613Incomplete;
+  } else if (job->readMode < eReadToDatabase || job->readMode > eReadToFile) {
+    result = eJob613NoTarget;
+  } else if (!toFile && (!(target = host->DatabaseGet(job->key.database)) || !target->file)) {
+    result = eJob613NoTarget;
+  }
+  // Into a file, the read goes into a database beside the chosen file, which takes the chosen file's
+  // place only once the read succeeded: a failed read leaves an older file of that name as it was.
+  std::string written = path ? path : "";
+  if (toFile) written += kReadBesideSuffix;
+  if (result == eJob613Done && DatabaseFilesDelete(written) < 0) result = eJob613OldBuffer;
+  const bool made = result == eJob613Done;
+  if (made) {
+    // A fresh buffer database: its open creates the empty file.
+    buffer.reset(new (std::nothrow) CRVXDbMea(written.c_str()));
+    if (!buffer) {
+      result = eJob613BufferObject;
+    } else if (buffer->DatabaseOpenCheck() < 1) {
+      result = eJob613BufferOpen;
+    } else if (!buffer->HeaderRecordGet(0)) {
+      result = eJob613BufferRoot;
+    } else {
+      rootChain = buffer->HeaderRecordGet(0)->ownChainId;
+    }
+  }
+  if (result == eJob613Done) {
+    CStr text(kProgressTextSize);
+    text.Format("%s...\n\n%s", TransferText(eTextReadingMeasurements),
+                TransferText(eTextPreparingTransmission));
+    host->ProgressShow(text.text);
+    result = device->MeaRead(*job, *buffer, rootChain);
+    if (result > 0 && !toFile) {
+      // The collector was read whole: now the target takes it as one transmission.
+      CTransmissionGuard guard;
+      if (guard.Begin(host, job->key.database) < 1) {
+        result = eJob613Backup;
+      } else if (LocationChainCopy(*target, *buffer, job->location.ownChainId, rootChain, create) < 1) {
+        guard.RollbackNoted(restoreNote);
+        result = eJob613Copy;
+      } else {
+        if (TransmissionRelationsUpdate(*target, manager->RootGet()->AppGet()) > 0) {
+          host->MeaTreeRefresh(job->key.database);
+        }
+        host->MeaNodeShow();
+      }
+    }
+  }
+  if (buffer) {
+    buffer.reset();
+    host->ProgressEnd();
+    host->ToolbarStateRefresh();
+  }
+  if (toFile && made) {
+    if (result > 0 && DatabaseFilesReplace(written, path) < 1) result = eJob613Replace;
+    if (result < 1) DatabaseFilesDelete(written);
+  }
+  if (result > 0) return 0;
+  TransmissionErrorShow(host, result, restoreNote.text);
+  if (target) StructureCheck(host, job->key.database);
+  return result;
+}
+
+int32_t CRVXCommD613::MeaRead(structMeaExecute&, CRVXDbMea& database, int32_t rootChain) {
+  if (!manager) return eRead613Arguments;
+  CRVXTransferHost* host = manager->HostGet();
+  if (PortOpen(manager->measurementPort, kConnectRate) < 1 || DeviceConnect() < 1) {
+    manager->FailureNote(*this);
+    PortClose();
+    host->ProgressEnd();
+    return eRead613Port;
+  }
+  int32_t result = eRead613Done;
+  const int32_t kind = KindFromVersion();
+  if (kind != eDeviceKind613V50 && kind != eDeviceKindKR480) {
+    result = eRead613Kind;
+  } else if (ProtocolOptimize() < 1 || BaudRateSwitch(eBaud57600) < 1) {
+    result = eRead613Speed;
+  }
+  if (result < 1) {
+    manager->FailureNote(*this);
+    PortClose();
+    host->ProgressEnd();
+    return result;
+  }
+  const char* title = TransferText(eTextReadingMeasurements);
+  structMemoryInspect walk;
+  int32_t machineChain = -1, pointChain = -1, typeChain = -1;
+  uint8_t area = kAreaRegular;
+  if (MemoryDetailsRead(walk, area) < 1) result = eRead613Details;
+  while (result == eRead613Done) {
+    const int32_t step = RecordsRead(walk);
+    if (step < 0) {
+      result = eRead613Record;
+      break;
+    }
+    if (step == eWalkEnd) {
+      // The regular memory first, then the route memory; the notepad is not read.
+      if (area == kAreaRoute) break;
+      area = kAreaRoute;
+      machineChain = pointChain = typeChain = -1;
+      if (MemoryDetailsRead(walk, area) < 1) result = eRead613Details;
+      continue;
+    }
+    WalkProgressShow(host, "\n%s...\n\n%s : %i/%i, %s : %i/%i, %s : %i/%i", title, walk);
+    if (walk.flags & kWalkNewMachine) {
+      machineChain = WalkLocationPut(database, locationWork, walk.machine.name, "M%03i", walk.machine.number,
+                                     eLevelMachine, rootChain);
+      pointChain = typeChain = -1;
+      if (machineChain < 0) {
+        result = eRead613Machine;
+        break;
+      }
+    }
+    if (machineChain >= 0 && (walk.flags & kWalkNewPoint)) {
+      pointChain = WalkLocationPut(database, locationWork, walk.point.name, "P%02i", walk.point.number,
+                                   eLevelPoint, machineChain);
+      typeChain = -1;
+      if (pointChain < 0) {
+        result = eRead613Point;
+        break;
+      }
+    }
+    if (pointChain >= 0) {
+      if (RecordToMea(typeWork, walk.measurement) < 1) {
+        result = eRead613Convert;
+        break;
+      }
+      typeChain = WalkTypePut(database, typeWork, pointChain);
+      if (typeChain < 0) {
+        result = eRead613Type;
+        break;
+      }
+    }
+    // The route memory also holds the measurement types of measurements not taken yet: only the taken
+    // ones are measurements.
+    if (typeChain >= 0 && (area == kAreaRegular || (walk.measurement.flags & 0x01))) {
+      measurementWork.Clear();
+      measurementWork.deviceType = static_cast<uint16_t>(kind);
+      measurementWork.deviceKind = walk.measurement.letter;
+      const CBuffer& raw = walk.measurement.raw;
+      if (!measurementWork.raw.BufferReset(raw.used, raw.used)) {
+        result = eRead613Store;
+        break;
+      }
+      measurementWork.raw.BytesWrite(0, raw.used, raw.data, -1);
+      if (CRVXCommunication::MeasurementStamp(measurementWork) < 1 ||
+          TransmittedMeasurementAppend(database, measurementWork, typeChain) < 1) {
+        result = eRead613Store;
+        break;
+      }
+    }
+    if (host->ProgressCancelled()) result = eRead613Cancelled;
+  }
+  if (result < 1) {
+    manager->FailureNote(*this);
+    // What a failed exchange left on the line would make the end command fail too.
+    port->InputDrain();
+  }
+  MemoryInspectEnd(walk);
+  PortClose();
+  return result;
+}

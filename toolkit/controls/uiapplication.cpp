@@ -1,0 +1,176 @@
+// The application object that is also the main window: its loop slots, the idle job and the shared
+// dialogs.
+#include "toolkit/controls/uiapplication.h"
+
+#include <new>
+#include <string>
+
+#include "foundation/base/text.h"
+
+CUIApplication* g_pUIApplication = nullptr;
+
+namespace {
+
+// Shows the information dialog's text: written into the visible dialog (1, -1 when that failed), or
+// the dialog opened with the mode (1).
+int32_t InformationPresent(CUIInformationDialog* dialog, int32_t mode) {
+  if (dialog->StateHas(eStateVisible)) {
+    if (dialog->edit->LineBreaksConvert() < 1 || dialog->edit->TextToControl() < 1) return -1;
+    dialog->WindowShow();
+    return 1;
+  }
+  dialog->DialogOpen(mode);
+  return 1;
+}
+
+}  // namespace
+
+const char* UIWordGet(uint32_t id) {
+  if (g_pUIApplication) return static_cast<CLocalityUI*>(g_pUIApplication)->TextGet(id);
+  static CLocalityUI english;
+  return english.TextGet(id);
+}
+
+CUIApplication::CUIApplication() : CApplication(), CUIWin(nullptr) {
+  KindPush(eKindApplication);
+  idleJob = structIdleJob();
+  StateSet(kMainWindowState);
+  g_pUIApplication = this;
+}
+
+CUIApplication::~CUIApplication() {
+  DialogsForget();
+  delete informationDialog;
+  informationDialog = nullptr;
+  delete progressDialog;
+  progressDialog = nullptr;
+  delete textDialog;
+  textDialog = nullptr;
+  CUIWin::WindowDestroy();
+  if (g_pUIApplication == this) g_pUIApplication = nullptr;
+}
+
+int32_t CUIApplication::ApplicationInit() {
+  idleJob = structIdleJob();
+  WindowCreate();
+  WindowShow();
+  WindowActivate();
+  return 1;
+}
+
+int32_t CUIApplication::ApplicationRun() {
+  return MessageLoopRun(this);
+}
+
+int32_t CUIApplication::MessagesProcess() {
+  return MessagesDispatch(OSRecordGet(), nullptr);
+}
+
+int32_t CUIApplication::ApplicationExit() {
+  idleJob = structIdleJob();
+  return 1;
+}
+
+CApplication::structIdleJob* CUIApplication::IdleJobGet() {
+  return &idleJob;
+}
+
+void CUIApplication::DialogsForget() {
+  if (informationDialog && !informationAlive) informationDialog = nullptr;
+  if (progressDialog && !progressAlive) progressDialog = nullptr;
+}
+
+void CUIApplication::DialogAttach(CUIWinDialog* dialog, CUIWin* parentWin) {
+  if (parentWin && parentWin != dialog && dialog->parent != parentWin) {
+    dialog->WindowParentSet(parentWin);
+  } else if (!dialog->parent) {
+    dialog->WindowParentSet(static_cast<CUIWin*>(this));
+  }
+}
+
+CUIInformationDialog* CUIApplication::InformationDialogGet(CUIWin* parentWin) {
+  DialogsForget();
+  if (informationDialog) {
+    DialogAttach(informationDialog, parentWin);
+    return informationDialog;
+  }
+  informationDialog =
+      new (std::nothrow) CUIInformationDialog(parentWin ? parentWin : static_cast<CUIWin*>(this));
+  if (!informationDialog) return nullptr;
+  informationAlive = 1;
+  informationDialog->ownerAlive = &informationAlive;
+  informationDialog->edit->HighSet(eEditEmptyOnDestroy);
+  return informationDialog;
+}
+
+int32_t CUIApplication::InformationShow(CUIWin* parentWin, const char* message, int32_t mode) {
+  CUIInformationDialog* dialog = InformationDialogGet(parentWin);
+  if (!dialog) return 0;
+  if (TextIsBlank(message, -1)) return 2;
+  dialog->edit->text.TextCopy(message, -1);
+  return InformationPresent(dialog, mode);
+}
+
+int32_t CUIApplication::InformationQueue(CUIWin* parentWin, const char* message) {
+  CUIInformationDialog* dialog = InformationDialogGet(parentWin);
+  if (!dialog) return 0;
+  if (TextIsBlank(message, -1)) return 2;
+  if (dialog->StateHas(eStateVisible) && !dialog->edit->text.TextIsBlank() &&
+      std::string(dialog->edit->text.text) != message) {
+    dialog->waiting.emplace_back(message);
+    return 3;
+  }
+  return InformationShow(parentWin, message, eOpenContent);
+}
+
+int32_t CUIApplication::InformationShowTrimmed(CUIWin* parentWin, const char* message, int32_t mode) {
+  if (!message) return InformationShow(parentWin, message, mode);
+  CStr trimmed(message, -1);
+  trimmed.TextConvert(eTextConvertTrimLeading);
+  trimmed.TextConvert(eTextConvertTrimTrailing);
+  return InformationShow(parentWin, trimmed.text, mode);
+}
+
+int32_t CUIApplication::InformationAppend(CUIWin* parentWin, const char* message) {
+  CUIInformationDialog* dialog = InformationDialogGet(parentWin);
+  if (!dialog) return 0;
+  if (TextIsBlank(message, -1)) return 2;
+  CStr& text = dialog->edit->text;
+  if (!text.TextIsBlank()) text.TextAppendInPlace("\n", -1);
+  text.TextAppendInPlace(message, -1);
+  return InformationPresent(dialog, eOpenContent);
+}
+
+CUIProgressDialog* CUIApplication::ProgressDialogGet(CUIWin* parentWin) {
+  DialogsForget();
+  if (progressDialog) {
+    DialogAttach(progressDialog, parentWin);
+    return progressDialog;
+  }
+  progressDialog = new (std::nothrow) CUIProgressDialog(parentWin ? parentWin : static_cast<CUIWin*>(this));
+  if (!progressDialog) return nullptr;
+  progressAlive = 1;
+  progressDialog->ownerAlive = &progressAlive;
+  return progressDialog;
+}
+
+int32_t CUIApplication::TextDialogShow(const char* question) {
+  if (!textDialog) {
+    textDialog = new (std::nothrow) CUIDialogEdit(static_cast<CUIWin*>(this), kButtonsYesNo);
+    if (!textDialog) return eButtonNone;
+  } else {
+    textDialog->ButtonsFlagsSet(kButtonsYesNo);
+  }
+  const char* word = UIWordGet(kWordQuestion);
+  textDialog->TitleSet(TextIsBlank(word, -1) ? "" : word);
+  textDialog->StateSet(eStateCaption | eStateClientEdge);
+  CUIWinEdit* field = textDialog->edit;
+  field->TextSet(question ? question : "", -1);
+  if (field->LineBreaksConvert() >= 1) field->TextToControl();
+  field->HighSet(eEditCentre | eEditReadOnly);
+  if (textDialog->CUIWinDialog::DialogOpen(eOpenModal) < 1) return eButtonNone;
+  field->HighSet(eEditKeysToParent);
+  field->WindowActivate();
+  const int32_t pressed = textDialog->ButtonPressedGet();
+  return pressed < 0 ? eButtonNone : pressed;
+}
