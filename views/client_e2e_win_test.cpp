@@ -108,6 +108,26 @@ void ResultsCommand(HWND bar, int32_t command) {
   PostMessageA(GetParent(bar), WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), reinterpret_cast<LPARAM>(bar));
 }
 
+// Copy on the results toolbar, the clipboard emptied first: the text it put there (empty when none came
+// within 5 s).
+std::string ResultsCopy(HWND bar) {
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  LRESULT done = 0;
+  Send(GetParent(bar), WM_COMMAND, MAKEWPARAM(eMeaCommandCopy, BN_CLICKED), reinterpret_cast<LPARAM>(bar),
+       &done);
+  std::string copied;
+  WaitFor(
+      [&] {
+        copied = ClipboardText();
+        return !copied.empty();
+      },
+      5000);
+  return copied;
+}
+
 // The one other top-level window of the client whose title begins with the text, once it shows.
 HWND DialogWait(DWORD process, HWND main, const std::string& title) {
   HWND found = nullptr;
@@ -169,7 +189,6 @@ TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
   HTREEITEM routes = TreeItemNext(tree, TVGN_ROOT, nullptr);
   HTREEITEM database = TreeItemNext(tree, TVGN_NEXT, routes);
   ASSERT_NE(database, nullptr) << "the measurement database is not in the tree";
-  LRESULT done = 0;
   auto select = [&](HTREEITEM item) { return TreeSelect(tree, item); };
   auto expand = [&](HTREEITEM item) { return TreeExpand(tree, item); };
   auto shown = [&](const std::string& text) {
@@ -208,18 +227,8 @@ TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
   // csv module and the independent record reader.
   HWND bar = ResultsBarFind(main, tree);
   ASSERT_NE(bar, nullptr) << "no results toolbar";
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  CloseClipboard();
-  Send(GetParent(bar), WM_COMMAND, MAKEWPARAM(eMeaCommandCopy, BN_CLICKED), reinterpret_cast<LPARAM>(bar),
-       &done);
-  std::string copied;
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        copied = ClipboardText();
-        return !copied.empty();
-      },
-      5000));
+  const std::string copied = ResultsCopy(bar);
+  EXPECT_FALSE(copied.empty());
   EXPECT_EQ(copied.rfind(std::to_string(kSampleVelocityCount) + "\tDate", 0), 0u) << copied;
   if (const char* out = std::getenv("KD_E2E_OUT")) {
     std::ofstream(std::string(out) + "\\copy.txt", std::ios::binary) << copied;
@@ -446,6 +455,24 @@ TEST(ClientEndToEnd, TheVelocityTrendFitsZoomsAndExtrapolates) {
   EXPECT_TRUE(FileBytes(client.file) == client.before) << "looking at the trend changed the database";
 }
 
+// The types under Plant D's input shaft, the nodes above expanded: two spectra, two phase types (one
+// input, then inputs A and B), then the time signals of one and two channels. Empty when a node is
+// missing.
+std::vector<HTREEITEM> InputShaftTypes(HWND tree) {
+  std::vector<HTREEITEM> types;
+  HTREEITEM routes = TreeItemNext(tree, TVGN_ROOT, nullptr);
+  HTREEITEM database = routes ? TreeItemNext(tree, TVGN_NEXT, routes) : nullptr;
+  HTREEITEM plantC = database ? TreeExpand(tree, database) : nullptr;
+  HTREEITEM plantD = plantC ? TreeItemNext(tree, TVGN_NEXT, plantC) : nullptr;
+  HTREEITEM gearbox = plantD ? TreeExpand(tree, plantD) : nullptr;
+  HTREEITEM oilSump = gearbox ? TreeExpand(tree, gearbox) : nullptr;
+  HTREEITEM shaft = oilSump ? TreeItemNext(tree, TVGN_NEXT, oilSump) : nullptr;
+  for (HTREEITEM type = shaft ? TreeExpand(tree, shaft) : nullptr; type;
+       type = TreeItemNext(tree, TVGN_NEXT, type))
+    types.push_back(type);
+  return types;
+}
+
 // The time signal of two channels under Plant D's input shaft: its view with the status line of the
 // current measurement, read as the status window's text; the diagrams in the screenshot. Browsing them
 // leaves the database as it was.
@@ -454,23 +481,7 @@ TEST(ClientEndToEnd, TheTimeSignalViewShowsItsStatusLine) {
   ClientStart(client);
   if (HasFatalFailure()) return;
   HWND main = client.main, tree = client.tree;
-  HTREEITEM routes = TreeItemNext(tree, TVGN_ROOT, nullptr);
-  HTREEITEM database = TreeItemNext(tree, TVGN_NEXT, routes);
-  ASSERT_NE(database, nullptr);
-  HTREEITEM plantC = TreeExpand(tree, database);
-  ASSERT_NE(plantC, nullptr);
-  HTREEITEM plantD = TreeItemNext(tree, TVGN_NEXT, plantC);
-  ASSERT_NE(plantD, nullptr);
-  HTREEITEM gearbox = TreeExpand(tree, plantD);
-  ASSERT_NE(gearbox, nullptr);
-  HTREEITEM oilSump = TreeExpand(tree, gearbox);
-  ASSERT_NE(oilSump, nullptr);
-  HTREEITEM shaft = TreeItemNext(tree, TVGN_NEXT, oilSump);
-  ASSERT_NE(shaft, nullptr);
-  // Two spectra, two phase types, then the time signals of one and two channels.
-  std::vector<HTREEITEM> types;
-  for (HTREEITEM type = TreeExpand(tree, shaft); type; type = TreeItemNext(tree, TVGN_NEXT, type))
-    types.push_back(type);
+  const std::vector<HTREEITEM> types = InputShaftTypes(tree);
   ASSERT_EQ(types.size(), 6u);
   ASSERT_TRUE(TreeSelect(tree, types[5]));
   EXPECT_TRUE(
@@ -490,6 +501,68 @@ TEST(ClientEndToEnd, TheTimeSignalViewShowsItsStatusLine) {
       WaitFor([&] { return DescendantWithText(main, "Measurements : \"Timing\"") != nullptr; }, 5000));
   kdgui::ScreenshotWindow(main, "Client-e2e-timing-one");
 
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  ASSERT_EQ(WaitForSingleObject(client.run.process.hProcess, 20000), WAIT_OBJECT_0);
+  EXPECT_TRUE(FileBytes(client.file) == client.before) << "the measurement database changed by browsing";
+}
+
+// The phase types under Plant D's input shaft from outside: the one-input type shows the phase diagram
+// over one RMS diagram, the two-input type over the RMS diagrams of inputs A and B (the diagram windows
+// beside the diagram toolbar); Copy on the results toolbar gives the newest measurement with the
+// columns of its input mode. With KD_E2E_OUT set the texts and the database go there for the check of
+// numpy and the independent record reader (client_e2e_phase_check.py). Browsing changes nothing.
+TEST(ClientEndToEnd, ThePhaseViewsFollowTheInputsOfTheirTypes) {
+  structClient client;
+  ClientStart(client);
+  if (HasFatalFailure()) return;
+  HWND main = client.main, tree = client.tree;
+  const std::vector<HTREEITEM> types = InputShaftTypes(tree);
+  ASSERT_EQ(types.size(), 6u);
+  const char* out = std::getenv("KD_E2E_OUT");
+  const struct {
+    int type;
+    size_t diagrams;
+    const char* header;  // the copied header line's value columns
+    const char* name;
+  } cases[] = {
+      {2, 2, "RMS 1x [mm/s]\tPhase 1x [deg]\tRMS 2x [mm/s]", "phase-one"},
+      {3, 3, "Input A 1x [mm/s]\tPhase difference [deg]\tInput B 1x [mm/s]", "phase-two"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(TreeSelect(tree, types[c.type]));
+    EXPECT_TRUE(WaitFor(
+        [&] { return DescendantWithText(main, "Measurements : \"Vibration phase\"") != nullptr; }, 5000));
+    // The diagram windows: the visible children of the graph that holds the diagram toolbar.
+    std::vector<HWND> diagrams;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          diagrams.clear();
+          HWND bar = ToolbarWithCommand(main, tree, eDiagramFitX);
+          HWND graph = bar ? GetParent(bar) : nullptr;
+          for (HWND w = graph ? GetWindow(graph, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT)) {
+            if (w != bar && IsWindowVisible(w)) diagrams.push_back(w);
+          }
+          return diagrams.size() == c.diagrams;
+        },
+        5000))
+        << diagrams.size() << " diagram windows";
+    // One above the other, equally high.
+    for (size_t i = 1; i < diagrams.size(); ++i) {
+      EXPECT_EQ(RectOf(diagrams[i]).top, RectOf(diagrams[i - 1]).bottom) << i;
+      EXPECT_NEAR(Height(diagrams[i]), Height(diagrams[0]), 1) << i;
+    }
+    HWND bar = ResultsBarFind(main, tree);
+    ASSERT_NE(bar, nullptr) << "no results toolbar";
+    const std::string copied = ResultsCopy(bar);
+    EXPECT_EQ(copied.rfind(std::string("3\tDate [rrrr-mm-dd]\tComment\t") + c.header, 0), 0u) << copied;
+    if (out) std::ofstream(std::string(out) + "\\" + c.name + ".txt", std::ios::binary) << copied;
+    kdgui::ScreenshotWindow(main, std::string("Client-e2e-") + c.name);
+  }
+  if (out) {
+    std::ofstream(std::string(out) + "\\phase.db", std::ios::binary)
+        .write(client.before.data(), client.before.size());
+  }
   PostMessageA(main, WM_CLOSE, 0, 0);
   ASSERT_EQ(WaitForSingleObject(client.run.process.hProcess, 20000), WAIT_OBJECT_0);
   EXPECT_TRUE(FileBytes(client.file) == client.before) << "the measurement database changed by browsing";

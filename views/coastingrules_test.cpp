@@ -3,8 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
+#include <iterator>
+#include <memory>
 #include <vector>
 
+#include "domain/codes/codes.h"
+#include "domain/database/measdb.h"
+#include "domain/database/treerecords.h"
+#include "tests/workdir.h"
+#include "tools/sample/sampledata.h"
 #include "views/viewrecords_testutil.h"
 
 namespace {
@@ -224,6 +232,99 @@ TEST(CoastingRules, TitlesAndUnits) {
   EXPECT_EQ(CoastingColumnWidthGet(5, 0, 0, 96), 86);
   EXPECT_EQ(CoastingColumnWidthGet(3, 0, 0, 96), 96);
   EXPECT_EQ(CoastingColumnWidthGet(9, 0, 0, 96), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The run-downs of the sample measurement database against numpy's amplitude and phase of every point
+// (views/coastingrules_reference.py, from the records as the independent record reader finds them).
+struct structSampleCoastingPoint {
+  int32_t year, month, day, mask, input, harmonic, point;
+  double speed, amplitude, phase;
+};
+struct structSampleCoastingRange {
+  int32_t year, month, day, mask, input, harmonic, count;
+  double speedLow, speedHigh, amplitudeLow, amplitudeHigh, phaseLow;
+};
+#include "views/testdata/coasting_sample_reference.inc"
+
+// The coasting measurements below a chain, depth first.
+void CoastingRecordsRead(CRVXDbMea& db, int32_t chain, std::deque<CMeaRecord>& out) {
+  CRecord work;
+  CRecord::structChainScan scan;
+  ASSERT_GT(db.ChainScanBegin(chain, &scan, &work), 0);
+  std::vector<int32_t> below;
+  while (db.ChainScanNextRecord(&scan) > 0) {
+    if (work.location.dataKind != eDataMeasurement) {
+      below.push_back(work.location.ownChainId);
+      continue;
+    }
+    out.emplace_back();
+    ASSERT_GT(CRVXTreeRecords::MeasurementRecordRead(work, out.back(), nullptr), 0);
+    if (out.back().deviceKind != 'K') out.pop_back();
+  }
+  RecordReadBufferRelease(&scan);
+  for (const int32_t c : below) CoastingRecordsRead(db, c, out);
+}
+
+TEST(CoastingRules, SampleRunDownsMatchNumpy) {
+  kdtest::CWorkDirTemp dir;
+  ASSERT_EQ(SampleMeasurementsWrite("Measurements.db"), eSampleDone);
+  CRVXDbMea db("Measurements.db");
+  ASSERT_GT(db.DatabaseOpenCheck(), 0);
+  ASSERT_TRUE(db.PropertyRead(0));
+  std::deque<CMeaRecord> runs;
+  CoastingRecordsRead(db, db.location.ownChainId, runs);
+  db.DatabaseClose();
+  ASSERT_FALSE(runs.empty());
+  size_t rangesMatched = 0, pointsMatched = 0;
+  for (CMeaRecord& m : runs) {
+    CRVXMea* made = nullptr;
+    ASSERT_EQ(CRVXMea::MeaCreate(&m, &made, kMeaTypeCoasting), kMeaCreated);
+    std::unique_ptr<CRVXMea> owner(made);
+    auto* mea = dynamic_cast<CRVXMeaCoasting*>(made);
+    ASSERT_NE(mea, nullptr);
+    const int32_t mask = m.raw.data[12];
+    auto same = [&](const auto& r) {
+      return r.year == m.date.year && r.month == m.date.month && r.day == m.date.day && r.mask == mask;
+    };
+    for (const auto& r : kSampleCoastingRanges) {
+      if (!same(r)) continue;
+      ++rangesMatched;
+      SCOPED_TRACE(testing::Message()
+                   << r.day << " mask " << r.mask << " input " << r.input << " harmonic " << r.harmonic);
+      structCoastingRanges amplitude, phase;
+      ASSERT_EQ(CoastingRangesGet(mea, r.input, r.harmonic, eCoastingAmplitude, &amplitude),
+                eCoastingRangesDone);
+      ASSERT_EQ(CoastingRangesGet(mea, r.input, r.harmonic, eCoastingPhase, &phase), eCoastingRangesDone);
+      EXPECT_EQ(amplitude.count, r.count);
+      EXPECT_DOUBLE_EQ(amplitude.xMinimum, r.speedLow);
+      EXPECT_DOUBLE_EQ(amplitude.xMaximum, r.speedHigh);
+      EXPECT_NEAR(amplitude.yMinimum, r.amplitudeLow, 1e-12 * r.amplitudeHigh);
+      EXPECT_NEAR(amplitude.yMaximum, r.amplitudeHigh, 1e-12 * r.amplitudeHigh);
+      EXPECT_NEAR(phase.yMinimum, r.phaseLow, 1e-9);
+      EXPECT_EQ(phase.yMaximum, 360.0);
+    }
+    for (const auto& p : kSampleCoastingPoints) {
+      if (!same(p)) continue;
+      ++pointsMatched;
+      SCOPED_TRACE(testing::Message() << p.day << " mask " << p.mask << " input " << p.input << " harmonic "
+                                      << p.harmonic << " point " << p.point);
+      double speed = 0, amplitude = 0, phase = 0;
+      ASSERT_EQ(mea->PointSpeedGet(p.point, &speed), 1);
+      EXPECT_DOUBLE_EQ(speed, p.speed);
+      ASSERT_EQ(CoastingPointValueGet(mea, p.point, p.input, p.harmonic, eCoastingAmplitude, &amplitude), 1);
+      ASSERT_EQ(CoastingPointValueGet(mea, p.point, p.input, p.harmonic, eCoastingPhase, &phase), 1);
+      EXPECT_NEAR(amplitude, p.amplitude, 1e-12 * (1 + p.amplitude));
+      // Angles compared on the circle: 359.999... and 0 are neighbours.
+      EXPECT_NEAR(std::remainder(phase - p.phase, 360.0), 0.0, 1e-9);
+    }
+  }
+  // Every row of the tables belongs to a run of the database.
+  EXPECT_EQ(rangesMatched, std::size(kSampleCoastingRanges));
+  EXPECT_EQ(pointsMatched, std::size(kSampleCoastingPoints));
 }
 
 }  // namespace

@@ -390,14 +390,19 @@ int32_t CUIDiagramFourierTransform::DiagramRefresh() {
       cursorFrequency = cursorPoint.x;
     }
     if (cursorMode == eCursorDifference) {
-      const double reference = bandA[1];
-      bandA[0] = cursorPoint.x - reference;
       bandSum = 0.0;
-      SpectrumBandSumCalc(mea, channel, reference, cursorPoint.x, &bandSum);
-      bandB[0] = bandSum;
+      SpectrumBandSumCalc(mea, channel, bandA[1], cursorPoint.x, &bandSum);
     }
   }
   return CUIMeaDiagram::DiagramRefresh();
+}
+
+void CUIDiagramFourierTransform::ReadoutDeltaGet(double values[2]) {
+  CUIMeaDiagram::ReadoutDeltaGet(values);
+  if (cursorMode == eCursorDifference && cursorPoint.index >= 0) {
+    values[0] = cursorPoint.x - bandA[1];
+    values[1] = bandSum;
+  }
 }
 
 int32_t CUIDiagramFourierTransform::DeltaCursorToggle(CCanvas* canvas) {

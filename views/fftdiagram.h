@@ -60,6 +60,9 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   // The base's refresh, the cursor frequency upkeep and the delta read-out (frequency difference and
   // band sum). 1.
   int32_t DiagramRefresh() override;
+  // In the delta reading on a line: the frequency difference from the reference and the band sum;
+  // otherwise the base's values.
+  void ReadoutDeltaGet(double values[2]) override;
   // Space switches the delta cursor (consumed); the other keys go to the base.
   int32_t KeyboardProcess() override;
   // The spectrum's commands of the diagram toolbar.

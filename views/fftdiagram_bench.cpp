@@ -6,17 +6,16 @@
 // interleaved) and the ratios; a timing tool, not a test.
 #include <windows.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "domain/dataroot/dataroot.h"
 #include "domain/kinds/kinds724.h"
 #include "domain/kinds/meaencode_testutil.h"
 #include "domain/series/measseries.h"
 #include "screens/meaview.h"
+#include "tests/gui/benchtime_win.h"
 #include "tests/gui/harness_win.h"
 #include "toolkit/charts/diagram_testutil.h"
 #include "views/fftdiagram.h"
@@ -28,22 +27,6 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 500;
 constexpr int kLines = 6400;
 constexpr int kRounds = 31;
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
-}
 
 double Amplitude(int i) {
   const double x = 100.0 * i / (kLines - 1);
@@ -187,14 +170,10 @@ int main() {
   draw(plain);
   draw(spectrum);
   spectrum.CursorSet(canvas, kLines / 2);
-  std::vector<double> plainTimes, spectrumTimes;
+  kdgui::structBenchTimes plainTimes, spectrumTimes;
   for (int r = 0; r < kRounds; ++r) {
-    double start = Now();
-    draw(plain);
-    plainTimes.push_back(Now() - start);
-    start = Now();
-    draw(spectrum);
-    spectrumTimes.push_back(Now() - start);
+    plainTimes.Time([&] { draw(plain); });
+    spectrumTimes.Time([&] { draw(spectrum); });
   }
   const int markers = spectrum.markersDrawn, marks = spectrum.marksDrawn, masks = spectrum.masksDrawn;
 
@@ -204,27 +183,23 @@ int main() {
   spectrum.scaleReset = 1;
   draw(spectrum);
   const int shown = spectrum.shownCount;
-  std::vector<double> multipleTimes, singleTimes;
+  kdgui::structBenchTimes multipleTimes, singleTimes;
   for (int r = 0; r < kRounds / 2; ++r) {
     bench.series.flags |= kViewMultiple;
-    double start = Now();
-    draw(spectrum);
-    multipleTimes.push_back(Now() - start);
+    multipleTimes.Time([&] { draw(spectrum); });
     bench.series.flags &= ~kViewMultiple;
-    start = Now();
-    draw(spectrum);
-    singleTimes.push_back(Now() - start);
+    singleTimes.Time([&] { draw(spectrum); });
   }
   picture.CanvasClose();
 
-  const double p = Median(plainTimes), s = Median(spectrumTimes);
-  const double m = Median(multipleTimes), o = Median(singleTimes);
+  const double p = plainTimes.Median(), s = spectrumTimes.Median();
+  const double m = multipleTimes.Median(), o = singleTimes.Median();
   std::printf("Spectrum redraw, %d x %d pixels, %d lines, median milliseconds per redraw (%d rounds)\n",
               kWidth, kHeight, kLines, kRounds);
   std::printf("  plain 6400-point diagram (points reduced):   %8.2f  (smallest %.2f)\n", p,
-              *std::min_element(plainTimes.begin(), plainTimes.end()));
+              plainTimes.Smallest());
   std::printf("  spectrum with %d markers, %d marks, %d mask bars: %8.2f  (smallest %.2f)\n", markers, marks,
-              masks, s, *std::min_element(spectrumTimes.begin(), spectrumTimes.end()));
+              masks, s, spectrumTimes.Smallest());
   std::printf("  ratio spectrum / plain: %.2f (goal: at most 1.5)\n", p > 0 ? s / p : 0.0);
   std::printf("  multiple selection of %d spectra, staggered: %8.2f; one spectrum: %8.2f; ratio %.2f\n",
               shown, m, o, o > 0 ? m / o : 0.0);

@@ -223,6 +223,19 @@ int32_t CUIMeaDiagram::DiagramRefresh() {
   return 1;
 }
 
+void CUIMeaDiagram::ReadoutDeltaGet(double values[2]) {
+  values[0] = values[1] = 0.0;
+  if (cursorMode == eCursorDifference) {
+    // The toolkit keeps the reference in bandA[1] and the cursor in bandB[1]; bandA[0] and bandB[0]
+    // are the band reading's offsets, not the difference's.
+    values[0] = bandWidth;
+    values[1] = inverse;
+  } else if (cursorMode == eCursorBand) {
+    values[0] = bandWidth;
+    values[1] = bandHigh - bandLow;
+  }
+}
+
 void CUIMeaDiagram::ReadoutTextGet(CStr& out) {
   constexpr int32_t kStep = 64;
   out.TextSet("", kStep);
@@ -247,15 +260,18 @@ void CUIMeaDiagram::ReadoutTextGet(CStr& out) {
   out.TextAppend(yCaption, kStep);
   if (cursorPoint.index >= 0)
     out.TextAppend(NumberFormat(number, sizeof(number), cursorPoint.y, 0, readoutDecimalsY, nullptr), kStep);
-  if ((readoutFlags & kReadoutDelta) && cursorMode <= eCursorDifference && std::fabs(bandA[0]) >= kTiny) {
+  double delta[2] = {};
+  const bool deltaShown = (readoutFlags & kReadoutDelta) && cursorMode <= eCursorDifference;
+  if (deltaShown) ReadoutDeltaGet(delta);
+  if (deltaShown && std::fabs(delta[0]) >= kTiny) {
     out.TextAppend("  ", kStep);
     out.TextAppend(captions[2] ? captions[2] : "", kStep);
-    const double first = cursorMode == eCursorDifference ? bandA[0] : bandB[0];
+    const double first = cursorMode == eCursorDifference ? delta[0] : delta[1];
     out.TextAppend(NumberFormat(number, sizeof(number), first, 0, 4, nullptr), kStep);
     if (cursorMode == eCursorDifference) {
       out.TextAppend("  ", kStep);
       out.TextAppend(captions[3] ? captions[3] : "", kStep);
-      out.TextAppend(NumberFormat(number, sizeof(number), bandB[0], 0, 4, nullptr), kStep);
+      out.TextAppend(NumberFormat(number, sizeof(number), delta[1], 0, 4, nullptr), kStep);
     }
   }
   CStr suffix(kStep);

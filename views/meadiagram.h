@@ -103,7 +103,14 @@ class CUIMeaDiagram : public CUIWinDiagram {
   // Setting 120 (null without data root) and its fixed mode.
   CStr* LegendSettingGet() const;
   int32_t LegendFixed() const;
-  // The read-out line as drawn: captions, the cursor's values, the delta values, the title suffix.
+  // The chart's two delta values into values[0] and values[1]. In the difference reading (cursor mode
+  // 1) the cursor's X value less the reference's and its inverse (0 for no difference); in the band
+  // reading (mode 0) the band's width setting (negative: a percentage of the cursor value) and the
+  // width the band has at the cursor; otherwise both 0. A kind reading other values overrides it.
+  virtual void ReadoutDeltaGet(double values[2]);
+  // The read-out line as drawn: captions, the cursor's values, the delta values (kReadoutDelta, in
+  // modes 0 and 1 while the first is not 0: mode 1 the third caption with the first value and the
+  // fourth with the second, mode 0 the third caption with the second), the title suffix.
   void ReadoutTextGet(CStr& out);
   // Draws the read-out line centred in the strip: 1; kReadoutOff when switched off or without strip,
   // kReadoutBadCanvas for another canvas kind, kReadoutNoFont when its font cannot be made.

@@ -234,4 +234,66 @@ TEST_F(MeaDiagramWindow, TheScrollBarMovesTheXRangeWithinTheWholeRange) {
   EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "meadiagram-scrolled"));
 }
 
+// The read-out's delta values for pairs of cursor positions, the diagram's points standing at X 0..100:
+// in the difference reading the difference from the reference and its inverse (by hand: 1 / 7 is
+// 0.142857...), in the band reading the band's width at the cursor; nothing without a difference.
+TEST_F(MeaDiagramWindow, TheReadoutShowsTheDifferenceOfEveryCursorPair) {
+  Build();
+  diagram->readoutFlags |= kReadoutDelta;
+  diagram->captions[2] = "D:";
+  diagram->captions[3] = "1/D:";
+  struct structCase {
+    uint32_t mode;
+    double width;  // the band's width setting (band reading)
+    int32_t from, to;
+    const char* delta;  // the read-out's end; null: no delta values
+  } cases[] = {
+      {eCursorDifference, 0, 10, 30, "D:20.0000  1/D:0.0500"},
+      {eCursorDifference, 0, 30, 10, "D:-20.0000  1/D:-0.0500"},
+      {eCursorDifference, 0, 0, 100, "D:100.0000  1/D:0.0100"},
+      {eCursorDifference, 0, 40, 47, "D:7.0000  1/D:0.1429"},
+      {eCursorDifference, 0, 64, 60, "D:-4.0000  1/D:-0.2500"},
+      {eCursorDifference, 0, 25, 25, nullptr},
+      {eCursorBand, 4, 50, 50, "D:4.0000"},
+      {eCursorBand, -10, 60, 60, "D:6.0000"},  // 10 % of the cursor value 60
+      {eCursorPlain, 4, 20, 30, nullptr},
+  };
+  CCanvasScreen* canvas = diagram->CanvasGet();
+  ASSERT_NE(canvas, nullptr);
+  for (const auto& c : cases) {
+    canvas->ResourceOpen();
+    diagram->CursorMarkersPlace(canvas, diagram->cursorPoint, eCursorPlain, 0);
+    ASSERT_EQ(diagram->CursorSet(canvas, c.from), 1) << c.from;
+    diagram->bandWidth = c.width;
+    diagram->CursorMarkersPlace(canvas, diagram->cursorPoint, c.mode, 1);
+    ASSERT_EQ(diagram->CursorSet(canvas, c.to), 1) << c.to;
+    canvas->ResourceClose();
+    ASSERT_EQ(diagram->cursorPoint.index, c.to);
+    CStr readout;
+    diagram->ReadoutTextGet(readout);
+    const std::string text = readout.text;
+    if (c.delta) {
+      const std::string end = c.delta;
+      ASSERT_GE(text.size(), end.size()) << text;
+      EXPECT_EQ(text.substr(text.size() - end.size()), end) << c.from << " " << c.to << ": " << text;
+    } else {
+      EXPECT_EQ(text.find("D:"), std::string::npos) << c.from << " " << c.to << ": " << text;
+    }
+    if (c.mode == eCursorDifference && c.from == 10 && c.to == 30) {
+      Repaint();
+      EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "meadiagram-delta"));
+    }
+  }
+  // Switched off, a difference reading shows no delta values.
+  canvas->ResourceOpen();
+  ASSERT_EQ(diagram->CursorSet(canvas, 10), 1);
+  diagram->CursorMarkersPlace(canvas, diagram->cursorPoint, eCursorDifference, 1);
+  ASSERT_EQ(diagram->CursorSet(canvas, 30), 1);
+  canvas->ResourceClose();
+  diagram->readoutFlags &= ~kReadoutDelta;
+  CStr readout;
+  diagram->ReadoutTextGet(readout);
+  EXPECT_EQ(std::string(readout.text).find("D:"), std::string::npos) << readout.text;
+}
+
 }  // namespace

@@ -27,8 +27,8 @@ namespace signaltest {
 class CSampleClient {
  public:
   // Writes the sample databases into the working folder and starts the panes over them: true when all
-  // of it worked.
-  bool Start() {
+  // of it worked. addMore (when given) adds to the measurement database before the panes open it.
+  bool Start(bool (*addMore)(const char* fileName) = nullptr) {
     if (!kdgui::HarnessStart()) return false;
     programtest::ResourcesLink();
     factoryBefore = MeaViewFactorySet(MeaViewCreate);
@@ -37,6 +37,7 @@ class CSampleClient {
     if (SampleDatabaseWrite("Database\\Routes.db", g_SampleRoutes, g_SampleRouteCount) != eSampleDone)
       return false;
     if (SampleMeasurementsWrite(kSampleMeasurementsFile) != eSampleDone) return false;
+    if (addMore && !addMore(kSampleMeasurementsFile)) return false;
     root = new CRVXComm();
     if (root->DatabaseAdd(kSampleMeasurementsFile, -1) != eDatabaseAdded) return false;
     app = new programtest::CTestComm(root, 0x2FF, 4);

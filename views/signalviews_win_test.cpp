@@ -13,8 +13,12 @@
 #include <fstream>
 #include <string>
 
+#include "domain/codes/codes.h"
+#include "domain/database/measdb.h"
+#include "domain/database/treerecords.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/kinds/kinds613time.h"
+#include "domain/kinds/meaencode_testutil.h"
 #include "domain/series/measseries.h"
 #include "screens/meadata.h"
 #include "screens/measurements.h"
@@ -311,6 +315,91 @@ TEST_F(SignalViewsTest, RecordingDiagramsAndTheValueKindStep) {
     EXPECT_EQ(view->diagrams[0]->Y().valueMap->offset, view->diagrams[1]->Y().valueMap->offset) << step;
   }
   kdgui::ScreenshotWindow(client.app, "SignalViews-recording-stepped");
+}
+
+// The own chain of the location of that name in the chain; 0 when there is none.
+int32_t LocationChainFind(CRVXDbMea& db, int32_t chain, const char* name) {
+  CRecord work;
+  CRecord::structChainScan scan;
+  if (db.ChainScanBegin(chain, &scan, &work) < 1) return 0;
+  int32_t found = 0;
+  while (!found && db.ChainScanNextRecord(&scan) > 0) {
+    CRVXDbMea::LocationStruct l;
+    if (work.location.dataKind == eDataLocation &&
+        CRVXTreeRecords::LocationRecordRead(work, l, nullptr) > 0 && l.name.text &&
+        std::string(l.name.text) == name)
+      found = work.location.ownChainId;
+  }
+  RecordReadBufferRelease(&scan);
+  return found;
+}
+
+// A fourth recording type under the housing: the bearing condition's kurtosis on inputs A and B, one
+// measurement of 60 samples every 10 s (a source of one value kind).
+bool KurtosisRecordingAdd(const char* fileName) {
+  CRVXDbMea db(fileName);
+  if (db.DatabaseOpenCheck() < 1) return false;
+  int32_t chain = db.PropertyRead(0) ? db.location.ownChainId : 0;
+  for (const char* name : {"Plant D", "Gearbox 4", "Housing"})
+    chain = chain ? LocationChainFind(db, chain, name) : 0;
+  bool done = chain != 0;
+  if (done) {
+    CRVXDbMea::PointStruct p;
+    p.typeCode = kMeaTypeLTR;
+    p.comment.TextSet("recording of the kurtosis, inputs A and B");
+    p.TypeParamsDefault();
+    db.location.Clear();
+    done = db.PointWrite(p) > 0 && db.PointAppend(chain) > 0;
+  }
+  if (done) {
+    const int32_t typeChain = db.location.ownChainId;
+    CRVXDbMea::MeasurementStruct m;
+    m.Clear();
+    m.deviceType = eDeviceKind613V50;
+    m.deviceKind = 'L';
+    m.date.year = 2023;
+    m.date.month = 2;
+    m.date.day = 1;
+    m.time.hour = 9;
+    meatest::RecordingPut(m.raw, 100, 15, 60, 'B', 2, 3, 1, [](int32_t input, int32_t, int32_t i) {
+      return (input ? 2.5 : 3.0) + 0.4 * std::sin(i / 6.0);
+    });
+    meatest::Stamp613Put(m.raw.data, 2023, 2, 1, 9, 0, 0);
+    db.location.Clear();
+    done = db.MeasurementWrite(m) > 0 && db.MeasurementAppend(typeChain) > 0;
+  }
+  return db.DatabaseClose() > 0 && done;
+}
+
+// A kurtosis source keeps its one value kind through the toolbar's steps, both diagrams on one Y range.
+TEST(SignalViewsKurtosis, RecordingKeepsItsOneValueKind) {
+  kdtest::CWorkDirTemp dir;
+  signaltest::CSampleClient client;
+  ASSERT_TRUE(client.Start(KurtosisRecordingAdd));
+  CUIMeaLTR* view = client.TypeShow<CUIMeaLTR>("Housing", 3);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->countInUse, 2);
+  for (int32_t step = 0; step < 3; ++step) {
+    if (step > 0) {
+      CUIMeaDiagramMenu* menu = signaltest::CSampleClient::MenuOf(view);
+      ASSERT_NE(menu, nullptr);
+      ASSERT_TRUE(kdgui::ToolbarCommandClick(WindowHandleGet(menu), eDiagramKindFirst));
+      kdgui::MessagesPump();
+    }
+    for (int32_t i = 0; i < 2; ++i) {
+      CUIDiagramLTR* d = view->diagrams[i];
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(d->valueKind, CRVXMea_D613_LTR::eValueKurtosis) << step << " " << i;
+      d->RectInvalidate(nullptr, 0);
+      UpdateWindow(WindowHandleGet(d));
+      kdgui::MessagesPump();
+      const std::string title = d->Y().title.text;
+      EXPECT_NE(title.find("Bearing condition - kurtosis"), std::string::npos) << title;
+    }
+    EXPECT_EQ(view->diagrams[0]->Y().valueMap->offset, view->diagrams[1]->Y().valueMap->offset) << step;
+    EXPECT_EQ(view->diagrams[0]->Y().valueMap->end, view->diagrams[1]->Y().valueMap->end) << step;
+  }
+  kdgui::ScreenshotWindow(client.app, "SignalViews-recording-kurtosis");
 }
 
 // The phase types under the input shaft: one input, then inputs A and B.

@@ -174,14 +174,6 @@ int32_t CUIDiagramTiming::KeyboardProcess() {
   return 0;
 }
 
-int32_t CUIDiagramTiming::DiagramRefresh() {
-  if (cursorMode == eCursorDifference) {
-    bandA[0] = bandWidth;
-    bandB[0] = inverse;
-  }
-  return CUIMeaDiagramSignal::DiagramRefresh();
-}
-
 double CUIDiagramTiming::SectionX(int32_t column) const {
   return SectionXGet(column, X().valueMap);
 }

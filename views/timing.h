@@ -54,10 +54,6 @@ class CUIDiagramTiming : public CUIMeaDiagramSignal {
   // it reads no difference.
   int32_t KeyboardProcess() override;
 
-  // In the difference reading the read-out's delta values are the time difference and its frequency
-  // (the toolkit's difference and inverse); then the base's refresh.
-  int32_t DiagramRefresh() override;
-
   // The zero line across the chart before the series.
   void SeriesPenSet(CCanvas* canvas, structSeries* record) override;
   int32_t ColumnPointCount(int32_t column) override;

@@ -6,7 +6,6 @@
 // work); the goal is a trend within 1.5 times the plain figure. A timing tool, not a test.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "domain/dataroot/dataroot.h"
 #include "domain/series/measseries.h"
+#include "tests/gui/benchtime_win.h"
 #include "tests/gui/harness_win.h"
 #include "toolkit/charts/diagram_testutil.h"
 #include "tools/sample/sampledata.h"
@@ -41,13 +41,8 @@ std::vector<int32_t> ChainOwned(CRVXDbMea& db, int32_t chain, std::vector<int32_
   return owned;
 }
 
-struct structTimes {
-  std::vector<double> plain, trend;
-};
-
-void Print(const char* name, std::vector<double> t) {
-  std::sort(t.begin(), t.end());
-  std::printf("%-44s %10.2f %10.2f\n", name, t.front(), t[t.size() / 2]);
+void Print(const char* name, const kdgui::structBenchTimes& t) {
+  std::printf("%-44s %10.2f %10.2f\n", name, t.Smallest(), t.Median());
 }
 
 // A fresh working folder for the sample files, removed again at the end.
@@ -128,24 +123,18 @@ int main() {
   plain.CursorSet(canvas, 3200);
   drawTrend();
   drawPlain();
-  structTimes times;
+  kdgui::structBenchTimes plainTimes, trendTimes;
   for (int i = 0; i < kRounds; ++i) {
-    double start = kdgui::MillisecondsNow();
-    drawPlain();
-    times.plain.push_back(kdgui::MillisecondsNow() - start);
-    start = kdgui::MillisecondsNow();
-    drawTrend();
-    times.trend.push_back(kdgui::MillisecondsNow() - start);
+    plainTimes.Time(drawPlain);
+    trendTimes.Time(drawTrend);
   }
   picture.CanvasClose();
   std::printf("Scalar trend redraw, %d x %d pixels, memory bitmap, %d rounds in turns\n", kWidth, kHeight,
               kRounds);
   std::printf("%-44s %10s %10s\n", "", "min ms", "median ms");
-  Print("chart, 6400 points reduced per pixel column", times.plain);
-  Print("trend, 10 000 points with squares", times.trend);
-  std::sort(times.plain.begin(), times.plain.end());
-  std::sort(times.trend.begin(), times.trend.end());
-  const double ratio = times.trend[times.trend.size() / 2] / times.plain[times.plain.size() / 2];
+  Print("chart, 6400 points reduced per pixel column", plainTimes);
+  Print("trend, 10 000 points with squares", trendTimes);
+  const double ratio = trendTimes.Median() / plainTimes.Median();
   std::printf("trend / chart (medians) %.2f, goal at most 1.50%s\n", ratio, ratio <= 1.5 ? "" : ": not met");
   return 0;
 }

@@ -13,18 +13,32 @@
 
 namespace kdgui {
 
-// The median milliseconds of one call of draw over rounds calls (at least 1), after one to warm up.
-template <typename TDraw>
-double BenchMedian(int rounds, TDraw draw) {
-  draw();
+// The milliseconds of single calls, one a round, for sides measured in turns: their median and their
+// smallest (0 before the first).
+struct structBenchTimes {
   std::vector<double> times;
-  for (int i = 0; i < (rounds > 0 ? rounds : 1); ++i) {
+  template <typename TDraw>
+  void Time(TDraw draw) {
     const double start = MillisecondsNow();
     draw();
     times.push_back(MillisecondsNow() - start);
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  double Median() const {
+    if (times.empty()) return 0.0;
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
+  }
+  double Smallest() const { return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end()); }
+};
+
+// The median milliseconds of one call of draw over rounds calls (at least 1), after one to warm up.
+template <typename TDraw>
+double BenchMedian(int rounds, TDraw draw) {
+  draw();
+  structBenchTimes t;
+  for (int i = 0; i < (rounds > 0 ? rounds : 1); ++i) t.Time(draw);
+  return t.Median();
 }
 
 // A white memory bitmap with its canvas open, and its whole area.
