@@ -306,6 +306,133 @@ double DeviceValueDecode(const uint8_t* bytes) {
   return (bytes[0] - 128) + static_cast<int8_t>(bytes[1]) / 100.0;
 }
 
+namespace {
+
+// The measurement type of a record from its letter (and, for A and B, its variant byte): eToMeaDone
+// with *code set, or the RecordToMea failure of the letter or variant.
+int32_t TypeCodeOfLetter(const CRecordBytes& r, uint8_t letter, int32_t* code) {
+  switch (letter) {
+    case 'A':
+      if (r.Get(10) > 3) return eToMeaVariantA;
+      *code = r.Get(10);
+      break;
+    case 'B':
+      if (r.Get(10) > 2) return eToMeaVariantB;
+      *code = kMeaTypeEnvelope + r.Get(10);
+      break;
+    case 'C':
+    case 'M':
+      *code = kMeaTypeFFT;
+      break;
+    case 'D':
+      *code = kMeaTypeBalancing;
+      break;
+    case 'E':
+      *code = kMeaTypePhase;
+      break;
+    case 'F':
+      *code = kMeaTypeSpeed;
+      break;
+    case 'G':
+      *code = kMeaTypeTemperature;
+      break;
+    case 'H':
+      *code = kMeaTypeCavitation;
+      break;
+    case 'I':
+    case 'N':
+      *code = kMeaTypeTiming;
+      break;
+    case 'J':
+    case 'O':
+      *code = kMeaTypeFreeVibration;
+      break;
+    case 'K':
+      *code = kMeaTypeCoasting;
+      break;
+    case 'L':
+      *code = kMeaTypeLTR;
+      break;
+    default:
+      return eToMeaUnknownLetter;
+  }
+  return eToMeaDone;
+}
+
+// The timing parameters of a collector record (letter I, or N with two inputs).
+void TimingRead(const CRecordBytes& r, CRecordBytes& p, uint8_t letter) {
+  p.Set(15, letter == 'N' ? 2 : 1);
+  p.Set(0, r.Get(10));
+  p.Set(1, r.Get(11));
+  p.Set(2, r.Get(13));
+  p.Set(3, r.Get(17));
+  p.Set(4, r.Get(14));
+  p.Copy(5, r, 15, 2);
+  const uint8_t value[2] = {r.Get(21), r.Get(22)};
+  p.SetDouble(7, DeviceValueDecode(value));
+}
+
+// The run-down parameters of a collector record (letter K).
+void CoastingRead(const CRecordBytes& r, CRecordBytes& p) {
+  p.Set(0, r.Get(10));
+  p.Set(1, r.Get(29));
+  p.SetDouble(2, r.GetFloat(13));
+  p.SetDouble(10, r.GetFloat(17));
+  p.SetDouble(18, r.GetFloat(21));
+  p.Set(26, (r.Get(31) & 0x10) ? r.Get(36) & 0x1F : 2);
+  p.Set(27, r.Get(12) > 0 ? r.Get(12) - 1 : 0);
+}
+
+// A balancing record for the collector: without a source the empty one of a new point; with one, the
+// measured record copied (the collector's records only) with its sent mark set. A Convert result.
+int32_t BalancingCopy(CRecordBytes& r, CRVXDevice50::structMeasurement& out,
+                      const CRVXDbMea::MeasurementStruct* source) {
+  if (!source) {
+    r.Set(0, 'D');
+    r.Set(10, 2);
+    r.Set(11, 1);
+    return eConvertDone;
+  }
+  if (source->deviceType != eDeviceKind613V50 && source->deviceType != eDeviceKindKR480)
+    return eConvertIncompatible;
+  if (source->raw.used < kBalancingRecordSize) return eConvertBalancingShort;
+  if (!out.raw.BufferReset(source->raw.used, source->raw.used)) return eConvertNoMemory;
+  std::memcpy(out.raw.data, source->raw.data, static_cast<size_t>(source->raw.used));
+  out.raw.data[2] = out.raw.data[3] = 0;
+  if (out.raw.data[0] != 'D') return eConvertNotBalancing;
+  out.raw.data[11] = 1;
+  return eConvertDone;
+}
+
+void TimingWrite(CRecordBytes& r, const CRecordBytes& p) {
+  r.Set(0, p.Get(15) >= 2 ? 'N' : 'I');
+  r.Set(10, p.Get(0));
+  r.Set(11, p.Get(1));
+  r.Set(13, p.Get(2));
+  r.Set(17, p.Get(3));
+  r.Set(14, p.Get(4));
+  r.Copy(15, p, 5, 2);
+  r.Set(18, 4);
+  uint8_t value[2];
+  DeviceValueEncode(p.GetDouble(7), value);
+  r.Set(21, value[0]);
+  r.Set(22, value[1]);
+}
+
+void CoastingWrite(CRecordBytes& r, const CRecordBytes& p) {
+  r.Set(0, 'K');
+  r.Set(10, p.Get(0));
+  r.Set(29, p.Get(1));
+  r.SetFloat(13, static_cast<float>(p.GetDouble(2)));
+  r.SetFloat(17, static_cast<float>(p.GetDouble(10)));
+  r.SetFloat(21, static_cast<float>(p.GetDouble(18)));
+  r.Set(31, r.Get(31) | 0x10);
+  r.Set(36, (r.Get(36) & 0xE0) | (p.Get(26) & 0x1F));
+  r.Set(12, p.Get(27) + 1);
+}
+
+}  // namespace
+
 // --- The two conversions ---
 
 int32_t CRVXCommD613::RecordToMea(CRVXDbMea::PointStruct& type, const structMeasurement& record) {
@@ -315,51 +442,8 @@ int32_t CRVXCommD613::RecordToMea(CRVXDbMea::PointStruct& type, const structMeas
   const CRecordBytes r(const_cast<uint8_t*>(raw), used);
   const uint8_t letter = record.letter;
   int32_t code = kMeaTypeNone;
-  switch (letter) {
-    case 'A':
-      if (r.Get(10) > 3) return eToMeaVariantA;
-      code = r.Get(10);
-      break;
-    case 'B':
-      if (r.Get(10) > 2) return eToMeaVariantB;
-      code = kMeaTypeEnvelope + r.Get(10);
-      break;
-    case 'C':
-    case 'M':
-      code = kMeaTypeFFT;
-      break;
-    case 'D':
-      code = kMeaTypeBalancing;
-      break;
-    case 'E':
-      code = kMeaTypePhase;
-      break;
-    case 'F':
-      code = kMeaTypeSpeed;
-      break;
-    case 'G':
-      code = kMeaTypeTemperature;
-      break;
-    case 'H':
-      code = kMeaTypeCavitation;
-      break;
-    case 'I':
-    case 'N':
-      code = kMeaTypeTiming;
-      break;
-    case 'J':
-    case 'O':
-      code = kMeaTypeFreeVibration;
-      break;
-    case 'K':
-      code = kMeaTypeCoasting;
-      break;
-    case 'L':
-      code = kMeaTypeLTR;
-      break;
-    default:
-      return eToMeaUnknownLetter;
-  }
+  const int32_t kind = TypeCodeOfLetter(r, letter, &code);
+  if (kind != eToMeaDone) return kind;
   type.typeCode = static_cast<uint16_t>(code);
   const int32_t alerts = AlertLimitsSize(code);
   type.alertLimits.used = 0;
@@ -393,26 +477,11 @@ int32_t CRVXCommD613::RecordToMea(CRVXDbMea::PointStruct& type, const structMeas
     case kMeaTypeSpeed:
       p.Set(0, BcdDecode(r.Get(10)));
       break;
-    case kMeaTypeTiming: {
-      p.Set(15, letter == 'N' ? 2 : 1);
-      p.Set(0, r.Get(10));
-      p.Set(1, r.Get(11));
-      p.Set(2, r.Get(13));
-      p.Set(3, r.Get(17));
-      p.Set(4, r.Get(14));
-      p.Copy(5, r, 15, 2);
-      const uint8_t value[2] = {r.Get(21), r.Get(22)};
-      p.SetDouble(7, DeviceValueDecode(value));
+    case kMeaTypeTiming:
+      TimingRead(r, p, letter);
       break;
-    }
     case kMeaTypeCoasting:
-      p.Set(0, r.Get(10));
-      p.Set(1, r.Get(29));
-      p.SetDouble(2, r.GetFloat(13));
-      p.SetDouble(10, r.GetFloat(17));
-      p.SetDouble(18, r.GetFloat(21));
-      p.Set(26, (r.Get(31) & 0x10) ? r.Get(36) & 0x1F : 2);
-      p.Set(27, r.Get(12) > 0 ? r.Get(12) - 1 : 0);
+      CoastingRead(r, p);
       break;
     case kMeaTypeLTR:
       LtrRead(r, p);
@@ -465,27 +534,7 @@ int32_t CRVXCommD613::Convert(CStr* report, structMeasurement& out, const CRVXDb
         SpectrumWrite(r, p, code);
         break;
       case kMeaTypeBalancing:
-        if (!source) {
-          r.Set(0, 'D');
-          r.Set(10, 2);
-          r.Set(11, 1);
-          break;
-        }
-        if (source->deviceType != eDeviceKind613V50 && source->deviceType != eDeviceKindKR480) {
-          result = eConvertIncompatible;
-        } else if (source->raw.used < kBalancingRecordSize) {
-          result = eConvertBalancingShort;
-        } else if (!out.raw.BufferReset(source->raw.used, source->raw.used)) {
-          result = eConvertNoMemory;
-        } else {
-          std::memcpy(out.raw.data, source->raw.data, static_cast<size_t>(source->raw.used));
-          out.raw.data[2] = out.raw.data[3] = 0;
-          if (out.raw.data[0] != 'D') {
-            result = eConvertNotBalancing;
-          } else {
-            out.raw.data[11] = 1;
-          }
-        }
+        result = BalancingCopy(r, out, source);
         break;
       case kMeaTypePhase:
         PhaseWrite(r, p);
@@ -500,31 +549,11 @@ int32_t CRVXCommD613::Convert(CStr* report, structMeasurement& out, const CRVXDb
       case kMeaTypeCavitation:
         r.Set(0, 'H');
         break;
-      case kMeaTypeTiming: {
-        r.Set(0, p.Get(15) >= 2 ? 'N' : 'I');
-        r.Set(10, p.Get(0));
-        r.Set(11, p.Get(1));
-        r.Set(13, p.Get(2));
-        r.Set(17, p.Get(3));
-        r.Set(14, p.Get(4));
-        r.Copy(15, p, 5, 2);
-        r.Set(18, 4);
-        uint8_t value[2];
-        DeviceValueEncode(p.GetDouble(7), value);
-        r.Set(21, value[0]);
-        r.Set(22, value[1]);
+      case kMeaTypeTiming:
+        TimingWrite(r, p);
         break;
-      }
       case kMeaTypeCoasting:
-        r.Set(0, 'K');
-        r.Set(10, p.Get(0));
-        r.Set(29, p.Get(1));
-        r.SetFloat(13, static_cast<float>(p.GetDouble(2)));
-        r.SetFloat(17, static_cast<float>(p.GetDouble(10)));
-        r.SetFloat(21, static_cast<float>(p.GetDouble(18)));
-        r.Set(31, r.Get(31) | 0x10);
-        r.Set(36, (r.Get(36) & 0xE0) | (p.Get(26) & 0x1F));
-        r.Set(12, p.Get(27) + 1);
+        CoastingWrite(r, p);
         break;
       case kMeaTypeLTR:
         LtrWrite(r, p);

@@ -403,78 +403,79 @@ int32_t WindowCreateEx(CUIWin* window, structWindowOSData* record) {
   return 1;
 }
 
-LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-  HBRUSH brush = nullptr;
-  if (ControlColourHandle(message, reinterpret_cast<HDC>(wParam), &brush, reinterpret_cast<HWND>(lParam))) {
-    return reinterpret_cast<LRESULT>(brush);
-  }
-  if (message == WM_CREATE) {
-    const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    if (!create || !create->lpCreateParams) return -1;
-    const CWin* node = static_cast<const CWin*>(create->lpCreateParams);
-    if (!WindowIsLive(node)) return -1;
-    SetWindowLongPtrA(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(node));
-    WindowObjectSet(handle, node);
-    CUIWin* window = static_cast<CUIWin*>(const_cast<CWin*>(node));
-    structWindowOSData* record = window->OSWindowGet();
-    if (record && !record->window) record->window = handle;
-    return 0;
-  }
+namespace {
 
-  HWND target = handle;
-  if (message == WM_NOTIFY && lParam) {
-    target = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
-  } else if (message == WM_COMMAND && lParam) {
-    target = reinterpret_cast<HWND>(lParam);
-  }
-  CUIWin* window = WindowFromHandle(target);
-  if (!window) {
-    if (target == handle) return DefWindowProcA(handle, message, wParam, lParam);
-    target = handle;
-    window = WindowFromHandle(handle);
-    if (!window) return DefWindowProcA(handle, message, wParam, lParam);
-  }
-
-  if (g_WindowMessageID && message == g_WindowMessageID) {
-    window->DeferredActionRun(static_cast<int32_t>(wParam), reinterpret_cast<CWin*>(lParam));
-    return 0;
-  }
-
+// WM_CREATE of a framework window: the object the create parameters name takes the handle. 0; -1 when
+// they name no live window (the system then destroys the window).
+LRESULT WindowCreateAttach(HWND handle, LPARAM lParam) {
+  const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+  if (!create || !create->lpCreateParams) return -1;
+  const CWin* node = static_cast<const CWin*>(create->lpCreateParams);
+  if (!WindowIsLive(node)) return -1;
+  SetWindowLongPtrA(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(node));
+  WindowObjectSet(handle, node);
+  CUIWin* window = static_cast<CUIWin*>(const_cast<CWin*>(node));
   structWindowOSData* record = window->OSWindowGet();
-  if (!record) return DefWindowProcA(handle, message, wParam, lParam);
-  const bool subclassedTarget = target == handle && record->ownProcedure;
+  if (record && !record->window) record->window = handle;
+  return 0;
+}
 
+// The window object a message is for: the control that sent a notification or a command, else the
+// window itself. *target becomes the handle of the object found; null when neither is a framework window.
+CUIWin* MessageWindowFind(HWND handle, UINT message, LPARAM lParam, HWND* target) {
+  *target = handle;
+  if (message == WM_NOTIFY && lParam) {
+    *target = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+  } else if (message == WM_COMMAND && lParam) {
+    *target = reinterpret_cast<HWND>(lParam);
+  }
+  if (CUIWin* window = WindowFromHandle(*target)) return window;
+  if (*target == handle) return nullptr;
+  *target = handle;
+  return WindowFromHandle(handle);
+}
+
+// Focus, key and mouse messages, given to the framework before the window's handlers. 1 when the
+// message is answered here (*answer holds the answer); 0 when it goes on to the handlers.
+int32_t InputMessageHandle(CUIWin* window, structWindowOSData* record, HWND handle, UINT message,
+                           WPARAM wParam, LPARAM lParam, bool subclassedTarget, LRESULT* answer) {
   switch (message) {
     case WM_SETFOCUS:
       g_pWindowFocusTop = window->WindowTopGet();
       FocusFlagsSet(window, true);
-      break;
+      return 0;
     case WM_KILLFOCUS:
       FocusFlagsSet(window, false);
-      break;
+      return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP: {
       if ((message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) && (lParam & (1 << 29)) &&
           (wParam == VK_TAB || wParam == VK_ESCAPE)) {
-        return DefWindowProcA(handle, message, wParam, lParam);
+        *answer = DefWindowProcA(handle, message, wParam, lParam);
+        return 1;
       }
       const int32_t state = (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) ? eKeyStateDown : eKeyStateUp;
       const int32_t r =
           KeyEventHandle(window, state, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
-      if (!WindowIsLive(window)) return 0;  // a key handler destroyed the window
+      *answer = 0;
+      if (!WindowIsLive(window)) return 1;  // a key handler destroyed the window
       if (r == kKeyPassToControl) {
         if (subclassedTarget) CallWindowProcA(record->ownProcedure, handle, message, wParam, lParam);
-        return kKeyPassToControl;
+        *answer = kKeyPassToControl;
+        return 1;
       }
-      if (r <= 0) return r;
-      break;
+      if (r <= 0) {
+        *answer = r;
+        return 1;
+      }
+      return 0;
     }
     case WM_MOUSEMOVE:
       MouseEventHandle(window, eMouseMove, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
-      if (!WindowIsLive(window)) return 0;
-      break;
+      *answer = 0;
+      return WindowIsLive(window) ? 0 : 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
@@ -484,31 +485,25 @@ LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
     case WM_MBUTTONDBLCLK:
-      if (!(record->bits & eRecordOwnMouse)) {
-        if (ButtonUpAfterDouble(g_ButtonPrevious, message)) {
-          g_ButtonPrevious = message;
-          return 0;
-        }
+      if (record->bits & eRecordOwnMouse) return 0;
+      *answer = 0;
+      if (ButtonUpAfterDouble(g_ButtonPrevious, message)) {
         g_ButtonPrevious = message;
-        MouseEventHandle(window, MouseEventCode(message), static_cast<uint32_t>(wParam),
-                         static_cast<uint32_t>(lParam));
-        if (!WindowIsLive(window)) return 0;
+        return 1;
       }
-      break;
+      g_ButtonPrevious = message;
+      MouseEventHandle(window, MouseEventCode(message), static_cast<uint32_t>(wParam),
+                       static_cast<uint32_t>(lParam));
+      return WindowIsLive(window) ? 0 : 1;
   }
+  return 0;
+}
 
-  LRESULT result = 0;
-  if (record->first) {
-    record->handlerResult = 0;
-    if (record->first(window, record, handle, message, wParam, lParam) == 0) return record->handlerResult;
-  }
-  if (subclassedTarget) result = CallWindowProcA(record->ownProcedure, handle, message, wParam, lParam);
-  if (!WindowIsLive(window)) return result;
-  if (record->second) {
-    record->handlerResult = 0;
-    if (record->second(window, record, handle, message, wParam, lParam) == 0) return record->handlerResult;
-  }
-
+// After the window's handlers: closing, painting, destruction, placement and scrolling, then the
+// system's default. result is what the control's own procedure answered (subclassed controls).
+LRESULT FrameworkMessageFinish(CUIWin* window, structWindowOSData* record, HWND handle, HWND target,
+                               UINT message, WPARAM wParam, LPARAM lParam, bool subclassedTarget,
+                               LRESULT result) {
   switch (message) {
     case WM_CLOSE:
       if (window->WindowClose() == 0) return 1;
@@ -542,6 +537,46 @@ LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
   }
   if (subclassedTarget) return result;
   return DefWindowProcA(handle, message, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  HBRUSH brush = nullptr;
+  if (ControlColourHandle(message, reinterpret_cast<HDC>(wParam), &brush, reinterpret_cast<HWND>(lParam))) {
+    return reinterpret_cast<LRESULT>(brush);
+  }
+  if (message == WM_CREATE) return WindowCreateAttach(handle, lParam);
+
+  HWND target = handle;
+  CUIWin* window = MessageWindowFind(handle, message, lParam, &target);
+  if (!window) return DefWindowProcA(handle, message, wParam, lParam);
+
+  if (g_WindowMessageID && message == g_WindowMessageID) {
+    window->DeferredActionRun(static_cast<int32_t>(wParam), reinterpret_cast<CWin*>(lParam));
+    return 0;
+  }
+
+  structWindowOSData* record = window->OSWindowGet();
+  if (!record) return DefWindowProcA(handle, message, wParam, lParam);
+  const bool subclassedTarget = target == handle && record->ownProcedure;
+
+  LRESULT result = 0;
+  if (InputMessageHandle(window, record, handle, message, wParam, lParam, subclassedTarget, &result))
+    return result;
+
+  if (record->first) {
+    record->handlerResult = 0;
+    if (record->first(window, record, handle, message, wParam, lParam) == 0) return record->handlerResult;
+  }
+  if (subclassedTarget) result = CallWindowProcA(record->ownProcedure, handle, message, wParam, lParam);
+  if (!WindowIsLive(window)) return result;
+  if (record->second) {
+    record->handlerResult = 0;
+    if (record->second(window, record, handle, message, wParam, lParam) == 0) return record->handlerResult;
+  }
+  return FrameworkMessageFinish(window, record, handle, target, message, wParam, lParam, subclassedTarget,
+                                result);
 }
 
 // --- Native halves of the window operations ---
