@@ -274,11 +274,14 @@ class CRVXCommD613 : public CRVXOnyxel613, public CRVXTransferDevice {
   int32_t MeaExecute(const CRecordLocation* location, const structNodeKey* key, int32_t readMode,
                      const char* bufferPath, int32_t option);
   // The transfer interface: every read mode of the collector, the balancing send, the routes.
-  uint32_t TransferCapabilities() const override { return kTransferToFile | kTransferBalancing | kTransferRoutes; }
+  uint32_t TransferCapabilities() const override {
+    return kTransferToFile | kTransferBalancing | kTransferRoutes;
+  }
   int32_t TransferMeaStart(const structMeaRequest& r) override {
     return MeaExecute(r.location, r.key, r.readMode, r.path, r.option);
   }
-  int32_t TransferRouteStart(const CRecordLocation* location, const structNodeKey* key, int32_t direction) override {
+  int32_t TransferRouteStart(const CRecordLocation* location, const structNodeKey* key,
+                             int32_t direction) override {
     return RouteExecute(location, key, direction);
   }
   CRVXDeviceProtocol& TransferProtocolGet() override { return *this; }
@@ -288,6 +291,18 @@ class CRVXCommD613 : public CRVXOnyxel613, public CRVXTransferDevice {
   static int MeaExecuteIdle(void* block);
   // Reads the regular and the route memory into the database below the root chain (enumRead613).
   int32_t MeaRead(structMeaExecute& job, CRVXDbMea& database, int32_t rootChain);
+  // The measurement read's line: the port opened, the collector connected and checked for a model of
+  // this family, the protocol optimised and the rate raised. eRead613Done, or the failed step.
+  int32_t MeaReadLineOpen();
+  // The chains the memory walk puts its records into (-1: none yet).
+  struct structWalkChains {
+    int32_t machine = -1, point = -1, type = -1;
+  };
+  // One record of the memory walk into the buffer database: a new machine or point, the measurement
+  // type, and in the regular memory (or taken in the route memory) the measurement. eRead613Done, or
+  // the failed step.
+  int32_t MeaWalkRecordPut(CRVXDbMea& database, const structMemoryInspect& walk, uint8_t area, int32_t kind,
+                           int32_t rootChain, structWalkChains& chains);
 
   // --- The route read and write ---
 
@@ -306,6 +321,16 @@ class CRVXCommD613 : public CRVXOnyxel613, public CRVXTransferDevice {
   // converted measurement types). Pass 1: writes the block's machine m (enumMachineWrite613).
   int32_t RouteMachineWrite(CRVXDbMea& database, int32_t recordId, structRouteExecute& block, int32_t pass,
                             size_t m = 0);
+  // Pass 0 of RouteMachineWrite: the machine with that record id analysed and taken into the block.
+  int32_t RouteMachineTake(CRVXDbMea& database, int32_t recordId, structRouteExecute& block);
+  // Pass 1 of RouteMachineWrite: the machine's header written, then each of its points.
+  int32_t RouteMachineSend(structRouteExecute& block, const structRouteMachine& machine);
+  // One point of a machine written with its measurement types (a refused type is noted in the block's
+  // messages and the write goes on). eMachineWriteTaken, or the failure of a context or record write.
+  int32_t RoutePointSend(structRouteExecute& block, const structRouteMachine& machine, int32_t machineIndex,
+                         const structRoutePoint& point);
+  // The route write's progress text: the step, the route, and the machine, point and type counters.
+  void RouteProgressShow(const structRouteExecute& block, const char* step, int32_t points, int32_t types);
   // The route name: the selected location's name (or the database's property text for the database
   // node): 1; -1 not readable; -2 another kind of node.
   int32_t RouteNameGet(CRVXDbMea& database, structRouteExecute& block);

@@ -204,31 +204,64 @@ int CRVXCommD613::MeaExecuteIdle(void* argument) {
   return result;
 }
 
+int32_t CRVXCommD613::MeaReadLineOpen() {
+  if (PortOpen(manager->measurementPort, kConnectRate) < 1 || DeviceConnect() < 1) return eRead613Port;
+  const int32_t kind = KindFromVersion();
+  if (kind != eDeviceKind613V50 && kind != eDeviceKindKR480) return eRead613Kind;
+  if (ProtocolOptimize() < 1 || BaudRateSwitch(eBaud57600) < 1) return eRead613Speed;
+  return eRead613Done;
+}
+
+int32_t CRVXCommD613::MeaWalkRecordPut(CRVXDbMea& database, const structMemoryInspect& walk, uint8_t area,
+                                       int32_t kind, int32_t rootChain, structWalkChains& chains) {
+  if (walk.flags & kWalkNewMachine) {
+    chains.machine = WalkLocationPut(database, locationWork, walk.machine.name, "M%03i", walk.machine.number,
+                                     eLevelMachine, rootChain);
+    chains.point = chains.type = -1;
+    if (chains.machine < 0) return eRead613Machine;
+  }
+  if (chains.machine >= 0 && (walk.flags & kWalkNewPoint)) {
+    chains.point = WalkLocationPut(database, locationWork, walk.point.name, "P%02i", walk.point.number,
+                                   eLevelPoint, chains.machine);
+    chains.type = -1;
+    if (chains.point < 0) return eRead613Point;
+  }
+  if (chains.point >= 0) {
+    if (RecordToMea(typeWork, walk.measurement) < 1) return eRead613Convert;
+    chains.type = WalkTypePut(database, typeWork, chains.point);
+    if (chains.type < 0) return eRead613Type;
+  }
+  // The route memory also holds the measurement types of measurements not taken yet: only the taken
+  // ones are measurements.
+  if (chains.type >= 0 && (area == kAreaRegular || (walk.measurement.flags & 0x01))) {
+    measurementWork.Clear();
+    measurementWork.deviceType = static_cast<uint16_t>(kind);
+    measurementWork.deviceKind = walk.measurement.letter;
+    const CBuffer& raw = walk.measurement.raw;
+    if (!measurementWork.raw.BufferReset(raw.used, raw.used)) return eRead613Store;
+    measurementWork.raw.BytesWrite(0, raw.used, raw.data, -1);
+    if (CRVXCommunication::MeasurementStamp(measurementWork) < 1 ||
+        TransmittedMeasurementAppend(database, measurementWork, chains.type) < 1) {
+      return eRead613Store;
+    }
+  }
+  return eRead613Done;
+}
+
 int32_t CRVXCommD613::MeaRead(structMeaExecute&, CRVXDbMea& database, int32_t rootChain) {
   if (!manager) return eRead613Arguments;
   CRVXTransferHost* host = manager->HostGet();
-  if (PortOpen(manager->measurementPort, kConnectRate) < 1 || DeviceConnect() < 1) {
-    manager->FailureNote(*this);
-    PortClose();
-    host->ProgressEnd();
-    return eRead613Port;
-  }
-  int32_t result = eRead613Done;
-  const int32_t kind = KindFromVersion();
-  if (kind != eDeviceKind613V50 && kind != eDeviceKindKR480) {
-    result = eRead613Kind;
-  } else if (ProtocolOptimize() < 1 || BaudRateSwitch(eBaud57600) < 1) {
-    result = eRead613Speed;
-  }
+  int32_t result = MeaReadLineOpen();
   if (result < 1) {
     manager->FailureNote(*this);
     PortClose();
     host->ProgressEnd();
     return result;
   }
+  const int32_t kind = KindFromVersion();
   const char* title = TransferText(eTextReadingMeasurements);
   structMemoryInspect walk;
-  int32_t machineChain = -1, pointChain = -1, typeChain = -1;
+  structWalkChains chains;
   uint8_t area = kAreaRegular;
   if (MemoryDetailsRead(walk, area) < 1) result = eRead613Details;
   while (result == eRead613Done) {
@@ -241,59 +274,13 @@ int32_t CRVXCommD613::MeaRead(structMeaExecute&, CRVXDbMea& database, int32_t ro
       // The regular memory first, then the route memory; the notepad is not read.
       if (area == kAreaRoute) break;
       area = kAreaRoute;
-      machineChain = pointChain = typeChain = -1;
+      chains = structWalkChains();
       if (MemoryDetailsRead(walk, area) < 1) result = eRead613Details;
       continue;
     }
     WalkProgressShow(host, "\n%s...\n\n%s : %i/%i, %s : %i/%i, %s : %i/%i", title, walk);
-    if (walk.flags & kWalkNewMachine) {
-      machineChain = WalkLocationPut(database, locationWork, walk.machine.name, "M%03i", walk.machine.number,
-                                     eLevelMachine, rootChain);
-      pointChain = typeChain = -1;
-      if (machineChain < 0) {
-        result = eRead613Machine;
-        break;
-      }
-    }
-    if (machineChain >= 0 && (walk.flags & kWalkNewPoint)) {
-      pointChain = WalkLocationPut(database, locationWork, walk.point.name, "P%02i", walk.point.number,
-                                   eLevelPoint, machineChain);
-      typeChain = -1;
-      if (pointChain < 0) {
-        result = eRead613Point;
-        break;
-      }
-    }
-    if (pointChain >= 0) {
-      if (RecordToMea(typeWork, walk.measurement) < 1) {
-        result = eRead613Convert;
-        break;
-      }
-      typeChain = WalkTypePut(database, typeWork, pointChain);
-      if (typeChain < 0) {
-        result = eRead613Type;
-        break;
-      }
-    }
-    // The route memory also holds the measurement types of measurements not taken yet: only the taken
-    // ones are measurements.
-    if (typeChain >= 0 && (area == kAreaRegular || (walk.measurement.flags & 0x01))) {
-      measurementWork.Clear();
-      measurementWork.deviceType = static_cast<uint16_t>(kind);
-      measurementWork.deviceKind = walk.measurement.letter;
-      const CBuffer& raw = walk.measurement.raw;
-      if (!measurementWork.raw.BufferReset(raw.used, raw.used)) {
-        result = eRead613Store;
-        break;
-      }
-      measurementWork.raw.BytesWrite(0, raw.used, raw.data, -1);
-      if (CRVXCommunication::MeasurementStamp(measurementWork) < 1 ||
-          TransmittedMeasurementAppend(database, measurementWork, typeChain) < 1) {
-        result = eRead613Store;
-        break;
-      }
-    }
-    if (host->ProgressCancelled()) result = eRead613Cancelled;
+    result = MeaWalkRecordPut(database, walk, area, kind, rootChain, chains);
+    if (result == eRead613Done && host->ProgressCancelled()) result = eRead613Cancelled;
   }
   if (result < 1) {
     manager->FailureNote(*this);

@@ -194,109 +194,124 @@ int32_t CRVXCommD613::RouteRead(CRVXDbMea& database, structRouteExecute& block, 
 
 // --- The route write ---
 
+void CRVXCommD613::RouteProgressShow(const structRouteExecute& block, const char* step, int32_t points,
+                                     int32_t types) {
+  CStr text(kProgressTextSize);
+  text.Format("%s.\n\n%s : %s\n\n%s : %i \\ %i\n\n%s : %i \\ %i\n\n%s : %i \\ %i", step,
+              TransferText(eTextRoute), block.routeName.text ? block.routeName.text : "",
+              TransferText(eTextMachine), block.machineNumber + 1, block.area.value, TransferText(eTextPoint),
+              points ? block.pointNumber + 1 : 0, points, TransferText(eTextMeasurement),
+              types ? block.typeNumber + 1 : 0, types);
+  manager->HostGet()->ProgressShow(text.text);
+}
+
 int32_t CRVXCommD613::RouteMachineWrite(CRVXDbMea& database, int32_t recordId, structRouteExecute& block,
                                         int32_t pass, size_t m) {
   if (!manager) return eMachineWriteNoBlock;
-  CRVXTransferHost* host = manager->HostGet();
-  CStr text(kProgressTextSize);
-  auto progress = [&](const char* step, int32_t points, int32_t types) {
-    text.Format("%s.\n\n%s : %s\n\n%s : %i \\ %i\n\n%s : %i \\ %i\n\n%s : %i \\ %i", step,
-                TransferText(eTextRoute), block.routeName.text ? block.routeName.text : "",
-                TransferText(eTextMachine), block.machineNumber + 1, block.area.value,
-                TransferText(eTextPoint), points ? block.pointNumber + 1 : 0, points,
-                TransferText(eTextMeasurement), types ? block.typeNumber + 1 : 0, types);
-    host->ProgressShow(text.text);
-  };
-  if (pass == 0) {
-    if (database.RecordReadFound(recordId, eSelectRecordId) < 1) return eMachineWriteRead;
-    if (RecordRemoved(database)) return eMachineWriteRemoved;
-    progress(kTextAnalysing, 0, 0);
-    if (database.location.dataKind != eDataLocation) return eMachineWriteKind;
-    if (database.LocationRead(locationWork) < 1) return eMachineWriteLocation;
-    structRouteMachine machine;
-    machine.recordId = recordId;
-    machine.name.TextSet(locationWork.name.text);
-    CChainWalk points(database, database.location.ownChainId);
-    if (!points.Begun()) return eMachineWriteWalk;
-    while (points.Next()) {
-      if (RecordRemoved(database)) continue;
-      if (database.LocationRead(locationWork) < 1) return eMachineWritePointRead;
-      if (!(database.location.appBits & kUserBitPoint)) continue;
-      structRoutePoint point;
-      point.recordId = database.location.recordId;
-      point.name.TextSet(locationWork.name.text);
-      CChainWalk types(database, database.location.ownChainId);
-      if (!types.Begun()) return eMachineWriteTypeWalk;
-      while (types.Next()) {
-        if (RecordRemoved(database) || database.location.dataKind == eDataLocation) continue;
-        if (database.location.dataKind != eDataPoint) return eMachineWriteTypeKind;
-        if (database.PointRead(typeWork) < 1) return eMachineWriteTypeRead;
-        // Every measurement type is converted now: a route that cannot be written whole is refused
-        // before the collector's route memory is touched.
-        structMeasurement converted;
-        if (Convert(nullptr, converted, typeWork, nullptr) < 1) return eMachineWriteConvert;
-        point.records.emplace_back(converted.raw.data, converted.raw.data + converted.raw.used);
-        if (point.records.size() > kRouteTypesMax) return eMachineWriteTooLarge;
-      }
-      if (types.Damaged()) return eMachineWriteTypeWalk;
-      if (!point.records.empty()) machine.points.push_back(std::move(point));
-      if (machine.points.size() > kRoutePointsMax) return eMachineWriteTooLarge;
-    }
-    if (points.Damaged()) return eMachineWriteWalk;
-    if (machine.points.empty()) return eMachineWriteEmpty;
-    block.machines.push_back(std::move(machine));
-    ++block.machineNumber;
-    return eMachineWriteTaken;
-  }
+  if (pass == 0) return RouteMachineTake(database, recordId, block);
   if (m >= block.machines.size()) return eMachineWriteNoBlock;
-  const structRouteMachine& machine = block.machines[m];
+  return RouteMachineSend(block, block.machines[m]);
+}
+
+int32_t CRVXCommD613::RouteMachineTake(CRVXDbMea& database, int32_t recordId, structRouteExecute& block) {
+  if (database.RecordReadFound(recordId, eSelectRecordId) < 1) return eMachineWriteRead;
+  if (RecordRemoved(database)) return eMachineWriteRemoved;
+  RouteProgressShow(block, kTextAnalysing, 0, 0);
+  if (database.location.dataKind != eDataLocation) return eMachineWriteKind;
+  if (database.LocationRead(locationWork) < 1) return eMachineWriteLocation;
+  structRouteMachine machine;
+  machine.recordId = recordId;
+  machine.name.TextSet(locationWork.name.text);
+  CChainWalk points(database, database.location.ownChainId);
+  if (!points.Begun()) return eMachineWriteWalk;
+  while (points.Next()) {
+    if (RecordRemoved(database)) continue;
+    if (database.LocationRead(locationWork) < 1) return eMachineWritePointRead;
+    if (!(database.location.appBits & kUserBitPoint)) continue;
+    structRoutePoint point;
+    point.recordId = database.location.recordId;
+    point.name.TextSet(locationWork.name.text);
+    CChainWalk types(database, database.location.ownChainId);
+    if (!types.Begun()) return eMachineWriteTypeWalk;
+    while (types.Next()) {
+      if (RecordRemoved(database) || database.location.dataKind == eDataLocation) continue;
+      if (database.location.dataKind != eDataPoint) return eMachineWriteTypeKind;
+      if (database.PointRead(typeWork) < 1) return eMachineWriteTypeRead;
+      // Every measurement type is converted now: a route that cannot be written whole is refused
+      // before the collector's route memory is touched.
+      structMeasurement converted;
+      if (Convert(nullptr, converted, typeWork, nullptr) < 1) return eMachineWriteConvert;
+      point.records.emplace_back(converted.raw.data, converted.raw.data + converted.raw.used);
+      if (point.records.size() > kRouteTypesMax) return eMachineWriteTooLarge;
+    }
+    if (types.Damaged()) return eMachineWriteTypeWalk;
+    if (!point.records.empty()) machine.points.push_back(std::move(point));
+    if (machine.points.size() > kRoutePointsMax) return eMachineWriteTooLarge;
+  }
+  if (points.Damaged()) return eMachineWriteWalk;
+  if (machine.points.empty()) return eMachineWriteEmpty;
+  block.machines.push_back(std::move(machine));
+  ++block.machineNumber;
+  return eMachineWriteTaken;
+}
+
+int32_t CRVXCommD613::RouteMachineSend(structRouteExecute& block, const structRouteMachine& machine) {
+  CRVXTransferHost* host = manager->HostGet();
   structMachine header;
   header.index = header.number = block.machineNumber;
   header.name.TextSet(machine.name.text);
   header.count = static_cast<uint16_t>(machine.points.size());
-  progress(kTextSaving, 0, 0);
+  RouteProgressShow(block, kTextSaving, 0, 0);
   if (host->ProgressCancelled()) return eMachineWriteCancelled;
   if (MemoryContextSet(kAreaRoute) < 1) return eMachineWriteArea;
   if (MachineContextSet(header.index) < 1) return eMachineWriteContext;
   if (MachineRecordWrite(header, kWriteNew) < 1) return eMachineWriteRecord;
   block.pointNumber = 0;
   for (const structRoutePoint& point : machine.points) {
-    structPoint pointHeader;
-    pointHeader.index = pointHeader.number = block.pointNumber;
-    pointHeader.name.TextSet(point.name.text);
-    pointHeader.count = static_cast<uint16_t>(point.records.size());
-    if (MemoryContextSet(kAreaRoute) < 1) return eMachineWritePointArea;
-    if (MachineContextSet(header.index) < 1) return eMachineWritePointMachine;
-    if (PointContextSet(pointHeader.index) < 1) return eMachineWritePointContext;
-    if (PointRecordWrite(pointHeader, kWriteNew) < 1) return eMachineWritePointRecord;
-    block.typeNumber = 0;
-    for (const std::vector<uint8_t>& record : point.records) {
-      progress(kTextSaving, static_cast<int32_t>(machine.points.size()),
-               static_cast<int32_t>(point.records.size()));
-      if (host->ProgressCancelled()) return eMachineWriteCancelled;
-      structMeasurement out;
-      out.index = block.typeNumber;
-      out.raw.BufferReset(static_cast<int32_t>(record.size()), static_cast<int32_t>(record.size()));
-      out.raw.BytesWrite(0, static_cast<int32_t>(record.size()), record.data(), -1);
-      if (MemoryContextSet(kAreaRoute) < 1) return eMachineWriteTypeArea;
-      if (MachineContextSet(header.index) < 1) return eMachineWriteTypeMachine;
-      if (PointContextSet(pointHeader.index) < 1) return eMachineWriteTypePoint;
-      if (MeasurementContextSet(block.typeNumber) < 1) return eMachineWriteTypeContext;
-      const int32_t written = MeasurementRecordWrite(out, kWriteNew);
-      if (written < 1) {
-        // A refused measurement type does not stop the write; the user is told which one.
-        CStr message(256);
-        message.Format(TransferText(eTextMeasurementRejected), machine.name.text ? machine.name.text : "",
-                       point.name.text ? point.name.text : "", static_cast<int>(block.typeNumber),
-                       static_cast<int>(written));
-        if (!block.messages.TextIsBlank()) block.messages.TextAppend("\n", 256);
-        block.messages.TextAppend(message.text, 256);
-      }
-      ++block.typeNumber;
-    }
+    const int32_t sent = RoutePointSend(block, machine, header.index, point);
+    if (sent != eMachineWriteTaken) return sent;
     ++block.pointNumber;
   }
   ++block.machineNumber;
+  return eMachineWriteTaken;
+}
+
+int32_t CRVXCommD613::RoutePointSend(structRouteExecute& block, const structRouteMachine& machine,
+                                     int32_t machineIndex, const structRoutePoint& point) {
+  CRVXTransferHost* host = manager->HostGet();
+  structPoint pointHeader;
+  pointHeader.index = pointHeader.number = block.pointNumber;
+  pointHeader.name.TextSet(point.name.text);
+  pointHeader.count = static_cast<uint16_t>(point.records.size());
+  if (MemoryContextSet(kAreaRoute) < 1) return eMachineWritePointArea;
+  if (MachineContextSet(machineIndex) < 1) return eMachineWritePointMachine;
+  if (PointContextSet(pointHeader.index) < 1) return eMachineWritePointContext;
+  if (PointRecordWrite(pointHeader, kWriteNew) < 1) return eMachineWritePointRecord;
+  block.typeNumber = 0;
+  for (const std::vector<uint8_t>& record : point.records) {
+    RouteProgressShow(block, kTextSaving, static_cast<int32_t>(machine.points.size()),
+                      static_cast<int32_t>(point.records.size()));
+    if (host->ProgressCancelled()) return eMachineWriteCancelled;
+    structMeasurement out;
+    out.index = block.typeNumber;
+    out.raw.BufferReset(static_cast<int32_t>(record.size()), static_cast<int32_t>(record.size()));
+    out.raw.BytesWrite(0, static_cast<int32_t>(record.size()), record.data(), -1);
+    if (MemoryContextSet(kAreaRoute) < 1) return eMachineWriteTypeArea;
+    if (MachineContextSet(machineIndex) < 1) return eMachineWriteTypeMachine;
+    if (PointContextSet(pointHeader.index) < 1) return eMachineWriteTypePoint;
+    if (MeasurementContextSet(block.typeNumber) < 1) return eMachineWriteTypeContext;
+    const int32_t written = MeasurementRecordWrite(out, kWriteNew);
+    if (written < 1) {
+      // A refused measurement type does not stop the write; the user is told which one.
+      CStr message(256);
+      message.Format(TransferText(eTextMeasurementRejected), machine.name.text ? machine.name.text : "",
+                     point.name.text ? point.name.text : "", static_cast<int>(block.typeNumber),
+                     static_cast<int>(written));
+      if (!block.messages.TextIsBlank()) block.messages.TextAppend("\n", 256);
+      block.messages.TextAppend(message.text, 256);
+    }
+    ++block.typeNumber;
+  }
   return eMachineWriteTaken;
 }
 
