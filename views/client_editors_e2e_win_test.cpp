@@ -225,7 +225,12 @@ TEST_F(ClientEditorsCatalogue, OneRuleForABCAndAbcRemoveAsksAndADuplicateIsRefus
   HWND catalogueBar = BarOf(catalogue);
   ASSERT_NE(catalogueBar, nullptr) << "the catalogue pane has no toolbar";
   HTREEITEM root = TreeItemNext(catalogue, TVGN_ROOT, nullptr);
-  EXPECT_EQ(Captions(catalogue, root), (std::vector<std::string>{"ABC", "FAG", "SKF"}));
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return Captions(catalogue, root) == std::vector<std::string>{"ABC", "FAG", "SKF"};
+      },
+      5000))
+      << "the manufacturers are not grouped ignoring case";
   HTREEITEM abc = ChildFind(root, "ABC", catalogue);
   ASSERT_NE(abc, nullptr);
   EXPECT_EQ(Captions(catalogue, abc), (std::vector<std::string>{"6205 / 0", "NU 210 / 1"}));
