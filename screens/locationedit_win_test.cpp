@@ -92,6 +92,25 @@ TEST_F(LocationEditorTest, InsertOffersOnlyTheLevelsItsParentAllows) {
   EXPECT_FALSE(editor->StateHas(eStateVisible));
 }
 
+TEST_F(LocationEditorTest, ReturnEndsTheLevelChoiceAtEveryOpeningOfTheEditor) {
+  for (int opening = 0; opening < 3; ++opening) {
+    SCOPED_TRACE(opening);
+    Select(Tree(), {});
+    ToolClick(menu, eMeaGroupInsert);
+    CUIMeaLocation* editor = Editor(0, CUIMeaLocation::eModeInsert);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(LevelPick(editor, 1).size(), 3u);
+    // Return queued to the list as the keyboard queues it: the machine is taken and the list goes.
+    HWND list = WindowHandleGet(editor->table->EditorGet());
+    PostMessageA(list, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageA(list, WM_KEYUP, VK_RETURN, 0xC0000001);
+    kdgui::MessagesPump();
+    EXPECT_FALSE(editor->table->EditorOpen());
+    EXPECT_EQ(editor->location.level, eLevelMachine);
+    Press(editor, eCancel);
+  }
+}
+
 TEST_F(LocationEditorTest, InsertedLocationsReachTheFileWithTheirLevelsAndCutNames) {
   // A machine of 17 characters under Plant A: the machine chosen in the list, the name typed.
   Select(Tree(), {0});

@@ -77,6 +77,18 @@ class PointEditorTest : public editortest::CEditorTest {
     Press(dialog, eEnd);
     return dialog;
   }
+  // The insert editor opened on the first point with all variants enabled and the type of the code
+  // chosen from its list; null when it did not open or the type was not taken.
+  CUIMeaPoint* TypeInserted(int32_t code) {
+    root->deviceMask = kAllVariants;
+    Select(Tree(), {0, 0, 0});
+    ToolClick(menu, eMeaTypeInsert);
+    CUIMeaPoint* editor = Editor(0, CUIMeaPoint::eModeInsert);
+    if (!editor) return nullptr;
+    TypePick(editor, code);
+    if (editor->table->CellEditEnd(1, 1) != CUIWinTableEdit::eEditEnded) return nullptr;
+    return editor->point.typeCode == code ? editor : nullptr;
+  }
   // A live measurement below the type of the path; its counters as given.
   void MeasurementUnder(const std::vector<int32_t>& path, bool removed, int32_t counter) {
     const int32_t id = RecordIdAt(path);
@@ -131,14 +143,8 @@ TEST_F(PointEditorTest, TheTypeListOffersTheTypesOfTheEnabledVariants) {
 }
 
 TEST_F(PointEditorTest, AVelocityTypeWithLimitsReachesTheFile) {
-  root->deviceMask = kAllVariants;
-  Select(Tree(), {0, 0, 0});
-  ToolClick(menu, eMeaTypeInsert);
-  CUIMeaPoint* editor = Editor(0, CUIMeaPoint::eModeInsert);
+  CUIMeaPoint* editor = TypeInserted(1);
   ASSERT_NE(editor, nullptr);
-  TypePick(editor, 1);
-  ASSERT_EQ(editor->table->CellEditEnd(1, 1), CUIWinTableEdit::eEditEnded);
-  EXPECT_EQ(editor->point.typeCode, 1);
   // The alerts: channel 0 with a grouped alarm and a warning, then a typo that keeps the warning.
   CellClick(editor->table, ePointRowAlerts, 1);
   CUIMeaTypeAlertsDialog* alerts = PointAlertsGet();
@@ -233,14 +239,8 @@ TEST_F(PointEditorTest, AChangeOfTypeResetsParametersAndLimitsAndAFailedWriteKee
 }
 
 TEST_F(PointEditorTest, AnFFTTypesParametersAreSetInTheirDialogAndCancelPutsThemBack) {
-  root->deviceMask = kAllVariants;
-  Select(Tree(), {0, 0, 0});
-  ToolClick(menu, eMeaTypeInsert);
-  CUIMeaPoint* editor = Editor(0, CUIMeaPoint::eModeInsert);
+  CUIMeaPoint* editor = TypeInserted(8);
   ASSERT_NE(editor, nullptr);
-  TypePick(editor, 8);
-  ASSERT_EQ(editor->table->CellEditEnd(1, 1), CUIWinTableEdit::eEditEnded);
-  ASSERT_EQ(editor->point.typeCode, 8);
   const uint8_t* params = editor->point.typeParams.data;
   // The range chosen, then Cancel: the block as it was.
   CellClick(editor->table, ePointRowParams, 1);
@@ -287,6 +287,29 @@ TEST_F(PointEditorTest, AnFFTTypesParametersAreSetInTheirDialogAndCancelPutsThem
   EXPECT_EQ(p.typeParams.data[6], 16);
   EXPECT_EQ(p.typeParams.data[13], 2);
   SaveAndKeep("fft.db");
+}
+
+TEST_F(PointEditorTest, ReturnEndsEachChoiceOfTheParameterDialogInTurn) {
+  CUIMeaPoint* editor = TypeInserted(8);
+  ASSERT_NE(editor, nullptr);
+  CellClick(editor->table, ePointRowParams, 1);
+  CUIMeaPointTypeParamDialog* dialog = Shown(PointParamsGet());
+  ASSERT_NE(dialog, nullptr);
+  // Range, resolution and window, each list clicked open, an entry clicked and Return queued to it as
+  // the keyboard queues it.
+  for (int32_t row : {2, 3, 4}) {
+    SCOPED_TRACE(row);
+    CellClick(dialog->table, row, 1);
+    ASSERT_TRUE(dialog->table->EditorOpen());
+    HWND list = WindowHandleGet(dialog->table->EditorGet());
+    editortest::ListEntryClick(list, 1);
+    PostMessageA(list, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageA(list, WM_KEYUP, VK_RETURN, 0xC0000001);
+    kdgui::MessagesPump();
+    EXPECT_FALSE(dialog->table->EditorOpen());
+  }
+  Press(dialog, eCancel);
+  Press(editor, eCancel);
 }
 
 TEST_F(PointEditorTest, TheKeyParametersOfATypeWithMeasurementsAreLocked) {

@@ -7,281 +7,13 @@
 // toolbar's Insert and the location editor's cells, a velocity type with its limits by the type editor and
 // its alert dialogs, and a machine's "Beginning from" date. With KD_TREE_FILES set (its file check sets it)
 // both database files are kept there before and after, for the independent record reader.
-#include <windows.h>
-// The common controls need the platform's types first.
-#include <commctrl.h>
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
-
-#include "screens/program_e2e_testutil.h"
-#include "tests/gui/harness_win.h"
-#include "tests/workdir.h"
-#include "tools/sample/sampledata.h"
+#include "views/client_toolbar_e2e_testutil.h"
 
 namespace {
 
 using namespace e2etest;
 
-// A key typed as the keyboard types it, Ctrl held or not: the input goes to the focused window of the
-// foreground program, whose own key-state reading then sees Ctrl.
-void KeyType(WORD vk, bool ctrl, bool extended = false) {
-  std::vector<INPUT> keys;
-  auto add = [&](WORD code, bool up, bool ext) {
-    INPUT key = {};
-    key.type = INPUT_KEYBOARD;
-    key.ki.wVk = code;
-    key.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (ext ? KEYEVENTF_EXTENDEDKEY : 0);
-    keys.push_back(key);
-  };
-  if (ctrl) add(VK_CONTROL, false, false);
-  add(vk, false, extended);
-  add(vk, true, extended);
-  if (ctrl) add(VK_CONTROL, true, false);
-  SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
-}
-
-// The keys typed into the program in front until shown() holds, at most three times. On a busy test
-// display the focus events of the X server can reach Wine between the injected Ctrl and the letter, and
-// Wine then lets the Ctrl key go up to match the server's keyboard, so the program sees a bare letter.
-// Only for keys whose command shows at once and whose repetition would show too (a second paste adds a
-// second node), so that a late first stroke is never hidden by the retry.
-template <typename Shown>
-bool KeyTypeUntil(WORD vk, bool ctrl, Shown shown, bool extended = false) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    KeyType(vk, ctrl, extended);
-    if (WaitFor(shown, 5000)) return true;
-  }
-  return false;
-}
-
-// The caption of a tree item of another process: read through a buffer in that process.
-std::string ItemText(HANDLE process, HWND tree, HTREEITEM item) {
-  const SIZE_T size = sizeof(TVITEMA) + 256;
-  char* remote = static_cast<char*>(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
-  if (!remote) return "";
-  TVITEMA request = {};
-  request.mask = TVIF_TEXT | TVIF_HANDLE;
-  request.hItem = item;
-  request.pszText = remote + sizeof(TVITEMA);
-  request.cchTextMax = 256;
-  char text[257] = {};
-  LRESULT done = 0;
-  if (WriteProcessMemory(process, remote, &request, sizeof request, nullptr) &&
-      Send(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote), &done) && done)
-    ReadProcessMemory(process, remote + sizeof(TVITEMA), text, 256, nullptr);
-  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  return text;
-}
-
-int ChildCount(HWND tree, HTREEITEM item) {
-  int n = 0;
-  for (HTREEITEM child = TreeItemNext(tree, TVGN_CHILD, item); child;
-       child = TreeItemNext(tree, TVGN_NEXT, child))
-    ++n;
-  return n;
-}
-
-// A rectangle another process's common control gives for a message that writes one (TB_GETITEMRECT):
-// through a buffer in that process. Empty when the message fails.
-RECT RemoteRect(HANDLE process, HWND window, UINT message, WPARAM index) {
-  RECT rect = {};
-  void* remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
-  if (!remote) return rect;
-  LRESULT done = 0;
-  if (!Send(window, message, index, reinterpret_cast<LPARAM>(remote), &done) || !done ||
-      !ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr))
-    rect = RECT{};
-  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  return rect;
-}
-
-// The client program started on the sample working folder, its measurement tree and toolbar found.
-class ClientToolbarEndToEnd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(SampleFolderWrite("work", 5, nullptr, 0, 1), eSampleDone);
-    ResourcesProvide("work");
-    // The bearing catalogue beside the working folder, for the catalogue pane.
-    kdtest::BytesPut("work/Database/Bearing.db",
-                     "Eastern\t6306\t3.1\t4.9\t1.9\t0.37\r\n"
-                     "Northwind\t6205\t3.585\t5.415\t2.357\t0.398\r\n");
-    firstBefore = kdtest::BytesGet(kFirst);
-    secondBefore = kdtest::BytesGet(second);
-    ASSERT_FALSE(firstBefore.empty());
-    ASSERT_FALSE(secondBefore.empty());
-    const std::string program = ProgramNear("../screens/program/TessraClient.exe");
-    ASSERT_TRUE(std::filesystem::exists(program)) << program;
-    ASSERT_TRUE(run.StartIn(program, "work"));
-    id = run.process.dwProcessId;
-    ASSERT_TRUE(WaitFor([&] { return (main = TopWindowFind(id, "TessraClient")) != nullptr; }, 30000));
-    ASSERT_TRUE(MeaTreeAndBarFind(main, &tree, &bar, 10000));
-    database1 = TreeItemNext(tree, TVGN_ROOT, nullptr);
-    database2 = TreeItemNext(tree, TVGN_NEXT, database1);
-    ASSERT_NE(database2, nullptr) << "the measurement database is not in the tree";
-  }
-  bool Select(HTREEITEM item) {
-    LRESULT done = 0;
-    return Send(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item), &done) && done;
-  }
-  HTREEITEM Expand(HTREEITEM item) {
-    LRESULT done = 0;
-    Send(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item), &done);
-    return TreeItemNext(tree, TVGN_CHILD, item);
-  }
-  // The program in front and its tree holding the keyboard: a click into the tree's empty lower part,
-  // which chooses no node.
-  bool TreeFocus() {
-    // As with the clicks below, the test display's server sometimes does not take the first click.
-    const RECT area = RectOf(tree);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      SetForegroundWindow(main);
-      MouseClick((area.left + area.right) / 2, area.bottom - 8);
-      if (WaitFor([&] { return GetForegroundWindow() == main; }, 3000)) return true;
-    }
-    return false;
-  }
-  // The measurement database's node chosen and its Save clicked (the bar's third button, first row).
-  bool SecondSave() {
-    if (!Select(database2)) return false;
-    LRESULT size = 0;
-    if (!Send(bar, TB_GETBUTTONSIZE, 0, 0, &size)) return false;
-    const RECT area = RectOf(bar);
-    // Under the test display's server a click right after other input is sometimes not taken: clicked
-    // again while the file stays as it was.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      MouseClick(area.left + LOWORD(size) * 5 / 2, area.top + HIWORD(size) / 2);
-      if (WaitFor([&] { return kdtest::BytesGet(second) != secondBefore; }, 3000)) return true;
-    }
-    return false;
-  }
-  // The field of the dialog's value cell in the shown row (0 the first), clicked open as the user does:
-  // an edit field, or a list box for a choice; null when none shows.
-  HWND CellField(HWND dialog, int row = 0, const char* kind = "Edit") {
-    HWND edit = nullptr;
-    for (int attempt = 0; attempt < 5 && !edit; ++attempt) {
-      Sleep(200);  // the dialog laid out and painted before its cell is clicked
-      SetForegroundWindow(dialog);
-      const RECT area = RectOf(dialog);
-      MouseClick((area.left + area.right) / 2, area.top + 38 + row * kRowPixels);
-      WaitFor(
-          [&] {
-            for (HWND e : Children(dialog, kind)) {
-              if (IsWindowVisible(e)) edit = e;
-            }
-            return edit != nullptr;
-          },
-          2000);
-    }
-    return edit;
-  }
-  // The measurement toolbar's button at the index (separators count) clicked by the mouse, and the
-  // dialog of the title it opens; null when none shows.
-  HWND BarClick(int index, const std::string& title) {
-    const RECT button = RemoteRect(run.process.hProcess, bar, TB_GETITEMRECT, index);
-    POINT at = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
-    ClientToScreen(bar, &at);
-    HWND dialog = nullptr;
-    for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
-      SetForegroundWindow(main);
-      MouseClick(at.x, at.y);
-      WaitFor([&] { return (dialog = TopWindowFind(id, title)) != nullptr && IsWindowVisible(dialog); },
-              3000);
-    }
-    return dialog;
-  }
-  // The entry n of a shown list box clicked: the button's messages posted to the list at the entry (the
-  // test display's server does not pass the mouse into the list reliably).
-  void ListClick(HWND list, int n) {
-    // A message of the system's own controls: the system carries the rectangle across the processes.
-    RECT entry = {};
-    Send(list, LB_GETITEMRECT, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&entry), nullptr);
-    const LPARAM at = MAKELPARAM((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
-    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageA(list, WM_LBUTTONUP, 0, at);
-  }
-  // The child of the item whose caption begins with the text (a location's caption goes on with its
-  // signature); null when none.
-  HTREEITEM ChildFind(HTREEITEM parent, const std::string& prefix) {
-    for (HTREEITEM c = Expand(parent); c; c = TreeItemNext(tree, TVGN_NEXT, c)) {
-      if (ItemText(run.process.hProcess, tree, c).rfind(prefix, 0) == 0) return c;
-    }
-    return nullptr;
-  }
-  // The item chosen in the focused tree and Ctrl+E typed: the shown editor, or null.
-  HWND EditorOpen(HTREEITEM item) {
-    if (!TreeFocus() || !Select(item)) return nullptr;
-    HWND dialog = nullptr;
-    KeyTypeUntil('E', true,
-                 [&] { return (dialog = TopWindowFind(id, "Edit selected element.")) != nullptr; });
-    if (!dialog || !WaitFor([&] { return IsWindowVisible(dialog) != FALSE; }, 5000)) return nullptr;
-    return dialog;
-  }
-  // The dialog's Save clicked; true when the dialog went.
-  bool DialogSave(HWND dialog) {
-    HWND save = ButtonFind(dialog, "Save");
-    if (!save) return false;
-    Click(save);
-    return WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000);
-  }
-  // A shown window of the program that is none of the known ones; null when none.
-  HWND WindowNew(const std::vector<HWND>& known) {
-    for (HWND w : TopWindows(id)) {
-      if (IsWindowVisible(w) && std::find(known.begin(), known.end(), w) == known.end()) return w;
-    }
-    return nullptr;
-  }
-  // The dialog's single shown button (End) clicked; true when the dialog went.
-  bool DialogEnd(HWND dialog) {
-    HWND end = nullptr;
-    for (HWND b : Children(dialog, "Button")) {
-      if (IsWindowVisible(b)) end = b;
-    }
-    if (!end) return false;
-    Click(end);
-    return WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000);
-  }
-  // The shown message window whose text begins with the prefix; null when none.
-  HWND MessageFind(const std::string& prefix) {
-    HWND message = nullptr;
-    for (HWND w : TopWindows(id)) {
-      if (IsWindowVisible(w) && DescendantWithText(w, prefix)) message = w;
-    }
-    return message;
-  }
-  // The close box ends the program without a question; the files are kept under the prefix.
-  void Close(const std::string& prefix) {
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(run.process.hProcess, 20000), WAIT_OBJECT_0) << "the exit asks";
-    kdtest::KeptFilePut(prefix + "-first-before.db", firstBefore);
-    kdtest::KeptFilePut(prefix + "-second-before.db", secondBefore);
-    kdtest::KeptFilePut(prefix + "-first-after.db", kdtest::BytesGet(kFirst));
-    kdtest::KeptFilePut(prefix + "-second-after.db", kdtest::BytesGet(second));
-    EXPECT_EQ(kdtest::BytesGet(kFirst), firstBefore) << "the route database changed";
-  }
-
-  // The height of a dialog table's row on the test display.
-  static constexpr int kRowPixels = 20;
-  // The toolbar's Insert buttons (the separator after the fifth button counts).
-  static constexpr int kBarLocationInsert = 6;
-  static constexpr int kBarTypeInsert = 7;
-  // The code of the velocity type.
-  static constexpr int kVelocity = 1;
-  static constexpr const char* kFirst = "work/Database/Routes.db";
-  const std::string second = std::string("work/") + kSampleMeasurementsFile;
-  kdtest::CWorkDirTemp dir;
-  std::string firstBefore, secondBefore;
-  structProgramRun run;
-  DWORD id = 0;
-  HWND main = nullptr, tree = nullptr, bar = nullptr;
-  HTREEITEM database1 = nullptr, database2 = nullptr;
-};
+class ClientToolbarEndToEnd : public ClientToolbarFixture {};
 
 TEST_F(ClientToolbarEndToEnd, AMachineCopiedByCtrlCIsPastedByCtrlVOntoAGroupOfTheOtherDatabaseAndSaved) {
   auto overlay = [&](HTREEITEM item) {
@@ -516,17 +248,7 @@ TEST_F(ClientToolbarEndToEnd, InsertedGroupMachineAndPointReachTheFileWithTheirL
     if (step.levelEntry >= 0) {
       HWND list = CellField(dialog, 1, "ListBox");
       ASSERT_NE(list, nullptr) << "the level's cell opens no list";
-      // As with the other clicks, the test display's server sometimes does not take the first one.
-      bool chosen = false;
-      for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
-        ListClick(list, step.levelEntry);
-        chosen = WaitFor(
-            [&] {
-              LRESULT at = -1;
-              return Send(list, LB_GETCURSEL, 0, 0, &at) && at == step.levelEntry;
-            },
-            2000);
-      }
+      const bool chosen = ListChoose(list, step.levelEntry);
       kdgui::ScreenshotWindow(dialog, "Client-toolbar-e2e-insert-level");
       ASSERT_TRUE(chosen) << "the level list takes no click";
     }
@@ -567,40 +289,20 @@ TEST_F(ClientToolbarEndToEnd, InsertedGroupMachineAndPointReachTheFileWithTheirL
 // in the editor's list, the alarm and warning of the first channel typed into the alert dialog opened from
 // the alerts cell, Save; the record reader finds the limits at their offsets of the type's block.
 TEST_F(ClientToolbarEndToEnd, AnInsertedVelocityTypeKeepsItsAlarmAndWarningLimits) {
-  HTREEITEM point = ChildFind(ChildFind(ChildFind(database2, "Plant D"), "Gearbox 4"), "Input shaft");
+  HTREEITEM point = InputShaftFind();
   ASSERT_NE(point, nullptr);
   Expand(point);
   const int typesBefore = ChildCount(tree, point);
-  ASSERT_TRUE(TreeFocus());
-  ASSERT_TRUE(Select(point));
-  HWND editor = BarClick(kBarTypeInsert, "Insert new measurement type.");
+  HWND editor = TypeInsertOpen(point);
   ASSERT_NE(editor, nullptr) << "Insert opens no measurement-type editor";
   HWND list = CellField(editor, 0, "ListBox");
   ASSERT_NE(list, nullptr) << "the type's cell opens no list";
-  LRESULT count = 0;
-  ASSERT_TRUE(Send(list, LB_GETCOUNT, 0, 0, &count));
-  int velocity = -1;
-  for (int i = 0; i < static_cast<int>(count) && velocity < 0; ++i) {
-    LRESULT code = -1;
-    if (Send(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0, &code) && code == kVelocity) velocity = i;
-  }
+  const int velocity = ListEntryOf(list, kVelocity);
   ASSERT_GE(velocity, 0) << "no velocity in the type list";
-  bool chosen = false;
-  for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
-    ListClick(list, velocity);
-    chosen = WaitFor(
-        [&] {
-          LRESULT at = -1;
-          return Send(list, LB_GETCURSEL, 0, 0, &at) && at == velocity;
-        },
-        2000);
-  }
+  const bool chosen = ListChoose(list, velocity);
   kdgui::ScreenshotWindow(editor, "Client-toolbar-e2e-velocity-type");
   ASSERT_TRUE(chosen) << "the type list takes no click";
-  // Return in the list ends the choice (the list lies over the rows below).
-  PostMessageA(list, WM_KEYDOWN, VK_RETURN, 1);
-  PostMessageA(list, WM_KEYUP, VK_RETURN, 0xC0000001);
-  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(list); }, 3000)) << "the type list stays";
+  ASSERT_TRUE(ListEnd(list)) << "the type list stays";
   // The alerts cell (the third row) opens the channels; the first channel's cell its alert dialog.
   HWND alerts = nullptr;
   for (int attempt = 0; attempt < 3 && !alerts; ++attempt) {
@@ -631,13 +333,7 @@ TEST_F(ClientToolbarEndToEnd, AnInsertedVelocityTypeKeepsItsAlarmAndWarningLimit
   ASSERT_TRUE(DialogEnd(alerts)) << "End keeps the alerts";
   kdgui::ScreenshotWindow(editor, "Client-toolbar-e2e-velocity");
   ASSERT_TRUE(DialogSave(editor)) << "Save keeps the editor";
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        Expand(point);
-        return ChildCount(tree, point) == typesBefore + 1;
-      },
-      5000))
-      << "no new type";
+  EXPECT_TRUE(ChildrenWait(point, typesBefore + 1)) << "no new type";
   EXPECT_TRUE(SecondSave()) << "Save wrote nothing";
   Close("velocity");
 }

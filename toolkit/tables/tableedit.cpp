@@ -201,6 +201,10 @@ int32_t CUIWinTableEdit::EditOpen(int32_t part, int32_t row, int32_t column, con
   editor->WindowActivate();
   CellEditorShown(&request);
   edit = request;
+  // A new editor ends the wait for the copy of the key-up that ended the last edit: an editor that
+  // takes the key-downs itself and goes with that key-up never posts the copy, and the key that ends
+  // this edit is no copy.
+  m_copyCode = eKeyCount;
   return 1;
 }
 

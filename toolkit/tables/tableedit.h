@@ -154,6 +154,7 @@ class CUIWinTableEdit : public CUIWinTable {
   // The action of a key-up (KeyboardProcess): 0 used, 1 not.
   int32_t KeyHandle(int32_t code);
 
-  // The key-up used last, until the next key event (its copy, or anything else) arrives.
+  // The key-up used last, until the next key event (its copy, or anything else) arrives or a new editor
+  // opens.
   int32_t m_copyCode = eKeyCount;
 };

@@ -304,6 +304,18 @@ TEST_F(TableEdit, FirstTabStartsAtTheFirstVisibleCellAndRepeatedKeyUpsCountOnce)
   EXPECT_EQ(OpenCell(), "2,0");
 }
 
+TEST_F(TableEdit, EnterEndsTheNextEditorAlsoWhenTheCopyOfTheLastNeverCame) {
+  // A list editor takes the key-downs of Enter itself and goes with the key-up that ends its edit, before
+  // its copy of that key-up reaches the table: the table sees one key-up per edit.
+  for (int32_t row : {1, 2, 3}) {
+    SCOPED_TRACE(row);
+    ASSERT_EQ(table->CellEditBegin(eTablePartBody, row, 1, nullptr), 1);
+    ASSERT_EQ(OpenCell(), std::to_string(row) + ",1");
+    Key(table, eKeyEnter, eKeyStateUp);
+    EXPECT_EQ(OpenCell(), "none");
+  }
+}
+
 TEST_F(TableEdit, RefusedCellsLeaveTheOpenEditorReadButOpen) {
   Click(0, 0);
   parent.refused = {"3,2"};
