@@ -154,3 +154,7 @@ void CUIComm::ProgressHide() {
   if (progressDialog) progressDialog->ProgressEnd();
   MessagesProcess();
 }
+
+CMeasurements* CUIComm::MeasurementsGet() {
+  return measurements ? measurements->series : nullptr;
+}

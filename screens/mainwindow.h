@@ -95,6 +95,10 @@ class CUIComm : public CUIBenchMain, public CRVXAppInterface {
   // --- What the domain and the communication manager reach through the data root ---
   void ProgressTextShow(const char* text) override;
   void ProgressHide() override;
+  // The series of the measurements pane (owned by the pane): the relation upkeep after a transfer,
+  // its removal or its restore carries the new counters into the type the pane shows. Null without a
+  // pane or series.
+  CMeasurements* MeasurementsGet() override;
 
   // The About text (shown in the information dialog).
   static const char* AboutTextBuild(CUIComm* app, CStr& text);

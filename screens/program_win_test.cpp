@@ -16,6 +16,7 @@
 #include "device/manager/communication.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/files/backup.h"
+#include "domain/series/measseries.h"
 #include "screens/commscreens.h"
 #include "screens/commtables.h"
 #include "screens/databases.h"
@@ -326,6 +327,31 @@ TEST_F(ProgramTest, TheLastTransmissionRemovedAndRestoredInMemory) {
     EXPECT_EQ(tree->RestoreUndoPossible(0), 0);
     EXPECT_EQ(tree->ItemChildGet(&top, &child), 0);
   }
+  answer.button = eNo;  // the changed database is not saved at exit
+}
+
+// The relation upkeep after a transfer reaches the measurements pane through the program's application
+// object, as the transfer job calls it: the type the pane shows counts the measurement the transfer
+// brought at once.
+TEST_F(ProgramTest, TheUpkeepAfterATransferCountsInTheTypeThePaneShows) {
+  Start(0x0B, {"Database\\Routes.db"});
+  CRVXDbMea* db = root->DatabaseGet(0);
+  ASSERT_NE(db, nullptr);
+  const int32_t chain = FirstTypeChain(*db);
+  ASSERT_GT(db->RecordReadFound(chain, eSelectOwnChainId), 0);
+  structRecordKey key;
+  key.database = 0;
+  key.kind = eDataPoint;
+  key.recordId = db->location.recordId;
+  CMeasurements* series = app->measurements ? app->measurements->series : nullptr;
+  ASSERT_NE(series, nullptr);
+  ASSERT_GE(series->Load(&key), 0);
+  const int32_t before = series->type.relations[2];
+  TransmittedAdd(*db, chain);
+  db->TransmissionChainsClear();
+  ASSERT_GT(db->TransmissionChainAdd(chain), 0);
+  EXPECT_EQ(TransmissionRelationsUpdate(*db, root->AppGet()), 1);
+  EXPECT_EQ(series->type.relations[2], before + 1);
   answer.button = eNo;  // the changed database is not saved at exit
 }
 

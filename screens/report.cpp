@@ -32,7 +32,9 @@ constexpr int32_t kReportColumns = 10;
 constexpr int32_t kBaseTenthsMm = 10000;
 constexpr int32_t kPrintBaseTenthsMm = 9200;
 constexpr int32_t kPrintRowTenthsMm = 35;
-constexpr int32_t kColumnDivisors[kReportColumns] = {25, 25, 42, 49, 49, 49, 49, 100, 49, 100};
+// "Last but one" takes the divisor of the detector column: 238 (219 printed) holds its header in the
+// cell font, where 204 (187) cut it at both ends.
+constexpr int32_t kColumnDivisors[kReportColumns] = {25, 25, 42, 49, 42, 49, 49, 100, 49, 100};
 constexpr int32_t kHeaderTexts[kReportColumns] = {
     eTextPointName, eTextMeasurementType, eTextDetector, eTextFirst, eTextLastButOne,
     eTextLast,      eTextWarning,         eTextPercent,  eTextAlarm, eTextPercent};
@@ -737,7 +739,13 @@ int32_t CUIReport::Print(const char* comment, CCanvasPrinter& printer) {
     text.TextAppend(options->pathText.text ? options->pathText.text : "", 64);
     BoxDraw(printer, font, pen, CIntRect(line2.left + caption, line2.top, line2.right, line2.bottom),
             text.text);
-    BoxDraw(printer, font, pen, first.comment, comment, eTextLeft | eTextTop | eTextClip);
+    // The comment from the top left, a blank's width off the frame.
+    structTextSize blank;
+    font.TextExtentGet(&printer, " ", &blank);
+    const CIntRect inner = RectMarginTake(first.comment, blank.width);
+    if (comment && *comment && !inner.IsEmpty())
+      font.TextDraw(&printer, inner, eTextLeft | eTextTop | eTextClip, comment, -1, nullptr);
+    BoxDraw(printer, font, pen, first.comment, nullptr);
   }
 
   const structAxis& axis = printer.heightAxis;

@@ -20,6 +20,9 @@
 #include "screens/report.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
+#include "toolkit/window/canvas.h"
+#include "toolkit/window/draw.h"
+#include "toolkit/window/units.h"
 #include "toolkit/window/window_win.h"
 #include "tools/sample/sampledata.h"
 
@@ -208,6 +211,50 @@ TEST_F(ReportWinTest, TheReportWindowPagesWithWrapAround) {
   EXPECT_EQ(report->table->RowCountGet(), 3);
 }
 
+// The "Last but one" column takes its header and its values in the cell font with a few pixels to
+// spare for the grid lines, on the screen and on the printer at the print's sizes: the machine's own
+// values and a level of five digits before the point.
+TEST_F(ReportWinTest, TheLastButOneColumnFitsItsHeaderAndValues) {
+  CUIReport* report = ReportOpen();
+  ASSERT_NE(report, nullptr);
+  CUIMachineReportTable* table = report->table;
+  constexpr int32_t kColumn = 4;
+  std::vector<std::string> texts = {"12 345.678"};
+  for (int32_t row = 0; row <= report->rowCount; ++row) {
+    CStr text;
+    table->CellTextGet(row, kColumn, text);
+    texts.push_back(text.text ? text.text : "");
+  }
+  ASSERT_EQ(texts[1], "Last but one");
+  auto check = [&](CCanvas& canvas, const char* where) {
+    SCOPED_TRACE(where);
+    CUIFont* font = table->CellFontGet(&canvas, 37);
+    ASSERT_NE(font, nullptr);
+    const int32_t width = table->ColumnSizeGet(kColumn, eUnitPixel, canvas.widthAxis);
+    for (const std::string& t : texts) {
+      structTextSize size;
+      ASSERT_GT(font->TextExtentGet(&canvas, t.c_str(), &size), 0);
+      EXPECT_LE(size.width + 4, width) << "\"" << t << "\"";
+    }
+  };
+  CCanvasScreen* screen = table->CanvasGet();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_GT(screen->ResourceOpen(), 0);
+  check(*screen, "screen");
+  screen->ResourceClose();
+  kdgui::ScreenshotWindow(report, "Report-Window-columns");
+
+  kdgui::CPrintTargetMetafile target;
+  kdgui::CPrintTargetUse use(&target);
+  CCanvasPrinter printer;
+  printer.printerChoice = ePrinterDialog;
+  ASSERT_EQ(printer.ResourceOpen(), CCanvasPrinter::ePrinterOpened);
+  table->printSizes = 1;
+  check(printer, "printer");
+  table->printSizes = 0;
+  printer.ResourceClose();
+}
+
 // Printing every machine: the head band on the first page only, the machine line once for the long
 // machine that runs over a page break, a page number in every footer.
 TEST_F(ReportWinTest, PrintingEveryMachineOnTheMetafileTarget) {
@@ -242,6 +289,15 @@ TEST_F(ReportWinTest, PrintingEveryMachineOnTheMetafileTarget) {
     target.PageScreenshot(p, "Report-Page" + std::to_string(p + 1));
   }
   EXPECT_EQ(longLines, 1);
+  // The comment keeps a blank's width off the left edge of its frame, which the machine lines (drawn
+  // without a frame) start at.
+  const std::vector<kdgui::CPrintTargetMetafile::structPageText> places = target.PageTextPlaces(0);
+  auto at = [&](const std::string& t) {
+    return std::find_if(places.begin(), places.end(), [&](const auto& p) { return p.text == t; });
+  };
+  ASSERT_NE(at("Checked after the overhaul"), places.end());
+  ASSERT_NE(at("Machine : Pump"), places.end());
+  EXPECT_GE(at("Checked after the overhaul")->x, at("Machine : Pump")->x + 4);
   // The window shows its machine again at the screen's sizes.
   EXPECT_EQ(FieldText(report, 3), "Machine : Fan ( 2 / 4 )");
   EXPECT_EQ(report->table->RowCountGet(), 3);

@@ -14,6 +14,14 @@ CIntRect RectBandTake(CIntRect& rest, int32_t n, int32_t fromBottom) {
   return band;
 }
 
+CIntRect RectMarginTake(const CIntRect& band, int32_t margin) {
+  if (margin < 0) margin = 0;
+  CIntRect inner(band.left + margin, band.top + margin, band.right - margin, band.bottom - margin);
+  if (inner.right < inner.left || inner.bottom < inner.top)
+    inner = CIntRect(band.left, band.top, band.left - 1, band.top - 1);
+  return inner;
+}
+
 int32_t ReportBandsGet(const CIntRect& page, int32_t h, int32_t first, structReportBands* out) {
   if (!out || h < 1) return 0;
   *out = structReportBands();

@@ -23,6 +23,10 @@
 // by it: the band.
 CIntRect RectBandTake(CIntRect& rest, int32_t n, int32_t fromBottom);
 
+// The rectangle a framed band's text goes into: the band less the margin on every side (the printed
+// texts keep a blank's width off their frames); empty when the margin leaves nothing.
+CIntRect RectMarginTake(const CIntRect& band, int32_t margin);
+
 // The bands of a page (empty rectangles where a page has none).
 struct structReportBands {
   CIntRect head;

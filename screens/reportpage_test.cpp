@@ -29,6 +29,32 @@ TEST(ReportPageTest, TheBandsOfTheFirstAndOfAFurtherPage) {
   EXPECT_EQ(ReportBandsGet(kPage, 0, 1, &first), 0);
 }
 
+// A framed band's text keeps the margin off every side; a margin that leaves nothing gives an empty
+// rectangle (nothing is drawn), a negative one none.
+TEST(ReportPageTest, TheTextOfAFramedBandKeepsItsMargin) {
+  struct structCase {
+    CIntRect band;
+    int32_t margin;
+    std::vector<int32_t> inner;  // left, top, right, bottom; empty: an empty rectangle
+  };
+  const structCase cases[] = {
+      {CIntRect(100, 200, 999, 239), 9, {109, 209, 990, 230}},
+      {CIntRect(100, 200, 999, 239), 0, {100, 200, 999, 239}},
+      {CIntRect(100, 200, 999, 239), -5, {100, 200, 999, 239}},
+      {CIntRect(100, 200, 999, 239), 20, {}},
+      {CIntRect(100, 200, 999, 239), 19, {119, 219, 980, 220}},
+  };
+  for (const structCase& c : cases) {
+    const CIntRect inner = RectMarginTake(c.band, c.margin);
+    if (c.inner.empty()) {
+      EXPECT_TRUE(inner.IsEmpty()) << c.margin;
+    } else {
+      EXPECT_EQ((std::vector<int32_t>{inner.left, inner.top, inner.right, inner.bottom}), c.inner)
+          << c.margin;
+    }
+  }
+}
+
 struct structPlanCase {
   const char* name;
   int32_t firstBodyHeight, nextBodyHeight;  // line 40, header 30, rows 20

@@ -12,13 +12,17 @@
 #include <vector>
 
 #include "domain/series/measseries.h"
+#include "foundation/os/monitor.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "toolkit/window/canvas.h"
+#include "toolkit/window/units.h"
 #include "toolkit/window/window_win.h"
 #include "views/balancing.h"
 #include "views/balancingdiagram.h"
+#include "views/mea.h"
 #include "views/meadiagrammenu.h"
+#include "views/meatable.h"
 #include "views/sampleclient_testutil.h"
 
 namespace {
@@ -143,6 +147,21 @@ TEST_F(BalancingView, OnePlaneTableBesideTheResultsList) {
   EXPECT_NEAR(table.right - table.left, (view.right - view.left) * 7 / 10, 3);
   EXPECT_EQ(graph.top, table.bottom);
   EXPECT_EQ(comment.top, graph.bottom);
+  // The results list, higher than its fixed rows and few measurements, keeps them at its top: the room
+  // they leave is below them.
+  CUIMeaTable* list = View()->results->table;
+  ASSERT_NE(list, nullptr);
+  RedrawWindow(WindowHandleGet(list), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  kdgui::MessagesPump();
+  RECT listRect;
+  GetClientRect(WindowHandleGet(list), &listRect);
+  const structMonitor* monitor = list->MonitorGet();
+  ASSERT_NE(monitor, nullptr);
+  const int32_t rowHeight =
+      list->RowSizeGet(0, eUnitPixel, structAxis{monitor->monitorRect.Height(), monitor->resolutionY});
+  ASSERT_GT(listRect.bottom, (kMeaTableFixedRows + client.Series()->count + 3) * rowHeight);
+  // The rows of the measurements begin right below the fixed rows at the list's top.
+  EXPECT_LE(list->GridRectGet().top, kMeaTableFixedRows * rowHeight + 2);
 
   const std::vector<std::string> texts = PrintedTexts("Balancing-one-plane-printed");
   std::string all;

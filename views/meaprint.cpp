@@ -1,6 +1,7 @@
 #include "views/meaprint.h"
 
 #include <new>
+#include <string>
 
 #include "domain/database/meatypes.h"
 #include "domain/kinds/measurement.h"
@@ -9,6 +10,7 @@
 #include "screens/mainwindow.h"
 #include "screens/measurements.h"
 #include "screens/meaview.h"
+#include "screens/reportpage.h"
 #include "toolkit/charts/diagram.h"
 #include "toolkit/charts/scale.h"
 #include "toolkit/controls/controls.h"
@@ -294,11 +296,27 @@ int32_t CUIMeaPrint::Print(CCanvasPrinter& printer) {
   }
   CUIMea* frame = dynamic_cast<CUIMea*>(view);
   CUIStatus* status = frame && frame->graph ? dynamic_cast<CUIStatus*>(frame->graph->extra) : nullptr;
+  std::string statusLines;
   if (status && (input.typeCode == kMeaPrintCoastingType || input.typeCode == kMeaPrintLtrType)) {
-    // As high as the text in the canvas's current font.
+    // As high as the text in the status font at its printed height, broken into lines as wide as the
+    // page: the strip holds all of it, clear of the diagrams above and of the comment band below.
+    const int32_t dpi = printer.heightAxis.dpi;
+    if (status->statusFont.SizeSet(dpi > 0 ? (kStatusFontTenthsMm * dpi + 127) / 254 : 0) ||
+        !status->statusFont.HandleHas())
+      status->statusFont.FontCreate();
+    CUIFont& statusFont = status->statusFont;
+    MeaPrintStatusWrap(
+        status->text.TextIsBlank() ? " " : status->text.text, page.Width(),
+        [&](const std::string& t) {
+          structTextSize s;
+          statusFont.TextExtentGet(&printer, t.c_str(), &s);
+          return s.width;
+        },
+        statusLines);
     structTextSize statusSize;
-    printer.TextExtentGet(&statusSize, nullptr, status->text.TextIsBlank() ? " " : status->text.text, -1);
-    input.statusHeight = statusSize.height;
+    statusFont.TextExtentGet(&printer, statusLines.c_str(), &statusSize);
+    // The text centred in it, with an eighth of the title's height above and below.
+    input.statusHeight = statusSize.height + input.h / 4;
   }
   structMeaPageLayout layout;
   const int32_t laidOut = MeaPageLayout(input, &layout);
@@ -314,9 +332,11 @@ int32_t CUIMeaPrint::Print(CCanvasPrinter& printer) {
     pen.PenCreate();
     HeadDraw(printer, font, pen, layout.head, input.h, *series, Safe(typeText));
     if (table && !layout.table.IsEmpty()) table->TablePrint(&printer, layout.table);
-    if (status && !layout.status.IsEmpty())
-      FontHeightFromUnitsSet(status, &printer, (layout.status.left + layout.status.right) / 2,
-                             (layout.status.top + layout.status.bottom) / 2);
+    if (status && !layout.status.IsEmpty()) {
+      printer.ClipSet(layout.status);
+      status->statusFont.TextDraw(&printer, layout.status, kCellFlags, statusLines.c_str(), -1, nullptr);
+      printer.ClipRemove();
+    }
     // The diagrams draw the cursor as the check box says, the view keeps its own.
     const uint32_t flagsBefore = series->flags;
     if (cursorOffered) {
@@ -334,11 +354,14 @@ int32_t CUIMeaPrint::Print(CCanvasPrinter& printer) {
     FontMake(commentFont, printer, kCommentFontTenthsMm);
     CStr comment;
     CommentGet(comment);
-    // A long comment is cut at the band's edges; the frame goes round it afterwards.
+    // A long comment is cut a blank's width inside the band's edges; the frame goes round it
+    // afterwards.
+    structTextSize blank;
+    commentFont.TextExtentGet(&printer, " ", &blank);
+    const CIntRect inner = RectMarginTake(layout.comment, blank.width);
     printer.ClipSet(layout.comment);
-    if (!comment.TextIsBlank())
-      commentFont.TextDraw(&printer, layout.comment, eTextLeft | eTextTop | eTextClip, comment.text, -1,
-                           nullptr);
+    if (!comment.TextIsBlank() && !inner.IsEmpty())
+      commentFont.TextDraw(&printer, inner, eTextLeft | eTextTop | eTextClip, comment.text, -1, nullptr);
     printer.ClipRemove();
     BoxDraw(printer, commentFont, pen, layout.comment, nullptr);
     CUIFont footerFont;

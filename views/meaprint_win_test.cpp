@@ -61,6 +61,26 @@ bool HasText(const std::vector<std::string>& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+using structPlace = kdgui::CPrintTargetMetafile::structPageText;
+
+// The text records of the page whose text is that text, in drawing order.
+std::vector<structPlace> PlacesOf(const kdgui::CPrintTargetMetafile& target, const std::string& text) {
+  std::vector<structPlace> found;
+  for (const structPlace& p : target.PageTextPlaces(0))
+    if (p.text == text) found.push_back(p);
+  return found;
+}
+
+// The text drawn inside the band keeps off its frame: its record starts, and its glyphs' bounds begin,
+// a few pixels inside the band's top left corner.
+void OffTheFrameCheck(const structPlace& p, const CIntRect& band) {
+  EXPECT_GE(p.x, band.left + 4) << p.text;
+  EXPECT_GE(p.y, band.top + 4) << p.text;
+  if (p.right >= p.left) {
+    EXPECT_GT(p.left, band.left + 1) << p.text;
+  }
+}
+
 std::string Joined(const std::vector<std::string>& texts) {
   std::string all;
   for (const std::string& t : texts) all += t + "|";
@@ -160,6 +180,10 @@ TEST_F(MeaPrintTest, TheTrendPageFromTheToolbar) {
   LayoutDrawnCheck(target, 1);
   // Portrait: the comment takes the lower half of what head and footer leave.
   const structMeaPageLayout& layout = Dialog()->lastLayout;
+  // Its first letter is not cut by the frame: the text stands a blank's width inside the band.
+  const std::vector<structPlace> first = PlacesOf(target, "Bearing noise since Monday");
+  ASSERT_EQ(first.size(), 1u) << Joined(texts);
+  OffTheFrameCheck(first[0], layout.comment);
   EXPECT_LE(std::abs(layout.comment.Height() - layout.diagramArea.Height()), 1);
   EXPECT_TRUE(target.PageScreenshot(0, "MeaPrint-trend"));
   EXPECT_EQ(Information(), "");
@@ -251,6 +275,28 @@ TEST_F(MeaPrintTest, ThePhaseCoastingAndRecordingPages) {
       if (!layout.status.IsEmpty()) {
         EXPECT_EQ(layout.status.bottom, layout.diagramArea.bottom);
         for (const CIntRect& r : d) EXPECT_LT(r.bottom, layout.status.top);
+        // The whole status text is printed, in lines inside its strip: none reaches the comment band.
+        const CUIStatus* status = dynamic_cast<CUIStatus*>(View()->graph->extra);
+        ASSERT_NE(status, nullptr);
+        const std::string text = status->text.text ? status->text.text : "";
+        ASSERT_GT(text.size(), 20u);
+        std::string printed;
+        int32_t lines = 0;
+        for (const structPlace& p : target.PageTextPlaces(0)) {
+          if (p.y < layout.diagramArea.top || p.text.size() < 8 || text.find(p.text) == std::string::npos)
+            continue;
+          printed += p.text;
+          ++lines;
+          EXPECT_GE(p.y, layout.status.top) << p.text;
+          EXPECT_LE(p.y, layout.status.bottom) << p.text;
+          if (p.right >= p.left) {
+            EXPECT_LE(p.bottom, layout.status.bottom) << p.text;
+            EXPECT_GE(p.left, layout.status.left) << p.text;
+            EXPECT_LE(p.right, layout.status.right) << p.text;
+          }
+        }
+        EXPECT_EQ(printed, text);
+        EXPECT_GT(lines, 0);
       }
     }
     if (c.typeCode == kMeaPrintCoastingType && c.diagrams == 4) {

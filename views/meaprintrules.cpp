@@ -77,6 +77,28 @@ int32_t MeaPageLayout(const structMeaPageInput& input, structMeaPageLayout* out)
   return rest.IsEmpty() ? eMeaPageNoRoom : eMeaPageLaidOut;
 }
 
+void MeaPrintStatusWrap(const char* text, int32_t width,
+                        const std::function<int32_t(const std::string&)>& widthOf, std::string& lines) {
+  lines.clear();
+  if (!text) return;
+  std::string line;
+  const char* piece = text;
+  while (*piece) {
+    const char* end = piece;
+    while (*end && *end != ',') ++end;
+    if (*end == ',') ++end;
+    const std::string next(piece, static_cast<size_t>(end - piece));
+    if (!line.empty() && widthOf(line + next) > width) {
+      lines += line;
+      lines += '\n';
+      line.clear();
+    }
+    line += next;
+    piece = end;
+  }
+  lines += line;
+}
+
 void MeaPrintDateText(int32_t typeCode, const CDate& first, const CDate& last, const CDate& measured,
                       CStr& text) {
   text.TextSet("");

@@ -20,6 +20,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "foundation/base/datetime.h"
@@ -56,6 +58,13 @@ enum enumMeaPageLayout : int32_t {
 
 // Lays the page out. An enumMeaPageLayout result.
 int32_t MeaPageLayout(const structMeaPageInput& input, structMeaPageLayout* out);
+
+// The status text of a coasting or recording page broken into lines no wider than width where it can
+// be: a line ends after a "," when the next piece would make it wider; a piece wider than the width
+// stands on a line of its own. widthOf gives the width of a text in the font it is printed in. Into
+// lines (emptied first), joined by "\n".
+void MeaPrintStatusWrap(const char* text, int32_t width,
+                        const std::function<int32_t(const std::string&)>& widthOf, std::string& lines);
 
 // The head block's date: for types 0 to 7 and 10 to 13 "from", " ", the first date, " ", "to", " ", the
 // last date; for the other types the measurement's date (year-month-day with "-"). Into text (emptied

@@ -99,6 +99,36 @@ TEST(MeaPrintRulesTest, BalancingPrintsItsTableAboveTheDiagram) {
   EXPECT_EQ(layout.comment.Height(), 1587);
 }
 
+// The status text goes onto as many lines as the page's width needs, each cut after a comma; a piece
+// wider than the page has a line of its own. Ten pixels a character.
+TEST(MeaPrintRulesTest, TheStatusTextIsBrokenAfterCommasToFitTheWidth) {
+  const auto widthOf = [](const std::string& t) { return static_cast<int32_t>(t.size()) * 10; };
+  struct structCase {
+    const char* text;
+    int32_t width;
+    const char* lines;
+  };
+  const structCase cases[] = {
+      {"Type:Coasting end,Start:3000", 1000, "Type:Coasting end,Start:3000"},
+      {"Type:Coasting end,Start:3000", 200, "Type:Coasting end,\nStart:3000"},
+      // Two pieces that fit together stay on one line; the line ends with its comma.
+      {"A:1,B:2,Cccccc:3,D:4", 80, "A:1,B:2,\nCccccc:3,\nD:4"},
+      {"Aaaaaaaaaaaaaaa:1,B:2", 50, "Aaaaaaaaaaaaaaa:1,\nB:2"},
+      {"No comma in a long text", 50, "No comma in a long text"},
+      {"Exact,fit", 90, "Exact,fit"},
+      {"Exact,fit", 80, "Exact,\nfit"},
+      {"", 100, ""},
+  };
+  for (const structCase& c : cases) {
+    std::string lines = "left over";
+    MeaPrintStatusWrap(c.text, c.width, widthOf, lines);
+    EXPECT_EQ(lines, c.lines) << c.text << " in " << c.width;
+  }
+  std::string lines = "left over";
+  MeaPrintStatusWrap(nullptr, 100, widthOf, lines);
+  EXPECT_EQ(lines, "");
+}
+
 TEST(MeaPrintRulesTest, TheHeadDateAndTheFooter) {
   CDate first, last, measured;
   first.DateSet(2024, 1, 2);

@@ -182,6 +182,9 @@ const char* MeaCellText(CMeasurements& series, int32_t row, int32_t column, CStr
 CUIMeaTable::CUIMeaTable(CUIMea* ownerView, CWin* parentWin, CColumnWidth* columnWidths)
     : CUIWinTableEdit(parentWin), view(ownerView), widths(columnWidths) {
   StateSet(eStateHScroll | eStateVScroll);
+  // A list of few measurements starts at the top below its fixed rows, the room left under it.
+  StyleClear(eGridAlignVMask);
+  StyleSet(eGridAlignTop);
 }
 
 CMeasurements* CUIMeaTable::SeriesGet() const {

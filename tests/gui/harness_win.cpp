@@ -436,20 +436,28 @@ int CALLBACK RecordTypeStep(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPAR
   return 1;
 }
 
-int CALLBACK RecordTextStep(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM l) {
-  auto* out = reinterpret_cast<std::vector<std::string>*>(l);
+int CALLBACK RecordTextPlaceStep(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM l) {
+  auto* out = reinterpret_cast<std::vector<CPrintTargetMetafile::structPageText>*>(l);
+  // Both record kinds share the layout of EMREXTTEXTOUTA but for the string's characters.
+  if (r->iType != EMR_EXTTEXTOUTW && r->iType != EMR_EXTTEXTOUTA) return 1;
+  const EMREXTTEXTOUTA* t = reinterpret_cast<const EMREXTTEXTOUTA*>(r);
+  CPrintTargetMetafile::structPageText place;
   if (r->iType == EMR_EXTTEXTOUTW) {
-    const EMREXTTEXTOUTW* t = reinterpret_cast<const EMREXTTEXTOUTW*>(r);
     const WCHAR* s = reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(r) + t->emrtext.offString);
     char text[1024] = {};
     WideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(t->emrtext.nChars), text, sizeof text - 1, nullptr,
                         nullptr);
-    out->push_back(text);
-  } else if (r->iType == EMR_EXTTEXTOUTA) {
-    const EMREXTTEXTOUTA* t = reinterpret_cast<const EMREXTTEXTOUTA*>(r);
-    const char* s = reinterpret_cast<const char*>(r) + t->emrtext.offString;
-    out->push_back(std::string(s, t->emrtext.nChars));
+    place.text = text;
+  } else {
+    place.text.assign(reinterpret_cast<const char*>(r) + t->emrtext.offString, t->emrtext.nChars);
   }
+  place.x = t->emrtext.ptlReference.x;
+  place.y = t->emrtext.ptlReference.y;
+  place.left = t->rclBounds.left;
+  place.top = t->rclBounds.top;
+  place.right = t->rclBounds.right;
+  place.bottom = t->rclBounds.bottom;
+  out->push_back(place);
   return 1;
 }
 
@@ -461,8 +469,14 @@ std::vector<DWORD> CPrintTargetMetafile::PageRecords(size_t page) const {
 
 std::vector<std::string> CPrintTargetMetafile::PageTexts(size_t page) const {
   std::vector<std::string> texts;
-  if (page < pages.size()) EnumEnhMetaFile(nullptr, pages[page], RecordTextStep, &texts, nullptr);
+  for (const structPageText& place : PageTextPlaces(page)) texts.push_back(place.text);
   return texts;
+}
+
+std::vector<CPrintTargetMetafile::structPageText> CPrintTargetMetafile::PageTextPlaces(size_t page) const {
+  std::vector<structPageText> places;
+  if (page < pages.size()) EnumEnhMetaFile(nullptr, pages[page], RecordTextPlaceStep, &places, nullptr);
+  return places;
 }
 
 structImage CPrintTargetMetafile::PagePixels(size_t page, int scale) const {

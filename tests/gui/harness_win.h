@@ -144,6 +144,14 @@ class CPrintTargetMetafile : public CPrintTarget {
 
   // The texts of the text records of a page, in drawing order.
   std::vector<std::string> PageTexts(size_t page) const;
+  // The same with where each was drawn: its reference point (top left) and the bounds the record
+  // carries (page pixels, right and bottom inclusive).
+  struct structPageText {
+    std::string text;
+    int32_t x = 0, y = 0;
+    int32_t left = 0, top = 0, right = -1, bottom = -1;
+  };
+  std::vector<structPageText> PageTextPlaces(size_t page) const;
   // The record types of a page.
   std::vector<DWORD> PageRecords(size_t page) const;
   // A page played back onto white at 1/scale of its size: its pixels, or saved as NAME.png.
