@@ -261,10 +261,17 @@ int32_t CUIDiagram::CursorMarkersPlace(CCanvas* canvas, const structPoint& point
   const int32_t dy = chart.OffsetYGet(canvas, chart.currentSeries);
   const double v = point.x;
   CUIMarker* high = chart.MarkerGet(eMarkerBandHigh);
-  if (cursorMode == eCursorBand && mode == eCursorDifference && high) {
-    // The band's upper line has no place in a difference reading.
-    high->MarkerPaint(canvas);
-    high->flags |= CUIMarker::eMarkerOffCanvas;
+  // A line the new reading has no place for is taken off the screen and stays off at the next redraw.
+  auto takeAway = [&](CUIMarker* m) {
+    if (!m || !m->Placed()) return;
+    m->MarkerPaint(canvas);
+    m->flags |= CUIMarker::eMarkerOffCanvas;
+  };
+  // The band's upper line has no place in a difference reading, neither band line in the plain one.
+  if (cursorMode == eCursorBand && mode == eCursorDifference) takeAway(high);
+  if (cursorMode != eCursorPlain && mode == eCursorPlain) {
+    takeAway(chart.MarkerGet(eMarkerBandLow));
+    takeAway(high);
   }
   cursorMode = mode;
   if (mode == eCursorDifference && setReference) bandA[1] = cursorPoint.x;

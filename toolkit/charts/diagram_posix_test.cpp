@@ -261,6 +261,35 @@ TEST(Diagram, DifferenceModeTakesItsReferenceAndDropsTheUpperBandLine) {
   EXPECT_EQ(ImagesLeft(d.rec.recorder, d.area).size(), 5u);
 }
 
+TEST(Diagram, PlainReadingTakesTheBandLinesAway) {
+  // From a band reading and from a difference reading straight to the plain one: the screen shows what a
+  // whole redraw in the plain reading shows.
+  for (const uint32_t from : {static_cast<uint32_t>(eCursorBand), static_cast<uint32_t>(eCursorDifference)}) {
+    SCOPED_TRACE(from);
+    Diagram d;
+    CUIDiagram& g = d.diagram;
+    g.cursorMode = from;
+    g.bandWidth = 10;
+    d.Draw();
+    g.CursorSet(&d.rec.canvas, 40);
+    CUIChart::structPoint p;
+    CUIChart::structPointIndex which;
+    which.index = 60;
+    g.PointGet(which, &p, &d.rec.canvas);
+    g.CursorMarkersPlace(&d.rec.canvas, p, eCursorPlain, 0);
+    const size_t shown = ImagesLeft(d.rec.recorder, d.area).size();
+    Diagram plain;
+    plain.diagram.bandWidth = 10;
+    plain.Draw();
+    plain.diagram.CursorSet(&plain.rec.canvas, 40);
+    plain.diagram.PointGet(which, &p, &plain.rec.canvas);
+    plain.diagram.CursorMarkersPlace(&plain.rec.canvas, p, eCursorPlain, 0);
+    EXPECT_EQ(shown, ImagesLeft(plain.rec.recorder, plain.area).size());
+    d.Draw();
+    EXPECT_EQ(shown, ImagesLeft(d.rec.recorder, d.area).size());
+  }
+}
+
 }  // namespace
 
 namespace {
