@@ -14,6 +14,7 @@
 
 #include "domain/dataroot/dataroot.h"
 #include "domain/series/measseries.h"
+#include "tests/gui/benchtime_win.h"
 #include "tests/gui/harness_win.h"
 #include "toolkit/diagram_testutil.h"
 #include "tools/sample/sampledata.h"
@@ -50,25 +51,6 @@ void Print(const char* name, std::vector<double> t) {
   std::printf("%-44s %10.2f %10.2f\n", name, t.front(), t[t.size() / 2]);
 }
 
-// A fresh working folder for the sample files, removed again at the end.
-class CBenchFolder {
- public:
-  CBenchFolder() {
-    std::error_code e;
-    before = std::filesystem::current_path(e);
-    folder =
-        std::filesystem::temp_directory_path(e) / ("kd_trend_bench_" + std::to_string(GetCurrentProcessId()));
-    std::filesystem::create_directories(folder, e);
-    std::filesystem::current_path(folder, e);
-  }
-  ~CBenchFolder() {
-    std::error_code e;
-    std::filesystem::current_path(before, e);
-    std::filesystem::remove_all(folder, e);
-  }
-  std::filesystem::path before, folder;
-};
-
 }  // namespace
 
 int main() {
@@ -76,7 +58,7 @@ int main() {
     std::printf("the test application could not start\n");
     return 1;
   }
-  CBenchFolder dir;
+  kdgui::CBenchFolder dir("kd_trend_bench");
   if (SampleMeasurementsWrite(kSampleMeasurementsFile) != eSampleDone) {
     std::printf("the sample database could not be written\n");
     return 1;
