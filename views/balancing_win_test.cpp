@@ -309,9 +309,8 @@ TEST_F(BalancingView, TwoPlaneDiagramsAndTheRingZoom) {
 }
 
 // The client's own view flags (the data transfer pane below the view) on the test display: the polar
-// diagram of one plane still has room for its rings. (Two planes side by side need a graph of about 300
-// pixels, more than this height leaves beside the transfer pane; their screenshot shows it.)
-TEST(BalancingClientLayout, OnePlaneDiagramHasRoomBesideTheTransferPane) {
+// diagram of one plane and the two of two planes side by side have room for their rings.
+TEST(BalancingClientLayout, PlaneDiagramsHaveRoomBesideTheTransferPane) {
   kdtest::CWorkDirTemp dir;
   sampleclient::CSampleClient client;
   ASSERT_EQ(client.viewFlags, 0x3FFu);
@@ -323,9 +322,8 @@ TEST(BalancingClientLayout, OnePlaneDiagramHasRoomBesideTheTransferPane) {
     ASSERT_NE(view->diagram, nullptr);
     RedrawWindow(WindowHandleGet(view->diagram), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     kdgui::MessagesPump();
-    if (planes == 1) {
-      EXPECT_EQ(view->diagram->lastPlaneDraw[0], kPlaneDrawn);
-    }
+    for (int32_t plane = 0; plane < planes; ++plane)
+      EXPECT_EQ(view->diagram->lastPlaneDraw[plane], kPlaneDrawn) << planes << " " << plane;
     kdgui::ScreenshotWindow(client.app,
                             planes == 1 ? "Client-balancing-one-plane" : "Client-balancing-two-planes");
   }

@@ -27,6 +27,9 @@ CUIDiagramBalancing::CUIDiagramBalancing(CRVXMain* rootIn, CMeasurements* series
   Y().dataFlags.low &= ~eScaleDataFitAll;
   X().ValueScaleReset(0.0, 2.0, 1.0);
   Y().ValueScaleReset(0.0, 1.0, 1.0);
+  // The axes show no labels: the band under the planes would only take height from their squares
+  // (two planes side by side are as high as the graph lets them be).
+  X().labelDepth = CUIUnitValue(0, eUnitTenthMm);
   MarkersHide();
   Chart().StyleClear(kChartStyleCleared);
   // The planes take the place of the segments: no point is reduced or joined by the chart.

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# The client's end-to-end test with its checks from outside Wine: the test leaves the text of Copy and
-# the database (at the start, before and after a comment edit, before and after a removal and a
-# measurement comment edit, before and after a saved warning level, and the Copy of both phase types) in a
-# folder; Python's csv module, numpy and the independent record reader check them.
+# The client's end-to-end test with its checks from outside Wine: the test leaves the texts of Copy and
+# of a value click and the database (at the start, before and after a comment edit, before and after a
+# removal and a measurement comment edit, before and after a saved warning level, and the Copy of both
+# phase types) in a folder; Python's csv module, numpy and the independent record reader check them.
 #   client_e2e_cases.sh TEST.exe
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 KD_E2E_OUT=$(winepath -w "$out") wine "$1" --gtest_filter='ClientEndToEnd.*'
-python3 "$here/client_e2e_copy_check.py" "$out/copy.txt" "$out/Measurements.db"
+python3 "$here/client_e2e_copy_check.py" "$out/copy.txt" "$out/Measurements.db" "$out/value.txt"
 python3 "$here/client_e2e_comment_check.py" "$out/before.db" "$out/after.db" "bearing housing, sensor moved"
 python3 "$here/client_e2e_removal_check.py" "$out/removal-before.db" "$out/removal-after.db" "probe cleaned, value checked"
 python3 "$here/client_e2e_levels_check.py" "$out/levels-before.db" "$out/levels-after.db"

@@ -2,9 +2,11 @@
 """Checks the text the client's Copy put on the clipboard against the measurement database.
 
 The text is read with Python's csv module (tab dialect); the values of the current measurement, the
-newest of the sample's velocity type, are read from the file by the independent record reader.
+newest of the sample's velocity type, are read from the file by the independent record reader. With
+VALUE_TEXT, the text a click on the first value cell of that measurement's row put on the clipboard:
+one field, its RMS.
 
-Command line: client_e2e_copy_check.py COPY_TEXT DATABASE
+Command line: client_e2e_copy_check.py COPY_TEXT DATABASE [VALUE_TEXT]
 """
 
 import csv
@@ -42,6 +44,13 @@ def main(argv):
         got = number(values[0][column])
         assert abs(got - want) <= 0.0005 + 1e-6 * abs(want), (header[column], got, want)
     print("copy text matches the newest measurement:", [values[0][c] for c in columns])
+    if len(argv) > 3:
+        with open(argv[3], newline="", encoding="latin-1") as f:
+            cells = list(csv.reader(f, dialect="excel-tab"))
+        assert len(cells) == 1 and len(cells[0]) == 1, cells
+        got = number(cells[0][0])
+        assert abs(got - expected[0]) <= 0.0005 + 1e-6 * abs(expected[0]), (cells, expected[0])
+        print("value click gives the newest measurement's RMS:", cells[0][0])
     return 0
 
 

@@ -178,6 +178,79 @@ bool VelocitySelect(HWND tree) {
   return item && TreeSelect(tree, item);
 }
 
+// The results table below the results toolbar: the child of the bar's parent with a vertical scroll
+// bar; null.
+HWND ResultsTableFind(HWND bar) {
+  HWND parent = bar ? GetParent(bar) : nullptr;
+  for (HWND w = parent ? GetWindow(parent, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w != bar && IsWindowVisible(w) && (GetWindowLongA(w, GWL_STYLE) & WS_VSCROLL)) return w;
+  }
+  return nullptr;
+}
+
+// The client area of the window as the screen shows it, 0x00RRGGBB per pixel row by row, with its
+// origin on the screen; empty when it could not be read.
+std::vector<uint32_t> ScreenPixels(HWND window, POINT* origin, int* width, int* height) {
+  std::vector<uint32_t> pixels;
+  RECT client{};
+  GetClientRect(window, &client);
+  *origin = POINT{0, 0};
+  ClientToScreen(window, origin);
+  *width = client.right;
+  *height = client.bottom;
+  if (*width < 1 || *height < 1) return pixels;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = *width;
+  info.bmiHeader.biHeight = -*height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap && bits) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    if (BitBlt(memory, 0, 0, *width, *height, screen, origin->x, origin->y, SRCCOPY)) {
+      const auto* p = static_cast<const uint32_t*>(bits);
+      pixels.assign(p, p + static_cast<size_t>(*width) * *height);
+      for (uint32_t& v : pixels) v &= 0xFFFFFFu;
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// The screen point of the first value cell in the row of the current measurement, found by the table's
+// colours: the current number cell is black, the value cells are white (runs of at least 8 and 12
+// pixels, longer than a stroke of the texts). False when the table does not show it.
+bool CurrentValueCellFind(HWND table, POINT* at) {
+  POINT origin{};
+  int width = 0, height = 0;
+  const std::vector<uint32_t> pixels = ScreenPixels(table, &origin, &width, &height);
+  if (pixels.empty() || width < 8) return false;
+  auto pixel = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
+  const int x0 = 4;
+  for (int y = 0, run = 0; y < height; ++y) {
+    run = pixel(x0, y) == 0 ? run + 1 : 0;
+    if (run < 8) continue;
+    const int middle = y - run / 2;
+    for (int x = x0, white = 0; x < width; ++x) {
+      white = pixel(x, middle) == 0xFFFFFFu ? white + 1 : 0;
+      if (white >= 12) {
+        *at = POINT{origin.x + x - white + 6, origin.y + middle};
+        return true;
+      }
+    }
+    return false;
+  }
+  return false;
+}
+
 TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
   structClient client;
   ClientStart(client);
@@ -235,6 +308,27 @@ TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
     std::ofstream(std::string(out) + "\\Measurements.db", std::ios::binary)
         .write(before.data(), before.size());
   }
+  // A click on the first value of the current measurement's row, the newest in the list's last row
+  // when the type opens: its text alone on the clipboard (the fixture script reads it with csv and
+  // compares it with the record).
+  HWND table = ResultsTableFind(bar);
+  ASSERT_NE(table, nullptr) << "no results table";
+  POINT cell{};
+  ASSERT_TRUE(CurrentValueCellFind(table, &cell)) << "the current measurement's row is not in sight";
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  MouseClick(cell.x, cell.y);
+  std::string value;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        value = ClipboardText();
+        return !value.empty();
+      },
+      5000));
+  EXPECT_EQ(value.find_first_of("\t\r\n"), std::string::npos) << value;
+  if (const char* out = std::getenv("KD_E2E_OUT"))
+    std::ofstream(std::string(out) + "\\value.txt", std::ios::binary) << value;
   for (size_t i = 1; i < types.size(); ++i) ASSERT_TRUE(select(types[i]));
   ASSERT_TRUE(select(group));
   EXPECT_TRUE(shown("Measurements : \"Plant C\""));

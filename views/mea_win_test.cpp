@@ -123,13 +123,24 @@ TEST_F(MeaViewsTest, ValueClickCopyAndKeysOnTheResultsTable) {
   CMeasurements* s = Pane()->series;
   ASSERT_NE(Table(), nullptr);
   ASSERT_EQ(s->count, 40);
-  // The value of the first listed measurement's first value column (below the summary rows of the
-  // scalar views).
+  // The list opens scrolled to its end: the newest measurement's row is in sight, the first listed
+  // one (below the summary rows of the scalar views) is not.
   const int32_t firstRow = kMeaTableSummaryRows;
-  CellClick(firstRow, 3);
+  CUIMeaTable* table = Table();
+  table->RectInvalidate(nullptr, 0);
+  kdgui::MessagesPump();
+  const structGridMetrics metrics = GridMetricsOf(table->CanvasGet());
+  CIntRect cell;
+  EXPECT_GT(table->scroll.row, 0);
+  EXPECT_GT(table->CellRectGet(firstRow + 39, 3, eTablePartBody, metrics, &cell), 0);
+  EXPECT_EQ(table->lastRow - (table->lastRowPartial ? 1 : 0), firstRow + 39) << "the last fully visible row";
+  EXPECT_LT(table->CellRectGet(firstRow, 3, eTablePartBody, metrics, &cell), 1);
+  // The value of the first visible listed measurement's first value column.
+  const int32_t visibleRow = firstRow + table->scroll.row;
+  CellClick(visibleRow, 3);
   CStr expected;
   const std::string clicked = ClipboardText();
-  EXPECT_EQ(clicked, MeaCellText(*s, firstRow, 3, expected));
+  EXPECT_EQ(clicked, MeaCellText(*s, visibleRow, 3, expected));
   EXPECT_FALSE(clicked.empty());
 
   // Number column: the clicked measurement becomes the current one.
@@ -151,6 +162,9 @@ TEST_F(MeaViewsTest, ValueClickCopyAndKeysOnTheResultsTable) {
     kdgui::KeySend(handle, k.key, false, k.extended);
     kdgui::MessagesPump();
     EXPECT_EQ(s->currentIndex, k.current) << k.key;
+    // The current measurement's number cell stays in sight.
+    EXPECT_GT(table->CellRectGet(firstRow + k.current, 0, eTablePartHeaderColumns, metrics, &cell), 0)
+        << k.key;
   }
 
   // Copy: the title line and the current measurement's values, tab-separated, "\r\n" line ends.
@@ -167,6 +181,67 @@ TEST_F(MeaViewsTest, ValueClickCopyAndKeysOnTheResultsTable) {
   EXPECT_NE(copied.find("\r\n40\t"), std::string::npos) << copied;
   EXPECT_EQ(copied.substr(copied.size() - 2), "\r\n");
   kdgui::ScreenshotWindow(app, "MeaViews-acceleration");
+}
+
+// Multiple selection: a click on a measurement's number with a Ctrl key held (either side, as the key
+// messages and the key state tell it) toggles its check, keeping at least two checked; without Ctrl a
+// checked measurement becomes the current one and an unchecked one is ignored.
+TEST_F(MeaViewsTest, CtrlClickChecksMeasurementsInMultipleSelection) {
+  CUIMeaData::structItem* spectrum = Path({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr});
+  ASSERT_NE(spectrum, nullptr);
+  Select(*spectrum);
+  CMeasurements* s = Pane()->series;
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->count, 4);
+  ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
+  ASSERT_TRUE(s->flags & kViewMultiple);
+  // Entries 2 and 3 checked, 3 current.
+  for (int32_t e = 0; e < 4; ++e) s->EntryCheckSet(e, e >= 2 ? 1 : 0);
+  s->currentIndex = 3;
+  CUIMeaTable* table = Table();
+  ASSERT_NE(table, nullptr);
+  HWND handle = WindowHandleGet(table);
+  // A click on the entry's number, the list scrolled to its row first; the Ctrl key of that side held
+  // through its key messages.
+  auto click = [&](int32_t entry, UINT ctrl) {
+    table->scroll.row = entry;
+    RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    kdgui::MessagesPump();
+    const bool right = ctrl == VK_RCONTROL;
+    if (ctrl) {
+      kdgui::KeysHeld({ctrl});
+      kdgui::KeySend(handle, VK_CONTROL, true, right);
+    }
+    CellClick(table->headerRows + entry, 0);
+    if (ctrl) {
+      kdgui::KeysHeld({});
+      kdgui::KeySend(handle, VK_CONTROL, false, right);
+      kdgui::KeysHeldSystem();
+    }
+  };
+  struct Step {
+    const char* what;
+    int32_t entry;
+    UINT ctrl;
+    int32_t checks[4];
+    int32_t current;
+  } steps[] = {
+      {"a checked one of two stays checked", 2, VK_LCONTROL, {0, 0, 1, 1}, 3},
+      {"an unchecked one is checked", 0, VK_LCONTROL, {1, 0, 1, 1}, 3},
+      {"a checked one of three is unchecked (right Ctrl)", 2, VK_RCONTROL, {1, 0, 0, 1}, 3},
+      {"the current one is left as it is", 3, VK_LCONTROL, {1, 0, 0, 1}, 3},
+      {"without Ctrl an unchecked one is ignored", 1, 0, {1, 0, 0, 1}, 3},
+      {"without Ctrl a checked one becomes current", 0, 0, {1, 0, 0, 1}, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    click(step.entry, step.ctrl);
+    for (int32_t e = 0; e < 4; ++e) EXPECT_EQ(s->EntryIsShown(e), step.checks[e]) << e;
+    EXPECT_EQ(s->currentIndex, step.current);
+    EXPECT_EQ(CCommKeyboard::KeyStateGet(eKeyCtrlLeft) + CCommKeyboard::KeyStateGet(eKeyCtrlRight), 0);
+  }
+  kdgui::ScreenshotWindow(app, "MeaViews-multiple-selection");
+  ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
 }
 
 TEST_F(MeaViewsTest, BrowsingWritesNothingAndACommentSaveWritesOnlyItsRecord) {

@@ -63,6 +63,35 @@ void MeaCellColorsGet(const structMeaCellState& cell, int32_t* text, int32_t* ba
   if (background) *background = b;
 }
 
+int32_t MeaChannelsBlocked(int32_t typeCode, CRVXMea* current) {
+  auto* phase = typeCode == kMeaTypePhase ? dynamic_cast<CRVXMeaVibrationPhase*>(current) : nullptr;
+  return phase && phase->InputModeGet() != 0 ? 1 : 0;
+}
+
+int32_t MeaCellClickGet(const structMeaCellState& cell) {
+  const bool valueColumn = cell.column >= kMeaTableFixedColumns;
+  const bool levelCell = valueColumn && cell.row == 1 && (cell.flags & kViewLevels);
+  if (!levelCell && (cell.measurementRows < 2 || cell.valueColumns < 2)) return eMeaClickNothing;
+  if (valueColumn && cell.row == 0 && cell.channelsBlocked) return eMeaClickNothing;
+  if (cell.part == eTablePartBody && cell.typeCode != kTypeBalancing && cell.row >= cell.fixedRows &&
+      valueColumn)
+    return eMeaClickValueCopy;
+  if (valueColumn && (cell.row == 0 || cell.row == 1)) return levelCell ? eMeaClickLevels : eMeaClickChannel;
+  if (cell.column == 0 && cell.row >= cell.fixedRows) return eMeaClickEntry;
+  return eMeaClickBase;
+}
+
+int32_t MeaCellReacts(const structMeaCellState& cell) {
+  const bool valueColumn = cell.column >= kMeaTableFixedColumns;
+  if (cell.part == eTablePartBody && cell.typeCode != kTypeBalancing) return 1;
+  if (cell.column == 0 && cell.row >= cell.fixedRows) return 1;
+  if (valueColumn && cell.row == 1 && (cell.flags & kViewLevels)) return 1;
+  if (valueColumn && cell.row == 0 && (cell.flags & kViewChannelSelect) && cell.measurementRows >= 2 &&
+      cell.valueColumns >= 2 && !cell.channelsBlocked)
+    return 1;
+  return 0;
+}
+
 int32_t MeaCurrentMovePosition(int32_t positions, int32_t current, int32_t step, int32_t relative) {
   if (positions < 2) return -2;
   int32_t p = relative ? current + step : step;
@@ -222,6 +251,8 @@ int32_t CUIMeaTable::WindowCreate() {
   RowCountSet(fixed + (s ? MeaListedCount(*s) : 0));
   ColumnCountSet(kMeaTableFixedColumns + (s ? ValueColumnsGet(*s) : 0));
   StyleSet(kTableActive);
+  scrollPinned = 1;
+  pinnedScrollRow = scroll.row;
   return CUIWinTableEdit::WindowCreate();
 }
 
@@ -243,6 +274,22 @@ int32_t CUIMeaTable::DrawBegin(CCanvas* canvas, const CIntRect&) {
 
 int32_t CUIMeaTable::DrawEnd(CCanvas*, const CIntRect&) {
   CMeasurements* s = SeriesGet();
+  if (s && scrollPinned && lastRow >= firstRow) {
+    // Until the user scrolls, every drawing keeps the current measurement (the newest when a type
+    // opens) in the last fully visible row: the first drawings may come before the view has its
+    // final size. A changed scroll is drawn again.
+    if (scroll.row != pinnedScrollRow) {
+      scrollPinned = 0;
+    } else {
+      const int32_t fullRows = lastRow - firstRow + (lastRowPartial ? 0 : 1);
+      int32_t target = ListedRowOf(s->CurrentIndexGet()) - fullRows + 1;
+      if (target < 0) target = 0;
+      if (fullRows > 0 && target != scroll.row) {
+        scroll.row = pinnedScrollRow = target;
+        RectInvalidate(nullptr, 0);
+      }
+    }
+  }
   return s && s->CurrentMeaRead() > 0 ? 1 : 0;
 }
 
@@ -315,13 +362,7 @@ int32_t CUIMeaTable::CellColorsGet(int32_t part, int32_t row, int32_t column, st
   const int32_t r = CUIWinTableEdit::CellColorsGet(part, row, column, cellColors, canvas);
   CMeasurements* s = SeriesGet();
   if (r < 1 || !s || !cellColors) return r;
-  structMeaCellState cell;
-  cell.flags = s->flags;
-  cell.row = row;
-  cell.column = column;
-  cell.fixedRows = (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
-  cell.measurementRows = MeaListedCount(*s);
-  cell.valueColumns = s->shownRowCount;
+  structMeaCellState cell = CellStateGet(*s, row, column, part);
   const int32_t entry = MeaRowEntry(*s, row, (s->flags & kViewSummary) ? 1 : 0);
   cell.entryChecked = entry >= 0 && s->EntryIsShown(entry);
   cell.entryCurrent = entry >= 0 && entry == s->CurrentIndexGet();
@@ -344,45 +385,57 @@ int32_t CUIMeaTable::ColumnSizeGet(int32_t column, int32_t u, const structAxis& 
   return CUIUnit::ValueConvert(u, eUnitTenthMm, tenths, axis.size, axis.dpi);
 }
 
+structMeaCellState CUIMeaTable::CellStateGet(CMeasurements& series, int32_t row, int32_t column,
+                                             int32_t part) {
+  structMeaCellState cell;
+  cell.flags = series.flags;
+  cell.row = row;
+  cell.column = column;
+  cell.part = part;
+  cell.typeCode = series.type.typeCode;
+  cell.fixedRows = (series.flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
+  cell.measurementRows = MeaListedCount(series);
+  cell.valueColumns = series.shownRowCount;
+  cell.channelsBlocked = ChannelsBlocked();
+  return cell;
+}
+
+int32_t CUIMeaTable::ChannelsBlocked() {
+  CMeasurements* s = SeriesGet();
+  // Only a phase type asks its current measurement.
+  if (!s || s->type.typeCode != kMeaTypePhase) return 0;
+  return MeaChannelsBlocked(s->type.typeCode, s->CurrentMeaKindGet());
+}
+
 int32_t CUIMeaTable::CellEditableTest(structHit* hit) {
   CMeasurements* s = SeriesGet();
   if (!hit || !s) return 0;
-  const int32_t fixed = (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
-  const bool valueColumn = hit->column >= kMeaTableFixedColumns;
-  bool reacts = false;
-  if (hit->part == eTablePartBody && s->type.typeCode != kTypeBalancing) reacts = true;
-  if (hit->column == 0 && hit->row >= fixed) reacts = true;
-  if (valueColumn && hit->row == 1 && (s->flags & kViewLevels)) reacts = true;
-  if (valueColumn && hit->row == 0 && (s->flags & kViewChannelSelect) && MeaListedCount(*s) >= 2 &&
-      s->shownRowCount >= 2)
-    reacts = true;
-  return reacts ? CUIWinTableEdit::CellEditableTest(hit) : 0;
+  return MeaCellReacts(CellStateGet(*s, hit->row, hit->column, hit->part))
+             ? CUIWinTableEdit::CellEditableTest(hit)
+             : 0;
 }
 
 int32_t CUIMeaTable::ActionCellClicked(int32_t event, structHit* hit) {
   CMeasurements* s = SeriesGet();
   if (!s || !hit) return 0;
-  const int32_t fixed = (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
-  const bool valueColumn = hit->column >= kMeaTableFixedColumns;
-  if (!(valueColumn && hit->row == 1 && (s->flags & kViewLevels)) &&
-      (MeaListedCount(*s) < 2 || s->shownRowCount < 2))
-    return 0;
-  if (hit->part == eTablePartBody && s->type.typeCode != kTypeBalancing && hit->row >= fixed && valueColumn) {
+  const int32_t action = MeaCellClickGet(CellStateGet(*s, hit->row, hit->column, hit->part));
+  if (action == eMeaClickNothing) return 0;
+  if (action == eMeaClickValueCopy) {
     CStr text;
     MeaCellText(*s, hit->row, hit->column, text);
     lastClipboard = TextToClipboard(text.text);
     s->CurrentMeaRead();
     return 1;
   }
-  if (valueColumn && (hit->row == 0 || hit->row == 1)) {
+  if (action == eMeaClickChannel || action == eMeaClickLevels) {
     ChannelSelect(hit->column - kMeaTableFixedColumns);
-    if (hit->row == 1 && (s->flags & kViewLevels) && view && view->pane) {
+    if (action == eMeaClickLevels && view && view->pane) {
       if (CUIScalarLevelsDialog* levels = CUIScalarLevelsDialog::Get(view->pane->application))
         levels->Open(hit->column - kMeaTableFixedColumns);
     }
     return 1;
   }
-  if (hit->column == 0 && hit->row >= fixed) {
+  if (action == eMeaClickEntry) {
     const int32_t entry = MeaRowEntry(*s, hit->row, (s->flags & kViewSummary) ? 1 : 0);
     if (entry < 0) return 0;
     const int32_t current = s->CurrentIndexGet();
@@ -413,6 +466,7 @@ int32_t CUIMeaTable::ChannelSelect(int32_t n) {
   if (n < 0) return 0;
   CMeasurements* s = SeriesGet();
   if (!s) return -1;
+  if (ChannelsBlocked()) return -4;
   if (!(s->flags & kViewChannelSelect)) return -2;
   if (n >= s->channels.count) return -3;
   s->channels.first = n;
@@ -435,19 +489,27 @@ int32_t CUIMeaTable::CurrentMove(int32_t step, int32_t relative) {
   s->currentIndex = entry;
   s->CurrentMeaRead();
   // The current measurement's row stays in sight.
-  const int32_t fixed = (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
-  for (int32_t listedRow = 0; listedRow < MeaListedCount(*s); ++listedRow) {
-    if (MeaRowEntry(*s, listedRow + fixed, 0) == entry ||
-        (fixed == kMeaTableSummaryRows && MeaRowEntry(*s, listedRow + fixed, 1) == entry)) {
-      const int32_t visibleRows = lastRow - firstRow;
-      if (listedRow < scroll.row) scroll.row = listedRow;
-      if (visibleRows > 0 && listedRow > scroll.row + visibleRows) scroll.row = listedRow - visibleRows;
-      break;
-    }
+  scrollPinned = 0;
+  const int32_t listedRow = ListedRowOf(entry);
+  if (listedRow >= 0) {
+    const int32_t visibleRows = lastRow - firstRow;
+    if (listedRow < scroll.row) scroll.row = listedRow;
+    if (visibleRows > 0 && listedRow > scroll.row + visibleRows) scroll.row = listedRow - visibleRows;
   }
   RectInvalidate(nullptr, 0);
   if (view) view->ResultsSelectionChanged(eResultsCurrentMoved);
   return 1;
+}
+
+int32_t CUIMeaTable::ListedRowOf(int32_t entry) {
+  CMeasurements* s = SeriesGet();
+  if (!s || entry < 0) return -1;
+  const int32_t summary = (s->flags & kViewSummary) ? 1 : 0;
+  const int32_t fixed = summary ? kMeaTableSummaryRows : kMeaTableFixedRows;
+  for (int32_t listedRow = 0; listedRow < MeaListedCount(*s); ++listedRow) {
+    if (MeaRowEntry(*s, listedRow + fixed, summary) == entry) return listedRow;
+  }
+  return -1;
 }
 
 int32_t CUIMeaTable::KeyboardProcess() {

@@ -39,9 +39,31 @@ struct structMeaCellState {
   int32_t entryCurrent = 0;  // the row's entry is the current measurement
   int32_t firstChannel = -1, secondChannel = -1;
   int32_t channelsBlocked = 0;  // a vibration phase type whose input mode is not 0
+  // For the click rules: the table part hit (eTablePart...) and the measurement-type code.
+  int32_t part = 3;
+  int32_t typeCode = 0;
 };
 // The {text, background} palette pair of the cell by the rules of the table (16: left as it is).
 void MeaCellColorsGet(const structMeaCellState& cell, int32_t* text, int32_t* background);
+
+// 1 when the channel marks and the channel choice of the table are off: a vibration phase type whose
+// current measurement (its kind object; null: none) was taken on two inputs (input mode not 0). The
+// phase view then picks each diagram's channels itself. Else 0.
+int32_t MeaChannelsBlocked(int32_t typeCode, CRVXMea* current);
+
+// What a click on a cell does, by the rules of the table (fields of structMeaCellState used: flags,
+// part, row, column, fixedRows, measurementRows, valueColumns, channelsBlocked, typeCode).
+enum enumMeaClick : int32_t {
+  eMeaClickNothing = 0,
+  eMeaClickValueCopy = 1,  // the value's text goes to the clipboard
+  eMeaClickChannel = 2,    // the column's channel is selected
+  eMeaClickLevels = 3,     // the column's channel is selected and the level editor opens
+  eMeaClickEntry = 4,      // the row's measurement becomes current, or Ctrl toggles its check
+  eMeaClickBase = 5,       // the base table's click
+};
+int32_t MeaCellClickGet(const structMeaCellState& cell);
+// 1 when the cell reacts to clicks (the table then also asks its base), else 0.
+int32_t MeaCellReacts(const structMeaCellState& cell);
 
 // The new position of a move among positions (step relative or absolute; below 0 wraps to the last,
 // at or above the count to 0); -2 when fewer than two positions.
@@ -107,9 +129,15 @@ class CUIMeaTable : public CUIWinTableEdit {
   // Home, End, Up, Down move the current measurement (0: used); other keys pass (1).
   int32_t KeyboardProcess() override;
 
-  // The first selected channel becomes n: 1; 0 n < 0; -1 no series; -2 no channel selection (flag
-  // 0x2); -3 n not below the channel count.
+  // The first selected channel becomes n: 1; 0 n < 0; -1 no series; -4 the channels are blocked
+  // (MeaChannelsBlocked); -2 no channel selection (flag 0x2); -3 n not below the channel count.
   int32_t ChannelSelect(int32_t n);
+  // MeaChannelsBlocked of the series' type and current measurement; 0 without series.
+  int32_t ChannelsBlocked();
+  // The rules' view of a cell of the series (row, column and part as hit).
+  structMeaCellState CellStateGet(CMeasurements& series, int32_t row, int32_t column, int32_t part);
+  // The listed row (0 = the first below the fixed rows) that shows the entry; -1 when none does.
+  int32_t ListedRowOf(int32_t entry);
   // Moves the current measurement: 1; -1 no series; -2 fewer than two positions.
   int32_t CurrentMove(int32_t step, int32_t relative);
   // The results list's caption: "Measurement list from %s" and the selection mode.
@@ -118,5 +146,10 @@ class CUIMeaTable : public CUIWinTableEdit {
   CUIMea* view;               // not owned
   CColumnWidth* widths;       // not owned; may be null
   int32_t lastClipboard = 0;  // the last value copy's result
-  int32_t numberWidth = 0;    // pixels of the number column's widest text, measured at each drawing
+  // Set when the window is made: each drawing scrolls the current measurement (the newest when a
+  // type opens) into the last fully visible row, until the scroll is changed by another hand (the
+  // scroll bars, a page key) or the current measurement moves.
+  int32_t scrollPinned = 0;
+  int32_t pinnedScrollRow = 0;  // the scroll the last pinned drawing left
+  int32_t numberWidth = 0;      // pixels of the number column's widest text, measured at each drawing
 };

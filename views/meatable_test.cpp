@@ -5,6 +5,7 @@
 #include "domain/database/treerecords.h"
 #include "domain/series/measseries.h"
 #include "screens/meaview.h"
+#include "views/viewrecords_testutil.h"
 
 namespace {
 
@@ -129,6 +130,80 @@ TEST(MeaTableRules, LevelCellHalves) {
   series.type.alertLimits.used = size;
   series.flags = 0;
   EXPECT_EQ(MeaLevelHalvesGet(series, 0, h), 0) << "levels not shown";
+}
+
+}  // namespace
+
+namespace {
+
+// The phase input mode takes the channel marks and choice from the table: a measurement taken on two
+// inputs (mode 1 or 2) blocks them, one input (mode 0) or another kind does not.
+TEST(MeaTableRules, PhaseInputModeBlocksTheChannels) {
+  struct Case {
+    int32_t typeCode, inputMode, blocked;
+  } cases[] = {{kMeaTypePhase, 0, 0}, {kMeaTypePhase, 1, 1}, {kMeaTypePhase, 2, 1}, {0, 1, 0}};
+  for (const Case& c : cases) {
+    viewtest::structRecord r;
+    viewtest::PhaseRecordBuild(r, c.inputMode);
+    ASSERT_NE(r.mea, nullptr);
+    EXPECT_EQ(MeaChannelsBlocked(c.typeCode, r.mea.get()), c.blocked) << c.typeCode << " " << c.inputMode;
+  }
+  EXPECT_EQ(MeaChannelsBlocked(kMeaTypePhase, nullptr), 0) << "no current measurement";
+}
+
+// What a click on a cell does and which cells react, with and without the phase type's block.
+TEST(MeaTableRules, ClicksAndReactingCells) {
+  constexpr int32_t kBody = eTablePartBody, kTop = eTablePartHeaderRows, kSide = eTablePartHeaderColumns;
+  auto cell = [](uint32_t flags, int32_t part, int32_t row, int32_t column) {
+    structMeaCellState c;
+    c.flags = flags;
+    c.part = part;
+    c.row = row;
+    c.column = column;
+    c.measurementRows = 5;
+    c.valueColumns = 3;
+    return c;
+  };
+  auto blocked = [](structMeaCellState c) {
+    c.typeCode = kMeaTypePhase;
+    c.channelsBlocked = 1;
+    return c;
+  };
+  auto with = [](structMeaCellState c, int32_t rows, int32_t columns, int32_t type) {
+    c.measurementRows = rows;
+    c.valueColumns = columns;
+    c.typeCode = type;
+    return c;
+  };
+  constexpr uint32_t kChannels = kViewChannelSelect, kLevels = kViewLevels;
+  struct Case {
+    const char* name;
+    structMeaCellState cell;
+    int32_t click, reacts;
+  } cases[] = {
+      {"value cell copies", cell(0, kBody, 4, 3), eMeaClickValueCopy, 1},
+      {"balancing value cell", with(cell(0, kBody, 4, 3), 5, 3, 9), eMeaClickBase, 0},
+      {"channel title", cell(kChannels, kTop, 0, 4), eMeaClickChannel, 1},
+      {"channel title without channel selection", cell(0, kTop, 0, 4), eMeaClickChannel, 0},
+      {"unit cell selects the channel", cell(0, kTop, 1, 4), eMeaClickChannel, 0},
+      {"level cell opens the editor", cell(kLevels, kTop, 1, 3), eMeaClickLevels, 1},
+      {"level cell with one measurement", with(cell(kLevels, kTop, 1, 3), 1, 1, 0), eMeaClickLevels, 1},
+      {"number of a measurement row", cell(0, kSide, 3, 0), eMeaClickEntry, 1},
+      {"date of a measurement row", cell(0, kSide, 3, 1), eMeaClickBase, 0},
+      {"one measurement row", with(cell(0, kSide, 3, 0), 1, 3, 0), eMeaClickNothing, 1},
+      {"one value column", with(cell(0, kBody, 3, 3), 5, 1, 0), eMeaClickNothing, 1},
+      {"one-input phase channel title", with(cell(kChannels, kTop, 0, 4), 5, 3, kMeaTypePhase),
+       eMeaClickChannel, 1},
+      {"two-input phase channel title", blocked(cell(kChannels, kTop, 0, 4)), eMeaClickNothing, 0},
+      {"two-input phase unit cell", blocked(cell(kChannels, kTop, 1, 4)), eMeaClickChannel, 0},
+      {"two-input phase value cell", blocked(cell(kChannels, kBody, 3, 4)), eMeaClickValueCopy, 1},
+      {"two-input phase number", blocked(cell(kChannels, kSide, 3, 0)), eMeaClickEntry, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MeaCellClickGet(c.cell), c.click);
+    EXPECT_EQ(MeaCellReacts(c.cell), c.reacts);
+  }
 }
 
 }  // namespace

@@ -45,25 +45,6 @@ void Print(const char* name, const kdgui::structBenchTimes& t) {
   std::printf("%-44s %10.2f %10.2f\n", name, t.Smallest(), t.Median());
 }
 
-// A fresh working folder for the sample files, removed again at the end.
-class CBenchFolder {
- public:
-  CBenchFolder() {
-    std::error_code e;
-    before = std::filesystem::current_path(e);
-    folder =
-        std::filesystem::temp_directory_path(e) / ("kd_trend_bench_" + std::to_string(GetCurrentProcessId()));
-    std::filesystem::create_directories(folder, e);
-    std::filesystem::current_path(folder, e);
-  }
-  ~CBenchFolder() {
-    std::error_code e;
-    std::filesystem::current_path(before, e);
-    std::filesystem::remove_all(folder, e);
-  }
-  std::filesystem::path before, folder;
-};
-
 }  // namespace
 
 int main() {
@@ -71,7 +52,7 @@ int main() {
     std::printf("the test application could not start\n");
     return 1;
   }
-  CBenchFolder dir;
+  kdgui::CBenchFolder dir("kd_trend_bench");
   if (SampleMeasurementsWrite(kSampleMeasurementsFile) != eSampleDone) {
     std::printf("the sample database could not be written\n");
     return 1;

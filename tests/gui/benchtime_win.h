@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "tests/gui/harness_win.h"
@@ -40,6 +42,27 @@ double BenchMedian(int rounds, TDraw draw) {
   for (int i = 0; i < (rounds > 0 ? rounds : 1); ++i) t.Time(draw);
   return t.Median();
 }
+
+// A fresh working folder under the system's temporary directory, named after the benchmark and the
+// process, made the working directory; the one before is back and the folder removed when this goes.
+class CBenchFolder {
+ public:
+  explicit CBenchFolder(const std::string& name) {
+    std::error_code e;
+    before = std::filesystem::current_path(e);
+    folder = std::filesystem::temp_directory_path(e) / (name + "_" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::create_directories(folder, e);
+    std::filesystem::current_path(folder, e);
+  }
+  ~CBenchFolder() {
+    std::error_code e;
+    std::filesystem::current_path(before, e);
+    std::filesystem::remove_all(folder, e);
+  }
+  CBenchFolder(const CBenchFolder&) = delete;
+  CBenchFolder& operator=(const CBenchFolder&) = delete;
+  std::filesystem::path before, folder;
+};
 
 // A white memory bitmap with its canvas open, and its whole area.
 struct structBenchBitmap {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "domain/dataroot/config.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/dataroot/settings.h"
+#include "domain/kinds/fftlines.h"
 #include "domain/kinds/meaencode_testutil.h"
 #include "domain/series/measseries.h"
 #include "foundation/base/file.h"
@@ -117,6 +119,16 @@ const structSampleLocation* const kD = &kPlantD;
 const structSampleLocation* const kPump = &kPump3;
 const structSampleLocation* const kGearbox = &kGearbox4;
 
+// The spectra run at 25 Hz with harmonics: alarm lines on the first two orders (the second's levels
+// below what its peaks reach at times), an inactive one on the third; masks on the fourth order and,
+// inactive, at 400 Hz.
+const structSampleLine kSpectrumAlarms[] = {
+    {25.0, 3.6, 2.8, "1x", 1}, {50.0, 1.6, 1.2, "2x", 1}, {75.0, 1.0, 0.8, "3x", 0}};
+const structSampleLine kSpectrumAlarmsTwo[] = {{25.0, 3.0, 2.4, "running speed", 1}};
+const structSampleLine kShaftMasks[] = {{100.0, 0, 0, "4x", 1}, {400.0, 0, 0, "gear mesh", 0}};
+const structSampleSpectrumLines kSpectrumLines{kSpectrumAlarms, 3, kShaftMasks, 2, 5.0};
+const structSampleSpectrumLines kSpectrumLinesTwo{kSpectrumAlarmsTwo, 1, nullptr, 0, 0.0};
+
 }  // namespace
 
 // clang-format off
@@ -128,10 +140,10 @@ const structSampleType g_SampleTypes[] = {
     {kC, kPump, "Fan end", kMeaTypeAcceleration, 'A', 0, "no measurements yet", 0, 1.0, 0, 0, {}},
     {kD, kGearbox, "Oil sump", kMeaTypeTemperature, 'G', 0, "one channel: the temperature", 20, 45.0, 0, 0, {}},
     {kD, kGearbox, "Oil sump", kMeaTypeEnvelope, 'B', 0, "two channels: average and peak", 20, 0.8, 0, 0, {}},
-    {kD, kGearbox, "Input shaft", kMeaTypeFFT, 'C', 0, "spectrum, one channel", 4, 3.0, 0, 0, {}},
-    {kD, kGearbox, "Input shaft", kMeaTypeFFT, 'M', 0, "spectrum, two channels", 4, 3.0, 0, 0, {}},
-    {kD, kGearbox, "Input shaft", kMeaTypePhase, 'E', 1, "phase, one input", 3, 5.0, 0, 0, {}},
-    {kD, kGearbox, "Input shaft", kMeaTypePhase, 'E', 3, "phase, inputs A and B", 3, 5.0, 0, 0, {}},
+    {kD, kGearbox, "Input shaft", kMeaTypeFFT, 'C', 0, "spectrum, one channel", 4, 3.0, 0, 0, {}, 0.0, &kSpectrumLines},
+    {kD, kGearbox, "Input shaft", kMeaTypeFFT, 'M', 0, "spectrum, two channels", 4, 3.0, 0, 0, {}, 0.0, &kSpectrumLinesTwo},
+    {kD, kGearbox, "Input shaft", kMeaTypePhase, 'E', 1, "phase, one input", 3, 5.0, 0, 0, {}, 0.0, nullptr, {180.0, 0.0}, 90.0, 45.0},
+    {kD, kGearbox, "Input shaft", kMeaTypePhase, 'E', 3, "phase, inputs A and B", 3, 5.0, 0, 0, {}, 0.0, nullptr, {90.0, 270.0}, 120.0, 60.0},
     {kD, kGearbox, "Input shaft", kMeaTypeTiming, 'I', 0, "time signal, one channel", 3, 4.0, 0, 0, {}},
     {kD, kGearbox, "Input shaft", kMeaTypeTiming, 'N', 0, "time signal, two channels", 3, 4.0, 0, 0, {}},
     {kD, kGearbox, "Rotor", kMeaTypeBalancing, 'D', 1, "balancing, one plane", 2, 2.0, 0, 0, {}},
@@ -257,6 +269,51 @@ void RecordEncode(CRVXDbMea::MeasurementStruct& m, const structSampleType& t, co
   meatest::Stamp613Put(m.raw.data, date.year, date.month, date.day, time.hour, time.minute, time.second);
 }
 
+// An IEEE double, little-endian, as the stored blocks hold it.
+void F64LEPut(uint8_t* at, double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  for (int32_t k = 0; k < 8; ++k) at[k] = static_cast<uint8_t>(bits >> (8 * k));
+}
+
+// The alarm/warning lines of the spectrum type into its alert block. 1; 0 when they cannot be written.
+int32_t SpectrumAlarmsPut(CRVXDbMea::PointStruct& p, const structSampleSpectrumLines& lines) {
+  CFFTAlarmWarning list;
+  for (int32_t i = 0; i < lines.alarmCount; ++i) {
+    const structSampleLine& l = lines.alarms[i];
+    CFFTAlarmWarningLine* line = list.LineInsert(-1);
+    if (!line || !line->NameGet()) return 0;
+    line->frequency = l.frequency;
+    line->alarmLevel = l.alarm;
+    line->warningLevel = l.warning;
+    line->flags = l.active ? kFFTLineActive : 0;
+    line->NameGet()->TextSet(l.name);
+  }
+  return list.LinesWrite(&p.alertLimits) > 0 ? 1 : 0;
+}
+
+// The mask lines and the mask settings (width, the default width, the width before; flag byte: the
+// masks shown) into the point. 1; 0 when they cannot be written.
+int32_t PointMasksPut(CRVXDbMea::LocationStruct& point, const structSampleSpectrumLines& lines) {
+  CFFTMask list;
+  for (int32_t i = 0; i < lines.maskCount; ++i) {
+    const structSampleLine& l = lines.masks[i];
+    CFFTMaskLine* line = list.LineInsert(-1);
+    if (!line || !line->NameGet()) return 0;
+    line->frequency = l.frequency;
+    line->flags = l.active ? kFFTLineActive : 0;
+    line->NameGet()->TextSet(l.name);
+  }
+  if (list.LinesWrite(&point.maskLines) < 1) return 0;
+  if (!point.maskSettings.BufferReset(kMaskSettingsSize, kMaskSettingsSize)) return 0;
+  uint8_t* block = point.maskSettings.data;
+  F64LEPut(block, lines.maskWidth);
+  F64LEPut(block + 8, lines.maskWidth);
+  F64LEPut(block + 16, 0.0);
+  block[24] = 0x01;
+  return 1;
+}
+
 // Appends the type with its measurements to the point's chain. 1; 0 a write failed.
 int32_t SampleTypeWrite(CRVXDbMea& db, int32_t pointChain, const structSampleType& t, CSampleRandom& random) {
   CRVXDbMea::PointStruct p;
@@ -264,13 +321,22 @@ int32_t SampleTypeWrite(CRVXDbMea& db, int32_t pointChain, const structSampleTyp
   p.comment.TextSet(t.comment);
   p.TypeParamsDefault();
   p.definedDate = t.defined;
-  if (t.alarm > 0 || t.warning > 0) {
-    double* limits = reinterpret_cast<double*>(p.AlertLimitsGet());
-    if (!limits) return 0;
-    limits[0] = t.alarm;
-    limits[1] = t.warning;
+  const bool phaseLevels = t.centres[0] != 0 || t.centres[1] != 0 || t.phaseAlarm > 0 || t.phaseWarning > 0;
+  if (t.alarm > 0 || t.warning > 0 || phaseLevels) {
+    uint8_t* block = p.AlertLimitsGet();
+    if (!block) return 0;
+    F64LEPut(block, t.alarm);
+    F64LEPut(block + 8, t.warning);
+    if (phaseLevels) {
+      // Phase: the centres of channels 1 and 3 at bytes 32 and 40, channel 1's pair at byte 48.
+      F64LEPut(block + 32, t.centres[0]);
+      F64LEPut(block + 40, t.centres[1]);
+      F64LEPut(block + 48, t.phaseAlarm);
+      F64LEPut(block + 56, t.phaseWarning);
+    }
     p.alertLimits.used = AlertLimitsSize(t.code);
   }
+  if (t.lines && t.lines->alarmCount > 0 && !SpectrumAlarmsPut(p, *t.lines)) return 0;
   db.location.Clear();
   if (db.PointWrite(p) < 1 || db.PointAppend(pointChain) < 1) return 0;
   const int32_t chain = db.location.ownChainId;
@@ -309,12 +375,14 @@ int32_t SampleMeasurementsWrite(const char* fileName) {
   CSampleRandom random(20240501u);
   int32_t result = eSampleDone;
   // Appends a location into the chain: its own chain id, 0 when it could not be written.
-  auto locationAdd = [&](const structSampleLocation& where, int32_t level, int32_t chain) {
+  auto locationAdd = [&](const structSampleLocation& where, int32_t level, int32_t chain,
+                         const structSampleSpectrumLines* masks = nullptr) {
     CRVXDbMea::LocationStruct l;
     l.name.TextSet(where.name);
     l.signature.TextSet(where.signature);
     l.comment.TextSet(where.comment);
     l.level = level;
+    if (masks && !PointMasksPut(l, *masks)) return 0;
     db.location.Clear();
     return db.LocationWrite(l) > 0 && db.LocationAppend(chain) > 0 ? db.location.ownChainId : 0;
   };
@@ -337,7 +405,14 @@ int32_t SampleMeasurementsWrite(const char* fileName) {
     }
     if ((!pointName || std::string(pointName) != t.point) && result == eSampleDone) {
       pointName = t.point;
-      if (!(pointChain = locationAdd({t.point, "", "bearing housing"}, eLevelPoint, machineChain))) {
+      // The masks of the first type of this point that has some.
+      const structSampleSpectrumLines* masks = nullptr;
+      for (int32_t k = i; k < g_SampleTypeCount && !masks && std::string(g_SampleTypes[k].point) == t.point &&
+                          g_SampleTypes[k].machine == machine;
+           ++k) {
+        if (g_SampleTypes[k].lines && g_SampleTypes[k].lines->maskCount > 0) masks = g_SampleTypes[k].lines;
+      }
+      if (!(pointChain = locationAdd({t.point, "", "bearing housing"}, eLevelPoint, machineChain, masks))) {
         result = eSampleWriteFailed;
         break;
       }

@@ -60,6 +60,25 @@ struct structSampleLocation {
   const char* comment;
 };
 
+// A line of a spectrum type's alarm/warning list (frequency, alarm and warning levels in the spectrum's
+// unit) or of a point's mask list (frequency only), with its name and whether it is active.
+struct structSampleLine {
+  double frequency;
+  double alarm, warning;
+  const char* name;
+  int32_t active;
+};
+// The lines of a spectrum type: its alarm/warning lines (stored in the type's alert block) and the mask
+// lines of the point it stands under with their width in Hz (stored in the point's record; the first
+// type of a point that names masks gives them).
+struct structSampleSpectrumLines {
+  const structSampleLine* alarms;
+  int32_t alarmCount;
+  const structSampleLine* masks;
+  int32_t maskCount;
+  double maskWidth;
+};
+
 // One measurement type of the measurement database with its measurements.
 struct structSampleType {
   const structSampleLocation* group;    // a new group when it differs from the one before
@@ -80,6 +99,11 @@ struct structSampleType {
   CDate defined;          // hides what is dated before
   double growth = 0.0;    // above 0: the values rise by the factor e^growth from the first measurement to
                           // the last, each within 5 % of that curve (a trend that reaches its levels)
+  const structSampleSpectrumLines* lines = nullptr;  // spectra: alarm lines and the point's masks
+  // Phase: the centres of the phase channels 1 and 3 in degrees (0: none), and the alarm and warning
+  // distances of phase channel 1 from its centre (0: none).
+  double centres[2] = {0.0, 0.0};
+  double phaseAlarm = 0.0, phaseWarning = 0.0;
 };
 extern const structSampleType g_SampleTypes[];
 extern const int32_t g_SampleTypeCount;
@@ -89,7 +113,8 @@ extern const int32_t g_SampleTypeCount;
 // format with values from a fixed seed: among them a velocity type of kSampleVelocityCount
 // measurements, an acceleration type with alarm and warning levels, a velocity type whose defined date
 // hides its oldest measurements, a type with one measurement and one with none, a velocity type whose
-// values rise towards its levels, time signals, coasting and recordings. An enumSampleWrite result.
+// values rise towards its levels, spectra with alarm lines and their point with mask lines, phase types
+// with centres, time signals, coasting and recordings. An enumSampleWrite result.
 int32_t SampleMeasurementsWrite(const char* fileName);
 
 // Makes the folder when missing and, inside it, "Database\Routes.db" from the nodes (g_SampleRoutes for

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -258,6 +259,127 @@ TEST(SampleMeasurements, EveryTypeWithItsMeasurementsDecodesThroughItsKind) {
       KindValuesCheck(*mea, t, 1.2 * 2.82 * t.level * std::exp(t.growth));
     }
   }
+  db.DatabaseClose();
+}
+
+// The stored bytes read by the format alone: a little-endian f64, a tagged f64 (a 0 byte, then the
+// f64) and a name up to its NUL; each moves the offset on and fails past the end.
+struct structBytes {
+  const CBuffer& b;
+  int32_t at = 0;
+  bool F64(double* v) {
+    if (at + 8 > b.used) return false;
+    uint64_t bits = 0;
+    for (int32_t k = 7; k >= 0; --k) bits = bits << 8 | b.data[at + k];
+    std::memcpy(v, &bits, sizeof *v);
+    at += 8;
+    return true;
+  }
+  bool Tagged(double* v) { return at < b.used && b.data[at++] == 0 && F64(v); }
+  bool Name(std::string* name) {
+    const int32_t start = at;
+    while (at < b.used && b.data[at] != 0) ++at;
+    if (at >= b.used) return false;
+    name->assign(reinterpret_cast<const char*>(b.data + start), static_cast<size_t>(at - start));
+    ++at;
+    return true;
+  }
+  int32_t Count() {
+    if (at + 4 > b.used) return -1;
+    const int32_t n = b.data[at] | b.data[at + 1] << 8 | b.data[at + 2] << 16 | b.data[at + 3] << 24;
+    at += 4;
+    return n;
+  }
+};
+
+// The spectra's alarm lines in their types, the shaft's mask lines and settings in its point and the
+// phase centres and levels in the phase types, as the table gives them, read from the stored bytes.
+TEST(SampleMeasurements, SpectrumLinesMasksAndPhaseCentresAreStored) {
+  kdtest::CWorkDirTemp dir;
+  ASSERT_EQ(SampleMeasurementsWrite("Database\\Measurements.db"), eSampleDone);
+  CRVXDbMea db("Database\\Measurements.db");
+  ASSERT_GT(db.DatabaseOpenCheck(), 0);
+  ASSERT_TRUE(db.PropertyRead(0));
+  std::vector<int32_t> groupChains, machineChains, pointChains, pointIds;
+  ChainRecords(db, db.location.ownChainId, &groupChains);
+  for (const int32_t group : groupChains) ChainRecords(db, group, &machineChains);
+  for (const int32_t machine : machineChains) {
+    const std::vector<int32_t> ids = ChainRecords(db, machine, &pointChains);
+    pointIds.insert(pointIds.end(), ids.begin(), ids.end());
+  }
+  int32_t n = 0, spectra = 0, phases = 0, masked = 0;
+  for (size_t k = 0; k < pointChains.size(); ++k) {
+    CRVXDbMea::LocationStruct point;
+    ASSERT_GT(db.LocationGet(pointIds[k], point), 0);
+    for (const int32_t id : ChainRecords(db, pointChains[k])) {
+      ASSERT_LT(n, g_SampleTypeCount);
+      const structSampleType& t = g_SampleTypes[n++];
+      SCOPED_TRACE(t.comment);
+      CRVXDbMea::PointStruct p;
+      ASSERT_GT(db.PointGet(id, p), 0);
+      if (t.lines && t.lines->maskCount > 0) {
+        ++masked;
+        structBytes masks{point.maskLines};
+        ASSERT_EQ(masks.Count(), t.lines->maskCount);
+        for (int32_t i = 0; i < t.lines->maskCount; ++i) {
+          double f = 0;
+          std::string name;
+          ASSERT_TRUE(masks.Tagged(&f));
+          ASSERT_LT(masks.at, masks.b.used);
+          const int32_t flags = masks.b.data[masks.at++];
+          ASSERT_TRUE(masks.Name(&name));
+          EXPECT_EQ(f, t.lines->masks[i].frequency);
+          EXPECT_EQ(flags, t.lines->masks[i].active ? 1 : 0);
+          EXPECT_EQ(name, t.lines->masks[i].name);
+        }
+        EXPECT_EQ(masks.at, masks.b.used);
+        structBytes settings{point.maskSettings};
+        double width = 0, fallback = 0, previous = -1;
+        ASSERT_TRUE(settings.F64(&width) && settings.F64(&fallback) && settings.F64(&previous));
+        EXPECT_EQ(width, t.lines->maskWidth);
+        EXPECT_EQ(fallback, t.lines->maskWidth);
+        EXPECT_EQ(previous, 0.0);
+        ASSERT_EQ(point.maskSettings.used, 25);
+        EXPECT_EQ(point.maskSettings.data[24], 0x01) << "the masks are shown";
+      }
+      if (t.lines && t.lines->alarmCount > 0) {
+        ++spectra;
+        structBytes alarms{p.alertLimits};
+        ASSERT_EQ(alarms.Count(), t.lines->alarmCount);
+        for (int32_t i = 0; i < t.lines->alarmCount; ++i) {
+          const structSampleLine& want = t.lines->alarms[i];
+          double f = 0, alarm = 0, warning = 0;
+          std::string name;
+          ASSERT_TRUE(alarms.Tagged(&f) && alarms.Tagged(&alarm) && alarms.Tagged(&warning));
+          ASSERT_LT(alarms.at, alarms.b.used);
+          const int32_t flags = alarms.b.data[alarms.at++];
+          ASSERT_TRUE(alarms.Name(&name));
+          EXPECT_EQ(f, want.frequency);
+          EXPECT_EQ(alarm, want.alarm);
+          EXPECT_EQ(warning, want.warning);
+          EXPECT_EQ(flags, want.active ? 1 : 0);
+          EXPECT_EQ(name, want.name);
+        }
+        EXPECT_EQ(alarms.at, alarms.b.used);
+      }
+      if (t.code == kMeaTypePhase) {
+        ++phases;
+        ASSERT_EQ(p.alertLimits.used, 80);
+        structBytes limits{p.alertLimits};
+        double v[8] = {};
+        for (double& d : v) ASSERT_TRUE(limits.F64(&d));
+        EXPECT_EQ(v[4], t.centres[0]);
+        EXPECT_EQ(v[5], t.centres[1]);
+        EXPECT_EQ(v[6], t.phaseAlarm);
+        EXPECT_EQ(v[7], t.phaseWarning);
+        EXPECT_GT(t.centres[0], 0.0);
+      }
+    }
+  }
+  EXPECT_EQ(n, g_SampleTypeCount);
+  EXPECT_EQ(spectra, 2);
+  EXPECT_EQ(masked, 1);
+  EXPECT_EQ(phases, 2);
   db.DatabaseClose();
 }
 
