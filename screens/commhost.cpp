@@ -100,9 +100,7 @@ CMeasurements* CUITransferHost::MeasurementsGet() {
 }
 
 void CUITransferHost::ToolbarStateRefresh() {
-  if (!application) return;
-  if (CUIMeaData* tree = application->MeaTreeGet()) tree->ToolbarStateRefresh();
-  if (CUIRouteData* tree = application->RouteTreeGet()) tree->ToolbarStateRefresh();
+  TreeToolbarsRefresh(application);
 }
 
 int32_t CUITransferHost::RouteDatabaseRescan(uint16_t database) {

@@ -439,6 +439,7 @@ int32_t CUIMeaLocation::Save() {
     tree->ItemSelectedRecaption(0);
   }
   if (tree) tree->StatisticsRefresh();
+  TreeToolbarsRefresh(application);
   if (r > 0 && application->measurements) application->measurements->Refresh();
   if (const char* failure = LocationSaveFailureText(r))
     application->InformationShowTrimmed(this, failure, eOpenContent);

@@ -1,6 +1,8 @@
 #include "screens/mainwindow.h"
 
 #include "device/manager/communication.h"
+#include "domain/kinds/meacache.h"
+#include "domain/series/measseries.h"
 #include "foundation/texts/texttable.h"
 #include "screens/commhost.h"
 #include "screens/commscreens.h"
@@ -12,6 +14,18 @@
 namespace {
 
 constexpr int32_t kTitleBlockSize = 256;  // at most 255 characters
+
+// The program whose measurement pane the measurement kinds ask for its current kind object (set while
+// the program object exists).
+CUIComm* g_pPaneOwner = nullptr;
+
+// The kind object the pane's series holds in its cache for its current measurement and type; null
+// without a program, pane, series or cached object. Creates and deletes nothing.
+CRVXMea* PaneKindFind() {
+  CMeasurements* series = g_pPaneOwner ? g_pPaneOwner->MeasurementsGet() : nullptr;
+  if (!series || !series->kindCache) return nullptr;
+  return series->kindCache->MeaFind(&series->mea, series->type.typeCode);
+}
 
 }  // namespace
 
@@ -114,9 +128,15 @@ CUIComm::CUIComm(CRVXMain* dataRoot, uint32_t flags, int32_t nameRow)
   databases = new CUIDatabases(this, this);
   measurements = new CUIMeasurements(this, this);
   communication = new CUICommunication(this, this);
+  g_pPaneOwner = this;
+  PaneKindFinderSet(PaneKindFind);
 }
 
-CUIComm::~CUIComm() = default;
+CUIComm::~CUIComm() {
+  if (g_pPaneOwner != this) return;
+  g_pPaneOwner = nullptr;
+  PaneKindFinderSet(nullptr);
+}
 
 int32_t CUIComm::WindowClose() {
   const structIdleJob* job = IdleJobGet();

@@ -478,6 +478,7 @@ int32_t CUIMeaPoint::Save() {
     tree->ItemSelectedRecaption(0);
   }
   if (tree) tree->StatisticsRefresh();
+  TreeToolbarsRefresh(application);
   if (r > 0 && application->measurements) application->measurements->Refresh();
   if (const char* failure = PointSaveFailureText(r))
     application->InformationShowTrimmed(this, failure, eOpenContent);

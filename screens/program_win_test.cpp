@@ -10,12 +10,15 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "device/manager/communication.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/files/backup.h"
+#include "domain/kinds/meacache.h"
+#include "domain/kinds/measurement.h"
 #include "domain/series/measseries.h"
 #include "screens/commscreens.h"
 #include "screens/commtables.h"
@@ -352,6 +355,38 @@ TEST_F(ProgramTest, TheUpkeepAfterATransferCountsInTheTypeThePaneShows) {
   ASSERT_GT(db->TransmissionChainAdd(chain), 0);
   EXPECT_EQ(TransmissionRelationsUpdate(*db, root->AppGet()), 1);
   EXPECT_EQ(series->type.relations[2], before + 1);
+  answer.button = eNo;  // the changed database is not saved at exit
+}
+
+// The measurement kinds ask the program for the kind object of the measurement the pane shows: its
+// selected input decides for every copy of the kind (the views' own), and without a pane object their own.
+TEST_F(ProgramTest, TheKindsFindThePanesCurrentKindObject) {
+  Start(0x0B, {"Database\\Routes.db"});
+  CRVXDbMea* db = root->DatabaseGet(0);
+  ASSERT_NE(db, nullptr);
+  const int32_t chain = FirstTypeChain(*db);
+  TransmittedAdd(*db, chain);
+  ASSERT_GT(db->RecordReadFound(chain, eSelectOwnChainId), 0);
+  structRecordKey key;
+  key.database = 0;
+  key.kind = eDataPoint;
+  key.recordId = db->location.recordId;
+  CMeasurements* series = app->measurements ? app->measurements->series : nullptr;
+  ASSERT_NE(series, nullptr);
+  ASSERT_GT(series->Load(&key), 0);
+  CRVXMea* shown = series->kindCache->MeaGet(&series->mea, series->type.typeCode);
+  ASSERT_NE(shown, nullptr);
+  CRVXMea* made = nullptr;
+  ASSERT_EQ(CRVXMea::MeaCreate(&series->mea, &made, series->type.typeCode), kMeaCreated);
+  std::unique_ptr<CRVXMea> copy(made);
+  copy->selectedItem = 0;
+  shown->selectedItem = 1;
+  EXPECT_EQ(PaneSelectedItemGet(copy.get()), 1);
+  shown->selectedItem = 0;
+  copy->selectedItem = 1;
+  EXPECT_EQ(PaneSelectedItemGet(copy.get()), 0);
+  series->kindCache->Clear();  // nothing cached: the asking object's own
+  EXPECT_EQ(PaneSelectedItemGet(copy.get()), 1);
   answer.button = eNo;  // the changed database is not saved at exit
 }
 

@@ -245,3 +245,9 @@ const int32_t* RouteDatabaseRescan(CRVXDbMea* database, CUIRouteData* routeTree)
   if (routeTree) routeTree->ToolbarStateRefresh();
   return counters;
 }
+
+void TreeToolbarsRefresh(CUIBenchMain* app) {
+  if (!app) return;
+  if (CUIMeaData* tree = app->MeaTreeGet()) tree->ToolbarStateRefresh();
+  if (CUIRouteData* tree = app->RouteTreeGet()) tree->ToolbarStateRefresh();
+}

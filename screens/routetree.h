@@ -98,3 +98,7 @@ class CUIDbRoute : public CUIWin {
 // After a route transfer: counts the database's statistics again over its memory image and refreshes
 // the route toolbar state. The counters; null when the scan failed or no database was given.
 const int32_t* RouteDatabaseRescan(CRVXDbMea* database, CUIRouteData* routeTree);
+
+// Both trees show the same databases: after a change made through either, both toolbars take their
+// state from their selected node again (a database's Save is enabled in the other tree too).
+void TreeToolbarsRefresh(CUIBenchMain* app);

@@ -170,6 +170,7 @@ TEST_F(ClientEditorsEndToEnd, TheRouteEditorsTwoRowsWriteARouteTypeRecord) {
       << "no route point Drive end";
   Expand(point, routes);
   const int typesBefore = ChildCount(routes, point);
+  ASSERT_TRUE(Select(database1));  // the route database's node in the measurement tree
   ASSERT_TRUE(Select(point, routes));
   constexpr int kRouteTypeInsert = 8;
   const int index = BarIndexOf(routeBar, kRouteTypeInsert);
@@ -181,9 +182,8 @@ TEST_F(ClientEditorsEndToEnd, TheRouteEditorsTwoRowsWriteARouteTypeRecord) {
   ASSERT_TRUE(DialogSave(editor)) << "Save keeps the route editor";
   EXPECT_TRUE(ChildrenWait(point, typesBefore + 1, routes)) << "no new route type";
   kdgui::ScreenshotWindow(main, "Client-editors-e2e-route-inserted");
-  // The measurement toolbar takes its state from the node chosen: the route database's node chosen anew
-  // (another first) enables its Save.
-  EXPECT_TRUE(Select(database2));
+  // The route database's node was chosen in the measurement tree before the edit: its Save follows the
+  // edit made in the other tree without a new choice.
   EXPECT_TRUE(DatabaseSave(database1, kFirst, firstBefore)) << "Save wrote nothing";
   EXPECT_EQ(kdtest::BytesGet(second), secondBefore) << "the measurement database changed";
   Close("route", false);
