@@ -11,16 +11,29 @@
 
 int32_t g_MemoryFailAfter = -1;
 
-void* MemoryAlloc(size_t n) {
-  if (n == 0) return nullptr;
-  if (g_MemoryFailAfter >= 0) {
-    if (g_MemoryFailAfter == 0) {
-      g_MemoryFailAfter = -1;
-      return nullptr;
-    }
-    --g_MemoryFailAfter;
+namespace {
+
+// The failure switch of the tests: true when this allocation is to fail.
+bool AllocationFails() {
+  if (g_MemoryFailAfter < 0) return false;
+  if (g_MemoryFailAfter == 0) {
+    g_MemoryFailAfter = -1;
+    return true;
   }
+  --g_MemoryFailAfter;
+  return false;
+}
+
+}  // namespace
+
+void* MemoryAlloc(size_t n) {
+  if (n == 0 || AllocationFails()) return nullptr;
   return std::calloc(n, 1);
+}
+
+void* MemoryAllocUncleared(size_t n) {
+  if (n == 0 || AllocationFails()) return nullptr;
+  return std::malloc(n);
 }
 
 void MemoryFree(void* p) {
@@ -86,6 +99,30 @@ uint8_t* CBuffer::BufferReset(int32_t n, int32_t u) {
     memset(data, 0, static_cast<size_t>(capacity));
   }
   used = Clamp(u, 0, n >= 1 ? n : capacity);
+  return data;
+}
+
+uint8_t* CBuffer::BufferResetUncleared(int32_t n, int32_t u) {
+  if (n < 1) return BufferReset(n, u);
+  if (data && headroom > 0) {
+    // The whole allocation is the buffer again.
+    data -= headroom;
+    capacity += headroom;
+    headroom = 0;
+  }
+  if (n > capacity) {
+    AllocationFree(this);
+    data = static_cast<uint8_t*>(MemoryAllocUncleared(static_cast<size_t>(n)));
+    if (!data) {
+      // Out of memory: the buffer is left empty.
+      capacity = 0;
+      used = 0;
+      return nullptr;
+    }
+    capacity = n;
+  }
+  used = Clamp(u, 0, capacity);
+  memset(data + used, 0, static_cast<size_t>(capacity - used));
   return data;
 }
 
