@@ -58,6 +58,27 @@ void AllocationFree(CBuffer* b) {
   b->headroom = 0;
 }
 
+// Gives the buffer its whole allocation again (the headroom back) and, when n is above it, a new
+// allocation of n bytes, cleared or not. 1 reallocated; 0 kept; -1 no memory (the buffer is left empty).
+int32_t AllocationRenew(CBuffer* b, int32_t n, bool cleared) {
+  if (b->data && b->headroom > 0) {
+    b->data -= b->headroom;
+    b->capacity += b->headroom;
+    b->headroom = 0;
+  }
+  if (n < 1 || n <= b->capacity) return 0;
+  AllocationFree(b);
+  const size_t bytes = static_cast<size_t>(n);
+  b->data = static_cast<uint8_t*>(cleared ? MemoryAlloc(bytes) : MemoryAllocUncleared(bytes));
+  if (!b->data) {
+    b->capacity = 0;
+    b->used = 0;
+    return -1;
+  }
+  b->capacity = n;
+  return 1;
+}
+
 // The headroom an insertion near the start makes at once when it has too little: one move of all the
 // used bytes pays for many insertions.
 constexpr int64_t kHeadroomStep = 65536;
@@ -78,49 +99,17 @@ CBuffer::~CBuffer() {
 }
 
 uint8_t* CBuffer::BufferReset(int32_t n, int32_t u) {
-  if (data && headroom > 0) {
-    // The whole allocation is the buffer again.
-    data -= headroom;
-    capacity += headroom;
-    headroom = 0;
-  }
-  if (n >= 1 && n > capacity) {
-    AllocationFree(this);
-    data = static_cast<uint8_t*>(MemoryAlloc(static_cast<size_t>(n)));
-    if (!data) {
-      // Out of memory: the buffer is left empty.
-      capacity = 0;
-      used = 0;
-      return nullptr;
-    }
-    capacity = n;
-    // MemoryAlloc gives zeroed bytes: a large new buffer is not touched page by page again.
-  } else if (data) {
-    memset(data, 0, static_cast<size_t>(capacity));
-  }
+  const int32_t renewed = AllocationRenew(this, n, true);
+  if (renewed < 0) return nullptr;
+  // MemoryAlloc gives zeroed bytes: a large new buffer is not touched page by page again.
+  if (renewed == 0 && data) memset(data, 0, static_cast<size_t>(capacity));
   used = Clamp(u, 0, n >= 1 ? n : capacity);
   return data;
 }
 
 uint8_t* CBuffer::BufferResetUncleared(int32_t n, int32_t u) {
   if (n < 1) return BufferReset(n, u);
-  if (data && headroom > 0) {
-    // The whole allocation is the buffer again.
-    data -= headroom;
-    capacity += headroom;
-    headroom = 0;
-  }
-  if (n > capacity) {
-    AllocationFree(this);
-    data = static_cast<uint8_t*>(MemoryAllocUncleared(static_cast<size_t>(n)));
-    if (!data) {
-      // Out of memory: the buffer is left empty.
-      capacity = 0;
-      used = 0;
-      return nullptr;
-    }
-    capacity = n;
-  }
+  if (AllocationRenew(this, n, false) < 0) return nullptr;
   used = Clamp(u, 0, capacity);
   memset(data + used, 0, static_cast<size_t>(capacity - used));
   return data;
