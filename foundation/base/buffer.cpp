@@ -11,29 +11,16 @@
 
 int32_t g_MemoryFailAfter = -1;
 
-namespace {
-
-// The failure switch of the tests: true when this allocation is to fail.
-bool AllocationFails() {
-  if (g_MemoryFailAfter < 0) return false;
-  if (g_MemoryFailAfter == 0) {
-    g_MemoryFailAfter = -1;
-    return true;
-  }
-  --g_MemoryFailAfter;
-  return false;
-}
-
-}  // namespace
-
 void* MemoryAlloc(size_t n) {
-  if (n == 0 || AllocationFails()) return nullptr;
+  if (n == 0) return nullptr;
+  if (g_MemoryFailAfter >= 0) {
+    if (g_MemoryFailAfter == 0) {
+      g_MemoryFailAfter = -1;
+      return nullptr;
+    }
+    --g_MemoryFailAfter;
+  }
   return std::calloc(n, 1);
-}
-
-void* MemoryAllocUncleared(size_t n) {
-  if (n == 0 || AllocationFails()) return nullptr;
-  return std::malloc(n);
 }
 
 void MemoryFree(void* p) {
@@ -58,27 +45,6 @@ void AllocationFree(CBuffer* b) {
   b->headroom = 0;
 }
 
-// Gives the buffer its whole allocation again (the headroom back) and, when n is above it, a new
-// allocation of n bytes, cleared or not. 1 reallocated; 0 kept; -1 no memory (the buffer is left empty).
-int32_t AllocationRenew(CBuffer* b, int32_t n, bool cleared) {
-  if (b->data && b->headroom > 0) {
-    b->data -= b->headroom;
-    b->capacity += b->headroom;
-    b->headroom = 0;
-  }
-  if (n < 1 || n <= b->capacity) return 0;
-  AllocationFree(b);
-  const size_t bytes = static_cast<size_t>(n);
-  b->data = static_cast<uint8_t*>(cleared ? MemoryAlloc(bytes) : MemoryAllocUncleared(bytes));
-  if (!b->data) {
-    b->capacity = 0;
-    b->used = 0;
-    return -1;
-  }
-  b->capacity = n;
-  return 1;
-}
-
 // The headroom an insertion near the start makes at once when it has too little: one move of all the
 // used bytes pays for many insertions.
 constexpr int64_t kHeadroomStep = 65536;
@@ -99,19 +65,27 @@ CBuffer::~CBuffer() {
 }
 
 uint8_t* CBuffer::BufferReset(int32_t n, int32_t u) {
-  const int32_t renewed = AllocationRenew(this, n, true);
-  if (renewed < 0) return nullptr;
-  // MemoryAlloc gives zeroed bytes: a large new buffer is not touched page by page again.
-  if (renewed == 0 && data) memset(data, 0, static_cast<size_t>(capacity));
+  if (data && headroom > 0) {
+    // The whole allocation is the buffer again.
+    data -= headroom;
+    capacity += headroom;
+    headroom = 0;
+  }
+  if (n >= 1 && n > capacity) {
+    AllocationFree(this);
+    data = static_cast<uint8_t*>(MemoryAlloc(static_cast<size_t>(n)));
+    if (!data) {
+      // Out of memory: the buffer is left empty.
+      capacity = 0;
+      used = 0;
+      return nullptr;
+    }
+    capacity = n;
+    // MemoryAlloc gives zeroed bytes: a large new buffer is not touched page by page again.
+  } else if (data) {
+    memset(data, 0, static_cast<size_t>(capacity));
+  }
   used = Clamp(u, 0, n >= 1 ? n : capacity);
-  return data;
-}
-
-uint8_t* CBuffer::BufferResetUncleared(int32_t n, int32_t u) {
-  if (n < 1) return BufferReset(n, u);
-  if (AllocationRenew(this, n, false) < 0) return nullptr;
-  used = Clamp(u, 0, capacity);
-  memset(data + used, 0, static_cast<size_t>(capacity - used));
   return data;
 }
 

@@ -21,9 +21,6 @@ class CStr;
 
 // n zero-filled bytes; null when memory runs out (never throws). n of 0 gives null.
 void* MemoryAlloc(size_t n);
-// n bytes that are not cleared (for memory about to be overwritten whole); null when memory runs out, and
-// under the failure switch below as MemoryAlloc. Freed with MemoryFree.
-void* MemoryAllocUncleared(size_t n);
 // Frees what MemoryAlloc gave; null does nothing.
 void MemoryFree(void* p);
 // Allocation failure for tests: n >= 0 lets n more MemoryAlloc calls succeed and makes the one after
@@ -58,10 +55,6 @@ class CBuffer {
   // used = u clamped to 0..capacity. Never shrinks. Returns data; null when nothing is allocated (after a
   // failed allocation the buffer is empty).
   uint8_t* BufferReset(int32_t n, int32_t u);
-  // As BufferReset (n, u) for n >= 1, except that the first u bytes (u clamped to 0..capacity) are
-  // not cleared: their content is undefined, for a caller that overwrites them at once (a file read
-  // into the buffer). Only the bytes behind them are zero-filled. n < 1: BufferReset (n, u).
-  uint8_t* BufferResetUncleared(int32_t n, int32_t u);
   // Makes capacity at least n keeping the contents; used never changes.
   // 2 already large enough (bytes from used up to n set to fill); 1 reallocated to exactly n (the used
   // bytes copied, the rest set to fill); -1 no memory (buffer unchanged).

@@ -106,33 +106,6 @@ TEST(CBuffer, BufferResetFailureLeavesEmpty) {
   EXPECT_EQ(b.used, 0);
 }
 
-// A reset for a fill leaves the bytes to be filled as they are and clears only those behind them: on a
-// buffer that held other bytes, on a new allocation, after a move of the shorter side, and when the
-// allocation fails.
-TEST(CBuffer, BufferResetUnclearedClearsOnlyBehindTheFill) {
-  CBuffer b;
-  Load(b, "0123456789");
-  EXPECT_EQ(b.BufferResetUncleared(8, 3), b.data);
-  EXPECT_EQ(b.capacity, 10);
-  EXPECT_EQ(Used(b), "012");
-  EXPECT_TRUE(TailZero(b));
-  ASSERT_NE(b.BufferResetUncleared(64, 20), nullptr);
-  EXPECT_EQ(b.capacity, 64);
-  EXPECT_EQ(b.used, 20);
-  EXPECT_TRUE(TailZero(b));
-  b.BytesWrite(0, 20, U8("abcdefghijklmnopqrst"), 0);
-  ASSERT_EQ(b.BytesDeleteNearer(2, 4), 4);
-  EXPECT_EQ(b.headroom, 4);
-  EXPECT_EQ(b.BufferResetUncleared(30, 100), b.data);  // the fill clamped to the whole allocation
-  EXPECT_EQ(b.headroom, 0);
-  EXPECT_EQ(b.used, 64);
-  CAllocFailure fail;
-  EXPECT_EQ(b.BufferResetUncleared(100, 10), nullptr);
-  EXPECT_EQ(b.data, nullptr);
-  EXPECT_EQ(b.capacity, 0);
-  EXPECT_EQ(b.used, 0);
-}
-
 TEST(CBuffer, SizeGrowRules) {
   CBuffer b;
   Load(b, "ab");

@@ -191,8 +191,7 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
   int64_t capacity = length;
   if (fresh) capacity += m_growthStep;
   if (capacity > INT32_MAX) capacity = INT32_MAX;
-  // The bytes the read fills are not cleared first: one pass less over the whole image.
-  if (!m_pImage->BufferResetUncleared(static_cast<int32_t>(capacity), length) && capacity > 0) {
+  if (!m_pImage->BufferReset(static_cast<int32_t>(capacity), length) && capacity > 0) {
     StreamDrop();  // error path: no memory for the image
     return eFileOpenImageNoMemory;
   }
