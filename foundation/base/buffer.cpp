@@ -1,5 +1,6 @@
 #include "foundation/base/buffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,17 @@ int32_t SizeFit(int64_t n) {
   return (n < 0 || n > INT32_MAX) ? -1 : static_cast<int32_t>(n);
 }
 
+// Frees the allocation of a buffer (which starts headroom bytes before its data).
+void AllocationFree(CBuffer* b) {
+  MemoryFree(b->data ? b->data - b->headroom : nullptr);
+  b->data = nullptr;
+  b->headroom = 0;
+}
+
+// The headroom an insertion near the start makes at once when it has too little: one move of all the
+// used bytes pays for many insertions.
+constexpr int64_t kHeadroomStep = 65536;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -47,15 +59,20 @@ CBuffer::CBuffer(int32_t n) {
 }
 
 CBuffer::~CBuffer() {
-  MemoryFree(data);
-  data = nullptr;
+  AllocationFree(this);
   capacity = 0;
   used = 0;
 }
 
 uint8_t* CBuffer::BufferReset(int32_t n, int32_t u) {
+  if (data && headroom > 0) {
+    // The whole allocation is the buffer again.
+    data -= headroom;
+    capacity += headroom;
+    headroom = 0;
+  }
   if (n >= 1 && n > capacity) {
-    MemoryFree(data);
+    AllocationFree(this);
     data = static_cast<uint8_t*>(MemoryAlloc(static_cast<size_t>(n)));
     if (!data) {
       // Out of memory: the buffer is left empty.
@@ -82,7 +99,7 @@ int32_t CBuffer::SizeGrow(int32_t n, uint8_t fill) {
   if (used > 0) memcpy(grown, data, static_cast<size_t>(used));
   // The new bytes are zero already (MemoryAlloc): a large growth step is not touched page by page.
   if (fill != 0) memset(grown + used, fill, static_cast<size_t>(n - used));
-  MemoryFree(data);
+  AllocationFree(this);
   data = grown;
   capacity = n;
   return 1;
@@ -116,6 +133,44 @@ int32_t CBuffer::BytesInsert(int32_t offset, int32_t count, const uint8_t* src, 
     memcpy(data + offset, src, static_cast<size_t>(n));
   }
   used = grown;
+  return count;
+}
+
+int32_t CBuffer::BytesInsertNearer(int32_t offset, int32_t count, const uint8_t* src, int32_t srcLength) {
+  if (count < 1 || offset < 0 || !data || offset >= used - offset)
+    return BytesInsert(offset, count, src, srcLength);
+  if (headroom < count) {
+    // Headroom from the spare bytes behind the used ones, at most half of them so that the tail keeps
+    // room to grow: everything moves up once.
+    int64_t want = std::max<int64_t>(std::max<int64_t>(int64_t{8} * count, kHeadroomStep), used / 256);
+    if (want > (capacity - used) / 2) want = (capacity - used) / 2;
+    if (headroom + want < count) return BytesInsert(offset, count, src, srcLength);
+    const int32_t step = static_cast<int32_t>(want);
+    // The bytes behind used at the new place were spare bytes before: zero already.
+    memmove(data + step, data, static_cast<size_t>(used));
+    data += step;
+    capacity -= step;
+    headroom += step;
+  }
+  memmove(data - count, data, static_cast<size_t>(offset));
+  data -= count;
+  headroom -= count;
+  capacity += count;
+  memset(data + offset, 0, static_cast<size_t>(count));
+  if (src && srcLength > 0) memcpy(data + offset, src, static_cast<size_t>(std::min(count, srcLength)));
+  used += count;
+  return count;
+}
+
+int32_t CBuffer::BytesDeleteNearer(int32_t offset, int32_t count) {
+  if (count < 1 || used < 1 || !data || offset < 0 || offset > used) return BytesDelete(offset, count);
+  if (count > used - offset) count = used - offset;
+  if (offset >= used - offset - count) return BytesDelete(offset, count);
+  memmove(data + count, data, static_cast<size_t>(offset));
+  data += count;
+  headroom += count;
+  capacity -= count;
+  used -= count;
   return count;
 }
 
@@ -251,8 +306,7 @@ uint8_t* CBufferUnit::UnitsAlloc(int32_t capacityUnits, int32_t usedUnits, int32
   const int32_t usedBytes = Clamp(usedUnits, 0, capacityUnits) * unitSize;
   if (bytes < 0) {
     // No buffer can be that large: as a failed allocation.
-    MemoryFree(data);
-    data = nullptr;
+    AllocationFree(this);
     capacity = 0;
     used = 0;
     unit = 0;
@@ -340,8 +394,7 @@ int32_t CBufferStrPtr::ItemAppend(const char* text) {
 
 void CBufferStrPtr::ItemsDelete() {
   for (int32_t i = 0; unit > 0 && data && i < capacity / unit; ++i) delete SlotRead(data + i * unit);
-  MemoryFree(data);
-  data = nullptr;
+  AllocationFree(this);
   capacity = 0;
   used = 0;
   unit = 0;

@@ -32,11 +32,15 @@ extern int32_t g_MemoryFailAfter;
 // Byte buffer: capacity bytes allocated at data, the first used of them in use (0 <= used <= capacity).
 // data is null exactly when nothing is allocated. The buffer owns data. Bytes between used and capacity
 // stay zero through the operations that allocate or clear (new areas get 0 or the given fill byte).
+// The two operations that move the shorter side (BytesInsertNearer, BytesDeleteNearer) may leave spare
+// bytes in front of data (headroom): the allocation then starts at data - headroom; every other
+// operation keeps the headroom, or gives it back with a new allocation.
 class CBuffer {
  public:
   int32_t capacity = 0;
   int32_t used = 0;
   uint8_t* data = nullptr;
+  int32_t headroom = 0;  // bytes allocated in front of data (0 unless a move of the shorter side left some)
 
   CBuffer() = default;
   // BufferReset (n, 0).
@@ -63,6 +67,14 @@ class CBuffer {
   // srcLength < 1); used += count. An offset above used leaves the bytes from used to offset zero.
   // Returns count; 0 count < 1; -1 offset < 0; -2 offset >= used + count; -3 growth failed.
   int32_t BytesInsert(int32_t offset, int32_t count, const uint8_t* src, int32_t srcLength);
+  // As BytesInsert, but when fewer used bytes lie in front of offset than behind it, those in front are
+  // moved down into the headroom instead of the ones behind moving up (the headroom is first made from
+  // the spare bytes behind used when it is too small and there are enough of them): the bytes at data
+  // then start lower in memory and fewer bytes move. The same results as BytesInsert.
+  int32_t BytesInsertNearer(int32_t offset, int32_t count, const uint8_t* src, int32_t srcLength);
+  // As BytesDelete, but when fewer used bytes lie in front of the removed ones than behind them, those
+  // in front move up and the bytes they leave become headroom. The same results as BytesDelete.
+  int32_t BytesDeleteNearer(int32_t offset, int32_t count);
   // Moves count bytes within the used part (overlap allowed).
   // 2 done; 1 count 0; 0 count < 0; -1 dest < 0; -2 src < 0; -3 dest + count > used;
   // -4 src + count > used; -5 no data.

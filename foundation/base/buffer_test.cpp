@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -203,6 +204,109 @@ TEST(CBuffer, BytesInsertGrowsToUsedPlusCountOrFails) {
   CAllocFailure fail;
   EXPECT_EQ(full.BytesInsert(2, 3, U8("abc"), 3), -3);
   EXPECT_EQ(Used(full), "wxyz");
+}
+
+// The insertion and the removal that move the shorter side give the bytes, results and zero tail of
+// the plain ones, over a sequence of edits checked against a byte vector; an edit near the start leaves
+// the bytes behind it where they are in memory, one near the end those in front of it.
+TEST(CBuffer, NearerEditsMatchAByteVector) {
+  CBuffer b;
+  b.BufferReset(60000, 0);
+  std::vector<uint8_t> model;
+  for (int32_t i = 0; i < 20000; ++i) model.push_back(static_cast<uint8_t>('a' + i % 26));
+  b.BytesWrite(0, static_cast<int32_t>(model.size()), model.data(), 0);
+  uint32_t state = 12345;
+  auto next = [&state](uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int32_t>((state >> 8) % n);
+  };
+  for (int32_t k = 0; k < 3000; ++k) {
+    const int32_t size = static_cast<int32_t>(model.size());
+    const int32_t at = next(static_cast<uint32_t>(size + 1));
+    const int32_t count = 1 + next(40);
+    const uint8_t* before = b.data;
+    const bool room = b.headroom >= count;
+    if (k % 2 == 0) {
+      uint8_t src[40];
+      for (int32_t i = 0; i < count; ++i) src[i] = static_cast<uint8_t>('A' + next(26));
+      const int32_t srcLength = next(static_cast<uint32_t>(count + 1));
+      ASSERT_EQ(b.BytesInsertNearer(at, count, src, srcLength), count);
+      std::vector<uint8_t> gap(static_cast<size_t>(count), 0);
+      std::copy(src, src + srcLength, gap.begin());
+      model.insert(model.begin() + at, gap.begin(), gap.end());
+      // Whichever side moved, the other one kept its address (the spare bytes suffice here); headroom
+      // that had to be made first moved everything once.
+      if (at < size - at) {
+        if (room) {
+          EXPECT_EQ(b.data + at + count, before + at) << k;
+        }
+      } else {
+        EXPECT_EQ(b.data, before) << k;
+      }
+    } else {
+      const int32_t removed = std::min(count, size - at);
+      ASSERT_EQ(b.BytesDeleteNearer(at, count), removed);
+      model.erase(model.begin() + at, model.begin() + at + removed);
+      if (at < size - at - removed) {
+        EXPECT_EQ(b.data + at, before + at + removed) << k;
+      } else {
+        EXPECT_EQ(b.data, before) << k;
+      }
+    }
+    ASSERT_EQ(b.used, static_cast<int32_t>(model.size()));
+    ASSERT_EQ(memcmp(b.data, model.data(), model.size()), 0) << k;
+    ASSERT_TRUE(TailZero(b)) << k;
+  }
+  EXPECT_EQ(b.headroom + b.capacity, 60000);  // the one allocation
+  // A growth beyond the allocation copies the bytes into a new one without headroom.
+  ASSERT_EQ(b.SizeGrow(b.capacity + b.headroom + 1), 1);
+  EXPECT_EQ(b.headroom, 0);
+  EXPECT_EQ(memcmp(b.data, model.data(), model.size()), 0);
+}
+
+// Headroom comes from the spare bytes behind used; without them the tail moves as in BytesInsert. A
+// reset gives the whole allocation back to the buffer.
+TEST(CBuffer, NearerInsertHeadroomAndReset) {
+  CBuffer exact;
+  Load(exact, "0123456789");
+  EXPECT_EQ(exact.BytesInsertNearer(2, 3, U8("abc"), 3), 3);
+  EXPECT_EQ(Used(exact), "01abc23456789");
+  EXPECT_EQ(exact.headroom, 0);
+  struct Case {
+    int32_t offset;
+    int32_t count;
+    int32_t result;
+    std::string after;
+  };
+  const Case cases[] = {
+      {0, 2, 2, Bytes("\0\0wxyz")},  // at the start
+      {1, 2, 2, Bytes("w\0\0xyz")},  // in front of the middle: the front moves
+      {3, 2, 2, Bytes("wxy\0\0z")},  // behind the middle: the tail moves
+      {4, 2, 2, Bytes("wxyz\0\0")},  // at used
+      {7, 2, -2, "wxyz"},            // offset >= used + count
+      {-1, 2, -1, "wxyz"},           // offset < 0
+      {1, 0, 0, "wxyz"},             // count < 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset << " " << c.count);
+    CBuffer b;
+    b.BufferReset(64, 0);
+    b.BytesWrite(0, 4, U8("wxyz"), 0);
+    EXPECT_EQ(b.BytesInsertNearer(c.offset, c.count, nullptr, 0), c.result);
+    EXPECT_EQ(Used(b), c.after);
+    EXPECT_TRUE(TailZero(b));
+    EXPECT_EQ(b.headroom + b.capacity, 64);
+  }
+  CBuffer b;
+  b.BufferReset(64, 0);
+  b.BytesWrite(0, 10, U8("0123456789"), 0);
+  EXPECT_EQ(b.BytesDeleteNearer(1, 3), 3);
+  EXPECT_EQ(Used(b), "0456789");
+  EXPECT_EQ(b.headroom, 3);
+  EXPECT_EQ(b.BufferReset(0, 0), b.data);
+  EXPECT_EQ(b.headroom, 0);
+  EXPECT_EQ(b.capacity, 64);
+  EXPECT_TRUE(TailZero(b));
 }
 
 TEST(CBuffer, BytesMoveTable) {

@@ -622,7 +622,8 @@ int32_t CFileIO::BytesInsert(int32_t position, int32_t n, const void* data) {
   if (!Held()) return eBytesFailed;
   if (ImageIs()) {
     const uint8_t* src = static_cast<const uint8_t*>(data);
-    if (m_pImage->BytesInsert(position, n, src, src ? n : 0) < 1) return eBytesFailed;
+    // In memory the shorter side of the image moves: the bytes in front of position or those behind it.
+    if (m_pImage->BytesInsertNearer(position, n, src, src ? n : 0) < 1) return eBytesFailed;
     m_position = position + n;
     ++m_changeCount;
     return eBytesMemory;
@@ -647,7 +648,7 @@ int32_t CFileIO::BytesRemove(int32_t position, int32_t n) {
   int32_t length = FileLength();
   if (length < 0 || position < 0 || n < 1 || position > length || n > length - position) return eBytesFailed;
   if (ImageIs()) {
-    if (m_pImage->BytesDelete(position, n) != n) return eBytesFailed;
+    if (m_pImage->BytesDeleteNearer(position, n) != n) return eBytesFailed;
     ++m_changeCount;
     return eBytesMemory;
   }

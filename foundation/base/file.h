@@ -215,7 +215,9 @@ class CFileIO {
 
   // Inserts n bytes at position (0 <= position <= length): data (may be null: the gap keeps whatever was
   // there in a stream, zero bytes in memory) is written into the gap. An enumFileBytes result. A stream
-  // is edited in place: when a step fails (reported by 0) its tail may be moved only in part.
+  // is edited in place: when a step fails (reported by 0) its tail may be moved only in part. In memory
+  // the shorter side moves (the image's bytes may then start at another address: a pointer into the
+  // image taken before does not survive an insertion or a removal).
   int32_t BytesInsert(int32_t position, int32_t n, const void* data);
   // Removes n bytes at position (position + n must not exceed the length). An enumFileBytes result; a
   // stream is edited in place as by BytesInsert.

@@ -384,6 +384,32 @@ TEST_P(StorageModeTest, LargeBlockMovesInChunks) {
   EXPECT_TRUE(BytesGet(name) == content);
 }
 
+TEST_P(StorageModeTest, EditsNearBothEndsKeepTheBytes) {
+  // Insertions and removals near the start and near the end in turn (held in memory the shorter side
+  // of the image moves), the file written back against the same edits on a string.
+  std::string content(65536, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + i % 26);
+  std::string name = Name("edits.db");
+  BytesPut(name, content);
+  CFile file;
+  ASSERT_GT(file.FileOpen(name.c_str(), GetParam()), 0);
+  for (int32_t k = 0; k < 200; ++k) {
+    const int32_t length = static_cast<int32_t>(content.size());
+    const int32_t at = k % 4 < 2 ? (k * 37) % 1000 : length - 1000 + (k * 53) % 1000;
+    if (k % 2 == 0) {
+      const std::string bytes = std::to_string(k) + "#";
+      ASSERT_GT(Done(file.BytesInsert(at, static_cast<int32_t>(bytes.size()), bytes.c_str())), 0) << k;
+      content.insert(static_cast<size_t>(at), bytes);
+    } else {
+      ASSERT_GT(Done(file.BytesRemove(at, 3)), 0) << k;
+      content.erase(static_cast<size_t>(at), 3);
+    }
+  }
+  EXPECT_EQ(file.FileLength(), static_cast<int32_t>(content.size()));
+  EXPECT_EQ(file.FileClose(), 1);
+  EXPECT_TRUE(BytesGet(name) == content);
+}
+
 TEST_P(StorageModeTest, PositionKeep) {
   std::string name = Name("keep.db");
   BytesPut(name, "0123456789");

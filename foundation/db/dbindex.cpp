@@ -378,8 +378,12 @@ int32_t CDatabaseFileIndex::ChainScanNextRecord(structChainScan* scan) {
     for (int64_t at = from; at < to; at += 64) __builtin_prefetch(image->data + at);
   }
   CRecord* target = scan->target ? scan->target : this;
-  // The record read whole decodes its own header: the check needs none.
-  const int32_t length = EntryRecordCheck(e, nullptr) < 0 ? -1 : target->RecordRead(file, position);
+  // The record read whole decodes its own header: the check needs none. Held in memory the record the
+  // check passed is taken as it lies, without checking it a second time.
+  const int32_t checked = EntryRecordCheck(e, nullptr);
+  const int32_t length = checked < 0 ? -1
+                         : image     ? target->RecordTakeChecked(file, image, position, checked)
+                                     : target->RecordRead(file, position);
   if (length < 0 || (scan->chainId >= 0 && target->location.chainId != scan->chainId)) {
     scan->matched = -1;
     return 0;

@@ -182,7 +182,11 @@ int32_t CRecord::RecordReadImage(CFileIO* file, const CBuffer* image, int32_t po
   if (total < static_cast<uint32_t>(kRecordOverhead) || field != total - kRecordPrefixSize) return -5;
   // The data part reaches past the end of the image.
   if (total > static_cast<uint32_t>(rest)) return -4;
-  const int32_t dataLength = static_cast<int32_t>(field) - 4;
+  return RecordTake(file, p, position, static_cast<int32_t>(total));
+}
+
+int32_t CRecord::RecordTake(CFileIO* file, const uint8_t* p, int32_t position, int32_t total) {
+  const int32_t dataLength = total - kRecordOverhead;
   if (dataLength >= 1) {
     if (data && capacity >= dataLength) {
       // What BufferReset and the copy leave, each byte written once: the data, then zeros behind it.
@@ -190,17 +194,23 @@ int32_t CRecord::RecordReadImage(CFileIO* file, const CBuffer* image, int32_t po
       memset(data + dataLength, 0, static_cast<size_t>(capacity - dataLength));
     } else if (!BufferReset(dataLength, 0) || capacity < dataLength) {
       used = 0;
+      file->PositionSet(position + kRecordOverhead);
       return -4;
     } else {
       memcpy(data, p + kRecordOverhead, static_cast<size_t>(dataLength));
     }
     used = dataLength;
-    file->PositionSet(position + static_cast<int32_t>(total));
   } else {
     used = 0;
   }
+  file->PositionSet(position + total);
   location.Decode(p + 4);
-  return static_cast<int32_t>(total);
+  return total;
+}
+
+int32_t CRecord::RecordTakeChecked(CFileIO* file, const CBuffer* image, int32_t position, int32_t total) {
+  if (!file || !image || position < 0 || total < kRecordOverhead || total > image->used - position) return -1;
+  return RecordTake(file, image->data + position, position, total);
 }
 
 int32_t CRecord::RecordRead(CFileIO* file, int32_t position) {

@@ -383,6 +383,11 @@ class CRecord : public CData {
   // Inserts this record before (after, for a negated id) the stored record with that id. The bytes
   // written; 0 refused, not found, damaged or failed.
   int32_t RecordInsert(int32_t recordId);
+  // RecordRead of a record in the memory image of file whose magic and lengths the caller has checked
+  // (total: its total length, which must lie inside the image): the data and header taken without
+  // checking them again, the file position behind the record. total; -1 a null argument or a record
+  // outside the image; -4 no memory for the data.
+  int32_t RecordTakeChecked(CFileIO* file, const CBuffer* image, int32_t position, int32_t total);
   // Reads the record at the file position of entry n of list 0. Its length; 0 when the list or entry
   // does not exist or the record is unreadable.
   int32_t RecordReadListed(int32_t list, int32_t n);
@@ -476,6 +481,9 @@ class CRecord : public CData {
                                   CRecordLocation* header);
   // RecordRead from the memory image of a file held in memory: the same results and position.
   int32_t RecordReadImage(CFileIO* file, const CBuffer* image, int32_t position);
+  // The data and header of the record of total length total at p (position in the file), whose lengths
+  // were checked, into this record; the file position behind it. total; -4 no memory for the data.
+  int32_t RecordTake(CFileIO* file, const uint8_t* p, int32_t position, int32_t total);
   // Counts the free ids when they are still unknown. 1 known or counted; 0 counting failed.
   int32_t FreeIdsEnsure();
   // Inserts this record at a file position (a record start or the end) with its change notification

@@ -402,6 +402,42 @@ TEST(RecordFile, WrittenRecordReadsBackAndOneChangedMagicByteFails) {
   f.FileClose();
 }
 
+// A record taken from the image after the caller's check is what a read of it gives: data, header and
+// the file position behind it; a length that leaves the image is refused.
+TEST(RecordFile, TakeCheckedGivesWhatAReadGives) {
+  kdtest::CWorkDirTemp workDir;
+  const std::string name = "kd_db_record_take.db";
+  FileWrite(name, Join({Record(1, 2, 3, 1, "abc"), Record(1, 4, 5, 2, ""), Record(2, 6, 7, 3, "xyz!")}));
+  CFile f;
+  ASSERT_GT(f.FileOpen(name.c_str(), eFileModeRead | eFileModeMemory), 0);
+  const CBuffer* image = f.MemoryImageGet();
+  CRecord read;
+  CRecord taken;
+  taken.TextSet("a longer text held before", 40);
+  for (int32_t position = 0; position < image->used;) {
+    SCOPED_TRACE(position);
+    const int32_t total = read.RecordRead(&f, position);
+    ASSERT_GT(total, 0);
+    const int32_t after = f.PositionGet();
+    f.PositionSet(0);
+    EXPECT_EQ(taken.RecordTakeChecked(&f, image, position, total), total);
+    EXPECT_EQ(f.PositionGet(), after);
+    EXPECT_EQ(DataText(taken), DataText(read));
+    EXPECT_EQ(taken.used, read.used);
+    EXPECT_EQ(taken.location.recordId, read.location.recordId);
+    EXPECT_EQ(taken.location.dataKind, read.location.dataKind);
+    EXPECT_EQ(taken.location.MagicIs(), 1);
+    position += total;
+  }
+  EXPECT_EQ(taken.RecordTakeChecked(&f, image, 0, image->used + 1), -1);
+  EXPECT_EQ(taken.RecordTakeChecked(&f, image, 49, image->used - 48), -1);
+  EXPECT_EQ(taken.RecordTakeChecked(&f, image, -1, 49), -1);
+  EXPECT_EQ(taken.RecordTakeChecked(&f, image, 0, 45), -1);
+  EXPECT_EQ(taken.RecordTakeChecked(&f, nullptr, 0, 49), -1);
+  f.FileClose();
+  FileGone(name);
+}
+
 // A record whose length fields agree but which does not fit in the file is refused before anything
 // is allocated: a damaged length never asks for memory (about 2 GiB here). A sound record allocates
 // its data, which shows that the count sees the allocation.
