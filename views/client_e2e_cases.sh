@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The client's end-to-end test with its checks from outside Wine: the test leaves the text of Copy and
 # the database (at the start, before and after a comment edit, before and after a removal and a
-# measurement comment edit, and before and after a saved warning level) in a folder; Python's csv module and
+# measurement comment edit, before and after a saved warning level, and before and after a spectrum line
+# added and a point comment saved) in a folder; Python's csv module and
 # the independent record reader check them.
 #   client_e2e_cases.sh TEST.exe
 set -eu
@@ -13,3 +14,4 @@ python3 "$here/client_e2e_copy_check.py" "$out/copy.txt" "$out/Measurements.db"
 python3 "$here/client_e2e_comment_check.py" "$out/before.db" "$out/after.db" "bearing housing, sensor moved"
 python3 "$here/client_e2e_removal_check.py" "$out/removal-before.db" "$out/removal-after.db" "probe cleaned, value checked"
 python3 "$here/client_e2e_levels_check.py" "$out/levels-before.db" "$out/levels-after.db"
+python3 "$here/client_e2e_fftlines_check.py" "$out/fftlines-before.db" "$out/fftlines-after.db" "bearing housing, gear mesh line"
