@@ -25,12 +25,7 @@ namespace {
 class FftTrendTest : public meatest::MeaViewsTest {
  protected:
   // The one-channel spectrum type of the sample (its first type of code 8) shown in the pane.
-  CUIMeaFourierTransform* Show() {
-    CUIMeaData::structItem* type = TypeItem({"Plant D", "Gearbox 4:G-4", "Input shaft"}, 0);
-    if (!type) return nullptr;
-    Select(*type);
-    return dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
-  }
+  CUIMeaFourierTransform* Show() { return ShowType(0); }
   HWND Bar(CUIMeaFourierTransform* view) {
     return view && view->graph && view->graph->toolbarCount > 0 ? WindowHandleGet(view->graph->toolbars[0])
                                                                 : nullptr;
@@ -46,6 +41,13 @@ class FftTrendTest : public meatest::MeaViewsTest {
     kdgui::MouseSend(WindowHandleGet(d), WM_LBUTTONDOWN, x, y, MK_LBUTTON);
     kdgui::MouseSend(WindowHandleGet(d), WM_LBUTTONUP, x, y);
     kdgui::MessagesPump();
+  }
+  // The n-th spectrum type of the sample shown in the pane.
+  CUIMeaFourierTransform* ShowType(int32_t n) {
+    CUIMeaData::structItem* type = TypeItem({"Plant D", "Gearbox 4:G-4", "Input shaft"}, n);
+    if (!type) return nullptr;
+    Select(*type);
+    return dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
   }
   // Ctrl and a click on the check column of the measurement's row.
   void CheckToggle(CMeasurements* s, int32_t entry) {
@@ -176,6 +178,50 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   kdgui::MessagesPump();
   EXPECT_EQ(s->flags & kFftTrendShown, 0u);
   EXPECT_FALSE(IsWindowVisible(WindowHandleGet(trend)));
+}
+
+// Two channels: spectrum and trend side by side per channel; channel B's trend takes channel B's
+// amplitudes.
+TEST_F(FftTrendTest, EachChannelHasItsTrendBesideItsSpectrum) {
+  CUIMeaFourierTransform* view = ShowType(1);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->channelCount, 2);
+  CMeasurements* s = Pane()->series;
+  ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
+  kdgui::MessagesPump();
+  ASSERT_TRUE(kdgui::ToolbarCommandClick(Bar(view), eDiagramScalarGraph));
+  kdgui::MessagesPump();
+  Repaint(view);
+  ASSERT_EQ(view->DiagramCountGet(), 4);
+  // Interleaved: spectrum A, trend A, spectrum B, trend B.
+  EXPECT_EQ(view->DiagramGet(0), view->spectra[0]);
+  EXPECT_EQ(view->DiagramGet(1), view->trends[0]);
+  EXPECT_EQ(view->DiagramGet(2), view->spectra[1]);
+  EXPECT_EQ(view->DiagramGet(3), view->trends[1]);
+  RECT a, b, tb;
+  GetWindowRect(WindowHandleGet(view->spectra[0]), &a);
+  GetWindowRect(WindowHandleGet(view->spectra[1]), &b);
+  GetWindowRect(WindowHandleGet(view->trends[1]), &tb);
+  EXPECT_GE(b.top, a.bottom - 1);
+  EXPECT_EQ(tb.top, b.top);
+  EXPECT_GE(tb.left, b.right - 1);
+  CUIDiagramFourierTransform* spectrum = view->spectra[1];
+  CUIScalarFourierTransform* trend = view->trends[1];
+  SpectrumClick(spectrum, 200.0);
+  Repaint(view);
+  const int32_t line = spectrum->cursorPoint.index;
+  ASSERT_GE(line, 0);
+  EXPECT_DOUBLE_EQ(spectrum->cursorPoint.x, kReferenceTwoSpacing * (line + 1));
+  ASSERT_EQ(trend->PointCount(), s->count);
+  for (int32_t i = 0; i < trend->PointCount(); ++i) {
+    double value = 0.0, seconds = 0.0;
+    ASSERT_EQ(trend->PointValueAt(i, &value, &seconds), 1);
+    int32_t k = 0;
+    while (k < s->count && std::fabs(g_ReferenceTwoSeconds[k] - seconds) >= 0.5) ++k;
+    ASSERT_LT(k, s->count) << seconds;
+    EXPECT_NEAR(value, g_ReferenceTwoAmplitudesB[k][line], 1e-6) << i;
+  }
+  EXPECT_TRUE(kdgui::ScreenshotWindow(Pane(), "ffttrend-two-channels"));
 }
 
 }  // namespace
