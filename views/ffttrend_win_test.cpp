@@ -147,8 +147,22 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   for (int32_t i = 0; i < trend->PointCount(); ++i) {
     double value = 0.0, seconds = 0.0;
     ASSERT_EQ(trend->PointValueAt(i, &value, &seconds), 1);
+    ASSERT_GE(ReferenceOf(seconds), 1) << seconds;
     EXPECT_NEAR(value, g_ReferenceAmplitudes[ReferenceOf(seconds)][second], 1e-6) << i;
   }
+
+  // The oldest checked again: four points.
+  CheckToggle(s, 0);
+  Repaint(view);
+  ASSERT_EQ(trend->PointCount(), kReferenceMeasurements);
+  for (int32_t i = 0; i < trend->PointCount(); ++i) {
+    double value = 0.0, seconds = 0.0;
+    ASSERT_EQ(trend->PointValueAt(i, &value, &seconds), 1);
+    ASSERT_GE(ReferenceOf(seconds), 0) << seconds;
+    EXPECT_NEAR(value, g_ReferenceAmplitudes[ReferenceOf(seconds)][second], 1e-6) << i;
+  }
+  CheckToggle(s, 0);
+  Repaint(view);
 
   // Space sets the delta reference there; a click at 20 Hz: the band sums between the two.
   const double reference = spectrum->cursorPoint.x;
