@@ -67,6 +67,21 @@ class FftTrendTest : public meatest::MeaViewsTest {
       if (std::fabs(g_ReferenceSeconds[k] - seconds) < 0.5) return k;
     return -1;
   }
+  // Every point of the trend against the reference measurement of its time (seconds: the reference's
+  // times; first: the first reference measurement it may be), the value expected(k) of measurement k.
+  template <class TExpected>
+  static void PointsCheck(CUIScalarFourierTransform* trend, const double* seconds, int32_t count,
+                          int32_t first, double tolerance, TExpected expected) {
+    for (int32_t i = 0; i < trend->PointCount(); ++i) {
+      double value = 0.0, at = 0.0;
+      ASSERT_EQ(trend->PointValueAt(i, &value, &at), 1);
+      int32_t k = 0;
+      while (k < count && std::fabs(seconds[k] - at) >= 0.5) ++k;
+      ASSERT_LT(k, count) << at;
+      ASSERT_GE(k, first) << at;
+      EXPECT_NEAR(value, expected(k), tolerance) << i;
+    }
+  }
   // The band sum of the delta cursor's rule over the reference grid: lines ceil((lo - f0) / d) up to but
   // without floor((hi - f0) / d).
   static double ReferenceBandSum(int32_t k, double f1, double f2) {
@@ -121,13 +136,9 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   EXPECT_DOUBLE_EQ(spectrum->cursorPoint.x, kReferenceSpacing * (line + 1));
   EXPECT_DOUBLE_EQ(trend->frequency, spectrum->cursorPoint.x);
   ASSERT_EQ(trend->PointCount(), kReferenceMeasurements - 1);
-  for (int32_t i = 0; i < trend->PointCount(); ++i) {
-    double value = 0.0, seconds = 0.0;
-    ASSERT_EQ(trend->PointValueAt(i, &value, &seconds), 1);
-    const int32_t k = ReferenceOf(seconds);
-    ASSERT_GE(k, 1) << seconds;  // the oldest is not checked
-    EXPECT_NEAR(value, g_ReferenceAmplitudes[k][line], 1e-6) << i;
-  }
+  // The oldest is not checked.
+  PointsCheck(trend, g_ReferenceSeconds, kReferenceMeasurements, 1, 1e-6,
+              [&](int32_t k) { return g_ReferenceAmplitudes[k][line]; });
   // The trend's cursor stands on the current measurement.
   ASSERT_GE(trend->cursorPoint.index, 0);
   double seconds = 0.0;
@@ -144,23 +155,15 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   const int32_t second = spectrum->cursorPoint.index;
   ASSERT_NE(second, line);
   EXPECT_DOUBLE_EQ(trend->frequency, spectrum->cursorPoint.x);
-  for (int32_t i = 0; i < trend->PointCount(); ++i) {
-    double value = 0.0, seconds = 0.0;
-    ASSERT_EQ(trend->PointValueAt(i, &value, &seconds), 1);
-    ASSERT_GE(ReferenceOf(seconds), 1) << seconds;
-    EXPECT_NEAR(value, g_ReferenceAmplitudes[ReferenceOf(seconds)][second], 1e-6) << i;
-  }
+  PointsCheck(trend, g_ReferenceSeconds, kReferenceMeasurements, 1, 1e-6,
+              [&](int32_t k) { return g_ReferenceAmplitudes[k][second]; });
 
   // The oldest checked again: four points.
   CheckToggle(s, 0);
   Repaint(view);
   ASSERT_EQ(trend->PointCount(), kReferenceMeasurements);
-  for (int32_t i = 0; i < trend->PointCount(); ++i) {
-    double value = 0.0, seconds = 0.0;
-    ASSERT_EQ(trend->PointValueAt(i, &value, &seconds), 1);
-    ASSERT_GE(ReferenceOf(seconds), 0) << seconds;
-    EXPECT_NEAR(value, g_ReferenceAmplitudes[ReferenceOf(seconds)][second], 1e-6) << i;
-  }
+  PointsCheck(trend, g_ReferenceSeconds, kReferenceMeasurements, 0, 1e-6,
+              [&](int32_t k) { return g_ReferenceAmplitudes[k][second]; });
   CheckToggle(s, 0);
   Repaint(view);
 
@@ -176,13 +179,8 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   const double other = spectrum->cursorPoint.x;
   ASSERT_LT(other, reference);
   ASSERT_EQ(trend->PointCount(), kReferenceMeasurements - 1);
-  for (int32_t i = 0; i < trend->PointCount(); ++i) {
-    double value = 0.0, seconds = 0.0;
-    ASSERT_EQ(trend->PointValueAt(i, &value, &seconds), 1);
-    const int32_t k = ReferenceOf(seconds);
-    ASSERT_GE(k, 1) << seconds;
-    EXPECT_NEAR(value, ReferenceBandSum(k, reference, other), 1e-5) << i;
-  }
+  PointsCheck(trend, g_ReferenceSeconds, kReferenceMeasurements, 1, 1e-5,
+              [&](int32_t k) { return ReferenceBandSum(k, reference, other); });
   trend->ReadoutTextGet(readout);
   EXPECT_NE(std::string(readout.text ? readout.text : "").find("(D)"), std::string::npos);
   EXPECT_TRUE(kdgui::ScreenshotWindow(Pane(), "ffttrend-band-sum"));
@@ -227,14 +225,8 @@ TEST_F(FftTrendTest, EachChannelHasItsTrendBesideItsSpectrum) {
   ASSERT_GE(line, 0);
   EXPECT_DOUBLE_EQ(spectrum->cursorPoint.x, kReferenceTwoSpacing * (line + 1));
   ASSERT_EQ(trend->PointCount(), s->count);
-  for (int32_t i = 0; i < trend->PointCount(); ++i) {
-    double value = 0.0, seconds = 0.0;
-    ASSERT_EQ(trend->PointValueAt(i, &value, &seconds), 1);
-    int32_t k = 0;
-    while (k < s->count && std::fabs(g_ReferenceTwoSeconds[k] - seconds) >= 0.5) ++k;
-    ASSERT_LT(k, s->count) << seconds;
-    EXPECT_NEAR(value, g_ReferenceTwoAmplitudesB[k][line], 1e-6) << i;
-  }
+  PointsCheck(trend, g_ReferenceTwoSeconds, s->count, 0, 1e-6,
+              [&](int32_t k) { return g_ReferenceTwoAmplitudesB[k][line]; });
   EXPECT_TRUE(kdgui::ScreenshotWindow(Pane(), "ffttrend-two-channels"));
 }
 
