@@ -10,6 +10,7 @@
 #include "foundation/texts/texttable.h"
 #include "screens/mainwindow.h"
 #include "screens/meamenu.h"
+#include "screens/treeviews.h"
 
 namespace {
 
@@ -238,6 +239,9 @@ int32_t CUIMeaData::WindowCreate() {
 }
 
 int32_t CUIMeaData::WindowDestroy() {
+  // The view shown gives its edits back (its lines, check marks, settings) while the databases are still
+  // open: the closes below ask whether to save them.
+  TreeViewsClear(application);
   if (application) {
     application->viewFlags = 0;
     ApplicationChildrenShow(0);

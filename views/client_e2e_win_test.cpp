@@ -20,6 +20,7 @@
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "tools/sample/sampledata.h"
+#include "views/fftdiagram.h"
 #include "views/meadiagrammenu.h"
 #include "views/meatablemenu.h"
 
@@ -345,25 +346,23 @@ TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
 // The point's comment through the Edit button of its section in the type's comment pane: Save and the
 // exit's "Save changes" put the new text into the point's record; the fixture script checks with the
 // independent record reader that no other record changed.
-TEST(ClientEndToEnd, ACommentEditedThroughItsSectionIsInItsRecord) {
-  structClient client;
-  ClientStart(client);
-  if (HasFatalFailure()) return;
-  HWND main = client.main, tree = client.tree;
-  const DWORD id = client.run.process.dwProcessId;
-  ASSERT_TRUE(VelocitySelect(tree));
-  // The point's section: the field showing the point's comment and the Point button beside it.
+// The point's comment replaced through the Point button of the comment section that shows the point's
+// comment "bearing housing", and saved; the dialog gone.
+void PointCommentSave(const structClient& c, const char* comment, const char* shot) {
+  const HWND main = c.main;
+  const DWORD id = c.run.process.dwProcessId;
   HWND field = nullptr;
   ASSERT_TRUE(
       WaitFor([&] { return (field = DescendantWithText(main, "bearing housing")) != nullptr; }, 5000));
   HWND edit = ButtonFind(GetParent(field), "Point");
   ASSERT_NE(edit, nullptr);
   Click(edit);
+  // The dialog: the other window with a Save button (a tooltip of the toolbars may be open too).
   HWND dialog = nullptr;
   ASSERT_TRUE(WaitFor(
       [&] {
-        std::vector<HWND> others = Others(id, main);
-        dialog = others.empty() ? nullptr : others[0];
+        for (HWND w : Others(id, main))
+          if (ButtonFind(w, "Save")) dialog = w;
         return dialog != nullptr;
       },
       5000));
@@ -375,14 +374,24 @@ TEST(ClientEndToEnd, ACommentEditedThroughItsSectionIsInItsRecord) {
         return text != nullptr;
       },
       5000));
-  const char* comment = "bearing housing, sensor moved";
   LRESULT done = 0;
   ASSERT_TRUE(Send(text, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(comment), &done));
   HWND save = ButtonFind(dialog, "Save");
   ASSERT_NE(save, nullptr);
-  kdgui::ScreenshotWindow(dialog, "Client-e2e-comment");
+  kdgui::ScreenshotWindow(dialog, shot);
   Click(save);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+}
+
+TEST(ClientEndToEnd, ACommentEditedThroughItsSectionIsInItsRecord) {
+  structClient client;
+  ClientStart(client);
+  if (HasFatalFailure()) return;
+  HWND main = client.main, tree = client.tree;
+  ASSERT_TRUE(VelocitySelect(tree));
+  const char* comment = "bearing housing, sensor moved";
+  PointCommentSave(client, comment, "Client-e2e-comment");
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(WaitFor([&] { return DescendantWithText(main, comment) != nullptr; }, 5000));
 
   // The exit asks to save the changed database: Yes.
@@ -567,19 +576,28 @@ std::vector<HTREEITEM> InputShaftTypes(HWND tree) {
   return types;
 }
 
+// The client started and the n-th type under Plant D's input shaft selected, until its view shows its
+// caption "Measurements : \"kind\"" (types: the shaft's types when given).
+void ShaftTypeShow(structClient& c, size_t n, const char* kind, std::vector<HTREEITEM>* types) {
+  ClientStart(c);
+  if (::testing::Test::HasFatalFailure()) return;
+  const std::vector<HTREEITEM> shaft = InputShaftTypes(c.tree);
+  ASSERT_EQ(shaft.size(), 6u);
+  if (types) *types = shaft;
+  ASSERT_TRUE(TreeSelect(c.tree, shaft[n]));
+  const std::string caption = std::string("Measurements : \"") + kind + "\"";
+  ASSERT_TRUE(WaitFor([&] { return DescendantWithText(c.main, caption) != nullptr; }, 5000)) << caption;
+}
+
 // The time signal of two channels under Plant D's input shaft: its view with the status line of the
 // current measurement, read as the status window's text; the diagrams in the screenshot. Browsing them
 // leaves the database as it was.
 TEST(ClientEndToEnd, TheTimeSignalViewShowsItsStatusLine) {
   structClient client;
-  ClientStart(client);
+  std::vector<HTREEITEM> types;
+  ShaftTypeShow(client, 5, "Timing", &types);
   if (HasFatalFailure()) return;
   HWND main = client.main, tree = client.tree;
-  const std::vector<HTREEITEM> types = InputShaftTypes(tree);
-  ASSERT_EQ(types.size(), 6u);
-  ASSERT_TRUE(TreeSelect(tree, types[5]));
-  EXPECT_TRUE(
-      WaitFor([&] { return DescendantWithText(main, "Measurements : \"Timing\"") != nullptr; }, 5000));
   HWND status = nullptr;
   EXPECT_TRUE(WaitFor(
       [&] { return (status = DescendantWithText(main, "Measurement date and time")) != nullptr; }, 5000));
@@ -660,6 +678,49 @@ TEST(ClientEndToEnd, ThePhaseViewsFollowTheInputsOfTheirTypes) {
   PostMessageA(main, WM_CLOSE, 0, 0);
   ASSERT_EQ(WaitForSingleObject(client.run.process.hProcess, 20000), WAIT_OBJECT_0);
   EXPECT_TRUE(FileBytes(client.file) == client.before) << "the measurement database changed by browsing";
+}
+
+// The one-channel spectrum under Plant D's input shaft: a click on the spectrum places its cursor, the
+// diagram toolbar's add-or-remove button adds an alarm/warning line there, and the point's comment is
+// saved through its section (which loads the series anew); the exit saves the database. The fixture
+// script reads the type's line list and the point's comment from the file with the independent record
+// reader.
+TEST(ClientEndToEnd, AnAlarmLineAddedOnTheSpectrumOutlivesASavedComment) {
+  structClient client;
+  ShaftTypeShow(client, 0, "FFT", nullptr);
+  if (HasFatalFailure()) return;
+  HWND main = client.main, tree = client.tree;
+  HWND bar = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] { return (bar = ToolbarWithCommand(main, tree, kFftCommandAlarmPlusMinus)) != nullptr; }, 5000))
+      << "no diagram toolbar";
+  // The spectrum lies under its toolbar: a click a third of the way across, in its plane.
+  const RECT barRect = RectOf(bar);
+  POINT at = {barRect.left + (barRect.right - barRect.left) / 3, barRect.bottom + 80};
+  HWND spectrum = WindowFromPoint(at);
+  ASSERT_NE(spectrum, nullptr);
+  ASSERT_NE(spectrum, bar);
+  ScreenToClient(spectrum, &at);
+  // A click that comes while the view is still being laid out may go unanswered: the view settles first,
+  // and a second click at the same point picks the same line.
+  Sleep(1000);
+  for (int i = 0; i < 2; ++i) {
+    ClickAt(spectrum, at.x, at.y);
+    Sleep(300);
+  }
+  LRESULT done = 0;
+  ASSERT_TRUE(Send(GetParent(bar), WM_COMMAND, MAKEWPARAM(kFftCommandAlarmPlusMinus, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(bar), &done));
+  Sleep(300);
+  kdgui::ScreenshotWindow(main, "Client-e2e-spectrum-line-added");
+  const char* comment = "bearing housing, gear mesh line";
+  PointCommentSave(client, comment, "Client-e2e-spectrum-comment");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitFor([&] { return DescendantWithText(main, comment) != nullptr; }, 5000));
+  kdgui::ScreenshotWindow(main, "Client-e2e-spectrum-after-comment");
+  ExitSaving(client);
+  if (HasFatalFailure()) return;
+  FilesKeep(client, "fftlines-");
 }
 
 // --- The levels of a channel from the results table's unit row ---

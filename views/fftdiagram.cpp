@@ -14,7 +14,9 @@
 #include "screens/meaview.h"
 #include "views/fftbearings.h"
 #include "views/fftlocalmax.h"
+#include "views/fftmea.h"
 #include "views/fftpanes.h"
+#include "views/ffttrend.h"
 #include "views/meadiagrammenu.h"
 #include "views/rangelists.h"
 
@@ -116,16 +118,32 @@ int32_t CUIDiagramFourierTransform::MeasurementLoad(int32_t entry) {
   loadedEntry = mea ? entry : -1;
   loadedGeneration = series->kindCacheGeneration;
   lineCount = mea ? mea->LineCountGet() : 0;
-  if (mea && lines) {
-    // The mask width in effect (its default) is what the spectrum masks with.
-    structMaskSettings effective = lines->maskSettings;
-    structFftSettings copy = settings;
-    FftSettingsDefaultsApply(&copy, defaults, &effective);
-    mea->LinesLend(lines->alarm, lines->mask, effective.width, effective.fallback, effective.previous,
-                   effective.flags);
-  }
+  LinesLendTo(mea);
   if (mea) mea->LocalMaximaFind();
   return mea ? 1 : 0;
+}
+
+int32_t CUIDiagramFourierTransform::LinesLendTo(CRVXMeaFourierTransform* other) const {
+  if (!other || !lines) return 0;
+  // The mask width in effect (its default) is what the spectrum masks with.
+  structMaskSettings effective = lines->maskSettings;
+  structFftSettings copy = settings;
+  FftSettingsDefaultsApply(&copy, defaults, &effective);
+  other->LinesLend(lines->alarm, lines->mask, effective.width, effective.fallback, effective.previous,
+                   effective.flags);
+  return 1;
+}
+
+int32_t CUIDiagramFourierTransform::TrendNotify() {
+  if (!trend || !series || !(series->flags & kViewMultiple) || !(cursorFrequency > 0.0)) return 0;
+  const bool delta = cursorMode == eCursorDifference;
+  const double now[3] = {cursorFrequency, delta ? 1.0 : 0.0, delta ? bandA[1] : 0.0};
+  if (std::equal(now, now + 3, trendTold)) return 0;
+  std::copy(now, now + 3, trendTold);
+  trend->FrequencySet(cursorFrequency);
+  trend->Reload(0);
+  trend->RectInvalidate(nullptr, 0);
+  return 1;
 }
 
 int32_t CUIDiagramFourierTransform::ShownLoad(int32_t s) {
@@ -393,6 +411,7 @@ int32_t CUIDiagramFourierTransform::DiagramRefresh() {
       bandSum = 0.0;
       SpectrumBandSumCalc(mea, channel, bandA[1], cursorPoint.x, &bandSum);
     }
+    TrendNotify();
   }
   return CUIMeaDiagram::DiagramRefresh();
 }
@@ -437,6 +456,7 @@ int32_t CUIDiagramFourierTransform::KeyboardProcess() {
     if (canvas) canvas->ResourceOpen();
     DeltaCursorToggle(canvas);
     if (canvas) canvas->ResourceClose();
+    TrendNotify();
     RectInvalidate(nullptr, 0);
     return 0;
   }
@@ -695,6 +715,18 @@ int32_t CUIDiagramFourierTransform::MenuCommand(int32_t command, CUIMeaDiagramMe
       }
       Chart().StyleSet(eChartOffsetFit);
       break;
+    case eDiagramScalarGraph: {
+      // The trend beside the spectra, in multiple selection of more than one measurement.
+      if (!series || !(series->flags & kViewMultiple) || series->count < 2) return 0;
+      series->flags ^= kFftTrendShown;
+      for (CWin* w = parent; w; w = w->parent) {
+        if (auto* view = dynamic_cast<CUIMeaFourierTransform*>(w)) {
+          view->TrendLayoutApply();
+          break;
+        }
+      }
+      return 1;
+    }
     case kFftCommandBearingsProperties:
       // A point without a bearings set has no table.
       return bearing ? PaneToggle(bearingPane, this, 160, 380, 220) : 0;

@@ -28,6 +28,7 @@ class CUILocalMaximum;
 class CUIFFTAlarmWarning;
 class CUIFFTMask;
 class CUIBearingsMarkersPane;
+class CUIScalarFourierTransform;
 
 // The spectrum's own commands of the diagram toolbar (the button ids).
 constexpr int32_t kFftCommandAlarmProperties = 21;
@@ -83,6 +84,12 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   // Loads series entry i (its record into the series' current measurement, the lists lent): 1; 0 when
   // it is not a spectrum (the diagram then has no spectrum).
   int32_t MeasurementLoad(int32_t entry);
+  // Lends the view's lists and the mask settings in effect to a spectrum object. 1; 0 without lists or
+  // object.
+  int32_t LinesLendTo(CRVXMeaFourierTransform* other) const;
+  // Tells the trend (in multiple selection) the cursor frequency and the delta cursor when either
+  // changed since it was told last: the trend reads its points again. 1 told; 0 nothing to tell.
+  int32_t TrendNotify();
   // The shown measurement at shown position s (0 in single selection: the current one): 1 loaded; 0.
   int32_t ShownLoad(int32_t s);
   // The spectrum object when it still belongs to the series' cache, else the current shown measurement
@@ -114,7 +121,9 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t loadedEntry = -1;                // the entry mea holds
   uint32_t loadedGeneration = 0;           // the series' cache generation mea belongs to
   int32_t lineCount = 0;
-  CFftViewLines* lines;  // not owned
+  CFftViewLines* lines;                        // not owned
+  CUIScalarFourierTransform* trend = nullptr;  // the trend of the channel; not owned
+  double trendTold[3] = {-1.0, -1.0, -1.0};    // cursor frequency, delta on, reference last told
   structFftSettings settings;
   structFftDefaults defaults;
   std::unique_ptr<structBearingMarkers> bearing;  // only for a point with a bearings set

@@ -155,6 +155,15 @@ class FftDiagramWindow : public ::testing::Test {
     Repaint();
   }
   void TearDown() override { kdgui::MessagesPump(10, 500); }
+  // One spectrum with both line panes shown by their toolbar buttons.
+  void PanesShow() {
+    Store('C', 1);
+    Build();
+    Click(kFftCommandAlarmProperties);
+    Click(kFftCommandMaskProperties);
+    ASSERT_NE(diagrams[0]->alarmPane, nullptr);
+    ASSERT_NE(diagrams[0]->maskPane, nullptr);
+  }
 
   HWND Bar() { return WindowHandleGet(menu); }
   HWND Diagram() { return WindowHandleGet(diagrams[0]); }
@@ -483,13 +492,9 @@ TEST_F(FftDiagramWindow, DataExportGoesToTheClipboard) {
 
 // The properties buttons show and hide the line panes; a line added at the cursor is a new row.
 TEST_F(FftDiagramWindow, LinePanesShowTheLinesAndFollowTheToolbar) {
-  Store('C', 1);
-  Build();
+  PanesShow();
+  if (HasFatalFailure()) return;
   CUIDiagramFourierTransform* d = diagrams[0];
-  Click(kFftCommandAlarmProperties);
-  Click(kFftCommandMaskProperties);
-  ASSERT_NE(d->alarmPane, nullptr);
-  ASSERT_NE(d->maskPane, nullptr);
   EXPECT_TRUE(d->alarmPane->shown);
   EXPECT_TRUE(IsWindowVisible(WindowHandleGet(d->alarmPane.get())));
   EXPECT_EQ(d->alarmPane->RowCountGet(), 4);
@@ -580,13 +585,9 @@ TEST_F(FftDiagramWindow, BearingMarkersTableSwitchesAndMovesTheMarkers) {
 // The panes edit in place: a factor typed or its default chosen, a width as a percentage, a line's levels
 // and name, a mask's name; a text that is no number changes nothing.
 TEST_F(FftDiagramWindow, LinePanesEditTheirRowsInPlace) {
-  Store('C', 1);
-  Build();
+  PanesShow();
+  if (HasFatalFailure()) return;
   CUIDiagramFourierTransform* d = diagrams[0];
-  Click(kFftCommandAlarmProperties);
-  Click(kFftCommandMaskProperties);
-  ASSERT_NE(d->alarmPane, nullptr);
-  ASSERT_NE(d->maskPane, nullptr);
   CUIFFTLinesTable* alarm = d->alarmPane->table;
   CUIFFTLinesTable* mask = d->maskPane->table;
   // A text that is no number keeps the factor in effect.
@@ -637,6 +638,70 @@ TEST_F(FftDiagramWindow, LinePanesEditTheirRowsInPlace) {
   FftSettingsRead(series.type.fftBlock.data, static_cast<size_t>(series.type.fftBlock.used), &stored);
   EXPECT_TRUE(stored.flags & kFftAlarmFactorDefault);
   EXPECT_DOUBLE_EQ(stored.bandWidth, -5.0);
+}
+
+// A click on a line row's picture switches the line off and on again: the diagram then draws no mark
+// (no mask bar) for it, and draws it again. The header row's combo box reaches three cell heights below
+// its cell, where its list drops.
+TEST_F(FftDiagramWindow, ALinesPictureSwitchesItAndTheHeaderListDropsBelowItsCell) {
+  PanesShow();
+  if (HasFatalFailure()) return;
+  CUIDiagramFourierTransform* d = diagrams[0];
+  const struct {
+    CUIFFTLinesTable* table;
+    int32_t row;
+    int32_t* drawn;
+    int32_t shown;
+    const char* shot;
+  } panes[] = {{d->alarmPane->table, 3, &d->marksDrawn, 2, "fftdiagram-alarm-line-off"},
+               {d->maskPane->table, 1, &d->masksDrawn, 1, "fftdiagram-mask-line-off"}};
+  for (const auto& pane : panes) {
+    EXPECT_EQ(*pane.drawn, pane.shown) << pane.shot;
+    const HWND handle = WindowHandleGet(pane.table);
+    for (int32_t turn = 0; turn < 2; ++turn) {
+      RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      kdgui::MessagesPump();
+      CIntRect cell;
+      ASSERT_GT(
+          pane.table->CellRectGet(pane.row, 1, eTablePartBody, GridMetricsOf(pane.table->CanvasGet()), &cell),
+          0);
+      const CIntRect picture = pane.table->PictureRectGet(cell);
+      const int x = (picture.left + picture.right) / 2, y = (picture.top + picture.bottom) / 2;
+      kdgui::MouseSend(handle, WM_MOUSEMOVE, x, y);
+      kdgui::MouseSend(handle, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+      kdgui::MouseSend(handle, WM_LBUTTONUP, x, y);
+      kdgui::MessagesPump();
+      Repaint();
+      EXPECT_EQ(pane.table->EditorOpen(), 0) << pane.shot;  // the picture switches, it does not edit
+      EXPECT_EQ(*pane.drawn, turn == 0 ? 0 : pane.shown) << pane.shot << " " << turn;
+      if (turn == 0) {
+        RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        kdgui::MessagesPump();
+        EXPECT_TRUE(kdgui::ScreenshotWindow(
+            pane.table == d->alarmPane->table ? static_cast<CUIWin*>(d->alarmPane.get()) : d->maskPane.get(),
+            pane.shot));
+      }
+    }
+  }
+  EXPECT_TRUE(d->lines->alarm->LineGet(0)->flags & kFFTLineActive);
+  EXPECT_TRUE(d->lines->mask->LineGet(0)->flags & kFFTLineActive);
+
+  CUIFFTLinesTable* alarm = d->alarmPane->table;
+  CellClick(alarm, 0);
+  auto* combo = dynamic_cast<CUIWinComboBox*>(alarm->EditorGet());
+  ASSERT_NE(combo, nullptr);
+  CIntRect cell;
+  ASSERT_GT(alarm->CellRectGet(0, 1, eTablePartBody, GridMetricsOf(alarm->CanvasGet()), &cell), 0);
+  // The box of the combo box (edit field and list) is four cell heights high.
+  RECT box{};
+  GetWindowRect(WindowHandleGet(combo), &box);
+  EXPECT_NEAR(box.bottom - box.top, 4 * cell.Height(), 1);
+  SendMessageA(WindowHandleGet(combo), CB_SHOWDROPDOWN, TRUE, 0);
+  kdgui::MessagesPump();
+  EXPECT_TRUE(kdgui::ScreenshotWindow(d->alarmPane.get(), "fftdiagram-alarm-header-list"));
+  SendMessageA(WindowHandleGet(combo), CB_SHOWDROPDOWN, FALSE, 0);
+  kdgui::KeySend(WindowHandleGet(alarm), VK_ESCAPE, true);
+  kdgui::MessagesPump();
 }
 
 }  // namespace

@@ -20,23 +20,89 @@ CUIMeaFourierTransform::CUIMeaFourierTransform(CWin* parentWin, uint32_t capabil
   s->CurrentMeaRead();
   channelCount = FftChannelCountGet(s->mea.deviceKind);
   CRVXMain* root = pane && pane->application ? pane->application->root : nullptr;
-  CUIWin* diagrams[2] = {};
+  // Interleaved per channel: spectrum 0, trend 0, spectrum 1, trend 1.
+  CUIWin* diagrams[4] = {};
   for (int32_t c = 0; c < channelCount; ++c) {
     spectra[c] = new (std::nothrow) CUIDiagramFourierTransform(root, s, nullptr, c, &lines);
-    diagrams[c] = spectra[c];
+    trends[c] = new (std::nothrow) CUIScalarFourierTransform(root, s, nullptr, c);
+    if (spectra[c] && trends[c]) {
+      spectra[c]->trend = trends[c];
+      trends[c]->spectrum = spectra[c];
+      trends[c]->y.list = spectra[c]->y.list;
+    }
+    diagrams[2 * c] = spectra[c];
+    diagrams[2 * c + 1] = trends[c];
   }
   if (spectra[0] && spectra[1]) {
     spectra[0]->partner = spectra[1];
     spectra[1]->partner = spectra[0];
   }
+  if (trends[0] && trends[1]) {
+    trends[0]->partner = trends[1];
+    trends[1]->partner = trends[0];
+  }
   CUIMeaResultsGraph::structContent content;
   content.diagrams = diagrams;
-  content.diagramCount = channelCount;
-  content.columns = 1;
+  content.diagramCount = 2 * channelCount;
+  content.columns = 2;
   status = new (std::nothrow) CUIStatus(nullptr);
   content.extra = status;
   StatusUpdate();
   graph = new (std::nothrow) CUIMeaResultsGraph(&content, s->flags, this);
+  TrendLayoutApply();
+}
+
+int32_t CUIMeaFourierTransform::WindowShow() {
+  const int32_t r = CUIMea::WindowShow();
+  TrendLayoutApply();
+  return r;
+}
+
+int32_t CUIMeaFourierTransform::DiagramCountGet() {
+  int32_t n = 0;
+  while (DiagramGet(n)) ++n;
+  return n;
+}
+
+CUIWin* CUIMeaFourierTransform::DiagramGet(int32_t n) {
+  if (!graph || n < 0) return nullptr;
+  for (int32_t i = 0; i < graph->diagramCount; ++i) {
+    if (graph->visible && !graph->visible[i]) continue;
+    if (n-- == 0) return graph->DiagramGet(i);
+  }
+  return nullptr;
+}
+
+int32_t CUIMeaFourierTransform::TrendLayoutApply() {
+  CMeasurements* s = SeriesGet();
+  if (!s || !graph || graph->diagramCount < 1) return 0;
+  const bool shown = (s->flags & kFftTrendShown) != 0;
+  graph->columns = shown ? 2 : 1;
+  if (!graph->visible) {
+    graph->visible.reset(new (std::nothrow) int32_t[graph->diagramCount]);
+    if (!graph->visible) return 0;
+    for (int32_t i = 0; i < graph->diagramCount; ++i) graph->visible[i] = 1;
+  }
+  for (int32_t c = 0; c < 2; ++c) {
+    if (2 * c + 1 < graph->diagramCount) graph->visible[2 * c + 1] = shown ? 1 : 0;
+    if (trends[c]) trends[c]->Reload(1);
+  }
+  if (graph->OSWindowHas()) {
+    // The boxes anew, then every diagram shown in its box (which moves its window) or hidden.
+    graph->ChildListLayout();
+    for (int32_t i = 0; i < graph->diagramCount; ++i) {
+      CUIWin* d = graph->diagrams ? graph->diagrams[i] : nullptr;
+      if (!d || !d->OSWindowHas()) continue;
+      if (graph->visible[i]) {
+        d->WindowShow();
+        d->RectInvalidate(nullptr, 0);
+      } else {
+        d->WindowHide();
+      }
+    }
+  }
+  DiagramMenuStateUpdate();
+  return 1;
 }
 
 CUIMeaFourierTransform::~CUIMeaFourierTransform() {
@@ -83,6 +149,11 @@ int32_t CUIMeaFourierTransform::DiagramsDataLoad(int32_t mode) {
     }
     d->RectInvalidate(nullptr, 0);
   }
+  for (CUIScalarFourierTransform* t : trends) {
+    if (!t) continue;
+    t->Reload(1);
+    t->RectInvalidate(nullptr, 0);
+  }
   return 1;
 }
 
@@ -95,6 +166,11 @@ int32_t CUIMeaFourierTransform::ResultsSelectionChanged(int32_t code) {
       d->mea = nullptr;
       d->scaleReset = 1;
       d->RectInvalidate(nullptr, 0);
+    }
+    for (CUIScalarFourierTransform* t : trends) {
+      if (!t) continue;
+      t->Reload(code == eResultsChecksChanged ? 1 : 0);
+      t->RectInvalidate(nullptr, 0);
     }
     StatusUpdate();
   }

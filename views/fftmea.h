@@ -8,6 +8,10 @@
 // reloads (a saved comment, saved properties, a removed measurement) and the change of the current
 // result between device types keep what the user edited.
 //
+// Beside each spectrum the spectrum trend (ffttrend.h) of its channel, shown while the series display
+// flag kFftTrendShown is set (the toolbar's scalar graph command in multiple selection): the graph then
+// lays out two columns, spectrum and trend side by side per channel.
+//
 // A status line under the diagrams names the current measurement's date and time and its values.
 //
 // Ownership: the view owns its lists; the diagrams and the status line are the graph's children.
@@ -17,6 +21,7 @@
 
 #include "toolkit/controls/stddialogs.h"
 #include "views/fftdiagram.h"
+#include "views/ffttrend.h"
 #include "views/fftview.h"
 #include "views/mea.h"
 
@@ -49,6 +54,12 @@ class CUIMeaFourierTransform : public CUIMea {
   // take their natural scale again.
   int32_t ResultsSelectionChanged(int32_t code) override;
   int32_t DiagramsStaggered() override;
+  // The frame's, then the trends shown or hidden as the series flag says (TrendLayoutApply).
+  int32_t WindowShow() override;
+  // The diagrams shown, in the graph's order (the trends only while they are shown): what the toolbar's
+  // view commands and the printout take.
+  int32_t DiagramCountGet() override;
+  CUIWin* DiagramGet(int32_t n) override;
   // The frame's, then the toolbar's button 28 (the scalar graph) enabled in multiple selection only,
   // and the view's X buttons 36-38 while the spectrum trend is shown.
   void DiagramMenuStateUpdate() override;
@@ -56,9 +67,13 @@ class CUIMeaFourierTransform : public CUIMea {
   // The status line under the diagrams anew: the current measurement's date and time, then the type's
   // name and the values of the current result. 1; 0 without series or status line.
   int32_t StatusUpdate();
+  // The graph's columns and visible diagrams from the series' kFftTrendShown: the spectra always, the
+  // trends while it is set; the graph laid out again and redrawn. 1; 0 without graph or series.
+  int32_t TrendLayoutApply();
 
   CFftViewLines lines;
   CUIDiagramFourierTransform* spectra[2] = {};  // the graph's children
+  CUIScalarFourierTransform* trends[2] = {};    // the graph's children
   CUIStatus* status = nullptr;                  // the graph's child (its extra window)
 
  private:

@@ -13,6 +13,8 @@ namespace {
 
 constexpr int32_t kCaptionTenths = 180;  // the captions in words, where the pictures would stand
 constexpr int32_t kValueTenths = 600;
+constexpr int32_t kPictureInset = 3;      // pixels left of a line's picture, and between it and the text
+constexpr int32_t kPictureFallback = 16;  // the picture's place when it could not be loaded
 
 }  // namespace
 
@@ -29,7 +31,49 @@ void CUIFFTLinesTable::RowsCount() {
 int32_t CUIFFTLinesTable::WindowCreate() {
   if (!diagram || !diagram->lines) return 0;
   RowsCount();
+  if (!pictureOk.PictureHas())
+    pictureOk.PictureLoad("Resources\\16x15-16\\OK.bmp", "Resources\\16x15-16\\Mask\\OK.bmp");
+  if (!pictureCancel.PictureHas())
+    pictureCancel.PictureLoad("Resources\\16x15-16\\Cancel.bmp", "Resources\\16x15-16\\Mask\\Cancel.bmp");
   return CUIDialogData::WindowCreate();
+}
+
+CIntRect CUIFFTLinesTable::PictureRectGet(const CIntRect& cell) {
+  const int32_t width = pictureOk.PictureHas() ? pictureOk.width : kPictureFallback;
+  const int32_t height = pictureOk.PictureHas() ? pictureOk.height : kPictureFallback;
+  const int32_t top = (cell.top + cell.bottom + 1 - height) / 2;
+  return CIntRect(cell.left + kPictureInset, top, cell.left + kPictureInset + width - 1, top + height - 1);
+}
+
+int32_t CUIFFTLinesTable::LineSwitch(int32_t i) {
+  if (!diagram || !diagram->lines) return -1;
+  uint8_t* flags = nullptr;
+  if (mask) {
+    CFFTMaskLine* line = diagram->lines->mask ? diagram->lines->mask->LineGet(i) : nullptr;
+    if (line) flags = &line->flags;
+  } else {
+    CFFTAlarmWarningLine* line = diagram->lines->alarm ? diagram->lines->alarm->LineGet(i) : nullptr;
+    if (line) flags = &line->flags;
+  }
+  if (!flags) return -1;
+  *flags ^= kFFTLineActive;
+  if (mask) diagram->lines->Lend(diagram->MeaCurrentGet());
+  diagram->ScaleNaturalCalc(0);
+  diagram->RectInvalidate(nullptr, 0);
+  RectInvalidate(nullptr, 0);
+  return (*flags & kFFTLineActive) ? 1 : 0;
+}
+
+int32_t CUIFFTLinesTable::ActionCellClicked(int32_t event, structHit* hit) {
+  const int32_t line = hit ? hit->row - HeadersGet() : -1;
+  if (event == eMouseLeftUp && hit && hit->column == 1 && line >= 0 && hit->cell && g_pMouseEventCurrent) {
+    const CIntRect picture = PictureRectGet(*hit->cell);
+    const int32_t x = g_pMouseEventCurrent->x, y = g_pMouseEventCurrent->y;
+    if (x >= picture.left && x <= picture.right + kPictureInset && y >= hit->cell->top &&
+        y <= hit->cell->bottom)
+      return LineSwitch(line) >= 0 ? 1 : 0;
+  }
+  return CUIDialogData::ActionCellClicked(event, hit);
 }
 
 CUIFFTPaneWindow::CUIFFTPaneWindow(const char* title) : CUIWin(nullptr) {
@@ -93,7 +137,22 @@ int32_t CUIFFTLinesTable::CellDraw(structCellDraw* draw) {
     return PropertyCellDraw(draw, text->text, 0);
   }
   FftPaneRowText(*diagram->lines, diagram->PaneValuesGet(), mask, draw->row, *text);
-  return PropertyCellDraw(draw, text->text, 0);
+  const int32_t line = draw->row - headers;
+  if (line < 0 || !draw->cell || !draw->canvas) return PropertyCellDraw(draw, text->text, 0);
+  // A line row: its state picture at the left, the text after it.
+  const CFFTAlarmWarningLine* alarmLine =
+      !mask && diagram->lines->alarm ? diagram->lines->alarm->LineGet(line) : nullptr;
+  const CFFTMaskLine* maskLine = mask && diagram->lines->mask ? diagram->lines->mask->LineGet(line) : nullptr;
+  const uint8_t flags = alarmLine ? alarmLine->flags : maskLine ? maskLine->flags : 0;
+  PropertyCellDraw(draw, "", 0);
+  const CIntRect picture = PictureRectGet(*draw->cell);
+  CUIPictureMask& shown = (flags & kFFTLineActive) ? pictureOk : pictureCancel;
+  if (shown.PictureHas()) shown.PictureDraw(draw->canvas, picture.left, picture.top);
+  const int32_t left = draw->cell->left;
+  draw->cell->left = picture.right + 1;
+  const int32_t r = PropertyCellDraw(draw, text->text, 0);
+  draw->cell->left = left;
+  return r;
 }
 
 int32_t CUIFFTLinesTable::ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) {
@@ -184,6 +243,8 @@ int32_t CUIFFTLinesTable::CellEditorCreate(structEditor*, structEditor* request)
   if (line < 0) {
     headerEdit = new (std::nothrow) CUIWinComboBox(this);
     request->editor = headerEdit;
+    // The combo box's box takes three cell heights more: its list drops there below the cell.
+    request->cell.bottom += 3 * request->cell.Height();
   } else if (mask) {
     CFFTMaskLine* l = diagram->lines->mask ? diagram->lines->mask->LineGet(line) : nullptr;
     if (l) maskEdit = new (std::nothrow) CUIFFTMaskLineEdit(l, this);

@@ -52,11 +52,14 @@ class CUIFFTMaskLineEdit : public CUIWin {
   CUIWinEdit* nameEdit;  // child
 };
 
-// The table of a pane.
+// The table of a pane. A line row shows at its value's left the OK picture for an active line, else the
+// Cancel picture; a click on that picture switches the line on or off (a click elsewhere on the value
+// edits the row).
 class CUIFFTLinesTable : public CUIDialogData {
  public:
   CUIFFTLinesTable(CUIDiagramFourierTransform* diagram, bool mask, CWin* parentWin);
-  // Two columns (18 mm and 60 mm), the rows of the lists; then the base creation. 0 without lists.
+  // Two columns (18 mm and 60 mm), the rows of the lists, the two pictures; then the base creation. 0
+  // without lists.
   int32_t WindowCreate() override;
   // Column 0: the row's caption ("Alarm", "Warning", "Band" or the mask's "Mask", then the line's
   // number); column 1: the row's text.
@@ -64,14 +67,23 @@ class CUIFFTLinesTable : public CUIDialogData {
   int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
   // Column 1 of every row while the lists are there.
   int32_t CellEditableTest(structHit* hit) override;
+  // A release of the left button on a line row's picture switches the line (LineSwitch); other clicks
+  // edit the cell.
+  int32_t ActionCellClicked(int32_t event, structHit* hit) override;
   // A header row (the factors, the band widths) gets a combo box of the value, the value before and the
-  // default; a line row its line editor. All owned by the table.
+  // default, whose box reaches three cell heights below the cell (the list drops there); a line row
+  // its line editor. All owned by the table.
   int32_t CellEditorCreate(structEditor* state, structEditor* request) override;
   int32_t CellEditorFill(structEditor* request) override;
   // Commits the edit: a header row by FftSettingEditCommit (the default item chosen, or the typed text
   // read strictly; a text that is no number changes nothing), a line row by its editor; then the
   // settings are written and the diagram redrawn. 1 committed; below 1 refused (nothing changed).
   int32_t CellEditorRead(structEditor* request) override;
+  // Switches line i of the pane's list on or off (its active bit): the diagram takes its natural scale
+  // anew and both are redrawn. 1 now active, 0 now inactive; -1 no such line.
+  int32_t LineSwitch(int32_t i);
+  // The picture's rectangle at the left of a line row's value cell (cell: the cell's rectangle).
+  CIntRect PictureRectGet(const CIntRect& cell);
   // The row count from the lists.
   void RowsCount();
   // The number of header rows: 1 in the mask pane, 3 in the alarm/warning pane.
@@ -83,6 +95,8 @@ class CUIFFTLinesTable : public CUIDialogData {
   CUIFFTAWLineEdit* alarmEdit = nullptr;   // the open editor of an alarm/warning line
   CUIFFTMaskLineEdit* maskEdit = nullptr;  // the open editor of a mask line
   int32_t lastRead = 0;                    // the last read-back's result
+  CUIPictureMask pictureOk;                // an active line
+  CUIPictureMask pictureCancel;            // an inactive line
 };
 
 // A top-level window of a spectrum diagram holding one table over its whole client area, shown and

@@ -102,11 +102,13 @@ int32_t CUIMeaDiagramScalar::PointsLoad() {
         series->kindCache ? series->kindCache->MeaGet(&series->mea, series->type.typeCode) : nullptr;
     if (!kind) continue;
     if (row < 0) row = parameter >= 0 ? parameter : kind->ParamIndexByFlags(channel, kParamShown);
+    double value = 0.0;
+    if (PointValueGet(e, kind, row, &value) < 1) continue;
     CDate date;
     CTime time;
     MeaDateTimeGet(kind, &date, &time);
     pointX.push_back(static_cast<double>(series->SecondsFromOrigin(date, time)));
-    pointY.push_back(kind->ParamValueGet(row, 0));
+    pointY.push_back(value);
     pointEntry.push_back(e);
   }
   // The points in date order (the series lists them so; equal instants keep their order).
@@ -142,6 +144,12 @@ int32_t CUIMeaDiagramScalar::PointsLoad() {
     pointEntry.clear();
   }
   return static_cast<int32_t>(pointX.size());
+}
+
+int32_t CUIMeaDiagramScalar::PointValueGet(int32_t, CRVXMea* kind, int32_t row, double* value) {
+  if (!kind || !value) return 0;
+  *value = kind->ParamValueGet(row, 0);
+  return 1;
 }
 
 uint32_t CUIMeaDiagramScalar::PointsSignature() const {

@@ -68,6 +68,10 @@ class CUIMeaDiagramScalar : public CUIMeaDiagram {
   // Reads the listed measurements' values of the channel's parameter, the parameter and its title from
   // the first of them. The number of points; 0 without series, listed measurement or its kind.
   int32_t PointsLoad();
+  // The value of the point of listed series entry (its record read into the series' current
+  // measurement, kind its object, row the channel's parameter): 1 with *value; below 1 the measurement
+  // gives no point. The base: the parameter's value.
+  virtual int32_t PointValueGet(int32_t entry, CRVXMea* kind, int32_t row, double* value);
   // The points are read again at the next drawing.
   void PointsStale() { pointsLoaded = 0; }
   // What the points were read from: the series' key, count and its entries' flags and records. A

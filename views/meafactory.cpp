@@ -31,12 +31,13 @@ class CUIMeaFrame : public CUIMea {
 
 CUIMeaView* MeaViewCreate(int32_t typeCode, CWin* parentWin) {
   if (typeCode < 0 || typeCode >= kMeaTypeCodeCount) return nullptr;
+  // The defaults of every results graph: the diagram toolbar, and the trend for the scalar kinds (set
+  // before any view is made: a spectrum view shown first would otherwise have no toolbar).
+  g_MeaDiagramMenuCreate = MeaDiagramMenuCreate;
+  g_MeaDiagramScalarCreate = MeaDiagramScalarCreate;
   if (typeCode == kMeaTypeBalancing) return new (std::nothrow) CUIMeaBalancing(parentWin);
   if (typeCode == kMeaTypeFFT) return new (std::nothrow) CUIMeaFourierTransform(parentWin);
   if (typeCode == kMeaTypeFreeVibration) return new (std::nothrow) CUIMeaFreeVibration(parentWin);
-  // The defaults of every results graph: the diagram toolbar, and the trend for the scalar kinds.
-  g_MeaDiagramMenuCreate = MeaDiagramMenuCreate;
-  g_MeaDiagramScalarCreate = MeaDiagramScalarCreate;
   if (typeCode == kMeaTypePhase) return new (std::nothrow) CUIMeaVibrationPhase(parentWin);
   if (typeCode == kMeaTypeTiming) return new (std::nothrow) CUIMeaTiming(parentWin);
   if (typeCode == kMeaTypeCoasting) return new (std::nothrow) CUIMeaCoasting(parentWin);
