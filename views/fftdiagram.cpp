@@ -121,7 +121,8 @@ int32_t FrameSidesDraw(CUIPen& pen, CCanvas* canvas, const CIntRect& r, int32_t 
     }
     const int32_t drawn = pen.PolylineDraw(canvas, points, n);
     if (drawn < 1) return drawn == 0 ? 0 : -1;
-    if (n < 5 && pen.PixelDraw(canvas, points[n - 1].x, points[n - 1].y) < 1) return -2;
+    // Also after a closed polyline: a frame of one pixel has no line to draw.
+    if (pen.PixelDraw(canvas, points[n - 1].x, points[n - 1].y) < 1) return -2;
   }
   return 1;
 }
