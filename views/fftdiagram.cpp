@@ -180,10 +180,15 @@ int32_t CUIDiagramFourierTransform::EntryOfShown(int32_t s) const {
 
 int32_t CUIDiagramFourierTransform::MeasurementLoad(int32_t entry) {
   if (!SpectrumLoad(entry)) return 0;
+  MaximaUpdate();
+  return 1;
+}
+
+void CUIDiagramFourierTransform::MaximaUpdate() {
+  if (!mea) return;
   // The maxima are the object's, which every entry of the kind shares: found again only when what the
-  // lines come from changed since they were found (the chart's drawing loads the entries without them).
-  // The object is shared with the other diagrams of the kind: maxima another one found since for other
-  // lines are found again too.
+  // lines come from changed since they were found (the drawing loads the entries without them), or when
+  // another diagram of the kind found them since for other lines.
   const uint64_t signature = LineValuesSignature();
   if (!maximaKnown || maximaGeneration != loadedGeneration || maximaSignature != signature ||
       maximaFingerprint != MaximaFingerprint(*mea)) {
@@ -193,7 +198,6 @@ int32_t CUIDiagramFourierTransform::MeasurementLoad(int32_t entry) {
     maximaSignature = signature;
     maximaFingerprint = MaximaFingerprint(*mea);
   }
-  return 1;
 }
 
 int32_t CUIDiagramFourierTransform::SpectrumLoad(int32_t entry) {
@@ -220,11 +224,16 @@ int32_t CUIDiagramFourierTransform::ShownLoad(int32_t s) {
 }
 
 CRVXMeaFourierTransform* CUIDiagramFourierTransform::MeaCurrentGet() {
+  if (SpectrumCurrentGet()) MaximaUpdate();
+  return mea;
+}
+
+CRVXMeaFourierTransform* CUIDiagramFourierTransform::SpectrumCurrentGet() {
   if (!series) return nullptr;
   if (!mea || loadedGeneration != series->kindCacheGeneration) {
     mea = nullptr;
     loadedEntry = -1;
-    ShownLoad(shownCurrent);
+    SpectrumLoad(EntryOfShown(shownCurrent));
   }
   return mea;
 }
@@ -247,7 +256,7 @@ int32_t CUIDiagramFourierTransform::ScaleNaturalCalc(int32_t apply) {
   const int32_t n = (series && (series->flags & kViewMultiple)) ? shownCount : 1;
   const bool withLines = lines && (settings.flags & kFftShowLines);
   for (int32_t s = 0; s < n; ++s) {
-    if (!ShownLoad(s)) continue;
+    if (!SpectrumLoad(EntryOfShown(s))) continue;
     structSpectrumScale one;
     if (SpectrumScaleNaturalGet(&mea, 1, channel, withLines ? lines->alarm.get() : nullptr, &one) < 1)
       continue;
@@ -263,7 +272,7 @@ int32_t CUIDiagramFourierTransform::ScaleNaturalCalc(int32_t apply) {
     }
     ++taken;
   }
-  ShownLoad(shownCurrent);
+  SpectrumLoad(EntryOfShown(shownCurrent));
   if (taken == 0) return 0;
   if (!apply) return 1;
   const double top = all.yMaximum > 0.0 && Finite(all.yMaximum) ? all.yMaximum : 1.0;
@@ -319,7 +328,7 @@ int32_t CUIDiagramFourierTransform::BackgroundDraw(CCanvas* canvas, const CIntRe
   if (shownCount < 1) return 0;
   Chart().seriesCount = shownCount;
   Chart().currentSeries = shownCurrent;
-  if (!ShownLoad(shownCurrent) || lineCount < 1) return 0;
+  if (!SpectrumLoad(EntryOfShown(shownCurrent)) || lineCount < 1) return 0;
   // The settings in effect: the user's values with the defaults put in.
   structFftSettings effective = settings;
   FftSettingsDefaultsApply(&effective, defaults, nullptr);
@@ -455,9 +464,9 @@ int32_t CUIDiagramFourierTransform::SettingsWrite() {
 
 int32_t CUIDiagramFourierTransform::OverlayDraw(CCanvas* canvas, const CIntRect* rectangle) {
   if (series && (series->flags & kViewMultiple)) {
-    ShownLoad(shownCurrent);
+    SpectrumLoad(EntryOfShown(shownCurrent));
   } else {
-    MeaCurrentGet();
+    SpectrumCurrentGet();
   }
   // Over the axes and the spectrum: the markers, then the mask bars and the alarm/warning marks.
   if (canvas && mea) {
@@ -475,7 +484,7 @@ int32_t CUIDiagramFourierTransform::OverlayDraw(CCanvas* canvas, const CIntRect*
 }
 
 int32_t CUIDiagramFourierTransform::DiagramRefresh() {
-  if (MeaCurrentGet() && cursorPoint.index >= 0) {
+  if (SpectrumCurrentGet() && cursorPoint.index >= 0) {
     if (cursorFrequency == 0.0 || mea->LineNearestGet(cursorFrequency) != cursorPoint.index) {
       cursorFrequency = cursorPoint.x;
     }
@@ -645,7 +654,7 @@ int32_t CUIDiagramFourierTransform::PointGet(const structPointIndex& which, stru
                                              CCanvas* canvas) {
   if (which.index < 0) return -1;
   if (series && (series->flags & kViewMultiple) && EntryOfShown(which.series) != loadedEntry) {
-    ShownLoad(which.series);
+    SpectrumLoad(EntryOfShown(which.series));
   }
   if (!mea) return 0;
   if (which.index >= lineCount) return -2;
@@ -663,7 +672,8 @@ int32_t CUIDiagramFourierTransform::PointGet(const structPointIndex& which, stru
 
 int32_t CUIDiagramFourierTransform::PointsPixelsGet(int32_t first, int32_t count, int32_t s, CIntPoint* out,
                                                     CCanvas* canvas) {
-  if (series && (series->flags & kViewMultiple) && EntryOfShown(s) != loadedEntry) ShownLoad(s);
+  if (series && (series->flags & kViewMultiple) && EntryOfShown(s) != loadedEntry)
+    SpectrumLoad(EntryOfShown(s));
   if (!mea || first < 0 || first >= lineCount) return -1;
   if (count > lineCount - first) count = lineCount - first;
   const CUIAxisValue::structTransform tx = X().TransformGet();

@@ -86,7 +86,8 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   // The shown measurement at shown position s (0 in single selection: the current one): 1 loaded; 0.
   int32_t ShownLoad(int32_t s);
   // The spectrum object when it still belongs to the series' cache, else the current shown measurement
-  // loaded again (a reload of the series deletes the objects): null without one.
+  // loaded again (a reload of the series deletes the objects), with its local maxima up to date (found
+  // again when its lines changed since): null without one.
   CRVXMeaFourierTransform* MeaCurrentGet();
   // The natural scale of the shown spectra (SpectrumScaleNaturalGet); with apply the axes take it.
   // 1; 0 when no shown spectrum has a grid.
@@ -153,8 +154,12 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t drawnSeries = -1;
   int32_t drawnEntry = -1;
 
-  // MeasurementLoad without the local maxima (the chart's drawing of the shown spectra).
+  // MeasurementLoad and MeaCurrentGet without the local maxima, for the drawing: only the maxima's
+  // readers (the local-maxima window) go through the public ones, which find them again.
   int32_t SpectrumLoad(int32_t entry);
+  CRVXMeaFourierTransform* SpectrumCurrentGet();
+  // Finds the local maxima of the loaded spectrum again when its lines changed since they were found.
+  void MaximaUpdate();
   bool maximaKnown = false;        // the maxima were found for maximaSignature in maximaGeneration
   uint64_t maximaSignature = 0;    // what the lines came from when the maxima were found
   uint64_t maximaFingerprint = 0;  // the maxima as they were found
