@@ -576,6 +576,8 @@ uint64_t CUIDiagramFourierTransform::LineValuesSignature() const {
   if (!mea) return h;
   h = SignatureMixPointer(h, mea);
   h = SignatureMixPointer(h, mea->record);
+  h = SignatureMix(h, loadedGeneration);
+  if (mea->record) h = SignatureMix(h, (uint64_t{mea->record->deviceType} << 16) | mea->record->deviceKind);
   h = SignatureMix(h, static_cast<uint64_t>(static_cast<uint32_t>(channel)));
   h = SignatureMix(h, static_cast<uint64_t>(static_cast<uint32_t>(lineCount)));
   h = SignatureMixBytes(h, mea->RawData(), mea->RawUsed());

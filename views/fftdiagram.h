@@ -135,9 +135,9 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
 
  private:
   // The frequency and amplitude of every line of a loaded spectrum as its kind gives them, read once and
-  // kept while what they come from stays the same: the record's bytes, the spectrum object, the channel
-  // and the masking (the lent mask lines, their band width and the switch). A redraw then reads no
-  // record and masks no line again.
+  // kept while what they come from stays the same: the record (its bytes, device type and kind), the
+  // spectrum object of the series' cache generation, the channel and the masking (the lent mask lines,
+  // their band width and the switch). A redraw then reads no record and masks no line again.
   struct structLineValues {
     uint64_t signature = 0;
     int32_t count = 0;
