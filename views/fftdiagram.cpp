@@ -470,6 +470,12 @@ int32_t CUIDiagramFourierTransform::OverlayDraw(CCanvas* canvas, const CIntRect*
   }
   // Over the axes and the spectrum: the markers, then the mask bars and the alarm/warning marks.
   if (canvas && mea) {
+    // The bearing markers' captions are written in the read-out's font, which the read-out makes for the
+    // canvas at the end of the overlay: before a canvas's first captions the read-out is drawn once
+    // ahead (the last one covers it).
+    const int32_t kind = canvas->deviceKind;
+    if (bearing && (kind == eCanvasScreen || kind == eCanvasPrinter) && !readoutFonts[kind])
+      ReadoutDraw(canvas);
     MarkersDraw(canvas);
     MasksDraw(canvas);
     AlarmWarningLinesDraw(canvas);

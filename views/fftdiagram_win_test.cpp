@@ -10,6 +10,7 @@
 // The common controls need the platform's types first.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -640,6 +641,37 @@ TEST_F(FftDiagramWindow, LinePanesEditTheirRowsInPlace) {
   FftSettingsRead(series.type.fftBlock.data, static_cast<size_t>(series.type.fftBlock.used), &stored);
   EXPECT_TRUE(stored.flags & kFftAlarmFactorDefault);
   EXPECT_DOUBLE_EQ(stored.bandWidth, -5.0);
+}
+
+// The bearing markers' captions are written in the read-out's font: a diagram's first drawing on a canvas
+// has them as every later one does (the chart's plane is compared: the Y title's range legend follows
+// the scale one drawing late).
+TEST_F(FftDiagramWindow, FirstDrawingHasTheBearingMarkersCaptions) {
+  Store('C', 1);
+  const CColor white{255, 255, 255};
+  CUIPicture picture;
+  CCanvas* canvas = nullptr;
+  ASSERT_GT(picture.PictureCreate(800, 500, &white), 0);
+  ASSERT_EQ(picture.CanvasGet(&canvas), 1);
+  CUIDiagramFourierTransform d(&root, &series, nullptr, 0, &lines);
+  auto plane = [&] {
+    CIntRect area(0, 0, 799, 499);
+    d.DiagramDraw(canvas, &area);
+    const kdgui::structImage image = kdgui::PixelsRead(picture);
+    const CIntRect& r = d.Chart().chartRect;
+    std::vector<uint32_t> pixels;
+    for (int y = std::max(r.top, 0); y <= std::min(r.bottom, image.height - 1); ++y)
+      for (int x = std::max(r.left, 0); x <= std::min(r.right, image.width - 1); ++x)
+        pixels.push_back(image.At(x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> first = plane();
+  EXPECT_TRUE(kdgui::ScreenshotPicture(picture, "fftdiagram-first-drawing"));
+  ASSERT_NE(d.bearing, nullptr);
+  EXPECT_GT(d.markersDrawn, 0);
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(first == plane());
+  picture.CanvasClose();
 }
 
 // The frames of the marks, markers and mask bars are drawn by FrameSidesDraw: on memory bitmaps it sets
