@@ -26,6 +26,7 @@
 #include "screens/meaview.h"
 #include "screens/program_e2e_testutil.h"
 #include "screens/program_testutil.h"
+#include "tests/gui/benchtime_win.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "toolkit/window_win.h"
@@ -648,16 +649,13 @@ TEST_F(FftDiagramWindow, LinePanesEditTheirRowsInPlace) {
 // the scale one drawing late).
 TEST_F(FftDiagramWindow, FirstDrawingHasTheBearingMarkersCaptions) {
   Store('C', 1);
-  const CColor white{255, 255, 255};
-  CUIPicture picture;
-  CCanvas* canvas = nullptr;
-  ASSERT_GT(picture.PictureCreate(800, 500, &white), 0);
-  ASSERT_EQ(picture.CanvasGet(&canvas), 1);
+  kdgui::structBenchBitmap bitmap(800, 500);
+  ASSERT_NE(bitmap.canvas, nullptr);
   CUIDiagramFourierTransform d(&root, &series, nullptr, 0, &lines);
   auto plane = [&] {
-    CIntRect area(0, 0, 799, 499);
-    d.DiagramDraw(canvas, &area);
-    const kdgui::structImage image = kdgui::PixelsRead(picture);
+    CIntRect area = bitmap.area;
+    d.DiagramDraw(bitmap.canvas, &area);
+    const kdgui::structImage image = kdgui::PixelsRead(bitmap.picture);
     const CIntRect& r = d.Chart().chartRect;
     std::vector<uint32_t> pixels;
     for (int y = std::max(r.top, 0); y <= std::min(r.bottom, image.height - 1); ++y)
@@ -666,12 +664,11 @@ TEST_F(FftDiagramWindow, FirstDrawingHasTheBearingMarkersCaptions) {
     return pixels;
   };
   const std::vector<uint32_t> first = plane();
-  EXPECT_TRUE(kdgui::ScreenshotPicture(picture, "fftdiagram-first-drawing"));
+  EXPECT_TRUE(kdgui::ScreenshotPicture(bitmap.picture, "fftdiagram-first-drawing"));
   ASSERT_NE(d.bearing, nullptr);
   EXPECT_GT(d.markersDrawn, 0);
   ASSERT_FALSE(first.empty());
   EXPECT_TRUE(first == plane());
-  picture.CanvasClose();
 }
 
 // The frames of the marks, markers and mask bars are drawn by FrameSidesDraw: on memory bitmaps it sets
@@ -680,12 +677,10 @@ TEST_F(FftDiagramWindow, FirstDrawingHasTheBearingMarkersCaptions) {
 TEST(FftFrameSides, DrawThePixelsOfThePensFrame) {
   ASSERT_TRUE(kdgui::HarnessStart());
   const CColor white{255, 255, 255};
-  CUIPicture pictures[2];
-  CCanvas* canvases[2] = {};
-  for (int i = 0; i < 2; ++i) {
-    ASSERT_GT(pictures[i].PictureCreate(40, 30, &white), 0);
-    ASSERT_EQ(pictures[i].CanvasGet(&canvases[i]), 1);
-  }
+  kdgui::structBenchBitmap expectedBitmap(40, 30), drawnBitmap(40, 30);
+  CCanvas* canvases[2] = {expectedBitmap.canvas, drawnBitmap.canvas};
+  ASSERT_NE(canvases[0], nullptr);
+  ASSERT_NE(canvases[1], nullptr);
   const CIntRect frames[] = {{5, 4, 20, 12}, {8, 3, 8, 15},    {3, 9, 25, 9},   {7, 7, 7, 7},
                              {-3, -2, 6, 5}, {30, 20, 45, 34}, {12, 20, 13, 21}};
   // The shared pens of FrameSidesDraw live across all the frames, as in one drawing.
@@ -695,7 +690,7 @@ TEST(FftFrameSides, DrawThePixelsOfThePensFrame) {
   for (const CIntRect& r : frames) {
     for (int32_t sides = 0; sides < 16; ++sides) {
       CUIRectangle clear;
-      clear.CIntRect::operator=(CIntRect(0, 0, 39, 29));
+      clear.CIntRect::operator=(expectedBitmap.area);
       for (CCanvas* c : canvases) clear.AreaFill(c, &white);
       // The second pen draws the other sides one pixel further, over the first.
       const CIntRect moved(r.left + 1, r.top + 1, r.right + 1, r.bottom + 1);
@@ -707,15 +702,14 @@ TEST(FftFrameSides, DrawThePixelsOfThePensFrame) {
         own.FrameDraw(canvases[0], f.left, f.top, f.right, f.bottom, s);
         EXPECT_EQ(FrameSidesDraw(shared[k], canvases[1], f, s), 1);
       }
-      const kdgui::structImage expected = kdgui::PixelsRead(pictures[0]);
-      const kdgui::structImage drawn = kdgui::PixelsRead(pictures[1]);
+      const kdgui::structImage expected = kdgui::PixelsRead(expectedBitmap.picture);
+      const kdgui::structImage drawn = kdgui::PixelsRead(drawnBitmap.picture);
       ASSERT_FALSE(expected.pixels.empty());
       EXPECT_TRUE(drawn.pixels == expected.pixels)
           << r.left << "," << r.top << " .. " << r.right << "," << r.bottom << " sides " << sides;
     }
   }
   EXPECT_EQ(FrameSidesDraw(shared[0], nullptr, frames[0], 15), 0);
-  for (CUIPicture& p : pictures) p.CanvasClose();
 }
 
 // The diagram keeps its lines' values and the local maxima from one redraw to the next: after every
@@ -723,16 +717,13 @@ TEST(FftFrameSides, DrawThePixelsOfThePensFrame) {
 // anew for the same state; every change shows in the drawing.
 TEST_F(FftDiagramWindow, KeptLinesFollowEveryChangeOfTheirSources) {
   Store('C', 3);
-  const CColor white{255, 255, 255};
-  CUIPicture picture;
-  CCanvas* canvas = nullptr;
-  ASSERT_GT(picture.PictureCreate(800, 500, &white), 0);
-  ASSERT_EQ(picture.CanvasGet(&canvas), 1);
+  kdgui::structBenchBitmap bitmap(800, 500);
+  ASSERT_NE(bitmap.canvas, nullptr);
   auto draw = [&](CUIDiagramFourierTransform& d) {
-    CIntRect area(0, 0, 799, 499);
+    CIntRect area = bitmap.area;
     d.scaleReset = 1;
-    d.DiagramDraw(canvas, &area);
-    return kdgui::PixelsRead(picture);
+    d.DiagramDraw(bitmap.canvas, &area);
+    return kdgui::PixelsRead(bitmap.picture);
   };
   auto maxima = [](CUIDiagramFourierTransform& d) {
     std::vector<double> values;
@@ -784,8 +775,7 @@ TEST_F(FftDiagramWindow, KeptLinesFollowEveryChangeOfTheirSources) {
     EXPECT_EQ(keptMaxima, maxima(fresh)) << c.change;
     before = after;
   }
-  EXPECT_TRUE(kdgui::ScreenshotPicture(picture, "fftdiagram-kept-lines"));
-  picture.CanvasClose();
+  EXPECT_TRUE(kdgui::ScreenshotPicture(bitmap.picture, "fftdiagram-kept-lines"));
 }
 
 }  // namespace
