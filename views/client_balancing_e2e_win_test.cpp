@@ -1,9 +1,10 @@
-// The shipped TessraClient.exe from the outside with a collector on its COM port (device/testutil/serialpty_fixture.sh
-// runs each case of client_balancing_e2e_cases.sh against a fresh simulator and compares its memory dump
-// afterwards): the two-plane balancing type of the sample measurement database chosen by the tree's own
-// messages, its view read by the texts of its windows, and "Send selected result to device." given as
-// the results toolbar's command. With a collector the result lands in its memory (the dump compared by
-// the fixture); without one the communication error report appears. The database file stays as it was.
+// The shipped TessraClient.exe from the outside with a collector on its COM port
+// (device/testutil/serialpty_fixture.sh runs each case of client_balancing_e2e_cases.sh against a fresh
+// simulator and compares its memory dump afterwards): the two-plane balancing type of the sample measurement
+// database chosen by the tree's own messages, its view read by the texts of its windows, and "Send selected
+// result to device." given as the results toolbar's command. With a collector the result lands in its memory
+// (the dump compared by the fixture); without one the communication error report appears. The database file
+// stays as it was.
 #include <windows.h>
 // The common controls need the platform's types first.
 #include <commctrl.h>
@@ -101,7 +102,7 @@ class ClientBalancingEndToEnd : public ::testing::Test {
   }
   // The close box; the program ends without a question and the database file is as it was. While the
   // send still runs the close is refused with "A data transfer is running.": that message is answered
-  // and the close tried again. Every other message is kept in said.
+  // and the close tried again. Every other message (a window with an OK button) is kept in said.
   void CloseExpect(std::string* said = nullptr) {
     bool closed = false;
     for (int i = 0; i < 60 && !closed; ++i) {
@@ -114,7 +115,10 @@ class ClientBalancingEndToEnd : public ::testing::Test {
         std::string text = TextOf(window);
         for (HWND edit : Children(window, "Edit")) text += " " + TextOf(edit);
         if (text.find("A data transfer is running.") == std::string::npos) {
-          if (said && text.find_first_not_of(" \t\r\n") != std::string::npos) *said += text;
+          // A message waits for its OK; the send's progress window, still up on a busy machine, says
+          // nothing to the user that needs an answer.
+          if (said && ButtonFind(window, "OK") && text.find_first_not_of(" \t\r\n") != std::string::npos)
+            *said += text;
           continue;
         }
         if (HWND ok = ButtonFind(window, "OK")) Click(ok);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "domain/database/meatypes.h"
@@ -41,6 +42,36 @@ bool Finite(double v) {
   return std::isfinite(v);
 }
 
+// One step of the signature of the lines' sources.
+uint64_t SignatureMix(uint64_t h, uint64_t v) {
+  h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 32);
+}
+
+uint64_t SignatureMixDouble(uint64_t h, double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return SignatureMix(h, bits);
+}
+
+uint64_t SignatureMixPointer(uint64_t h, const void* p) {
+  return SignatureMix(h, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)));
+}
+
+uint64_t SignatureMixBytes(uint64_t h, const uint8_t* bytes, int32_t n) {
+  h = SignatureMix(h, static_cast<uint64_t>(n));
+  if (!bytes || n < 1) return h;
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + i, sizeof word);
+    h = SignatureMix(h, word);
+  }
+  uint64_t rest = 0;
+  std::memcpy(&rest, bytes + i, static_cast<size_t>(n - i));
+  return SignatureMix(h, rest);
+}
+
 // Shows or hides a pane of the diagram, made on the first call at (at, at) with the size. 1; 0 when it
 // could not be made.
 template <class TPane>
@@ -53,10 +84,49 @@ int32_t PaneToggle(std::unique_ptr<TPane>& pane, CUIDiagramFourierTransform* dia
   return 1;
 }
 
+// The signature of the local maxima the spectrum object holds.
+uint64_t MaximaFingerprint(const CRVXMeaFourierTransform& mea) {
+  return SignatureMixBytes(0, reinterpret_cast<const uint8_t*>(mea.localMaxima),
+                           static_cast<int32_t>(sizeof mea.localMaxima));
+}
+
 }  // namespace
 
 CUIDiagramFourierTransform* FftDiagramOf(CUIMeaDiagram* diagram) {
   return dynamic_cast<CUIDiagramFourierTransform*>(diagram);
+}
+
+int32_t FrameSidesDraw(CUIPen& pen, CCanvas* canvas, const CIntRect& r, int32_t sides) {
+  constexpr int32_t kSide[4] = {eSideTopBit, eSideRightBit, eSideBottomBit, eSideLeftBit};
+  // Side k runs from corner k to corner k + 1.
+  const CIntPoint corner[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+  auto on = [&](int32_t k) { return (sides & kSide[k & 3]) != 0; };
+  int32_t start = 0;
+  while (start < 4 && !(on(start) && !on(start + 3))) ++start;
+  if (start == 4) {
+    if (!on(0)) return 1;
+    start = 0;  // all four: one closed polyline, whose last point is its first
+  }
+  CIntPoint points[5];
+  for (int32_t k = start, done = 0; done < 4;) {
+    if (!on(k)) {
+      ++k;
+      ++done;
+      continue;
+    }
+    int32_t n = 0;
+    points[n++] = corner[k & 3];
+    while (done < 4 && on(k)) {
+      points[n++] = corner[(k + 1) & 3];
+      ++k;
+      ++done;
+    }
+    const int32_t drawn = pen.PolylineDraw(canvas, points, n);
+    if (drawn < 1) return drawn == 0 ? 0 : -1;
+    // Also after a closed polyline: a frame of one pixel has no line to draw.
+    if (pen.PixelDraw(canvas, points[n - 1].x, points[n - 1].y) < 1) return -2;
+  }
+  return 1;
 }
 
 CUIDiagramFourierTransform::CUIDiagramFourierTransform(CRVXMain* rootIn, CMeasurements* seriesIn,
@@ -111,6 +181,28 @@ int32_t CUIDiagramFourierTransform::EntryOfShown(int32_t s) const {
 }
 
 int32_t CUIDiagramFourierTransform::MeasurementLoad(int32_t entry) {
+  if (!SpectrumLoad(entry)) return 0;
+  MaximaUpdate();
+  return 1;
+}
+
+void CUIDiagramFourierTransform::MaximaUpdate() {
+  if (!mea) return;
+  // The maxima are the object's, which every entry of the kind shares: found again only when what the
+  // lines come from changed since they were found (the drawing loads the entries without them), or when
+  // another diagram of the kind found them since for other lines.
+  const uint64_t signature = LineValuesSignature();
+  if (!maximaKnown || maximaGeneration != loadedGeneration || maximaSignature != signature ||
+      maximaFingerprint != MaximaFingerprint(*mea)) {
+    mea->LocalMaximaFind();
+    maximaKnown = true;
+    maximaGeneration = loadedGeneration;
+    maximaSignature = signature;
+    maximaFingerprint = MaximaFingerprint(*mea);
+  }
+}
+
+int32_t CUIDiagramFourierTransform::SpectrumLoad(int32_t entry) {
   if (!series) return 0;
   if (entry == loadedEntry && mea && loadedGeneration == series->kindCacheGeneration) return 1;
   static const CFftViewLines kNoLines;
@@ -119,7 +211,6 @@ int32_t CUIDiagramFourierTransform::MeasurementLoad(int32_t entry) {
   loadedGeneration = series->kindCacheGeneration;
   lineCount = mea ? mea->LineCountGet() : 0;
   LinesLendTo(mea);
-  if (mea) mea->LocalMaximaFind();
   return mea ? 1 : 0;
 }
 
@@ -151,11 +242,16 @@ int32_t CUIDiagramFourierTransform::ShownLoad(int32_t s) {
 }
 
 CRVXMeaFourierTransform* CUIDiagramFourierTransform::MeaCurrentGet() {
+  if (SpectrumCurrentGet()) MaximaUpdate();
+  return mea;
+}
+
+CRVXMeaFourierTransform* CUIDiagramFourierTransform::SpectrumCurrentGet() {
   if (!series) return nullptr;
   if (!mea || loadedGeneration != series->kindCacheGeneration) {
     mea = nullptr;
     loadedEntry = -1;
-    ShownLoad(shownCurrent);
+    SpectrumLoad(EntryOfShown(shownCurrent));
   }
   return mea;
 }
@@ -178,7 +274,7 @@ int32_t CUIDiagramFourierTransform::ScaleNaturalCalc(int32_t apply) {
   const int32_t n = (series && (series->flags & kViewMultiple)) ? shownCount : 1;
   const bool withLines = lines && (settings.flags & kFftShowLines);
   for (int32_t s = 0; s < n; ++s) {
-    if (!ShownLoad(s)) continue;
+    if (!SpectrumLoad(EntryOfShown(s))) continue;
     structSpectrumScale one;
     if (SpectrumScaleNaturalGet(&mea, 1, channel, withLines ? lines->alarm.get() : nullptr, &one) < 1)
       continue;
@@ -194,7 +290,7 @@ int32_t CUIDiagramFourierTransform::ScaleNaturalCalc(int32_t apply) {
     }
     ++taken;
   }
-  ShownLoad(shownCurrent);
+  SpectrumLoad(EntryOfShown(shownCurrent));
   if (taken == 0) return 0;
   if (!apply) return 1;
   const double top = all.yMaximum > 0.0 && Finite(all.yMaximum) ? all.yMaximum : 1.0;
@@ -250,7 +346,7 @@ int32_t CUIDiagramFourierTransform::BackgroundDraw(CCanvas* canvas, const CIntRe
   if (shownCount < 1) return 0;
   Chart().seriesCount = shownCount;
   Chart().currentSeries = shownCurrent;
-  if (!ShownLoad(shownCurrent) || lineCount < 1) return 0;
+  if (!SpectrumLoad(EntryOfShown(shownCurrent)) || lineCount < 1) return 0;
   // The settings in effect: the user's values with the defaults put in.
   structFftSettings effective = settings;
   FftSettingsDefaultsApply(&effective, defaults, nullptr);
@@ -310,6 +406,10 @@ void CUIDiagramFourierTransform::MasksDraw(CCanvas* canvas) {
   const int32_t top = X().frame.top;
   const int32_t bottom = top + Pixels(15, canvas->heightAxis.dpi) - 1;
   const CColor fill = canvas->deviceKind == eCanvasPrinter ? kPrinterMaskGrey : levelColours[2];
+  CUIPen edge;
+  edge.CColor::operator=(levelColours[2]);
+  // On the screen the bars are filled in their edge's colour: the fill is the edge too.
+  const bool edgeShows = fill.red != edge.red || fill.green != edge.green || fill.blue != edge.blue;
   for (int32_t k = 0; k < lines->mask->ItemCount(); ++k) {
     const CFFTMask::CLine* line = lines->mask->LineGet(k);
     if (!line || !(line->flags & kFFTLineActive)) continue;
@@ -320,8 +420,7 @@ void CUIDiagramFourierTransform::MasksDraw(CCanvas* canvas) {
     CUIRectangle bar;
     bar.CIntRect::operator=(CIntRect(left + dx, top, right + dx, bottom));
     bar.AreaFill(canvas, &fill);
-    bar.CColor::operator=(levelColours[2]);
-    bar.FrameDraw(canvas, sides);
+    if (edgeShows) FrameSidesDraw(edge, canvas, bar, sides);
     ++masksDrawn;
   }
 }
@@ -335,6 +434,9 @@ void CUIDiagramFourierTransform::AlarmWarningLinesDraw(CCanvas* canvas) {
   const int32_t dx = Chart().OffsetXGet(canvas, Chart().currentSeries);
   const int32_t dy = Chart().OffsetYGet(canvas, Chart().currentSeries);
   const int32_t leg = Pixels(kLegTenths, canvas->heightAxis.dpi);
+  CUIPen warningPen, alarmPen;
+  warningPen.CColor::operator=(levelColours[1]);
+  alarmPen.CColor::operator=(levelColours[0]);
   for (int32_t k = 0; k < lines->alarm->ItemCount(); ++k) {
     const CFFTAlarmWarning::CLine* line = lines->alarm->LineGet(k);
     if (!line || !(line->flags & kFFTLineActive)) continue;
@@ -346,16 +448,13 @@ void CUIDiagramFourierTransform::AlarmWarningLinesDraw(CCanvas* canvas) {
     struct {
       bool on;
       double level;
-      const CColor& colour;
-    } marks[] = {{e.warningFactor > 1.0, line->warningLevel, levelColours[1]},
-                 {e.alarmFactor > 1.0, line->alarmLevel, levelColours[0]}};
+      CUIPen& pen;
+    } marks[] = {{e.warningFactor > 1.0, line->warningLevel, warningPen},
+                 {e.alarmFactor > 1.0, line->alarmLevel, alarmPen}};
     for (const auto& m : marks) {
       if (!m.on || !Finite(m.level)) continue;
       const int32_t yLevel = Y().ValuePositionCalc(m.level) + dy;
-      CUIRectangle mark;
-      mark.CIntRect::operator=(CIntRect(left + dx, yLevel, right + dx, yLevel + leg));
-      mark.CColor::operator=(m.colour);
-      mark.FrameDraw(canvas, sides);
+      FrameSidesDraw(m.pen, canvas, CIntRect(left + dx, yLevel, right + dx, yLevel + leg), sides);
       ++marksDrawn;
     }
   }
@@ -383,12 +482,18 @@ int32_t CUIDiagramFourierTransform::SettingsWrite() {
 
 int32_t CUIDiagramFourierTransform::OverlayDraw(CCanvas* canvas, const CIntRect* rectangle) {
   if (series && (series->flags & kViewMultiple)) {
-    ShownLoad(shownCurrent);
+    SpectrumLoad(EntryOfShown(shownCurrent));
   } else {
-    MeaCurrentGet();
+    SpectrumCurrentGet();
   }
   // Over the axes and the spectrum: the markers, then the mask bars and the alarm/warning marks.
   if (canvas && mea) {
+    // The bearing markers' captions are written in the read-out's font, which the read-out makes for the
+    // canvas at the end of the overlay: before a canvas's first captions the read-out is drawn once
+    // ahead (the last one covers it).
+    const int32_t kind = canvas->deviceKind;
+    if (bearing && (kind == eCanvasScreen || kind == eCanvasPrinter) && !readoutFonts[kind])
+      ReadoutDraw(canvas);
     MarkersDraw(canvas);
     MasksDraw(canvas);
     AlarmWarningLinesDraw(canvas);
@@ -403,7 +508,7 @@ int32_t CUIDiagramFourierTransform::OverlayDraw(CCanvas* canvas, const CIntRect*
 }
 
 int32_t CUIDiagramFourierTransform::DiagramRefresh() {
-  if (MeaCurrentGet() && cursorPoint.index >= 0) {
+  if (SpectrumCurrentGet() && cursorPoint.index >= 0) {
     if (cursorFrequency == 0.0 || mea->LineNearestGet(cursorFrequency) != cursorPoint.index) {
       cursorFrequency = cursorPoint.x;
     }
@@ -484,7 +589,73 @@ int32_t CUIDiagramFourierTransform::LineToggleAtCursor(int32_t alarm) {
 // --- The chart's data ---
 
 void CUIDiagramFourierTransform::SeriesBegin(CCanvas*, int32_t s) {
-  if (series && (series->flags & kViewMultiple)) ShownLoad(s);
+  if (series && (series->flags & kViewMultiple)) SpectrumLoad(EntryOfShown(s));
+  // Nothing changes the lines while the chart draws the series: their values are looked at once.
+  drawnValues = LineValuesGet(s);
+  drawnSeries = s;
+  drawnEntry = loadedEntry;
+}
+
+void CUIDiagramFourierTransform::SeriesEnd(CCanvas* canvas, structSeries* record) {
+  drawnValues = nullptr;
+  drawnSeries = drawnEntry = -1;
+  CUIMeaDiagram::SeriesEnd(canvas, record);
+}
+
+uint64_t CUIDiagramFourierTransform::LineValuesSignature() const {
+  uint64_t h = 0xCBF29CE484222325ull;
+  if (!mea) return h;
+  h = SignatureMixPointer(h, mea);
+  h = SignatureMixPointer(h, mea->record);
+  h = SignatureMix(h, loadedGeneration);
+  if (mea->record) h = SignatureMix(h, (uint64_t{mea->record->deviceType} << 16) | mea->record->deviceKind);
+  h = SignatureMix(h, static_cast<uint64_t>(static_cast<uint32_t>(channel)));
+  h = SignatureMix(h, static_cast<uint64_t>(static_cast<uint32_t>(lineCount)));
+  h = SignatureMixBytes(h, mea->RawData(), mea->RawUsed());
+  h = SignatureMix(h, mea->maskFlags);
+  h = SignatureMixDouble(h, mea->maskTolerance);
+  const CFFTMask* masks = mea->maskList.get();
+  h = SignatureMixPointer(h, masks);
+  if (masks) {
+    const int32_t n = masks->ItemCount();
+    h = SignatureMix(h, static_cast<uint64_t>(static_cast<uint32_t>(n)));
+    for (int32_t k = 0; k < n; ++k) {
+      const CFFTMask::CLine* line = *masks->ItemSlot(k);
+      h = SignatureMixPointer(h, line);
+      if (!line) continue;
+      h = SignatureMixDouble(h, line->frequency);
+      h = SignatureMix(h, line->flags);
+    }
+  }
+  return h;
+}
+
+const CUIDiagramFourierTransform::structLineValues* CUIDiagramFourierTransform::LineValuesGet(int32_t s) {
+  if (!mea || lineCount < 1 || s < 0) return nullptr;
+  if (lineValues.size() <= static_cast<size_t>(s)) lineValues.resize(static_cast<size_t>(s) + 1);
+  // A shown position is one of the series' entries: no more are kept (the single selection's is the first).
+  if (series && series->count > s && lineValues.size() > static_cast<size_t>(series->count))
+    lineValues.resize(static_cast<size_t>(series->count));
+  structLineValues& v = lineValues[static_cast<size_t>(s)];
+  const uint64_t signature = LineValuesSignature();
+  if (v.frequency && v.count == lineCount && v.signature == signature) return &v;
+  if (v.count != lineCount || !v.frequency || !v.amplitude) {
+    v.count = 0;
+    v.frequency.reset(new (std::nothrow) double[static_cast<size_t>(lineCount)]);
+    v.amplitude.reset(new (std::nothrow) double[static_cast<size_t>(lineCount)]);
+    if (!v.frequency || !v.amplitude) {
+      v.frequency.reset();
+      v.amplitude.reset();
+      return nullptr;
+    }
+    v.count = lineCount;
+  }
+  for (int32_t i = 0; i < lineCount; ++i) {
+    v.frequency[i] = mea->LineFrequencyGet(i);
+    v.amplitude[i] = mea->LineAmplitudeGet(i, channel);
+  }
+  v.signature = signature;
+  return &v;
 }
 
 int32_t CUIDiagramFourierTransform::FrequencyColumnLines(double value) const {
@@ -516,7 +687,7 @@ int32_t CUIDiagramFourierTransform::PointGet(const structPointIndex& which, stru
                                              CCanvas* canvas) {
   if (which.index < 0) return -1;
   if (series && (series->flags & kViewMultiple) && EntryOfShown(which.series) != loadedEntry) {
-    ShownLoad(which.series);
+    SpectrumLoad(EntryOfShown(which.series));
   }
   if (!mea) return 0;
   if (which.index >= lineCount) return -2;
@@ -534,7 +705,8 @@ int32_t CUIDiagramFourierTransform::PointGet(const structPointIndex& which, stru
 
 int32_t CUIDiagramFourierTransform::PointsPixelsGet(int32_t first, int32_t count, int32_t s, CIntPoint* out,
                                                     CCanvas* canvas) {
-  if (series && (series->flags & kViewMultiple) && EntryOfShown(s) != loadedEntry) ShownLoad(s);
+  if (series && (series->flags & kViewMultiple) && EntryOfShown(s) != loadedEntry)
+    SpectrumLoad(EntryOfShown(s));
   if (!mea || first < 0 || first >= lineCount) return -1;
   if (count > lineCount - first) count = lineCount - first;
   const CUIAxisValue::structTransform tx = X().TransformGet();
@@ -543,18 +715,29 @@ int32_t CUIDiagramFourierTransform::PointsPixelsGet(int32_t first, int32_t count
   const int32_t dy = Chart().OffsetYGet(canvas, s);
   const bool xValues = X().ValuesHas() != 0;
   const bool yValues = Y().ValuesHas() != 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const double f = mea->LineFrequencyGet(first + i);
-    if (!Finite(f)) return i;
-    double a = mea->LineAmplitudeGet(first + i, channel);
-    if (!Finite(a)) a = 0.0;
-    out[i] = {(xValues ? tx.Position(f) : 0) + dx, (yValues ? ty.Position(a) : 0) + dy};
+  auto place = [&](auto frequencyOf, auto amplitudeOf) {
+    for (int32_t i = 0; i < count; ++i) {
+      const double f = frequencyOf(first + i);
+      if (!Finite(f)) return i;
+      double a = amplitudeOf(first + i);
+      if (!Finite(a)) a = 0.0;
+      out[i] = {(xValues ? tx.Position(f) : 0) + dx, (yValues ? ty.Position(a) : 0) + dy};
+    }
+    return count;
+  };
+  const structLineValues* kept = drawnValues;
+  if (kept && s == drawnSeries && loadedEntry == drawnEntry && kept->count == lineCount) {
+    const double* frequency = kept->frequency.get();
+    const double* amplitude = kept->amplitude.get();
+    return place([frequency](int32_t i) { return frequency[i]; },
+                 [amplitude](int32_t i) { return amplitude[i]; });
   }
-  return count;
+  return place([this](int32_t i) { return mea->LineFrequencyGet(i); },
+               [this](int32_t i) { return mea->LineAmplitudeGet(i, channel); });
 }
 
 void CUIDiagramFourierTransform::MarkerDraw(CCanvas* canvas, double f, const CColor& colour,
-                                            const char* caption) {
+                                            const char* caption, CUIPen& edge) {
   // The marker sits on the straight line through the spectrum's points on either side of it.
   structSpectrumGrid g;
   if (!Finite(f) || !SpectrumGridGet(mea, &g)) return;
@@ -580,8 +763,7 @@ void CUIDiagramFourierTransform::MarkerDraw(CCanvas* canvas, double f, const CCo
   CUIRectangle square;
   square.CIntRect::operator=(CIntRect(px - half, py - half, px + half, py + half));
   square.AreaFill(canvas, &colour);
-  square.CColor::operator=(ownerColours[3]);
-  square.FrameDraw(canvas, eSideTopBit | eSideBottomBit | eSideLeftBit | eSideRightBit);
+  FrameSidesDraw(edge, canvas, square, eSideTopBit | eSideBottomBit | eSideLeftBit | eSideRightBit);
   if (caption && caption[0]) {
     CUIPen pen;
     pen.CColor::operator=(colour);
@@ -598,21 +780,23 @@ void CUIDiagramFourierTransform::MarkersDraw(CCanvas* canvas) {
   if (!canvas || !mea) return;
   const double high = x.maximum > x.minimum ? x.maximum : HUGE_VAL;
   const uint32_t flags = cursorFlags;
+  CUIPen edge;  // the squares' edges
+  edge.CColor::operator=(ownerColours[3]);
   if (harmonicBase != 0.0 && (flags & kFftShowBase))
-    MarkerDraw(canvas, harmonicBase, ownerColours[2], nullptr);
+    MarkerDraw(canvas, harmonicBase, ownerColours[2], nullptr, edge);
   if (flags & kFftShowSubharmonics) {
     for (int32_t k = 0; k < subharmonicCount && k < kHarmonicsMax; ++k) {
-      MarkerDraw(canvas, subharmonics[k], ownerColours[1], nullptr);
+      MarkerDraw(canvas, subharmonics[k], ownerColours[1], nullptr, edge);
     }
   }
   if (flags & kFftShowHarmonics) {
     for (int32_t k = 0; k < harmonicCount && k < kHarmonicsMax; ++k) {
       if (harmonics[k] > high) break;
-      MarkerDraw(canvas, harmonics[k], ownerColours[0], nullptr);
+      MarkerDraw(canvas, harmonics[k], ownerColours[0], nullptr, edge);
     }
   }
   if (bearing && (bearing->flags & 1) && bearing->frequency > 0.0 && bearing->FactorsKnown()) {
-    MarkerDraw(canvas, bearing->frequency, ownerColours[2], nullptr);
+    MarkerDraw(canvas, bearing->frequency, ownerColours[2], nullptr, edge);
     structBearingMarker m[kBearingFaults * kBearingHarmonicsMax];
     const int32_t n =
         BearingMarkersInRange(bearing->factors, bearing->mask, bearing->harmonics, bearing->frequency,
@@ -620,7 +804,7 @@ void CUIDiagramFourierTransform::MarkersDraw(CCanvas* canvas) {
     char caption[32];
     for (int32_t i = 0; i < n; ++i) {
       std::snprintf(caption, sizeof caption, "%s x%i ", BearingFaultNameGet(m[i].fault), m[i].harmonic);
-      MarkerDraw(canvas, m[i].frequency, ownerColours[0], caption);
+      MarkerDraw(canvas, m[i].frequency, ownerColours[0], caption, edge);
     }
   }
 }

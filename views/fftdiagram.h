@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "screens/bearingmarkers.h"
 #include "views/fftrules.h"
@@ -71,18 +72,20 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
 
   // --- The chart's data: the lines of the loaded spectrum ---
   void SeriesBegin(CCanvas* canvas, int32_t series) override;
+  void SeriesEnd(CCanvas* canvas, structSeries* record) override;
   int32_t ColumnPointCount(int32_t column) override;
   int32_t PointCount() override;
   int32_t PointsBefore(int32_t column) override;
   int32_t PointsFrom(int32_t column) override;
   int32_t PointGet(const structPointIndex& which, structPoint* out, CCanvas* canvas) override;
-  // The pixels of a run of lines in one pass, as PointGet places them.
+  // The pixels of a run of lines in one pass, as PointGet places them (while the chart draws a series,
+  // from the lines' values kept for it).
   int32_t PointsPixelsGet(int32_t first, int32_t count, int32_t series, CIntPoint* out,
                           CCanvas* canvas) override;
 
   // --- Operations ---
-  // Loads series entry i (its record into the series' current measurement, the lists lent): 1; 0 when
-  // it is not a spectrum (the diagram then has no spectrum).
+  // Loads series entry i (its record into the series' current measurement, the lists lent) with its
+  // local maxima: 1; 0 when it is not a spectrum (the diagram then has no spectrum).
   int32_t MeasurementLoad(int32_t entry);
   // Lends the view's lists and the mask settings in effect to a spectrum object. 1; 0 without lists or
   // object.
@@ -93,7 +96,8 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   // The shown measurement at shown position s (0 in single selection: the current one): 1 loaded; 0.
   int32_t ShownLoad(int32_t s);
   // The spectrum object when it still belongs to the series' cache, else the current shown measurement
-  // loaded again (a reload of the series deletes the objects): null without one.
+  // loaded again (a reload of the series deletes the objects), with its local maxima up to date (found
+  // again when its lines changed since): null without one.
   CRVXMeaFourierTransform* MeaCurrentGet();
   // The natural scale of the shown spectra (SpectrumScaleNaturalGet); with apply the axes take it.
   // 1; 0 when no shown spectrum has a grid.
@@ -142,11 +146,43 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t markersDrawn = 0;
 
  private:
+  // The frequency and amplitude of every line of a loaded spectrum as its kind gives them, read once and
+  // kept while what they come from stays the same: the record (its bytes, device type and kind), the
+  // spectrum object of the series' cache generation, the channel and the masking (the lent mask lines,
+  // their band width and the switch). A redraw then reads no record and masks no line again.
+  struct structLineValues {
+    uint64_t signature = 0;
+    int32_t count = 0;
+    std::unique_ptr<double[]> frequency;
+    std::unique_ptr<double[]> amplitude;
+  };
+  // The signature of what the lines of the loaded spectrum come from.
+  uint64_t LineValuesSignature() const;
+  // The kept values of the loaded spectrum at shown position s, read anew when they are out of date:
+  // null without a spectrum or when there is no memory for them (the lines are then read one by one).
+  const structLineValues* LineValuesGet(int32_t s);
+  std::vector<structLineValues> lineValues;       // per shown position
+  const structLineValues* drawnValues = nullptr;  // those of the series the chart draws
+  int32_t drawnSeries = -1;
+  int32_t drawnEntry = -1;
+
+  // MeasurementLoad and MeaCurrentGet without the local maxima, for the drawing: only the maxima's
+  // readers (the local-maxima window) go through the public ones, which find them again.
+  int32_t SpectrumLoad(int32_t entry);
+  CRVXMeaFourierTransform* SpectrumCurrentGet();
+  // Finds the local maxima of the loaded spectrum again when its lines changed since they were found.
+  void MaximaUpdate();
+  bool maximaKnown = false;        // the maxima were found for maximaSignature in maximaGeneration
+  uint64_t maximaSignature = 0;    // what the lines came from when the maxima were found
+  uint64_t maximaFingerprint = 0;  // the maxima as they were found
+  uint32_t maximaGeneration = 0;
+
   // The shown position -> series entry (in single selection the current entry).
   int32_t EntryOfShown(int32_t s) const;
   int32_t FrequencyColumnLines(double x) const;
-  // One marker of the current spectrum at the frequency (nothing outside the spectrum or the plane).
-  void MarkerDraw(CCanvas* canvas, double frequency, const CColor& colour, const char* caption);
+  // One marker of the current spectrum at the frequency (nothing outside the spectrum or the plane); its
+  // square's edge with the pen edge.
+  void MarkerDraw(CCanvas* canvas, double frequency, const CColor& colour, const char* caption, CUIPen& edge);
   // The base, subharmonic, harmonic and bearing markers over the spectrum (after the chart, so that
   // the spectrum's points are drawn reduced per pixel column).
   void MarkersDraw(CCanvas* canvas);
@@ -158,3 +194,11 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
 
 // The spectrum diagram the toolbar's first target is (null when it is none).
 CUIDiagramFourierTransform* FftDiagramOf(CUIMeaDiagram* diagram);
+
+// The sides of the frame r (enumFrameSide bits) as CUIPen::FrameDraw draws them, the same pixels in
+// fewer calls: each run of sides that follow one another clockwise (top, right, bottom, left) as one
+// polyline, which leaves out only its last point, and that point. The pen (solid, one pixel wide) keeps
+// its handle, so that the many frames of one colour a drawing has share the pen its first frame made.
+// 1 drawn (also for no sides: nothing to draw); 0 without canvas or context; -1 a polyline, -2 an end
+// point failed.
+int32_t FrameSidesDraw(CUIPen& pen, CCanvas* canvas, const CIntRect& r, int32_t sides);

@@ -2,8 +2,9 @@
 // 6400 lines (a model 724 record) with its harmonic and bearing markers, alarm/warning marks and mask
 // bars, redrawn whole on a memory bitmap, against the plain 6400-point diagram of the chart benchmark
 // (points reduced per pixel column) measured in the same run; and the multiple selection of 20 such
-// spectra (staggered in 3-D) against one. Prints milliseconds per redraw (medians, the two sides
-// interleaved) and the ratios; a timing tool, not a test.
+// spectra (staggered in 3-D) against one; besides, the spectrum's redraw after a mask line changed, which
+// reads its lines again. Prints milliseconds per redraw (medians, the two sides interleaved) and the
+// ratios; a timing tool, not a test.
 #include <windows.h>
 
 #include <cmath>
@@ -177,6 +178,16 @@ int main() {
   }
   const int markers = spectrum.markersDrawn, marks = spectrum.marksDrawn, masks = spectrum.masksDrawn;
 
+  // The redraw after a mask line was added or removed: the diagram reads and masks its lines again.
+  std::vector<double> changedTimes;
+  for (int r = 0; r < kRounds; ++r) {
+    FftMaskLineToggle(bench.lines.mask.get(), 3150.0);
+    const double start = Now();
+    draw(spectrum);
+    changedTimes.push_back(Now() - start);
+  }
+  if (kRounds % 2) FftMaskLineToggle(bench.lines.mask.get(), 3150.0);
+
   // Multiple selection: the 20 checked spectra staggered, against one.
   bench.series.flags |= kViewMultiple;
   spectrum.Chart().StyleSet(eChart3D | eChartOffsetFit);
@@ -201,6 +212,7 @@ int main() {
   std::printf("  spectrum with %d markers, %d marks, %d mask bars: %8.2f  (smallest %.2f)\n", markers, marks,
               masks, s, spectrumTimes.Smallest());
   std::printf("  ratio spectrum / plain: %.2f (goal: at most 1.5)\n", p > 0 ? s / p : 0.0);
+  std::printf("  spectrum after a mask line changed (its lines read again): %8.2f\n", Median(changedTimes));
   std::printf("  multiple selection of %d spectra, staggered: %8.2f; one spectrum: %8.2f; ratio %.2f\n",
               shown, m, o, o > 0 ? m / o : 0.0);
   return 0;

@@ -2,15 +2,19 @@
 // harmonic and bearing markers, mask bars and alarm marks at their pixel columns and rows, lines added
 // at the cursor by the toolbar and kept by the records, the delta cursor by Space, two channels with
 // their channel titles, three checked spectra staggered, the masks on a printer canvas, and the bearing
-// markers table edited by clicks and typing. The copied texts are kept for fftcopy_check.py.
+// markers table edited by clicks and typing; the lines' values and local maxima the diagram keeps between
+// redraws following every change, and the frames it draws in polylines setting the pen's frame's pixels.
+// The copied texts are kept for fftcopy_check.py.
 #include <gtest/gtest.h>
 #include <windows.h>
 // The common controls need the platform's types first.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "screens/meaview.h"
 #include "screens/program_e2e_testutil.h"
 #include "screens/program_testutil.h"
+#include "tests/gui/benchtime_win.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "toolkit/window/window_win.h"
@@ -702,6 +707,140 @@ TEST_F(FftDiagramWindow, ALinesPictureSwitchesItAndTheHeaderListDropsBelowItsCel
   SendMessageA(WindowHandleGet(combo), CB_SHOWDROPDOWN, FALSE, 0);
   kdgui::KeySend(WindowHandleGet(alarm), VK_ESCAPE, true);
   kdgui::MessagesPump();
+}
+
+// The bearing markers' captions are written in the read-out's font: a diagram's first drawing on a canvas
+// has them as every later one does (the chart's plane is compared: the Y title's range legend follows
+// the scale one drawing late).
+TEST_F(FftDiagramWindow, FirstDrawingHasTheBearingMarkersCaptions) {
+  Store('C', 1);
+  kdgui::structBenchBitmap bitmap(800, 500);
+  ASSERT_NE(bitmap.canvas, nullptr);
+  CUIDiagramFourierTransform d(&root, &series, nullptr, 0, &lines);
+  auto plane = [&] {
+    CIntRect area = bitmap.area;
+    d.DiagramDraw(bitmap.canvas, &area);
+    const kdgui::structImage image = kdgui::PixelsRead(bitmap.picture);
+    const CIntRect& r = d.Chart().chartRect;
+    std::vector<uint32_t> pixels;
+    for (int y = std::max(r.top, 0); y <= std::min(r.bottom, image.height - 1); ++y)
+      for (int x = std::max(r.left, 0); x <= std::min(r.right, image.width - 1); ++x)
+        pixels.push_back(image.At(x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> first = plane();
+  EXPECT_TRUE(kdgui::ScreenshotPicture(bitmap.picture, "fftdiagram-first-drawing"));
+  ASSERT_NE(d.bearing, nullptr);
+  EXPECT_GT(d.markersDrawn, 0);
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(first == plane());
+}
+
+// The frames of the marks, markers and mask bars are drawn by FrameSidesDraw: on memory bitmaps it sets
+// the pixels the pen's FrameDraw sets, for every set of sides of a frame, a one-pixel-wide and a
+// one-pixel-high frame, a single pixel and frames partly off the bitmap, with two pens taking turns.
+TEST(FftFrameSides, DrawThePixelsOfThePensFrame) {
+  ASSERT_TRUE(kdgui::HarnessStart());
+  const CColor white{255, 255, 255};
+  kdgui::structBenchBitmap expectedBitmap(40, 30), drawnBitmap(40, 30);
+  CCanvas* canvases[2] = {expectedBitmap.canvas, drawnBitmap.canvas};
+  ASSERT_NE(canvases[0], nullptr);
+  ASSERT_NE(canvases[1], nullptr);
+  const CIntRect frames[] = {{5, 4, 20, 12}, {8, 3, 8, 15},    {3, 9, 25, 9},   {7, 7, 7, 7},
+                             {-3, -2, 6, 5}, {30, 20, 45, 34}, {12, 20, 13, 21}};
+  // The shared pens of FrameSidesDraw live across all the frames, as in one drawing.
+  CUIPen shared[2];
+  shared[0].CColor::operator=(CColor{200, 0, 0});
+  shared[1].CColor::operator=(CColor{0, 0, 160});
+  for (const CIntRect& r : frames) {
+    for (int32_t sides = 0; sides < 16; ++sides) {
+      CUIRectangle clear;
+      clear.CIntRect::operator=(expectedBitmap.area);
+      for (CCanvas* c : canvases) clear.AreaFill(c, &white);
+      // The second pen draws the other sides one pixel further, over the first.
+      const CIntRect moved(r.left + 1, r.top + 1, r.right + 1, r.bottom + 1);
+      for (int k = 0; k < 2; ++k) {
+        const CIntRect& f = k == 0 ? r : moved;
+        const int32_t s = k == 0 ? sides : sides ^ 15;
+        CUIPen own;
+        own.CColor::operator=(shared[k]);
+        own.FrameDraw(canvases[0], f.left, f.top, f.right, f.bottom, s);
+        EXPECT_EQ(FrameSidesDraw(shared[k], canvases[1], f, s), 1);
+      }
+      const kdgui::structImage expected = kdgui::PixelsRead(expectedBitmap.picture);
+      const kdgui::structImage drawn = kdgui::PixelsRead(drawnBitmap.picture);
+      ASSERT_FALSE(expected.pixels.empty());
+      EXPECT_TRUE(drawn.pixels == expected.pixels)
+          << r.left << "," << r.top << " .. " << r.right << "," << r.bottom << " sides " << sides;
+    }
+  }
+  EXPECT_EQ(FrameSidesDraw(shared[0], nullptr, frames[0], 15), 0);
+}
+
+// The diagram keeps its lines' values and the local maxima from one redraw to the next: after every
+// change of what they come from it draws the same pixels, and holds the same maxima, as a diagram made
+// anew for the same state; every change shows in the drawing.
+TEST_F(FftDiagramWindow, KeptLinesFollowEveryChangeOfTheirSources) {
+  Store('C', 3);
+  kdgui::structBenchBitmap bitmap(800, 500);
+  ASSERT_NE(bitmap.canvas, nullptr);
+  auto draw = [&](CUIDiagramFourierTransform& d) {
+    CIntRect area = bitmap.area;
+    d.scaleReset = 1;
+    d.DiagramDraw(bitmap.canvas, &area);
+    return kdgui::PixelsRead(bitmap.picture);
+  };
+  auto maxima = [](CUIDiagramFourierTransform& d) {
+    std::vector<double> values;
+    CRVXMeaFourierTransform* mea = d.MeaCurrentGet();
+    if (!mea) return values;
+    for (const auto& row : mea->localMaxima)
+      for (const auto& m : row) values.insert(values.end(), {m.frequency, m.amplitude});
+    return values;
+  };
+  CUIDiagramFourierTransform kept(&root, &series, nullptr, 0, &lines);
+  struct structCase {
+    const char* change;
+    std::function<void()> make;
+  } cases[] = {
+      {"a mask line on the 300 Hz peak", [&] { FftMaskLineToggle(lines.mask.get(), 300.0); }},
+      {"the first mask line moved to 100 Hz", [&] { lines.mask->LineGet(0)->frequency = 100.0; }},
+      {"the mask band widened (as the mask pane lends it)",
+       [&] {
+         lines.maskSettings.width = 120.0;
+         lines.Lend(kept.MeaCurrentGet());
+       }},
+      {"the masks switched off by the toolbar", [&] { kept.MenuCommand(kFftCommandMasks, nullptr); }},
+      {"the masks switched on again", [&] { kept.MenuCommand(kFftCommandMasks, nullptr); }},
+      {"the first spectrum made current", [&] { series.currentIndex = 0; }},
+      {"the three spectra shown in multiple selection", [&] { series.flags |= kViewMultiple; }},
+      {"the second one unchecked",
+       [&] {
+         series.type.displayFlags.BufferReset(3, 3);
+         const uint8_t both = kDisplayChecked | kDisplayEvaluated;
+         const uint8_t flags[3] = {both, kDisplayEvaluated, both};
+         std::memcpy(series.type.displayFlags.data, flags, 3);
+       }},
+      {"a mask line on the 500 Hz peak of them all", [&] { FftMaskLineToggle(lines.mask.get(), 500.0); }},
+  };
+  kdgui::structImage before = draw(kept);
+  ASSERT_FALSE(before.pixels.empty());
+  for (const structCase& c : cases) {
+    c.make();
+    // The Y title's range legend follows the scale one drawing late: the second drawing is compared.
+    draw(kept);
+    const kdgui::structImage after = draw(kept);
+    const std::vector<double> keptMaxima = maxima(kept);
+    EXPECT_FALSE(after.pixels == before.pixels) << c.change;
+    // So is the new diagram's, whose first drawing has no captions on its bearing markers yet either.
+    CUIDiagramFourierTransform fresh(&root, &series, nullptr, 0, &lines);
+    draw(fresh);
+    const kdgui::structImage expected = draw(fresh);
+    EXPECT_TRUE(after.pixels == expected.pixels) << c.change;
+    EXPECT_EQ(keptMaxima, maxima(fresh)) << c.change;
+    before = after;
+  }
+  EXPECT_TRUE(kdgui::ScreenshotPicture(bitmap.picture, "fftdiagram-kept-lines"));
 }
 
 }  // namespace
