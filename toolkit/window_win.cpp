@@ -403,37 +403,165 @@ int32_t WindowCreateEx(CUIWin* window, structWindowOSData* record) {
   return 1;
 }
 
+namespace {
+
+// WM_CREATE: binds the native window to the framework window passed as the creation parameter. 0;
+// -1 (the creation fails) without a live framework window.
+LRESULT WindowCreateBind(HWND handle, LPARAM lParam) {
+  const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+  if (!create || !create->lpCreateParams) return -1;
+  const CWin* node = static_cast<const CWin*>(create->lpCreateParams);
+  if (!WindowIsLive(node)) return -1;
+  SetWindowLongPtrA(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(node));
+  WindowObjectSet(handle, node);
+  CUIWin* window = static_cast<CUIWin*>(const_cast<CWin*>(node));
+  structWindowOSData* record = window->OSWindowGet();
+  if (record && !record->window) record->window = handle;
+  return 0;
+}
+
+// The framework window a message is for: the control that sent a WM_NOTIFY or WM_COMMAND when it has
+// one, else the window of the handle (*target the native window it stands for). Null: neither has one.
+CUIWin* MessageWindowFind(HWND handle, UINT message, LPARAM lParam, HWND* target) {
+  *target = handle;
+  if (message == WM_NOTIFY && lParam) {
+    *target = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+  } else if (message == WM_COMMAND && lParam) {
+    *target = reinterpret_cast<HWND>(lParam);
+  }
+  CUIWin* window = WindowFromHandle(*target);
+  if (window || *target == handle) return window;
+  *target = handle;
+  return WindowFromHandle(handle);
+}
+
+// Focus, keys and mouse buttons, before the window's handlers see the message. True when the window
+// procedure answers *answer at once (a key consumed or passed to the control, a system key left to
+// the system, a window that a handler destroyed, the button-up after a double click).
+bool InputMessageHandle(CUIWin* window, structWindowOSData* record, HWND handle, UINT message, WPARAM wParam,
+                        LPARAM lParam, bool subclassedTarget, LRESULT* answer) {
+  *answer = 0;
+  switch (message) {
+    case WM_SETFOCUS:
+      g_pWindowFocusTop = window->WindowTopGet();
+      FocusFlagsSet(window, true);
+      return false;
+    case WM_KILLFOCUS:
+      FocusFlagsSet(window, false);
+      return false;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP: {
+      if ((message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) && (lParam & (1 << 29)) &&
+          (wParam == VK_TAB || wParam == VK_ESCAPE)) {
+        *answer = DefWindowProcA(handle, message, wParam, lParam);
+        return true;
+      }
+      const int32_t state = (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) ? eKeyStateDown : eKeyStateUp;
+      const int32_t r =
+          KeyEventHandle(window, state, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
+      if (!WindowIsLive(window)) return true;  // a key handler destroyed the window
+      if (r == kKeyPassToControl) {
+        if (subclassedTarget) CallWindowProcA(record->ownProcedure, handle, message, wParam, lParam);
+        *answer = kKeyPassToControl;
+        return true;
+      }
+      *answer = r;
+      return r <= 0;
+    }
+    case WM_MOUSEMOVE:
+      MouseEventHandle(window, eMouseMove, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
+      return !WindowIsLive(window);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+      if (record->bits & eRecordOwnMouse) return false;
+      if (ButtonUpAfterDouble(g_ButtonPrevious, message)) {
+        g_ButtonPrevious = message;
+        return true;
+      }
+      g_ButtonPrevious = message;
+      MouseEventHandle(window, MouseEventCode(message), static_cast<uint32_t>(wParam),
+                       static_cast<uint32_t>(lParam));
+      return !WindowIsLive(window);
+    default:
+      return false;
+  }
+}
+
+// Close, paint, destroy, the position changes and scrolling, after the window's handlers and the
+// control's own procedure (whose result is result). True when the window procedure answers *answer;
+// false for a message the framework leaves to the default procedure.
+bool FrameMessageHandle(CUIWin* window, structWindowOSData* record, HWND handle, HWND target, UINT message,
+                        WPARAM wParam, LPARAM lParam, bool subclassedTarget, LRESULT result,
+                        LRESULT* answer) {
+  const LRESULT passed = subclassedTarget ? result : 0;
+  switch (message) {
+    case WM_CLOSE:
+      if (window->WindowClose() == 0) {
+        *answer = 1;
+        return true;
+      }
+      if (window->StateAny(eStateMainWindow | eStateDestroyOnClose)) window->WindowDestroy();
+      *answer = 0;
+      return true;
+    case WM_PAINT:
+      if (subclassedTarget) {
+        *answer = result;
+        return true;
+      }
+      WindowPaint(window, handle, wParam);
+      PostMessageA(handle, g_WindowMessageID, eActionPlaceReset,
+                   reinterpret_cast<LPARAM>(static_cast<CWin*>(window)));
+      *answer = 0;
+      return true;
+    case WM_DESTROY: {
+      if (g_pWindowMouse == window) g_pWindowMouse = nullptr;
+      if (g_pWindowKeyboard == window) g_pWindowKeyboard = nullptr;
+      const bool quit = window->StateHas(eStateMainWindow);
+      if (target == handle) ObjectDetach(window, record, handle);
+      if (quit) PostQuitMessage(0);
+      *answer = passed;
+      return true;
+    }
+    case WM_WINDOWPOSCHANGING:
+      if (target == handle) PositionChanging(window, record, handle, reinterpret_cast<WINDOWPOS*>(lParam));
+      *answer = passed;
+      return true;
+    case WM_WINDOWPOSCHANGED:
+      if (target == handle)
+        PositionChanged(window, record, handle, reinterpret_cast<const WINDOWPOS*>(lParam));
+      *answer = passed;
+      return true;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      if (target == handle) ScrollHandle(window, record, handle, message, wParam);
+      *answer = passed;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   HBRUSH brush = nullptr;
   if (ControlColourHandle(message, reinterpret_cast<HDC>(wParam), &brush, reinterpret_cast<HWND>(lParam))) {
     return reinterpret_cast<LRESULT>(brush);
   }
-  if (message == WM_CREATE) {
-    const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    if (!create || !create->lpCreateParams) return -1;
-    const CWin* node = static_cast<const CWin*>(create->lpCreateParams);
-    if (!WindowIsLive(node)) return -1;
-    SetWindowLongPtrA(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(node));
-    WindowObjectSet(handle, node);
-    CUIWin* window = static_cast<CUIWin*>(const_cast<CWin*>(node));
-    structWindowOSData* record = window->OSWindowGet();
-    if (record && !record->window) record->window = handle;
-    return 0;
-  }
+  if (message == WM_CREATE) return WindowCreateBind(handle, lParam);
 
   HWND target = handle;
-  if (message == WM_NOTIFY && lParam) {
-    target = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
-  } else if (message == WM_COMMAND && lParam) {
-    target = reinterpret_cast<HWND>(lParam);
-  }
-  CUIWin* window = WindowFromHandle(target);
-  if (!window) {
-    if (target == handle) return DefWindowProcA(handle, message, wParam, lParam);
-    target = handle;
-    window = WindowFromHandle(handle);
-    if (!window) return DefWindowProcA(handle, message, wParam, lParam);
-  }
+  CUIWin* window = MessageWindowFind(handle, message, lParam, &target);
+  if (!window) return DefWindowProcA(handle, message, wParam, lParam);
 
   if (g_WindowMessageID && message == g_WindowMessageID) {
     window->DeferredActionRun(static_cast<int32_t>(wParam), reinterpret_cast<CWin*>(lParam));
@@ -444,58 +572,9 @@ LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
   if (!record) return DefWindowProcA(handle, message, wParam, lParam);
   const bool subclassedTarget = target == handle && record->ownProcedure;
 
-  switch (message) {
-    case WM_SETFOCUS:
-      g_pWindowFocusTop = window->WindowTopGet();
-      FocusFlagsSet(window, true);
-      break;
-    case WM_KILLFOCUS:
-      FocusFlagsSet(window, false);
-      break;
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP: {
-      if ((message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) && (lParam & (1 << 29)) &&
-          (wParam == VK_TAB || wParam == VK_ESCAPE)) {
-        return DefWindowProcA(handle, message, wParam, lParam);
-      }
-      const int32_t state = (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) ? eKeyStateDown : eKeyStateUp;
-      const int32_t r =
-          KeyEventHandle(window, state, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
-      if (!WindowIsLive(window)) return 0;  // a key handler destroyed the window
-      if (r == kKeyPassToControl) {
-        if (subclassedTarget) CallWindowProcA(record->ownProcedure, handle, message, wParam, lParam);
-        return kKeyPassToControl;
-      }
-      if (r <= 0) return r;
-      break;
-    }
-    case WM_MOUSEMOVE:
-      MouseEventHandle(window, eMouseMove, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
-      if (!WindowIsLive(window)) return 0;
-      break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_MBUTTONDBLCLK:
-      if (!(record->bits & eRecordOwnMouse)) {
-        if (ButtonUpAfterDouble(g_ButtonPrevious, message)) {
-          g_ButtonPrevious = message;
-          return 0;
-        }
-        g_ButtonPrevious = message;
-        MouseEventHandle(window, MouseEventCode(message), static_cast<uint32_t>(wParam),
-                         static_cast<uint32_t>(lParam));
-        if (!WindowIsLive(window)) return 0;
-      }
-      break;
-  }
+  LRESULT answer = 0;
+  if (InputMessageHandle(window, record, handle, message, wParam, lParam, subclassedTarget, &answer))
+    return answer;
 
   LRESULT result = 0;
   if (record->first) {
@@ -509,36 +588,9 @@ LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     if (record->second(window, record, handle, message, wParam, lParam) == 0) return record->handlerResult;
   }
 
-  switch (message) {
-    case WM_CLOSE:
-      if (window->WindowClose() == 0) return 1;
-      if (window->StateAny(eStateMainWindow | eStateDestroyOnClose)) window->WindowDestroy();
-      return 0;
-    case WM_PAINT:
-      if (subclassedTarget) return result;
-      WindowPaint(window, handle, wParam);
-      PostMessageA(handle, g_WindowMessageID, eActionPlaceReset,
-                   reinterpret_cast<LPARAM>(static_cast<CWin*>(window)));
-      return 0;
-    case WM_DESTROY: {
-      if (g_pWindowMouse == window) g_pWindowMouse = nullptr;
-      if (g_pWindowKeyboard == window) g_pWindowKeyboard = nullptr;
-      const bool quit = window->StateHas(eStateMainWindow);
-      if (target == handle) ObjectDetach(window, record, handle);
-      if (quit) PostQuitMessage(0);
-      return subclassedTarget ? result : 0;
-    }
-    case WM_WINDOWPOSCHANGING:
-      if (target == handle) PositionChanging(window, record, handle, reinterpret_cast<WINDOWPOS*>(lParam));
-      return subclassedTarget ? result : 0;
-    case WM_WINDOWPOSCHANGED:
-      if (target == handle)
-        PositionChanged(window, record, handle, reinterpret_cast<const WINDOWPOS*>(lParam));
-      return subclassedTarget ? result : 0;
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-      if (target == handle) ScrollHandle(window, record, handle, message, wParam);
-      return subclassedTarget ? result : 0;
+  if (FrameMessageHandle(window, record, handle, target, message, wParam, lParam, subclassedTarget, result,
+                         &answer)) {
+    return answer;
   }
   if (subclassedTarget) return result;
   return DefWindowProcA(handle, message, wParam, lParam);
