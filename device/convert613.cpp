@@ -306,68 +306,63 @@ double DeviceValueDecode(const uint8_t* bytes) {
   return (bytes[0] - 128) + static_cast<int8_t>(bytes[1]) / 100.0;
 }
 
-// --- The two conversions ---
+namespace {
 
-int32_t CRVXCommD613::RecordToMea(CRVXDbMea::PointStruct& type, const structMeasurement& record) {
-  type.Clear();
-  const uint8_t* raw = record.raw.data;
-  const int32_t used = raw ? record.raw.used : 0;
-  const CRecordBytes r(const_cast<uint8_t*>(raw), used);
-  const uint8_t letter = record.letter;
-  int32_t code = kMeaTypeNone;
+// The measurement type of a record's letter (with the variant byte of an 'A' or a 'B' record) into
+// *code: eToMeaDone, or the enumRecordToMea failure of the letter.
+int32_t TypeCodeOfRecord(const CRecordBytes& r, uint8_t letter, int32_t* code) {
   switch (letter) {
     case 'A':
       if (r.Get(10) > 3) return eToMeaVariantA;
-      code = r.Get(10);
+      *code = r.Get(10);
       break;
     case 'B':
       if (r.Get(10) > 2) return eToMeaVariantB;
-      code = kMeaTypeEnvelope + r.Get(10);
+      *code = kMeaTypeEnvelope + r.Get(10);
       break;
     case 'C':
     case 'M':
-      code = kMeaTypeFFT;
+      *code = kMeaTypeFFT;
       break;
     case 'D':
-      code = kMeaTypeBalancing;
+      *code = kMeaTypeBalancing;
       break;
     case 'E':
-      code = kMeaTypePhase;
+      *code = kMeaTypePhase;
       break;
     case 'F':
-      code = kMeaTypeSpeed;
+      *code = kMeaTypeSpeed;
       break;
     case 'G':
-      code = kMeaTypeTemperature;
+      *code = kMeaTypeTemperature;
       break;
     case 'H':
-      code = kMeaTypeCavitation;
+      *code = kMeaTypeCavitation;
       break;
     case 'I':
     case 'N':
-      code = kMeaTypeTiming;
+      *code = kMeaTypeTiming;
       break;
     case 'J':
     case 'O':
-      code = kMeaTypeFreeVibration;
+      *code = kMeaTypeFreeVibration;
       break;
     case 'K':
-      code = kMeaTypeCoasting;
+      *code = kMeaTypeCoasting;
       break;
     case 'L':
-      code = kMeaTypeLTR;
+      *code = kMeaTypeLTR;
       break;
     default:
       return eToMeaUnknownLetter;
   }
-  type.typeCode = static_cast<uint16_t>(code);
-  const int32_t alerts = AlertLimitsSize(code);
-  type.alertLimits.used = 0;
-  if (alerts > 0 && !type.alertLimits.BufferReset(alerts, alerts)) return eToMeaAlerts;
-  const int32_t size = TypeParamsSize(code);
-  type.typeParams.used = 0;
-  if (size > 0 && !type.typeParams.BufferReset(size, size)) return eToMeaParams;
-  CRecordBytes p(type.typeParams.data, size);
+  return eToMeaDone;
+}
+
+// The parameter block of the type from the record's fields: eToMeaDone, or eToMeaPassband or
+// eToMeaFilter for a code the block cannot hold.
+int32_t TypeParamsRead(int32_t code, uint8_t letter, const CRecordBytes& r, CRecordBytes& p,
+                       const uint8_t* raw, int32_t used) {
   switch (code) {
     case kMeaTypeAcceleration:
     case kMeaTypeVelocity:
@@ -423,6 +418,130 @@ int32_t CRVXCommD613::RecordToMea(CRVXDbMea::PointStruct& type, const structMeas
   return eToMeaDone;
 }
 
+// A balancing record sent back: the source's own record (of a model 613 family collector, at least a
+// balancing record long, letter 'D') with bytes 2 and 3 (the field) cleared and byte 11 set to 1. An
+// enumConvert result.
+int32_t BalancingRecordCopy(CRVXCommD613::structMeasurement& out,
+                            const CRVXDbMea::MeasurementStruct& source) {
+  if (source.deviceType != eDeviceKind613V50 && source.deviceType != eDeviceKindKR480)
+    return eConvertIncompatible;
+  if (source.raw.used < kBalancingRecordSize) return eConvertBalancingShort;
+  if (!out.raw.BufferReset(source.raw.used, source.raw.used)) return eConvertNoMemory;
+  std::memcpy(out.raw.data, source.raw.data, static_cast<size_t>(source.raw.used));
+  out.raw.data[2] = out.raw.data[3] = 0;
+  if (out.raw.data[0] != 'D') return eConvertNotBalancing;
+  out.raw.data[11] = 1;
+  return eConvertDone;
+}
+
+// The record's fields from the type's parameter block (the record's first four bytes copied from the
+// source already). An enumConvert result.
+int32_t RecordFieldsWrite(int32_t code, CRecordBytes& r, const CRecordBytes& p,
+                          CRVXCommD613::structMeasurement& out, const CRVXDbMea::MeasurementStruct* source) {
+  switch (code) {
+    case kMeaTypeAcceleration:
+    case kMeaTypeVelocity:
+    case kMeaTypeDisplacement:
+    case kMeaTypeVD: {
+      r.Set(0, 'A');
+      r.Set(10, code);
+      const int32_t at = PositionOf(kPassbands, p.Get(0));
+      r.Set(12, at >= 0 ? at : 0);
+      break;
+    }
+    case kMeaTypeEnvelope:
+    case kMeaTypeImpulses:
+    case kMeaTypeKurtosis: {
+      r.Set(0, 'B');
+      const int32_t variant = code - kMeaTypeEnvelope;
+      r.Set(10, variant);
+      if (code != kMeaTypeImpulses && p.Get(0) <= 7) r.Set(11 + variant, p.Get(0));
+      break;
+    }
+    case kMeaTypeFFT:
+    case kMeaTypeFreeVibration:
+      SpectrumWrite(r, p, code);
+      break;
+    case kMeaTypeBalancing:
+      if (!source) {
+        r.Set(0, 'D');
+        r.Set(10, 2);
+        r.Set(11, 1);
+        break;
+      }
+      return BalancingRecordCopy(out, *source);
+    case kMeaTypePhase:
+      PhaseWrite(r, p);
+      break;
+    case kMeaTypeSpeed:
+      r.Set(0, 'F');
+      r.Set(10, BcdEncode(p.Get(0)));
+      break;
+    case kMeaTypeTemperature:
+      r.Set(0, 'G');
+      break;
+    case kMeaTypeCavitation:
+      r.Set(0, 'H');
+      break;
+    case kMeaTypeTiming: {
+      r.Set(0, p.Get(15) >= 2 ? 'N' : 'I');
+      r.Set(10, p.Get(0));
+      r.Set(11, p.Get(1));
+      r.Set(13, p.Get(2));
+      r.Set(17, p.Get(3));
+      r.Set(14, p.Get(4));
+      r.Copy(15, p, 5, 2);
+      r.Set(18, 4);
+      uint8_t value[2];
+      DeviceValueEncode(p.GetDouble(7), value);
+      r.Set(21, value[0]);
+      r.Set(22, value[1]);
+      break;
+    }
+    case kMeaTypeCoasting:
+      r.Set(0, 'K');
+      r.Set(10, p.Get(0));
+      r.Set(29, p.Get(1));
+      r.SetFloat(13, static_cast<float>(p.GetDouble(2)));
+      r.SetFloat(17, static_cast<float>(p.GetDouble(10)));
+      r.SetFloat(21, static_cast<float>(p.GetDouble(18)));
+      r.Set(31, r.Get(31) | 0x10);
+      r.Set(36, (r.Get(36) & 0xE0) | (p.Get(26) & 0x1F));
+      r.Set(12, p.Get(27) + 1);
+      break;
+    case kMeaTypeLTR:
+      LtrWrite(r, p);
+      break;
+    default:
+      break;
+  }
+  return eConvertDone;
+}
+
+}  // namespace
+
+// --- The two conversions ---
+
+int32_t CRVXCommD613::RecordToMea(CRVXDbMea::PointStruct& type, const structMeasurement& record) {
+  type.Clear();
+  const uint8_t* raw = record.raw.data;
+  const int32_t used = raw ? record.raw.used : 0;
+  const CRecordBytes r(const_cast<uint8_t*>(raw), used);
+  const uint8_t letter = record.letter;
+  int32_t code = kMeaTypeNone;
+  const int32_t known = TypeCodeOfRecord(r, letter, &code);
+  if (known != eToMeaDone) return known;
+  type.typeCode = static_cast<uint16_t>(code);
+  const int32_t alerts = AlertLimitsSize(code);
+  type.alertLimits.used = 0;
+  if (alerts > 0 && !type.alertLimits.BufferReset(alerts, alerts)) return eToMeaAlerts;
+  const int32_t size = TypeParamsSize(code);
+  type.typeParams.used = 0;
+  if (size > 0 && !type.typeParams.BufferReset(size, size)) return eToMeaParams;
+  CRecordBytes p(type.typeParams.data, size);
+  return TypeParamsRead(code, letter, r, p, raw, used);
+}
+
 int32_t CRVXCommD613::Convert(CStr* report, structMeasurement& out, const CRVXDbMea::PointStruct& type,
                               const CRVXDbMea::MeasurementStruct* source) {
   int32_t result = eConvertDone;
@@ -440,98 +559,7 @@ int32_t CRVXCommD613::Convert(CStr* report, structMeasurement& out, const CRVXDb
     CRecordBytes r(out.raw.data, size);
     if (source) r.Copy(0, CRecordBytes(source->raw.data, source->raw.used), 0, 4);
     const CRecordBytes p(type.typeParams.data, type.typeParams.used);
-    switch (code) {
-      case kMeaTypeAcceleration:
-      case kMeaTypeVelocity:
-      case kMeaTypeDisplacement:
-      case kMeaTypeVD: {
-        r.Set(0, 'A');
-        r.Set(10, code);
-        const int32_t at = PositionOf(kPassbands, p.Get(0));
-        r.Set(12, at >= 0 ? at : 0);
-        break;
-      }
-      case kMeaTypeEnvelope:
-      case kMeaTypeImpulses:
-      case kMeaTypeKurtosis: {
-        r.Set(0, 'B');
-        const int32_t variant = code - kMeaTypeEnvelope;
-        r.Set(10, variant);
-        if (code != kMeaTypeImpulses && p.Get(0) <= 7) r.Set(11 + variant, p.Get(0));
-        break;
-      }
-      case kMeaTypeFFT:
-      case kMeaTypeFreeVibration:
-        SpectrumWrite(r, p, code);
-        break;
-      case kMeaTypeBalancing:
-        if (!source) {
-          r.Set(0, 'D');
-          r.Set(10, 2);
-          r.Set(11, 1);
-          break;
-        }
-        if (source->deviceType != eDeviceKind613V50 && source->deviceType != eDeviceKindKR480) {
-          result = eConvertIncompatible;
-        } else if (source->raw.used < kBalancingRecordSize) {
-          result = eConvertBalancingShort;
-        } else if (!out.raw.BufferReset(source->raw.used, source->raw.used)) {
-          result = eConvertNoMemory;
-        } else {
-          std::memcpy(out.raw.data, source->raw.data, static_cast<size_t>(source->raw.used));
-          out.raw.data[2] = out.raw.data[3] = 0;
-          if (out.raw.data[0] != 'D') {
-            result = eConvertNotBalancing;
-          } else {
-            out.raw.data[11] = 1;
-          }
-        }
-        break;
-      case kMeaTypePhase:
-        PhaseWrite(r, p);
-        break;
-      case kMeaTypeSpeed:
-        r.Set(0, 'F');
-        r.Set(10, BcdEncode(p.Get(0)));
-        break;
-      case kMeaTypeTemperature:
-        r.Set(0, 'G');
-        break;
-      case kMeaTypeCavitation:
-        r.Set(0, 'H');
-        break;
-      case kMeaTypeTiming: {
-        r.Set(0, p.Get(15) >= 2 ? 'N' : 'I');
-        r.Set(10, p.Get(0));
-        r.Set(11, p.Get(1));
-        r.Set(13, p.Get(2));
-        r.Set(17, p.Get(3));
-        r.Set(14, p.Get(4));
-        r.Copy(15, p, 5, 2);
-        r.Set(18, 4);
-        uint8_t value[2];
-        DeviceValueEncode(p.GetDouble(7), value);
-        r.Set(21, value[0]);
-        r.Set(22, value[1]);
-        break;
-      }
-      case kMeaTypeCoasting:
-        r.Set(0, 'K');
-        r.Set(10, p.Get(0));
-        r.Set(29, p.Get(1));
-        r.SetFloat(13, static_cast<float>(p.GetDouble(2)));
-        r.SetFloat(17, static_cast<float>(p.GetDouble(10)));
-        r.SetFloat(21, static_cast<float>(p.GetDouble(18)));
-        r.Set(31, r.Get(31) | 0x10);
-        r.Set(36, (r.Get(36) & 0xE0) | (p.Get(26) & 0x1F));
-        r.Set(12, p.Get(27) + 1);
-        break;
-      case kMeaTypeLTR:
-        LtrWrite(r, p);
-        break;
-      default:
-        break;
-    }
+    result = RecordFieldsWrite(code, r, p, out, source);
   }
   if (result == eConvertDone) {
     out.letter = out.raw.data[0];
