@@ -306,6 +306,11 @@ class CRVXCommD613 : public CRVXOnyxel613, public CRVXTransferDevice {
   // converted measurement types). Pass 1: writes the block's machine m (enumMachineWrite613).
   int32_t RouteMachineWrite(CRVXDbMea& database, int32_t recordId, structRouteExecute& block, int32_t pass,
                             size_t m = 0);
+  // The two passes of RouteMachineWrite, and the progress text they show (the step, the route, the
+  // machine among the area's count, the point among points and the type among types).
+  int32_t RouteMachineCollect(CRVXDbMea& database, int32_t recordId, structRouteExecute& block);
+  int32_t RouteMachineSend(structRouteExecute& block, size_t m);
+  void RouteWriteProgress(const structRouteExecute& block, const char* step, int32_t points, int32_t types);
   // The route name: the selected location's name (or the database's property text for the database
   // node): 1; -1 not readable; -2 another kind of node.
   int32_t RouteNameGet(CRVXDbMea& database, structRouteExecute& block);

@@ -194,67 +194,77 @@ int32_t CRVXCommD613::RouteRead(CRVXDbMea& database, structRouteExecute& block, 
 
 // --- The route write ---
 
+void CRVXCommD613::RouteWriteProgress(const structRouteExecute& block, const char* step, int32_t points,
+                                      int32_t types) {
+  CRVXTransferHost* host = manager ? manager->HostGet() : nullptr;
+  if (!host) return;
+  CStr text(kProgressTextSize);
+  text.Format("%s.\n\n%s : %s\n\n%s : %i \\ %i\n\n%s : %i \\ %i\n\n%s : %i \\ %i", step,
+              TransferText(eTextRoute), block.routeName.text ? block.routeName.text : "",
+              TransferText(eTextMachine), block.machineNumber + 1, block.area.value, TransferText(eTextPoint),
+              points ? block.pointNumber + 1 : 0, points, TransferText(eTextMeasurement),
+              types ? block.typeNumber + 1 : 0, types);
+  host->ProgressShow(text.text);
+}
+
 int32_t CRVXCommD613::RouteMachineWrite(CRVXDbMea& database, int32_t recordId, structRouteExecute& block,
                                         int32_t pass, size_t m) {
   if (!manager) return eMachineWriteNoBlock;
-  CRVXTransferHost* host = manager->HostGet();
-  CStr text(kProgressTextSize);
-  auto progress = [&](const char* step, int32_t points, int32_t types) {
-    text.Format("%s.\n\n%s : %s\n\n%s : %i \\ %i\n\n%s : %i \\ %i\n\n%s : %i \\ %i", step,
-                TransferText(eTextRoute), block.routeName.text ? block.routeName.text : "",
-                TransferText(eTextMachine), block.machineNumber + 1, block.area.value,
-                TransferText(eTextPoint), points ? block.pointNumber + 1 : 0, points,
-                TransferText(eTextMeasurement), types ? block.typeNumber + 1 : 0, types);
-    host->ProgressShow(text.text);
-  };
-  if (pass == 0) {
-    if (database.RecordReadFound(recordId, eSelectRecordId) < 1) return eMachineWriteRead;
-    if (RecordRemoved(database)) return eMachineWriteRemoved;
-    progress(kTextAnalysing, 0, 0);
-    if (database.location.dataKind != eDataLocation) return eMachineWriteKind;
-    if (database.LocationRead(locationWork) < 1) return eMachineWriteLocation;
-    structRouteMachine machine;
-    machine.recordId = recordId;
-    machine.name.TextSet(locationWork.name.text);
-    CChainWalk points(database, database.location.ownChainId);
-    if (!points.Begun()) return eMachineWriteWalk;
-    while (points.Next()) {
-      if (RecordRemoved(database)) continue;
-      if (database.LocationRead(locationWork) < 1) return eMachineWritePointRead;
-      if (!(database.location.appBits & kUserBitPoint)) continue;
-      structRoutePoint point;
-      point.recordId = database.location.recordId;
-      point.name.TextSet(locationWork.name.text);
-      CChainWalk types(database, database.location.ownChainId);
-      if (!types.Begun()) return eMachineWriteTypeWalk;
-      while (types.Next()) {
-        if (RecordRemoved(database) || database.location.dataKind == eDataLocation) continue;
-        if (database.location.dataKind != eDataPoint) return eMachineWriteTypeKind;
-        if (database.PointRead(typeWork) < 1) return eMachineWriteTypeRead;
-        // Every measurement type is converted now: a route that cannot be written whole is refused
-        // before the collector's route memory is touched.
-        structMeasurement converted;
-        if (Convert(nullptr, converted, typeWork, nullptr) < 1) return eMachineWriteConvert;
-        point.records.emplace_back(converted.raw.data, converted.raw.data + converted.raw.used);
-        if (point.records.size() > kRouteTypesMax) return eMachineWriteTooLarge;
-      }
-      if (types.Damaged()) return eMachineWriteTypeWalk;
-      if (!point.records.empty()) machine.points.push_back(std::move(point));
-      if (machine.points.size() > kRoutePointsMax) return eMachineWriteTooLarge;
+  return pass == 0 ? RouteMachineCollect(database, recordId, block) : RouteMachineSend(block, m);
+}
+
+int32_t CRVXCommD613::RouteMachineCollect(CRVXDbMea& database, int32_t recordId, structRouteExecute& block) {
+  if (database.RecordReadFound(recordId, eSelectRecordId) < 1) return eMachineWriteRead;
+  if (RecordRemoved(database)) return eMachineWriteRemoved;
+  RouteWriteProgress(block, kTextAnalysing, 0, 0);
+  if (database.location.dataKind != eDataLocation) return eMachineWriteKind;
+  if (database.LocationRead(locationWork) < 1) return eMachineWriteLocation;
+  structRouteMachine machine;
+  machine.recordId = recordId;
+  machine.name.TextSet(locationWork.name.text);
+  CChainWalk points(database, database.location.ownChainId);
+  if (!points.Begun()) return eMachineWriteWalk;
+  while (points.Next()) {
+    if (RecordRemoved(database)) continue;
+    if (database.LocationRead(locationWork) < 1) return eMachineWritePointRead;
+    if (!(database.location.appBits & kUserBitPoint)) continue;
+    structRoutePoint point;
+    point.recordId = database.location.recordId;
+    point.name.TextSet(locationWork.name.text);
+    CChainWalk types(database, database.location.ownChainId);
+    if (!types.Begun()) return eMachineWriteTypeWalk;
+    while (types.Next()) {
+      if (RecordRemoved(database) || database.location.dataKind == eDataLocation) continue;
+      if (database.location.dataKind != eDataPoint) return eMachineWriteTypeKind;
+      if (database.PointRead(typeWork) < 1) return eMachineWriteTypeRead;
+      // Every measurement type is converted now: a route that cannot be written whole is refused
+      // before the collector's route memory is touched.
+      structMeasurement converted;
+      if (Convert(nullptr, converted, typeWork, nullptr) < 1) return eMachineWriteConvert;
+      point.records.emplace_back(converted.raw.data, converted.raw.data + converted.raw.used);
+      if (point.records.size() > kRouteTypesMax) return eMachineWriteTooLarge;
     }
-    if (points.Damaged()) return eMachineWriteWalk;
-    if (machine.points.empty()) return eMachineWriteEmpty;
-    block.machines.push_back(std::move(machine));
-    ++block.machineNumber;
-    return eMachineWriteTaken;
+    if (types.Damaged()) return eMachineWriteTypeWalk;
+    if (!point.records.empty()) machine.points.push_back(std::move(point));
+    if (machine.points.size() > kRoutePointsMax) return eMachineWriteTooLarge;
   }
+  if (points.Damaged()) return eMachineWriteWalk;
+  if (machine.points.empty()) return eMachineWriteEmpty;
+  block.machines.push_back(std::move(machine));
+  ++block.machineNumber;
+  return eMachineWriteTaken;
+}
+
+int32_t CRVXCommD613::RouteMachineSend(structRouteExecute& block, size_t m) {
+  CRVXTransferHost* host = manager ? manager->HostGet() : nullptr;
+  if (!host) return eMachineWriteNoBlock;
   if (m >= block.machines.size()) return eMachineWriteNoBlock;
   const structRouteMachine& machine = block.machines[m];
   structMachine header;
   header.index = header.number = block.machineNumber;
   header.name.TextSet(machine.name.text);
   header.count = static_cast<uint16_t>(machine.points.size());
-  progress(kTextSaving, 0, 0);
+  RouteWriteProgress(block, kTextSaving, 0, 0);
   if (host->ProgressCancelled()) return eMachineWriteCancelled;
   if (MemoryContextSet(kAreaRoute) < 1) return eMachineWriteArea;
   if (MachineContextSet(header.index) < 1) return eMachineWriteContext;
@@ -271,8 +281,8 @@ int32_t CRVXCommD613::RouteMachineWrite(CRVXDbMea& database, int32_t recordId, s
     if (PointRecordWrite(pointHeader, kWriteNew) < 1) return eMachineWritePointRecord;
     block.typeNumber = 0;
     for (const std::vector<uint8_t>& record : point.records) {
-      progress(kTextSaving, static_cast<int32_t>(machine.points.size()),
-               static_cast<int32_t>(point.records.size()));
+      RouteWriteProgress(block, kTextSaving, static_cast<int32_t>(machine.points.size()),
+                         static_cast<int32_t>(point.records.size()));
       if (host->ProgressCancelled()) return eMachineWriteCancelled;
       structMeasurement out;
       out.index = block.typeNumber;
