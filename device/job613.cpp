@@ -204,6 +204,58 @@ int CRVXCommD613::MeaExecuteIdle(void* argument) {
   return result;
 }
 
+namespace {
+
+// The chains a measurement read puts its records into: the current machine's, point's and type's; -1
+// where none is current.
+struct structReadChains {
+  int32_t machine = -1;
+  int32_t point = -1;
+  int32_t type = -1;
+};
+
+// Puts the walk's current records into the database below the root chain: a new machine and a new
+// point (found again by name, else appended), the measurement type (found again, else appended) and,
+// where one was taken, the measurement with its stamp. eRead613Done, or the enumRead613 failure.
+int32_t WalkRecordsStore(CRVXCommD613& device, CRVXDbMea& database,
+                         const CRVXOnyxel613::structMemoryInspect& walk, uint8_t area, int32_t kind,
+                         int32_t rootChain, structReadChains& chains) {
+  if (walk.flags & CRVXOnyxel613::kWalkNewMachine) {
+    chains.machine = WalkLocationPut(database, device.locationWork, walk.machine.name, "M%03i",
+                                     walk.machine.number, eLevelMachine, rootChain);
+    chains.point = chains.type = -1;
+    if (chains.machine < 0) return eRead613Machine;
+  }
+  if (chains.machine >= 0 && (walk.flags & CRVXOnyxel613::kWalkNewPoint)) {
+    chains.point = WalkLocationPut(database, device.locationWork, walk.point.name, "P%02i", walk.point.number,
+                                   eLevelPoint, chains.machine);
+    chains.type = -1;
+    if (chains.point < 0) return eRead613Point;
+  }
+  if (chains.point >= 0) {
+    if (CRVXCommD613::RecordToMea(device.typeWork, walk.measurement) < 1) return eRead613Convert;
+    chains.type = WalkTypePut(database, device.typeWork, chains.point);
+    if (chains.type < 0) return eRead613Type;
+  }
+  // The route memory also holds the measurement types of measurements not taken yet: only the taken
+  // ones are measurements.
+  if (chains.type >= 0 && (area == kAreaRegular || (walk.measurement.flags & 0x01))) {
+    device.measurementWork.Clear();
+    device.measurementWork.deviceType = static_cast<uint16_t>(kind);
+    device.measurementWork.deviceKind = walk.measurement.letter;
+    const CBuffer& raw = walk.measurement.raw;
+    if (!device.measurementWork.raw.BufferReset(raw.used, raw.used)) return eRead613Store;
+    device.measurementWork.raw.BytesWrite(0, raw.used, raw.data, -1);
+    if (CRVXCommunication::MeasurementStamp(device.measurementWork) < 1 ||
+        TransmittedMeasurementAppend(database, device.measurementWork, chains.type) < 1) {
+      return eRead613Store;
+    }
+  }
+  return eRead613Done;
+}
+
+}  // namespace
+
 int32_t CRVXCommD613::MeaRead(structMeaExecute&, CRVXDbMea& database, int32_t rootChain) {
   if (!manager) return eRead613Arguments;
   CRVXTransferHost* host = manager->HostGet();
@@ -228,7 +280,7 @@ int32_t CRVXCommD613::MeaRead(structMeaExecute&, CRVXDbMea& database, int32_t ro
   }
   const char* title = TransferText(eTextReadingMeasurements);
   structMemoryInspect walk;
-  int32_t machineChain = -1, pointChain = -1, typeChain = -1;
+  structReadChains chains;
   uint8_t area = kAreaRegular;
   if (MemoryDetailsRead(walk, area) < 1) result = eRead613Details;
   while (result == eRead613Done) {
@@ -241,58 +293,13 @@ int32_t CRVXCommD613::MeaRead(structMeaExecute&, CRVXDbMea& database, int32_t ro
       // The regular memory first, then the route memory; the notepad is not read.
       if (area == kAreaRoute) break;
       area = kAreaRoute;
-      machineChain = pointChain = typeChain = -1;
+      chains = structReadChains();
       if (MemoryDetailsRead(walk, area) < 1) result = eRead613Details;
       continue;
     }
     WalkProgressShow(host, "\n%s...\n\n%s : %i/%i, %s : %i/%i, %s : %i/%i", title, walk);
-    if (walk.flags & kWalkNewMachine) {
-      machineChain = WalkLocationPut(database, locationWork, walk.machine.name, "M%03i", walk.machine.number,
-                                     eLevelMachine, rootChain);
-      pointChain = typeChain = -1;
-      if (machineChain < 0) {
-        result = eRead613Machine;
-        break;
-      }
-    }
-    if (machineChain >= 0 && (walk.flags & kWalkNewPoint)) {
-      pointChain = WalkLocationPut(database, locationWork, walk.point.name, "P%02i", walk.point.number,
-                                   eLevelPoint, machineChain);
-      typeChain = -1;
-      if (pointChain < 0) {
-        result = eRead613Point;
-        break;
-      }
-    }
-    if (pointChain >= 0) {
-      if (RecordToMea(typeWork, walk.measurement) < 1) {
-        result = eRead613Convert;
-        break;
-      }
-      typeChain = WalkTypePut(database, typeWork, pointChain);
-      if (typeChain < 0) {
-        result = eRead613Type;
-        break;
-      }
-    }
-    // The route memory also holds the measurement types of measurements not taken yet: only the taken
-    // ones are measurements.
-    if (typeChain >= 0 && (area == kAreaRegular || (walk.measurement.flags & 0x01))) {
-      measurementWork.Clear();
-      measurementWork.deviceType = static_cast<uint16_t>(kind);
-      measurementWork.deviceKind = walk.measurement.letter;
-      const CBuffer& raw = walk.measurement.raw;
-      if (!measurementWork.raw.BufferReset(raw.used, raw.used)) {
-        result = eRead613Store;
-        break;
-      }
-      measurementWork.raw.BytesWrite(0, raw.used, raw.data, -1);
-      if (CRVXCommunication::MeasurementStamp(measurementWork) < 1 ||
-          TransmittedMeasurementAppend(database, measurementWork, typeChain) < 1) {
-        result = eRead613Store;
-        break;
-      }
-    }
+    result = WalkRecordsStore(*this, database, walk, area, kind, rootChain, chains);
+    if (result < 1) break;
     if (host->ProgressCancelled()) result = eRead613Cancelled;
   }
   if (result < 1) {
