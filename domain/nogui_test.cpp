@@ -73,7 +73,7 @@ TEST(DomainAlone, DataRootDatabaseAndTreeWithoutWindows) {
   {
     CRVXComm root;
     EXPECT_EQ(root.AppGet(), nullptr);
-    EXPECT_EQ(root.communication, nullptr);  // no hooks: no device link
+    EXPECT_EQ(root.communication, nullptr);  // none lent: no device link
     CRVXDbMea* db = root.DatabaseGet(0);
     ASSERT_NE(db, nullptr);
     EXPECT_STREQ(db->databaseFile.FileNameGet(), "Database\\Routes.db");

@@ -273,7 +273,7 @@ int32_t CUIBearingsBearing::CellEditorRead(structEditor* request) {
 
 CUIBearingsBearingDialog::CUIBearingsBearingDialog(CUIBenchMain* app, CUIBearingsData* catalogueTree)
     : CUIButtonsCommon(app, (1u << eSave) | (1u << eCancel)), application(app), tree(catalogueTree) {
-  table = new CUIBearingsBearing(this);
+  table = new (std::nothrow) CUIBearingsBearing(this);
   content = table;
 }
 
@@ -322,8 +322,8 @@ int32_t CUIBearingsBearingDialog::ActionButtonPressed(enumButton button) {
 CUIBearingsManufacturerDialog::CUIBearingsManufacturerDialog(CUIBenchMain* app,
                                                              CUIBearingsData* catalogueTree)
     : CUIButtonsCommon(app, (1u << eSave) | (1u << eCancel)), application(app), tree(catalogueTree) {
-  table = new CUIDatabasePropertiesDialogData(this);
-  table->captionId = eTextManufacturer;
+  table = new (std::nothrow) CUIDatabasePropertiesDialogData(this);
+  if (table) table->captionId = eTextManufacturer;
   content = table;
   TitleSet(Text(eTextManufacturerTitle));
 }
@@ -367,8 +367,8 @@ CUIBearingsMenu::CUIBearingsMenu(CUIBenchMain* app, CWin* parentWin)
     : CUIWinToolbar(parentWin), application(app) {}
 
 CUIBearingsMenu::~CUIBearingsMenu() {
-  delete bearingDialog;
-  delete manufacturerDialog;
+  bearingDialog.reset();
+  manufacturerDialog.reset();
 }
 
 int32_t CUIBearingsMenu::WindowCreate() {
@@ -408,9 +408,12 @@ void CUIBearingsMenu::StateApply(uint32_t enabled) {
 
 int32_t CUIBearingsMenu::CommandRun(int32_t id) {
   if (!tree || !application) return 0;
-  if (!bearingDialog) bearingDialog = new (std::nothrow) CUIBearingsBearingDialog(application, tree);
-  if (!manufacturerDialog)
-    manufacturerDialog = new (std::nothrow) CUIBearingsManufacturerDialog(application, tree);
+  if (!bearingDialog) bearingDialog.reset(new (std::nothrow) CUIBearingsBearingDialog(application, tree));
+  if (!manufacturerDialog) {
+    manufacturerDialog.reset(new (std::nothrow) CUIBearingsManufacturerDialog(application, tree));
+  }
+  if (bearingDialog && !bearingDialog->table) bearingDialog.reset();
+  if (manufacturerDialog && !manufacturerDialog->table) manufacturerDialog.reset();
   if (!bearingDialog || !manufacturerDialog) return 0;
   structCatalogueEntry selected;
   const int32_t kind = tree->SelectionGet(&selected);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,8 +144,8 @@ class CUIBearingsMenu : public CUIWinToolbar {
   void StateApply(uint32_t enabled);
 
   CUIBenchMain* application;
-  CUIBearingsData* tree = nullptr;                              // not owned
-  CUIBearingsBearingDialog* bearingDialog = nullptr;            // owned; made on first use
-  CUIBearingsManufacturerDialog* manufacturerDialog = nullptr;  // owned; made on first use
-  structCatalogueEntry copied;                                  // the copy buffer (type empty: none)
+  CUIBearingsData* tree = nullptr;                                    // not owned
+  std::unique_ptr<CUIBearingsBearingDialog> bearingDialog;            // made on first use
+  std::unique_ptr<CUIBearingsManufacturerDialog> manufacturerDialog;  // made on first use
+  structCatalogueEntry copied;                                        // the copy buffer (type empty: none)
 };

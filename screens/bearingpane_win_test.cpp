@@ -36,8 +36,8 @@ class BearingPaneTest : public editortest::CEditorTest {
   BearingPaneTest() { viewFlags = editortest::kFlags | eViewBearings | eViewBearingsToolbar; }
   void FilesPrepare() override { kdtest::BytesPut(kBearingFileName, kCatalogue); }
 
-  CUIBearings* Pane() { return app->databases->bearings; }
-  CUIBearingsData* Catalogue() { return Pane()->tree; }
+  CUIBearings* Pane() { return app->databases->bearings.get(); }
+  CUIBearingsData* Catalogue() { return Pane()->tree.get(); }
   // The texts of the root's children, or of the children of the manufacturer given.
   std::vector<std::string> Children(const char* manufacturer) {
     CUIBearingsData* tree = Catalogue();
@@ -93,13 +93,13 @@ TEST_F(BearingPaneTest, ManufacturersAreGroupedIgnoringCaseAndTheFileIsSorted) {
 TEST_F(BearingPaneTest, RemoveAsksFirstAndTakesEveryBearingTheManufacturerShowed) {
   ASSERT_EQ(Catalogue()->EntrySelect("ABC", ""), 1);
   answer.button = eNo;
-  ToolClick(Pane()->toolbar, eBearingRemove);
+  ToolClick(Pane()->toolbar.get(), eBearingRemove);
   ASSERT_EQ(answer.questions.size(), 1u);
   EXPECT_NE(answer.questions[0].find("\"ABC\" with its 2 bearing(s)"), std::string::npos)
       << answer.questions[0];
   EXPECT_EQ(Lines().size(), 5u);
   answer.button = eYes;
-  ToolClick(Pane()->toolbar, eBearingRemove);
+  ToolClick(Pane()->toolbar.get(), eBearingRemove);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"FAG/22220", "SKF/6205", "SKF/6306"}));
   EXPECT_EQ(Children(nullptr), (std::vector<std::string>{"FAG", "SKF"}));
   // One bearing: the other of its manufacturer stays.
@@ -107,15 +107,15 @@ TEST_F(BearingPaneTest, RemoveAsksFirstAndTakesEveryBearingTheManufacturerShowed
   structCatalogueEntry selected;
   ASSERT_EQ(Catalogue()->SelectionGet(&selected), eBearingItemBearing);
   EXPECT_EQ(selected.type, "6205");
-  ToolClick(Pane()->toolbar, eBearingRemove);
+  ToolClick(Pane()->toolbar.get(), eBearingRemove);
   EXPECT_EQ(answer.questions.size(), 3u);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"FAG/22220", "SKF/6306"}));
 }
 
 TEST_F(BearingPaneTest, ANewBearingOfAnExistingPairIsRefusedWithItsLine) {
   ASSERT_EQ(Catalogue()->EntrySelect("", ""), 1);
-  ToolClick(Pane()->toolbar, eBearingNew);
-  CUIBearingsBearingDialog* dialog = Shown(Pane()->toolbar->bearingDialog);
+  ToolClick(Pane()->toolbar.get(), eBearingNew);
+  CUIBearingsBearingDialog* dialog = Shown(Pane()->toolbar->bearingDialog.get());
   ASSERT_NE(dialog, nullptr);
   Type(dialog->table, 0, "abc");
   Type(dialog->table, 1, "nu 210");
@@ -144,14 +144,14 @@ TEST_F(BearingPaneTest, ANewBearingOfAnExistingPairIsRefusedWithItsLine) {
 
 TEST_F(BearingPaneTest, ACopyPastedUnderAManufacturerAndARename) {
   ASSERT_EQ(Catalogue()->EntrySelect("SKF", "6306"), 1);
-  ToolClick(Pane()->toolbar, eBearingCopy);
+  ToolClick(Pane()->toolbar.get(), eBearingCopy);
   // The copy names the bearing, not its line: a removal before the paste changes nothing of it.
   ASSERT_EQ(Catalogue()->EntrySelect("ABC", "6205"), 1);
   answer.button = eYes;
-  ToolClick(Pane()->toolbar, eBearingRemove);
+  ToolClick(Pane()->toolbar.get(), eBearingRemove);
   ASSERT_EQ(Catalogue()->EntrySelect("FAG", ""), 1);
-  ToolClick(Pane()->toolbar, eBearingPaste);
-  CUIBearingsBearingDialog* dialog = Shown(Pane()->toolbar->bearingDialog);
+  ToolClick(Pane()->toolbar.get(), eBearingPaste);
+  CUIBearingsBearingDialog* dialog = Shown(Pane()->toolbar->bearingDialog.get());
   ASSERT_NE(dialog, nullptr);
   EXPECT_STREQ(dialog->table->bearing.manufacturer.text, "FAG");
   EXPECT_STREQ(dialog->table->bearing.type.text, "6306");
@@ -161,8 +161,8 @@ TEST_F(BearingPaneTest, ACopyPastedUnderAManufacturerAndARename) {
   EXPECT_EQ(dialog->result, eCatalogueDone);
   // FAG renamed to "Fag Industries": both its bearings in one write.
   ASSERT_EQ(Catalogue()->EntrySelect("FAG", ""), 1);
-  ToolClick(Pane()->toolbar, eBearingProperties);
-  CUIBearingsManufacturerDialog* rename = Shown(Pane()->toolbar->manufacturerDialog);
+  ToolClick(Pane()->toolbar.get(), eBearingProperties);
+  CUIBearingsManufacturerDialog* rename = Shown(Pane()->toolbar->manufacturerDialog.get());
   ASSERT_NE(rename, nullptr);
   Type(rename->table, 0, "Fag Industries");
   kdgui::ScreenshotWindow(rename, "Bearings-manufacturer");
@@ -175,8 +175,8 @@ TEST_F(BearingPaneTest, ACopyPastedUnderAManufacturerAndARename) {
 TEST_F(BearingPaneTest, AttachPutsThePairIntoThePointsBearingSet) {
   Select(Tree(), {0, 0, 0});
   ASSERT_EQ(Catalogue()->EntrySelect("Abc", "NU 210"), 1);
-  ToolClick(Pane()->toolbar, eBearingAttach);
-  ToolClick(Pane()->toolbar, eBearingAttach);  // once only
+  ToolClick(Pane()->toolbar.get(), eBearingAttach);
+  ToolClick(Pane()->toolbar.get(), eBearingAttach);  // once only
   CRVXDbMea::LocationStruct l;
   ASSERT_GT(Db()->LocationGet(RecordIdAt({0, 0, 0}), l), 0);
   EXPECT_EQ(BearingPairsListed(l.bearings), 1);

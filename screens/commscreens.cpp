@@ -1,5 +1,7 @@
 #include "screens/commscreens.h"
 
+#include <new>
+
 #include "device/manager/communication.h"
 #include "device/manager/transferjob.h"
 #include "foundation/texts/texttable.h"
@@ -53,14 +55,13 @@ CUICommMea::CUICommMea(CUIBenchMain* app, CWin* parentWin)
     : CUIDialogButtons(parentWin, 1), application(app) {
   ScreenStateSet(*this);
   CaptionSet(*this, 0, eTextReadMeasurements);
-  data = new CUICommMeaData(app, this);
+  data.reset(new (std::nothrow) CUICommMeaData(app, this));
   CRVXCommunication* manager = ManagerOf(app);
   if (manager && app && (app->viewFlags & eViewReadToFile)) manager->readMode = eReadToFile;
 }
 
 CUICommMea::~CUICommMea() {
-  delete data;
-  data = nullptr;
+  data.reset();
 }
 
 int32_t CUICommMea::ActionNotify(structAction* record) {
@@ -136,14 +137,12 @@ CUICommRoute::CUICommRoute(CUIBenchMain* app, CWin* parentWin)
       read->WindowHide();
     }
   }
-  data = new CUICommRouteData(app, this);
+  data.reset(new (std::nothrow) CUICommRouteData(app, this));
 }
 
 CUICommRoute::~CUICommRoute() {
-  delete confirmation;
-  confirmation = nullptr;
-  delete data;
-  data = nullptr;
+  confirmation.reset();
+  data.reset();
 }
 
 int32_t CUICommRoute::ActionNotify(structAction* record) {
@@ -178,7 +177,8 @@ int32_t CUICommRoute::ActionButtonPressed(int32_t index) {
     return 0;
   }
   if (data) data->DeviceDetectNow();
-  if (!confirmation) confirmation = new CUICommRouteSave(application, application);
+  if (!confirmation) confirmation.reset(new (std::nothrow) CUICommRouteSave(application, application));
+  if (!confirmation) return 0;
   confirmation->DialogOpen(eOpenContent);
   return 1;
 }
@@ -189,15 +189,13 @@ CUICommunication::CUICommunication(CUIBenchMain* app, CWin* parentWin) : CUIWin(
   TitleSet(Text(eTextDataTransfer));
   StateSet(eStateChild | eStateToolWindow);
   placeMask |= ePlaceUserFixed;
-  meaScreen = new CUICommMea(app, this);
-  routeScreen = new CUICommRoute(app, this);
+  meaScreen.reset(new (std::nothrow) CUICommMea(app, this));
+  routeScreen.reset(new (std::nothrow) CUICommRoute(app, this));
 }
 
 CUICommunication::~CUICommunication() {
-  delete meaScreen;
-  meaScreen = nullptr;
-  delete routeScreen;
-  routeScreen = nullptr;
+  meaScreen.reset();
+  routeScreen.reset();
 }
 
 void CUICommunication::CommErrorReport(CUIBenchMain* app) {
@@ -221,9 +219,9 @@ void CUICommunication::CommErrorReport(CUIBenchMain* app) {
 int32_t CUICommunication::ChildPlace(structPlace* place) {
   if (!place) return 0;
   int32_t index = 2;
-  if (place->child == meaScreen) {
+  if (place->child == meaScreen.get()) {
     index = 0;
-  } else if (place->child == routeScreen) {
+  } else if (place->child == routeScreen.get()) {
     index = 1;
   }
   return CommunicationChildPlace(index, place->parentInner, place->proposed);

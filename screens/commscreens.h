@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "screens/commtexts.h"
 #include "toolkit/controls/dialog.h"
@@ -35,7 +36,7 @@ class CUICommMea : public CUIDialogButtons {
   int32_t ActionButtonPressed(int32_t index) override;
 
   CUIBenchMain* application;
-  CUICommMeaData* data = nullptr;  // owned
+  std::unique_ptr<CUICommMeaData> data;  // null when it could not be made
 };
 
 // The confirmation of a route write: Yes and No around a read-only text; Yes starts the write.
@@ -65,8 +66,8 @@ class CUICommRoute : public CUIDialogButtons {
   int32_t ActionButtonPressed(int32_t index) override;
 
   CUIBenchMain* application;
-  CUICommRouteData* data = nullptr;          // owned
-  CUICommRouteSave* confirmation = nullptr;  // owned; made on the first write
+  std::unique_ptr<CUICommRouteData> data;          // null when it could not be made
+  std::unique_ptr<CUICommRouteSave> confirmation;  // made on the first write
 };
 
 class CUICommunication : public CUIWin {
@@ -79,6 +80,7 @@ class CUICommunication : public CUIWin {
   static void CommErrorReport(CUIBenchMain* app);
 
   CUIBenchMain* application;
-  CUICommMea* meaScreen = nullptr;      // owned
-  CUICommRoute* routeScreen = nullptr;  // owned
+  // Each null when it could not be made.
+  std::unique_ptr<CUICommMea> meaScreen;
+  std::unique_ptr<CUICommRoute> routeScreen;
 };

@@ -1,5 +1,7 @@
 #include "screens/commtables.h"
 
+#include <new>
+
 #include "device/manager/communication.h"
 #include "foundation/texts/texttable.h"
 #include "screens/commtexts.h"
@@ -172,8 +174,8 @@ int32_t CUICommData::ActionCellClicked(int32_t event, structHit* hit) {
 
 int32_t CUICommData::CellEditorCreate(structEditor*, structEditor* request) {
   if (!request || request->column != kColumnValue || request->row != portRow) return 0;
-  request->editor = new CUICommPort(this, communication, side);
-  return 1;
+  request->editor = new (std::nothrow) CUICommPort(this, communication, side);
+  return request->editor ? 1 : 0;
 }
 
 int32_t CUICommData::CellEditorRead(structEditor* request) {
@@ -258,8 +260,8 @@ int32_t CUICommMeaData::RowSizeGet(int32_t row, int32_t u, const structAxis& axi
 
 int32_t CUICommMeaData::CellEditorCreate(structEditor* state, structEditor* request) {
   if (request && request->column == kColumnValue && request->row == eMeaRowMode) {
-    request->editor = new CUICommMeaFilter(this, communication);
-    return 1;
+    request->editor = new (std::nothrow) CUICommMeaFilter(this, communication);
+    return request->editor ? 1 : 0;
   }
   return CUICommData::CellEditorCreate(state, request);
 }

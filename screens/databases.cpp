@@ -1,5 +1,7 @@
 #include "screens/databases.h"
 
+#include <new>
+
 #include "foundation/texts/texttable.h"
 #include "screens/dbproperties.h"
 #include "screens/locationedit.h"
@@ -36,8 +38,8 @@ int32_t ToolbarAndTreePlace(CUIWinToolbar* toolbar, CUIWin::structPlace* place) 
 
 CUIDbMea::CUIDbMea(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
   StateSet(eStateFrame | eStateChild);
-  if (app && (app->viewFlags & eViewMeaToolbar)) toolbar = new CUIMeaMenu(app, this);
-  tree = new CUIMeaData(app, this, 1);
+  if (app && (app->viewFlags & eViewMeaToolbar)) toolbar.reset(new (std::nothrow) CUIMeaMenu(app, this));
+  tree.reset(new (std::nothrow) CUIMeaData(app, this, 1));
 }
 
 CUIDbMea::~CUIDbMea() {
@@ -46,14 +48,12 @@ CUIDbMea::~CUIDbMea() {
   CUIRVXMeaReportDialog::Release();
   LocationEditorsRelease();
   PointEditorsRelease();
-  delete toolbar;
-  toolbar = nullptr;
-  delete tree;
-  tree = nullptr;
+  toolbar.reset();
+  tree.reset();
 }
 
 int32_t CUIDbMea::ChildPlace(structPlace* place) {
-  return ToolbarAndTreePlace(toolbar, place);
+  return ToolbarAndTreePlace(toolbar.get(), place);
 }
 
 int32_t CUIDbMea::TreeRefresh() {
@@ -71,21 +71,21 @@ int32_t CUIDbMea::TreeRefresh() {
 CUIBearings::CUIBearings(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
   StateSet(eStateFrame | eStateChild);
   TitleSet(CLocalityRVX::TextGetUnchecked(eTextBearingsCatalogue));
-  if (app && (app->viewFlags & eViewBearingsToolbar)) toolbar = new CUIBearingsMenu(app, this);
-  tree = new CUIBearingsData(app, this);
-  tree->menu = toolbar;
-  if (toolbar) toolbar->tree = tree;
+  if (app && (app->viewFlags & eViewBearingsToolbar)) {
+    toolbar.reset(new (std::nothrow) CUIBearingsMenu(app, this));
+  }
+  tree.reset(new (std::nothrow) CUIBearingsData(app, this));
+  if (tree) tree->menu = toolbar.get();
+  if (toolbar) toolbar->tree = tree.get();
 }
 
 CUIBearings::~CUIBearings() {
-  delete toolbar;
-  toolbar = nullptr;
-  delete tree;
-  tree = nullptr;
+  toolbar.reset();
+  tree.reset();
 }
 
 int32_t CUIBearings::ChildPlace(structPlace* place) {
-  return ToolbarAndTreePlace(toolbar, place);
+  return ToolbarAndTreePlace(toolbar.get(), place);
 }
 
 // --- The databases column ---
@@ -100,28 +100,25 @@ CUIDatabases::CUIDatabases(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWi
   TitleSet(text.text);
   StateSet(kPaneState);
   placeMask |= ePlaceUserFixed;
-  meaPane = new CUIDbMea(app, this);
-  routePane = new CUIDbRoute(app, this);
-  bearings = new CUIBearings(app, this);
+  meaPane.reset(new (std::nothrow) CUIDbMea(app, this));
+  routePane.reset(new (std::nothrow) CUIDbRoute(app, this));
+  bearings.reset(new (std::nothrow) CUIBearings(app, this));
 }
 
 CUIDatabases::~CUIDatabases() {
-  delete meaPane;
-  meaPane = nullptr;
-  delete routePane;
-  routePane = nullptr;
-  delete bearings;
-  bearings = nullptr;
+  meaPane.reset();
+  routePane.reset();
+  bearings.reset();
 }
 
 int32_t CUIDatabases::ChildPlace(structPlace* place) {
   if (!place || !application) return 0;
   int32_t pane = eDatabasesOther;
-  if (place->child == meaPane) {
+  if (place->child == meaPane.get()) {
     pane = eDatabasesMeaTree;
-  } else if (place->child == routePane) {
+  } else if (place->child == routePane.get()) {
     pane = eDatabasesRoute;
-  } else if (place->child == bearings) {
+  } else if (place->child == bearings.get()) {
     pane = eDatabasesBearings;
   }
   return DatabasesChildPlace(application->viewFlags, pane, sharedHeight, place->parentInner, place->proposed);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "screens/bearingpane.h"
 #include "screens/meadata.h"
@@ -28,8 +29,8 @@ class CUIDbMea : public CUIWin {
   int32_t TreeRefresh();
 
   CUIBenchMain* application;
-  CUIMeaMenu* toolbar = nullptr;  // owned; null without view flag 0x4
-  CUIMeaData* tree = nullptr;     // owned
+  std::unique_ptr<CUIMeaMenu> toolbar;  // null without view flag 0x4 or when it could not be made
+  std::unique_ptr<CUIMeaData> tree;     // null when it could not be made
 };
 
 // The bearing catalogue pane (view flag 0x20): the catalogue tree (bearingpane.h) with, under view flag
@@ -42,8 +43,8 @@ class CUIBearings : public CUIWin {
   int32_t ChildPlace(structPlace* place) override;
 
   CUIBenchMain* application;
-  CUIBearingsMenu* toolbar = nullptr;  // owned; null without view flag 0x40
-  CUIBearingsData* tree = nullptr;     // owned
+  std::unique_ptr<CUIBearingsMenu> toolbar;  // null without view flag 0x40 or when it could not be made
+  std::unique_ptr<CUIBearingsData> tree;     // null when it could not be made
 };
 
 class CUIDatabases : public CUIWin {
@@ -55,8 +56,9 @@ class CUIDatabases : public CUIWin {
   int32_t ChildPlace(structPlace* place) override;
 
   CUIBenchMain* application;
-  CUIDbMea* meaPane = nullptr;      // owned
-  CUIDbRoute* routePane = nullptr;  // owned
-  CUIBearings* bearings = nullptr;  // owned
-  int32_t sharedHeight = 0;         // computed when the measurement pane is placed, for the two after it
+  // Each null when it could not be made.
+  std::unique_ptr<CUIDbMea> meaPane;
+  std::unique_ptr<CUIDbRoute> routePane;
+  std::unique_ptr<CUIBearings> bearings;
+  int32_t sharedHeight = 0;  // computed when the measurement pane is placed, for the two after it
 };

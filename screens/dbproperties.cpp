@@ -1,6 +1,7 @@
 #include "screens/dbproperties.h"
 
 #include <memory>
+#include <new>
 #include <string>
 
 #include "domain/database/measdb.h"
@@ -97,9 +98,9 @@ int32_t CUIDatabasePropertiesDialogData::ColumnSizeGet(int32_t column, int32_t u
 
 int32_t CUIDatabasePropertiesDialogData::CellEditorCreate(structEditor*, structEditor* request) {
   if (!request || request->row != 0 || request->column != 1) return 0;
-  nameEdit = new CUIWinEdit(this);
+  nameEdit = new (std::nothrow) CUIWinEdit(this);
   request->editor = nameEdit;
-  return 1;
+  return nameEdit ? 1 : 0;
 }
 
 int32_t CUIDatabasePropertiesDialogData::CellEditorFill(structEditor* request) {
@@ -116,7 +117,7 @@ int32_t CUIDatabasePropertiesDialogData::CellEditorRead(structEditor* request) {
 
 CUIDatabasePropertiesDialog::CUIDatabasePropertiesDialog(CUIBenchMain* app)
     : CUIButtonsCommon(app, (1u << eSave) | (1u << eCancel)), application(app) {
-  table = new CUIDatabasePropertiesDialogData(this);
+  table = new (std::nothrow) CUIDatabasePropertiesDialogData(this);
   content = table;
   TitleSet(Text(eTextEditSelected));
 }
@@ -132,7 +133,11 @@ void CUIDatabasePropertiesDialog::Release() {
 int32_t CUIDatabasePropertiesDialog::Open(CUIBenchMain* app, uint16_t n) {
   if (!app) return 0;
   if (g_DatabaseProperties && g_DatabaseProperties->application != app) g_DatabaseProperties.reset();
-  if (!g_DatabaseProperties) g_DatabaseProperties.reset(new CUIDatabasePropertiesDialog(app));
+  if (!g_DatabaseProperties) g_DatabaseProperties.reset(new (std::nothrow) CUIDatabasePropertiesDialog(app));
+  if (!g_DatabaseProperties || !g_DatabaseProperties->table) {
+    g_DatabaseProperties.reset();
+    return 0;
+  }
   CUIDatabasePropertiesDialog* dialog = g_DatabaseProperties.get();
   dialog->database = n;
   CRVXDbMea* db = app->root ? app->root->DatabaseGet(n) : nullptr;

@@ -65,8 +65,8 @@ class CEditorTest : public ::testing::Test {
     app->step = [this] { answer.Step(app); };
     ASSERT_GT(app->ApplicationInit(), 0);
     kdgui::MessagesPump();
-    menu = app->databases->meaPane->toolbar;
-    routeMenu = app->databases->routePane->toolbar;
+    menu = app->databases->meaPane->toolbar.get();
+    routeMenu = app->databases->routePane->toolbar.get();
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(routeMenu, nullptr);
   }

@@ -194,6 +194,7 @@ int32_t CUIMeaLocationData::BearingsOpen() {
   if (!FirstPairText(location, text)) return 0;
   if (!g_LocationBearings)
     g_LocationBearings.reset(new (std::nothrow) CUIMeaLocationBearings(ParentWindowGet()));
+  if (g_LocationBearings && !g_LocationBearings->list) g_LocationBearings.reset();
   if (!g_LocationBearings) return 0;
   g_LocationBearings->WindowParentSet(ParentWindowGet());
   return g_LocationBearings->Execute(location);
@@ -290,7 +291,7 @@ void CUIMeaLocationBearingsData::ListFill() {
 
 CUIMeaLocationBearings::CUIMeaLocationBearings(CWin* parentWin)
     : CUIButtonsCommon(parentWin, (1u << eDelete) | (1u << eActive) | (1u << eEnd)) {
-  list = new CUIMeaLocationBearingsData(this);
+  list = new (std::nothrow) CUIMeaLocationBearingsData(this);
   content = list;
   TitleSet(Text(eTextBearingsSet));
 }
@@ -344,8 +345,8 @@ CUIMeaLocation::CUIMeaLocation(CUIBenchMain* app, CWin* parentWin)
     : CUIButtonsCommon(parentWin, (1u << eSave) | (1u << eCancel)), application(app) {
   location.Clear();
   location.name.TextCopy(kDefaultName);
-  table = new CUIMeaLocationData(this);
-  table->location = &location;
+  table = new (std::nothrow) CUIMeaLocationData(this);
+  if (table) table->location = &location;
   content = table;
 }
 
@@ -497,6 +498,7 @@ int32_t LocationEditorOpen(CUIBenchMain* app, int32_t routeTree, int32_t mode) {
     editor.reset(t ? new (std::nothrow) CUIRouteLocation(app, app)
                    : new (std::nothrow) CUIMeaLocation(app, app));
   }
+  if (editor && !editor->table) editor.reset();
   if (!editor) return eLocationNotOpened;
   return editor->Execute(&nodeKey, m, node.ownChainId, parentBits);
 }

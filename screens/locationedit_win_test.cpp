@@ -261,7 +261,7 @@ TEST_F(LocationEditorTest, TheEditReadsTheKeysRecordAndAFailedWriteKeepsTheDialo
   EXPECT_EQ(editor->result, eLocationUpdateFailed);
   EXPECT_TRUE(editor->StateHas(eStateVisible));
   EXPECT_STREQ(editor->location.name.text, "Fan 3");
-  kdgui::ScreenshotWindow(app->informationDialog, "Location-edit-failed-message");
+  kdgui::ScreenshotWindow(app->informationDialog.get(), "Location-edit-failed-message");
   EXPECT_NE(Information().find("could not be rewritten"), std::string::npos);
   kdgui::ScreenshotWindow(editor, "Location-edit-failed");
   Press(editor, eCancel);

@@ -1,5 +1,7 @@
 #include "screens/mainwindow.h"
 
+#include <new>
+
 #include "device/manager/communication.h"
 #include "domain/kinds/meacache.h"
 #include "domain/series/measseries.h"
@@ -61,30 +63,27 @@ int32_t CUIMain::WindowDraw(CCanvas* canvasTo) {
 // --- The program family's main window ---
 
 CUIBenchMain::CUIBenchMain(CRVXMain* dataRoot, const char* name, const char* version)
-    : CUIMain(dataRoot, name, version), transferHost(new CUITransferHost(this)) {
-  if (root && root->communication) root->communication->HostSet(transferHost);
+    : CUIMain(dataRoot, name, version), transferHost(new (std::nothrow) CUITransferHost(this)) {
+  if (root && root->communication) root->communication->HostSet(transferHost.get());
 }
 
 CUIBenchMain::~CUIBenchMain() {
   if (root && root->communication) root->communication->HostSet(nullptr);
-  delete transferHost;
-  transferHost = nullptr;
-  delete databases;
-  databases = nullptr;
+  transferHost.reset();
+  databases.reset();
   delete measurements;
   measurements = nullptr;
-  delete communication;
-  communication = nullptr;
+  communication.reset();
 }
 
 int32_t CUIBenchMain::ChildPlace(structPlace* place) {
   if (!place) return 0;
   int32_t pane = eBenchOther;
-  if (databases && place->child == databases) {
+  if (databases && place->child == databases.get()) {
     pane = eBenchDatabases;
   } else if (measurements && place->child == measurements) {
     pane = eBenchMeasurements;
-  } else if (communication && place->child == communication) {
+  } else if (communication && place->child == communication.get()) {
     pane = eBenchCommunication;
   }
   return BenchChildPlace(viewFlags, pane, 0, place->parentInner, place->proposed);
@@ -96,11 +95,11 @@ int32_t CUIBenchMain::WindowDraw(CCanvas* canvasTo) {
 }
 
 CUIMeaData* CUIBenchMain::MeaTreeGet() const {
-  return databases && databases->meaPane ? databases->meaPane->tree : nullptr;
+  return databases && databases->meaPane ? databases->meaPane->tree.get() : nullptr;
 }
 
 CUIRouteData* CUIBenchMain::RouteTreeGet() const {
-  return databases && databases->routePane ? databases->routePane->tree : nullptr;
+  return databases && databases->routePane ? databases->routePane->tree.get() : nullptr;
 }
 
 int32_t CUIBenchMain::ActionNotify(structAction* record) {
@@ -125,9 +124,9 @@ CUIComm::CUIComm(CRVXMain* dataRoot, uint32_t flags, int32_t nameRow)
     : CUIBenchMain(dataRoot, CLocalityRVX::TextGetUnchecked(nameRow),
                    CLocalityRVX::TextGetUnchecked(nameRow + 1)) {
   viewFlags = flags;
-  databases = new CUIDatabases(this, this);
-  measurements = new CUIMeasurements(this, this);
-  communication = new CUICommunication(this, this);
+  databases.reset(new (std::nothrow) CUIDatabases(this, this));
+  measurements = new (std::nothrow) CUIMeasurements(this, this);
+  communication.reset(new (std::nothrow) CUICommunication(this, this));
   g_pPaneOwner = this;
   PaneKindFinderSet(PaneKindFind);
 }
@@ -136,6 +135,14 @@ CUIComm::~CUIComm() {
   if (g_pPaneOwner != this) return;
   g_pPaneOwner = nullptr;
   PaneKindFinderSet(nullptr);
+}
+
+CUIComm* CUIComm::Create(CRVXMain* dataRoot, uint32_t flags, int32_t nameRow) {
+  try {
+    return new (std::nothrow) CUIComm(dataRoot, flags, nameRow);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 int32_t CUIComm::WindowClose() {

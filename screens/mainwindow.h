@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "domain/dataroot/appinterface.h"
 #include "domain/dataroot/dataroot.h"
@@ -65,10 +66,14 @@ class CUIBenchMain : public CUIMain {
   CUIMeaData* MeaTreeGet() const;
   CUIRouteData* RouteTreeGet() const;
 
-  CUIDatabases* databases = nullptr;  // owned
+  // The panes (made by the derived program; each null when it could not be made or is not made).
+  std::unique_ptr<CUIDatabases> databases;
+  // Owned as well (deleted with the main window); a plain pointer, as the views lend it everywhere.
   CUIMeasurements* measurements = nullptr;
-  CUICommunication* communication = nullptr;
-  CUITransferHost* transferHost = nullptr;  // owned; the manager's host while the application lives
+  std::unique_ptr<CUICommunication> communication;
+  // The manager's host while the application lives; null when it could not be made (the jobs then
+  // use the manager's own host).
+  std::unique_ptr<CUITransferHost> transferHost;
   uint32_t viewFlags = 0;
   // Set once the measurement tree has opened the listed databases: later shows do not open them again.
   int32_t databasesOpened = 0;
@@ -86,6 +91,10 @@ class CUIComm : public CUIBenchMain, public CRVXAppInterface {
   // the view flags; the three panes.
   explicit CUIComm(CRVXMain* dataRoot, uint32_t flags = kViewFlagsProgram, int32_t nameRow = 2);
   ~CUIComm() override;
+  // The program's application object, as its start-up unit makes it during static initialisation: an
+  // allocation that fails (a pane left out) or throws inside the construction gives null instead of
+  // ending the program. The caller owns the result (it hands it to the data root).
+  static CUIComm* Create(CRVXMain* dataRoot, uint32_t flags = kViewFlagsProgram, int32_t nameRow = 2);
 
   // While a transfer job is installed as the application's idle job the close is refused (0) and the
   // information dialog says why: the job would go on writing into databases the close takes away.

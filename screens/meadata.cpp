@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 
 #include "foundation/db/dbindex.h"
@@ -163,8 +164,7 @@ CUIMeaData::CUIMeaData(CUIBenchMain* app, CWin* parentWin, int32_t derived)
 }
 
 CUIMeaData::~CUIMeaData() {
-  delete openSink;
-  openSink = nullptr;
+  openSink.reset();
 }
 
 CRVXMain* CUIMeaData::RootGet() const {
@@ -373,10 +373,11 @@ structNodeKey* CUIMeaData::NodeKeyOf(const structItem* item) {
 
 int32_t CUIMeaData::FileOpen(CRVXDbMea& database) {
   if (database.file) return 1;
-  if (!openSink) openSink = new CActionDatabaseOpen(this);
+  if (!openSink) openSink.reset(new (std::nothrow) CActionDatabaseOpen(this));
+  if (!openSink) return 0;
   openSink->database = &database;
   openSink->failCopy.TextSet("", -1);
-  database.ActionOpenSet(openSink);
+  database.ActionOpenSet(openSink.get());
   const int32_t r = database.DatabaseOpenCheck();
   database.ActionOpenSet(nullptr);
   openSink->database = nullptr;

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,7 +200,7 @@ class CUIMeaData : public CUIWinTree {
   CRVXDbMea::LocationStruct locationBuffer;
   CRVXDbMea::PointStruct pointBuffer;
   uint32_t display = kTreeDisplayMeasurements;
-  CActionDatabaseOpen* openSink = nullptr;  // owned; made on the first open
+  std::unique_ptr<CActionDatabaseOpen> openSink;  // made on the first open
   int32_t mostDerived;
 
  protected:

@@ -67,7 +67,7 @@ void Message(CUIBenchMain* app, const char* text) {
 
 // The toolbar of the measurement database pane; null without one.
 CUIMeaMenu* MeaMenuOf(CUIBenchMain* app) {
-  return app && app->databases && app->databases->meaPane ? app->databases->meaPane->toolbar : nullptr;
+  return app && app->databases && app->databases->meaPane ? app->databases->meaPane->toolbar.get() : nullptr;
 }
 
 // The tree the copy buffer's node came from.

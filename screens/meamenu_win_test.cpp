@@ -145,8 +145,8 @@ class ToolbarTest : public ::testing::Test {
     app->step = [this] { Step(); };
     ASSERT_GT(app->ApplicationInit(), 0);
     kdgui::MessagesPump();
-    menu = app->databases->meaPane->toolbar;
-    routeMenu = app->databases->routePane->toolbar;
+    menu = app->databases->meaPane->toolbar.get();
+    routeMenu = app->databases->routePane->toolbar.get();
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(routeMenu, nullptr);
   }
@@ -233,7 +233,7 @@ TEST_F(ToolbarTest, BothBarsFollowTheNodeKind) {
     EXPECT_EQ(ButtonsEnabled(menu, g_MeaButtons, 17), MeaCommandsEnabled(&node));
     const structNodeKey key{0, eTreeRoutes, 1};
     EXPECT_EQ(ButtonsEnabled(routeMenu, g_RouteButtons, 8), RouteCommandsEnabled(&key, c.kind, c.level, 0));
-    kdgui::ScreenshotWindow(app->databases, (std::string("Toolbars-") + c.what).c_str());
+    kdgui::ScreenshotWindow(app->databases.get(), (std::string("Toolbars-") + c.what).c_str());
   }
   // Nothing is changed by looking: Save stays off, and the exit asks nothing.
   Select(Tree(), 0, {});
@@ -248,8 +248,8 @@ TEST_F(ToolbarTest, EveryButtonOfBothBarsLiesInsideItsPaneAndTheTreeBelowIt) {
     CUIWin* tree;
   };
   const Bar bars[] = {
-      {"measurements", menu, app->databases->meaPane, Tree()},
-      {"routes", routeMenu, app->databases->routePane, app->RouteTreeGet()},
+      {"measurements", menu, app->databases->meaPane.get(), Tree()},
+      {"routes", routeMenu, app->databases->routePane.get(), app->RouteTreeGet()},
   };
   for (const Bar& b : bars) {
     SCOPED_TRACE(b.what);

@@ -567,8 +567,9 @@ int32_t CUIMeaPointTypeParamDialog::Open(CRVXDbMea::PointStruct* edited, int32_t
   if (!params || !ParamRowsOf(edited->typeCode, nullptr)) return 0;
   if (StateHas(eStateCreated)) WindowDestroy();
   delete table;
-  table = new CUIPointTypeParam(this, edited, keyLock, enabledMask);
+  table = new (std::nothrow) CUIPointTypeParam(this, edited, keyLock, enabledMask);
   content = table;
+  if (!table) return 0;
   std::memcpy(kept, params, sizeof kept);
   TitleSet(CLocalityRVX::TextGetUnchecked(eTextEditPointParameter));
   DialogOpen(eOpenContent);

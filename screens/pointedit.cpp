@@ -321,8 +321,9 @@ int32_t CUIAlertDialog::Open(int32_t alertChannel, uint8_t* limitBlock, int32_t 
   if (!AlertLimitPairGet(limitBlock, alertChannel, typeCode)) return 0;
   if (StateHas(eStateCreated)) WindowDestroy();
   delete alert;
-  alert = new CUIAlert(this, limitBlock, typeCode, alertChannel);
+  alert = new (std::nothrow) CUIAlert(this, limitBlock, typeCode, alertChannel);
   content = alert;
+  if (!alert) return 0;
   AlertsTitle(this, typeCode);
   DialogOpen(eOpenContent);
   return 1;
@@ -343,7 +344,7 @@ CUIMeaTypeAlerts::CUIMeaTypeAlerts(CWin* parentWin) : CUIDialogData(parentWin) {
 }
 
 CUIMeaTypeAlerts::~CUIMeaTypeAlerts() {
-  delete alertDialog;
+  alertDialog.reset();
 }
 
 int32_t CUIMeaTypeAlerts::TypeSet(int32_t typeCode, uint8_t* limitBlock) {
@@ -372,7 +373,7 @@ int32_t CUIMeaTypeAlerts::CellEditableTest(structHit* hit) {
 
 int32_t CUIMeaTypeAlerts::ActionCellClicked(int32_t event, structHit* hit) {
   if (!hit || event != 2 || hit->column != 1) return 0;
-  if (!alertDialog) alertDialog = new (std::nothrow) CUIAlertDialog(ParentWindowGet());
+  if (!alertDialog) alertDialog.reset(new (std::nothrow) CUIAlertDialog(ParentWindowGet()));
   return alertDialog ? alertDialog->Open(hit->row, block, code) : 0;
 }
 
@@ -381,9 +382,9 @@ CUIMeaTypeAlertsDialog::CUIMeaTypeAlertsDialog(CWin* parentWin) : CUIButtonsComm
 int32_t CUIMeaTypeAlertsDialog::Open(int32_t typeCode, uint8_t* limitBlock) {
   if (StateHas(eStateCreated)) WindowDestroy();
   delete channels;
-  channels = new CUIMeaTypeAlerts(this);
+  channels = new (std::nothrow) CUIMeaTypeAlerts(this);
   content = channels;
-  if (channels->TypeSet(typeCode, limitBlock) < 1) return 0;
+  if (!channels || channels->TypeSet(typeCode, limitBlock) < 1) return 0;
   AlertsTitle(this, typeCode);
   DialogOpen(eOpenContent);
   return 1;
@@ -395,7 +396,7 @@ CUIMeaPoint::CUIMeaPoint(CUIBenchMain* app, CWin* parentWin)
     : CUIButtonsCommon(parentWin, (1u << eSave) | (1u << eCancel)), application(app) {
   point.Clear();
   point.name.TextCopy(Text(eTextPointName));
-  table = new CUIMeaPointData(this);
+  table = new (std::nothrow) CUIMeaPointData(this);
   content = table;
 }
 
@@ -523,6 +524,7 @@ int32_t PointEditorOpen(CUIBenchMain* app, int32_t routeTree, int32_t mode) {
   if (!editor) {
     editor.reset(t ? new (std::nothrow) CUIRoutePoint(app, app) : new (std::nothrow) CUIMeaPoint(app, app));
   }
+  if (editor && !editor->table) editor.reset();
   if (!editor) return ePointNotOpened;
   return editor->Execute(m, &nodeKey, node.ownChainId);
 }

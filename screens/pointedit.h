@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "domain/database/measdb.h"
 #include "foundation/base/datetime.h"
@@ -147,7 +148,7 @@ class CUIMeaTypeAlerts : public CUIDialogData {
 
   int32_t code = -1;
   uint8_t* block = nullptr;
-  CUIAlertDialog* alertDialog = nullptr;  // owned; made on the first click
+  std::unique_ptr<CUIAlertDialog> alertDialog;  // made on the first click
 };
 
 // The channel dialog of the alerts row: End closes.

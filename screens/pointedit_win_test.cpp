@@ -63,7 +63,7 @@ class PointEditorTest : public editortest::CEditorTest {
   CUIAlertDialog* LimitsType(CUIMeaTypeAlertsDialog* alerts, int32_t channel,
                              const std::vector<const char*>& texts, const std::string& screenshot = "") {
     CellClick(alerts->channels, channel, 1);
-    CUIAlertDialog* dialog = alerts->channels->alertDialog;
+    CUIAlertDialog* dialog = alerts->channels->alertDialog.get();
     EXPECT_NE(dialog, nullptr);
     if (!dialog) return nullptr;
     EXPECT_TRUE(dialog->StateHas(eStateVisible));

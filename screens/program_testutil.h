@@ -95,7 +95,7 @@ struct structAnswer {
   std::vector<std::string> questions;
   std::string screenshot;  // when set, the next question is saved under this name before it is answered
   void Step(CUIApplication* app) {
-    CUIDialogEdit* dialog = app->textDialog;
+    CUIDialogEdit* dialog = app->textDialog.get();
     if (!dialog || !dialog->StateHas(eStateVisible)) return;
     questions.push_back(dialog->edit->text.text ? dialog->edit->text.text : "");
     if (!screenshot.empty()) {

@@ -53,6 +53,7 @@ class ProgramTest : public ::testing::Test {
       ASSERT_EQ(SampleDatabaseWrite(name.c_str(), g_SampleRoutes, g_SampleRouteCount), eSampleDone) << name;
     }
     root = new CRVXComm();
+    if (withManager) manager = CommunicationMake(*root);
     for (size_t i = 1; i < names.size(); ++i)
       ASSERT_EQ(root->DatabaseAdd(names[i].c_str(), -1), eDatabaseAdded);
     app = new CTestComm(root, flags);
@@ -66,10 +67,14 @@ class ProgramTest : public ::testing::Test {
     delete root;  // deletes the application object first
     root = nullptr;
     app = nullptr;
+    manager.reset();
   }
   CUIMeaData* MeaTree() { return app->MeaTreeGet(); }
 
   kdtest::CWorkDirTemp dir;
+  // Set before Start: the data root gets a communication manager, lent as the start-up unit does.
+  bool withManager = false;
+  std::unique_ptr<CRVXCommunication> manager;
   CRVXComm* root = nullptr;
   CTestComm* app = nullptr;
   structAnswer answer;
@@ -94,7 +99,7 @@ TEST_F(ProgramTest, PanesOfEachViewFlagWordInTheMainWindow) {
     app->InnerRectGet(client);
     const int32_t w = client.Width();
     const int32_t h = client.Height();
-    CUIDatabases* databases = app->databases;
+    CUIDatabases* databases = app->databases.get();
     ASSERT_NE(databases, nullptr);
     // Every pane exists whatever the flags; the word decides who gets room.
     ASSERT_NE(app->measurements, nullptr);
@@ -134,7 +139,8 @@ TEST_F(ProgramTest, PanesOfEachViewFlagWordInTheMainWindow) {
       HDC screenDc = GetDC(nullptr);
       const structAxis axis{GetDeviceCaps(screenDc, HORZRES), GetDeviceCaps(screenDc, LOGPIXELSX)};
       ReleaseDC(nullptr, screenDc);
-      CUIGrid* tables[] = {app->communication->meaScreen->data, app->communication->routeScreen->data};
+      CUIGrid* tables[] = {app->communication->meaScreen->data.get(),
+                           app->communication->routeScreen->data.get()};
       for (CUIGrid* table : tables) {
         CUIWin* window = dynamic_cast<CUIWin*>(table);
         ASSERT_NE(window, nullptr);
@@ -228,7 +234,7 @@ TEST_F(ProgramTest, ADamagedDatabaseAtStartAsksForTheRepair) {
       EXPECT_EQ(kdtest::BytesGet("Database\\Routes.db-fail"), damaged);
       EXPECT_EQ(MeaTree()->RootItemFind(0, &item), 1);
       // The repair says what it kept and where the damaged file is.
-      ASSERT_NE(app->informationDialog, nullptr);
+      ASSERT_NE(app->informationDialog.get(), nullptr);
       EXPECT_TRUE(app->informationDialog->StateHas(eStateVisible));
       const std::string report = app->informationDialog->edit->text.text;
       EXPECT_NE(report.find("records were kept"), std::string::npos) << report;
@@ -257,7 +263,7 @@ TEST_F(ProgramTest, ARepairThatDropsRecordsSaysSo) {
   answer.button = eYes;
   Start(kViewFlagsProgram, {});
   ASSERT_EQ(answer.questions.size(), 1u);
-  ASSERT_NE(app->informationDialog, nullptr);
+  ASSERT_NE(app->informationDialog.get(), nullptr);
   const std::string report = app->informationDialog->edit->text.text;
   // Fewer records than the whole file held are kept, and the loss is said.
   CRVXDbMea* db = root->DatabaseGet(0);
@@ -269,7 +275,7 @@ TEST_F(ProgramTest, ARepairThatDropsRecordsSaysSo) {
   EXPECT_NE(report.find(" of the damaged file "), std::string::npos) << report;
   EXPECT_EQ(report.find("Every record"), std::string::npos) << report;
   EXPECT_EQ(kdtest::BytesGet("Database\\Routes.db-fail"), bytes);
-  kdgui::ScreenshotWindow(app->informationDialog, "Program-repair-report");
+  kdgui::ScreenshotWindow(app->informationDialog.get(), "Program-repair-report");
   answer.button = eNo;
 }
 
@@ -511,16 +517,12 @@ TEST_F(ProgramTest, AChangedDatabaseThatCannotBeWrittenAtTheCloseIsSaid) {
 // "Read measurements" follows the read mode with no usable target in the measurement tree: a read into
 // a file (mode 2, whose table hides the target row) needs none, a read into the tree does.
 TEST_F(ProgramTest, ReadMeasurementsIsEnabledIntoAFileWithoutATarget) {
-  // The data root makes its communication manager through the device layer's hooks.
-  struct structHooks {
-    const structCommunicationHooks* before = CommunicationHooksSet(CommunicationHooksGet());
-    ~structHooks() { CommunicationHooksSet(before); }
-  } hooks;
+  withManager = true;
   Start(kViewFlagsProgram & ~eViewReadToFile, {"Database\\Routes.db"});
   ASSERT_NE(root->communication, nullptr);
   MeaTree()->ItemSelectedSet(nullptr, 0);
-  CUICommMea* screen = app->communication->meaScreen;
-  HWND table = WindowHandleGet(dynamic_cast<CUIWin*>(screen->data));
+  CUICommMea* screen = app->communication->meaScreen.get();
+  HWND table = WindowHandleGet(dynamic_cast<CUIWin*>(screen->data.get()));
   ASSERT_NE(table, nullptr);
   const auto enabledIn = [&](int32_t mode) {
     root->communication->readMode = mode;
@@ -550,7 +552,7 @@ bool RouteButtonEnabled(CUIRouteMenu* menu, int32_t id) {
 TEST_F(ProgramTest, TheRouteToolbarFollowsTheSelectionAndMovesAMachine) {
   Start(0x1B, {"Database\\Routes.db"});
   CUIRouteData* tree = app->RouteTreeGet();
-  CUIRouteMenu* menu = app->databases->routePane->toolbar;
+  CUIRouteMenu* menu = app->databases->routePane->toolbar.get();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->buttonCount, 8);
   CUIMeaData::structItem top, group, machine, second;
@@ -600,7 +602,7 @@ TEST_F(ProgramTest, TheRouteToolbarFollowsTheSelectionAndMovesAMachine) {
 TEST_F(ProgramTest, EverySampleGroupOpensAndShowsItsPathWhenSelected) {
   Start(kViewFlagsProgram, {"Database\\Routes.db"});
   CUIRouteData* tree = app->RouteTreeGet();
-  CUICommRoute* screen = app->communication->routeScreen;
+  CUICommRoute* screen = app->communication->routeScreen.get();
   CUIMeaData::structItem top, group;
   ASSERT_EQ(tree->RootItemFind(0, &top), 1);
   ASSERT_EQ(tree->ItemExpand(&top), 1);
@@ -616,7 +618,7 @@ TEST_F(ProgramTest, EverySampleGroupOpensAndShowsItsPathWhenSelected) {
     EXPECT_EQ(tree->ItemChildGet(&group, &machine), 1);
     ASSERT_EQ(tree->ItemSelectedSet(&group, 1), 1);
     kdgui::MessagesPump();
-    UpdateWindow(WindowHandleGet(screen->data));
+    UpdateWindow(WindowHandleGet(screen->data.get()));
     kdgui::MessagesPump();
     // The route screen names the group and offers its transfer.
     CStr path(256);
@@ -634,7 +636,7 @@ TEST_F(ProgramTest, EverySampleGroupOpensAndShowsItsPathWhenSelected) {
   // The database node offers the routes of every group.
   ASSERT_EQ(tree->ItemSelectedSet(&top, 1), 1);
   kdgui::MessagesPump();
-  UpdateWindow(WindowHandleGet(screen->data));
+  UpdateWindow(WindowHandleGet(screen->data.get()));
   kdgui::MessagesPump();
   CStr path(256);
   EXPECT_STREQ(screen->data->ValueTextGet(eRouteRowLocation, path), "db://Database\\Routes.db");
@@ -655,7 +657,7 @@ TEST_F(ProgramTest, TheCloseIsRefusedWhileATransferJobRuns) {
   kdgui::MessagesPump();
   EXPECT_TRUE(IsWindow(window));
   EXPECT_NE(root->DatabaseGet(0)->file, nullptr);  // the databases stay open for the job
-  ASSERT_NE(app->informationDialog, nullptr);
+  ASSERT_NE(app->informationDialog.get(), nullptr);
   EXPECT_TRUE(app->informationDialog->StateHas(eStateVisible));
   EXPECT_NE(std::string(app->informationDialog->edit->text.text).find("A data transfer is running."),
             std::string::npos);

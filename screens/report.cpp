@@ -185,8 +185,8 @@ CUIRVXMeaReport::CUIRVXMeaReport(CRVXMeaReport* reportOptions, CWin* parentWin)
 }
 
 CUIRVXMeaReport::~CUIRVXMeaReport() {
-  delete filterDialog;
-  for (CUIRVXMeaValueUniform* dialog : valueDialogs) delete dialog;
+  filterDialog.reset();
+  for (std::unique_ptr<CUIRVXMeaValueUniform>& dialog : valueDialogs) dialog.reset();
 }
 
 void CUIRVXMeaReport::ValueTextGet(int32_t row, CStr& text) const {
@@ -233,19 +233,19 @@ int32_t CUIRVXMeaReport::OptionDialogOpen(int32_t row) {
   CWin* dialogParent = parent;
   CUIButtonsSet* dialog = nullptr;
   if (row == 0) {
-    if (!filterDialog) filterDialog = new (std::nothrow) CUIRVXMeaReportOption(options, dialogParent);
+    if (!filterDialog) filterDialog.reset(new (std::nothrow) CUIRVXMeaReportOption(options, dialogParent));
     if (filterDialog) filterDialog->table = this;
-    dialog = filterDialog;
+    dialog = filterDialog.get();
   } else if (row >= 1 && row <= 7) {
     const int32_t type = g_ReportTypeRows[row - 1];
     const int32_t mask = ReportValueMask(type);
     const int32_t slot = mask == 7 ? 0 : mask == 10 ? 1 : mask == 16 ? 2 : -1;
     if (slot < 0) return 0;
-    CUIRVXMeaValueUniform*& held = valueDialogs[slot];
-    if (!held) held = new (std::nothrow) CUIRVXMeaValueUniform(options, dialogParent, type);
+    std::unique_ptr<CUIRVXMeaValueUniform>& held = valueDialogs[slot];
+    if (!held) held.reset(new (std::nothrow) CUIRVXMeaValueUniform(options, dialogParent, type));
     if (!held || held->TypeSet(type) < 1) return 0;
     held->table = this;
-    dialog = held;
+    dialog = held.get();
   }
   if (!dialog) return 0;
   return dialog->DialogOpen(eOpenContent) > 0 ? 1 : 0;
@@ -279,13 +279,13 @@ CUIRVXMeaReportDialog::CUIRVXMeaReportDialog(CUIBenchMain* app, CRVXMeaReport* r
     : CUIButtonsCommon(app, (1u << eReport) | (1u << eExport) | (1u << eEnd)),
       application(app),
       options(reportOptions) {
-  table = new CUIRVXMeaReport(reportOptions, this);
+  table = new (std::nothrow) CUIRVXMeaReport(reportOptions, this);
   content = table;
   TitleSet(Text(eTextReport));
 }
 
 CUIRVXMeaReportDialog::~CUIRVXMeaReportDialog() {
-  delete report;
+  report.reset();
 }
 
 CUIRVXMeaReportDialog* CUIRVXMeaReportDialog::Get() {
@@ -303,9 +303,15 @@ int32_t CUIRVXMeaReportDialog::Open(CUIBenchMain* app) {
   CRecordLocation location;
   const structNodeKey* key = tree->NodeSelectedGet(&location, nullptr);
   if (!key) return 0;
-  if (!g_ReportOptions) g_ReportOptions.reset(new CRVXMeaReport());
+  if (!g_ReportOptions) g_ReportOptions.reset(new (std::nothrow) CRVXMeaReport());
+  if (!g_ReportOptions) return 0;
   if (g_ReportDialog && g_ReportDialog->application != app) g_ReportDialog.reset();
-  if (!g_ReportDialog) g_ReportDialog.reset(new CUIRVXMeaReportDialog(app, g_ReportOptions.get()));
+  if (!g_ReportDialog)
+    g_ReportDialog.reset(new (std::nothrow) CUIRVXMeaReportDialog(app, g_ReportOptions.get()));
+  if (!g_ReportDialog || !g_ReportDialog->table) {
+    g_ReportDialog.reset();
+    return 0;
+  }
   CRVXMeaReport* options = g_ReportOptions.get();
   options->nodeKey = {key->database, key->tree, key->recordId};
   options->nodeLocation = location;
@@ -318,12 +324,12 @@ int32_t CUIRVXMeaReportDialog::Open(CUIBenchMain* app) {
 
 int32_t CUIRVXMeaReportDialog::ActionButtonPressed(enumButton button) {
   if (button == eReport || button == eExport) {
-    table->CellEditEnd(1, 1);
+    if (table) table->CellEditEnd(1, 1);
     if (button == eReport) {
       lastResult = ReportFileCreate(application, database, options, this);
       if (lastResult > 0) {
-        if (!report) report = new CUIReport(application, this);
-        report->ReportShow(options, database);
+        if (!report) report.reset(new (std::nothrow) CUIReport(application, this));
+        if (report) report->ReportShow(options, database);
       }
     } else {
       lastResult = ReportToClipboard(application, database, options, this);
@@ -513,7 +519,8 @@ int32_t CUIReportMenu::CommandRun(int32_t id) {
   if (!report || !report->table) return 0;
   switch (id) {
     case eReportPrint:
-      if (!report->printDialog) report->printDialog = new (std::nothrow) CUIReportPrint(report->application);
+      if (!report->printDialog)
+        report->printDialog.reset(new (std::nothrow) CUIReportPrint(report->application));
       return report->printDialog ? report->printDialog->PrintOpen(report) : 0;
     case eReportPrevious:
       return report->MachineStep(-1);
@@ -555,7 +562,7 @@ CUIReport::CUIReport(CUIBenchMain* app, CWin* parentWin)
 }
 
 CUIReport::~CUIReport() {
-  delete printDialog;
+  printDialog.reset();
 }
 
 uint32_t CUIReport::ItemCountGet() {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "domain/files/reportread.h"
 #include "screens/reportpage.h"
@@ -95,9 +96,9 @@ class CUIRVXMeaReport : public CUIDialogData {
   int32_t OptionDialogOpen(int32_t row);
 
   CRVXMeaReport* options;
-  CUIRVXMeaReportOption* filterDialog = nullptr;  // owned
-  CUIRVXMeaValueUniform* valueDialogs[3] = {};    // owned: one per mask (7, 10, 16)
-  CUIWinEdit* rangeEdit = nullptr;                // the open editor, owned by the table
+  std::unique_ptr<CUIRVXMeaReportOption> filterDialog;     // made on first use
+  std::unique_ptr<CUIRVXMeaValueUniform> valueDialogs[3];  // one per mask (7, 10, 16), made on first use
+  CUIWinEdit* rangeEdit = nullptr;                         // the open editor, owned by the table
 };
 
 // The report dialog.
@@ -117,10 +118,11 @@ class CUIRVXMeaReportDialog : public CUIButtonsCommon {
 
   CUIBenchMain* application;
   CRVXMeaReport* options;  // not owned
-  CUIRVXMeaReport* table;  // the content window
+  CUIRVXMeaReport*
+      table;  // the content window (owned as the dialog's content); null when it could not be made
   uint16_t database = 0;
-  CUIReport* report = nullptr;  // owned; made at the first "Report"
-  int32_t lastResult = 0;       // of the last "Report" or "Export"
+  std::unique_ptr<CUIReport> report;  // made at the first "Report"
+  int32_t lastResult = 0;             // of the last "Report" or "Export"
 };
 
 // The rows of the report window's current machine.
@@ -212,7 +214,7 @@ class CUIReport : public CUIButtonsMatrix {
   CReportMachineRows rows;  // the current machine's rows
   CUIReportMenu* menu = nullptr;
   CUIMachineReportTable* table = nullptr;
-  CUIReportPrint* printDialog = nullptr;  // owned; made on first use
+  std::unique_ptr<CUIReportPrint> printDialog;  // made on first use
 
  private:
   // Prints the page's footer: the title block centred, the page number on the right.

@@ -108,10 +108,10 @@ class ReportWinTest : public ::testing::Test {
     kdgui::MessagesPump();
     EXPECT_GT(dialog->lastResult, 0);
     EXPECT_NE(dialog->report, nullptr);
-    return dialog->report;
+    return dialog->report.get();
   }
   std::string Information() {
-    CUIDialogEdit* dialog = app->informationDialog;
+    CUIDialogEdit* dialog = app->informationDialog.get();
     if (!dialog || !dialog->StateHas(eStateVisible)) return "";
     std::string text = dialog->edit->text.text ? dialog->edit->text.text : "";
     ButtonClick(dialog, 0);
@@ -148,7 +148,7 @@ TEST_F(ReportWinTest, TheOptionTableShowsAndChangesTheChoices) {
   // Velocity's check boxes: P-K cleared by a click on its box.
   ASSERT_EQ(table->OptionDialogOpen(2), 1);
   kdgui::MessagesPump();
-  CUIRVXMeaValueUniform* values = table->valueDialogs[0];
+  CUIRVXMeaValueUniform* values = table->valueDialogs[0].get();
   ASSERT_NE(values, nullptr);
   ASSERT_EQ(values->itemCount, 3u);
   kdgui::ScreenshotWindow(values, "Report-VelocityValues");
@@ -265,7 +265,7 @@ TEST_F(ReportWinTest, PrintingEveryMachineOnTheMetafileTarget) {
   kdgui::CPrintTargetUse use(&target);
   ASSERT_EQ(report->menu->CommandRun(CUIReportMenu::eReportPrint), 1);
   kdgui::MessagesPump();
-  CUIReportPrint* print = report->printDialog;
+  CUIReportPrint* print = report->printDialog.get();
   ASSERT_NE(print, nullptr);
   print->edit->TextWrite("Checked after the overhaul");
   ButtonClick(print, print->ButtonIndexGet(ePrint));
@@ -440,7 +440,7 @@ TEST_F(ReportWinTest, TheCellsOfEveryMachineAreKeptForTheReader) {
     for (uint32_t b : c.bits) dialog->options->filters.BitSet(b);
     ButtonClick(dialog, dialog->ButtonIndexGet(eReport));
     kdgui::MessagesPump();
-    CUIReport* report = dialog->report;
+    CUIReport* report = dialog->report.get();
     if (dialog->lastResult < 1 || !report || report->machineCount < 1) {
       // No machine with these filters: said, and nothing to compare but an empty file of cells.
       EXPECT_EQ(Information(), "No data with specified criteria!");

@@ -1,5 +1,6 @@
 #include "screens/routetree.h"
 
+#include <new>
 #include <string>
 
 #include "foundation/texts/texttable.h"
@@ -213,27 +214,25 @@ int32_t CUIRouteData::DatabaseInsert(uint16_t n) {
 
 CUIDbRoute::CUIDbRoute(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
   StateSet(eStateFrame | eStateChild);
-  if (app && (app->viewFlags & eViewRouteToolbar)) toolbar = new CUIRouteMenu(app, this);
-  tree = new CUIRouteData(app, this);
-  tree->menu = toolbar;
+  if (app && (app->viewFlags & eViewRouteToolbar)) toolbar.reset(new (std::nothrow) CUIRouteMenu(app, this));
+  tree.reset(new (std::nothrow) CUIRouteData(app, this));
+  if (tree) tree->menu = toolbar.get();
 }
 
 CUIDbRoute::~CUIDbRoute() {
-  delete toolbar;
-  toolbar = nullptr;
-  delete tree;
-  tree = nullptr;
+  toolbar.reset();
+  tree.reset();
 }
 
 int32_t CUIDbRoute::ChildPlace(structPlace* place) {
   if (!place) return 0;
   int32_t child = eTreePaneOther;
   int32_t height = 0;
-  if (toolbar && place->child == toolbar) {
+  if (toolbar && place->child == toolbar.get()) {
     child = eTreePaneToolbar;
     structContentSize size;
     if (toolbar->ContentSizeGet(&size) > 0) height = size.height;
-  } else if (tree && place->child == tree) {
+  } else if (tree && place->child == tree.get()) {
     child = eTreePaneTree;
   }
   return TreePaneChildPlace(child, height, place->parentInner, place->proposed);

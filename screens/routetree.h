@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "screens/meadata.h"
 #include "toolkit/controls/toolbar.h"
@@ -91,8 +92,8 @@ class CUIDbRoute : public CUIWin {
   int32_t ChildPlace(structPlace* place) override;
 
   CUIBenchMain* application;
-  CUIRouteMenu* toolbar = nullptr;  // owned
-  CUIRouteData* tree = nullptr;     // owned
+  std::unique_ptr<CUIRouteMenu> toolbar;  // null without view flag 0x10 or when it could not be made
+  std::unique_ptr<CUIRouteData> tree;     // null when it could not be made
 };
 
 // After a route transfer: counts the database's statistics again over its memory image and refreshes

@@ -32,8 +32,8 @@ std::string TextOf(const CStr& text) {
   return text.text ? text.text : "";
 }
 
-// The program (view flags 0x509 unless told) on a sample route database, its manager made through the
-// device layer's hooks and set to the case's COM port.
+// The program (view flags 0x509 unless told) on a sample route database, its manager made and lent to
+// the data root as the start-up unit does, set to the case's COM port.
 class TransferScreens : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,18 +45,18 @@ class TransferScreens : public ::testing::Test {
     if (error)
       std::filesystem::copy(kdgui::SourcePath("Resources"), "Resources",
                             std::filesystem::copy_options::recursive, error);
-    hooksBefore = CommunicationHooksSet(CommunicationHooksGet());
   }
   void TearDown() override {
     if (app) app->step = [this] { answer.Step(app); };
     delete root;  // deletes the application object first
     root = nullptr;
     app = nullptr;
-    CommunicationHooksSet(hooksBefore);
+    owned.reset();  // the manager after the application object
   }
   void Start(const structSampleNode* nodes, int32_t count, uint32_t flags = kViewFlagsProgram) {
     ASSERT_EQ(SampleDatabaseWrite("Database\\Routes.db", nodes, count), eSampleDone);
     root = new CRVXComm();
+    owned = CommunicationMake(*root);
     ASSERT_NE(root->communication, nullptr);
     manager = root->communication;
     manager->SettingSet(eSettingMeaPort, port);
@@ -130,7 +130,7 @@ class TransferScreens : public ::testing::Test {
     CApplication::MessageLoopRun(app);
   }
   std::string Information() {
-    CUIDialogEdit* dialog = app->informationDialog;
+    CUIDialogEdit* dialog = app->informationDialog.get();
     return dialog && dialog->StateHas(eStateVisible) ? TextOf(dialog->edit->text) : "";
   }
   bool ButtonEnabled(CUIDialogButtons* screen, int32_t index) {
@@ -139,7 +139,7 @@ class TransferScreens : public ::testing::Test {
   }
 
   kdtest::CWorkDirTemp dir;
-  const structCommunicationHooks* hooksBefore = nullptr;
+  std::unique_ptr<CRVXCommunication> owned;
   CRVXComm* root = nullptr;
   CRVXCommunication* manager = nullptr;
   CTestComm* app = nullptr;
@@ -165,7 +165,7 @@ TEST_F(TransferScreens, WriteRoutesWhileTheTreesAreReadAndPainted) {
 
 void TransferScreens::RouteWriteRun() {
   Start(g_SampleRoutes, g_SampleRouteCount);
-  CUICommRoute* screen = app->communication->routeScreen;
+  CUICommRoute* screen = app->communication->routeScreen.get();
   ASSERT_NE(screen, nullptr);
   // On the database node the button is on too: it writes the routes of every group.
   CUIMeaData::structItem top;
@@ -186,8 +186,8 @@ void TransferScreens::RouteWriteRun() {
   kdgui::MessagesPump();
   ASSERT_NE(screen->confirmation, nullptr);
   ASSERT_TRUE(screen->confirmation->StateHas(eStateVisible)) << Information();
-  kdgui::ScreenshotWindow(screen->confirmation, Shot("Transfer-route-confirmation"));
-  ButtonClick(screen->confirmation, screen->confirmation->ButtonIndexGet(eYes));
+  kdgui::ScreenshotWindow(screen->confirmation.get(), Shot("Transfer-route-confirmation"));
+  ButtonClick(screen->confirmation.get(), screen->confirmation->ButtonIndexGet(eYes));
   const auto* job = app->IdleJobGet();
   ASSERT_TRUE(job && job->function) << Information();
   JobRun();
@@ -219,7 +219,7 @@ void TransferScreens::MeaReadRun() {
   CUIMeaData* tree = app->MeaTreeGet();
   CUIMeaData::structItem top;
   MeaDatabaseSelect(top);
-  CUICommMea* screen = app->communication->meaScreen;
+  CUICommMea* screen = app->communication->meaScreen.get();
   ASSERT_TRUE(ButtonEnabled(screen, 0));
   kdgui::ScreenshotWindow(app, Shot("Transfer-measurement-screen"));
   ButtonClick(screen, 0);
@@ -259,7 +259,7 @@ TEST_F(TransferScreens, ADuplicateMachineNameShowsItsMessageAndSendsNothing) {
   };
   Start(kTwins, static_cast<int32_t>(sizeof kTwins / sizeof kTwins[0]));
   RouteGroupSelect();
-  CUICommRoute* screen = app->communication->routeScreen;
+  CUICommRoute* screen = app->communication->routeScreen.get();
   ButtonClick(screen, CUICommRoute::eButtonRouteWrite);
   kdgui::MessagesPump();
   EXPECT_NE(Information().find("Duplicate name of machine or point was found at location:"),
@@ -294,7 +294,7 @@ TEST_F(TransferScreens, WithoutACollectorTheErrorReportAppears) {
   ASSERT_GT(db->RecordUpdate(marked), 0);
   ASSERT_NE(tree->StatisticsRefresh(), nullptr);
   ASSERT_EQ(tree->RestorePossible(0), 1);
-  CUICommMea* screen = app->communication->meaScreen;
+  CUICommMea* screen = app->communication->meaScreen.get();
   ButtonClick(screen, 0);
   kdgui::MessagesPump();
   ASSERT_GT(db->RecordReadFound(marked, eSelectRecordId), 0);

@@ -77,7 +77,7 @@ inline void TreeItemAt(CUIMeaData* tree, uint16_t n, const std::vector<int32_t>&
 // The text of the application's visible information dialog, which is then closed; "" when none is
 // shown.
 inline std::string InformationTake(CUIApplication* app) {
-  CUIDialogEdit* dialog = app ? app->informationDialog : nullptr;
+  CUIDialogEdit* dialog = app ? app->informationDialog.get() : nullptr;
   if (!dialog || !dialog->StateHas(eStateVisible)) return "";
   std::string text = dialog->edit->text.text ? dialog->edit->text.text : "";
   CUIWinButton* button = dialog->ButtonGet(0);

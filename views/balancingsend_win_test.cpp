@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ class BalancingSend : public ::testing::Test {
     port = serialpty::PortNumberGet();
     ASSERT_GT(port, 0) << "KD_TEST_COM not set: run this program through serialpty_fixture.sh";
     ASSERT_TRUE(client.Start([this](CRVXComm& root) {
+      manager = CommunicationMake(root);
       ASSERT_NE(root.communication, nullptr);
       root.communication->SettingSet(eSettingMeaPort, port);
       root.communication->SettingSet(eSettingRoutePort, port);
@@ -55,7 +57,7 @@ class BalancingSend : public ::testing::Test {
   int32_t ButtonPosition(int32_t command) { return sampleclient::ToolbarPosition(Menu(), command); }
   void Click(int32_t command) { ASSERT_TRUE(sampleclient::ToolbarClick(Menu(), command)); }
   std::string Information() {
-    CUIDialogEdit* dialog = app->informationDialog;
+    CUIDialogEdit* dialog = app->informationDialog.get();
     return dialog && dialog->StateHas(eStateVisible) && dialog->edit->text.text ? dialog->edit->text.text
                                                                                 : "";
   }
@@ -79,11 +81,8 @@ class BalancingSend : public ::testing::Test {
   }
 
   kdtest::CWorkDirTemp dir;
-  // The device layer's hooks make the data root's manager; back as they were after the client went.
-  struct structHooksKept {
-    const structCommunicationHooks* before = CommunicationHooksSet(CommunicationHooksGet());
-    ~structHooksKept() { CommunicationHooksSet(before); }
-  } hooks;
+  // The data root's manager, lent to it as the start-up unit does; deleted after the client went.
+  std::unique_ptr<CRVXCommunication> manager;
   sampleclient::CSampleClient client;
   CRVXComm* root = nullptr;
   programtest::CTestComm* app = nullptr;

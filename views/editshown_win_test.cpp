@@ -40,7 +40,7 @@ class EditShownTest : public meatest::MeaViewsTest {
     kdtest::BytesPut(kBearingFileName, kCatalogue);
   }
 
-  CUIMeaMenu* Menu() { return app->databases->meaPane->toolbar; }
+  CUIMeaMenu* Menu() { return app->databases->meaPane->toolbar.get(); }
   // The database of the item's node.
   CRVXDbMea* Db(CUIMeaData::structItem* item) {
     const structNodeKey* key = item ? Tree()->NodeKeyOf(item) : nullptr;
@@ -87,7 +87,7 @@ TEST_F(EditShownTest, TheEditedTypeIsShownAgainWithItsNewLimitsAndDate) {
   CUIMeaTypeAlertsDialog* alerts = PointAlertsGet();
   ASSERT_NE(alerts, nullptr);
   CellClick(alerts->channels, 0);
-  CUIAlertDialog* limits = alerts->channels->alertDialog;
+  CUIAlertDialog* limits = alerts->channels->alertDialog.get();
   ASSERT_NE(limits, nullptr);
   Type(limits->alert, 0, "9.5");
   Type(limits->alert, 1, "8.25");
@@ -146,10 +146,10 @@ TEST_F(EditShownTest, ABearingAttachedToAPointPutsItsMarkersOnThePointsSpectrum)
 
   // The point selected, the bearing picked in the catalogue pane and attached from its toolbar.
   Select(*point);
-  CUIBearings* pane = app->databases->bearings;
+  CUIBearings* pane = app->databases->bearings.get();
   ASSERT_NE(pane, nullptr);
   ASSERT_EQ(pane->tree->EntrySelect("Northwind", "6205"), 1);
-  treetest::ToolClick(pane->toolbar, eBearingAttach);
+  treetest::ToolClick(pane->toolbar.get(), eBearingAttach);
   CRVXDbMea::LocationStruct stored;
   ASSERT_GT(Db(point)->LocationGet(RecordIdOf(point), stored), 0);
   CStr pair(128);

@@ -287,7 +287,7 @@ TEST_F(MeaViewsTest, RefusedSavesKeepTheViewAndTheEditor) {
   Select(*velocity);
   EXPECT_EQ(Pane()->view, shown);
   EXPECT_EQ(Pane()->lastSave, kMeaTypeSaveRefused);
-  ASSERT_NE(app->informationDialog, nullptr);
+  ASSERT_NE(app->informationDialog.get(), nullptr);
   EXPECT_NE(std::string(app->informationDialog->edit->text.text).find("could not be taken back"),
             std::string::npos);
   MeaViewFactorySet(MeaViewCreate);

@@ -97,13 +97,13 @@ class MeaPrintTest : public ::testing::Test {
   CUIMea* View() { return dynamic_cast<CUIMea*>(client.Pane()->view); }
   CUIMeaPrint* Dialog() { return CUIMeaPrint::Get(client.app); }
   std::string Information() {
-    CUIInformationDialog* info = client.app->informationDialog;
+    CUIInformationDialog* info = client.app->informationDialog.get();
     return info && info->StateHas(eStateVisible)
                ? std::string(info->edit->text.text ? info->edit->text.text : "")
                : "";
   }
   void InformationClose() {
-    if (!Information().empty()) ButtonClick(client.app->informationDialog, 0);
+    if (!Information().empty()) ButtonClick(client.app->informationDialog.get(), 0);
     kdgui::MessagesPump();
   }
   // The type reached by the names (the last null: the point's first type), then n types further, shown

@@ -80,7 +80,7 @@ class MeaDialogsTest : public viewtest::MeaViewsTest {
     ASSERT_EQ(Series()->CurrentMeaRead(), 1);
   }
   std::string Information() {
-    CUIInformationDialog* info = app->informationDialog;
+    CUIInformationDialog* info = app->informationDialog.get();
     return info && info->StateHas(eStateVisible) ? Text(info->edit->text.text) : "";
   }
   // The measurement counters of the point, the machine and the group above the acceleration type.
@@ -195,7 +195,7 @@ TEST_F(MeaDialogsTest, AFailedPropertiesSaveKeepsTheDialogAndSaysIt) {
   EXPECT_EQ(dialog->HeldIs(), 1);
   EXPECT_NE(Information().find("no longer in its database"), std::string::npos) << Information();
   kdgui::ScreenshotWindow(app, "MeaProperties-save-failed");
-  ButtonClick(app->informationDialog, 0);
+  ButtonClick(app->informationDialog.get(), 0);
   ButtonClick(dialog, dialog->ButtonIndexGet(eClose));
   EXPECT_FALSE(dialog->StateHas(eStateVisible));
 }
@@ -291,7 +291,7 @@ TEST_F(MeaDialogsTest, ARemovalThatCannotBeMadeIsSaid) {
   EXPECT_EQ(dialog->result, eMeaRemoveNotFound);
   EXPECT_EQ(Series()->count, 39);
   EXPECT_NE(Information().find("was not deleted"), std::string::npos) << Information();
-  ButtonClick(app->informationDialog, 0);
+  ButtonClick(app->informationDialog.get(), 0);
 }
 
 // Levels: a click on the unit row of a level column opens the channel's levels; a typed "5,5" is the
@@ -333,7 +333,7 @@ TEST_F(MeaDialogsTest, LevelsEditReadStrictlyEndTakesBackSaveStores) {
     EXPECT_GT(CUIMeaLevelsFrame::g_levelsChanged, told) << t.text;
     if (t.parse == eMeaLevelRefused) {
       EXPECT_NE(Information(), "") << t.text;
-      ButtonClick(app->informationDialog, 0);
+      ButtonClick(app->informationDialog.get(), 0);
     }
   }
   ButtonClick(dialog, dialog->ButtonIndexGet(eEnd));

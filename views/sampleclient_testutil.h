@@ -54,9 +54,8 @@ inline bool ToolbarClick(CUIWinToolbar* bar, int32_t command) {
 
 class CSampleClient {
  public:
-  // The files and the data root (its manager made through the device layer's hooks when hooks is
-  // set); before the application starts, prepare may set the root up (the ports of a transfer). 1; 0
-  // when a step failed.
+  // The files and the data root; before the application starts, prepare may set the root up (lend it
+  // a communication manager and set the ports of a transfer). 1; 0 when a step failed.
   template <class TPrepare>
   bool Start(TPrepare prepare) {
     if (!kdgui::HarnessStart()) return false;

@@ -67,7 +67,7 @@ void CRVXDevice21::RecordsClear() {
 int32_t CRVXDevice21::IdentityTextRead(CStr& text) {
   if (text.text) text.text[0] = 0;
   const uint8_t cmd[] = {0xA6, 0x0A};
-  if (CommandSend(cmd, 2) < 1 || !StatusOk(result)) return 0;
+  if (CommandSend(cmd, 2) < 1 || !StatusOk(result.get())) return 0;
   // The text ends at its 0 byte, which must lie inside the reply.
   int32_t n = result->used - kIdentityTextStart;
   if (n < 1) return 0;
@@ -96,19 +96,19 @@ char CRVXDevice21::CharacterConvert(int32_t direction, char c) {
 
 uint16_t CRVXDevice21::CountRead(uint8_t selector) {
   const uint8_t cmd[] = {0x13, selector};
-  if (CommandSend(cmd, 2) < 1 || !StatusOk(result) || result->used < 3) return 0;
+  if (CommandSend(cmd, 2) < 1 || !StatusOk(result.get()) || result->used < 3) return 0;
   return U16At(result->data + 1);
 }
 
 bool CRVXDevice21::CommandAck() {
   const uint8_t cmd[] = {0x19};
-  return CommandSend(cmd, 1) >= 1 && StatusOk(result);
+  return CommandSend(cmd, 1) >= 1 && StatusOk(result.get());
 }
 
 bool CRVXDevice21::RouteWriteBegin() {
   CommandAck();
   const uint8_t cmd[] = {0x07, 0x01};
-  return CommandSend(cmd, 2) >= 1 && StatusOk(result);
+  return CommandSend(cmd, 2) >= 1 && StatusOk(result.get());
 }
 
 int32_t CRVXDevice21::NameWrite(uint8_t slot, const char* text) {
@@ -120,7 +120,7 @@ int32_t CRVXDevice21::NameWrite(uint8_t slot, const char* text) {
   if (CommandTextPut(this, kRouteNameSlotChars, kTextPutCounted, kToDevice, text, 2) < 1)
     return eNameWritePut;
   if (CommandExchange() < 1) return eNameWriteExchange;
-  if (!StatusOk(result)) return eNameWriteStatus;
+  if (!StatusOk(result.get())) return eNameWriteStatus;
   return eNameWriteDone;
 }
 
@@ -138,7 +138,7 @@ int32_t CRVXDevice21::RouteNameWrite(const char* text) {
 CRVXDevice21::structMachine* CRVXDevice21::MachineRecordRead(uint16_t index) {
   uint8_t cmd[3] = {0x14, 0, 0};
   U16Put(cmd + 1, index);
-  if (CommandSend(cmd, 3) < 1 || !StatusOk(result)) return nullptr;
+  if (CommandSend(cmd, 3) < 1 || !StatusOk(result.get())) return nullptr;
   const uint8_t* p = result->data;
   // The name's length comes from the collector: the header and the name must both lie in the reply.
   if (result->used < kMachineHead || kMachineHead + p[4] > result->used) return nullptr;
@@ -150,7 +150,7 @@ CRVXDevice21::structMachine* CRVXDevice21::MachineRecordRead(uint16_t index) {
 
 CRVXDevice21::structPoint* CRVXDevice21::PointRecordRead(uint8_t index) {
   const uint8_t cmd[2] = {'#', index};
-  if (CommandSend(cmd, 2) < 1 || !StatusOk(result)) return nullptr;
+  if (CommandSend(cmd, 2) < 1 || !StatusOk(result.get())) return nullptr;
   const uint8_t* p = result->data;
   if (result->used < kPointHead || kPointHead + p[6] > result->used) return nullptr;
   point.number = p[1];
@@ -167,25 +167,25 @@ int32_t CRVXDevice21::RouteItemWrite(const structRouteItem& item) {
   if (CommandTextPut(this, kRouteMachineNameMax, kTextPutCounted, kToDevice, item.machineName.text, 3) < 1)
     return eRouteItemMachine;
   if (CommandExchange() < 1) return eRouteItemMachineLine;
-  if (!StatusOk(result)) return eRouteItemMachine;
+  if (!StatusOk(result.get())) return eRouteItemMachine;
   command->data[0] = '*';
   command->data[1] = item.pointIndex;
   U16Put(command->data + 2, item.mask);
   if (CommandTextPut(this, kRoutePointNameMax, kTextPutCounted, kToDevice, item.pointName.text, 4) < 1)
     return eRouteItemPoint;
   if (CommandExchange() < 1) return eRouteItemPointLine;
-  if (!StatusOk(result)) return eRouteItemPoint;
+  if (!StatusOk(result.get())) return eRouteItemPoint;
   const uint8_t ack[] = {0x19};
   if (CommandSend(ack, 1) < 1) return eRouteItemAckLine;
   const uint8_t end[] = {'K'};
   if (CommandSend(end, 1) < 1) return eRouteItemEndLine;
-  if (!StatusOk(result)) return eRouteItemEnd;
+  if (!StatusOk(result.get())) return eRouteItemEnd;
   return eRouteItemDone;
 }
 
 uint8_t CRVXDevice21::PointDataRead(uint8_t index, const uint8_t** data) {
   const uint8_t cmd[2] = {'1', index};
-  if (CommandSend(cmd, 2) < 1 || !StatusOk(result)) return 0;
+  if (CommandSend(cmd, 2) < 1 || !StatusOk(result.get())) return 0;
   if (data) *data = result->data + 1;
   return static_cast<uint8_t>(result->used - 1);
 }
@@ -194,7 +194,7 @@ int32_t CRVXDevice21::ClockYearBaseRead(uint16_t* base) {
   if (!base) return eYearBaseNoTarget;
   const uint8_t cmd[] = {0xA1, 0x08};
   if (CommandSend(cmd, 2) < 1) return eYearBaseExchange;
-  if (!StatusOk(result) || result->used < 3) return eYearBaseRefused;
+  if (!StatusOk(result.get()) || result->used < 3) return eYearBaseRefused;
   *base = U16At(result->data + 1);
   return eYearBaseDone;
 }
@@ -214,6 +214,6 @@ int32_t CRVXDevice21::ClockWrite(const CDate& date, const CTime& time) {
   const uint8_t cmd[5] = {0x95, static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
                           static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
   if (CommandSend(cmd, 5) < 1) return eClockWriteExchange;
-  if (!StatusOk(result)) return eClockWriteStatus;
+  if (!StatusOk(result.get())) return eClockWriteStatus;
   return eClockWriteDone;
 }

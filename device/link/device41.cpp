@@ -48,10 +48,10 @@ uint8_t CRVXDevice41::MemoryChunkRead(uint8_t block, uint16_t offset, const uint
   const uint8_t cmd[] = {'v', block, static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset & 0xFF)};
   std::memcpy(command->data, cmd, sizeof cmd);
   command->used = sizeof cmd;
-  if (PacketWriteInstalled(command) < 1) return kCommand41Failed;
+  if (PacketWriteInstalled(command.get()) < 1) return kCommand41Failed;
   // A version 3 collector needs time before it answers a chunk command.
   if (versionMajor == 3) port->Pause(kChunkPauseMs);
-  if (PacketReadInstalled(result) < 1) return kCommand41Failed;
+  if (PacketReadInstalled(result.get()) < 1) return kCommand41Failed;
   if (result->used <= kChunkReplyHead || result->data[0] != 0) return kCommand41Failed;
   if (chunk) *chunk = result->data + kChunkReplyHead;
   return static_cast<uint8_t>(result->used - kChunkReplyHead);

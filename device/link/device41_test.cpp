@@ -233,7 +233,7 @@ void BlockServe(CScriptPort& port, CRVXCommD724& device, const TBytes& bytes) {
   }
   ASSERT_EQ(device.MemoryBlockRead(0, nullptr), bytes.size());
   // Whatever lies behind the block in the buffer stays out of reach.
-  BufferGuard(device.block);
+  BufferGuard(device.block.get());
 }
 
 TEST_F(Device41Test, IdentityOfBothLayoutsWithinTheBlock) {
@@ -255,12 +255,12 @@ TEST_F(Device41Test, IdentityOfBothLayoutsWithinTheBlock) {
   };
   for (const auto& c : cases) {
     device.versionMajor = c.major;
-    BufferGuardLift(device.block);
+    BufferGuardLift(device.block.get());
     BlockServe(port, device, TBytes(block.begin(), block.begin() + static_cast<long>(c.size)));
     EXPECT_STREQ(device.IdentityCopy().text, c.identity) << int(c.major) << " " << c.size;
   }
   // With no block held the identity stays.
-  BufferGuardLift(device.block);
+  BufferGuardLift(device.block.get());
   port.ReplyFeed({1, 0, 0});
   EXPECT_EQ(device.MemoryBlockRead(0, nullptr), 0);
   device.identity.TextCopy("KEPT");
@@ -321,7 +321,7 @@ TEST_F(Device41Test, KindOfEveryRecordTypeByVersion) {
   for (const structKindCase& c : cases) {
     device.versionMajor = c.major;
     device.versionMinor = c.minor;
-    BufferGuardLift(device.block);
+    BufferGuardLift(device.block.get());
     BlockServe(port, device, c.block);
     const int32_t t = device.RecordTypeGet();
     EXPECT_EQ(t, c.type) << int(c.major) << " type " << int(c.block[0]);
@@ -330,7 +330,7 @@ TEST_F(Device41Test, KindOfEveryRecordTypeByVersion) {
     EXPECT_EQ(param, c.param) << int(c.major) << " type " << int(c.block[0]);
   }
   // Nothing held: no type.
-  BufferGuardLift(device.block);
+  BufferGuardLift(device.block.get());
   port.ReplyFeed({1, 0, 0});
   device.MemoryBlockRead(0, nullptr);
   EXPECT_EQ(device.RecordTypeGet(), -1);

@@ -375,12 +375,12 @@ int32_t CRVXDevice50::MeasurementRecordWrite(const structMeasurement& record, in
     U16Put(p + 1, static_cast<uint16_t>(offset));
     std::memcpy(p + 3, rec + kBalancingHead + offset, static_cast<size_t>(n));
     command->used = n + 3;
-    if (PacketWriteInstalled(command) < 1) {
+    if (PacketWriteInstalled(command.get()) < 1) {
       port->InputDrain();
       return eRecordWritePieceExchange;
     }
     port->Pause(kBalancingPieceWaitMs);
-    if (PacketReadInstalled(result) < 1) {
+    if (PacketReadInstalled(result.get()) < 1) {
       port->InputDrain();
       return eRecordWritePieceExchange;
     }

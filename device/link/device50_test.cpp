@@ -302,8 +302,7 @@ TEST_F(Device50Test, AllocateWaitsTenMillisecondsAMachine) {
 }
 
 TEST_F(Device50Test, MissingCommandBuffer) {
-  delete device.command;
-  device.command = nullptr;
+  device.command.reset();
   CRVXDevice50::structMachine m;
   EXPECT_EQ(device.TransferEnd(), eCommandNoBuffer);
   EXPECT_EQ(device.MachineRecordRead(0, &m), eCommandNoBuffer);

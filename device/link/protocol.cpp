@@ -1,6 +1,7 @@
 #include "device/link/protocol.h"
 
 #include <cstring>
+#include <new>
 
 #include "foundation/base/text.h"
 
@@ -52,8 +53,8 @@ namespace {
 constexpr int32_t kWorkTextSize = 128;
 
 CBuffer* PacketBufferCreate() {
-  CBuffer* b = new CBuffer(kPacketPayloadMax);
-  if (!b->data) {
+  CBuffer* b = new (std::nothrow) CBuffer(kPacketPayloadMax);
+  if (b && !b->data) {
     delete b;
     return nullptr;
   }
@@ -71,8 +72,8 @@ CRVXDeviceProtocol::CRVXDeviceProtocol(CCommPort* given)
       workText(kWorkTextSize) {}
 
 CRVXDeviceProtocol::~CRVXDeviceProtocol() {
-  delete command;
-  delete result;
+  command.reset();
+  result.reset();
 }
 
 int32_t CRVXDeviceProtocol::IdentityTextRead(CStr& text) {
@@ -199,8 +200,8 @@ int32_t CRVXDeviceProtocol::PacketReadInstalled(CBuffer* packet) {
 }
 
 int32_t CRVXDeviceProtocol::CommandExchange() {
-  int32_t r = PacketWriteInstalled(command);
-  if (r > 0) r = PacketReadInstalled(result);
+  int32_t r = PacketWriteInstalled(command.get());
+  if (r > 0) r = PacketReadInstalled(result.get());
   // What the collector still sends after a failed exchange (a late or cut reply, stray bytes) would be
   // taken for the reply of the next command: the line is emptied first.
   if (r < 1) port->InputDrain();
@@ -272,7 +273,7 @@ int32_t CRVXDeviceProtocol::CommandTextPut(CRVXDeviceProtocol* device, int32_t m
   if (TextIsBlank(text)) return eTextPutBlank;
   if (!device || !device->command) return eTextPutNoBuffer;
   if (offset < 0) return eTextPutOffset;
-  CBuffer* b = device->command;
+  CBuffer* b = device->command.get();
   if (!b->data) return eTextPutNoData;
   int32_t c = TextLength(text);
   if (max >= 1 && max <= c) c = max;

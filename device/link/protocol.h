@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "device/link/commport.h"
 #include "domain/codes/codes.h"
@@ -192,8 +193,8 @@ class CRVXDeviceProtocol : public CRVXDevice {
   CBuffer* lastReceived = nullptr;  // the packet a reader last filled completely; not owned
   TPacketFunction packetWriter;
   TPacketFunction packetReader;
-  CBuffer* command;  // owned; the command payload
-  CBuffer* result;   // owned; the reply payload
+  std::unique_ptr<CBuffer> command;  // the command payload
+  std::unique_ptr<CBuffer> result;   // the reply payload
   uint8_t versionMajor = 0;
   uint8_t versionMinor = 0;
   int32_t kind = eDeviceKindNone;

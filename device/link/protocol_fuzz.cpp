@@ -25,10 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         device.KindFromVersion();
         break;
       case 1:
-        device.PacketRead(device.result);
+        device.PacketRead(device.result.get());
         break;
       case 2:
-        device.PacketReadAcked(device.result);
+        device.PacketReadAcked(device.result.get());
         break;
       case 3: {
         const uint8_t bytes[3] = {'S', 7, 0};

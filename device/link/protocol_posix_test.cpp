@@ -68,8 +68,8 @@ TEST_P(PairTest, VersionAndIdentityExchangeInThePairInstalled) {
   uint16_t value = 0;
   ASSERT_EQ(device.IdentityValueRead(&value), 1);
   EXPECT_EQ(value, 4257);
-  EXPECT_EQ(device.lastSent, device.command);
-  EXPECT_EQ(device.lastReceived, device.result);
+  EXPECT_EQ(device.lastSent, device.command.get());
+  EXPECT_EQ(device.lastReceived, device.result.get());
 
   std::vector<structSimExchange> log = Exchanges();
   ASSERT_EQ(log.size(), 2u);
@@ -90,8 +90,8 @@ TEST_P(PairTest, LargestPayloadBothWays) {
   EXPECT_EQ((std::vector<uint8_t>{0x01}), ResultGet());
   // 256 bytes back: the version reply padded to the largest payload (length byte 0xFF).
   CommandSet({'p'});
-  ASSERT_EQ(Write(device.command), 4);
-  ASSERT_EQ(Read(device.result), 256);
+  ASSERT_EQ(Write(device.command.get()), 4);
+  ASSERT_EQ(Read(device.result.get()), 256);
   std::vector<uint8_t> reply = ResultGet();
   EXPECT_EQ(reply[3], '0');
   EXPECT_EQ(reply[255], 0);
@@ -105,7 +105,7 @@ TEST_P(PairTest, MoreThanTheLargestPayloadIsRefusedBeforeAnythingIsSent) {
   Start("613");
   if (GetParam().block) device.PairBlockSet();
   CommandSet(std::vector<uint8_t>(257, 0x41));
-  EXPECT_EQ(Write(device.command), GetParam().block ? ePacketWriteBlockLong : ePacketWriteLong);
+  EXPECT_EQ(Write(device.command.get()), GetParam().block ? ePacketWriteBlockLong : ePacketWriteLong);
   EXPECT_EQ(device.lastSent, nullptr);
   // The line stays quiet: the next exchange is the collector's first.
   ASSERT_EQ(device.VersionRead(), eVersionDone);
@@ -118,7 +118,7 @@ TEST_P(PairTest, EmptyPacketIsRefused) {
   Start("613");
   if (GetParam().block) device.PairBlockSet();
   device.command->used = 0;
-  EXPECT_EQ(Write(device.command), ePacketWriteEmpty);
+  EXPECT_EQ(Write(device.command.get()), ePacketWriteEmpty);
   EXPECT_EQ(Write(nullptr), ePacketWriteNull);
   EXPECT_EQ(Read(nullptr), ePacketReadNull);
   EXPECT_TRUE(Exchanges().empty());
@@ -145,14 +145,14 @@ TEST_P(FramingErrorTest, VersionQueryUnderFault) {
   Start("613", {c.fault});
   if (c.block) device.PairBlockSet();
   CommandSet({'p'});
-  ASSERT_EQ(Write(device.command), c.write);
+  ASSERT_EQ(Write(device.command.get()), c.write);
   if (c.write < 1) {
     EXPECT_EQ(device.lastSent, nullptr);
     return;
   }
-  EXPECT_EQ(Read(device.result), c.read);
+  EXPECT_EQ(Read(device.result.get()), c.read);
   // Only a complete, checked reply becomes the last packet received.
-  EXPECT_EQ(device.lastReceived, c.read > 0 ? device.result : nullptr);
+  EXPECT_EQ(device.lastReceived, c.read > 0 ? device.result.get() : nullptr);
   if (c.read > 0) {
     EXPECT_EQ((std::vector<uint8_t>{0x03, '5', '.', '0'}), ResultGet());
   }
@@ -217,7 +217,7 @@ TEST_F(SimDeviceTest, BadChecksumKeepsThePacketsRemembered) {
   Start("613", {"p@2:badsum"});
   ASSERT_EQ(device.VersionRead(), eVersionDone);
   CBuffer* received = device.lastReceived;
-  ASSERT_EQ(received, device.result);
+  ASSERT_EQ(received, device.result.get());
   EXPECT_EQ(device.VersionRead(), eVersionExchange);
   EXPECT_EQ(device.lastReceived, received);
 }

@@ -42,16 +42,16 @@ TEST(PacketChecksumTest, SeedXorPayload) {
 TEST_F(ProtocolTest, HandshakeWriteSendsStartThenFrameAfterAck) {
   port.Feed({0x8B});
   CommandSet({'S', 0x07});
-  EXPECT_EQ(device.PacketWriteHandshake(device.command), 5);
+  EXPECT_EQ(device.PacketWriteHandshake(device.command.get()), 5);
   EXPECT_EQ((std::vector<uint8_t>{0x74, 0x01, 0x53, 0x07, 0x91}), port.written);
   EXPECT_EQ((std::vector<int32_t>{8, 8, 8}), port.pauses);
   EXPECT_EQ(port.writeCalls, 4);  // 't', length, payload, checksum
-  EXPECT_EQ(device.lastSent, device.command);
+  EXPECT_EQ(device.lastSent, device.command.get());
 }
 
 TEST_F(ProtocolTest, BlockWriteSendsWholePacketInOneWrite) {
   CommandSet({'S', 0x07});
-  EXPECT_EQ(device.PacketWriteBlock(device.command), 5);
+  EXPECT_EQ(device.PacketWriteBlock(device.command.get()), 5);
   EXPECT_EQ((std::vector<uint8_t>{0x74, 0x01, 0x53, 0x07, 0x91}), port.written);
   EXPECT_EQ(port.writeCalls, 1);
   EXPECT_TRUE(port.pauses.empty());
@@ -74,7 +74,8 @@ TEST_P(WriteFailTest, FailedWriteNamesTheStep) {
   port.writeFailAt = c.failAt;
   port.writeShortAt = c.shortAt;
   CommandSet({'S', 0x07});
-  int32_t r = c.block ? device.PacketWriteBlock(device.command) : device.PacketWriteHandshake(device.command);
+  int32_t r = c.block ? device.PacketWriteBlock(device.command.get())
+                      : device.PacketWriteHandshake(device.command.get());
   EXPECT_EQ(r, c.expected);
   EXPECT_EQ(device.lastSent, nullptr);
 }
@@ -93,12 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProtocolTest, HandshakeWriteRefusesOverlongPacketBeforeSending) {
   std::vector<uint8_t> big(257, 0x11);
   CommandSet(big);
-  EXPECT_EQ(device.PacketWriteHandshake(device.command), ePacketWriteLong);
-  EXPECT_EQ(device.PacketWriteBlock(device.command), ePacketWriteBlockLong);
+  EXPECT_EQ(device.PacketWriteHandshake(device.command.get()), ePacketWriteLong);
+  EXPECT_EQ(device.PacketWriteBlock(device.command.get()), ePacketWriteBlockLong);
   EXPECT_TRUE(port.written.empty());
   big.resize(256);
   CommandSet(big);
-  EXPECT_EQ(device.PacketWriteBlock(device.command), 259);
+  EXPECT_EQ(device.PacketWriteBlock(device.command.get()), 259);
   EXPECT_EQ(port.written[1], 0xFF);
 }
 
@@ -106,14 +107,14 @@ TEST_F(ProtocolTest, HandshakeWriteRefusesOverlongPacketBeforeSending) {
 // before them, so that its wait is that of one byte.
 TEST_F(ProtocolTest, ReadTakesTheLengthThenPayloadAndChecksumTogether) {
   port.Feed({0x02, 0x00, 0x64, 0x00, 0xA1});
-  EXPECT_EQ(device.PacketRead(device.result), 3);
+  EXPECT_EQ(device.PacketRead(device.result.get()), 3);
   EXPECT_EQ((std::vector<int32_t>{1, 4}), port.reads);
   port.reads.clear();
   port.Feed({0x8B, 0x02, 0x00, 0x64, 0x00, 0xA1});
-  EXPECT_EQ(device.PacketReadAcked(device.result), 3);
+  EXPECT_EQ(device.PacketReadAcked(device.result.get()), 3);
   EXPECT_EQ((std::vector<int32_t>{1, 1, 4}), port.reads);
   EXPECT_EQ(device.result->data[1], 0x64);
-  EXPECT_EQ(device.lastReceived, device.result);
+  EXPECT_EQ(device.lastReceived, device.result.get());
 }
 
 TEST_F(ProtocolTest, ReadGrowsASmallPacketToTheAnnouncedLength) {
@@ -129,17 +130,17 @@ TEST_F(ProtocolTest, ReadGrowsASmallPacketToTheAnnouncedLength) {
 
 TEST_F(ProtocolTest, AckedReadWantsTheAcknowledgeFirst) {
   port.Feed({0x8B, 0x00, 0x00, 0xC5});
-  EXPECT_EQ(device.PacketReadAcked(device.result), 1);
+  EXPECT_EQ(device.PacketReadAcked(device.result.get()), 1);
   port.Feed({0x00, 0x00, 0xC5});
-  EXPECT_EQ(device.PacketReadAcked(device.result), ePacketReadWrongAck);
+  EXPECT_EQ(device.PacketReadAcked(device.result.get()), ePacketReadWrongAck);
   port.input.clear();
-  EXPECT_EQ(device.PacketReadAcked(device.result), ePacketReadNoAck);
+  EXPECT_EQ(device.PacketReadAcked(device.result.get()), ePacketReadNoAck);
 }
 
 TEST_F(ProtocolTest, ClosedPortReadsNothing) {
   device.PortClose();
   EXPECT_EQ(port.BytesRead(1, device.result->data), 0);
-  EXPECT_EQ(device.PacketRead(device.result), ePacketReadLength);
+  EXPECT_EQ(device.PacketRead(device.result.get()), ePacketReadLength);
 }
 
 TEST_F(ProtocolTest, PortOpenAppliesDefaultTimeouts) {
@@ -314,8 +315,7 @@ TEST_F(TextPutTest, Refusals) {
   EXPECT_EQ(CRVXDeviceProtocol::CommandTextPut(&device, 0, 0, 0, "a", -1), eTextPutOffset);
   EXPECT_EQ(CRVXDeviceProtocol::CommandTextPut(&device, 0, 0, 0, "abc", 253), eTextPutCapacity);
   EXPECT_EQ(CRVXDeviceProtocol::CommandTextPut(&device, 0, 0, 0, "abc", 252), eTextPutDone);
-  delete device.command;
-  device.command = new CBuffer();
+  device.command.reset(new CBuffer());
   EXPECT_EQ(CRVXDeviceProtocol::CommandTextPut(&device, 0, 0, 0, "a", 0), eTextPutNoData);
 }
 

@@ -25,15 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (commands & 8) device.MemoryChunkRead(1, 0x0102, nullptr);
   uint8_t count = commands & 16 ? device.MeaCountRead() : 255;
   for (uint16_t i = 0; i < count && port.InputLeft(); ++i) {
-    BufferGuardLift(device.block);
+    BufferGuardLift(device.block.get());
     uint8_t* bytes = nullptr;
     device.MemoryBlockRead(static_cast<uint8_t>(i), &bytes);
     // Whatever lies behind the block in its buffer is out of reach.
-    BufferGuard(device.block);
+    BufferGuard(device.block.get());
     device.IdentityCopy();
     uint8_t param = 0;
     device.KindFromBlock(device.RecordTypeGet(), &param);
   }
-  BufferGuardLift(device.block);
+  BufferGuardLift(device.block.get());
   return 0;
 }

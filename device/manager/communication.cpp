@@ -58,26 +58,19 @@ TDevice* DeviceMake(std::unique_ptr<TDevice>& slot, CRVXCommunication* manager, 
   return slot.get();
 }
 
-const structCommunicationHooks g_Hooks = {&CRVXCommunication::Create, &CRVXCommunication::Destroy};
-
 }  // namespace
 
-const structCommunicationHooks* CommunicationHooksGet() {
-  return &g_Hooks;
-}
-
-CRVXCommunication* CRVXCommunication::Create(CRVXMain& root) {
-  return new (std::nothrow) CRVXCommunication(root);
-}
-
-void CRVXCommunication::Destroy(CRVXCommunication* manager) {
-  delete manager;
+std::unique_ptr<CRVXCommunication> CommunicationMake(CRVXMain& root) {
+  std::unique_ptr<CRVXCommunication> manager(new (std::nothrow) CRVXCommunication(root));
+  if (manager && !manager->HostGet()) manager.reset();  // without its default host it cannot run a job
+  root.communication = manager.get();
+  return manager;
 }
 
 CRVXCommunication::CRVXCommunication(CRVXMain& dataRoot) : root(&dataRoot) {
   PortSettingsLoad();
   root = &dataRoot;
-  m_pDefaultHost = std::make_unique<CRVXTransferHost>(root);
+  m_pDefaultHost.reset(new (std::nothrow) CRVXTransferHost(root));
 }
 
 CRVXCommunication::~CRVXCommunication() {

@@ -1,9 +1,10 @@
-// The communication manager: the one entry of the screens into device communication. The data root
-// owns one (made through the hooks of CommunicationHooksGet). It keeps the transfer settings (read
-// mode, the COM ports of the measurement and the route side, the device type of each side), the two
-// files of the read modes that go through a file, the three transfer objects (one per collector family,
-// each made on first use and reached through the one interface of transferdevice.h) and the packets of the transfer that failed last; it detects the attached
-// model, checks a route for duplicate names and starts the transfers as the application's idle job.
+// The communication manager: the one entry of the screens into device communication. The program's
+// start-up unit owns one (CommunicationMake) and lends it to the data root (CRVXMain::communication).
+// It keeps the transfer settings (read mode, the COM ports of the measurement and the route side, the
+// device type of each side), the two files of the read modes that go through a file, the three transfer
+// objects (one per collector family, each made on first use and reached through the one interface of
+// transferdevice.h) and the packets of the transfer that failed last; it detects the attached model,
+// checks a route for duplicate names and starts the transfers as the application's idle job.
 //
 // The screens call (and nothing else of device communication):
 //   SettingSet, ReadModeNameGet, DeviceNameGet, DeviceDetect        the settings tables
@@ -45,7 +46,6 @@ class CRVXCommD724;
 class CRVXDbRoute;
 class CRVXTransferDevice;
 class CRVXMain;
-struct structCommunicationHooks;
 
 // Options of MeaExecute.
 constexpr int32_t kMeaOptionRead = 0;
@@ -131,10 +131,6 @@ class CRVXCommunication {
   ~CRVXCommunication();
   CRVXCommunication(const CRVXCommunication&) = delete;
   CRVXCommunication& operator=(const CRVXCommunication&) = delete;
-
-  // The data root's hooks that make and delete a manager.
-  static CRVXCommunication* Create(CRVXMain& root);
-  static void Destroy(CRVXCommunication* manager);
 
   // Read mode 0; the two port numbers from settings 0 and 1 (a text that is no number gives 0); both
   // device types 8.
@@ -242,5 +238,8 @@ class CRVXCommunication {
   CBuffer m_reportSent;
 };
 
-// The hooks by which a data root makes and deletes its communication manager.
-const structCommunicationHooks* CommunicationHooksGet();
+// Makes a manager for the data root and lends it to the root (root.communication). The caller owns it
+// (the program's start-up unit; a test) and deletes it only after the root's application object has
+// gone, since the main window hands the manager its host and takes it back. Null when it could not be
+// made (root.communication is then left null).
+[[nodiscard]] std::unique_ptr<CRVXCommunication> CommunicationMake(CRVXMain& root);

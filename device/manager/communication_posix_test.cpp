@@ -3,6 +3,7 @@
 // duplicate-name check of a route.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,29 @@ TEST(Communication, PortsAreSavedInTheSettingsAndDeviceTypesAreNot) {
   EXPECT_EQ(manager.routeDevice, 2);
   EXPECT_EQ(manager.SettingSet(4, 1), 0);
   EXPECT_EQ(manager.measurementPort, 3);
+}
+
+// The manager is made for a root and lent to it; the root's end leaves it to its owner, which deletes
+// it after the root (the order of the program's start-up unit).
+TEST(Communication, TheManagerIsLentToTheRootAndOutlivesIt) {
+  kdtest::CWorkDirTemp work;
+  std::unique_ptr<CRVXCommunication> manager;
+  {
+    CTestRoot root;
+    root.SettingGet(0)->TextSet("4");
+    root.SettingGet(1)->TextSet("7");
+    manager = CommunicationMake(root);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(root.communication, manager.get());
+    EXPECT_EQ(manager->RootGet(), &root);
+    EXPECT_EQ(manager->measurementPort, 4);
+    EXPECT_EQ(manager->routePort, 7);
+    EXPECT_NE(manager->HostGet(), nullptr);
+  }
+  // The root has gone without deleting it (a deleted manager would be a use after free here).
+  EXPECT_EQ(manager->readMode, eReadToDatabase);
+  EXPECT_EQ(manager->SettingSet(eSettingMeaDevice, 2), 1);
+  EXPECT_EQ(manager->measurementDevice, 2);
 }
 
 TEST(Communication, TheBufferPathFollowsTheReadMode) {

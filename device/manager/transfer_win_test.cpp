@@ -248,7 +248,7 @@ TEST_F(TransferPty, TheUserCancelsThroughTheProgressDialog) {
   bool screenshot = false, pressed = false;
   kdgui::CTimerDriver user(
       [&] {
-        CUIProgressDialog* progress = app->progressDialog;
+        CUIProgressDialog* progress = app->progressDialog.get();
         if (!progress || !progress->StateHas(eStateVisible) || !progress->edit->text.text) return false;
         const std::string text = progress->edit->text.text;
         if (!screenshot && text.find("Measurement : 1/") != std::string::npos) {
@@ -271,10 +271,10 @@ TEST_F(TransferPty, TheUserCancelsThroughTheProgressDialog) {
   EXPECT_TRUE(pressed);
   EXPECT_TRUE(screenshot);
   EXPECT_EQ(device->jobResult, eRead613Cancelled);
-  ASSERT_NE(app->informationDialog, nullptr);
+  ASSERT_NE(app->informationDialog.get(), nullptr);
   EXPECT_NE(std::string(Text(app->informationDialog->edit->text)).find("Error #-17 has occured !"),
             std::string::npos);
-  EXPECT_TRUE(kdgui::ScreenshotWindow(app->informationDialog, "transfer-error"));
+  EXPECT_TRUE(kdgui::ScreenshotWindow(app->informationDialog.get(), "transfer-error"));
   rig.manager.HostSet(&rig.host);
   delete app;
   kdgui::MessagesPump(10, 500);

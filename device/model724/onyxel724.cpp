@@ -1,6 +1,7 @@
 #include "device/model724/onyxel724.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -9,10 +10,12 @@ constexpr int32_t kIdentityTextSize = kBlockIdentityLength + 1;
 }  // namespace
 
 CRVXOnyxel724::CRVXOnyxel724(CCommPort* given)
-    : CRVXDevice41(given), block(new CBuffer(kBlockBufferInitial)), identity(kIdentityTextSize) {}
+    : CRVXDevice41(given),
+      block(new (std::nothrow) CBuffer(kBlockBufferInitial)),
+      identity(kIdentityTextSize) {}
 
 CRVXOnyxel724::~CRVXOnyxel724() {
-  delete block;
+  block.reset();
 }
 
 uint16_t CRVXOnyxel724::MemoryBlockRead(uint8_t number, uint8_t** data) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "device/link/device41.h"
 #include "foundation/base/buffer.h"
@@ -36,6 +37,6 @@ class CRVXOnyxel724 : public CRVXDevice41 {
   // Byte `offset` of the last block read; -1 when it lies outside the block (or no block is held).
   int32_t BlockByteGet(int32_t offset) const;
 
-  CBuffer* block;  // owned; the last block read
+  std::unique_ptr<CBuffer> block;  // the last block read
   CStr identity;
 };

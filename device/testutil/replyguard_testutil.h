@@ -48,9 +48,9 @@ class TReplyGuard : public TDevice {
  public:
   explicit TReplyGuard(CCommPort* port) : TDevice(port) {
     this->packetReader = static_cast<typename TDevice::TPacketFunction>(&TReplyGuard::GuardedRead);
-    BufferGuard(this->result);
+    BufferGuard(this->result.get());
   }
-  ~TReplyGuard() override { BufferGuardLift(this->result); }
+  ~TReplyGuard() override { BufferGuardLift(this->result.get()); }
 
   // Installs the block pair with its reader between the guards (the handshake pair's reader is guarded
   // from the start).

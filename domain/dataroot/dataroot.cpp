@@ -8,8 +8,6 @@
 
 namespace {
 
-const structCommunicationHooks* g_pCommunicationHooks = nullptr;
-
 // Element index of the list that first begins; null past the end.
 template <class T>
 T* ElementAt(T* first, uint16_t index) {
@@ -37,12 +35,6 @@ int32_t ElementDelete(T** first, uint16_t index) {
 
 }  // namespace
 
-const structCommunicationHooks* CommunicationHooksSet(const structCommunicationHooks* hooks) {
-  const structCommunicationHooks* previous = g_pCommunicationHooks;
-  g_pCommunicationHooks = hooks;
-  return previous;
-}
-
 // --- Construction and destruction ---
 
 CRVXMain::CRVXMain() {
@@ -55,8 +47,6 @@ CRVXMain::CRVXMain() {
     DatabaseAdd(field.start, field.length, nullptr);  // a name refused here drops out of the list
   }
   bearings.reset(new (std::nothrow) CPLBearings());
-  m_pHooks = g_pCommunicationHooks;
-  if (m_pHooks && m_pHooks->create) communication = m_pHooks->create(*this);
 }
 
 CRVXMain::~CRVXMain() {
@@ -70,8 +60,7 @@ CRVXMain::~CRVXMain() {
   TListAuto<CRVXDbMea, int>::ListDelete(&databases);
   TListAuto<CRVXDbRoute, int>::ListDelete(&routes);
   bearings.reset();
-  if (communication && m_pHooks && m_pHooks->destroy) m_pHooks->destroy(communication);
-  communication = nullptr;
+  communication = nullptr;  // lent: its owner deletes it
   DeviceMaskToText(deviceMask, settings[eSettingDeviceMask]);
   ConfigWrite();  // a failure is not reported: the old file stays as it was
 }

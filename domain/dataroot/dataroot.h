@@ -1,13 +1,15 @@
 // The data root: the one object that holds what the program keeps for the whole run: the list of
 // measurement databases with their route handles, the 127 settings and the configuration file they
-// live in, the bearing catalogue, the communication manager, the application's text provider, the copy
-// buffer of the trees and the application object.
+// live in, the bearing catalogue, the application's text provider, the copy buffer of the trees and the
+// application object; it reaches the communication manager, which the program's start-up unit owns and
+// lends to it.
 //
 // The program has exactly one, the global g_RVXComm, built in static storage before the entry point and
-// destroyed at process exit: the program's start-up unit defines it, then creates the application object
-// with new and hands it over (CRVXComm::AppSet). At exit CRVXComm's destructor deletes the application
-// object first, so that the databases are still listed while its windows are destroyed, and then
-// CRVXMain's destructor writes setting 117, the mask and the configuration file.
+// destroyed at process exit: the program's start-up unit defines it, makes the communication manager
+// and lends it to it, then creates the application object with new and hands it over (CRVXComm::AppSet). At
+// exit CRVXComm's destructor deletes the application object first, so that the databases are still listed
+// while its windows are destroyed, and then CRVXMain's destructor writes setting 117, the mask and the
+// configuration file.
 //
 // Screens, jobs and views name a database by its index: its u16 position in the database list. Route
 // handle n always stands for database n.
@@ -30,20 +32,6 @@
 
 class CRVXCommunication;
 class CRVXMain;
-
-// The operations by which the data root creates and deletes the communication manager (device
-// communication). create builds the manager for the data root (it reads settings 0 and 1 and sets both
-// device types to "not yet detected"); null when it could not be made. destroy deletes it (and the device
-// objects it created).
-struct structCommunicationHooks {
-  CRVXCommunication* (*create)(CRVXMain& root);
-  void (*destroy)(CRVXCommunication* manager);
-};
-// Sets the hooks that data roots built from now on use (null: none, the manager pointer stays null) and
-// returns the previous ones. The program's start-up unit sets them before it builds g_RVXComm (in the
-// same unit, so that the order is certain); a data root deletes its manager through the hooks it was
-// built with.
-const structCommunicationHooks* CommunicationHooksSet(const structCommunicationHooks* hooks);
 
 // Results of CRVXMain::DatabaseAdd.
 enum enumDatabaseAdd : int32_t {
@@ -68,10 +56,12 @@ class CRVXMain {
     int32_t filled = 0;        // 0: the buffer is empty
   };
 
-  CRVXCommunication* communication = nullptr;  // owned; null without hooks or when it could not be made
-  CRVXDbMea* databases = nullptr;              // first element of the database list (owned); null: none
-  CRVXDbRoute* routes = nullptr;               // first element of the route list (owned)
-  std::unique_ptr<CPLBearings> bearings;       // the bearing catalogue, created without a file name
+  // The communication manager lent by its owner (the program's start-up unit: CommunicationMake of the
+  // device layer); null without one. The root never deletes it.
+  CRVXCommunication* communication = nullptr;
+  CRVXDbMea* databases = nullptr;         // first element of the database list (owned); null: none
+  CRVXDbRoute* routes = nullptr;          // first element of the route list (owned)
+  std::unique_ptr<CPLBearings> bearings;  // the bearing catalogue, created without a file name
   CLocalityRVX texts{kCountryDefault, kLanguageDefault};
   CFile configFile;  // named when the file is first read
   CStr settings[kSettingCount];
@@ -80,10 +70,10 @@ class CRVXMain {
 
   // Loads the settings (defaults, then the configuration file over them), takes the mask from setting 2,
   // puts "Database\Routes.db" into a blank setting 117, registers every database named there without
-  // opening any file, then creates the bearing catalogue and the communication manager.
+  // opening any file, then creates the bearing catalogue.
   CRVXMain();
-  // Writes the listed database names into setting 117, deletes the databases, the route handles, the
-  // catalogue and the manager, writes the mask into setting 2 and writes the configuration file.
+  // Writes the listed database names into setting 117, deletes the databases, the route handles and the
+  // catalogue, forgets the manager, writes the mask into setting 2 and writes the configuration file.
   virtual ~CRVXMain();
   CRVXMain(const CRVXMain&) = delete;
   CRVXMain& operator=(const CRVXMain&) = delete;
@@ -142,9 +132,6 @@ class CRVXMain {
   // Appends application texts 0, 1, 8 and 9 separated by blanks, each cut to the free space of the
   // buffer (it never grows). Returns text.
   CStr& HeaderTextBuild(CStr& text);
-
- private:
-  const structCommunicationHooks* m_pHooks = nullptr;  // the hooks the manager was made with
 };
 
 class CRVXComm : public CRVXMain {

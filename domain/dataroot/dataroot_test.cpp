@@ -383,62 +383,6 @@ TEST_F(DataRoot, ApplicationObjectIsDeletedFirst) {
   EXPECT_TRUE(Exists(kConfigFileName));
 }
 
-struct CHookLog {
-  std::vector<std::string> log;
-  int manager = 0;
-};
-CHookLog* g_pHookLog = nullptr;
-
-CRVXCommunication* FakeCreate(CRVXMain& root) {
-  g_pHookLog->log.push_back("create ports " + Text(root.SettingGet(0)) + " " + Text(root.SettingGet(1)) +
-                            ", databases " + std::to_string(root.databases ? 1 : 0) + ", catalogue " +
-                            std::to_string(root.bearings ? 1 : 0));
-  return reinterpret_cast<CRVXCommunication*>(&g_pHookLog->manager);
-}
-
-void FakeDestroy(CRVXCommunication* manager) {
-  g_pHookLog->log.push_back(
-      std::string("destroy ") +
-      (manager == reinterpret_cast<CRVXCommunication*>(&g_pHookLog->manager) ? "ours" : "?") +
-      ", setting 2 in the file '" + FileSettings().at(2) + "'");
-}
-
-CRVXCommunication* FailingCreate(CRVXMain&) {
-  g_pHookLog->log.push_back("create failed");
-  return nullptr;
-}
-
-TEST_F(DataRoot, CommunicationManagerThroughTheHooks) {
-  CHookLog log;
-  g_pHookLog = &log;
-  const structCommunicationHooks hooks = {&FakeCreate, &FakeDestroy};
-  const structCommunicationHooks failing = {&FailingCreate, &FakeDestroy};
-  std::vector<std::string> values = Defaults();
-  values[0] = "4";
-  values[1] = "7";
-  BytesPut(kConfigFileName, FileText(values));
-  const structCommunicationHooks* before = CommunicationHooksSet(&hooks);
-  {
-    CRVXComm root;
-    EXPECT_EQ(root.communication, reinterpret_cast<CRVXCommunication*>(&log.manager));
-    // Hooks set later apply to later data roots; this one keeps the hooks it was built with.
-    CommunicationHooksSet(nullptr);
-  }
-  {
-    CRVXComm root;
-    EXPECT_EQ(root.communication, nullptr);
-  }
-  CommunicationHooksSet(&failing);
-  {
-    CRVXComm root;
-    EXPECT_EQ(root.communication, nullptr);
-  }
-  EXPECT_EQ(CommunicationHooksSet(before), &failing);
-  EXPECT_EQ(log.log, (std::vector<std::string>{"create ports 4 7, databases 1, catalogue 1",
-                                               "destroy ours, setting 2 in the file ''", "create failed"}));
-  g_pHookLog = nullptr;
-}
-
 TEST_F(DataRoot, HeaderTextBuild) {
   CRVXComm root;
   const std::string expected =

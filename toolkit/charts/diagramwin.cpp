@@ -22,16 +22,15 @@ CUIWinDiagram::CUIWinDiagram(CWin* parent) : CUIWin(parent) {
 }
 
 CUIWinDiagram::~CUIWinDiagram() {
-  delete cursorWindow;
-  cursorWindow = nullptr;
+  cursorWindow.reset();
 }
 
 CUIWinDiagramCursor* CUIWinDiagram::CursorWindowCreate() {
   if (!cursorWindow) {
-    cursorWindow = new (std::nothrow) CUIWinDiagramCursor(this);
+    cursorWindow.reset(new (std::nothrow) CUIWinDiagramCursor(this));
     if (cursorWindow) cursorWindow->owner = this;
   }
-  return cursorWindow;
+  return cursorWindow.get();
 }
 
 void CUIWinDiagram::CursorWindowToggle() {

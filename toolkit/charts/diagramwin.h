@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "toolkit/charts/diagram.h"
 #include "toolkit/window/window.h"
@@ -58,8 +59,8 @@ class CUIWinDiagram : public CUIWin, public CUIDiagram {
   int32_t KeyScaleMove(CCanvas* canvas, const structKeyEvent* event);
   int32_t KeyCursorMove(const structKeyEvent* event);
 
-  CUIWinDiagramCursor* cursorWindow = nullptr;  // owned
-  int32_t cursorKeyGuard = eKeyCount;           // a key that must be held for the cursor keys; 105: none
+  std::unique_ptr<CUIWinDiagramCursor> cursorWindow;
+  int32_t cursorKeyGuard = eKeyCount;  // a key that must be held for the cursor keys; 105: none
   int32_t cursorStepLeft = -1;
   int32_t cursorStepRight = 1;
 };

@@ -10,7 +10,7 @@
 CUIMarker::CUIMarker() : colour(PaletteColorPtrGet(ePaletteBlue)) {}
 
 CUIMarker::~CUIMarker() {
-  delete picture;
+  picture.reset();
 }
 
 void CUIMarker::MarkerPlace() {
@@ -25,8 +25,7 @@ void CUIMarker::MarkerPlace() {
 }
 
 void CUIMarker::PictureReset() {
-  delete picture;
-  picture = new (std::nothrow) CUIPicture();
+  picture.reset(new (std::nothrow) CUIPicture());
 }
 
 int32_t CUIMarker::MarkerDraw(CCanvas* canvas) {
@@ -47,7 +46,7 @@ int32_t CUIMarker::MarkerDraw(CCanvas* canvas) {
     if (position < low || position > high) return 0;
   }
   const int32_t raster = canvas->deviceKind == eCanvasPrinter ? eRasterCopy : eRasterInvert;
-  return CUIPicture::PictureDraw(CUIPicture::eDrawCopy, canvas, picture, left, top, raster, Width(),
+  return CUIPicture::PictureDraw(CUIPicture::eDrawCopy, canvas, picture.get(), left, top, raster, Width(),
                                  Height());
 }
 
@@ -73,16 +72,13 @@ void CUIMarker::MarkerMove(CCanvas* canvas, CUIMarker* marker, int32_t position)
 
 // --- Collections ---
 
-CUIMarkerCollection::~CUIMarkerCollection() {
-  delete[] markers;
-}
+CUIMarkerCollection::~CUIMarkerCollection() = default;
 
 int32_t CUIMarkerCollection::MarkersAlloc(int32_t n) {
-  delete[] markers;
-  markers = nullptr;
+  markers.reset();
   markerCount = 0;
   if (n < 1) return 0;
-  markers = new (std::nothrow) CUIMarker[static_cast<size_t>(n)];
+  markers.reset(new (std::nothrow) CUIMarker[static_cast<size_t>(n)]);
   markerCount = markers ? n : 0;
   return markerCount;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/base/geometry.h"
 #include "toolkit/charts/scale.h"
@@ -59,8 +60,8 @@ class CUIMarker : public CUIRectangle {
   int32_t height = 0;
   int32_t orientation = eAlongX;
   uint32_t flags = eMarkerOffCanvas;
-  const CColor* colour;             // not owned; blue by default
-  CUIPicture* picture = nullptr;    // owned
+  const CColor* colour;  // not owned; blue by default
+  std::unique_ptr<CUIPicture> picture;
   const CIntRect* limit = nullptr;  // the position must lie in it; null: anywhere; not owned
 
  private:
@@ -89,7 +90,7 @@ class CUIMarkerCollection {
   CUIMarker* MarkerGet(int32_t i) const { return i >= 0 && i < markerCount ? &markers[i] : nullptr; }
 
   int32_t markerCount = 0;
-  CUIMarker* markers = nullptr;  // owned array
+  std::unique_ptr<CUIMarker[]> markers;  // markerCount entries
 };
 
 class CUIMarkerCollectionInput : public CUIMarkerCollection {

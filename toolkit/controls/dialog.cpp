@@ -93,9 +93,9 @@ int32_t CUIDialogButtons::ButtonsCreate(int32_t count) {
   // The children present keep their order behind the buttons.
   CWin* detached = ChildFirstGet();
   firstChild = nullptr;
-  buttons = new (std::nothrow) CUIWinButton*[count]();
+  buttons.reset(new (std::nothrow) std::unique_ptr<CUIWinButton>[count]);
   if (buttons) {
-    for (int32_t i = 0; i < count; ++i) buttons[i] = new (std::nothrow) CUIWinButton(this);
+    for (int32_t i = 0; i < count; ++i) buttons[i].reset(new (std::nothrow) CUIWinButton(this));
     buttonCount = count;
   }
   while (detached) {
@@ -109,15 +109,14 @@ int32_t CUIDialogButtons::ButtonsCreate(int32_t count) {
 
 void CUIDialogButtons::ButtonsDelete() {
   if (buttons) {
-    for (int32_t i = 0; i < buttonCount; ++i) delete buttons[i];
-    delete[] buttons;
+    for (int32_t i = 0; i < buttonCount; ++i) buttons[i].reset();
   }
-  buttons = nullptr;
+  buttons.reset();
   buttonCount = 0;
 }
 
 CUIWinButton* CUIDialogButtons::ButtonGet(int32_t index) const {
-  return buttons && index >= 0 && index < buttonCount ? buttons[index] : nullptr;
+  return buttons && index >= 0 && index < buttonCount ? buttons[index].get() : nullptr;
 }
 
 int32_t CUIDialogButtons::ChildPlace(structPlace* place) {
@@ -149,7 +148,7 @@ int32_t CUIDialogButtons::ChildPlace(structPlace* place) {
 int32_t CUIDialogButtons::ActionNotify(structAction* record) {
   if (!record || record->code != eActionButton || !buttons) return 0;
   for (int32_t i = 0; i < buttonCount; ++i) {
-    if (buttons[i] && record->source == buttons[i]) {
+    if (buttons[i] && record->source == buttons[i].get()) {
       pressedButton = i;
       return ActionButtonPressed(i);
     }

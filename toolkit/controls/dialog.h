@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "toolkit/controls/controls.h"
 #include "toolkit/window/window.h"
@@ -109,7 +110,7 @@ class CUIDialogButtons : public CUIWinDialog {
   int32_t buttonHeight = kButtonHeight;
   int32_t gap = kGap;
   int32_t buttonWidth = kButtonWidth;
-  CUIWinButton** buttons = nullptr;  // owned, buttonCount entries (an entry may be null)
+  std::unique_ptr<std::unique_ptr<CUIWinButton>[]> buttons;  // buttonCount entries (an entry may be null)
 
  protected:
   // pressedButton = -1.

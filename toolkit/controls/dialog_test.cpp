@@ -626,10 +626,10 @@ TEST(ApplicationObject, TextDialogAlwaysAsksYesOrNo) {
   const int32_t expected[2] = {eYes, eNo};
   for (int32_t i = 0; i < 2; ++i) {
     if (g_App->textDialog) g_App->textDialog->ButtonsFlagsSet(kButtonsOKCancel | (1u << eSkip));
-    g_App->step = [&] { KeyOffer(g_App->textDialog, answers[i]); };
+    g_App->step = [&] { KeyOffer(g_App->textDialog.get(), answers[i]); };
     g_App->stepOnce = true;
     EXPECT_EQ(g_App->TextDialogShow("Save changes to:\ndb"), expected[i]);
-    ASSERT_NE(g_App->textDialog, nullptr);
+    ASSERT_NE(g_App->textDialog.get(), nullptr);
     EXPECT_EQ(g_App->textDialog->buttonFlags, kButtonsYesNo);
     EXPECT_EQ(g_App->textDialog->buttonCount, 2);
     EXPECT_STREQ(g_App->textDialog->ButtonGet(0)->title.text, "Yes");

@@ -106,8 +106,7 @@ CUITextViewDialog::CUITextViewDialog(CWin* parentWin)
 }
 
 CUITextViewDialog::~CUITextViewDialog() {
-  delete ownEditor;  // leaves the window tree it hangs in as it goes
-  ownEditor = nullptr;
+  ownEditor.reset();  // leaves the window tree it hangs in as it goes
 }
 
 int32_t CUITextViewDialog::WindowCreate() {
@@ -124,12 +123,12 @@ int32_t CUITextViewDialog::ActionButtonPressed(enumButton button) {
   CUITextEditDialog* editor = externalEditor;
   if (!editor) {
     if (!ownEditor) {
-      ownEditor = new (std::nothrow) CUITextEditDialog(editorParent, eOK);
+      ownEditor.reset(new (std::nothrow) CUITextEditDialog(editorParent, eOK));
       if (!ownEditor) return 0;
     } else if (ownEditor->parent != editorParent) {
       ownEditor->WindowParentSet(editorParent);
     }
-    editor = ownEditor;
+    editor = ownEditor.get();
   }
   editor->mirror = edit;
   CStr editorTitle(title.TextLength() + 3 + TextLength(UIWordGet(kWordEdit)) + 1);

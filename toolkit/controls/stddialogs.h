@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,11 +95,11 @@ class CUITextViewDialog : public CUIDialogEdit {
   int32_t ActionButtonPressed(enumButton button) override;
   using CUIButtonsSet::ActionButtonPressed;
 
-  CStr* bound = nullptr;                        // not owned; set by the owner
-  CStr editCaption;                             // the Edit button's caption; blank: the word "Edit"
-  CUIWin* editorParent;                         // the parent of the own editor (the view itself at first)
-  CUITextEditDialog* ownEditor = nullptr;       // owned; made on first use
-  CUITextEditDialog* externalEditor = nullptr;  // not owned; used instead of the own one when set
+  CStr* bound = nullptr;                         // not owned; set by the owner
+  CStr editCaption;                              // the Edit button's caption; blank: the word "Edit"
+  CUIWin* editorParent;                          // the parent of the own editor (the view itself at first)
+  std::unique_ptr<CUITextEditDialog> ownEditor;  // made on first use
+  CUITextEditDialog* externalEditor = nullptr;   // not owned; used instead of the own one when set
 };
 
 class CUIInformationDialog : public CUIDialogEdit {

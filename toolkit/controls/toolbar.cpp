@@ -53,8 +53,7 @@ int32_t CUIWinToolbar::PictureListFree() {
   if (pictures) {
     const int32_t n = pictures->UnitCount();
     for (int32_t i = 0; i < n; ++i) delete PictureGet(i);
-    delete pictures;
-    pictures = nullptr;
+    pictures.reset();
   }
   buttonCount = 0;
   return 1;
@@ -67,10 +66,9 @@ CColor CUIWinToolbar::ButtonFaceGet() {
 
 int32_t CUIWinToolbar::ButtonAdd(const char* pictureFile, const char* maskFile) {
   if (!pictures) {
-    pictures = new (std::nothrow) CBufferUnit(0, kPictureUnit, 0);
+    pictures.reset(new (std::nothrow) CBufferUnit(0, kPictureUnit, 0));
     if (!pictures || pictures->unit != kPictureUnit) {
-      delete pictures;
-      pictures = nullptr;
+      pictures.reset();
       return eAddNoList;
     }
   }

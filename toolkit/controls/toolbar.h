@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/base/buffer.h"
 #include "toolkit/window/draw.h"
@@ -102,5 +103,6 @@ class CUIWinToolbar : public CUIWin {
 
   int32_t buttonCount = 0;  // buttons and separators added (counted by the owner)
   int32_t wrapping = 0;     // set before WindowCreate: buttons past the bar's width go onto further rows
-  CBufferUnit* pictures = nullptr;  // owned: units of CUIPicture* (each owned); made on the first picture
+  // Units of CUIPicture* (each owned, deleted with the list); made on the first picture.
+  std::unique_ptr<CBufferUnit> pictures;
 };

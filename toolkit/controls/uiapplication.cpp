@@ -40,12 +40,9 @@ CUIApplication::CUIApplication() : CApplication(), CUIWin(nullptr) {
 
 CUIApplication::~CUIApplication() {
   DialogsForget();
-  delete informationDialog;
-  informationDialog = nullptr;
-  delete progressDialog;
-  progressDialog = nullptr;
-  delete textDialog;
-  textDialog = nullptr;
+  informationDialog.reset();
+  progressDialog.reset();
+  textDialog.reset();
   CUIWin::WindowDestroy();
   if (g_pUIApplication == this) g_pUIApplication = nullptr;
 }
@@ -76,8 +73,9 @@ CApplication::structIdleJob* CUIApplication::IdleJobGet() {
 }
 
 void CUIApplication::DialogsForget() {
-  if (informationDialog && !informationAlive) informationDialog = nullptr;
-  if (progressDialog && !progressAlive) progressDialog = nullptr;
+  // A window tree deleted them already: only the pointers go.
+  if (informationDialog && !informationAlive) static_cast<void>(informationDialog.release());
+  if (progressDialog && !progressAlive) static_cast<void>(progressDialog.release());
 }
 
 void CUIApplication::DialogAttach(CUIWinDialog* dialog, CUIWin* parentWin) {
@@ -91,16 +89,16 @@ void CUIApplication::DialogAttach(CUIWinDialog* dialog, CUIWin* parentWin) {
 CUIInformationDialog* CUIApplication::InformationDialogGet(CUIWin* parentWin) {
   DialogsForget();
   if (informationDialog) {
-    DialogAttach(informationDialog, parentWin);
-    return informationDialog;
+    DialogAttach(informationDialog.get(), parentWin);
+    return informationDialog.get();
   }
-  informationDialog =
-      new (std::nothrow) CUIInformationDialog(parentWin ? parentWin : static_cast<CUIWin*>(this));
+  informationDialog.reset(new (std::nothrow)
+                              CUIInformationDialog(parentWin ? parentWin : static_cast<CUIWin*>(this)));
   if (!informationDialog) return nullptr;
   informationAlive = 1;
   informationDialog->ownerAlive = &informationAlive;
   informationDialog->edit->HighSet(eEditEmptyOnDestroy);
-  return informationDialog;
+  return informationDialog.get();
 }
 
 int32_t CUIApplication::InformationShow(CUIWin* parentWin, const char* message, int32_t mode) {
@@ -144,19 +142,20 @@ int32_t CUIApplication::InformationAppend(CUIWin* parentWin, const char* message
 CUIProgressDialog* CUIApplication::ProgressDialogGet(CUIWin* parentWin) {
   DialogsForget();
   if (progressDialog) {
-    DialogAttach(progressDialog, parentWin);
-    return progressDialog;
+    DialogAttach(progressDialog.get(), parentWin);
+    return progressDialog.get();
   }
-  progressDialog = new (std::nothrow) CUIProgressDialog(parentWin ? parentWin : static_cast<CUIWin*>(this));
+  progressDialog.reset(new (std::nothrow)
+                           CUIProgressDialog(parentWin ? parentWin : static_cast<CUIWin*>(this)));
   if (!progressDialog) return nullptr;
   progressAlive = 1;
   progressDialog->ownerAlive = &progressAlive;
-  return progressDialog;
+  return progressDialog.get();
 }
 
 int32_t CUIApplication::TextDialogShow(const char* question) {
   if (!textDialog) {
-    textDialog = new (std::nothrow) CUIDialogEdit(static_cast<CUIWin*>(this), kButtonsYesNo);
+    textDialog.reset(new (std::nothrow) CUIDialogEdit(static_cast<CUIWin*>(this), kButtonsYesNo));
     if (!textDialog) return eButtonNone;
   } else {
     textDialog->ButtonsFlagsSet(kButtonsYesNo);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/os/application.h"
 #include "toolkit/controls/stddialogs.h"
@@ -71,9 +72,10 @@ class CUIApplication : public CApplication, public CUIWin {
   int32_t TextDialogShow(const char* question);
 
   structIdleJob idleJob;
-  CUIInformationDialog* informationDialog = nullptr;  // owned
-  CUIProgressDialog* progressDialog = nullptr;        // owned
-  CUIDialogEdit* textDialog = nullptr;                // owned
+  // Made on first use (null before and when they could not be made).
+  std::unique_ptr<CUIInformationDialog> informationDialog;
+  std::unique_ptr<CUIProgressDialog> progressDialog;
+  std::unique_ptr<CUIDialogEdit> textDialog;
 
  private:
   // The alive flags the information and progress dialogs clear when a window tree deletes them.

@@ -44,7 +44,7 @@ class CUISkin {
   // The line pen; its handle is made now when that has not happened yet. Never null.
   CUIPen* LinePenGet();
 
-  CUIPen linePen;       // owned
+  CUIPen linePen;       // its handle is released with it
   int32_t penMade = 0;  // 1 once the pen's handle exists
 };
 

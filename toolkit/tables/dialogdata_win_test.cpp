@@ -184,8 +184,8 @@ class PropertyDialog : public ::testing::Test {
   // The field of the open editor that holds the focus.
   HWND EditorField() {
     if (table->edit.row == eRowName) return WindowHandleGet(table->nameEdit);
-    if (table->edit.row == eRowLevel) return WindowHandleGet(table->level->edit);
-    return WindowHandleGet(table->mode->choiceList);
+    if (table->edit.row == eRowLevel) return WindowHandleGet(table->level->edit.get());
+    return WindowHandleGet(table->mode->choiceList.get());
   }
   void Type(const char* text) {
     HWND field = EditorField();
@@ -309,7 +309,7 @@ TEST_F(PropertyDialog, SaveTakesTheOpenEditAndCancelDropsIt) {
 TEST_F(PropertyDialog, ScreenshotWithAnOpenChoiceEditor) {
   Click(eRowMode, 1);
   ASSERT_EQ(OpenCell(), "2,1");
-  HWND list = WindowHandleGet(table->mode->choiceList);
+  HWND list = WindowHandleGet(table->mode->choiceList.get());
   ASSERT_TRUE(IsWindowVisible(list));
   EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2);  // "High"
   EXPECT_TRUE(kdgui::ScreenshotWindow(dialog, "dialog-properties-choice"));

@@ -164,7 +164,7 @@ class TableWindows : public ::testing::Test {
     kdgui::MouseSend(TableHandle(), WM_LBUTTONUP, p.x, p.y);
     kdgui::MessagesPump();
   }
-  HWND EditHandle() { return WindowHandleGet(table->number->edit); }
+  HWND EditHandle() { return WindowHandleGet(table->number->edit.get()); }
   // A key pressed and released as a user does: each message handled before the next arrives.
   void Keys(HWND target, UINT key, bool extended = false, bool alt = false) {
     kdgui::KeySend(target, key, true, extended, alt);
@@ -226,7 +226,7 @@ TEST_F(TableWindows, TabAndAltArrowsWalkOneCellPerKey) {
   ASSERT_EQ(OpenCell(), "1,1");
   Keys(EditHandle(), VK_TAB);  // the edit's copy to its parent moves nothing more
   EXPECT_EQ(OpenCell(), "1,2");
-  HWND list = WindowHandleGet(table->choice->choiceList);
+  HWND list = WindowHandleGet(table->choice->choiceList.get());
   ASSERT_TRUE(IsWindow(list));
   Keys(list, VK_TAB);  // to the next row's first editable cell: the caption column is skipped
   EXPECT_EQ(OpenCell(), "2,1");
@@ -258,7 +258,7 @@ TEST_F(TableWindows, ChoiceEditorSelectsByValueAndReadsTheChoice) {
   table->modes[2] = 3;  // "High", the second item offered ("Low" is left out)
   Click(2, 2);
   ASSERT_EQ(OpenCell(), "2,2");
-  HWND list = WindowHandleGet(table->choice->choiceList);
+  HWND list = WindowHandleGet(table->choice->choiceList.get());
   ASSERT_TRUE(IsWindow(list));
   EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 3);
   EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
@@ -290,7 +290,7 @@ TEST_F(TableWindows, ScreenshotWithHeadersSelectedCellAndOpenEditor) {
   Click(2, 1);
   Keys(EditHandle(), VK_RETURN);  // the cursor stays on the cell: selected
   ASSERT_EQ(table->CellEditBegin(eTablePartBody, 4, 2, nullptr), 1);
-  EXPECT_TRUE(IsWindowVisible(WindowHandleGet(table->choice->choiceList)));
+  EXPECT_TRUE(IsWindowVisible(WindowHandleGet(table->choice->choiceList.get())));
   EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "table-edit-choice"));
   Click(5, 1);
   EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "table-edit-number"));

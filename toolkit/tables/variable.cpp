@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <type_traits>
 
 const uint32_t* g_pDeviceVariantMask = nullptr;
@@ -97,9 +98,10 @@ void TVariable<T>::TextRelease() {
 
 template <typename T>
 TUIVariable<T>::TUIVariable(CWin* parentWin) : CUIWin(parentWin) {
-  edit = new CVariableEdit(this);
-  edit->StateSet(eStateClientEdge);
-  choiceList = new CUIWinListBox(this);
+  edit.reset(new (std::nothrow) CVariableEdit(this));
+  if (edit) edit->StateSet(eStateClientEdge);
+  choiceList.reset(new (std::nothrow) CUIWinListBox(this));
+  if (!choiceList) return;
   // The list drops over the table as a window of its own, not as a control clipped by the cell.
   choiceList->StateClear(eStateChild);
   choiceList->StateSet(eStateClientEdge);
@@ -107,10 +109,8 @@ TUIVariable<T>::TUIVariable(CWin* parentWin) : CUIWin(parentWin) {
 
 template <typename T>
 TUIVariable<T>::~TUIVariable() {
-  delete edit;
-  edit = nullptr;
-  delete choiceList;
-  choiceList = nullptr;
+  edit.reset();
+  choiceList.reset();
 }
 
 template <typename T>
@@ -120,13 +120,14 @@ uint32_t TUIVariable<T>::ModeDecide() const {
 
 template <typename T>
 int32_t TUIVariable<T>::WindowCreate() {
+  if (!edit || !choiceList) return 0;
   choiceList->StateClear(kAutoSize);
   choiceList->StateSet(eStateClientEdge);
   mode = (mode & ~(eVariableText | eVariableChoice)) | ModeDecide();
   const bool text = (mode & eVariableText) != 0;
   // Only the child of the mode is made and shown.
-  CUIWin* used = text ? static_cast<CUIWin*>(edit) : static_cast<CUIWin*>(choiceList);
-  CUIWin* unused = text ? static_cast<CUIWin*>(choiceList) : static_cast<CUIWin*>(edit);
+  CUIWin* used = text ? static_cast<CUIWin*>(edit.get()) : static_cast<CUIWin*>(choiceList.get());
+  CUIWin* unused = text ? static_cast<CUIWin*>(choiceList.get()) : static_cast<CUIWin*>(edit.get());
   unused->StateSet(eStateNotCreatedWithParent | eStateNotShownWithParent);
   used->StateClear(eStateNotCreatedWithParent | eStateNotShownWithParent);
   const int32_t created = CUIWin::WindowCreate();
@@ -175,7 +176,8 @@ template <typename T>
 int32_t TUIVariable<T>::ChildPlace(structPlace* place) {
   if (!place) return 0;
   const bool text = (mode & eVariableText) != 0;
-  if ((place->child == edit && text) || (place->child == choiceList && (mode & eVariableChoice))) {
+  if ((place->child == edit.get() && text) ||
+      (place->child == choiceList.get() && (mode & eVariableChoice))) {
     place->proposed.RectSet(&place->parentInner);
     return 1;
   }
@@ -192,7 +194,7 @@ int32_t TUIVariable<T>::ActionNotify(structAction* record) {
   }
   if (record->code == eActionListSelect) {
     if (mode & eVariableChoice) {
-      if (record->source != static_cast<CWin*>(choiceList)) return 0;
+      if (record->source != static_cast<CWin*>(choiceList.get())) return 0;
       const int32_t index = static_cast<CUIWinListBox::structActionItem*>(record)->index;
       const int32_t choice = index >= 0 ? ChoiceOfListIndex(index) : -1;
       if (choice >= 0) this->value = choices[choice].value;

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/base/buffer.h"
 #include "foundation/base/number.h"
@@ -157,11 +158,11 @@ class TUIVariable : public CUIWin, public TVariable<T> {
   CLocalityText* textProvider = nullptr;  // gives the choice texts; null: no choices
   uint32_t mode = 0;                      // enumVariableMode
   int32_t choiceCount = 0;
-  const structChoice* choices = nullptr;    // not owned
-  const CBitSet* enabledChoices = nullptr;  // bit i clear: choice i is not offered; null: all offered
-  CUIWinEdit* edit = nullptr;               // owned child of text mode
-  CUIWinListBox* choiceList = nullptr;      // owned child of choice mode (a pop-up window)
-  CStr workText{kVariableWorkTextSize};     // the text read back from the edit field
+  const structChoice* choices = nullptr;      // not owned
+  const CBitSet* enabledChoices = nullptr;    // bit i clear: choice i is not offered; null: all offered
+  std::unique_ptr<CUIWinEdit> edit;           // child of text mode
+  std::unique_ptr<CUIWinListBox> choiceList;  // child of choice mode (a pop-up window)
+  CStr workText{kVariableWorkTextSize};       // the text read back from the edit field
 
  private:
   // The mode the choices and the provider call for.

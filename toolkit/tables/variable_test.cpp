@@ -178,7 +178,7 @@ TEST_F(ChoiceEditor, ChoicesAreFoundByTheirValueNotTheirNumber) {
   EXPECT_EQ(editor.ChoiceOfListIndex(-1), -1);
   // The selection record of the list gives the value of the item chosen.
   CUIWinListBox::structActionItem item;
-  item.source = editor.choiceList;
+  item.source = editor.choiceList.get();
   item.code = eActionListSelect;
   item.index = 1;
   EXPECT_EQ(editor.ActionNotify(&item), 1);
@@ -316,10 +316,10 @@ TEST(TypedValues, RecordsAndKeysGoToTheParentAsTheEditors) {
   CEditorParent parent;
   auto* editor = new TUIVariable<long double>(&parent);
   CUIWin::structAction record;
-  record.source = editor->choiceList;
+  record.source = editor->choiceList.get();
   record.code = eActionListDouble;
   EXPECT_EQ(editor->ActionNotify(&record), 1);
-  record.source = editor->edit;
+  record.source = editor->edit.get();
   record.code = 1;
   EXPECT_EQ(editor->ActionNotify(&record), 1);
   record.code = 7;

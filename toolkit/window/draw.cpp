@@ -79,7 +79,7 @@ int32_t CUIPicture::PictureCreate(int32_t w, int32_t h, const CColor* colour) {
 int32_t CUIPicture::PictureClear() {
   if (canvas) {
     canvas->ResourceClose();
-    CanvasDetach(canvas);
+    CanvasDetach(canvas.get());
   }
   return BitmapDelete();
 }
@@ -87,12 +87,12 @@ int32_t CUIPicture::PictureClear() {
 int32_t CUIPicture::CanvasOpen() {
   if (canvas) {
     canvas->ResourceClose();
-    CanvasDetach(canvas);
+    CanvasDetach(canvas.get());
   } else {
-    canvas = new (std::nothrow) CCanvas();
+    canvas.reset(new (std::nothrow) CCanvas());
     if (!canvas) return 0;
   }
-  if (CanvasAttach(canvas) < 1) return -1;
+  if (CanvasAttach(canvas.get()) < 1) return -1;
   canvas->ResourceOpen();
   return 1;
 }
@@ -100,14 +100,14 @@ int32_t CUIPicture::CanvasOpen() {
 int32_t CUIPicture::CanvasGet(CCanvas** out) {
   if (!out) return 0;
   const int32_t r = CanvasOpen();
-  *out = r > 0 ? canvas : nullptr;
+  *out = r > 0 ? canvas.get() : nullptr;
   return r > 0 ? 1 : -1;
 }
 
 int32_t CUIPicture::CanvasClose() {
   if (!canvas) return -1;
   canvas->ResourceClose();
-  return CanvasDetach(canvas) > 0 ? 1 : -1;
+  return CanvasDetach(canvas.get()) > 0 ? 1 : -1;
 }
 
 int32_t CUIPicture::PictureLoadOpaque(const char* pictureFile, const char* maskFile, const CColor& colour) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/base/geometry.h"
@@ -171,7 +172,7 @@ class CUIPicture : public COS {
   // memory context.
   int32_t CanvasDetach(CCanvas* canvas);
 
-  CCanvas* canvas = nullptr;  // owned; created by CanvasOpen
+  std::unique_ptr<CCanvas> canvas;  // created by CanvasOpen
   int32_t width = 0;
   int32_t height = 0;
   int32_t bitsPerPixel = 0;  // of the bitmap in memory (the screen's depth for a loaded file)

@@ -69,9 +69,7 @@ int32_t CUIRectangle::AreaInvert(CCanvas* canvas) {
   return DrawRecord(eDrawInvert, canvas, *this, nullptr, 0, 0, nullptr, 0);
 }
 
-CUIPicture::~CUIPicture() {
-  delete canvas;
-}
+CUIPicture::~CUIPicture() = default;
 void* CUIPicture::OSDataCreate() {
   return OSRecordCreate(sizeof(structPictureOSData));
 }

@@ -203,11 +203,10 @@ int32_t CUIRectangle::AreaInvert(CCanvas* canvas) {
 CUIPicture::~CUIPicture() {
   if (canvas) {
     canvas->ResourceClose();
-    CanvasDetach(canvas);
+    CanvasDetach(canvas.get());
   }
   if (OSBlockGet()) BitmapDelete();
-  delete canvas;
-  canvas = nullptr;
+  canvas.reset();
 }
 
 void* CUIPicture::OSDataCreate() {
