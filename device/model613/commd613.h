@@ -144,8 +144,9 @@ enum enumMachineWrite613 : int32_t {
   eMachineWriteTypeMachine = -21,
   eMachineWriteTypePoint = -22,
   eMachineWriteTypeContext = -23,
-  eMachineWriteTooLarge = -24,   // more points or measurement types than the collector numbers
-  eMachineWriteCancelled = -25,  // the user stopped the write
+  eMachineWriteTooLarge = -24,    // more points or measurement types than the collector numbers
+  eMachineWriteCancelled = -25,   // the user stopped the write
+  eMachineWriteTypeMemory = -26,  // no memory for a measurement type's record
 };
 // Results of the balancing send (its messages: the table headed
 // "CRVXCommD613::MeaExecuteIdle_Balancing::").

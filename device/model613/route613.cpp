@@ -294,7 +294,8 @@ int32_t CRVXCommD613::RoutePointSend(structRouteExecute& block, const structRout
     if (host->ProgressCancelled()) return eMachineWriteCancelled;
     structMeasurement out;
     out.index = block.typeNumber;
-    out.raw.BufferReset(static_cast<int32_t>(record.size()), static_cast<int32_t>(record.size()));
+    if (!out.raw.BufferReset(static_cast<int32_t>(record.size()), static_cast<int32_t>(record.size())))
+      return eMachineWriteTypeMemory;
     out.raw.BytesWrite(0, static_cast<int32_t>(record.size()), record.data(), -1);
     if (MemoryContextSet(kAreaRoute) < 1) return eMachineWriteTypeArea;
     if (MachineContextSet(machineIndex) < 1) return eMachineWriteTypeMachine;
