@@ -204,8 +204,7 @@ int32_t CUIMeasurements::TreeCaptionsRebuild() {
 
 void CUIMeasurements::SeriesReload() {
   if (!series) return;
-  const structRecordKey again = series->key;
-  series->Load(&again);
+  series->Reload();
   if (view) {
     view->DiagramsDataLoad(0);
     view->RectInvalidate(nullptr, 0);

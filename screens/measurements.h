@@ -81,7 +81,8 @@ class CUIMeasurements : public CUIWin {
   // The title: the text of the number (-1: "Measurements") and " : \"name\"" when the name is not blank.
   void TitleSet(int32_t textNumber, const char* name);
   using CUIWin::TitleSet;
-  // After a comment was stored: the series is loaded again and the view reloads its diagrams.
+  // After a comment was stored: the series is loaded again (keeping its selection mode) and the view
+  // reloads its diagrams.
   void SeriesReload();
   // The measurement tree rebuilds the captions of its selected item, its siblings and its parents up to
   // the database item, so that changed counters show. 1; 0 without tree or selection.

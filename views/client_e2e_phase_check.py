@@ -3,11 +3,12 @@
 Gearbox 4, Input shaft (one input, then inputs A and B) against the measurement database.
 
 Each text is a header line (the measurement count, "Date [rrrr-mm-dd]", "Comment", then the value
-columns) and the row of the current measurement, the newest; read with numpy.loadtxt from the fourth
-column on. The model 613 phase record (kind 'E', velocity: quantity byte 10 = 1) holds the real and
-imaginary parts of input A as IEEE singles at 20 and 24 and those of input B (or of the one input's
-second harmonic order) at 28 and 32; the values are numpy.abs(z) and numpy.degrees(numpy.angle(z)) %
-360 of both, shown with 3 and 1 decimals.
+columns the results table shows, each with its name) and the row of the current measurement, the newest;
+read with numpy.loadtxt from the fourth column on. The one-input type shows four value columns; the
+two-input type's table drops its last one, so its copy has three. The model 613 phase record (kind 'E',
+velocity: quantity byte 10 = 1) holds the real and imaginary parts of input A as IEEE singles at 20 and
+24 and those of input B (or of the one input's second harmonic order) at 28 and 32; the values are
+numpy.abs(z) and numpy.degrees(numpy.angle(z)) % 360 of both, shown with 3 and 1 decimals.
 
 Command line: client_e2e_phase_check.py PHASE_ONE_TEXT PHASE_TWO_TEXT DATABASE
 """
@@ -22,6 +23,7 @@ import recordreader as rr  # noqa: E402
 
 PHASE = 7
 DECIMALS = (3, 1, 3, 1)  # amplitude, phase, amplitude, phase
+VALUE_COLUMNS = (4, 3)  # one input, inputs A and B
 
 
 def expected(raw):
@@ -30,7 +32,7 @@ def expected(raw):
     return np.array([np.abs(a), np.degrees(np.angle(a)) % 360.0, np.abs(b), np.degrees(np.angle(b)) % 360.0])
 
 
-def check(path, type_record, rf, failures):
+def check(path, type_record, columns, rf, failures):
     measurements = rf.children(type_record, rr.KIND_MEASUREMENT)
     newest = max((rf.parse(m) for m in measurements), key=lambda f: (f["date"], f["time"]))
     with open(path, encoding="latin-1") as f:
@@ -39,7 +41,15 @@ def check(path, type_record, rf, failures):
     if header[0] != str(len(measurements)) or len(lines) != 2:
         failures.append("%s: %r for %d measurements" % (path, lines, len(measurements)))
         return
-    values = np.loadtxt(io.StringIO(lines[1].replace(" ", "")), delimiter="\t", usecols=range(3, 7), ndmin=1)
+    if len(header) != 3 + columns or len(lines[1].split("\t")) != 3 + columns:
+        failures.append("%s: %r, %d value columns wanted" % (path, lines, columns))
+        return
+    unnamed = [h for h in header[3:] if not h.split("[")[0].strip()]
+    if unnamed:
+        failures.append("%s: value columns without a name %r" % (path, unnamed))
+    values = np.loadtxt(
+        io.StringIO(lines[1].replace(" ", "")), delimiter="\t", usecols=range(3, 3 + columns), ndmin=1
+    )
     want = expected(newest["raw"])
     for k, (got, w, decimals) in enumerate(zip(values, want, DECIMALS)):
         # Half a unit of the last decimal shown; a phase near 360 may be written as 0.
@@ -61,8 +71,8 @@ def main(argv):
     failures = []
     if len(types) != 2:
         failures.append("%d phase types under the input shaft" % len(types))
-    for path, type_record in zip(argv[1:3], types):
-        check(path, type_record, rf, failures)
+    for path, type_record, columns in zip(argv[1:3], types, VALUE_COLUMNS):
+        check(path, type_record, columns, rf, failures)
     for f in failures:
         print("FAILED: " + f)
     return 1 if failures else 0

@@ -191,6 +191,17 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   EXPECT_NE(std::string(readout.text ? readout.text : "").find("(D)"), std::string::npos);
   EXPECT_TRUE(kdgui::ScreenshotWindow(Pane(), "ffttrend-band-sum"));
 
+  // A comment saved on the point loads the series again: the view stays in multiple selection with the
+  // same checks, and the trend keeps its place and its points.
+  Pane()->SeriesReload();
+  Repaint(view);
+  EXPECT_NE(s->flags & kViewMultiple, 0u);
+  EXPECT_NE(s->flags & kFftTrendShown, 0u);
+  EXPECT_EQ(s->ShownCount(), kReferenceMeasurements - 1);
+  EXPECT_TRUE(IsWindowVisible(WindowHandleGet(trend)));
+  EXPECT_EQ(trend->PointCount(), kReferenceMeasurements - 1);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(Pane(), "ffttrend-after-reload"));
+
   // The command again: the spectrum alone over the width.
   ASSERT_TRUE(kdgui::ToolbarCommandClick(bar, eDiagramScalarGraph));
   kdgui::MessagesPump();

@@ -266,10 +266,8 @@ int32_t CUIMeaPrint::Print(CCanvasPrinter& printer) {
 
   // The title: machine / point / kind / parameters; h is its height in the title font.
   CStr typeText, params;
-  typeText.TextSet(MeaTypeName(series->type.typeCode));
-  typeText.TextAppend(" / ", 8);
   CRVXTreeRecords::PointStruct::ParamsText(&series->type, params);
-  typeText.TextAppend(Safe(params), 64);
+  MeaPrintKindText(MeaTypeName(series->type.typeCode), params.text, typeText);
   CStr title;
   title.TextSet(Safe(series->machine.name));
   title.TextAppend(" / ", 8);

@@ -262,6 +262,11 @@ TEST_F(MeaPrintTest, ThePhaseCoastingAndRecordingPages) {
     ASSERT_EQ(PrintPress(target), eMeaPrinted);
     ASSERT_EQ(target.pages.size(), 1u);
     LayoutDrawnCheck(target, c.diagrams);
+    // The title and the kind's box end with the kind (and its parameters), never with a separator.
+    for (std::string t : target.PageTexts(0)) {
+      while (!t.empty() && t.back() == ' ') t.pop_back();
+      EXPECT_FALSE(!t.empty() && t.back() == '/') << t;
+    }
     const structMeaPageLayout& layout = Dialog()->lastLayout;
     const std::vector<CIntRect>& d = layout.diagrams;
     if (c.typeCode == kMeaPrintPhaseType) {

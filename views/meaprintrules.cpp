@@ -99,6 +99,13 @@ void MeaPrintStatusWrap(const char* text, int32_t width,
   lines += line;
 }
 
+void MeaPrintKindText(const char* typeName, const char* params, CStr& text) {
+  text.TextSet(typeName ? typeName : "");
+  if (!params || TextIsBlank(params)) return;
+  text.TextAppend(" / ", 8);
+  text.TextAppend(params, 64);
+}
+
 void MeaPrintDateText(int32_t typeCode, const CDate& first, const CDate& last, const CDate& measured,
                       CStr& text) {
   text.TextSet("");

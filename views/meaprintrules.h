@@ -66,6 +66,9 @@ int32_t MeaPageLayout(const structMeaPageInput& input, structMeaPageLayout* out)
 void MeaPrintStatusWrap(const char* text, int32_t width,
                         const std::function<int32_t(const std::string&)>& widthOf, std::string& lines);
 
+// The measurement's kind as the title and the head block show it: the type's name, then " / " and its
+// parameter text when that is not blank (null texts count as empty). Into text (emptied first).
+void MeaPrintKindText(const char* typeName, const char* params, CStr& text);
 // The head block's date: for types 0 to 7 and 10 to 13 "from", " ", the first date, " ", "to", " ", the
 // last date; for the other types the measurement's date (year-month-day with "-"). Into text (emptied
 // first).

@@ -129,6 +129,26 @@ TEST(MeaPrintRulesTest, TheStatusTextIsBrokenAfterCommasToFitTheWidth) {
   EXPECT_EQ(lines, "");
 }
 
+// The kind's parameter text follows its name after " / " only when there is one.
+TEST(MeaPrintRulesTest, TheKindTextAndItsParameters) {
+  const struct {
+    const char* name;
+    const char* params;
+    const char* text;
+  } cases[] = {
+      {"Coasting start / end", "", "Coasting start / end"},
+      {"Coasting start / end", nullptr, "Coasting start / end"},
+      {"Coasting start / end", "  ", "Coasting start / end"},
+      {"Velocity", "10 Hz - 1 kHz", "Velocity / 10 Hz - 1 kHz"},
+      {nullptr, "RMS", " / RMS"},
+  };
+  CStr text;
+  for (const auto& c : cases) {
+    MeaPrintKindText(c.name, c.params, text);
+    EXPECT_STREQ(text.text, c.text) << (c.params ? c.params : "null");
+  }
+}
+
 TEST(MeaPrintRulesTest, TheHeadDateAndTheFooter) {
   CDate first, last, measured;
   first.DateSet(2024, 1, 2);

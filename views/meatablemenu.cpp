@@ -15,6 +15,7 @@
 #include "views/mea.h"
 #include "views/meaprint.h"
 #include "views/meaproperties.h"
+#include "views/phaserules.h"
 #include "views/rangelists.h"
 
 namespace {
@@ -69,7 +70,9 @@ const char* MeaCopyValuesText(CMeasurements& series, CStr& text) {
   if (!kind) return nullptr;
   const int32_t index = series.CurrentIndexGet();
   const int32_t n = index >= 0 ? index + 1 : 0;
-  const int32_t values = kind->ParamCountByFlags(kParamShown);
+  // The value columns of the results table: a two-input phase measurement drops its last one.
+  int32_t values = kind->ParamCountByFlags(kParamShown);
+  if (series.type.typeCode == kMeaTypePhase) values -= PhaseLayoutOf(kind).tableColumnsDropped;
   constexpr int32_t kStep = 256;
   text.TextSet("");
   text.FormatAppendGrow(kStep, "%i\t%s [%s]\t%s\t", n, CLocalityRVX::TextGetUnchecked(eTextDate),

@@ -41,7 +41,8 @@ int32_t MeaResultSend(CUIBenchMain* app, CMeasurements& series);
 
 // The copied text of the current measurement: a title line (number, "Date [format]", "Comment", the
 // value names with their units) and a value line (number, date, the comment's first line, the value
-// texts), tab-separated, each ended by "\n". The text grows as needed. The text's pointer; null when
+// texts), tab-separated, with the value columns the results table shows (a two-input phase measurement
+// without its last one), each ended by "\n". The text grows as needed. The text's pointer; null when
 // the current measurement has no kind object.
 const char* MeaCopyValuesText(CMeasurements& series, CStr& text);
 

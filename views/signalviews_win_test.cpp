@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -33,6 +34,7 @@
 #include "views/ltr.h"
 #include "views/meadiagrammenu.h"
 #include "views/meafactory.h"
+#include "views/meatablemenu.h"
 #include "views/signalviews_testutil.h"
 #include "views/timing.h"
 #include "views/vibrationphase.h"
@@ -424,6 +426,18 @@ TEST_F(SignalViewsTest, PhaseDiagramsFollowTheInputsAndActTogether) {
     ASSERT_NE(view->results, nullptr);
     ASSERT_NE(view->results->table, nullptr);
     columns[c.diagrams - 2] = view->results->table->ColumnCountGet();
+    // Copy on the results toolbar writes the columns the table shows (number, date, comment, values),
+    // each value under its name.
+    ASSERT_NE(view->results->menu, nullptr);
+    CUIWinToolbar::structActionItem click;
+    click.source = view->results->menu;
+    click.code = eActionToolClick;
+    click.index = eMeaCommandCopy - 1;
+    ASSERT_EQ(view->results->menu->ActionItemClicked(&click), 1);
+    const std::string copied = ClipboardText();
+    const std::string header = copied.substr(0, copied.find("\r\n"));
+    EXPECT_EQ(std::count(header.begin(), header.end(), '\t') + 1, columns[c.diagrams - 2]) << copied;
+    EXPECT_EQ(header.find("\t ["), std::string::npos) << copied;
     kdgui::ScreenshotWindow(client.app, c.diagrams == 2 ? "SignalViews-phase-one" : "SignalViews-phase-two");
   }
   // A two-input measurement's table shows one value column less than its rows (dropped once).

@@ -768,6 +768,27 @@ bool BufferChangeApply(CBuffer& target, const CBuffer& now, const CBuffer& read,
 
 }  // namespace
 
+int32_t CMeasurements::Reload() {
+  const structRecordKey again = key;
+  const uint32_t viewFlags = flags & (kSeriesCheckFilter | kSeriesViewToggle);
+  const int32_t before = count;
+  const int32_t typeId = typeLocation.recordId;
+  CBuffer ticks, ticksRead;
+  const bool ticksKept =
+      BufferAssign(ticks, type.displayFlags) && BufferAssign(ticksRead, m_loaded.typeFlags);
+  const int32_t r = Load(&again);
+  if (r < 2 || r != before || typeLocation.recordId != typeId) return r;
+  flags |= viewFlags;
+  // The check and evaluation bits changed in the series and not saved yet go onto the bytes as read now
+  // (the same measurements, as the chain holds the same number); what another screen wrote stays.
+  CBuffer& bytes = type.displayFlags;
+  for (int32_t i = 0; ticksKept && i < count && i < bytes.used; ++i) {
+    const uint8_t changed = FlagBitsChanged(ticks, ticksRead, i);
+    bytes.data[i] = static_cast<uint8_t>((bytes.data[i] & ~changed) | (FlagByte(ticks, i) & changed));
+  }
+  return r;
+}
+
 int32_t CMeasurements::SelectionSave() {
   CRVXDbMea* db = DatabaseGet();
   if (!db) return eSaveNoDatabase;

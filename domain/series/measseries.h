@@ -239,6 +239,12 @@ class CMeasurements {
 
   // Loads the node of the key: above 0 the count of measurements; an enumSeriesLoad code otherwise.
   int32_t Load(const structRecordKey* key);
+  // Loads the node of the last load again for the view that shows it (after a comment or a property of
+  // the node was written): Load's result. When the same type comes back with the same number of
+  // measurements, more than one, the multiple selection (kSeriesCheckFilter) and the views' toggle
+  // (kSeriesViewToggle) stay as they were and the check and evaluation bits changed in the series and
+  // not saved yet are put onto the bytes as read again; otherwise the series is as Load leaves it.
+  int32_t Reload();
   // Reads the location that owns the type's chain into the point fields; nothing changes on failure.
   void ParentLocationLoad();
   // Reads the location above the point into the machine fields and the ones above that into the outer

@@ -489,6 +489,50 @@ TEST_F(MeasSeries, ShownEntriesAndTheCheckFilter) {
   EXPECT_EQ(s.flags, 0x40u | kSeriesSingle);
 }
 
+// Loading the same node again for its view keeps the multiple selection, the views' toggle and the ticks
+// not saved yet (over what another screen wrote to the type meanwhile) while the type holds the same
+// measurements.
+TEST_F(MeasSeries, ReloadKeepsTheSelectionModeAndTheUnsavedTicks) {
+  structTree t = TreeBuild(1);
+  for (uint8_t day = 1; day <= 4; ++day) MeaAdd(t.typeChain, Overall(day, 1.0f));
+  DisplayFlagsStore(t.type, {3, 3, 3, 3});
+  CMeasurements s(root.get());
+  structRecordKey key = Key(t.type);
+  ASSERT_EQ(s.Load(&key), 4);
+  s.flags |= kSeriesCheckFilter | kSeriesViewToggle;
+  ASSERT_EQ(s.EntryCheckSet(1, 0), 1);
+  DisplayFlagsStore(t.type, {3, 3, 3, 1});  // another screen clears the evaluation of the last
+  ASSERT_EQ(s.Reload(), 4);
+  EXPECT_EQ(s.flags & (kSeriesModified | kSeriesCheckFilter | kSeriesViewToggle),
+            kSeriesCheckFilter | kSeriesViewToggle);
+  ASSERT_GE(s.type.displayFlags.used, 4);
+  EXPECT_EQ(std::vector<uint8_t>(s.type.displayFlags.data, s.type.displayFlags.data + 4),
+            (std::vector<uint8_t>{3, 2, 3, 1}));
+  EXPECT_EQ(s.ShownToEntry(1, 1), 2);
+  // The tick is still to be saved.
+  ASSERT_EQ(s.SelectionSave(), 1);
+  PointStruct stored;
+  ASSERT_GT(db->PointGet(t.type, stored), 0);
+  ASSERT_GE(stored.displayFlags.used, 4);
+  EXPECT_EQ(std::vector<uint8_t>(stored.displayFlags.data, stored.displayFlags.data + 4),
+            (std::vector<uint8_t>{3, 2, 3, 1}));
+
+  // A measurement more: the series is as a load leaves it.
+  s.flags |= kSeriesCheckFilter | kSeriesViewToggle;
+  MeaAdd(t.typeChain, Overall(5, 1.0f));
+  ASSERT_EQ(s.Reload(), 5);
+  EXPECT_EQ(s.flags & (kSeriesCheckFilter | kSeriesViewToggle), 0u);
+  // One measurement has no multiple selection.
+  int32_t oneChain = 0;
+  const int32_t one = TypeAdd(t.pointChain, 1, &oneChain);
+  MeaAdd(oneChain, Overall(1, 1.0f));
+  key = Key(one);
+  ASSERT_EQ(s.Load(&key), 1);
+  s.flags |= kSeriesCheckFilter;
+  ASSERT_EQ(s.Reload(), 1);
+  EXPECT_EQ(s.flags & kSeriesCheckFilter, 0u);
+}
+
 TEST_F(MeasSeries, ChannelsAndTheirSelection) {
   structTree t = TreeBuild(1);
   MeaAdd(t.typeChain, Overall(1, 1.0f));
