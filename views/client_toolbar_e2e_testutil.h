@@ -294,11 +294,25 @@ class ClientToolbarFixture : public ::testing::Test {
   // The item chosen in the focused tree and Ctrl+E typed: the shown editor, or null.
   HWND EditorOpen(HTREEITEM item) {
     if (!TreeFocus() || !Select(item)) return nullptr;
+    // The program keeps its editors between openings: one kept hidden from before is no answer to the key.
+    const std::vector<HWND> kept = EditorsFind();
     HWND dialog = nullptr;
-    KeyTypeUntil('E', true,
-                 [&] { return (dialog = TopWindowFind(id, "Edit selected element.")) != nullptr; });
+    KeyTypeUntil('E', true, [&] {
+      for (HWND w : EditorsFind()) {
+        if (IsWindowVisible(w) || std::find(kept.begin(), kept.end(), w) == kept.end()) dialog = w;
+      }
+      return dialog != nullptr;
+    });
     if (!dialog || !WaitFor([&] { return IsWindowVisible(dialog) != FALSE; }, 5000)) return nullptr;
     return dialog;
+  }
+  // The editor windows of the program ("Edit selected element."), shown or not.
+  std::vector<HWND> EditorsFind() {
+    std::vector<HWND> found;
+    for (HWND window : TopWindows(id)) {
+      if (TextOf(window).rfind("Edit selected element.", 0) == 0) found.push_back(window);
+    }
+    return found;
   }
   // The dialog's Save clicked; true when the dialog went.
   bool DialogSave(HWND dialog) {

@@ -82,14 +82,9 @@ TEST_F(ClientToolbarEndToEnd, DelOnAMachineAsksFirstNoKeepsItAndYesFlagsItsSubtr
 }
 
 TEST_F(ClientToolbarEndToEnd, CtrlEOnTheDatabaseRenamesItInBothTreesAndBothPropertyRecords) {
-  ASSERT_TRUE(TreeFocus());
-  ASSERT_TRUE(Select(database2));
-  HWND dialog = nullptr;
-  ASSERT_TRUE(KeyTypeUntil('E', true, [&] {
-    return (dialog = TopWindowFind(id, "Edit selected element.")) != nullptr;
-  })) << "Ctrl+E opens no name dialog";
+  HWND dialog = EditorOpen(database2);
+  ASSERT_NE(dialog, nullptr) << "Ctrl+E opens no name dialog";
   // The name's cell clicked open, the name typed into its field, then Save.
-  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(dialog) != FALSE; }, 5000));
   HWND edit = CellField(dialog);
   ASSERT_NE(edit, nullptr) << "the name's cell opens no field";
   ASSERT_TRUE(Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Plant north"), nullptr));
