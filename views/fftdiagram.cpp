@@ -463,6 +463,19 @@ void CUIDiagramFourierTransform::AlarmWarningLinesDraw(CCanvas* canvas) {
 int32_t CUIDiagramFourierTransform::ContentPrepare(CCanvas* canvas, const CIntRect* rectangle) {
   if (CUIMeaDiagram::ContentPrepare(canvas, rectangle) == 0) return 0;
   masksDrawn = marksDrawn = markersDrawn = 0;
+  // The layout widens the frequency axis to whole label steps: where that runs it past the end of the
+  // spectrum, the axis is laid out again with a step that ends it there.
+  CUIAxisValue::structValueMap* m = X().valueMap;
+  if (m && m->step > 0.0 && Finite(x.wholeMaximum) && m->end > x.wholeMaximum + m->step * 1e-9 &&
+      m->offset < x.wholeMaximum) {
+    const double span = x.wholeMaximum - m->offset;
+    const double step = SpectrumAxisStepGet(span, m->step);
+    if (step > 0.0 && Finite(step) && step != m->step) {
+      X().ValueScaleSet(m->offset, x.wholeMaximum, step);
+      X().VisibleRangeRestart();
+      if (DiagramLayout(canvas, rectangle) < 1) return 0;
+    }
+  }
   return 1;
 }
 

@@ -186,6 +186,13 @@ struct structSpectrumScale {
 int32_t SpectrumScaleNaturalGet(CRVXMeaFourierTransform* const* meas, int32_t count, int32_t channel,
                                 CFFTAlarmWarning* lines, structSpectrumScale* out);
 
+// The frequency axis ends at the spectrum's end, not past it: the step of an axis from 0 (or its first
+// label) over span whose fitted step (a 1-2-5 step the labels have room for) would widen it beyond the
+// span. Of the steps span / n no smaller than fitted, the one with the most sections whose value has at
+// most two significant digits; span itself when none has. fitted when it already divides the span, and
+// for a span or fitted step that is not above 0 or not finite.
+double SpectrumAxisStepGet(double span, double fitted);
+
 // One fault-frequency marker of the bearing markers: fault i (0..3: "BPFO", "BPFI", "BPF", "BTF"),
 // harmonic k (1..) and its frequency k x factor(i) x shaft frequency.
 struct structBearingMarker {

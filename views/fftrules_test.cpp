@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -295,6 +296,33 @@ TEST(SpectrumLines, SpectraWithoutASpacingGiveNoGridSumOrLines) {
     EXPECT_EQ(sum, 0.0);
   }
   EXPECT_EQ(SpectrumGridGet(nullptr, nullptr), 0);
+}
+
+// The frequency axis ends at the spectrum's end: a step that divides the span, no denser than the
+// fitted one.
+TEST(SpectrumLines, AxisStepsEndAtTheSpan) {
+  const struct {
+    double span, fitted, step;
+  } cases[] = {
+      {1600.0, 200.0, 200.0},    // fitted divides: kept
+      {1600.0, 500.0, 800.0},    // 500 would end at 2000
+      {1600.0, 1000.0, 1600.0},  // one section
+      {3200.0, 500.0, 640.0},    // five sections of two digits
+      {1562.5, 500.0, 1562.5},   // no two-digit step: the span
+      {100.0, 20.0, 20.0},       // divides
+      {400.0, 1000.0, 400.0},    // a step wider than the span: the span
+      {0.0, 100.0, 100.0},       // no span: as fitted
+      {kNaN, 100.0, 100.0},      // nor a span that is not a number
+      {1600.0, 0.0, 0.0},        // no fitted step
+  };
+  for (const auto& c : cases) {
+    const double step = SpectrumAxisStepGet(c.span, c.fitted);
+    EXPECT_DOUBLE_EQ(step, c.step) << c.span << " " << c.fitted;
+    if (c.span > 0.0 && c.fitted > 0.0) {
+      EXPECT_GE(step, std::min(c.fitted, c.span));
+      EXPECT_NEAR(c.span / step, std::round(c.span / step), 1e-9) << c.span;
+    }
+  }
 }
 
 TEST(SpectrumLines, LinesBetweenTwoFrequencies) {

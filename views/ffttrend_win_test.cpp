@@ -106,6 +106,8 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   Repaint(view);
   EXPECT_FALSE(IsWindowVisible(WindowHandleGet(trend)));
   EXPECT_EQ(trend->PointCount(), 0);
+  ASSERT_NE(spectrum->X().valueMap, nullptr);
+  EXPECT_DOUBLE_EQ(spectrum->X().valueMap->end, spectrum->x.wholeMaximum);
   HWND bar = Bar(view);
   ASSERT_NE(bar, nullptr);
   EXPECT_FALSE(SendMessageA(bar, TB_ISBUTTONENABLED, eDiagramViewFitX, 0));
@@ -133,6 +135,12 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   GetWindowRect(WindowHandleGet(trend), &rt);
   EXPECT_GE(rt.left, rs.right - 1);
   EXPECT_EQ(rt.top, rs.top);
+  // In the half width the frequency axis still ends at the spectrum's last line, with a label there.
+  const CUIAxisValue::structValueMap* m = spectrum->X().valueMap;
+  ASSERT_NE(m, nullptr);
+  EXPECT_DOUBLE_EQ(spectrum->x.wholeMaximum, 1600.0);
+  EXPECT_DOUBLE_EQ(m->end, spectrum->x.wholeMaximum);
+  EXPECT_NEAR(m->offset + spectrum->X().count * m->step, spectrum->x.wholeMaximum, 1e-9);
 
   // The cursor on the 100 Hz peak: one point per checked measurement with its line's amplitude.
   SpectrumClick(spectrum, 100.0);

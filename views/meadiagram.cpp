@@ -1,7 +1,9 @@
 #include "views/meadiagram.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "domain/dataroot/dataroot.h"
 #include "domain/series/measseries.h"
@@ -191,8 +193,40 @@ int32_t CUIMeaDiagram::BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle
     DiagramXLegendAppend(X().zoomLevel, X().title);
     Y().title.TextSet("");
     DiagramYLegendAppend(y, LegendFixed(), Y().title);
+    legends[0] = X().title.text ? X().title.text : "";
+    legends[1] = Y().title.text ? Y().title.text : "";
   }
   return 1;
+}
+
+int32_t CUIMeaDiagram::ContentPrepare(CCanvas* canvas, const CIntRect* rectangle) {
+  if (CUIWinDiagram::ContentPrepare(canvas, rectangle) == 0) return 0;
+  LegendsRenew();
+  return 1;
+}
+
+namespace {
+
+// The legend written at the head of title replaced by the one in effect; nothing when the title no
+// longer begins with the written one (a kind that wrote a title of its own).
+void LegendReplace(CStr& title, std::string& written, const CStr& legend) {
+  const char* text = title.text ? title.text : "";
+  const std::string now(legend.text ? legend.text : "");
+  if (now == written || std::strncmp(text, written.c_str(), written.size()) != 0) return;
+  const std::string renewed = now + (text + written.size());
+  title.TextSet(renewed.c_str());
+  written = now;
+}
+
+}  // namespace
+
+void CUIMeaDiagram::LegendsRenew() {
+  CStr legend(32);
+  DiagramXLegendAppend(X().zoomLevel, legend);
+  LegendReplace(X().title, legends[0], legend);
+  legend.TextSet("");
+  DiagramYLegendAppend(y, LegendFixed(), legend);
+  LegendReplace(Y().title, legends[1], legend);
 }
 
 int32_t CUIMeaDiagram::OverlayDraw(CCanvas* canvas, const CIntRect* rectangle) {

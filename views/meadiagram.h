@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "foundation/base/str.h"
 #include "toolkit/charts/diagramwin.h"
@@ -71,6 +72,9 @@ class CUIMeaDiagram : public CUIWinDiagram {
   // the drawing then lays the axes out in) and the legends; 0 without canvas, without data root or
   // series, with series flag 0x1, or when the toolkit's background failed.
   int32_t BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) override;
+  // After the layout: the legends written by BackgroundDraw brought in step with the scales the kind's
+  // set-up left (LegendsRenew); 0 when the toolkit's step stops the drawing, else 1.
+  int32_t ContentPrepare(CCanvas* canvas, const CIntRect* rectangle) override;
   // Places the cursor at its index and draws the read-out line. 1.
   int32_t OverlayDraw(CCanvas* canvas, const CIntRect* rectangle) override;
   // The read-out window repainted, the partner's cursor moved along (cursor coupling), the read-out
@@ -115,6 +119,9 @@ class CUIMeaDiagram : public CUIWinDiagram {
   // Draws the read-out line centred in the strip: 1; kReadoutOff when switched off or without strip,
   // kReadoutBadCanvas for another canvas kind, kReadoutNoFont when its font cannot be made.
   int32_t ReadoutDraw(CCanvas* canvas);
+  // The X legend "[1:%i]" and the Y legend at the head of the axis titles made anew from the zoom
+  // level and the Y range index in effect, the kind's titles behind them kept.
+  void LegendsRenew();
   // The top 3.7 mm of the layout rectangle become the read-out strip; the rectangle loses them.
   void ReadoutStripReserve(CCanvas* canvas, CIntRect* layout);
   // Segments of angles in degrees (coasting and phase diagrams): a jump of 180 or more is drawn as two
@@ -146,6 +153,7 @@ class CUIMeaDiagram : public CUIWinDiagram {
   structDiagramX x;
   structDiagramY y;
   int32_t lastScroll = 0;  // the last scroll's result (DiagramScroll), for the tests
+  std::string legends[2];  // the legends BackgroundDraw wrote at the head of the X and Y titles
 };
 
 // The measurement diagram nearest above window (itself included), or null.

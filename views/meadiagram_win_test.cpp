@@ -36,8 +36,9 @@ class CTestDiagram : public TValuesDiagram<CUIMeaDiagram> {
       loaded = 1;
       x.wholeMinimum = x.currentMinimum = x.minimum = 0;
       x.wholeMaximum = x.currentMaximum = x.maximum = 100;
+      x.level = 0;
       y.dataMinimum = y.minimum = 0;
-      y.dataMaximum = y.maximum = 10;
+      y.dataMaximum = y.maximum = top;
       XScaleShow();
       if (y.list) {
         YRangeApply(0);
@@ -49,6 +50,7 @@ class CTestDiagram : public TValuesDiagram<CUIMeaDiagram> {
     return 1;
   }
   int32_t loaded = 0;
+  double top = 10;  // the data maximum of the next load
 };
 
 using diagramtest::CFrame;
@@ -194,6 +196,29 @@ TEST_F(MeaDiagramWindow, WithARangeListTheYButtonsStepThroughItAndTheLegendNames
   // The slot remembers the index in use.
   EXPECT_EQ(diagram->y.slots[0], fit);
   EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "meadiagram-range-list"));
+}
+
+// The legends name the scales the drawing shows, also when its own set-up changed them: the first
+// drawing after a load already reads as the second.
+TEST_F(MeaDiagramWindow, TheLegendsFollowTheScaleOfTheSameDrawing) {
+  Build(g_ScaleRanges100);
+  Click(eDiagramExpandX);
+  ASSERT_EQ(XLegend(), "[1:2]");
+  const int32_t before = diagram->y.index;
+  // Other data: the next drawing's set-up fits Y to a larger maximum and shows the whole X range.
+  diagram->top = 60;
+  diagram->loaded = 0;
+  Repaint();
+  const int32_t fit = RangeListIndexFind(g_ScaleRanges100, 60);
+  ASSERT_NE(fit, before);
+  EXPECT_EQ(diagram->y.index, fit);
+  const std::string y = "[A:" + std::to_string(fit) + "] Velocity [mm/s]";
+  EXPECT_EQ(YLegend(), y);
+  EXPECT_EQ(XLegend(), "[1:1]");
+  Repaint();
+  EXPECT_EQ(YLegend(), y);
+  EXPECT_EQ(XLegend(), "[1:1]");
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "meadiagram-legend-after-load"));
 }
 
 TEST_F(MeaDiagramWindow, TheScrollBarMovesTheXRangeWithinTheWholeRange) {

@@ -23,6 +23,7 @@
 #include "toolkit/window/window_win.h"
 #include "views/mea.h"
 #include "views/meadiagram.h"
+#include "views/meadiagrammenu.h"
 #include "views/meaprint.h"
 #include "views/meatablemenu.h"
 #include "views/sampleclient_testutil.h"
@@ -231,6 +232,54 @@ TEST_F(MeaPrintTest, TheSpectrumLandscapeAndTheBalancingPage) {
   EXPECT_EQ(coloured, 0);
   EXPECT_GT(dark, 0);
   EXPECT_TRUE(target.PageScreenshot(0, "MeaPrint-balancing"));
+}
+
+// The spectrum with its trend shown beside it (multiple selection): the page holds the spectrum alone over
+// the whole diagram area, the checked spectra drawn in it; the trend gets no rectangle, no clip and no
+// frame of its own, and the screen keeps both diagrams as they were.
+TEST_F(MeaPrintTest, TheSpectrumPageLeavesTheTrendOut) {
+  ASSERT_TRUE(Show({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr}, 0));
+  ASSERT_EQ(client.Pane()->SelectionModeToggle(), 1);
+  kdgui::MessagesPump();
+  ASSERT_TRUE(View()->graph && View()->graph->toolbarCount > 0);
+  ASSERT_TRUE(kdgui::ToolbarCommandClick(WindowHandleGet(View()->graph->toolbars[0]), eDiagramScalarGraph));
+  kdgui::MessagesPump();
+  ASSERT_EQ(View()->DiagramCountGet(), 2);
+  CUIMeaDiagram* trend = dynamic_cast<CUIMeaDiagram*>(View()->DiagramGet(1));
+  ASSERT_NE(trend, nullptr);
+  ASSERT_TRUE(IsWindowVisible(WindowHandleGet(trend)));
+  ASSERT_TRUE(DialogOpen());
+  kdgui::CPrintTargetMetafile target;
+  ASSERT_EQ(PrintPress(target), eMeaPrinted);
+  const structMeaPageLayout& layout = Dialog()->lastLayout;
+  ASSERT_EQ(layout.diagrams.size(), 2u);
+  EXPECT_TRUE(Has({layout.diagramArea}, layout.diagrams[0]));
+  EXPECT_TRUE(layout.diagrams[1].IsEmpty());
+  // Within the diagram area the spectrum's clip only (no box for a second diagram).
+  const std::vector<CIntRect> clips = PageClips(target, 0);
+  EXPECT_TRUE(Has(clips, layout.diagrams[0]));
+  const CIntRect& area = layout.diagramArea;
+  for (const CIntRect& c : clips) {
+    const bool outside =
+        c.bottom < area.top || c.top > area.bottom || c.right < area.left || c.left > area.right;
+    EXPECT_TRUE(outside || Has({layout.diagrams[0]}, c))
+        << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+  }
+  const std::string texts = Joined(target.PageTexts(0));
+  EXPECT_NE(texts.find("Frequency [Hz]"), std::string::npos) << texts;
+  EXPECT_EQ(texts.find("Measurement date"), std::string::npos) << texts;
+  // The spectrum's plane has ink right across: its right quarter holds the axis and the lines too.
+  const kdgui::structImage picture = target.PagePixels(0, 4);
+  const CIntRect& a = layout.diagrams[0];
+  int32_t inked = 0;
+  for (int32_t y = (a.top + a.Height() / 2) / 4; y < a.bottom / 4 && y < picture.height; ++y)
+    for (int32_t x = (a.right - a.Width() / 4) / 4; x < a.right / 4 && x < picture.width; ++x) {
+      const uint32_t p = picture.At(x, y);
+      if ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF) < 600) ++inked;
+    }
+  EXPECT_GT(inked, 0);
+  EXPECT_TRUE(IsWindowVisible(WindowHandleGet(trend)));
+  EXPECT_TRUE(target.PageScreenshot(0, "MeaPrint-spectrum-trend"));
 }
 
 // The phase page (two and three diagrams), the coasting page (two and a 2 x 2 grid) and the recording
