@@ -432,6 +432,24 @@ TEST_F(SignalViewsTest, PhaseDiagramsFollowTheInputsAndActTogether) {
   EXPECT_EQ(columns[1], kMeaTableFixedColumns + view->SeriesGet()->shownRowCount - 1);
   EXPECT_GT(columns[0], kMeaTableFixedColumns);
 
+  // Laid out low (a view with little room for its three diagrams), each diagram still lays its axes and
+  // plane out: below its least height without the readout strip, from it with the strip.
+  for (int32_t i = 0; i < 3; ++i) {
+    CUIDiagramVibrationPhase* d = view->diagrams[i];
+    CCanvasScreen* canvas = d->CanvasGet();
+    ASSERT_GE(canvas->ResourceOpen(), 1);
+    const int32_t least = d->LeastHeightGet(canvas);
+    EXPECT_GT(least, 59) << i;
+    for (int32_t height : {45, 59, least - 1, least, least + 40}) {
+      CIntRect box(0, 0, 399, height - 1);
+      ASSERT_NE(d->BackgroundDraw(canvas, &box), 0) << i << " " << height;
+      EXPECT_GE(d->DiagramLayout(canvas, &box), 1) << i << " " << height;
+      EXPECT_EQ(d->readoutStrip.bottom >= d->readoutStrip.top, height >= least) << i << " " << height;
+    }
+    canvas->ResourceClose();
+    Drawn(d);
+  }
+
   // Expanded along X by the toolbar, then one line scrolled in the RMS B diagram: all three alike.
   CommandClick(view, eDiagramExpandX);
   SendMessageA(WindowHandleGet(view->diagrams[2]), WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), 0);
