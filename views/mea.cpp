@@ -45,7 +45,8 @@ CUIBenchMain* AppOf(const CUIMea* view) {
 // --- Layouts ---
 
 int32_t MeaViewChildPlace(int32_t index, uint32_t flags, CIntRect& remaining, CIntRect* out,
-                          int32_t resultsShare, int32_t resultsLeast, int32_t commentLeast) {
+                          int32_t resultsShare, int32_t resultsLeast, int32_t commentLeast,
+                          int32_t graphLeast) {
   if (!out) return 0;
   const int32_t height = HeightOf(remaining);
   switch (index) {
@@ -65,6 +66,9 @@ int32_t MeaViewChildPlace(int32_t index, uint32_t flags, CIntRect& remaining, CI
         int32_t band = height / (resultsShare > 0 ? resultsShare : 3);
         const int32_t least = resultsLeast < height / 2 ? resultsLeast : height / 2;
         if (band < least) band = least;
+        // A list whose least height is not known keeps its share.
+        if (graphLeast > 0 && least > 0 && height - band < graphLeast)
+          band = height - graphLeast > least ? height - graphLeast : least;
         *out = CIntRect(remaining.left, remaining.top, remaining.right, remaining.top + band - 1);
         remaining.top += band;
         return 1;
@@ -418,10 +422,11 @@ int32_t CUIMea::ChildPlace(structPlace* place) {
   CUIWin* children[3] = {comment, results, graph};
   const int32_t resultsLeast = results ? results->LeastHeightGet() : 0;
   const int32_t commentLeast = comment ? comment->LeastHeightGet() : 0;
+  const int32_t graphLeast = graph ? GraphLeastHeightGet() : 0;
   for (int32_t i = 0; i < 3; ++i) {
     CIntRect box;
     const int32_t placed =
-        MeaViewChildPlace(i, flags, remaining, &box, resultsShare, resultsLeast, commentLeast);
+        MeaViewChildPlace(i, flags, remaining, &box, resultsShare, resultsLeast, commentLeast, graphLeast);
     if (children[i] && place->child == children[i]) {
       if (!placed) return 0;
       place->proposed = box;

@@ -40,9 +40,13 @@ constexpr int32_t kMeaCommentLeastLines = 2;
 // to commentLeast (the height that shows the comment fields over their buttons) but never beyond a third
 // of the height; the results 1 / resultsShare of the rest at the top (below 1: a third), raised to
 // resultsLeast (the height that shows the list's toolbar, fixed rows and a few measurements) but never
-// beyond half of the rest, which stays the graph's. 1 placed; 0 not placed.
+// beyond half of the rest, which stays the graph's. A graph that would get less than graphLeast (the
+// height that draws its diagrams whole) takes it from the results, which keep their own least height
+// (a list of unknown least height, 0, keeps its share).
+// 1 placed; 0 not placed.
 int32_t MeaViewChildPlace(int32_t index, uint32_t flags, CIntRect& remaining, CIntRect* out,
-                          int32_t resultsShare = 3, int32_t resultsLeast = 0, int32_t commentLeast = 0);
+                          int32_t resultsShare = 3, int32_t resultsLeast = 0, int32_t commentLeast = 0,
+                          int32_t graphLeast = 0);
 // The rectangles of the graph: the toolbar at the top (toolbarHeight), the extra window at the bottom
 // (extraHeight), then the diagrams in rows of columns (visible: null = all; hidden and third and later
 // columns get an empty rectangle). out holds count diagram rectangles.
@@ -137,6 +141,8 @@ class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
   // The alert levels of the series' type changed in memory (the level editor): the frame redraws the
   // results table and every diagram; a view whose diagrams keep the levels takes them again here.
   virtual void LevelsChanged();
+  // The height the graph needs to draw its diagrams whole (MeaViewChildPlace); the base: 0, none.
+  virtual int32_t GraphLeastHeightGet() { return 0; }
 
   int32_t WindowDraw(CCanvas* canvas) override;
   int32_t ChildPlace(structPlace* place) override;

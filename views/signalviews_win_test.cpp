@@ -424,6 +424,12 @@ TEST_F(SignalViewsTest, PhaseDiagramsFollowTheInputsAndActTogether) {
     ASSERT_NE(view->results, nullptr);
     ASSERT_NE(view->results->table, nullptr);
     columns[c.diagrams - 2] = view->results->table->ColumnCountGet();
+    // The graph draws its diagrams whole where the view leaves it the room above the results' least.
+    const int32_t graphLeast = view->GraphLeastHeightGet();
+    EXPECT_GT(graphLeast, 0);
+    const int32_t room = (view->bottom - view->top + 1) - (view->comment->bottom - view->comment->top + 1) -
+                         view->results->LeastHeightGet();
+    EXPECT_GE(view->graph->bottom - view->graph->top + 1, room < graphLeast ? room : graphLeast) << c.type;
     kdgui::ScreenshotWindow(client.app, c.diagrams == 2 ? "SignalViews-phase-one" : "SignalViews-phase-two");
   }
   // A two-input measurement's table shows one value column less than its rows (dropped once).

@@ -138,6 +138,23 @@ void CUIMeaVibrationPhase::DiagramsBuild(int32_t count) {
   }
 }
 
+int32_t CUIMeaVibrationPhase::GraphLeastHeightGet() {
+  CUIDiagramVibrationPhase* first = diagrams[0];
+  if (!graph || !first || countInUse < 1) return 0;
+  CCanvasScreen* canvas = first->CanvasGet();
+  if (!canvas || canvas->ResourceOpen() < 1) return 0;
+  const int32_t least = first->LeastHeightGet(canvas);
+  canvas->ResourceClose();
+  if (least < 1) return 0;
+  int32_t toolbarHeight = 0;
+  CUIWin* bar = graph->toolbarCount > 0 && graph->toolbars ? graph->toolbars[0] : nullptr;
+  structContentSize size;
+  if (bar && bar->ContentSizeGet(&size) > 0) toolbarHeight = size.height;
+  // The graph's client edge: two pixels on each side.
+  constexpr int32_t kEdges = 4;
+  return toolbarHeight + countInUse * least + kEdges;
+}
+
 int32_t CUIMeaVibrationPhase::DiagramsDataLoad(int32_t redraw) {
   CMeasurements* s = SeriesGet();
   if (!s) return 0;

@@ -67,6 +67,9 @@ class CUIMeaVibrationPhase : public CUIMea {
   // The first listed measurement into the diagrams, the list built anew when its input mode needs
   // another count: 1; 0 without series or when it cannot be read; -1 without its kind object.
   int32_t DiagramsDataLoad(int32_t redraw) override;
+  // The graph's toolbar and frame with each diagram in use at its least height; 0 when it cannot be
+  // measured (no diagram or no canvas).
+  int32_t GraphLeastHeightGet() override;
   // The diagram list and the graph for count diagrams (2 or 3).
   void DiagramsBuild(int32_t count);
 
