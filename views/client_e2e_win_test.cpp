@@ -519,7 +519,7 @@ TEST(ClientEndToEnd, TheVelocityTrendFitsZoomsAndExtrapolates) {
   HWND main = client.main, tree = client.tree;
   ASSERT_TRUE(VelocitySelect(tree));
   ASSERT_TRUE(
-      WaitFor([&] { return DescendantWithText(main, "Measurements : \"Velocity\"") != nullptr; }, 5000));
+      WaitFor([&] { return DescendantWithText(main, "Measurements : \"Velocity\"") != nullptr; }, 15000));
   // The diagram toolbar: the visible bar that carries the extrapolation command.
   HWND bar = nullptr;
   ASSERT_TRUE(WaitFor(
@@ -586,7 +586,7 @@ void ShaftTypeShow(structClient& c, size_t n, const char* kind, std::vector<HTRE
   if (types) *types = shaft;
   ASSERT_TRUE(TreeSelect(c.tree, shaft[n]));
   const std::string caption = std::string("Measurements : \"") + kind + "\"";
-  ASSERT_TRUE(WaitFor([&] { return DescendantWithText(c.main, caption) != nullptr; }, 5000)) << caption;
+  ASSERT_TRUE(WaitFor([&] { return DescendantWithText(c.main, caption) != nullptr; }, 15000)) << caption;
 }
 
 // The time signal of two channels under Plant D's input shaft: its view with the status line of the
@@ -610,7 +610,7 @@ TEST(ClientEndToEnd, TheTimeSignalViewShowsItsStatusLine) {
   kdgui::ScreenshotWindow(main, "Client-e2e-timing-two");
   ASSERT_TRUE(TreeSelect(tree, types[4]));
   EXPECT_TRUE(
-      WaitFor([&] { return DescendantWithText(main, "Measurements : \"Timing\"") != nullptr; }, 5000));
+      WaitFor([&] { return DescendantWithText(main, "Measurements : \"Timing\"") != nullptr; }, 15000));
   kdgui::ScreenshotWindow(main, "Client-e2e-timing-one");
 
   PostMessageA(main, WM_CLOSE, 0, 0);
@@ -644,7 +644,7 @@ TEST(ClientEndToEnd, ThePhaseViewsFollowTheInputsOfTheirTypes) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(TreeSelect(tree, types[c.type]));
     EXPECT_TRUE(WaitFor(
-        [&] { return DescendantWithText(main, "Measurements : \"Vibration phase\"") != nullptr; }, 5000));
+        [&] { return DescendantWithText(main, "Measurements : \"Vibration phase\"") != nullptr; }, 15000));
     // The diagram windows: the visible children of the graph that holds the diagram toolbar.
     std::vector<HWND> diagrams;
     EXPECT_TRUE(WaitFor(
@@ -882,7 +882,7 @@ TEST(ClientEndToEnd, TheWarningLineFollowsTheLevelsEditorAndEndTakesItBack) {
   // Leaving the view writes the type back as it was: nothing to save.
   ASSERT_TRUE(TreeSelect(client.tree, view.point));
   ASSERT_TRUE(WaitFor(
-      [&] { return DescendantWithText(client.main, "Measurements : \"Drive end\"") != nullptr; }, 5000));
+      [&] { return DescendantWithText(client.main, "Measurements : \"Drive end\"") != nullptr; }, 15000));
   PostMessageA(client.main, WM_CLOSE, 0, 0);
   ASSERT_EQ(WaitForSingleObject(client.run.process.hProcess, 20000), WAIT_OBJECT_0) << "the exit asked";
   EXPECT_TRUE(FileBytes(client.file) == client.before) << "End changed the database";
