@@ -315,7 +315,9 @@ TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
   HWND table = ResultsTableFind(bar);
   ASSERT_NE(table, nullptr) << "no results table";
   POINT cell{};
-  ASSERT_TRUE(CurrentValueCellFind(table, &cell)) << "the current measurement's row is not in sight";
+  // Read from the screen: on a busy machine the list may not have scrolled and painted yet.
+  ASSERT_TRUE(WaitFor([&] { return CurrentValueCellFind(table, &cell); }, 10000))
+      << "the current measurement's row is not in sight";
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
   CloseClipboard();
