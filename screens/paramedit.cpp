@@ -568,7 +568,7 @@ int32_t CUIMeaPointTypeParamDialog::Open(CRVXDbMea::PointStruct* edited, int32_t
   if (StateHas(eStateCreated)) WindowDestroy();
   delete table;
   table = new (std::nothrow) CUIPointTypeParam(this, edited, keyLock, enabledMask);
-  content = table;
+  content.reset(table);
   if (!table) return 0;
   std::memcpy(kept, params, sizeof kept);
   TitleSet(CLocalityRVX::TextGetUnchecked(eTextEditPointParameter));

@@ -20,7 +20,7 @@ const char* Text(int32_t id) {
 }
 
 CMeasurements* PaneSeries(CUIBenchMain* app) {
-  CUIMeasurements* pane = app ? app->measurements : nullptr;
+  CUIMeasurements* pane = app ? app->measurements.get() : nullptr;
   return pane ? pane->series : nullptr;
 }
 
@@ -93,7 +93,7 @@ int32_t CUIMeaPropertiesTable::ActionCellClicked(int32_t event, structHit* hit) 
 CUIMeaProperties::CUIMeaProperties(CUIBenchMain* app)
     : CUIButtonsCommon(app, (1u << eSave) | (1u << eClose)), application(app) {
   table = new CUIMeaPropertiesTable(this);
-  content = table;
+  content.reset(table);
   location.recordId = -1;
   held.Clear();
 }
@@ -104,7 +104,7 @@ CUIMeaProperties* CUIMeaProperties::Get(CUIBenchMain* app) {
 }
 
 CUIMeasurements* CUIMeaProperties::PaneGet() const {
-  return application ? application->measurements : nullptr;
+  return application ? application->measurements.get() : nullptr;
 }
 
 int32_t CUIMeaProperties::Open(const structRecordKey& seriesKey, int32_t index) {
@@ -208,7 +208,7 @@ int32_t CUIMeaRemove::Remove() {
   series->currentIndex = entry;
   const int32_t removed =
       series->CurrentMeaRead() > 0 && series->meaLocation.recordId == recordId ? series->MeaRemove() : 0;
-  CUIMeasurements* pane = application->measurements;
+  CUIMeasurements* pane = application->measurements.get();
   if (pane && pane->view) pane->view->DiagramsDataLoad(1);
   root->StatusHide();
   if (removed < 1) return eMeaRemoveFailed;

@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kLevelsColumnTenthsMm = 400;
 
 CMeasurements* PaneSeriesOf(CUIBenchMain* app) {
-  CUIMeasurements* pane = app ? app->measurements : nullptr;
+  CUIMeasurements* pane = app ? app->measurements.get() : nullptr;
   return pane ? pane->series : nullptr;
 }
 
@@ -124,7 +124,7 @@ int32_t CUIScalarLevels::CellEditorRead(structEditor* request) {
 CUIScalarLevelsDialog::CUIScalarLevelsDialog(CUIBenchMain* app)
     : CUIButtonsCommon(app, (1u << eSave) | (1u << eEnd)), application(app) {
   table = new CUIScalarLevels(this);
-  content = table;
+  content.reset(table);
 }
 
 CUIScalarLevelsDialog* CUIScalarLevelsDialog::Get(CUIBenchMain* app) {
@@ -156,7 +156,7 @@ int32_t CUIScalarLevelsDialog::Open(int32_t channelIndex) {
 }
 
 int32_t CUIScalarLevelsDialog::LevelsChangedTell() {
-  CUIMeasurements* pane = application ? application->measurements : nullptr;
+  CUIMeasurements* pane = application ? application->measurements.get() : nullptr;
   CUIMea* view = pane ? dynamic_cast<CUIMea*>(pane->view) : nullptr;
   if (!view) return 0;
   view->LevelsChanged();
@@ -167,7 +167,7 @@ int32_t CUIScalarLevelsDialog::ActionButtonPressed(enumButton button) {
   if (button == eSave) {
     table->CellEditEnd(1, 1);
     levels.Save();
-    CUIMeasurements* pane = application ? application->measurements : nullptr;
+    CUIMeasurements* pane = application ? application->measurements.get() : nullptr;
     lastSave = pane ? pane->MeaTypeSave(1) : 0;
     if (const char* message = CUIMeasurements::SaveMessage(lastSave)) {
       application->InformationShow(nullptr, message, eOpenContent);
