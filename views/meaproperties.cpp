@@ -71,7 +71,7 @@ int32_t CUIMeaPropertiesTable::CellEditableTest(structHit* hit) {
 }
 
 CUITextEditDialog* CUIMeaPropertiesTable::EditorGet() {
-  if (!editor && dialog) editor = new CUITextEditDialog(dialog, eOK);
+  if (!editor && dialog) editor = new (std::nothrow) CUITextEditDialog(dialog, eOK);
   return editor;
 }
 
@@ -92,7 +92,7 @@ int32_t CUIMeaPropertiesTable::ActionCellClicked(int32_t event, structHit* hit) 
 
 CUIMeaProperties::CUIMeaProperties(CUIBenchMain* app)
     : CUIButtonsCommon(app, (1u << eSave) | (1u << eClose)), application(app) {
-  table = new CUIMeaPropertiesTable(this);
+  table = new (std::nothrow) CUIMeaPropertiesTable(this);
   content.reset(table);
   location.recordId = -1;
   held.Clear();
@@ -108,6 +108,7 @@ CUIMeasurements* CUIMeaProperties::PaneGet() const {
 }
 
 int32_t CUIMeaProperties::Open(const structRecordKey& seriesKey, int32_t index) {
+  if (!table) return 0;  // a dialog without its table is not opened
   key = seriesKey;
   location.recordId = -1;
   held.Clear();
@@ -124,7 +125,7 @@ int32_t CUIMeaProperties::Open(const structRecordKey& seriesKey, int32_t index) 
   database = db;
   CStr text;
   TitleSet(MeaPropertiesTitle(text, index));
-  if (table) table->RectInvalidate(nullptr, 0);
+  table->RectInvalidate(nullptr, 0);
   return DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
