@@ -566,7 +566,7 @@ int32_t CUIMeaPointTypeParamDialog::Open(CRVXDbMea::PointStruct* edited, int32_t
   uint8_t* params = edited ? edited->TypeParamsGet() : nullptr;
   if (!params || !ParamRowsOf(edited->typeCode, nullptr)) return 0;
   if (StateHas(eStateCreated)) WindowDestroy();
-  delete table;
+  content.reset();  // the previous table goes
   table = new (std::nothrow) CUIPointTypeParam(this, edited, keyLock, enabledMask);
   content.reset(table);
   if (!table) return 0;

@@ -320,7 +320,7 @@ CUIAlertDialog::CUIAlertDialog(CWin* parentWin) : CUIButtonsCommon(parentWin, 1u
 int32_t CUIAlertDialog::Open(int32_t alertChannel, uint8_t* limitBlock, int32_t typeCode) {
   if (!AlertLimitPairGet(limitBlock, alertChannel, typeCode)) return 0;
   if (StateHas(eStateCreated)) WindowDestroy();
-  delete alert;
+  content.reset();  // the previous table goes
   alert = new (std::nothrow) CUIAlert(this, limitBlock, typeCode, alertChannel);
   content.reset(alert);
   if (!alert) return 0;
@@ -381,7 +381,7 @@ CUIMeaTypeAlertsDialog::CUIMeaTypeAlertsDialog(CWin* parentWin) : CUIButtonsComm
 
 int32_t CUIMeaTypeAlertsDialog::Open(int32_t typeCode, uint8_t* limitBlock) {
   if (StateHas(eStateCreated)) WindowDestroy();
-  delete channels;
+  content.reset();  // the previous table goes
   channels = new (std::nothrow) CUIMeaTypeAlerts(this);
   content.reset(channels);
   if (!channels || channels->TypeSet(typeCode, limitBlock) < 1) return 0;
