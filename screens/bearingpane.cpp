@@ -274,7 +274,7 @@ int32_t CUIBearingsBearing::CellEditorRead(structEditor* request) {
 CUIBearingsBearingDialog::CUIBearingsBearingDialog(CUIBenchMain* app, CUIBearingsData* catalogueTree)
     : CUIButtonsCommon(app, (1u << eSave) | (1u << eCancel)), application(app), tree(catalogueTree) {
   table = new (std::nothrow) CUIBearingsBearing(this);
-  content = table;
+  content.reset(table);
 }
 
 int32_t CUIBearingsBearingDialog::Open(int32_t openMode, const CPLBearings::CRecordBearing& shown,
@@ -324,7 +324,7 @@ CUIBearingsManufacturerDialog::CUIBearingsManufacturerDialog(CUIBenchMain* app,
     : CUIButtonsCommon(app, (1u << eSave) | (1u << eCancel)), application(app), tree(catalogueTree) {
   table = new (std::nothrow) CUIDatabasePropertiesDialogData(this);
   if (table) table->captionId = eTextManufacturer;
-  content = table;
+  content.reset(table);
   TitleSet(Text(eTextManufacturerTitle));
 }
 

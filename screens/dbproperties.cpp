@@ -118,7 +118,7 @@ int32_t CUIDatabasePropertiesDialogData::CellEditorRead(structEditor* request) {
 CUIDatabasePropertiesDialog::CUIDatabasePropertiesDialog(CUIBenchMain* app)
     : CUIButtonsCommon(app, (1u << eSave) | (1u << eCancel)), application(app) {
   table = new (std::nothrow) CUIDatabasePropertiesDialogData(this);
-  content = table;
+  content.reset(table);
   TitleSet(Text(eTextEditSelected));
 }
 

@@ -292,7 +292,7 @@ void CUIMeaLocationBearingsData::ListFill() {
 CUIMeaLocationBearings::CUIMeaLocationBearings(CWin* parentWin)
     : CUIButtonsCommon(parentWin, (1u << eDelete) | (1u << eActive) | (1u << eEnd)) {
   list = new (std::nothrow) CUIMeaLocationBearingsData(this);
-  content = list;
+  content.reset(list);
   TitleSet(Text(eTextBearingsSet));
 }
 
@@ -347,7 +347,7 @@ CUIMeaLocation::CUIMeaLocation(CUIBenchMain* app, CWin* parentWin)
   location.name.TextCopy(kDefaultName);
   table = new (std::nothrow) CUIMeaLocationData(this);
   if (table) table->location = &location;
-  content = table;
+  content.reset(table);
 }
 
 CUIMeaData* CUIMeaLocation::TreeGet() {

@@ -71,8 +71,7 @@ CUIBenchMain::~CUIBenchMain() {
   if (root && root->communication) root->communication->HostSet(nullptr);
   transferHost.reset();
   databases.reset();
-  delete measurements;
-  measurements = nullptr;
+  measurements.reset();
   communication.reset();
 }
 
@@ -81,7 +80,7 @@ int32_t CUIBenchMain::ChildPlace(structPlace* place) {
   int32_t pane = eBenchOther;
   if (databases && place->child == databases.get()) {
     pane = eBenchDatabases;
-  } else if (measurements && place->child == measurements) {
+  } else if (measurements && place->child == measurements.get()) {
     pane = eBenchMeasurements;
   } else if (communication && place->child == communication.get()) {
     pane = eBenchCommunication;
@@ -125,7 +124,7 @@ CUIComm::CUIComm(CRVXMain* dataRoot, uint32_t flags, int32_t nameRow)
                    CLocalityRVX::TextGetUnchecked(nameRow + 1)) {
   viewFlags = flags;
   databases.reset(new (std::nothrow) CUIDatabases(this, this));
-  measurements = new (std::nothrow) CUIMeasurements(this, this);
+  measurements.reset(new (std::nothrow) CUIMeasurements(this, this));
   communication.reset(new (std::nothrow) CUICommunication(this, this));
   g_pPaneOwner = this;
   PaneKindFinderSet(PaneKindFind);

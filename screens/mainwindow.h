@@ -68,8 +68,7 @@ class CUIBenchMain : public CUIMain {
 
   // The panes (made by the derived program; each null when it could not be made or is not made).
   std::unique_ptr<CUIDatabases> databases;
-  // Owned as well (deleted with the main window); a plain pointer, as the views lend it everywhere.
-  CUIMeasurements* measurements = nullptr;
+  std::unique_ptr<CUIMeasurements> measurements;
   std::unique_ptr<CUICommunication> communication;
   // The manager's host while the application lives; null when it could not be made (the jobs then
   // use the manager's own host).

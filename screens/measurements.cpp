@@ -100,7 +100,7 @@ int32_t CUIMeasurements::ChildPlace(structPlace* place) {
     if (commentView->ContentSizeGet(&size) > 0) stripHeight = size.height;
     if (stripHeight > area.Height()) stripHeight = area.Height();
   }
-  if (commentView && place->child == commentView) {
+  if (commentView && place->child == commentView.get()) {
     place->proposed = CIntRect(area.left, area.top, area.right, area.top + stripHeight - 1);
     return 1;
   }
@@ -177,15 +177,12 @@ int32_t CUIMeasurements::ViewsClear() {
     delete view;
     view = nullptr;
   }
-  delete sidePane;
   sidePane = nullptr;
-  locationProperties = nullptr;
-  databaseProperties = nullptr;
-  messageText = nullptr;
-  delete locationCommentEdit;
-  locationCommentEdit = nullptr;
-  delete commentView;
-  commentView = nullptr;
+  locationProperties.reset();
+  databaseProperties.reset();
+  messageText.reset();
+  locationCommentEdit.reset();
+  commentView.reset();
   return 1;
 }
 
@@ -242,8 +239,8 @@ int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
     if (!ViewCreate(series->type.typeCode)) {
       // A type without a view: the pane says what it is instead of staying blank.
       TitleSet(-1, series->type.name.text);
-      messageText = MessageWindowMake(this, "\n\n\n\n\n\nThis measurement type has no view.");
-      sidePane = messageText;
+      messageText.reset(MessageWindowMake(this, "\n\n\n\n\n\nThis measurement type has no view."));
+      sidePane = messageText.get();
       if (messageText) messageText->WindowCreate();
       WindowShow();
       return eShownMessage;
@@ -260,25 +257,25 @@ int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
     CStr caption(kTitleSize);
     if (tree) tree->DatabaseCaptionGet(key->database, caption);
     CUIWin::TitleSet(NodeTitleText("Database", caption.text, title));
-    databaseProperties = new (std::nothrow) CUIDatabaseProperties(application, this);
+    databaseProperties.reset(new (std::nothrow) CUIDatabaseProperties(application, this));
     if (databaseProperties) databaseProperties->databaseIndex = key->database;
-    sidePane = databaseProperties;
+    sidePane = databaseProperties.get();
     shown = eShownDatabase;
   } else if (r == eLoadLocation) {
-    locationProperties = new (std::nothrow) CUILocationProperties(this);
-    sidePane = locationProperties;
+    locationProperties.reset(new (std::nothrow) CUILocationProperties(this));
+    sidePane = locationProperties.get();
     CRVXDbMea* owner = nullptr;
     if (locationProperties && tree && tree->NodeSelectedGet(nullptr, &owner) && owner &&
         owner->LocationRead(locationProperties->location) > 0) {
       CUIWin::TitleSet(NodeTitleText(CLocalityRVX::TextGetUnchecked(eTextMeasurements),
                                      locationProperties->location.name.text, title));
-      commentView = new (std::nothrow) CUITextViewDialog(this);
-      locationCommentEdit = new (std::nothrow) CUILocationCommentEdit(application, application);
+      commentView.reset(new (std::nothrow) CUITextViewDialog(this));
+      locationCommentEdit.reset(new (std::nothrow) CUILocationCommentEdit(application, application));
       if (commentView && locationCommentEdit) {
         commentView->StateSet(eStateChild);
         locationCommentEdit->LocationSet(key, &locationProperties->location);
         commentView->bound = &locationProperties->location.comment;
-        commentView->externalEditor = locationCommentEdit;
+        commentView->externalEditor = locationCommentEdit.get();
         locationCommentEdit->mirror = commentView->edit;
         commentView->edit->TextSet(locationProperties->location.comment.text);
       }
@@ -289,8 +286,8 @@ int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
   } else {
     CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(eTextMeasurements));
     CStr text;
-    messageText = MessageWindowMake(this, NodeMessageText(r, text));
-    sidePane = messageText;
+    messageText.reset(MessageWindowMake(this, NodeMessageText(r, text)));
+    sidePane = messageText.get();
   }
   TitleUpdate();
   if (sidePane) sidePane->WindowCreate();

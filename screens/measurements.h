@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "device/manager/transferhost.h"
 #include "foundation/base/str.h"
@@ -94,12 +95,12 @@ class CUIMeasurements : public CUIWin {
   CTreeItem nodeItem;
   structNodeKey nodeKey;
   CUIMeaView* view = nullptr;
-  CUIWin* sidePane = nullptr;
-  CUITextViewDialog* commentView = nullptr;
+  CUIWin* sidePane = nullptr;  // the one of the three below that is shown; lent from it
+  std::unique_ptr<CUITextViewDialog> commentView;
   CMeasurements* series = nullptr;
-  CUILocationProperties* locationProperties = nullptr;
-  CUIDatabaseProperties* databaseProperties = nullptr;
-  CUILocationCommentEdit* locationCommentEdit = nullptr;
-  CUIWinEdit* messageText = nullptr;
+  std::unique_ptr<CUILocationProperties> locationProperties;
+  std::unique_ptr<CUIDatabaseProperties> databaseProperties;
+  std::unique_ptr<CUILocationCommentEdit> locationCommentEdit;
+  std::unique_ptr<CUIWinEdit> messageText;
   int32_t lastSave = 0;  // the last MeaTypeSave result
 };

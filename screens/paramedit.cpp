@@ -566,9 +566,9 @@ int32_t CUIMeaPointTypeParamDialog::Open(CRVXDbMea::PointStruct* edited, int32_t
   uint8_t* params = edited ? edited->TypeParamsGet() : nullptr;
   if (!params || !ParamRowsOf(edited->typeCode, nullptr)) return 0;
   if (StateHas(eStateCreated)) WindowDestroy();
-  delete table;
+  content.reset();  // the previous table goes
   table = new (std::nothrow) CUIPointTypeParam(this, edited, keyLock, enabledMask);
-  content = table;
+  content.reset(table);
   if (!table) return 0;
   std::memcpy(kept, params, sizeof kept);
   TitleSet(CLocalityRVX::TextGetUnchecked(eTextEditPointParameter));

@@ -320,9 +320,9 @@ CUIAlertDialog::CUIAlertDialog(CWin* parentWin) : CUIButtonsCommon(parentWin, 1u
 int32_t CUIAlertDialog::Open(int32_t alertChannel, uint8_t* limitBlock, int32_t typeCode) {
   if (!AlertLimitPairGet(limitBlock, alertChannel, typeCode)) return 0;
   if (StateHas(eStateCreated)) WindowDestroy();
-  delete alert;
+  content.reset();  // the previous table goes
   alert = new (std::nothrow) CUIAlert(this, limitBlock, typeCode, alertChannel);
-  content = alert;
+  content.reset(alert);
   if (!alert) return 0;
   AlertsTitle(this, typeCode);
   DialogOpen(eOpenContent);
@@ -381,9 +381,9 @@ CUIMeaTypeAlertsDialog::CUIMeaTypeAlertsDialog(CWin* parentWin) : CUIButtonsComm
 
 int32_t CUIMeaTypeAlertsDialog::Open(int32_t typeCode, uint8_t* limitBlock) {
   if (StateHas(eStateCreated)) WindowDestroy();
-  delete channels;
+  content.reset();  // the previous table goes
   channels = new (std::nothrow) CUIMeaTypeAlerts(this);
-  content = channels;
+  content.reset(channels);
   if (!channels || channels->TypeSet(typeCode, limitBlock) < 1) return 0;
   AlertsTitle(this, typeCode);
   DialogOpen(eOpenContent);
@@ -397,7 +397,7 @@ CUIMeaPoint::CUIMeaPoint(CUIBenchMain* app, CWin* parentWin)
   point.Clear();
   point.name.TextCopy(Text(eTextPointName));
   table = new (std::nothrow) CUIMeaPointData(this);
-  content = table;
+  content.reset(table);
 }
 
 CUIMeaData* CUIMeaPoint::TreeGet() {

@@ -156,7 +156,7 @@ CUIWin* CUIRVXMeaValueUniform::ItemCreate(uint32_t) {
 int32_t CUIRVXMeaValueUniform::ItemUpdate(uint32_t index) {
   const int32_t v = KindOf(index);
   if (!items || index >= itemCount || !items[index] || v < 0) return -1;
-  CUIWinCheckbox* box = static_cast<CUIWinCheckbox*>(items[index]);
+  CUIWinCheckbox* box = static_cast<CUIWinCheckbox*>(items[index].get());
   box->title.TextSet(ValueKindName(v));
   if (box->OSWindowHas()) box->TitleUpdate();
   box->CheckSet(ReportValueSelected(type, v, options) == 1);
@@ -171,7 +171,7 @@ int32_t CUIRVXMeaValueUniform::ActionNotify(structAction* record) {
   const int32_t v = KindOf(index);
   if (v < 0) return 0;
   ReportValueToggle(type, v, options);
-  static_cast<CUIWinCheckbox*>(items[index])->CheckSet(ReportValueSelected(type, v, options) == 1);
+  static_cast<CUIWinCheckbox*>(items[index].get())->CheckSet(ReportValueSelected(type, v, options) == 1);
   if (table) table->RectInvalidate(nullptr, 0);
   return 1;
 }
@@ -280,7 +280,7 @@ CUIRVXMeaReportDialog::CUIRVXMeaReportDialog(CUIBenchMain* app, CRVXMeaReport* r
       application(app),
       options(reportOptions) {
   table = new (std::nothrow) CUIRVXMeaReport(reportOptions, this);
-  content = table;
+  content.reset(table);
   TitleSet(Text(eTextReport));
 }
 
@@ -603,7 +603,7 @@ int32_t CUIReport::ItemUpdate(uint32_t index) {
   } else {
     MachineLineGet(text);
   }
-  CUIWinEdit* field = static_cast<CUIWinEdit*>(items[index]);
+  CUIWinEdit* field = static_cast<CUIWinEdit*>(items[index].get());
   field->TextSet(text.text ? text.text : "");
   field->LineBreaksConvert();
   if (field->OSWindowHas()) field->TextToControl();

@@ -119,7 +119,7 @@ class ReportWinTest : public ::testing::Test {
     return text;
   }
   static std::string FieldText(CUIReport* report, uint32_t item) {
-    CUIWinEdit* field = static_cast<CUIWinEdit*>(report->items[item]);
+    CUIWinEdit* field = static_cast<CUIWinEdit*>(report->items[item].get());
     return field && field->text.text ? field->text.text : "";
   }
 
@@ -152,7 +152,7 @@ TEST_F(ReportWinTest, TheOptionTableShowsAndChangesTheChoices) {
   ASSERT_NE(values, nullptr);
   ASSERT_EQ(values->itemCount, 3u);
   kdgui::ScreenshotWindow(values, "Report-VelocityValues");
-  SendMessageA(WindowHandleGet(values->items[1]), BM_CLICK, 0, 0);
+  SendMessageA(WindowHandleGet(values->items[1].get()), BM_CLICK, 0, 0);
   kdgui::MessagesPump();
   EXPECT_EQ(ReportValueSelected(1, 1, dialog->options), 0);
   table->ValueTextGet(2, text);

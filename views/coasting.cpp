@@ -186,18 +186,20 @@ int32_t CUIDiagramCoasting::PointCount() {
 
 int32_t CUIDiagramCoasting::PointsBefore(int32_t column) {
   CRunSpeeds speeds(*this);
-  return XCountBetween(speeds, -HUGE_VAL, SectionXGet(column, X().valueMap), 0, kTolerance, ranges.ascending);
+  return XCountBetween(speeds, -HUGE_VAL, SectionXGet(column, X().valueMap.get()), 0, kTolerance,
+                       ranges.ascending);
 }
 
 int32_t CUIDiagramCoasting::ColumnPointCount(int32_t column) {
   CRunSpeeds speeds(*this);
-  return XCountBetween(speeds, SectionXGet(column, X().valueMap), SectionXGet(column + 1, X().valueMap), 0,
-                       kTolerance, ranges.ascending);
+  return XCountBetween(speeds, SectionXGet(column, X().valueMap.get()),
+                       SectionXGet(column + 1, X().valueMap.get()), 0, kTolerance, ranges.ascending);
 }
 
 int32_t CUIDiagramCoasting::PointsFrom(int32_t column) {
   CRunSpeeds speeds(*this);
-  return XCountBetween(speeds, SectionXGet(column, X().valueMap), HUGE_VAL, 1, kTolerance, ranges.ascending);
+  return XCountBetween(speeds, SectionXGet(column, X().valueMap.get()), HUGE_VAL, 1, kTolerance,
+                       ranges.ascending);
 }
 
 int32_t CUIDiagramCoasting::SegmentDraw(CCanvas* canvas, structSeries* record) {

@@ -156,16 +156,16 @@ int32_t CUIDiagramLTR::PointCount() {
 }
 
 int32_t CUIDiagramLTR::PointsBefore(int32_t column) {
-  return LTRPointsBetween(RecordingGet(), -HUGE_VAL, SectionXGet(column, X().valueMap), 0);
+  return LTRPointsBetween(RecordingGet(), -HUGE_VAL, SectionXGet(column, X().valueMap.get()), 0);
 }
 
 int32_t CUIDiagramLTR::ColumnPointCount(int32_t column) {
-  return LTRPointsBetween(RecordingGet(), SectionXGet(column, X().valueMap),
-                          SectionXGet(column + 1, X().valueMap), 0);
+  return LTRPointsBetween(RecordingGet(), SectionXGet(column, X().valueMap.get()),
+                          SectionXGet(column + 1, X().valueMap.get()), 0);
 }
 
 int32_t CUIDiagramLTR::PointsFrom(int32_t column) {
-  return LTRPointsBetween(RecordingGet(), SectionXGet(column, X().valueMap), HUGE_VAL, 1);
+  return LTRPointsBetween(RecordingGet(), SectionXGet(column, X().valueMap.get()), HUGE_VAL, 1);
 }
 
 // --- The view ---

@@ -259,7 +259,7 @@ TEST_F(MeaViewsTest, BrowsingWritesNothingAndACommentSaveWritesOnlyItsRecord) {
   EXPECT_EQ(db->databaseFile.ModifiedIs(), 0);
 
   // The group's comment through its editor: Save writes the group's record, and only its comment.
-  CUILocationCommentEdit* editor = Pane()->locationCommentEdit;
+  CUILocationCommentEdit* editor = Pane()->locationCommentEdit.get();
   ASSERT_NE(editor, nullptr);
   ASSERT_EQ(editor->DialogOpen(editor->bound), 1);
   kdgui::MessagesPump();

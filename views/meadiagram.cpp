@@ -401,7 +401,7 @@ int32_t CUIMeaDiagram::WindowDraw(CCanvas* canvas) {
   StateClear(eStateHScroll | eStateVScroll);
   CUIWinDiagram::WindowDraw(canvas);
   StateSet(eStateHScroll);
-  const CUIAxisValue::structValueMap* m = X().valueMap;
+  const CUIAxisValue::structValueMap* m = X().valueMap.get();
   if (!m) return 1;
   // The bar shows the range as laid out; the range asked for stays as it is.
   structDiagramX shown = x;
@@ -420,7 +420,7 @@ int32_t CUIMeaDiagram::WindowDraw(CCanvas* canvas) {
 
 void CUIMeaDiagram::ActionScroll(structActionScroll* scroll) {
   const structActionScroll& s = scroll ? *scroll : action;
-  const CUIAxisValue::structValueMap* m = X().valueMap;
+  const CUIAxisValue::structValueMap* m = X().valueMap.get();
   lastScroll = 0;
   if (!m) return;
   x.minimum = m->offset;

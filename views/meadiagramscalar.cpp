@@ -176,7 +176,7 @@ int32_t CUIMeaDiagramScalar::PointCount() {
 }
 
 int32_t CUIMeaDiagramScalar::PointsBefore(int32_t column) {
-  const CUIAxisValue::structValueMap* m = X().valueMap;
+  const CUIAxisValue::structValueMap* m = X().valueMap.get();
   if (!m) return 0;
   const double v = m->offset + column * m->step;
   return static_cast<int32_t>(std::lower_bound(pointX.begin(), pointX.end(), v) - pointX.begin());
@@ -269,7 +269,7 @@ void CUIMeaDiagramScalar::ValueTextGetX(int32_t index, CStr* out) {
 }
 
 void CUIMeaDiagramScalar::StepFitX(int32_t length, int32_t spacing) {
-  CUIAxisValue::structValueMap* m = X().valueMap;
+  CUIAxisValue::structValueMap* m = X().valueMap.get();
   if (!m || std::fabs(m->step) >= kTiny || length < 1) return;
   structDiagramX shown = x;
   shown.minimum = m->minimum;

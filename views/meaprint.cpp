@@ -223,11 +223,11 @@ int32_t CUIMeaPrint::ItemUpdate(uint32_t index) {
 }
 
 CUIWinEdit* CUIMeaPrint::EditGet() const {
-  return items && itemCount > 0 ? static_cast<CUIWinEdit*>(items[0]) : nullptr;
+  return items && itemCount > 0 ? static_cast<CUIWinEdit*>(items[0].get()) : nullptr;
 }
 
 CUIWinCheckbox* CUIMeaPrint::CheckboxGet() const {
-  return items && itemCount > 1 ? static_cast<CUIWinCheckbox*>(items[1]) : nullptr;
+  return items && itemCount > 1 ? static_cast<CUIWinCheckbox*>(items[1].get()) : nullptr;
 }
 
 void CUIMeaPrint::CommentGet(CStr& out) const {
@@ -246,7 +246,7 @@ int32_t CUIMeaPrint::ActionButtonPressed(enumButton button) {
 }
 
 int32_t CUIMeaPrint::Print(CCanvasPrinter& printer) {
-  CUIMeasurements* pane = application ? application->measurements : nullptr;
+  CUIMeasurements* pane = application ? application->measurements.get() : nullptr;
   CMeasurements* series = pane ? pane->series : nullptr;
   CUIMeaView* view = pane ? pane->view : nullptr;
   if (!series || !view) return eMeaPrintNoSeries;

@@ -20,7 +20,7 @@ const char* Text(int32_t id) {
 }
 
 CMeasurements* PaneSeries(CUIBenchMain* app) {
-  CUIMeasurements* pane = app ? app->measurements : nullptr;
+  CUIMeasurements* pane = app ? app->measurements.get() : nullptr;
   return pane ? pane->series : nullptr;
 }
 
@@ -71,7 +71,7 @@ int32_t CUIMeaPropertiesTable::CellEditableTest(structHit* hit) {
 }
 
 CUITextEditDialog* CUIMeaPropertiesTable::EditorGet() {
-  if (!editor && dialog) editor = new CUITextEditDialog(dialog, eOK);
+  if (!editor && dialog) editor = new (std::nothrow) CUITextEditDialog(dialog, eOK);
   return editor;
 }
 
@@ -92,8 +92,8 @@ int32_t CUIMeaPropertiesTable::ActionCellClicked(int32_t event, structHit* hit) 
 
 CUIMeaProperties::CUIMeaProperties(CUIBenchMain* app)
     : CUIButtonsCommon(app, (1u << eSave) | (1u << eClose)), application(app) {
-  table = new CUIMeaPropertiesTable(this);
-  content = table;
+  table = new (std::nothrow) CUIMeaPropertiesTable(this);
+  content.reset(table);
   location.recordId = -1;
   held.Clear();
 }
@@ -104,10 +104,11 @@ CUIMeaProperties* CUIMeaProperties::Get(CUIBenchMain* app) {
 }
 
 CUIMeasurements* CUIMeaProperties::PaneGet() const {
-  return application ? application->measurements : nullptr;
+  return application ? application->measurements.get() : nullptr;
 }
 
 int32_t CUIMeaProperties::Open(const structRecordKey& seriesKey, int32_t index) {
+  if (!table) return 0;  // a dialog without its table is not opened
   key = seriesKey;
   location.recordId = -1;
   held.Clear();
@@ -124,7 +125,7 @@ int32_t CUIMeaProperties::Open(const structRecordKey& seriesKey, int32_t index) 
   database = db;
   CStr text;
   TitleSet(MeaPropertiesTitle(text, index));
-  if (table) table->RectInvalidate(nullptr, 0);
+  table->RectInvalidate(nullptr, 0);
   return DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
@@ -208,7 +209,7 @@ int32_t CUIMeaRemove::Remove() {
   series->currentIndex = entry;
   const int32_t removed =
       series->CurrentMeaRead() > 0 && series->meaLocation.recordId == recordId ? series->MeaRemove() : 0;
-  CUIMeasurements* pane = application->measurements;
+  CUIMeasurements* pane = application->measurements.get();
   if (pane && pane->view) pane->view->DiagramsDataLoad(1);
   root->StatusHide();
   if (removed < 1) return eMeaRemoveFailed;

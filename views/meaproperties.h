@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "domain/database/measdb.h"
 #include "domain/kinds/meacache.h"
@@ -68,12 +69,12 @@ class CUIMeaProperties : public CUIButtonsCommon {
   explicit CUIMeaProperties(CUIBenchMain* app);
 
   // The application's one properties dialog, made on first use (anew for another application); null
-  // without an application.
+  // without an application or when it could not be made.
   static CUIMeaProperties* Get(CUIBenchMain* app);
 
   // Reads entry index of the pane's series into the held copy and opens the dialog titled
-  // "Measurement # n". 1 opened; 0 without pane, series or the key's database, or when the entry cannot
-  // be read (nothing is held then).
+  // "Measurement # n". 1 opened; 0 without its table, pane, series or the key's database, or when the
+  // entry cannot be read (nothing is held then).
   int32_t Open(const structRecordKey& seriesKey, int32_t index);
   // Save stores the held comment (Save); a failure is said and the dialog stays open (0). Close drops the
   // copy. Every other press, and Save after a store, closes the dialog.
@@ -89,7 +90,7 @@ class CUIMeaProperties : public CUIButtonsCommon {
   CUIMeasurements* PaneGet() const;
 
   CUIBenchMain* application;                // not owned
-  CUIMeaPropertiesTable* table;             // the content window
+  CUIMeaPropertiesTable* table;             // the content window (owned through content); may be null
   CRecordLocation location;                 // of the held record; record id -1 while none is held
   CRVXTreeRecords::MeasurementStruct held;  // the copy the dialog shows and edits
   structRecordKey key;                      // the series' key at the opening
@@ -136,7 +137,8 @@ class TMeaDialogOne {
     if (!app) return nullptr;
     if (dialog && static_cast<CWin*>(dialog->parent) != static_cast<CWin*>(app)) Drop();
     if (!dialog) {
-      dialog = new T(app);
+      dialog = new (std::nothrow) T(app);
+      if (!dialog) return nullptr;
       alive = 1;
       dialog->ownerAlive = &alive;
     }

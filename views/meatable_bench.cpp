@@ -74,7 +74,7 @@ int main() {
   if (app->ApplicationInit() < 1) return 1;
   kdgui::MessagesPump();
   CUIMeaData* tree = app->MeaTreeGet();
-  CUIMeasurements* pane = app->measurements;
+  CUIMeasurements* pane = app->measurements.get();
   std::deque<CUIMeaData::structItem> items;
   items.emplace_back();
   // Database, group, machine, point, type: the velocity type of the figures.

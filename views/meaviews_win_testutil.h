@@ -55,7 +55,7 @@ class MeaViewsTest : public ::testing::Test {
   }
 
   CUIMeaData* Tree() { return app->MeaTreeGet(); }
-  CUIMeasurements* Pane() { return app->measurements; }
+  CUIMeasurements* Pane() { return app->measurements.get(); }
   // Selects the item as the tree control does and lets the pane follow.
   void Select(CUIMeaData::structItem& item) {
     ASSERT_EQ(Tree()->ItemSelectedSet(&item, 1), 1);

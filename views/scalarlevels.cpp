@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kLevelsColumnTenthsMm = 400;
 
 CMeasurements* PaneSeriesOf(CUIBenchMain* app) {
-  CUIMeasurements* pane = app ? app->measurements : nullptr;
+  CUIMeasurements* pane = app ? app->measurements.get() : nullptr;
   return pane ? pane->series : nullptr;
 }
 
@@ -95,7 +95,8 @@ int32_t CUIScalarLevels::ColumnSizeGet(int32_t, int32_t u, const structAxis& axi
 
 int32_t CUIScalarLevels::CellEditorCreate(structEditor*, structEditor* request) {
   if (!request || request->column != 1 || !LevelGet(request->row)) return 0;
-  levelEdit = new CUIWinEdit(this);
+  levelEdit = new (std::nothrow) CUIWinEdit(this);
+  if (!levelEdit) return 0;
   request->editor = levelEdit;
   return 1;
 }
@@ -123,8 +124,8 @@ int32_t CUIScalarLevels::CellEditorRead(structEditor* request) {
 
 CUIScalarLevelsDialog::CUIScalarLevelsDialog(CUIBenchMain* app)
     : CUIButtonsCommon(app, (1u << eSave) | (1u << eEnd)), application(app) {
-  table = new CUIScalarLevels(this);
-  content = table;
+  table = new (std::nothrow) CUIScalarLevels(this);
+  content.reset(table);
 }
 
 CUIScalarLevelsDialog* CUIScalarLevelsDialog::Get(CUIBenchMain* app) {
@@ -134,7 +135,7 @@ CUIScalarLevelsDialog* CUIScalarLevelsDialog::Get(CUIBenchMain* app) {
 
 int32_t CUIScalarLevelsDialog::Open(int32_t channelIndex) {
   CMeasurements* series = PaneSeriesOf(application);
-  if (!series) return 0;
+  if (!series || !table) return 0;  // a dialog without its table is not opened
   // An opening over an open dialog (not from the user: the parent is disabled) starts afresh, so that
   // the rows follow the type and channel.
   if (StateHas(eStateVisible)) WindowDestroy();
@@ -156,7 +157,7 @@ int32_t CUIScalarLevelsDialog::Open(int32_t channelIndex) {
 }
 
 int32_t CUIScalarLevelsDialog::LevelsChangedTell() {
-  CUIMeasurements* pane = application ? application->measurements : nullptr;
+  CUIMeasurements* pane = application ? application->measurements.get() : nullptr;
   CUIMea* view = pane ? dynamic_cast<CUIMea*>(pane->view) : nullptr;
   if (!view) return 0;
   view->LevelsChanged();
@@ -165,9 +166,9 @@ int32_t CUIScalarLevelsDialog::LevelsChangedTell() {
 
 int32_t CUIScalarLevelsDialog::ActionButtonPressed(enumButton button) {
   if (button == eSave) {
-    table->CellEditEnd(1, 1);
+    if (table) table->CellEditEnd(1, 1);
     levels.Save();
-    CUIMeasurements* pane = application ? application->measurements : nullptr;
+    CUIMeasurements* pane = application ? application->measurements.get() : nullptr;
     lastSave = pane ? pane->MeaTypeSave(1) : 0;
     if (const char* message = CUIMeasurements::SaveMessage(lastSave)) {
       application->InformationShow(nullptr, message, eOpenContent);

@@ -47,7 +47,7 @@ class CUIScalarLevels : public CUIDialogData {
   // Both columns 40 mm.
   int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
   // A level's cell gets a one-line edit field (owned by the table), filled with the level's text; the
-  // field is read back strictly (MeaLevelParse). 1; 0 for another cell or without a level.
+  // field is read back strictly (MeaLevelParse). 1; 0 for another cell, without a level or without the field.
   int32_t CellEditorCreate(structEditor* state, structEditor* request) override;
   int32_t CellEditorFill(structEditor* request) override;
   int32_t CellEditorRead(structEditor* request) override;
@@ -71,11 +71,11 @@ class CUIScalarLevelsDialog : public CUIButtonsCommon {
   explicit CUIScalarLevelsDialog(CUIBenchMain* app);
 
   // The application's one levels dialog (made on first use, anew for another application); null without
-  // an application.
+  // an application or when it could not be made.
   static CUIScalarLevelsDialog* Get(CUIBenchMain* app);
 
   // Opens the dialog on the channel (negative: the series' first selected one): the channel's levels are
-  // kept for End. 1 opened; 0 without series, or a channel without levels (nothing opened).
+  // kept for End. 1 opened; 0 without its table or series, or a channel without levels (nothing opened).
   int32_t Open(int32_t channelIndex);
   // Save: the open cell edit is read back, the edits kept and the series' type written back through the
   // pane (MeaTypeSave). Every button then closes the dialog (End puts the kept levels back as it closes).
@@ -88,7 +88,7 @@ class CUIScalarLevelsDialog : public CUIButtonsCommon {
   int32_t LevelsChangedTell();
 
   CUIBenchMain* application;        // not owned
-  CUIScalarLevels* table;           // the content window
+  CUIScalarLevels* table;           // the content window (owned through content); may be null
   int32_t channel = -1;             // the index given to Open
   CMeaLevelEdit levels;             // the levels at the opening
   int32_t openingUsed = 0;          // the used length of the type's alert-limit block at the opening

@@ -97,7 +97,7 @@ int32_t CUIDiagramTiming::ChannelCountGet() const {
 
 const char* CUIDiagramTiming::ValueCaptionBuild(CStr& out, int32_t withTypeName, int32_t withSpan) {
   double span = 0.0;
-  const CUIAxisValue::structValueMap* m = Y().valueMap;
+  const CUIAxisValue::structValueMap* m = Y().valueMap.get();
   if (m) span = m->end - m->offset;
   const char* typeName = withTypeName && series ? MeaTypeName(series->type.typeCode) : nullptr;
   return TimingValueCaptionBuild(out, QuantityGet(), typeName, withSpan && expand ? &span : nullptr);
@@ -108,8 +108,8 @@ int32_t CUIDiagramTiming::SamplesTextGet(CStr& out) {
 }
 
 void CUIDiagramTiming::DataNotify(int32_t mode) {
-  const CUIAxisValue::structValueMap* xm = X().valueMap;
-  const CUIAxisValue::structValueMap* ym = Y().valueMap;
+  const CUIAxisValue::structValueMap* xm = X().valueMap.get();
+  const CUIAxisValue::structValueMap* ym = Y().valueMap.get();
   if (!xm || !ym) return;
   // The scale as the diagram asked for it (the layout may round the shown ends outward); the samples
   // in view are those of the X range shown.
@@ -175,7 +175,7 @@ int32_t CUIDiagramTiming::KeyboardProcess() {
 }
 
 double CUIDiagramTiming::SectionX(int32_t column) const {
-  return SectionXGet(column, X().valueMap);
+  return SectionXGet(column, X().valueMap.get());
 }
 
 void CUIDiagramTiming::SeriesPenSet(CCanvas* canvas, structSeries* record) {

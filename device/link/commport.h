@@ -85,6 +85,19 @@ class CCommPort : public CComm {
   uint32_t baudRate = 0;
 };
 
+// A port whose PortOpen always fails: the native build's system port, and the port of a device whose
+// system port could not be made.
+class CCommPortNone : public CCommPort {
+ public:
+  int32_t PortOpen(int32_t, uint32_t) override { return ePortOpenFailed; }
+  void PortClose() override {}
+  int32_t PortIsOpen() const override { return 0; }
+  int32_t BytesRead(int32_t, uint8_t*) override { return 0; }
+  int32_t BytesWrite(int32_t, const uint8_t*) override { return 0; }
+  int32_t TimeoutsApply() override { return 0; }
+  void Pause(int32_t) override {}
+};
+
 // A new system port, owned by the caller: the serial port in the Windows build; in the native build a
-// port whose PortOpen always fails. Never null.
+// CCommPortNone. Null when it could not be made.
 CCommPort* CommPortSystemCreate();

@@ -24,7 +24,12 @@ uint32_t TimeoutSlowGet(uint32_t n) {
 // --- CRVXDevice ---
 
 CRVXDevice::CRVXDevice(CCommPort* given)
-    : port(given ? given : CommPortSystemCreate()), portOwned(given == nullptr) {}
+    : port(given ? given : CommPortSystemCreate()), portOwned(given == nullptr) {
+  if (port) return;
+  static CCommPortNone none;  // no memory for the system port: the device's port never opens
+  port = &none;
+  portOwned = false;
+}
 
 CRVXDevice::~CRVXDevice() {
   port->PortClose();

@@ -102,7 +102,8 @@ constexpr int32_t kFromDevice = 1;
 // generation override the identity and character operations.
 class CRVXDevice {
  public:
-  // port null: the device makes and owns the system port (CommPortSystemCreate). Otherwise the device
+  // port null: the device makes and owns the system port (CommPortSystemCreate; when it cannot be made
+  // a port that never opens, so that every transfer fails at its open). Otherwise the device
   // uses the given port, which the caller keeps alive longer than the device.
   explicit CRVXDevice(CCommPort* port = nullptr);
   CRVXDevice(const CRVXDevice&) = delete;

@@ -1,6 +1,7 @@
 #include "device/link/serialport_win.h"
 
 #include <cstring>
+#include <new>
 
 CCommSerial::CCommSerial() : name(kPortNameSize), handle(nullptr) {
   std::memset(&lineSettings, 0, sizeof lineSettings);
@@ -104,5 +105,5 @@ void CCommSerial::Pause(int32_t ms) {
 }
 
 CCommPort* CommPortSystemCreate() {
-  return new CCommSerial();
+  return new (std::nothrow) CCommSerial();
 }

@@ -228,9 +228,10 @@ int32_t CChainScanRemove::Visit() {
 
 int32_t TransmissionRemove(CRVXDbMea& database, CRVXAppInterface* app, bool undo) {
   if (!DatabaseInMemory(database)) return -1;
+  std::unique_ptr<CChainScanRemove> visitor(undo ? new (std::nothrow) CChainScanRemoveUndo(&database)
+                                                 : new (std::nothrow) CChainScanRemove(&database));
+  if (!visitor) return -4;
   database.TransmissionChainsClear();
-  std::unique_ptr<CChainScanRemove> visitor(undo ? new CChainScanRemoveUndo(&database)
-                                                 : new CChainScanRemove(&database));
   const int32_t scanned = CScanRecords::ImageScan(visitor.get(), database.file);
   // The flags and the counters follow what was changed, also when a damaged record ended the walk.
   const bool flagsFollowed = DisplayFlagsFollow(database, visitor->changedIds, undo);

@@ -111,7 +111,7 @@ class CChainScanRemoveUndo : public CChainScanRemove {
 // counted again. Returns the number of records changed (0 when there was nothing to change); -1 the
 // database is not held in memory; -2 the memory image is damaged (records up to the damage may be
 // changed); -3 the display-flag bytes of a type could not be rewritten (the records are changed and the
-// counters brought up to date).
+// counters brought up to date); -4 no memory for the walk (nothing changed).
 int32_t TransmissionRemove(CRVXDbMea& database, CRVXAppInterface* app, bool undo);
 
 // Whether the removal (undo false) or the restore (undo true) is possible. In memory: 1 when the

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -187,7 +188,11 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
   }
   if (m_growthStep < 1) m_growthStep = length / 10;
   int32_t fresh = m_pImage == nullptr || m_pImage->capacity == 0;
-  if (!m_pImage) m_pImage.reset(new CBuffer());
+  if (!m_pImage) m_pImage.reset(new (std::nothrow) CBuffer());
+  if (!m_pImage) {
+    StreamDrop();  // error path: no memory for the image
+    return eFileOpenImageNoMemory;
+  }
   int64_t capacity = length;
   if (fresh) capacity += m_growthStep;
   if (capacity > INT32_MAX) capacity = INT32_MAX;
@@ -219,7 +224,8 @@ int32_t CFileIO::MemoryOnlyOpen() {
   m_path.clear();
   // The image as a memory-mode open of an empty file leaves it.
   const bool fresh = m_pImage == nullptr || m_pImage->capacity == 0;
-  if (!m_pImage) m_pImage.reset(new CBuffer());
+  if (!m_pImage) m_pImage.reset(new (std::nothrow) CBuffer());
+  if (!m_pImage) return eFileOpenImageNoMemory;
   const int32_t capacity = fresh ? std::max(m_growthStep, 0) : 0;
   if (!m_pImage->BufferReset(capacity, 0) && capacity > 0) return eFileOpenImageNoMemory;
   m_pImage->used = 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "foundation/base/text.h"
@@ -168,13 +169,15 @@ void FormatInto(char* dest, int32_t size, const char* format, va_list args) {
   char stackBuffer[kFormatStackSize];
   std::unique_ptr<char[]> heapBuffer;
   char* work = stackBuffer;
+  int32_t workSize = size;
   if (size > kFormatStackSize) {
-    heapBuffer.reset(new char[static_cast<size_t>(size)]);
-    work = heapBuffer.get();
+    heapBuffer.reset(new (std::nothrow) char[static_cast<size_t>(size)]);
+    work = heapBuffer ? heapBuffer.get() : stackBuffer;
+    if (!heapBuffer) workSize = kFormatStackSize;  // no memory: the text is cut at the stack buffer
   }
   va_list walk;
   va_copy(walk, args);
-  CFormatOut out(work, size);
+  CFormatOut out(work, workSize);
   const char* p = format;
   while (*p && !out.Full()) {
     if (*p != '%') {
@@ -233,8 +236,9 @@ void FormatInto(char* dest, int32_t size, const char* format, va_list args) {
   memcpy(dest, out.Text(), strlen(out.Text()) + 1);
 }
 
+// n zero-filled bytes; null when they could not be had.
 char* BufferNew(int32_t n) {
-  return new char[static_cast<size_t>(n)]();
+  return new (std::nothrow) char[static_cast<size_t>(n)]();
 }
 
 }  // namespace
@@ -310,13 +314,14 @@ const char* TextFormatStatic(const char* format, ...) {
 CStr::CStr(int32_t n) {
   if (n < 1) return;
   text = BufferNew(n);
-  size = n;
+  if (text) size = n;
 }
 
 CStr::CStr(const char* source, int32_t n) {
   if (!source) return;
   int32_t length = TextLengthLimit(source, n);
   text = BufferNew(length + 1);
+  if (!text) return;
   size = length + 1;
   memcpy(text, source, static_cast<size_t>(length));
 }
@@ -324,6 +329,7 @@ CStr::CStr(const char* source, int32_t n) {
 CStr::CStr(const CStr& other) {
   if (other.size < 1) return;
   text = BufferNew(other.size);
+  if (!text) return;
   size = other.size;
   if (!::TextIsBlank(other.text, -1)) memcpy(text, other.text, strlen(other.text) + 1);
 }
@@ -341,7 +347,7 @@ char* CStr::BufferClear(int32_t n) {
   if (n > size) {
     delete[] text;
     text = BufferNew(n);
-    size = n;
+    size = text ? n : 0;
   }
   if (text) memset(text, 0, static_cast<size_t>(size));
   return text;
@@ -374,6 +380,7 @@ char* CStr::SizeSet(int32_t n, int32_t step) {
     if (step > 0) newSize = (static_cast<int64_t>(n) / step + 1) * step;
     if (newSize > INT32_MAX) newSize = INT32_MAX;
     char* grown = BufferNew(static_cast<int32_t>(newSize));
+    if (!grown) return text;  // no memory: the text stays as it was
     if (text) {
       int32_t keep = TextLengthLimit(text, static_cast<int32_t>(newSize) - 1);
       memcpy(grown, text, static_cast<size_t>(keep));
@@ -391,7 +398,7 @@ int32_t CStr::SpaceReserve(int32_t n, int32_t step) {
   if (n < 1) return 0;
   int32_t needed = TextLength() + n + 1;
   if (needed >= size) SizeSet(needed, step);
-  return 1;
+  return size >= needed ? 1 : 0;
 }
 
 int32_t CStr::TextAppend(const char* source, int32_t step) {
@@ -400,6 +407,7 @@ int32_t CStr::TextAppend(const char* source, int32_t step) {
   int32_t length = TextLength();
   int32_t addedLength = ::TextLength(added.Get());
   if (length + addedLength + 1 >= size) SizeSet(length + addedLength + 1, step);
+  if (length + addedLength + 1 > size) return 0;  // no memory: the text stays as it was
   memcpy(text + length, added.Get(), static_cast<size_t>(addedLength) + 1);
   return 2;
 }

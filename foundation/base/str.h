@@ -31,8 +31,9 @@
 // Owned text buffer. No length is cached: the length is found by scanning for the NUL.
 // Invariants: text is null exactly when size is 0; the text's length is at most size - 1; buffers are
 // zero-filled when allocated, so bytes behind the NUL are zero after every operation that allocates or
-// clears. The CStr owns text and frees it in the destructor. Copies only through the copy constructor
-// and the operations below (no assignment operator).
+// clears. An allocation that fails leaves the CStr empty (construction, BufferClear) or its text as it
+// was (the other growing operations). The CStr owns text and frees it in the destructor. Copies only
+// through the copy constructor and the operations below (no assignment operator).
 class CStr {
  public:
   char* text = nullptr;  // null when nothing is allocated; otherwise a NUL-terminated text
@@ -66,10 +67,10 @@ class CStr {
   // CStr does nothing. Returns the text.
   char* SizeSet(int32_t n, int32_t step = 0);
   // Makes room for n more characters (SizeSet (length + n + 1, step) when length + n + 1 >= size).
-  // Returns 0 when n < 1, else 1.
+  // Returns 1; 0 when n < 1 or the room could not be had.
   int32_t SpaceReserve(int32_t n, int32_t step = 0);
   // Appends the whole text, growing first by the step when it does not fit.
-  // Returns 2, or 1 for a null text (nothing done).
+  // Returns 2, or 1 for a null text (nothing done), 0 when the room could not be had (the text stays).
   int32_t TextAppend(const char* text, int32_t step = 0);
   // printf-style formatting appended whole behind the present text, growing by the step as needed
   // (arguments may point into the own text). TextAppend's result; 1 for a null format.

@@ -140,13 +140,11 @@ void CUIAxis::TitleDraw(CCanvas* canvas) {
 
 // --- CUIAxisValue ---
 
-CUIAxisValue::CUIAxisValue() : valueMap(new structValueMap()) {
+CUIAxisValue::CUIAxisValue() : valueMap(new (std::nothrow) structValueMap()) {
   scaleFlags |= eScaleHalfLabelEnd;
 }
 
-CUIAxisValue::~CUIAxisValue() {
-  delete valueMap;
-}
+CUIAxisValue::~CUIAxisValue() = default;
 
 void CUIAxisValue::LabelTextGet(int32_t index, CStr* out) {
   ValueTextGet(index, out);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/base/str.h"
 #include "toolkit/charts/marker.h"
@@ -169,7 +170,7 @@ class CUIAxisValue : public CUIAxis {
   // 1 when the map gives values (modes 0 to 2).
   int32_t ValuesHas() const { return valueMap && valueMap->mode < eValueNone ? 1 : 0; }
 
-  structValueMap* valueMap;  // owned
+  std::unique_ptr<structValueMap> valueMap;  // null when it could not be made (no values then)
   // Kept for the owner (the views' zoom level and the bounds of their read-out decimals).
   int32_t zoomLevel = 0;
   int32_t decimalsLower = 0;

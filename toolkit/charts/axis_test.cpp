@@ -189,8 +189,7 @@ TEST(AxisValue, LayoutFailures) {
   axis.labelDepth = CUIUnitValue(200, eUnitPixel);  // the label band takes everything
   EXPECT_EQ(axis.ValueLayout(&canvas, &r, nullptr), CUIAxisValue::eValueAxisFailed);
   CUIAxisValue noMap;
-  delete noMap.valueMap;
-  noMap.valueMap = nullptr;
+  noMap.valueMap.reset();
   EXPECT_EQ(noMap.ValueLayout(&canvas, &r, nullptr), CUIAxisValue::eValueNoMap);
 }
 

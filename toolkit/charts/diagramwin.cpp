@@ -49,7 +49,7 @@ int32_t CUIWinDiagram::DiagramRefresh() {
 }
 
 void CUIWinDiagram::ViewCentre() {
-  const CUIAxisValue::structValueMap* m = X().valueMap;
+  const CUIAxisValue::structValueMap* m = X().valueMap.get();
   if (!m || cursorPoint.index < 0) return;
   const double v = cursorPoint.x;
   double d = 0.0;

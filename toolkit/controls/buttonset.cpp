@@ -127,8 +127,7 @@ int32_t CUIButtonsSet::ButtonPressedGet() const {
 CUIButtonsCommon::CUIButtonsCommon(CWin* parentWin, uint32_t flags) : CUIButtonsSet(parentWin, flags) {}
 
 CUIButtonsCommon::~CUIButtonsCommon() {
-  delete content;  // leaves the dialog's children as it goes
-  content = nullptr;
+  content.reset();  // leaves the dialog's children as it goes
 }
 
 int32_t CUIButtonsCommon::ContentSizeGet(structContentSize* size) {
@@ -147,11 +146,7 @@ int32_t CUIButtonsCommon::ContentSizeGet(structContentSize* size) {
 CUIButtonsMatrix::CUIButtonsMatrix(CWin* parentWin, uint32_t flags) : CUIButtonsSet(parentWin, flags) {}
 
 CUIButtonsMatrix::~CUIButtonsMatrix() {
-  if (items) {
-    for (uint32_t i = 0; i < itemCount; ++i) delete items[i];
-    delete[] items;
-  }
-  items = nullptr;
+  items.reset();  // each item leaves the dialog's children as it goes
   itemCount = 0;
 }
 
@@ -171,10 +166,10 @@ int32_t CUIButtonsMatrix::WindowCreate() {
   if (!items) {
     const uint32_t count = ItemCountGet();
     if (count) {
-      items = new (std::nothrow) CUIWin*[count]();
+      items.reset(new (std::nothrow) std::unique_ptr<CUIWin>[count]);
       if (items) {
         itemCount = count;
-        for (uint32_t i = 0; i < count; ++i) items[i] = ItemCreate(i);
+        for (uint32_t i = 0; i < count; ++i) items[i].reset(ItemCreate(i));
       }
     }
   }
@@ -226,7 +221,7 @@ int32_t CUIButtonsMatrix::ContentSizeGet(structContentSize* size) {
   }
   int32_t width = 0, height = 0;
   for (uint32_t i = 0; i < itemCount; ++i) {
-    CUIWin* item = items[i];
+    CUIWin* item = items[i].get();
     if (!item || !item->StateHas(eStateAutoHeight)) continue;
     structContentSize wish;
     if (item->ContentSizeGet(&wish) < 1) continue;
@@ -241,7 +236,7 @@ int32_t CUIButtonsMatrix::ContentSizeGet(structContentSize* size) {
 int32_t CUIButtonsMatrix::ItemIndexGet(const CWin* window, uint32_t* out) const {
   if (!items) return -1;
   for (uint32_t i = 0; i < itemCount; ++i) {
-    if (items[i] && items[i] == window) {
+    if (items[i] && items[i].get() == window) {
       if (out) *out = i;
       return 1;
     }
@@ -273,7 +268,7 @@ int32_t CUIBitsTable::ItemUpdate(uint32_t index) {
   if (!bits) return 0;
   if (!items || index >= itemCount || !items[index]) return -1;
   if (BitTextGet(index, itemText) < 1) return -2;
-  CUIWinCheckbox* box = static_cast<CUIWinCheckbox*>(items[index]);
+  CUIWinCheckbox* box = static_cast<CUIWinCheckbox*>(items[index].get());
   box->title.TextCopy(itemText.text ? itemText.text : "", -1);
   if (box->OSWindowHas() && box->TitleUpdate() < 1) return -3;
   box->CheckSet(bits->BitTest(index));
@@ -286,6 +281,6 @@ int32_t CUIBitsTable::ActionNotify(structAction* record) {
   if (ItemIndexGet(record->source, &index) < 1) return CUIDialogButtons::ActionNotify(record);
   if (record->code != eActionCheckbox) return 0;
   bits->BitToggle(index);
-  static_cast<CUIWinCheckbox*>(items[index])->CheckSet(bits->BitTest(index));
+  static_cast<CUIWinCheckbox*>(items[index].get())->CheckSet(bits->BitTest(index));
   return 1;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/base/buffer.h"
 #include "foundation/base/str.h"
@@ -105,7 +106,7 @@ class CUIButtonsCommon : public CUIButtonsSet {
   // + 2 x gap when the content window gives a size. 1.
   int32_t ContentSizeGet(structContentSize* size) override;
 
-  CUIWin* content = nullptr;  // owned; a child of the dialog (set by the derived class)
+  std::unique_ptr<CUIWin> content;  // a child of the dialog (set by the derived class); may be null
 };
 
 class CUIButtonsMatrix : public CUIButtonsSet {
@@ -138,7 +139,8 @@ class CUIButtonsMatrix : public CUIButtonsSet {
   int32_t ItemIndexGet(const CWin* window, uint32_t* out) const;
 
   uint32_t itemCount = 0;
-  CUIWin** items = nullptr;  // owned; itemCount entries, null where an item could not be made
+  // itemCount entries, null where an item could not be made; null before the first creation.
+  std::unique_ptr<std::unique_ptr<CUIWin>[]> items;
 };
 
 class CUIBitsTable : public CUIButtonsMatrix {

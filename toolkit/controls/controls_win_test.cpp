@@ -287,7 +287,7 @@ TEST_F(Controls, TypingFiltersAndTheKeysThatPass) {
   Open(owner);
   CUIButtonsCommon dialog(&owner, kButtonsOKCancel);
   CUIWinEdit* field = new CUIWinEdit(&dialog, static_cast<uint64_t>(eEditKeysToParent) << 32);
-  dialog.content = field;
+  dialog.content.reset(field);
   ASSERT_EQ(dialog.DialogOpen(eOpenContent), eDialogOpened);
   kdgui::MessagesPump();
   HWND handle = WindowHandleGet(field);

@@ -360,21 +360,21 @@ TEST(ButtonsMatrix, ItemsStackInAColumnAndUpdateAtEachShowing) {
     place.index = i;
     matrix.ChildPlace(&place);
   }
-  place.child = matrix.items[0];
+  place.child = matrix.items[0].get();
   place.index = 2;
   ASSERT_EQ(matrix.ChildPlace(&place), 1);
   EXPECT_EQ(R(place.proposed), R(CIntRect(7, 7, 292, 26)));  // inset by the gap, 20 high
-  place.child = matrix.items[1];
+  place.child = matrix.items[1].get();
   place.index = 3;
   ASSERT_EQ(matrix.ChildPlace(&place), 1);
   EXPECT_EQ(R(place.proposed), R(CIntRect(7, 17, 292, 26)));  // a negative wish takes the rows above
-  place.child = matrix.items[2];
+  place.child = matrix.items[2].get();
   place.index = 4;
   ASSERT_EQ(matrix.ChildPlace(&place), 1);
   EXPECT_EQ(R(place.proposed), R(CIntRect(7, 17, 292, 46)));
 
   uint32_t index = 9;
-  EXPECT_EQ(matrix.ItemIndexGet(matrix.items[2], &index), 1);
+  EXPECT_EQ(matrix.ItemIndexGet(matrix.items[2].get(), &index), 1);
   EXPECT_EQ(index, 2u);
   EXPECT_EQ(matrix.ItemIndexGet(matrix.ButtonGet(0), &index), -2);
 
@@ -416,13 +416,13 @@ TEST(BitsTable, ChecksFollowTheBitsAndClicksToggleThem) {
   ASSERT_EQ(table.DialogOpen(eOpenContent), eDialogOpened);
   ASSERT_EQ(table.itemCount, 4u);
   for (uint32_t i = 0; i < 4; ++i) {
-    CUIWinCheckbox* box = static_cast<CUIWinCheckbox*>(table.items[i]);
+    CUIWinCheckbox* box = static_cast<CUIWinCheckbox*>(table.items[i].get());
     EXPECT_EQ(box->checked, i == 0 || i == 2 ? 1 : 0) << i;
     EXPECT_EQ(std::string(box->title.text), "Bit " + std::to_string(i));
     EXPECT_TRUE(box->StateHas(eStateAutoHeight));
   }
   // A click on the second box, as the control reports it: the box toggles, then the bit.
-  CUIWinCheckbox* second = static_cast<CUIWinCheckbox*>(table.items[1]);
+  CUIWinCheckbox* second = static_cast<CUIWinCheckbox*>(table.items[1].get());
   CUIWin::structAction click;
   click.source = second;
   click.code = eActionCheckbox;

@@ -45,7 +45,7 @@ void PumpOnce() {
 
 CUIDialogEdit::CUIDialogEdit(CWin* parentWin, uint32_t flags) : CUIButtonsCommon(parentWin, flags) {
   edit = new CUIWinEdit(this, kEditMultiLine);
-  content = edit;
+  content.reset(edit);
 }
 
 int32_t CUIDialogEdit::WindowCreate() {

@@ -75,7 +75,7 @@ TEST_F(Dialogs, OpenModesFocusAndDisableTheParent) {
     SCOPED_TRACE(c.mode);
     CUIButtonsCommon dialog(g_App, kButtonsOKCancel);
     CUIWinEdit* content = new CUIWinEdit(&dialog);
-    dialog.content = content;
+    dialog.content.reset(content);
     dialog.TitleSet("Open mode");
     ASSERT_EQ(dialog.DialogOpen(c.mode), eDialogOpened);
     kdgui::MessagesPump();
@@ -333,9 +333,9 @@ TEST_F(Dialogs, ScreenshotsOfTheStandardDialogs) {
   ASSERT_EQ(bits.DialogOpen(eOpenContent), eDialogOpened);
   EXPECT_TRUE(kdgui::ScreenshotWindow(&bits, "dialog-bits-table"));
   // A click on the second box sets its bit.
-  SendMessageA(Handle(bits.items[1]), BM_CLICK, 0, 0);
+  SendMessageA(Handle(bits.items[1].get()), BM_CLICK, 0, 0);
   EXPECT_EQ(bits.set.BitTest(1), 1);
-  EXPECT_EQ(SendMessageA(Handle(bits.items[1]), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageA(Handle(bits.items[1].get()), BM_GETCHECK, 0, 0), BST_CHECKED);
   bits.WindowDestroy();
 }
 

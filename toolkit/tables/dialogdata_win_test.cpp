@@ -121,7 +121,7 @@ class CPropertiesDialog : public CUIButtonsCommon {
  public:
   explicit CPropertiesDialog(CWin* parentWin) : CUIButtonsCommon(parentWin, (1u << eSave) | (1u << eCancel)) {
     table = new CPointProperties(this);
-    content = table;
+    content.reset(table);
     TitleSet("Point properties");
   }
   int32_t ActionButtonPressed(enumButton button) override {
