@@ -19,3 +19,37 @@ function(kd_serialpty_fixture_test)
             ${CMAKE_CURRENT_SOURCE_DIR}/testdata ${CMAKE_CURRENT_SOURCE_DIR}/${KD_CASES})
   set_tests_properties(${KD_NAME} PROPERTIES TIMEOUT ${KD_TIMEOUT} COST ${KD_COST} ENVIRONMENT KD_WINE_WINDOWS=1)
 endfunction()
+
+# A window test program run (with a gtest FILTER, else every case) so that it keeps its database files
+# or texts, which the CHECK script of the calling folder then reads with the independent record reader
+# (tests/recordfile/kept_files_check.sh; ARGS go to the check). DISABLE_OWN: the program runs only
+# through the check (its own entry disabled); DEPENDS: further targets the cases start; SHARED_DISPLAY:
+# the check runs outside the Wine worker slots and takes turns for the one display. Added only to a
+# Windows build with tests where the program exists.
+#   kd_kept_files_check(NAME test TEST program CHECK check.py [FILTER cases] [ARGS ...] [DEPENDS ...]
+#                       [DISABLE_OWN] [SHARED_DISPLAY])
+function(kd_kept_files_check)
+  cmake_parse_arguments(KD "DISABLE_OWN;SHARED_DISPLAY" "NAME;TEST;CHECK;FILTER" "ARGS;DEPENDS" ${ARGN})
+  if(NOT (WIN32 AND BUILD_TESTING AND TARGET ${KD_TEST}))
+    return()
+  endif()
+  if(KD_DEPENDS)
+    add_dependencies(${KD_TEST} ${KD_DEPENDS})
+  endif()
+  if(KD_DISABLE_OWN)
+    set_tests_properties(${KD_TEST} PROPERTIES DISABLED TRUE)
+  endif()
+  set(command bash ${CMAKE_SOURCE_DIR}/tests/recordfile/kept_files_check.sh $<TARGET_FILE:${KD_TEST}>
+              ${CMAKE_CURRENT_SOURCE_DIR}/${KD_CHECK})
+  if(DEFINED KD_FILTER)
+    list(APPEND command "${KD_FILTER}")
+  endif()
+  list(APPEND command ${KD_ARGS})
+  if(KD_SHARED_DISPLAY)
+    add_test(NAME ${KD_NAME} COMMAND ${command})
+    set_tests_properties(${KD_NAME} PROPERTIES TIMEOUT 300 RESOURCE_LOCK kd_display)
+  else()
+    add_test(NAME ${KD_NAME} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${command})
+    set_tests_properties(${KD_NAME} PROPERTIES TIMEOUT 300 ENVIRONMENT KD_WINE_WINDOWS=1)
+  endif()
+endfunction()
