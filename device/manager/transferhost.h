@@ -66,8 +66,8 @@ class CTransferRecordsKeep {
  private:
   CRVXMain* m_pRoot;
   std::vector<CRVXDbMea*> m_databases;
-  std::deque<CRecordHeldKeep>
-      m_kept;  // one per database, made in place; each puts its record back as it goes
+  // One per database, made in place; each puts its record back as it goes.
+  std::deque<CRecordHeldKeep> m_kept;
 };
 
 class CRVXTransferHost {
