@@ -51,7 +51,7 @@ CUICommentEdit::CUICommentEdit(CUIBenchMain* app, CWin* parentWin)
     : CUITextEditDialog(parentWin, eSave), application(app) {}
 
 int32_t CUICommentEdit::ActionButtonPressed(enumButton button) {
-  if (button != eSave || !bound) return CUITextEditDialog::ActionButtonPressed(button);
+  if (button != eSave || !bound || !edit) return CUITextEditDialog::ActionButtonPressed(button);
   CStr typed;
   edit->TextFromControl(&typed);
   lastResult = Store(typed.text ? typed.text : "");

@@ -109,6 +109,7 @@ int32_t CUICommMea::ActionButtonPressed(int32_t index) {
 CUICommRouteSave::CUICommRouteSave(CUIBenchMain* app, CWin* parentWin)
     : CUIDialogEdit(parentWin, kButtonsYesNo), application(app) {
   TitleSet(Text(eTextConfirmation));
+  if (!edit) return;  // not opened (DialogEditMake hands out no such dialog)
   edit->HighSet(eEditReadOnly);
   CStr text(kEditTextSize);
   text.TextCopy("\n");
@@ -177,7 +178,7 @@ int32_t CUICommRoute::ActionButtonPressed(int32_t index) {
     return 0;
   }
   if (data) data->DeviceDetectNow();
-  if (!confirmation) confirmation.reset(new (std::nothrow) CUICommRouteSave(application, application));
+  if (!confirmation) confirmation = DialogEditMake<CUICommRouteSave>(application, application);
   if (!confirmation) return 0;
   confirmation->DialogOpen(eOpenContent);
   return 1;

@@ -341,8 +341,7 @@ int32_t CUIMeaLocationBearings::ActionButtonPressed(enumButton button) {
 
 // --- The editor ---
 
-CUIMeaLocation::CUIMeaLocation(CUIBenchMain* app, CWin* parentWin)
-    : CUIButtonsCommon(parentWin, (1u << eSave) | (1u << eCancel)), application(app) {
+CUIMeaLocation::CUIMeaLocation(CUIBenchMain* app, CWin* parentWin) : CUINodeEditor(app, parentWin) {
   location.Clear();
   location.name.TextCopy(kDefaultName);
   table = new (std::nothrow) CUIMeaLocationData(this);
@@ -350,22 +349,9 @@ CUIMeaLocation::CUIMeaLocation(CUIBenchMain* app, CWin* parentWin)
   content.reset(table);
 }
 
-CUIMeaData* CUIMeaLocation::TreeGet() {
-  return application ? application->MeaTreeGet() : nullptr;
-}
-
-CRVXDbMea* CUIMeaLocation::DatabaseGet() {
-  CUIMeaData* tree = TreeGet();
-  return tree && hasKey ? tree->DatabaseOf(key.database) : nullptr;
-}
-
 int32_t CUIMeaLocation::Execute(const structNodeKey* nodeKey, int32_t openMode, int32_t chainId,
                                 uint16_t parentBits) {
-  if (!nodeKey) return eLocationNotOpened;
-  key = *nodeKey;
-  hasKey = 1;
-  mode = openMode == eModeEdit ? eModeEdit : eModeInsert;
-  chain = chainId;
+  if (!KeyTake(nodeKey, openMode, chainId)) return eLocationNotOpened;
   parentLevelBits = parentBits;
   table->parentLevelBits = parentBits;
   table->startDate.date = CDate();
@@ -433,27 +419,11 @@ int32_t CUIMeaLocation::Save() {
       r = StartDateApply(chain);
     }
   }
-  root->StatusHide();
-  CUIMeaData* tree = TreeGet();
-  if (tree && (r > 0 || r == eLocationDateFailed)) {
-    if (mode == eModeInsert) tree->ItemSelectedReload(1);
-    tree->ItemSelectedRecaption(0);
-  }
-  if (tree) tree->StatisticsRefresh();
-  TreeToolbarsRefresh(application);
-  if (r > 0 && application->measurements) application->measurements->Refresh();
-  if (const char* failure = LocationSaveFailureText(r))
-    application->InformationShowTrimmed(this, failure, eOpenContent);
-  return r;
+  return SaveEnd(r, r > 0 || r == eLocationDateFailed, LocationSaveFailureText(r));
 }
 
-int32_t CUIMeaLocation::ActionButtonPressed(enumButton button) {
-  if (button == eSave) {
-    result = Save();
-    // A failed write keeps the dialog and the values entered, so that the user can try again.
-    if (result < 0 && result != eLocationDateFailed) return result;
-  }
-  return CUIButtonsSet::ActionButtonPressed(button);
+int32_t CUIMeaLocation::SaveKeepsOpen(int32_t saveResult) const {
+  return saveResult < 0 && saveResult != eLocationDateFailed ? 1 : 0;
 }
 
 // --- The route tree's editor ---
@@ -471,20 +441,17 @@ CUIMeaData* CUIRouteLocation::TreeGet() {
 int32_t LocationEditorOpen(CUIBenchMain* app, int32_t routeTree, int32_t mode) {
   const int32_t t = routeTree ? 1 : 0;
   const int32_t m = mode == CUIMeaLocation::eModeEdit ? 1 : 0;
-  CUIMeaData* tree = app ? (t ? app->RouteTreeGet() : app->MeaTreeGet()) : nullptr;
-  if (!tree) return eLocationNotOpened;
-  CUIMeaData::structItem item;
-  CRecordLocation node;
-  CRVXDbMea* db = nullptr;
-  const structNodeKey* selected = tree->NodeKeySelectedGet(&item);
-  if (!selected || !tree->NodeItemRead(&item, &node, &db) || !db) return eLocationNotOpened;
-  const structNodeKey nodeKey = *selected;
+  structNodeSelected selected;
+  if (!NodeSelectedRead(app, t, &selected)) return eLocationNotOpened;
+  CUIMeaData* tree = selected.tree;
+  const CRecordLocation& node = selected.node;
   uint16_t parentBits = node.appBits;
   if (m) {
     if (node.dataKind != eDataLocation) return eLocationNotOpened;
     CUIMeaData::structItem parent;
     CRecordLocation parentNode;
-    if (tree->ItemParentGet(&item, &parent) < 1 || !tree->NodeItemRead(&parent, &parentNode, nullptr))
+    if (tree->ItemParentGet(&selected.item, &parent) < 1 ||
+        !tree->NodeItemRead(&parent, &parentNode, nullptr))
       return eLocationNotOpened;
     parentBits = parentNode.dataKind == eDataLocation ? parentNode.appBits : 0;
   } else if (node.dataKind != eDataDatabase && node.dataKind != eDataLocation) {
@@ -492,15 +459,9 @@ int32_t LocationEditorOpen(CUIBenchMain* app, int32_t routeTree, int32_t mode) {
   } else if (node.dataKind == eDataDatabase) {
     parentBits = 0;
   }
-  std::unique_ptr<CUIMeaLocation>& editor = g_LocationEditors[t][m];
-  if (editor && editor->application != app) editor.reset();
-  if (!editor) {
-    editor.reset(t ? new (std::nothrow) CUIRouteLocation(app, app)
-                   : new (std::nothrow) CUIMeaLocation(app, app));
-  }
-  if (editor && !editor->table) editor.reset();
+  CUIMeaLocation* editor = NodeEditorMake<CUIMeaLocation, CUIRouteLocation>(g_LocationEditors[t][m], app, t);
   if (!editor) return eLocationNotOpened;
-  return editor->Execute(&nodeKey, m, node.ownChainId, parentBits);
+  return editor->Execute(&selected.key, m, node.ownChainId, parentBits);
 }
 
 CUIMeaLocation* LocationEditorGet(int32_t routeTree, int32_t mode) {

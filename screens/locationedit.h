@@ -4,9 +4,9 @@
 // takes), and the bearing set dialog of a point. The route tree's editor (CUIRouteLocation,
 // routeedit.h) derives from it and answers another tree.
 //
-// The editor keeps a copy of the node key it was opened on (never a pointer into the tree's key
-// table) and reads the edited record by the key's record id, whatever record the database stood on.
-// A save that fails keeps the dialog open with the user's values and says which step failed.
+// The editor (a node editor, nodeedit.h) keeps a copy of the node key it was opened on and reads the
+// edited record by the key's record id, whatever record the database stood on. A save that fails keeps
+// the dialog open with the user's values and says which step failed.
 //
 // Results are int32_t: above 0 done, 0 nothing done, negative the failed step.
 #pragma once
@@ -15,6 +15,7 @@
 
 #include "domain/database/measdb.h"
 #include "foundation/base/datetime.h"
+#include "screens/nodeedit.h"
 #include "screens/treecaption.h"
 #include "toolkit/controls/buttonset.h"
 #include "toolkit/controls/controls.h"
@@ -126,10 +127,8 @@ class CUIMeaLocationBearings : public CUIButtonsCommon {
   CUIMeaLocationBearingsData* list;  // the content window (owned through content)
 };
 
-class CUIMeaLocation : public CUIButtonsCommon {
+class CUIMeaLocation : public CUINodeEditor {
  public:
-  enum enumMode : int32_t { eModeInsert = 0, eModeEdit = 1 };
-
   CUIMeaLocation(CUIBenchMain* app, CWin* parentWin);
 
   // Opens the editor on a copy of the key. Insert (mode 0): a new location for the chain, under a
@@ -138,29 +137,17 @@ class CUIMeaLocation : public CUIButtonsCommon {
   int32_t Execute(const structNodeKey* nodeKey, int32_t mode, int32_t chainId, uint16_t parentBits);
   // The save: the open cell edit read back, the name cut (said once), the record appended or
   // rewritten, the start date given to every measurement type below, the tree refreshed. An
-  // enumLocationSave result; a failure is said and the dialog stays open.
-  int32_t Save();
+  // enumLocationSave result; a failure is said and the dialog stays open, except when only the date
+  // could not be given (the location is stored).
+  int32_t Save() override;
+  int32_t SaveKeepsOpen(int32_t saveResult) const override;
   // Every measurement type below the chain gets the "Beginning from" date as its start date; nothing
   // when the date is zero. 1 done (or nothing to do); eLocationDateFailed.
   int32_t StartDateApply(int32_t chainId);
-  // Save presses Save (the dialog closes only when it worked); every other button closes.
-  int32_t ActionButtonPressed(enumButton button) override;
-  using CUIButtonsSet::ActionButtonPressed;
 
-  // The key's database in the tree's data root; null when there is none.
-  virtual CRVXDbMea* DatabaseGet();
-  // The tree whose node is edited: the measurement tree (the route editor answers the route tree).
-  virtual CUIMeaData* TreeGet();
-
-  CUIBenchMain* application;
-  structNodeKey key{};
-  int32_t hasKey = 0;
-  int32_t chain = -1;
   uint16_t parentLevelBits = 0;
-  int32_t mode = eModeInsert;
   CRVXDbMea::LocationStruct location;
-  CUIMeaLocationData* table;          // the content window (owned through content)
-  int32_t result = eLocationNothing;  // of the last save
+  CUIMeaLocationData* table;  // the content window (owned through content)
 };
 
 // The route tree's location editor: the same editor on the route tree, cut to the name and the level.

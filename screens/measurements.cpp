@@ -269,8 +269,8 @@ int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
         owner->LocationRead(locationProperties->location) > 0) {
       CUIWin::TitleSet(NodeTitleText(CLocalityRVX::TextGetUnchecked(eTextMeasurements),
                                      locationProperties->location.name.text, title));
-      commentView.reset(new (std::nothrow) CUITextViewDialog(this));
-      locationCommentEdit.reset(new (std::nothrow) CUILocationCommentEdit(application, application));
+      commentView = DialogEditMake<CUITextViewDialog>(this);
+      locationCommentEdit = DialogEditMake<CUILocationCommentEdit>(application, application);
       if (commentView && locationCommentEdit) {
         commentView->StateSet(eStateChild);
         locationCommentEdit->LocationSet(key, &locationProperties->location);

@@ -1,6 +1,7 @@
 #include "screens/paramedit.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -233,50 +234,34 @@ class CUIParamChoices : public CUIWinListBox {
   uint32_t mask;
 };
 
+// The parameter rows of the types that have them: the types first to last share the rows.
+struct structTypeRows {
+  int32_t first, last;
+  const ParamRow* rows;
+  int32_t count;
+};
+
+template <size_t N>
+constexpr structTypeRows TypeRows(int32_t first, int32_t last, const ParamRow (&rows)[N]) {
+  return {first, last, rows, static_cast<int32_t>(N)};
+}
+
+const structTypeRows kTypeRows[] = {
+    TypeRows(0, 3, kTOTRows),      TypeRows(6, 6, kRevRows),         TypeRows(7, 7, kPhaseRows),
+    TypeRows(8, 8, kFFTRows),      TypeRows(11, 11, kBearing11Rows), TypeRows(13, 13, kBearing13Rows),
+    TypeRows(14, 14, kTimingRows), TypeRows(15, 15, kFreeRows),      TypeRows(16, 16, kCoastingRows),
+    TypeRows(17, 17, kLTRRows),
+};
+
 }  // namespace
 
 const ParamRow* ParamRowsOf(int32_t code, int32_t* count) {
-  const ParamRow* rows = nullptr;
-  int32_t n = 0;
-  switch (code) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-      rows = kTOTRows, n = 1;
-      break;
-    case 6:
-      rows = kRevRows, n = 1;
-      break;
-    case 7:
-      rows = kPhaseRows, n = static_cast<int32_t>(sizeof kPhaseRows / sizeof kPhaseRows[0]);
-      break;
-    case 8:
-      rows = kFFTRows, n = static_cast<int32_t>(sizeof kFFTRows / sizeof kFFTRows[0]);
-      break;
-    case 11:
-      rows = kBearing11Rows, n = 1;
-      break;
-    case 15:
-      rows = kFreeRows, n = static_cast<int32_t>(sizeof kFreeRows / sizeof kFreeRows[0]);
-      break;
-    case 17:
-      rows = kLTRRows, n = static_cast<int32_t>(sizeof kLTRRows / sizeof kLTRRows[0]);
-      break;
-    case 14:
-      rows = kTimingRows, n = static_cast<int32_t>(sizeof kTimingRows / sizeof kTimingRows[0]);
-      break;
-    case 16:
-      rows = kCoastingRows, n = static_cast<int32_t>(sizeof kCoastingRows / sizeof kCoastingRows[0]);
-      break;
-    case 13:
-      rows = kBearing13Rows, n = 1;
-      break;
-    default:
-      break;
+  const structTypeRows* found = nullptr;
+  for (const structTypeRows& t : kTypeRows) {
+    if (code >= t.first && code <= t.last) found = &t;
   }
-  if (count) *count = n;
-  return rows;
+  if (count) *count = found ? found->count : 0;
+  return found ? found->rows : nullptr;
 }
 
 const ParamChoice* ParamRowChoices(const ParamRow& row, const uint8_t* params, int32_t* count) {

@@ -52,8 +52,18 @@ TEST(ParameterEditors, ChoicesFollowTheEnabledVariants) {
   EXPECT_EQ(Offered(11, 0, params, 0x7f).size(), 4u);
   EXPECT_EQ(Offered(13, 0, params, 0x7f),
             (std::vector<std::string>{"5kHz - 10kHz", "10kHz - 20kHz", "15kHz - 30kHz"}));
-  // Types without a parameter table open nothing.
-  for (int32_t code : {4, 5, 9, 10, 12}) EXPECT_EQ(ParamRowsOf(code, nullptr), nullptr) << code;
+  // Types without a parameter table open nothing, nor do codes beyond the types.
+  for (int32_t code : {4, 5, 9, 10, 12, -1, 18, 255}) {
+    int32_t count = -1;
+    EXPECT_EQ(ParamRowsOf(code, &count), nullptr) << code;
+    EXPECT_EQ(count, 0) << code;
+  }
+  // The four overall-value types share one filter row.
+  for (int32_t code : {0, 1, 2, 3}) {
+    int32_t count = 0;
+    EXPECT_EQ(ParamRowsOf(code, &count), ParamRowsOf(0, nullptr)) << code;
+    EXPECT_EQ(count, 1) << code;
+  }
 }
 
 TEST(ParameterEditors, NumbersAreReadStrictlyAndLimited) {

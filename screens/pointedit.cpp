@@ -392,21 +392,11 @@ int32_t CUIMeaTypeAlertsDialog::Open(int32_t typeCode, uint8_t* limitBlock) {
 
 // --- The editor ---
 
-CUIMeaPoint::CUIMeaPoint(CUIBenchMain* app, CWin* parentWin)
-    : CUIButtonsCommon(parentWin, (1u << eSave) | (1u << eCancel)), application(app) {
+CUIMeaPoint::CUIMeaPoint(CUIBenchMain* app, CWin* parentWin) : CUINodeEditor(app, parentWin) {
   point.Clear();
   point.name.TextCopy(Text(eTextPointName));
   table = new (std::nothrow) CUIMeaPointData(this);
   content.reset(table);
-}
-
-CUIMeaData* CUIMeaPoint::TreeGet() {
-  return application ? application->MeaTreeGet() : nullptr;
-}
-
-CRVXDbMea* CUIMeaPoint::DatabaseGet() {
-  CUIMeaData* tree = TreeGet();
-  return tree && hasKey ? tree->DatabaseOf(key.database) : nullptr;
 }
 
 uint32_t CUIMeaPoint::EnabledMaskGet() const {
@@ -414,11 +404,7 @@ uint32_t CUIMeaPoint::EnabledMaskGet() const {
 }
 
 int32_t CUIMeaPoint::Execute(int32_t openMode, const structNodeKey* nodeKey, int32_t chainId) {
-  if (!nodeKey) return ePointNotOpened;
-  key = *nodeKey;
-  hasKey = 1;
-  mode = openMode == eModeEdit ? eModeEdit : eModeInsert;
-  chain = chainId;
+  if (!KeyTake(nodeKey, openMode, chainId)) return ePointNotOpened;
   CRVXDbMea* db = DatabaseGet();
   if (!db) return ePointNotOpened;
   int32_t live = 0;
@@ -472,27 +458,7 @@ int32_t CUIMeaPoint::Save() {
   } else if (db->PointUpdate(key.recordId, point) < 1) {
     r = ePointUpdateFailed;
   }
-  root->StatusHide();
-  CUIMeaData* tree = TreeGet();
-  if (tree && r > 0) {
-    if (mode == eModeInsert) tree->ItemSelectedReload(1);
-    tree->ItemSelectedRecaption(0);
-  }
-  if (tree) tree->StatisticsRefresh();
-  TreeToolbarsRefresh(application);
-  if (r > 0 && application->measurements) application->measurements->Refresh();
-  if (const char* failure = PointSaveFailureText(r))
-    application->InformationShowTrimmed(this, failure, eOpenContent);
-  return r;
-}
-
-int32_t CUIMeaPoint::ActionButtonPressed(enumButton button) {
-  if (button == eSave) {
-    result = Save();
-    // A failed write keeps the dialog and the values entered, so that the user can try again.
-    if (result < 0) return result;
-  }
-  return CUIButtonsSet::ActionButtonPressed(button);
+  return SaveEnd(r, r > 0, PointSaveFailureText(r));
 }
 
 // --- The route tree's editor ---
@@ -510,23 +476,12 @@ CUIMeaData* CUIRoutePoint::TreeGet() {
 int32_t PointEditorOpen(CUIBenchMain* app, int32_t routeTree, int32_t mode) {
   const int32_t t = routeTree ? 1 : 0;
   const int32_t m = mode == CUIMeaPoint::eModeEdit ? 1 : 0;
-  CUIMeaData* tree = app ? (t ? app->RouteTreeGet() : app->MeaTreeGet()) : nullptr;
-  if (!tree) return ePointNotOpened;
-  CUIMeaData::structItem item;
-  CRecordLocation node;
-  CRVXDbMea* db = nullptr;
-  const structNodeKey* selected = tree->NodeKeySelectedGet(&item);
-  if (!selected || !tree->NodeItemRead(&item, &node, &db) || !db) return ePointNotOpened;
-  if (node.dataKind != (m ? eDataPoint : eDataLocation)) return ePointNotOpened;
-  const structNodeKey nodeKey = *selected;
-  std::unique_ptr<CUIMeaPoint>& editor = g_PointEditors[t][m];
-  if (editor && editor->application != app) editor.reset();
-  if (!editor) {
-    editor.reset(t ? new (std::nothrow) CUIRoutePoint(app, app) : new (std::nothrow) CUIMeaPoint(app, app));
-  }
-  if (editor && !editor->table) editor.reset();
+  structNodeSelected selected;
+  if (!NodeSelectedRead(app, t, &selected)) return ePointNotOpened;
+  if (selected.node.dataKind != (m ? eDataPoint : eDataLocation)) return ePointNotOpened;
+  CUIMeaPoint* editor = NodeEditorMake<CUIMeaPoint, CUIRoutePoint>(g_PointEditors[t][m], app, t);
   if (!editor) return ePointNotOpened;
-  return editor->Execute(m, &nodeKey, node.ownChainId);
+  return editor->Execute(m, &selected.key, selected.node.ownChainId);
 }
 
 CUIMeaPoint* PointEditorGet(int32_t routeTree, int32_t mode) {

@@ -18,6 +18,7 @@
 
 #include "domain/database/measdb.h"
 #include "foundation/base/datetime.h"
+#include "screens/nodeedit.h"
 #include "screens/treecaption.h"
 #include "toolkit/controls/buttonset.h"
 #include "toolkit/controls/controls.h"
@@ -161,10 +162,8 @@ class CUIMeaTypeAlertsDialog : public CUIButtonsCommon {
   CUIMeaTypeAlerts* channels = nullptr;  // the content window (owned through content)
 };
 
-class CUIMeaPoint : public CUIButtonsCommon {
+class CUIMeaPoint : public CUINodeEditor {
  public:
-  enum enumMode : int32_t { eModeInsert = 0, eModeEdit = 1 };
-
   CUIMeaPoint(CUIBenchMain* app, CWin* parentWin);
 
   // Opens the editor on a copy of the key. Insert (mode 0): a new measurement type for the chain.
@@ -172,27 +171,15 @@ class CUIMeaPoint : public CUIButtonsCommon {
   int32_t Execute(int32_t openMode, const structNodeKey* nodeKey, int32_t chainId);
   // The save: the open cell edit read back, the record appended or rewritten, the tree refreshed. An
   // enumPointSave result; a failure is said and the dialog stays open.
-  int32_t Save();
-  int32_t ActionButtonPressed(enumButton button) override;
-  using CUIButtonsSet::ActionButtonPressed;
+  int32_t Save() override;
 
-  // The key's database in the tree's data root; null when there is none.
-  virtual CRVXDbMea* DatabaseGet();
-  // The tree whose node is edited: the measurement tree (the route editor answers the route tree).
-  virtual CUIMeaData* TreeGet();
   // 1 in the route tree (the type is never fixed there).
   virtual int32_t RouteIs() const { return 0; }
   // The enabled device-variant mask of the settings.
   uint32_t EnabledMaskGet() const;
 
-  CUIBenchMain* application;
-  structNodeKey key{};
-  int32_t hasKey = 0;
-  int32_t chain = -1;
-  int32_t mode = eModeInsert;
   CRVXDbMea::PointStruct point;
-  CUIMeaPointData* table;          // the content window (owned through content)
-  int32_t result = ePointNothing;  // of the last save
+  CUIMeaPointData* table;  // the content window (owned through content)
 };
 
 // The route tree's measurement-type editor: the type and its parameters only; the type is never fixed.

@@ -75,11 +75,8 @@ int32_t CUIRecordRemove::Open(CUIBenchMain* app, int32_t mode, const structNodeK
                               const CTreeItem& item, CUIMeaData* tree) {
   if (!app || !tree) return 0;
   if (g_RecordRemove && g_RecordRemove->application != app) g_RecordRemove.reset();
-  if (!g_RecordRemove) g_RecordRemove.reset(new (std::nothrow) CUIRecordRemove(app));
-  if (!g_RecordRemove || !g_RecordRemove->edit) {
-    g_RecordRemove.reset();
-    return 0;
-  }
+  if (!g_RecordRemove) g_RecordRemove = DialogEditMake<CUIRecordRemove>(app);
+  if (!g_RecordRemove) return 0;
   CUIRecordRemove* dialog = g_RecordRemove.get();
   dialog->tree = tree;
   dialog->key = key;

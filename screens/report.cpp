@@ -519,8 +519,7 @@ int32_t CUIReportMenu::CommandRun(int32_t id) {
   if (!report || !report->table) return 0;
   switch (id) {
     case eReportPrint:
-      if (!report->printDialog)
-        report->printDialog.reset(new (std::nothrow) CUIReportPrint(report->application));
+      if (!report->printDialog) report->printDialog = DialogEditMake<CUIReportPrint>(report->application);
       return report->printDialog ? report->printDialog->PrintOpen(report) : 0;
     case eReportPrevious:
       return report->MachineStep(-1);
@@ -536,7 +535,7 @@ int32_t CUIReportMenu::CommandRun(int32_t id) {
 CUIReportPrint::CUIReportPrint(CWin* parentWin) : CUIPrintDialog(parentWin) {}
 
 int32_t CUIReportPrint::PrintOpen(CUIReport* reportWindow) {
-  if (!reportWindow) return 0;
+  if (!reportWindow || !edit) return 0;
   report = reportWindow;
   TitleSet(Text(eTextPrintMeasurements));
   edit->TextSet("");
@@ -545,7 +544,7 @@ int32_t CUIReportPrint::PrintOpen(CUIReport* reportWindow) {
 }
 
 int32_t CUIReportPrint::ActionButtonPressed(enumButton button) {
-  if (button == ePrint && report && report->options) {
+  if (button == ePrint && report && report->options && edit) {
     CStr comment;
     if (edit->TextFromControl(&comment) < 1) comment.TextSet("");
     CCanvasPrinter printer;

@@ -159,7 +159,7 @@ class CUIReportMenu : public CUIWinToolbar {
 class CUIReportPrint : public CUIPrintDialog {
  public:
   explicit CUIReportPrint(CWin* parentWin);
-  // Opens the dialog (comment emptied) for the window. 1; 0 without one.
+  // Opens the dialog (comment emptied) for the window. 1; 0 without one or without the dialog's field.
   int32_t PrintOpen(CUIReport* reportWindow);
   // "Print" prints the report with the comment; every button closes the dialog.
   int32_t ActionButtonPressed(enumButton button) override;

@@ -21,8 +21,8 @@ CRVXMeaBalancing* BalancingOf(CMeasurements& series) {
 
 CUIDiagramBalancing::CUIDiagramBalancing(CRVXMain* rootIn, CMeasurements* seriesIn, CWin* parent)
     : CUIMeaDiagram(rootIn, seriesIn, parent, 0) {
-  X().valueMap->mode = CUIAxisValue::eValueNone;
-  Y().valueMap->mode = CUIAxisValue::eValueNone;
+  if (X().valueMap) X().valueMap->mode = CUIAxisValue::eValueNone;
+  if (Y().valueMap) Y().valueMap->mode = CUIAxisValue::eValueNone;
   X().dataFlags.low &= ~eScaleDataFitAll;
   Y().dataFlags.low &= ~eScaleDataFitAll;
   X().ValueScaleReset(0.0, 2.0, 1.0);

@@ -135,8 +135,8 @@ CUIDiagramFourierTransform::CUIDiagramFourierTransform(CRVXMain* rootIn, CMeasur
     : CUIMeaDiagram(rootIn, seriesIn, parent, 1), channel(channelIn == 1 ? 1 : 0), lines(linesIn) {
   X().thickness = CUIUnitValue(15, eUnitTenthMm);
   Y().thickness = CUIUnitValue(15, eUnitTenthMm);
-  X().valueMap->mode = CUIAxisValue::eValueDecimal;
-  Y().valueMap->mode = CUIAxisValue::eValueDecimal;
+  if (X().valueMap) X().valueMap->mode = CUIAxisValue::eValueDecimal;
+  if (Y().valueMap) Y().valueMap->mode = CUIAxisValue::eValueDecimal;
   CursorWindowCreate();
   if (series) {
     // The block is read whatever level the type hangs under: it is written back at every change.

@@ -301,7 +301,7 @@ int32_t CUIMeaComment::WindowCreate() {
     const int32_t captions[3] = {eTextMeasurementType, eTextPoint, eTextMachine};
     for (int32_t i = 0; i < 3; ++i) {
       CUITextViewDialog*& section = sections[i];
-      section = new (std::nothrow) CUITextViewDialog(this);
+      section = DialogEditMake<CUITextViewDialog>(this).release();  // a child: the window tree owns it
       if (!section) continue;
       section->StateClear(kCommentSectionCleared);
       section->StateSet(kCommentSectionSet);

@@ -51,11 +51,11 @@ CUIMeaDiagramScalar::CUIMeaDiagramScalar(CRVXMain* rootIn, CMeasurements* series
   readoutFlags |= kReadoutDate;
   readoutDecimalsX = -1;
   readoutDecimalsY = kTrendReadoutDecimalsDefault;
-  X().valueMap->mode = CUIAxisValue::eValueTime;
-  Y().valueMap->mode = CUIAxisValue::eValueDecimal;
+  if (X().valueMap) X().valueMap->mode = CUIAxisValue::eValueTime;
+  if (Y().valueMap) Y().valueMap->mode = CUIAxisValue::eValueDecimal;
   X().ValueScaleReset(x.wholeMinimum, x.wholeMaximum, 0.0);
   X().zoomLevel = 0;
-  Y().valueMap->offset = Y().valueMap->end = 0.0;
+  if (Y().valueMap) Y().valueMap->offset = Y().valueMap->end = 0.0;
   if (X().decimalsLower < 0) X().decimalsLower = 0;
   if (X().decimalsUpper < 1 || X().decimalsUpper > 9) X().decimalsUpper = 9;
   // Markers 2 and 3 (the band) are not used by a trend.

@@ -71,7 +71,7 @@ int32_t CUIMeaPropertiesTable::CellEditableTest(structHit* hit) {
 }
 
 CUITextEditDialog* CUIMeaPropertiesTable::EditorGet() {
-  if (!editor && dialog) editor = new (std::nothrow) CUITextEditDialog(dialog, eOK);
+  if (!editor && dialog) editor = DialogEditMake<CUITextEditDialog>(dialog, eOK).release();
   return editor;
 }
 
@@ -168,7 +168,7 @@ CUIMeaRemove* CUIMeaRemove::Get(CUIBenchMain* app) {
 
 int32_t CUIMeaRemove::Open() {
   CMeasurements* series = PaneSeries(application);
-  if (!series || !application->root) return 0;
+  if (!series || !application->root || !edit) return 0;  // a dialog without its field is not opened
   const int32_t index = series->CurrentIndexGet();
   askedRecordId = index >= 0 ? series->meaLocation.recordId : -1;
   database = series->DatabaseGet();

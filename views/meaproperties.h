@@ -108,7 +108,8 @@ class CUIMeaRemove : public CUIDialogEdit {
   static CUIMeaRemove* Get(CUIBenchMain* app);
 
   // Asks about the current measurement of the pane's series (read afresh before): its number, its
-  // record id and the series' database are kept for the answer. 1 asked; 0 without pane or series.
+  // record id and the series' database are kept for the answer. 1 asked; 0 without pane or series, or
+  // without the dialog's field.
   int32_t Open();
   // Yes removes (Remove); every button then closes the dialog; a failed removal is said.
   int32_t ActionButtonPressed(enumButton button) override;

@@ -72,7 +72,7 @@ int32_t CUIMeaScalar::DiagramsDataLoad(int32_t mode) {
     trend->channel = channel;
     trend->parameter = kind->ParamIndexByFlags(channel, kParamShown);
     if (mode != 0) {
-      trend->Y().valueMap->offset = trend->Y().valueMap->end = 0.0;
+      if (trend->Y().valueMap) trend->Y().valueMap->offset = trend->Y().valueMap->end = 0.0;
       trend->y.minimum = trend->y.maximum = 0.0;
       trend->StateSet(eStatePlaced);
       trend->RectInvalidate(nullptr, 0);

@@ -13,16 +13,16 @@ CTransferRecordsKeep::CTransferRecordsKeep(CRVXMain* root) : m_pRoot(root) {
     CRVXDbMea* db = root->DatabaseGet(n);
     if (!db) break;
     m_databases.push_back(db);
-    m_kept.push_back(std::make_unique<CRecordHeldKeep>(*db));
+    m_kept.emplace_back(*db);
   }
 }
 
 CTransferRecordsKeep::~CTransferRecordsKeep() {
   for (size_t n = 0; n < m_kept.size(); ++n) {
     // A database the messages closed must not be touched: only the one still at its place is.
-    if (!m_pRoot || m_pRoot->DatabaseGet(static_cast<uint16_t>(n)) != m_databases[n]) m_kept[n]->Drop();
-    m_kept[n].reset();
+    if (!m_pRoot || m_pRoot->DatabaseGet(static_cast<uint16_t>(n)) != m_databases[n]) m_kept[n].Drop();
   }
+  // The keepers put the others back as the member goes.
 }
 
 CRVXDbMea* CRVXTransferHost::DatabaseGet(uint16_t database) const {

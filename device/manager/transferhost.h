@@ -18,7 +18,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <vector>
 
 class CMeasurements;
@@ -66,7 +66,8 @@ class CTransferRecordsKeep {
  private:
   CRVXMain* m_pRoot;
   std::vector<CRVXDbMea*> m_databases;
-  std::vector<std::unique_ptr<CRecordHeldKeep>> m_kept;
+  // One per database, made in place; each puts its record back as it goes.
+  std::deque<CRecordHeldKeep> m_kept;
 };
 
 class CRVXTransferHost {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,30 @@
 #include "tests/gui/harness_win.h"
 #undef BitTest  // the platform's macro would take the bit set's name
 #endif
+
+namespace {
+
+// While not 0, every nothrow allocation of exactly this many bytes fails (the program's windows are
+// made with new (std::nothrow)).
+std::size_t g_NothrowFailSize = 0;
+
+// Fails the allocations of one size for the life of the object.
+class CNothrowSizeFailure {
+ public:
+  explicit CNothrowSizeFailure(std::size_t size) { g_NothrowFailSize = size; }
+  ~CNothrowSizeFailure() { g_NothrowFailSize = 0; }
+};
+
+}  // namespace
+
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  if (g_NothrowFailSize != 0 && n == g_NothrowFailSize) return nullptr;
+  try {
+    return ::operator new(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 namespace {
 
@@ -640,6 +666,109 @@ TEST(ApplicationObject, TextDialogAlwaysAsksYesOrNo) {
   // Closed without a button: no answer.
   g_App->step = [&] { g_App->textDialog->WindowDestroy(); };
   EXPECT_EQ(g_App->TextDialogShow("?"), eButtonNone);
+}
+
+// Every dialog of an edit field whose field could not be made: it keeps its buttons, every way of
+// opening it answers that it was not created and nothing is shown, its buttons touch no field, and the
+// maker hands none out.
+TEST(StandardDialogs, ADialogWithoutItsFieldIsNeverShown) {
+  CStr text("kept", -1);
+  struct {
+    const char* name;
+    std::function<std::unique_ptr<CUIDialogEdit>()> make;
+    std::function<int32_t(CUIDialogEdit&)> open;
+    std::function<std::unique_ptr<CUIDialogEdit>()> maker;
+  } cases[] = {
+      {"edit", [] { return std::make_unique<CUIDialogEdit>(g_App, kButtonsOKCancel); },
+       [](CUIDialogEdit& d) { return d.DialogOpen(eOpenContent); },
+       [] { return DialogEditMake<CUIDialogEdit>(g_App, kButtonsOKCancel); }},
+      {"information", [] { return std::make_unique<CUIInformationDialog>(g_App); },
+       [](CUIDialogEdit& d) {
+         auto& information = static_cast<CUIInformationDialog&>(d);
+         information.waiting.emplace_back("next");
+         static_cast<CUIButtonsSet&>(information).ActionButtonPressed(eOK);  // opens the waiting one
+         return information.DialogOpen(eOpenContent);
+       },
+       [] { return DialogEditMake<CUIInformationDialog>(g_App); }},
+      {"progress", [] { return std::make_unique<CUIProgressDialog>(g_App); },
+       [](CUIDialogEdit& d) {
+         auto& progress = static_cast<CUIProgressDialog&>(d);
+         const int32_t r = progress.ProgressTextSet("Reading", "Machine 1");
+         EXPECT_EQ(progress.ProgressEnd(), 1);
+         return r;
+       },
+       [] { return DialogEditMake<CUIProgressDialog>(g_App); }},
+      {"text edit", [] { return std::make_unique<CUITextEditDialog>(g_App, eOK); },
+       [&text](CUIDialogEdit& d) {
+         auto& editor = static_cast<CUITextEditDialog&>(d);
+         const int32_t r = editor.DialogOpen(&text);
+         static_cast<CUIButtonsSet&>(editor).ActionButtonPressed(eOK);
+         return r;
+       },
+       [] { return DialogEditMake<CUITextEditDialog>(g_App, eOK); }},
+      {"text view", [] { return std::make_unique<CUITextViewDialog>(g_App); },
+       [&text](CUIDialogEdit& d) {
+         auto& view = static_cast<CUITextViewDialog&>(d);
+         view.bound = &text;
+         return view.DialogOpen(eOpenContent);
+       },
+       [] { return DialogEditMake<CUITextViewDialog>(g_App); }},
+      {"print", [] { return std::make_unique<CUIPrintDialog>(g_App); },
+       [](CUIDialogEdit& d) { return d.DialogOpen(eOpenContent); },
+       [] { return DialogEditMake<CUIPrintDialog>(g_App); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      CNothrowSizeFailure fail(sizeof(CUIWinEdit));
+      std::unique_ptr<CUIDialogEdit> dialog = c.make();
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->edit, nullptr);
+      EXPECT_EQ(dialog->content, nullptr);
+      EXPECT_NE(dialog->ButtonGet(0), nullptr);  // only the field was refused
+      EXPECT_EQ(c.open(*dialog), eDialogNotCreated);
+      EXPECT_EQ(dialog->WindowCreate(), -1);
+      EXPECT_FALSE(dialog->StateAny(eStateCreated | eStateVisible));
+      EXPECT_TRUE(g_App->StateHas(eStateEnabled));  // the parent was not disabled
+      EXPECT_EQ(c.maker(), nullptr);
+    }
+    std::unique_ptr<CUIDialogEdit> made = c.maker();
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->edit, nullptr);
+    EXPECT_EQ(made->content.get(), made->edit);
+  }
+  EXPECT_STREQ(text.text, "kept");
+}
+
+// The application's shared dialogs are handed out only with their fields: while a field cannot be made
+// the operations that show them answer nothing done, and the next call makes them.
+TEST(ApplicationObject, SharedDialogsComeOnlyWithTheirFields) {
+  g_App->informationDialog.reset();
+  g_App->progressDialog.reset();
+  g_App->textDialog.reset();
+  {
+    CNothrowSizeFailure fail(sizeof(CUIWinEdit));
+    EXPECT_EQ(g_App->InformationDialogGet(nullptr), nullptr);
+    EXPECT_EQ(g_App->InformationShow(nullptr, "message", eOpenContent), 0);
+    EXPECT_EQ(g_App->InformationQueue(nullptr, "message"), 0);
+    EXPECT_EQ(g_App->InformationAppend(nullptr, "message"), 0);
+    EXPECT_EQ(g_App->ProgressDialogGet(nullptr), nullptr);
+    EXPECT_EQ(g_App->TextDialogShow("?"), eButtonNone);
+    {
+      CMessageLog log(nullptr, 0, g_App);
+      EXPECT_EQ(log.LogShow(), 0);
+    }
+    EXPECT_EQ(g_App->informationDialog, nullptr);
+    EXPECT_EQ(g_App->progressDialog, nullptr);
+    EXPECT_EQ(g_App->textDialog, nullptr);
+  }
+  CUIInformationDialog* information = g_App->InformationDialogGet(nullptr);
+  ASSERT_NE(information, nullptr);
+  ASSERT_NE(information->edit, nullptr);
+  EXPECT_TRUE(information->edit->HighHas(eEditEmptyOnDestroy | eEditReadOnly));
+  CUIProgressDialog* progress = g_App->ProgressDialogGet(nullptr);
+  ASSERT_NE(progress, nullptr);
+  EXPECT_NE(progress->edit, nullptr);
 }
 
 TEST(ApplicationObject, IdleJobSlotAndLoopSlots) {

@@ -44,11 +44,12 @@ void PumpOnce() {
 // --- CUIDialogEdit ---
 
 CUIDialogEdit::CUIDialogEdit(CWin* parentWin, uint32_t flags) : CUIButtonsCommon(parentWin, flags) {
-  edit = new CUIWinEdit(this, kEditMultiLine);
+  edit = new (std::nothrow) CUIWinEdit(this, kEditMultiLine);
   content.reset(edit);
 }
 
 int32_t CUIDialogEdit::WindowCreate() {
+  if (!edit) return -1;  // a dialog without its field is not shown
   if (!edit->HighHas(eEditReadOnly)) {
     StateClear(eStateAutoWidth | eStateAutoHeight);
     right = left + kEditDialogWidth - 1;
@@ -59,7 +60,7 @@ int32_t CUIDialogEdit::WindowCreate() {
 
 int32_t CUIDialogEdit::DialogOpen(int32_t mode) {
   const int32_t r = CUIWinDialog::DialogOpen(mode);
-  if (r >= 1) {
+  if (r >= 1 && edit) {
     edit->HighSet(eEditKeysToParent);
     edit->WindowActivate();
   }
@@ -90,7 +91,7 @@ void CUITextEditDialog::TextApplied() {}
 int32_t CUITextEditDialog::ActionButtonPressed(enumButton button) {
   const bool accepts =
       button == eOK || button == eYes || button == eReplace || button == eSave || button == eApply;
-  if (accepts && bound) {
+  if (accepts && bound && edit) {
     edit->TextFromControl(bound);
     TextApplied();
     if (mirror) FieldTextWrite(mirror, bound->text);
@@ -102,7 +103,7 @@ int32_t CUITextEditDialog::ActionButtonPressed(enumButton button) {
 
 CUITextViewDialog::CUITextViewDialog(CWin* parentWin)
     : CUIDialogEdit(parentWin, 1u << eEdit), editorParent(this) {
-  edit->HighSet(eEditReadOnly);
+  if (edit) edit->HighSet(eEditReadOnly);
 }
 
 CUITextViewDialog::~CUITextViewDialog() {
@@ -123,7 +124,7 @@ int32_t CUITextViewDialog::ActionButtonPressed(enumButton button) {
   CUITextEditDialog* editor = externalEditor;
   if (!editor) {
     if (!ownEditor) {
-      ownEditor.reset(new (std::nothrow) CUITextEditDialog(editorParent, eOK));
+      ownEditor = DialogEditMake<CUITextEditDialog>(editorParent, eOK);
       if (!ownEditor) return 0;
     } else if (ownEditor->parent != editorParent) {
       ownEditor->WindowParentSet(editorParent);
@@ -142,13 +143,13 @@ int32_t CUITextViewDialog::ActionButtonPressed(enumButton button) {
 // --- CUIInformationDialog, CUIProgressDialog ---
 
 CUIInformationDialog::CUIInformationDialog(CWin* parentWin) : CUIDialogEdit(parentWin, 1u << eOK) {
-  edit->HighSet(eEditReadOnly);
+  if (edit) edit->HighSet(eEditReadOnly);
   TitleSet(UIWordGet(kWordInformation));
 }
 
 int32_t CUIInformationDialog::ActionButtonPressed(enumButton button) {
   const int32_t r = CUIDialogEdit::ActionButtonPressed(button);
-  if (!waiting.empty()) {
+  if (!waiting.empty() && edit) {
     const std::string next = waiting.front();
     waiting.erase(waiting.begin());
     edit->text.TextCopy(next.c_str(), -1);
@@ -158,7 +159,7 @@ int32_t CUIInformationDialog::ActionButtonPressed(enumButton button) {
 }
 
 CUIProgressDialog::CUIProgressDialog(CWin* parentWin) : CUIDialogEdit(parentWin, 1u << eCancel) {
-  edit->HighSet(eEditReadOnly);
+  if (edit) edit->HighSet(eEditReadOnly);
   TitleSet(UIWordGet(kWordInformation));
 }
 
@@ -174,7 +175,7 @@ int32_t CUIProgressDialog::ProgressTextSet(const char* newTitle, const char* new
 
 int32_t CUIProgressDialog::ProgressEnd() {
   TitleSet(UIWordGet(kWordInformation));
-  if (edit->text.text) edit->text.text[0] = 0;
+  if (edit && edit->text.text) edit->text.text[0] = 0;
   WindowDestroy();
   return 1;
 }

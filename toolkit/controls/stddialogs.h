@@ -2,7 +2,7 @@
 //
 //   CUIDialogEdit         a button set around one edit field (multi-line), which is its content window;
 //                         a writable field makes the dialog 500 x 300 pixels, a read-only one sizes it
-//                         to its text.
+//                         to its text. DialogEditMake makes one (or a derived dialog) with its field.
 //   CUIInformationDialog  messages: OK, read-only text, title "Information".
 //   CUIProgressDialog     progress texts of long operations: Cancel, read-only text; the operation reads
 //                         `cancelled` after each ProgressTextSet (the press happens inside its pump).
@@ -20,7 +20,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/base/str.h"
@@ -38,18 +40,32 @@ constexpr uint32_t kWordEdit = 21;
 
 class CUIDialogEdit : public CUIButtonsCommon {
  public:
-  // The buttons of the flag word and a multi-line edit field (the dialog's child and content window).
+  // The buttons of the flag word and a multi-line edit field (the dialog's child and content window),
+  // left out when there was no memory for it.
   CUIDialogEdit(CWin* parentWin, uint32_t flags);
 
   // A writable edit makes the box a fixed 500 x 300 pixels (no automatic size); then the button set's
-  // creation. 1; -1 when that failed.
+  // creation. 1; -1 when that failed or the dialog has no edit field (so that every DialogOpen of a
+  // dialog without its field answers eDialogNotCreated and shows nothing).
   int32_t WindowCreate() override;
   // CUIWinDialog::DialogOpen; when that gives 1 or more the edit field passes Enter and Esc on to the
   // dialog (eEditKeysToParent) and is activated. DialogOpen's result.
   int32_t DialogOpen(int32_t mode);
 
-  CUIWinEdit* edit;  // owned as the content window; never null after construction
+  // Owned as the content window; null when it could not be made (a dialog from DialogEditMake always
+  // has it).
+  CUIWinEdit* edit;
 };
+
+// Makes a dialog of an edit field (CUIDialogEdit or a class derived from it) with the arguments of its
+// constructor, without throwing: the dialog, owned by the caller, only with its edit field made; null
+// when either could not be made.
+template <class TDialog, class... TArgs>
+std::unique_ptr<TDialog> DialogEditMake(TArgs&&... args) {
+  std::unique_ptr<TDialog> dialog(new (std::nothrow) TDialog(std::forward<TArgs>(args)...));
+  if (dialog && !dialog->edit) dialog.reset();
+  return dialog;
+}
 
 class CUIPrintDialog : public CUIDialogEdit {
  public:

@@ -2,7 +2,6 @@
 // dialogs.
 #include "toolkit/controls/uiapplication.h"
 
-#include <new>
 #include <string>
 
 #include "foundation/base/text.h"
@@ -92,8 +91,8 @@ CUIInformationDialog* CUIApplication::InformationDialogGet(CUIWin* parentWin) {
     DialogAttach(informationDialog.get(), parentWin);
     return informationDialog.get();
   }
-  informationDialog.reset(new (std::nothrow)
-                              CUIInformationDialog(parentWin ? parentWin : static_cast<CUIWin*>(this)));
+  informationDialog =
+      DialogEditMake<CUIInformationDialog>(parentWin ? parentWin : static_cast<CUIWin*>(this));
   if (!informationDialog) return nullptr;
   informationAlive = 1;
   informationDialog->ownerAlive = &informationAlive;
@@ -145,8 +144,7 @@ CUIProgressDialog* CUIApplication::ProgressDialogGet(CUIWin* parentWin) {
     DialogAttach(progressDialog.get(), parentWin);
     return progressDialog.get();
   }
-  progressDialog.reset(new (std::nothrow)
-                           CUIProgressDialog(parentWin ? parentWin : static_cast<CUIWin*>(this)));
+  progressDialog = DialogEditMake<CUIProgressDialog>(parentWin ? parentWin : static_cast<CUIWin*>(this));
   if (!progressDialog) return nullptr;
   progressAlive = 1;
   progressDialog->ownerAlive = &progressAlive;
@@ -155,7 +153,7 @@ CUIProgressDialog* CUIApplication::ProgressDialogGet(CUIWin* parentWin) {
 
 int32_t CUIApplication::TextDialogShow(const char* question) {
   if (!textDialog) {
-    textDialog.reset(new (std::nothrow) CUIDialogEdit(static_cast<CUIWin*>(this), kButtonsYesNo));
+    textDialog = DialogEditMake<CUIDialogEdit>(static_cast<CUIWin*>(this), kButtonsYesNo);
     if (!textDialog) return eButtonNone;
   } else {
     textDialog->ButtonsFlagsSet(kButtonsYesNo);

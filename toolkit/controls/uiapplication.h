@@ -72,7 +72,7 @@ class CUIApplication : public CApplication, public CUIWin {
   int32_t TextDialogShow(const char* question);
 
   structIdleJob idleJob;
-  // Made on first use (null before and when they could not be made).
+  // Made on first use with their edit fields (null before and when they could not be made).
   std::unique_ptr<CUIInformationDialog> informationDialog;
   std::unique_ptr<CUIProgressDialog> progressDialog;
   std::unique_ptr<CUIDialogEdit> textDialog;

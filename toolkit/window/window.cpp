@@ -16,9 +16,13 @@ CUIWin* g_pWindowKeyboard = nullptr;
 
 namespace {
 
-// The live windows: added by the constructor, removed by the destructor.
+// The live windows: added by the constructor, removed by the destructor. The set is built in static
+// storage on first use and never destroyed, so that windows that outlive the static objects (a
+// function-local dialog of a user) still find it.
 std::unordered_set<const CWin*>& LiveWindows() {
-  static std::unordered_set<const CWin*>* live = new std::unordered_set<const CWin*>();
+  using TLive = std::unordered_set<const CWin*>;
+  alignas(TLive) static unsigned char storage[sizeof(TLive)];
+  static TLive* live = ::new (static_cast<void*>(storage)) TLive();
   return *live;
 }
 
