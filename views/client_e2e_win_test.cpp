@@ -666,6 +666,16 @@ TEST(ClientEndToEnd, ThePhaseViewsFollowTheInputsOfTheirTypes) {
       EXPECT_EQ(RectOf(diagrams[i]).top, RectOf(diagrams[i - 1]).bottom) << i;
       EXPECT_NEAR(Height(diagrams[i]), Height(diagrams[0]), 1) << i;
     }
+    // Beside the transfer pane each comment field keeps room for its lines above its button: at least
+    // the button's height (two lines of the dialog font).
+    for (const char* caption : {"Machine", "Point", "Measurement type"}) {
+      HWND button = ButtonFind(main, caption);
+      ASSERT_NE(button, nullptr) << caption;
+      const std::vector<HWND> fields = Children(GetParent(button), "Edit");
+      ASSERT_EQ(fields.size(), 1u) << caption;
+      EXPECT_TRUE(IsWindowVisible(fields[0])) << caption;
+      EXPECT_GE(Height(fields[0]), Height(button)) << caption;
+    }
     HWND bar = ResultsBarFind(main, tree);
     ASSERT_NE(bar, nullptr) << "no results toolbar";
     const std::string copied = ResultsCopy(bar);
