@@ -72,9 +72,16 @@ void ClientStart(structClient& c) {
       10000));
 }
 
+// The tree answers a selection only once the node's view is built: the spectrum view's diagrams, tables
+// and toolbars take some half a second under Wine at a load of 10, and can pass the two seconds of Send
+// while the other test slots run. The selection waits as long as the cases wait for a view.
+constexpr UINT kSelectAnswerMs = 15000;
+
 bool TreeSelect(HWND tree, HTREEITEM item) {
-  LRESULT done = 0;
-  return Send(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item), &done) && done;
+  DWORD_PTR done = 0;
+  return SendMessageTimeoutA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item),
+                             SMTO_ABORTIFHUNG, kSelectAnswerMs, &done) != 0 &&
+         done;
 }
 
 // The item's first child after it was expanded.
@@ -666,6 +673,16 @@ TEST(ClientEndToEnd, ThePhaseViewsFollowTheInputsOfTheirTypes) {
       EXPECT_EQ(RectOf(diagrams[i]).top, RectOf(diagrams[i - 1]).bottom) << i;
       EXPECT_NEAR(Height(diagrams[i]), Height(diagrams[0]), 1) << i;
     }
+    // Beside the transfer pane each comment field keeps room for its lines above its button: at least
+    // the button's height (two lines of the dialog font).
+    for (const char* caption : {"Machine", "Point", "Measurement type"}) {
+      HWND button = ButtonFind(main, caption);
+      ASSERT_NE(button, nullptr) << caption;
+      const std::vector<HWND> fields = Children(GetParent(button), "Edit");
+      ASSERT_EQ(fields.size(), 1u) << caption;
+      EXPECT_TRUE(IsWindowVisible(fields[0])) << caption;
+      EXPECT_GE(Height(fields[0]), Height(button)) << caption;
+    }
     HWND bar = ResultsBarFind(main, tree);
     ASSERT_NE(bar, nullptr) << "no results toolbar";
     const std::string copied = ResultsCopy(bar);
@@ -696,13 +713,21 @@ TEST(ClientEndToEnd, AnAlarmLineAddedOnTheSpectrumOutlivesASavedComment) {
   ASSERT_TRUE(WaitFor(
       [&] { return (bar = ToolbarWithCommand(main, tree, kFftCommandAlarmPlusMinus)) != nullptr; }, 5000))
       << "no diagram toolbar";
-  // The spectrum lies under its toolbar: a click a third of the way across, in its plane.
+  // The spectrum is the tallest window of the graph under its toolbar (the channel's header strip lies
+  // over its top left): a click a third of the way across and a third of the way down, in its plane
+  // (between the read-out at the top and the frequency labels and title at the bottom, whatever height
+  // the view leaves the graph).
   const RECT barRect = RectOf(bar);
-  POINT at = {barRect.left + (barRect.right - barRect.left) / 3, barRect.bottom + 80};
-  HWND spectrum = WindowFromPoint(at);
+  HWND spectrum = nullptr;
+  for (HWND w = GetWindow(GetParent(bar), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w != bar && IsWindowVisible(w) && RectOf(w).top >= barRect.bottom &&
+        (!spectrum || Height(w) > Height(spectrum)))
+      spectrum = w;
+  }
   ASSERT_NE(spectrum, nullptr);
-  ASSERT_NE(spectrum, bar);
+  POINT at = {barRect.left + (barRect.right - barRect.left) / 3, 0};
   ScreenToClient(spectrum, &at);
+  at.y = Height(spectrum) / 3;
   // A click that comes while the view is still being laid out may go unanswered: the view settles first,
   // and a second click at the same point picks the same line.
   Sleep(1000);

@@ -45,12 +45,15 @@ CUIBenchMain* AppOf(const CUIMea* view) {
 // --- Layouts ---
 
 int32_t MeaViewChildPlace(int32_t index, uint32_t flags, CIntRect& remaining, CIntRect* out,
-                          int32_t resultsShare, int32_t resultsLeast) {
+                          int32_t resultsShare, int32_t resultsLeast, int32_t commentLeast,
+                          int32_t graphLeast) {
   if (!out) return 0;
   const int32_t height = HeightOf(remaining);
   switch (index) {
     case 0: {
-      const int32_t band = height / 7;
+      int32_t band = height / 7;
+      const int32_t least = commentLeast < height / 3 ? commentLeast : height / 3;
+      if (band < least) band = least;
       *out = CIntRect(remaining.left, remaining.bottom - band + 1, remaining.right, remaining.bottom);
       remaining.bottom -= band;
       return 1;
@@ -63,6 +66,9 @@ int32_t MeaViewChildPlace(int32_t index, uint32_t flags, CIntRect& remaining, CI
         int32_t band = height / (resultsShare > 0 ? resultsShare : 3);
         const int32_t least = resultsLeast < height / 2 ? resultsLeast : height / 2;
         if (band < least) band = least;
+        // A list whose least height is not known keeps its share.
+        if (graphLeast > 0 && least > 0 && height - band < graphLeast)
+          band = height - graphLeast > least ? height - graphLeast : least;
         *out = CIntRect(remaining.left, remaining.top, remaining.right, remaining.top + band - 1);
         remaining.top += band;
         return 1;
@@ -365,6 +371,22 @@ int32_t CUIMeaComment::ChildPlace(structPlace* place) {
   return 0;
 }
 
+int32_t CUIMeaComment::LeastHeightGet() {
+  CUITextViewDialog* section = sections[0];
+  if (!section || !section->edit) return 0;
+  CCanvasScreen* screen = section->edit->CanvasGet();
+  if (!screen || screen->ResourceOpen() < 1) return 0;
+  structTextSize extent;
+  const int32_t lines = screen->TextExtentGet(&extent, nullptr, "Ag", -1);
+  screen->ResourceClose();
+  if (lines < 1 || extent.height < 1) return 0;
+  // The field inset by the gap above the button row (itself a gap above and below the buttons), the
+  // field's and the pane's edges.
+  constexpr int32_t kEdges = 4 + 4;
+  return section->gap + extent.height * kMeaCommentLeastLines + section->buttonHeight + 2 * section->gap +
+         kEdges;
+}
+
 // --- The frame ---
 
 CUIMea::CUIMea(CWin* parentWin) : CUIMeaView(parentWin), pane(dynamic_cast<CUIMeasurements*>(parentWin)) {
@@ -399,9 +421,12 @@ int32_t CUIMea::ChildPlace(structPlace* place) {
   CIntRect remaining = place->parentInner;
   CUIWin* children[3] = {comment, results, graph};
   const int32_t resultsLeast = results ? results->LeastHeightGet() : 0;
+  const int32_t commentLeast = comment ? comment->LeastHeightGet() : 0;
+  const int32_t graphLeast = graph ? GraphLeastHeightGet() : 0;
   for (int32_t i = 0; i < 3; ++i) {
     CIntRect box;
-    const int32_t placed = MeaViewChildPlace(i, flags, remaining, &box, resultsShare, resultsLeast);
+    const int32_t placed =
+        MeaViewChildPlace(i, flags, remaining, &box, resultsShare, resultsLeast, commentLeast, graphLeast);
     if (children[i] && place->child == children[i]) {
       if (!placed) return 0;
       place->proposed = box;

@@ -2,7 +2,8 @@
 // view of its kind, and every kind view derives from CUIMea, which owns the three areas each view has:
 //
 //   CUIMeaComment       the comments of the machine, the point and the measurement type, each with the
-//                       button that opens its editor (a band at the bottom, one seventh of the height)
+//                       button that opens its editor (a band at the bottom, one seventh of the height,
+//                       raised to the height that shows the fields over their buttons)
 //   CUIMeaResults       the results table (meatable.h) under its toolbar (meatablemenu.h)
 //   CUIMeaResultsGraph  the diagram toolbar over the diagrams of the kind; the kind views fill it (until
 //                       then, and for kinds without diagrams, it stays empty)
@@ -31,14 +32,21 @@ class CUIPointCommentEdit;
 
 // The measurements the results list shows at least below its fixed rows, where the height allows.
 constexpr int32_t kMeaResultsLeastRows = 3;
+// The text lines each comment field shows at least above its button, where the height allows.
+constexpr int32_t kMeaCommentLeastLines = 2;
 
 // The rectangle of view child index (0 comment pane, 1 results list, 2 graph) from the remaining
-// rectangle, which shrinks as the children are placed: the comment band a seventh at the bottom, the
-// results 1 / resultsShare of the rest at the top (below 1: a third), raised to resultsLeast (the height
-// that shows the list's toolbar, fixed rows and a few measurements) but never beyond half of the rest,
-// which stays the graph's. 1 placed; 0 not placed.
+// rectangle, which shrinks as the children are placed: the comment band a seventh at the bottom, raised
+// to commentLeast (the height that shows the comment fields over their buttons) but never beyond a third
+// of the height; the results 1 / resultsShare of the rest at the top (below 1: a third), raised to
+// resultsLeast (the height that shows the list's toolbar, fixed rows and a few measurements) but never
+// beyond half of the rest, which stays the graph's. A graph that would get less than graphLeast (the
+// height that draws its diagrams whole) takes it from the results, which keep their own least height
+// (a list of unknown least height, 0, keeps its share).
+// 1 placed; 0 not placed.
 int32_t MeaViewChildPlace(int32_t index, uint32_t flags, CIntRect& remaining, CIntRect* out,
-                          int32_t resultsShare = 3, int32_t resultsLeast = 0);
+                          int32_t resultsShare = 3, int32_t resultsLeast = 0, int32_t commentLeast = 0,
+                          int32_t graphLeast = 0);
 // The rectangles of the graph: the toolbar at the top (toolbarHeight), the extra window at the bottom
 // (extraHeight), then the diagrams in rows of columns (visible: null = all; hidden and third and later
 // columns get an empty rectangle). out holds count diagram rectangles.
@@ -107,6 +115,9 @@ class CUIMeaComment : public CUIWin {
   // The sections' titles, texts and editors from the series; -1 without series.
   int32_t WindowCreate() override;
   int32_t ChildPlace(structPlace* place) override;
+  // The height that shows kMeaCommentLeastLines lines of each field over the sections' buttons, with
+  // the pane's frame; 0 before the sections exist or when the field's font cannot be measured.
+  int32_t LeastHeightGet();
 
   CUIMea* owner;
   CUITextViewDialog* sections[3] = {};  // type, point, machine; children
@@ -130,6 +141,8 @@ class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
   // The alert levels of the series' type changed in memory (the level editor): the frame redraws the
   // results table and every diagram; a view whose diagrams keep the levels takes them again here.
   virtual void LevelsChanged();
+  // The height the graph needs to draw its diagrams whole (MeaViewChildPlace); the base: 0, none.
+  virtual int32_t GraphLeastHeightGet() { return 0; }
 
   int32_t WindowDraw(CCanvas* canvas) override;
   int32_t ChildPlace(structPlace* place) override;

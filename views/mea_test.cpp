@@ -82,6 +82,61 @@ TEST(MeaViewLayout, ResultsLeastHeight) {
   }
 }
 
+// The comment band is raised to the height its fields need over their buttons, never beyond a third of
+// the view; the results list and the graph then share what is left by their own rules.
+TEST(MeaViewLayout, CommentLeastHeight) {
+  struct Case {
+    int32_t viewHeight, commentLeast, resultsLeast;
+    int32_t commentTop, resultsBottom;
+  } cases[] = {
+      {700, 0, 0, 600, 199},     // a seventh, the results a third of the 600 left
+      {700, 90, 0, 600, 199},    // less than the seventh: the seventh
+      {700, 160, 0, 540, 179},   // raised: the results a third of the 540 left
+      {700, 300, 0, 467, 154},   // capped at a third of the view
+      {440, 82, 154, 358, 153},  // the client's view beside the transfer pane: the list keeps its least
+      {440, 82, 200, 358, 178},  // a list asking more than half of the rest gets the half
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "view " << c.viewHeight << " comment least " << c.commentLeast);
+    CIntRect remaining(0, 0, 399, c.viewHeight - 1), box;
+    ASSERT_EQ(MeaViewChildPlace(0, 0, remaining, &box, 3, c.resultsLeast, c.commentLeast), 1);
+    ExpectRect(box, {0, c.commentTop, 399, c.viewHeight - 1});
+    ASSERT_EQ(MeaViewChildPlace(1, 0, remaining, &box, 3, c.resultsLeast, c.commentLeast), 1);
+    ExpectRect(box, {0, 0, 399, c.resultsBottom});
+    ASSERT_EQ(MeaViewChildPlace(2, 0, remaining, &box, 3, c.resultsLeast, c.commentLeast), 1);
+    ExpectRect(box, {0, c.resultsBottom + 1, 399, c.commentTop - 1});
+  }
+}
+
+// A graph that needs more than the results leave it takes the room from the results list, down to the
+// list's own least height; a graph that fits changes nothing.
+TEST(MeaViewLayout, GraphLeastHeight) {
+  struct Case {
+    int32_t share, resultsLeast, graphLeast, resultsBottom;
+  } cases[] = {
+      {3, 100, 300, 199},  // the 400 left by a third of the 600 are enough
+      {3, 100, 450, 149},  // the results give 50 up
+      {3, 120, 550, 119},  // ... down to their least
+      {4, 0, 500, 149},    // a list of unknown least keeps its quarter
+      {3, 400, 500, 299},  // a least above the half stays capped at the half
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "results least " << c.resultsLeast << " graph least " << c.graphLeast);
+    CIntRect remaining(0, 0, 399, 699), box;
+    ASSERT_EQ(MeaViewChildPlace(0, 0, remaining, &box, c.share, c.resultsLeast, 0, c.graphLeast), 1);
+    ExpectRect(box, {0, 600, 399, 699});
+    ASSERT_EQ(MeaViewChildPlace(1, 0, remaining, &box, c.share, c.resultsLeast, 0, c.graphLeast), 1);
+    ExpectRect(box, {0, 0, 399, c.resultsBottom});
+    ASSERT_EQ(MeaViewChildPlace(2, 0, remaining, &box, c.share, c.resultsLeast, 0, c.graphLeast), 1);
+    ExpectRect(box, {0, c.resultsBottom + 1, 399, 599});
+  }
+  // The list alone keeps everything whatever the graph would need.
+  CIntRect remaining(0, 0, 399, 699), box;
+  ASSERT_EQ(MeaViewChildPlace(0, kViewResultsOnly, remaining, &box, 3, 0, 0, 500), 1);
+  ASSERT_EQ(MeaViewChildPlace(1, kViewResultsOnly, remaining, &box, 3, 0, 0, 500), 1);
+  ExpectRect(box, {0, 0, 399, 599});
+}
+
 TEST(MeaViewLayout, GraphRowsAndColumns) {
   const CIntRect area(0, 0, 399, 429);  // 430 high: a toolbar of 30, an extra band of 0 or 40
   {

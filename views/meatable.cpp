@@ -1,6 +1,8 @@
 #include "views/meatable.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "domain/database/meatypes.h"
 #include "domain/kinds/meacache.h"
@@ -122,7 +124,44 @@ int32_t MeaListedCount(const CMeasurements& series) {
   return n;
 }
 
-int32_t MeaRowEntry(const CMeasurements& series, int32_t row, int32_t summary) {
+int32_t CMeaListedRows::Build(const CMeasurements& series) {
+  count = -1;
+  const int32_t n = series.count > 0 ? series.count : 0;
+  if (capacity < n) {
+    entries.reset(new (std::nothrow) int32_t[n]);
+    capacity = entries ? n : 0;
+    if (!entries) return -1;
+  }
+  int32_t listed = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const CBufferMeasurements::structEntry* e = series.entries.EntryGet(i);
+    if (e && (e->flags & (kEntryValid | kEntrySelected)) == (kEntryValid | kEntrySelected))
+      entries[listed++] = i;
+  }
+  count = listed;
+  return count;
+}
+
+int32_t CMeaListedRows::RowEntryGet(int32_t row, int32_t summary) const {
+  if (count < 1) return -1;
+  if (summary && row >= 2 && row <= 4) {
+    const int32_t n = row == 2 ? 0 : row == 3 ? count - 2 : count - 1;
+    return entries[n < 0 ? 0 : n];
+  }
+  const int32_t listedRow = row - (summary ? kMeaTableSummaryRows : kMeaTableFixedRows);
+  return listedRow >= 0 && listedRow < count ? entries[listedRow] : -1;
+}
+
+int32_t CMeaListedRows::ListedRowGet(int32_t entry) const {
+  if (count < 1 || entry < 0) return -1;
+  const int32_t* begin = entries.get();
+  const int32_t* end = begin + count;
+  const int32_t* at = std::lower_bound(begin, end, entry);
+  return at != end && *at == entry ? static_cast<int32_t>(at - begin) : -1;
+}
+
+int32_t MeaRowEntry(const CMeasurements& series, int32_t row, int32_t summary, const CMeaListedRows* rows) {
+  if (rows && rows->CountGet() >= 0) return rows->RowEntryGet(row, summary);
   const int32_t listed = MeaListedCount(series);
   if (listed < 1) return -1;
   const uint32_t mask = kEntryValid | kEntrySelected;
@@ -141,7 +180,8 @@ CRVXMea* MeaEntryKindGet(CMeasurements& series, int32_t entry) {
   return series.kindCache->MeaGet(&series.mea, series.type.typeCode);
 }
 
-const char* MeaCellText(CMeasurements& series, int32_t row, int32_t column, CStr& text) {
+const char* MeaCellText(CMeasurements& series, int32_t row, int32_t column, CStr& text,
+                        const CMeaListedRows* rows) {
   text.TextSet("");
   const int32_t summary = (series.flags & kViewSummary) ? 1 : 0;
   const int32_t j = column - kMeaTableFixedColumns;
@@ -177,7 +217,7 @@ const char* MeaCellText(CMeasurements& series, int32_t row, int32_t column, CStr
     }
     return text.text;
   }
-  const int32_t entry = MeaRowEntry(series, row, summary);
+  const int32_t entry = MeaRowEntry(series, row, summary, rows);
   if (entry < 0) return text.text;
   const bool summaryRow = summary && row >= 2 && row <= 4;
   if (column == 0) {
@@ -261,7 +301,9 @@ int32_t CUIMeaTable::DrawBegin(CCanvas* canvas, const CIntRect&) {
   if (!s || (s->flags & kSeriesStale)) return 0;
   const int32_t fixed = (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
   headerRows = fixed;
-  RowCountSet(fixed + MeaListedCount(*s));
+  // One walk for the whole drawing: each cell then finds its row's entry in the list.
+  const int32_t count = listed.Build(*s);
+  RowCountSet(fixed + (count >= 0 ? count : MeaListedCount(*s)));
   ColumnCountSet(kMeaTableFixedColumns + ValueColumnsGet(*s));
   CStr widest;
   MeaNumberWidestText(s->count, (s->flags & kViewSummary) ? 1 : 0, widest);
@@ -274,6 +316,11 @@ int32_t CUIMeaTable::DrawBegin(CCanvas* canvas, const CIntRect&) {
 
 int32_t CUIMeaTable::DrawEnd(CCanvas*, const CIntRect&) {
   CMeasurements* s = SeriesGet();
+  // The list serves this drawing only: the series may change before the next.
+  struct structListedDrop {
+    CMeaListedRows& rows;
+    ~structListedDrop() { rows.Clear(); }
+  } drop{listed};
   if (s && scrollPinned && lastRow >= firstRow) {
     // Until the user scrolls, every drawing keeps the current measurement (the newest when a type
     // opens) in the last fully visible row: the first drawings may come before the view has its
@@ -349,7 +396,7 @@ int32_t CUIMeaTable::CellDraw(structCellDraw* draw) {
     return 1;
   }
   CStr text;
-  MeaCellText(*s, draw->row, draw->column, text);
+  MeaCellText(*s, draw->row, draw->column, text, &listed);
   if (text.text && *text.text) {
     cellFontNow->TextDraw(canvas, *draw->cell, draw->column == 2 ? kTextFlagsComment : kTextFlagsCentre,
                           text.text, -1, nullptr);
@@ -363,7 +410,7 @@ int32_t CUIMeaTable::CellColorsGet(int32_t part, int32_t row, int32_t column, st
   CMeasurements* s = SeriesGet();
   if (r < 1 || !s || !cellColors) return r;
   structMeaCellState cell = CellStateGet(*s, row, column, part);
-  const int32_t entry = MeaRowEntry(*s, row, (s->flags & kViewSummary) ? 1 : 0);
+  const int32_t entry = MeaRowEntry(*s, row, (s->flags & kViewSummary) ? 1 : 0, &listed);
   cell.entryChecked = entry >= 0 && s->EntryIsShown(entry);
   cell.entryCurrent = entry >= 0 && entry == s->CurrentIndexGet();
   cell.firstChannel = s->channels.first;
@@ -394,7 +441,7 @@ structMeaCellState CUIMeaTable::CellStateGet(CMeasurements& series, int32_t row,
   cell.part = part;
   cell.typeCode = series.type.typeCode;
   cell.fixedRows = (series.flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
-  cell.measurementRows = MeaListedCount(series);
+  cell.measurementRows = listed.CountGet() >= 0 ? listed.CountGet() : MeaListedCount(series);
   cell.valueColumns = series.shownRowCount;
   cell.channelsBlocked = ChannelsBlocked();
   return cell;
@@ -504,12 +551,17 @@ int32_t CUIMeaTable::CurrentMove(int32_t step, int32_t relative) {
 int32_t CUIMeaTable::ListedRowOf(int32_t entry) {
   CMeasurements* s = SeriesGet();
   if (!s || entry < 0) return -1;
-  const int32_t summary = (s->flags & kViewSummary) ? 1 : 0;
-  const int32_t fixed = summary ? kMeaTableSummaryRows : kMeaTableFixedRows;
-  for (int32_t listedRow = 0; listedRow < MeaListedCount(*s); ++listedRow) {
-    if (MeaRowEntry(*s, listedRow + fixed, summary) == entry) return listedRow;
+  if (listed.CountGet() >= 0) return listed.ListedRowGet(entry);
+  // Outside a drawing: the listed entries before it, in one walk.
+  const uint32_t mask = kEntryValid | kEntrySelected;
+  const CBufferMeasurements::structEntry* e = s->entries.EntryGet(entry);
+  if (entry >= s->count || !e || (e->flags & mask) != mask) return -1;
+  int32_t listedRow = 0;
+  for (int32_t i = 0; i < entry; ++i) {
+    const CBufferMeasurements::structEntry* before = s->entries.EntryGet(i);
+    if (before && (before->flags & mask) == mask) ++listedRow;
   }
-  return -1;
+  return listedRow;
 }
 
 int32_t CUIMeaTable::KeyboardProcess() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/base/str.h"
 #include "toolkit/tables/tableedit.h"
@@ -91,13 +92,41 @@ struct structMeaLevelHalves {
 };
 int32_t MeaLevelHalvesGet(CMeasurements& series, int32_t channel, structMeaLevelHalves& out);
 
+// The listed entries of a series in list order, taken in one walk over its entries, so that the cells
+// of a drawing find their rows' entries without a walk each. It holds no pointer to the series: it is
+// right only until the series' entries or their flags change (the table builds it at the start of each
+// drawing and drops it at the end).
+class CMeaListedRows {
+ public:
+  // The listed entries of the series: their count; -1 when the list could not be held (the questions
+  // of the table then walk the series).
+  int32_t Build(const CMeasurements& series);
+  // Forgets the list (CountGet -1).
+  void Clear() { count = -1; }
+  // The listed count of the last Build; -1 before one, after Clear or after a Build that failed.
+  int32_t CountGet() const { return count; }
+  // MeaRowEntry of the series built from; -1 for none or without a list.
+  int32_t RowEntryGet(int32_t row, int32_t summary) const;
+  // The listed row (0 = the first below the fixed rows) that shows the entry; -1 when none does or
+  // without a list.
+  int32_t ListedRowGet(int32_t entry) const;
+
+ private:
+  std::unique_ptr<int32_t[]> entries;  // the listed entries' indexes, ascending
+  int32_t capacity = 0;
+  int32_t count = -1;
+};
+
 // The entry shown in table row r (fixed rows first; summary rows 2-4: first, last but one, last); -1
-// for none.
-int32_t MeaRowEntry(const CMeasurements& series, int32_t row, int32_t summary);
+// for none. With rows holding a list (CountGet 0 or more) of the series, from that list; else a walk
+// over the series' entries.
+int32_t MeaRowEntry(const CMeasurements& series, int32_t row, int32_t summary,
+                    const CMeaListedRows* rows = nullptr);
 // The kind object of entry e read into the series' current-record slots; null when unreadable.
 CRVXMea* MeaEntryKindGet(CMeasurements& series, int32_t entry);
-// The text of a cell into text (see the table's rows). The text's pointer.
-const char* MeaCellText(CMeasurements& series, int32_t row, int32_t column, CStr& text);
+// The text of a cell into text (see the table's rows; rows as for MeaRowEntry). The text's pointer.
+const char* MeaCellText(CMeasurements& series, int32_t row, int32_t column, CStr& text,
+                        const CMeaListedRows* rows = nullptr);
 
 class CUIMeaTable : public CUIWinTableEdit {
  public:
@@ -152,4 +181,5 @@ class CUIMeaTable : public CUIWinTableEdit {
   int32_t scrollPinned = 0;
   int32_t pinnedScrollRow = 0;  // the scroll the last pinned drawing left
   int32_t numberWidth = 0;      // pixels of the number column's widest text, measured at each drawing
+  CMeaListedRows listed;        // the listed entries while a drawing runs (DrawBegin to DrawEnd)
 };

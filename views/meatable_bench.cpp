@@ -1,10 +1,12 @@
 // Benchmark of the results list under the platform's drawing (run under Wine): the sample database's
 // velocity type of 10 000 measurements shown in the client's panes. One screen of its results table
 // drawn in its window at the top of the list, one page further down and at the end, measured in turns;
-// and the measurements pane's NodeShow of that type (the series loaded, the view made) against
-// CMeasurements::Load of the same type alone, in turns. Each prints its smallest and median
-// milliseconds and the ratios of the medians (a list whose cost does not grow with its length past the
-// first screen stays near 1). A timing tool, not a test.
+// the row entries of one screen's cells, each cell walking the series' entries (as the list did) against
+// one walk per screen into the list of listed rows a drawing builds; and the measurements pane's
+// NodeShow of that type (the series loaded, the view made) against CMeasurements::Load of the same type
+// alone, in turns. Each prints its smallest and median milliseconds and the ratios of the medians (a
+// list whose cost does not grow with its length past the first screen stays near 1). A timing tool, not
+// a test.
 #include <windows.h>
 
 #include <algorithm>
@@ -120,6 +122,34 @@ int main() {
   Print("one screen at the end", end);
   std::printf("a page down / top (medians) %.2f, at the end / top %.2f\n", Median(down) / Median(top),
               Median(end) / Median(top));
+
+  // The row entries one screen's cells at the end ask for: each cell walking the series' entries, against
+  // one walk for the screen into the list of listed rows that a drawing builds.
+  const int32_t columns = table->ColumnCountGet();
+  const int32_t firstRow = kMeaTableFixedRows + last;
+  int64_t sink = 0;
+  auto cellsAsk = [&](const CMeaListedRows* rows) {
+    for (int32_t row = firstRow; row < firstRow + page; ++row) {
+      for (int32_t column = 0; column < columns; ++column) sink += MeaRowEntry(*pane->series, row, 0, rows);
+    }
+  };
+  std::vector<double> walked, mapped;
+  for (int i = 0; i < kRounds; ++i) {
+    double start = kdgui::MillisecondsNow();
+    cellsAsk(nullptr);
+    walked.push_back(kdgui::MillisecondsNow() - start);
+    start = kdgui::MillisecondsNow();
+    CMeaListedRows rows;
+    rows.Build(*pane->series);
+    cellsAsk(&rows);
+    mapped.push_back(kdgui::MillisecondsNow() - start);
+  }
+  std::printf("Row entries of one screen's %d cells at the end, %d rounds in turns (checksum %lld)\n",
+              page * columns, kRounds, static_cast<long long>(sink));
+  std::printf("%-48s %10s %10s\n", "", "min ms", "median ms");
+  Print("each cell walking the entries (before)", walked);
+  Print("one walk per screen, then the list (now)", mapped);
+  std::printf("walking / list (medians) %.1f\n", Median(walked) / Median(mapped));
 
   // NodeShow of the type against the series' Load of it alone.
   structRecordKey key = pane->series->key;

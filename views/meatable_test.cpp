@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "domain/database/treerecords.h"
 #include "domain/series/measseries.h"
 #include "screens/meaview.h"
@@ -97,6 +100,66 @@ namespace {
 // Row 1 of a value column with levels shown: the alarm limit above, the warning limit below, each only
 // when set, with 3 decimals and no digit grouping; nothing without the flag or a block of the type's
 // size.
+// The drawing's list of listed rows gives every row the entry the walk over the series gives, and each
+// listed entry back its row: entries left out (invalid, not selected) at the start, in the middle and at
+// the end, in both row layouts, and a series with one or no listed entry.
+TEST(MeaTableRules, ListedRowsAnswerAsTheWalk) {
+  constexpr uint32_t kListed = kEntryValid | kEntrySelected;
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> flags;
+  } cases[] = {
+      {"all listed", {kListed, kListed, kListed, kListed}},
+      {"gaps", {0, kEntryValid, kListed, kEntrySelected, kListed, kListed, 0, kListed, kEntryValid}},
+      {"one", {kEntryValid, kListed, 0}},
+      {"none", {kEntryValid, kEntrySelected, 0}},
+      {"empty", {}},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t viewFlags : {0u, static_cast<uint32_t>(kViewSummary)}) {
+      SCOPED_TRACE(testing::Message() << c.name << (viewFlags ? " summary" : ""));
+      CMeasurements series(nullptr);
+      series.flags = viewFlags;
+      const int32_t n = static_cast<int32_t>(c.flags.size());
+      series.entries.UnitsAlloc(n > 0 ? n : 1, n, kEntrySize);
+      series.count = n;
+      std::vector<int32_t> expected;  // the listed entries, independently
+      for (int32_t i = 0; i < n; ++i) {
+        series.entries.EntryGet(i)->flags = c.flags[i];
+        if ((c.flags[i] & kListed) == kListed) expected.push_back(i);
+      }
+      CMeaListedRows rows;
+      EXPECT_EQ(rows.CountGet(), -1);
+      ASSERT_EQ(rows.Build(series), static_cast<int32_t>(expected.size()));
+      EXPECT_EQ(MeaListedCount(series), rows.CountGet());
+      const int32_t summary = viewFlags ? 1 : 0;
+      for (int32_t row = -1; row < n + kMeaTableSummaryRows + 2; ++row) {
+        EXPECT_EQ(MeaRowEntry(series, row, summary, &rows), MeaRowEntry(series, row, summary)) << row;
+      }
+      const int32_t fixed = summary ? kMeaTableSummaryRows : kMeaTableFixedRows;
+      for (size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(MeaRowEntry(series, fixed + static_cast<int32_t>(k), summary), expected[k]) << k;
+      }
+      for (int32_t entry = -1; entry <= n; ++entry) {
+        const auto at = std::find(expected.begin(), expected.end(), entry);
+        EXPECT_EQ(rows.ListedRowGet(entry),
+                  at == expected.end() ? -1 : static_cast<int32_t>(at - expected.begin()))
+            << entry;
+      }
+      rows.Clear();
+      EXPECT_EQ(rows.CountGet(), -1);
+      EXPECT_EQ(rows.RowEntryGet(fixed, summary), -1);
+      if (!expected.empty()) {
+        // A list built again after the series changed answers for the series as it is now.
+        series.entries.EntryGet(expected[0])->flags = 0;
+        ASSERT_EQ(rows.Build(series), static_cast<int32_t>(expected.size()) - 1);
+        EXPECT_EQ(rows.ListedRowGet(expected[0]), -1);
+        EXPECT_EQ(rows.RowEntryGet(fixed, summary), MeaRowEntry(series, fixed, summary));
+      }
+    }
+  }
+}
+
 TEST(MeaTableRules, LevelCellHalves) {
   CMeasurements series(nullptr);
   series.flags = kViewLevels;

@@ -438,6 +438,12 @@ TEST_F(SignalViewsTest, PhaseDiagramsFollowTheInputsAndActTogether) {
     const std::string header = copied.substr(0, copied.find("\r\n"));
     EXPECT_EQ(std::count(header.begin(), header.end(), '\t') + 1, columns[c.diagrams - 2]) << copied;
     EXPECT_EQ(header.find("\t ["), std::string::npos) << copied;
+    // The graph draws its diagrams whole where the view leaves it the room above the results' least.
+    const int32_t graphLeast = view->GraphLeastHeightGet();
+    EXPECT_GT(graphLeast, 0);
+    const int32_t room = (view->bottom - view->top + 1) - (view->comment->bottom - view->comment->top + 1) -
+                         view->results->LeastHeightGet();
+    EXPECT_GE(view->graph->bottom - view->graph->top + 1, room < graphLeast ? room : graphLeast) << c.type;
     kdgui::ScreenshotWindow(client.app, c.diagrams == 2 ? "SignalViews-phase-one" : "SignalViews-phase-two");
   }
   // A two-input measurement's table shows one value column less than its rows (dropped once).
@@ -445,6 +451,24 @@ TEST_F(SignalViewsTest, PhaseDiagramsFollowTheInputsAndActTogether) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(columns[1], kMeaTableFixedColumns + view->SeriesGet()->shownRowCount - 1);
   EXPECT_GT(columns[0], kMeaTableFixedColumns);
+
+  // Laid out low (a view with little room for its three diagrams), each diagram still lays its axes and
+  // plane out: below its least height without the readout strip, from it with the strip.
+  for (int32_t i = 0; i < 3; ++i) {
+    CUIDiagramVibrationPhase* d = view->diagrams[i];
+    CCanvasScreen* canvas = d->CanvasGet();
+    ASSERT_GE(canvas->ResourceOpen(), 1);
+    const int32_t least = d->LeastHeightGet(canvas);
+    EXPECT_GT(least, 59) << i;
+    for (int32_t height : {45, 59, least - 1, least, least + 40}) {
+      CIntRect box(0, 0, 399, height - 1);
+      ASSERT_NE(d->BackgroundDraw(canvas, &box), 0) << i << " " << height;
+      EXPECT_GE(d->DiagramLayout(canvas, &box), 1) << i << " " << height;
+      EXPECT_EQ(d->readoutStrip.bottom >= d->readoutStrip.top, height >= least) << i << " " << height;
+    }
+    canvas->ResourceClose();
+    Drawn(d);
+  }
 
   // Expanded along X by the toolbar, then one line scrolled in the RMS B diagram: all three alike.
   CommandClick(view, eDiagramExpandX);

@@ -42,9 +42,32 @@ CUIDiagramVibrationPhase::CUIDiagramVibrationPhase(CUIMeaVibrationPhase* viewIn,
     y.list = g_ScaleRanges1000;
     y.index = 0;
   }
+  xTitleDepth = X().titleDepth;
+}
+
+int32_t CUIDiagramVibrationPhase::LeastHeightGet(const CCanvas* canvas) const {
+  if (!canvas) return 0;
+  const CUIUnitValue plane(kPhasePlaneLeastTenthMm, eUnitTenthMm);
+  return ReadoutStripHeight(canvas->heightAxis.dpi) + X().LabelDepthPixels(canvas) +
+         xTitleDepth.ValueGet(eUnitPixel, canvas->heightAxis) +
+         plane.ValueGet(eUnitPixel, canvas->heightAxis);
 }
 
 int32_t CUIDiagramVibrationPhase::BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) {
+  X().titleDepth = xTitleDepth;
+  const int32_t height = rectangle ? rectangle->bottom - rectangle->top + 1 : 0;
+  const int32_t r = TrendBackgroundDraw(canvas, rectangle);
+  if (r == 0 || !rectangle || height >= LeastHeightGet(canvas)) return r;
+  // Too low to draw whole: the plane takes the readout strip back and the X title band (the labels keep
+  // the dates).
+  const_cast<CIntRect*>(rectangle)->top = readoutStrip.top;
+  readoutStrip = CIntRect(0, 0, -1, -1);
+  X().titleDepth = CUIUnitValue(0, eUnitTenthMm);
+  X().title.TextSet("");
+  return r;
+}
+
+int32_t CUIDiagramVibrationPhase::TrendBackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) {
   if (!root || !series || series->ShownCount() < 1) return 0;
   CRVXMea* mea = MeaManagerCurrentGet(series);
   const int32_t chosen = PhaseDiagramChannelChoose(kind, mea, series->channels);
@@ -113,6 +136,23 @@ void CUIMeaVibrationPhase::DiagramsBuild(int32_t count) {
     ChildListLayout();
     graph->WindowShow();
   }
+}
+
+int32_t CUIMeaVibrationPhase::GraphLeastHeightGet() {
+  CUIDiagramVibrationPhase* first = diagrams[0];
+  if (!graph || !first || countInUse < 1) return 0;
+  CCanvasScreen* canvas = first->CanvasGet();
+  if (!canvas || canvas->ResourceOpen() < 1) return 0;
+  const int32_t least = first->LeastHeightGet(canvas);
+  canvas->ResourceClose();
+  if (least < 1) return 0;
+  int32_t toolbarHeight = 0;
+  CUIWin* bar = graph->toolbarCount > 0 && graph->toolbars ? graph->toolbars[0] : nullptr;
+  structContentSize size;
+  if (bar && bar->ContentSizeGet(&size) > 0) toolbarHeight = size.height;
+  // The graph's client edge: two pixels on each side.
+  constexpr int32_t kEdges = 4;
+  return toolbarHeight + countInUse * least + kEdges;
 }
 
 int32_t CUIMeaVibrationPhase::DiagramsDataLoad(int32_t redraw) {

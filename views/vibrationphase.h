@@ -19,6 +19,9 @@
 
 class CUIMeaVibrationPhase;
 
+// The height the plane of a phase diagram keeps at least in a diagram drawn whole.
+constexpr int32_t kPhasePlaneLeastTenthMm = 100;
+
 // The kind object of the series' current measurement, from the series' own cache (so that the input a
 // diagram chooses is the one the trend reads); null without application, pane, series or kind.
 CRVXMea* MeaManagerCurrentGet(CMeasurements* series);
@@ -33,6 +36,11 @@ class CUIDiagramVibrationPhase : public CUIMeaDiagramScalar, public CMeaDiagramG
   // its channel (the series' channel selection is off while it sets up) and draws its levels around
   // the type's phase centre.
   int32_t BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) override;
+  // The height on the canvas that draws the diagram whole: the readout strip, the X labels and title and
+  // a plane of kPhasePlaneLeastTenthMm. A diagram laid out lower (the view has little room for its
+  // diagrams) gives its readout strip and its X title band to the plane, drops the X title and keeps the
+  // X labels.
+  int32_t LeastHeightGet(const CCanvas* canvas) const;
   // Phase: the segments the short way round the turn (the trend draws the squares after the line).
   int32_t SegmentDraw(CCanvas* canvas, structSeries* record) override;
   // The diagrams in use of the view act together.
@@ -45,6 +53,11 @@ class CUIDiagramVibrationPhase : public CUIMeaDiagramScalar, public CMeaDiagramG
   CUIMeaVibrationPhase* view;  // not owned; may be null
   int32_t kind;
   double centreValue = 0.0;  // the type's phase centre of the channel shown
+  CUIUnitValue xTitleDepth;  // the X title band's depth as built (a low diagram draws without it)
+
+ private:
+  // The trend's set-up of the input and channel chosen (BackgroundDraw before the low-height rule).
+  int32_t TrendBackgroundDraw(CCanvas* canvas, const CIntRect* rectangle);
 };
 
 class CUIMeaVibrationPhase : public CUIMea {
@@ -54,6 +67,9 @@ class CUIMeaVibrationPhase : public CUIMea {
   // The first listed measurement into the diagrams, the list built anew when its input mode needs
   // another count: 1; 0 without series or when it cannot be read; -1 without its kind object.
   int32_t DiagramsDataLoad(int32_t redraw) override;
+  // The graph's toolbar and frame with each diagram in use at its least height; 0 when it cannot be
+  // measured (no diagram or no canvas).
+  int32_t GraphLeastHeightGet() override;
   // The diagram list and the graph for count diagrams (2 or 3).
   void DiagramsBuild(int32_t count);
 
