@@ -465,7 +465,7 @@ int32_t CUIDiagramFourierTransform::ContentPrepare(CCanvas* canvas, const CIntRe
   masksDrawn = marksDrawn = markersDrawn = 0;
   // The layout widens the frequency axis to whole label steps: where that runs it past the end of the
   // spectrum, the axis is laid out again with a step that ends it there.
-  CUIAxisValue::structValueMap* m = X().valueMap;
+  CUIAxisValue::structValueMap* m = X().valueMap.get();
   if (m && m->step > 0.0 && Finite(x.wholeMaximum) && m->end > x.wholeMaximum + m->step * 1e-9 &&
       m->offset < x.wholeMaximum) {
     const double span = x.wholeMaximum - m->offset;

@@ -136,7 +136,7 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   EXPECT_GE(rt.left, rs.right - 1);
   EXPECT_EQ(rt.top, rs.top);
   // In the half width the frequency axis still ends at the spectrum's last line, with a label there.
-  const CUIAxisValue::structValueMap* m = spectrum->X().valueMap;
+  const CUIAxisValue::structValueMap* m = spectrum->X().valueMap.get();
   ASSERT_NE(m, nullptr);
   EXPECT_DOUBLE_EQ(spectrum->x.wholeMaximum, 1600.0);
   EXPECT_DOUBLE_EQ(m->end, spectrum->x.wholeMaximum);
