@@ -9,6 +9,11 @@
 #     (kd_layer_refusal says which folder may reach which).
 # A broken rule stops the configure step with the chain of libraries that breaks it.
 #
+# Inside a library built from rooms (kd_module ROOMS, lowest first), kd_rooms_check reads the includes
+# of every room's sources (tests, *_test.cpp, left out) at each configure: a room includes only itself
+# and the rooms below it, rooms side by side not each other, and a sub-folder that is no room (the test
+# utilities) only tests include.
+#
 # Every library's link closure is written to link-closure.txt in the build tree;
 #   cmake --build <build dir> --target link-closure
 # prints it.
@@ -95,6 +100,55 @@ function(kd_layer_refusal folder reached_folder out)
              "its host")
   endif()
   set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The include rule of the rooms of the library declared in the current folder; levels: the rooms lowest
+# first, an entry "a b" two rooms side by side. A source that breaks it stops the configure with the
+# file, the include and the rooms' order.
+function(kd_rooms_check lib)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(order "")
+  set(all "")
+  set(index 0)
+  foreach(level ${ARGN})
+    string(REPLACE " " ";" rooms "${level}")
+    foreach(room ${rooms})
+      set(level_of_${room} ${index})
+      list(APPEND all ${room})
+    endforeach()
+    string(REPLACE " " " beside " shown "${level}")
+    list(APPEND order "${shown}")
+    math(EXPR index "${index} + 1")
+  endforeach()
+  string(REPLACE ";" ", " order "${order}")
+  foreach(room ${all})
+    file(GLOB sources ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.cpp)
+    foreach(source ${sources})
+      get_filename_component(n ${source} NAME_WE)
+      if(n MATCHES "_test$")
+        continue()
+      endif()
+      file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"${folder}/[^/\"]+/")
+      foreach(line ${includes})
+        string(REGEX REPLACE "^[^\"]*\"(${folder}/([^/\"]+)/[^\"]*)\".*$" "\\1;\\2" parts "${line}")
+        list(GET parts 0 header)
+        list(GET parts 1 to)
+        if(to STREQUAL room)
+          continue()
+        endif()
+        set(refusal "")
+        if(NOT DEFINED level_of_${to})
+          set(refusal "${folder}/${to} is no room of ${lib}: only its tests include it")
+        elseif(NOT level_of_${to} LESS level_of_${room})
+          set(refusal "a room of ${lib} includes only the rooms below it (lowest first: ${order})")
+        endif()
+        if(refusal)
+          file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${source})
+          message(FATAL_ERROR "${shown} includes ${header}: ${refusal}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
 endfunction()
 
 function(kd_layers_check)

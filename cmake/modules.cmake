@@ -1,5 +1,7 @@
 # One static library per folder, built from every .cpp in it and in the rooms (sub-folders) it names
-# with ROOMS; a test keeps the library's prefix and its file's name whichever room it lies in.
+# with ROOMS, lowest first ("a b" puts two rooms side by side; cmake/layers.cmake checks that a room
+# includes only the rooms below it); a test keeps the library's prefix and its file's name whichever
+# room it lies in.
 #   *_test.cpp           one test executable each (one CTest entry each)
 #   *_bench.cpp, *_fuzz.cpp  left to the folder's own CMakeLists (kd_fuzzers below for the latter)
 #   *_win.cpp, *_win_test.cpp  only in the Windows build
@@ -13,10 +15,16 @@ endfunction()
 function(kd_module name)
   cmake_parse_arguments(KD "" "" "DEPS;TEST_DEPS;ROOMS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  foreach(room ${KD_ROOMS})
-    file(GLOB in_room CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.cpp)
-    list(APPEND all ${in_room})
+  foreach(level ${KD_ROOMS})
+    string(REPLACE " " ";" rooms "${level}")
+    foreach(room ${rooms})
+      file(GLOB in_room CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.cpp)
+      list(APPEND all ${in_room})
+    endforeach()
   endforeach()
+  if(KD_ROOMS)
+    kd_rooms_check(${name} ${KD_ROOMS})
+  endif()
   set(srcs "")
   set(tests "")
   foreach(f ${all})

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "device/manager/transferhost.h"
+#include "device/job/transferhost.h"
 #include "domain/database/measdb.h"
 #include "toolkit/controls/stddialogs.h"
 

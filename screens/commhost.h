@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "device/manager/transferhost.h"
+#include "device/job/transferhost.h"
 
 class CUIBenchMain;
 

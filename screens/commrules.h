@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "device/manager/readmode.h"
+#include "device/job/readmode.h"
 #include "foundation/base/str.h"
 
 // Rows of the measurement read table (caption in column 0, value in column 1).

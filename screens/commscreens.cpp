@@ -2,8 +2,8 @@
 
 #include <new>
 
+#include "device/job/transferjob.h"
 #include "device/manager/communication.h"
-#include "device/manager/transferjob.h"
 #include "foundation/texts/texttable.h"
 #include "screens/commtables.h"
 #include "screens/mainwindow.h"

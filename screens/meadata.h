@@ -182,7 +182,7 @@ class CUIMeaData : public CUIWinTree {
   int32_t DatabaseBackupUndo(uint16_t n);
   // Removes the last transmitted data (DatabaseRestore) or restores it (DatabaseRestoreUndo); the
   // database's top items in both trees are collapsed so that their next expansion shows the new state.
-  // An enumDatabaseRestore result (device/manager/transferhost.h).
+  // An enumDatabaseRestore result (device/job/transferhost.h).
   int32_t DatabaseRestore(uint16_t n);
   int32_t DatabaseRestoreUndo(uint16_t n);
   // Whether the removal (the restore) is possible: in memory 1 or 0 from the statistics; on disk 1 when

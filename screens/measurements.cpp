@@ -25,8 +25,6 @@ namespace {
 
 constexpr int32_t kTitleSize = 256;
 
-MeaViewCreateFunction g_MeaViewCreate = nullptr;
-
 // A read-only multi-line text window with the text.
 CUIWinEdit* MessageWindowMake(CWin* parentWin, const char* text) {
   CUIWinEdit* edit =
@@ -36,16 +34,6 @@ CUIWinEdit* MessageWindowMake(CWin* parentWin, const char* text) {
 }
 
 }  // namespace
-
-MeaViewCreateFunction MeaViewFactorySet(MeaViewCreateFunction create) {
-  const MeaViewCreateFunction before = g_MeaViewCreate;
-  g_MeaViewCreate = create;
-  return before;
-}
-
-MeaViewCreateFunction MeaViewFactoryGet() {
-  return g_MeaViewCreate;
-}
 
 const char* NodeMessageText(int32_t loadResult, CStr& text) {
   text.TextSet("\n\n\n\n\n\n");
@@ -117,8 +105,9 @@ void CUIMeasurements::TitleSet(int32_t textNumber, const char* name) {
 }
 
 bool CUIMeasurements::ViewCreate(int32_t typeCode) {
-  if (view || !g_MeaViewCreate) return false;
-  view = g_MeaViewCreate(typeCode, this);
+  const MeaViewCreateFunction create = MeaViewFactoryGet();
+  if (view || !create) return false;
+  view = create(typeCode, this);
   return view != nullptr;
 }
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "device/manager/transferhost.h"
+#include "device/job/transferhost.h"
 #include "foundation/base/str.h"
 #include "toolkit/controls/tree.h"
 #include "toolkit/window/window.h"

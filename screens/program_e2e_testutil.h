@@ -28,7 +28,7 @@ inline void ResourcesProvide(const std::string& folder) {
 }
 
 // The program at the path relative to this test program's folder ("TessraComm.exe",
-// "../screens/program/TessraClient.exe").
+// "program/TessraClient.exe").
 inline std::string ProgramNear(const std::string& relative) {
   char self[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, self, MAX_PATH);

@@ -7,14 +7,14 @@
 
 #include <cstdint>
 
-#include "device/manager/transferhost.h"
+#include "device/job/transferhost.h"
 #include "domain/database/measdb.h"
 #include "domain/dataroot/dataroot.h"
 #include "foundation/base/str.h"
 #include "toolkit/controls/treeitem.h"
 
-// The node key (structNodeKey) and the tree kinds (enumTreeKind) are the transfers' (device/manager/transferhost.h):
-// the key is the data of every tree item.
+// The node key (structNodeKey) and the tree kinds (enumTreeKind) are the transfers'
+// (device/job/transferhost.h): the key is the data of every tree item.
 
 // 1 when the copy buffer holds a node and its key is this one (database, tree, record id); else 0.
 int32_t NodeKeyInCopyBuffer(const structNodeKey& key, const CRVXMain::structCopyBuffer& buffer);

@@ -50,7 +50,7 @@ class ClientBalancingEndToEnd : public ::testing::Test {
     file = std::string("work/") + kSampleMeasurementsFile;
     before = FileBytes(file);
     ASSERT_FALSE(before.empty());
-    const std::string program = ProgramNear("../screens/program/TessraClient.exe");
+    const std::string program = ProgramNear("program/TessraClient.exe");
     ASSERT_TRUE(std::filesystem::exists(program)) << program;
     ASSERT_TRUE(run.StartIn(program, "work"));
     id = run.process.dwProcessId;

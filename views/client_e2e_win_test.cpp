@@ -56,7 +56,7 @@ void ClientStart(structClient& c) {
   c.file = std::string("work/") + kSampleMeasurementsFile;
   c.before = FileBytes(c.file);
   ASSERT_FALSE(c.before.empty());
-  const std::string program = ProgramNear("../screens/program/TessraClient.exe");
+  const std::string program = ProgramNear("program/TessraClient.exe");
   ASSERT_TRUE(std::filesystem::exists(program)) << program;
   ASSERT_TRUE(c.run.StartIn(program, "work"));
   const DWORD id = c.run.process.dwProcessId;

@@ -62,7 +62,7 @@ class ClientReportEndToEnd : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(SampleFolderWrite("work", 5, nullptr, 0, 1), eSampleDone);
     ResourcesProvide("work");
-    const std::string program = ProgramNear("../screens/program/TessraClient.exe");
+    const std::string program = ProgramNear("program/TessraClient.exe");
     ASSERT_TRUE(std::filesystem::exists(program)) << program;
     ASSERT_TRUE(run.StartIn(program, "work"));
     id = run.process.dwProcessId;

@@ -112,7 +112,7 @@ class ClientToolbarFixture : public ::testing::Test {
     secondBefore = kdtest::BytesGet(second);
     ASSERT_FALSE(firstBefore.empty());
     ASSERT_FALSE(secondBefore.empty());
-    const std::string program = ProgramNear("../screens/program/TessraClient.exe");
+    const std::string program = ProgramNear("program/TessraClient.exe");
     ASSERT_TRUE(std::filesystem::exists(program)) << program;
     ASSERT_TRUE(run.StartIn(program, "work"));
     id = run.process.dwProcessId;

@@ -1,7 +1,7 @@
 #include "views/meatablemenu.h"
 
+#include "device/job/transferjob.h"
 #include "device/manager/communication.h"
-#include "device/manager/transferjob.h"
 #include "domain/codes/codes.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/kinds/meacache.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "device/link/replyguard_testutil.h"
+#include "device/link/simport_testutil.h"
 #include "device/model2860/commd2860.h"
 #include "device/testutil/collectormemory_testutil.h"
-#include "device/testutil/replyguard_testutil.h"
-#include "device/testutil/simport_testutil.h"
 #include "tools/collector-sim/sim_fixture.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "device/link/replyguard_testutil.h"
+#include "device/link/scriptport_testutil.h"
 #include "device/model2860/commd2860.h"
-#include "device/testutil/replyguard_testutil.h"
-#include "device/testutil/scriptport_testutil.h"
 #include "domain/codes/codes.h"
 
 namespace {

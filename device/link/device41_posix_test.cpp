@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "device/link/replyguard_testutil.h"
+#include "device/link/simport_testutil.h"
 #include "device/model724/commd724.h"
 #include "device/testutil/collectormemory_testutil.h"
-#include "device/testutil/replyguard_testutil.h"
-#include "device/testutil/simport_testutil.h"
 #include "tools/collector-sim/sim_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "device/testutil/scriptport_testutil.h"
+#include "device/link/scriptport_testutil.h"
 
 namespace {
 

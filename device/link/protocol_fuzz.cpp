@@ -4,8 +4,8 @@
 // collector sent, hang or crash.
 #include <cstdint>
 
+#include "device/link/fuzzport_testutil.h"
 #include "device/link/protocol.h"
-#include "device/testutil/fuzzport_testutil.h"
 
 class CFuzzDevice : public CRVXDeviceProtocol {
  public:

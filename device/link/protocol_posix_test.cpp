@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "device/link/protocol.h"
+#include "device/link/simport_testutil.h"
 #include "device/model613/commd613.h"
-#include "device/testutil/simport_testutil.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "device/testutil/scriptport_testutil.h"
+#include "device/link/scriptport_testutil.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "device/manager/transferjob.h"
+#include "device/job/transferjob.h"
 #include "device/model2860/commd2860.h"
 #include "device/model613/commd613.h"
 #include "device/model724/commd724.h"
@@ -67,7 +67,7 @@ std::unique_ptr<CRVXCommunication> CommunicationMake(CRVXMain& root) {
   return manager;
 }
 
-CRVXCommunication::CRVXCommunication(CRVXMain& dataRoot) : root(&dataRoot) {
+CRVXCommunication::CRVXCommunication(CRVXMain& dataRoot) : CRVXJobManager(&dataRoot) {
   PortSettingsLoad();
   root = &dataRoot;
   m_pDefaultHost.reset(new (std::nothrow) CRVXTransferHost(root));
@@ -120,10 +120,6 @@ const char* CRVXCommunication::DeviceNameGet(uint16_t type) {
   return DeviceKindNameGet(type);
 }
 
-CRVXTransferHost* CRVXCommunication::HostGet() {
-  return m_pHost ? m_pHost : m_pDefaultHost.get();
-}
-
 CRVXCommD724* CRVXCommunication::Device724Get() {
   return DeviceMake(device724, this, m_pSharedPort);
 }
@@ -152,25 +148,6 @@ int32_t CRVXCommunication::DeviceTypeResolve(int32_t type, int32_t port) {
 }
 
 // --- The error report ---
-
-void CRVXCommunication::FailureNote(const CRVXDeviceProtocol& device) {
-  m_failureNoted = true;
-  m_reportReceived.BytesClear();
-  m_reportSent.BytesClear();
-  if (device.lastReceived && device.lastReceived->used > 0) {
-    m_reportReceived.BytesWrite(0, device.lastReceived->used, device.lastReceived->data, 0);
-  }
-  if (device.lastSent && device.lastSent->used > 0) {
-    m_reportSent.BytesWrite(0, device.lastSent->used, device.lastSent->data, 0);
-  }
-}
-
-int32_t CRVXCommunication::ReportPacketsGet(const CBuffer** received, const CBuffer** sent) const {
-  if (!m_failureNoted) return 0;
-  if (received) *received = &m_reportReceived;
-  if (sent) *sent = &m_reportSent;
-  return 1;
-}
 
 int32_t CRVXCommunication::LastPacketsGet(int32_t type, CBuffer** received, CBuffer** sent) {
   CRVXTransferDevice* transfer = TransferDeviceOf(type, false);
@@ -312,14 +289,4 @@ int32_t CRVXCommunication::RouteExecute(int32_t direction) {
   CRVXTransferDevice* device = TransferDeviceOf(type, true);
   if (!device || !(device->TransferCapabilities() & kTransferRoutes)) return eJobNotStarted;
   return device->TransferRouteStart(&location, &key, direction);
-}
-
-int32_t CRVXCommunication::MeasurementStamp(CRVXDbMea::MeasurementStruct& measurement) {
-  CDate date;
-  if (date.TodaySet() < 1 || date.month > 12 || date.day > 31) return 0;
-  CTime time;
-  if (time.NowSet() < 1) return -1;
-  measurement.date = date;
-  measurement.time = time;
-  return 1;
 }

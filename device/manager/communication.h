@@ -31,10 +31,12 @@
 #include <memory>
 #include <vector>
 
+#include "device/job/jobmanager.h"
+#include "device/job/readmode.h"
+#include "device/job/transferdevice.h"
+#include "device/job/transferhost.h"
 #include "device/link/commport.h"
 #include "device/link/protocol.h"
-#include "device/manager/readmode.h"
-#include "device/manager/transferhost.h"
 #include "domain/database/measdb.h"
 #include "foundation/base/buffer.h"
 #include "foundation/base/str.h"
@@ -44,15 +46,8 @@ class CRVXCommD2860;
 class CRVXCommD613;
 class CRVXCommD724;
 class CRVXDbRoute;
-class CRVXTransferDevice;
 class CRVXMain;
 
-// Options of MeaExecute.
-constexpr int32_t kMeaOptionRead = 0;
-constexpr int32_t kMeaOptionBalancing = 1;
-// Directions of RouteExecute.
-constexpr int32_t kRouteWrite = 0;
-constexpr int32_t kRouteRead = 1;
 // Indices of SettingSet.
 enum enumCommSetting : int32_t {
   eSettingMeaPort = 0,
@@ -75,7 +70,7 @@ constexpr int32_t kCommPathSize = 1024;
 // The transfer buffer of read modes 0 and 1, against the working directory.
 extern const char g_TransmissionBufferName[];
 
-class CRVXCommunication {
+class CRVXCommunication : public CRVXJobManager {
  public:
   // The duplicate-name check of a route before it is written.
   class CRouteVerify {
@@ -175,49 +170,28 @@ class CRVXCommunication {
   // The last packets (received, sent) of the transfer object of the device type's family: 1; 0 with the
   // outputs unchanged when the object does not exist yet or the type is above 6.
   int32_t LastPacketsGet(int32_t type, CBuffer** received, CBuffer** sent);
-  // The packets of the transfer that failed last (a detection included): 1; 0 when none failed yet
-  // (outputs unchanged). The buffers are copies kept by the manager.
-  int32_t ReportPacketsGet(const CBuffer** received, const CBuffer** sent) const;
-  // Keeps the device's last packets as those of the transfer that failed last.
-  void FailureNote(const CRVXDeviceProtocol& device);
+  // ReportPacketsGet and FailureNote: the note of the transfer that failed last (jobmanager.h).
 
   // The transfer buffer of the read mode: modes 0 and 1 "TransmissionBuffer.db" made a full path; 2
   // the export-file path; 3 and 4 the transfer-buffer path as stored; null otherwise (or when the path
   // cannot be made).
   const char* BufferPathGet();
 
-  // --- What the jobs use ---
-
-  // The host of the jobs: the one given (not owned), else the manager's own default host.
-  CRVXTransferHost* HostGet();
-  void HostSet(CRVXTransferHost* host) { m_pHost = host; }
-  // The port every device object the manager makes uses (not owned); null: each makes the system port.
-  // Tests put a collector behind it.
-  void PortShare(CCommPort* port) { m_pSharedPort = port; }
-  CCommPort* SharedPortGet() const { return m_pSharedPort; }
-  CRVXMain* RootGet() const { return root; }
+  // --- What the jobs use: HostGet, HostSet, PortShare, RootGet, the ports (jobmanager.h) ---
 
   // The transfer objects, made on first use (null when that fails).
   CRVXCommD724* Device724Get();
   CRVXCommD2860* Device2860Get();
   CRVXCommD613* Device613Get();
 
-  // Puts the local date and time into the measurement: 1; 0 the date is out of range, -1 the time
-  // could not be read (nothing written in both cases: the jobs then store no measurement without its
-  // time and fail as for a measurement that could not be stored).
-  [[nodiscard]] static int32_t MeasurementStamp(CRVXDbMea::MeasurementStruct& measurement);
-
   CStr exportPath{kCommPathSize};
   CStr bufferPath{kCommPathSize};
-  CRVXMain* root;
   // The transfer objects, each made on its first use (Device724Get ...); null before it or when the
   // allocation failed.
   std::unique_ptr<CRVXCommD724> device724;
   std::unique_ptr<CRVXCommD2860> device2860;
   std::unique_ptr<CRVXCommD613> device613;
   int32_t readMode = eReadToDatabase;
-  int32_t measurementPort = 0;
-  int32_t routePort = 0;
   int32_t measurementDevice = eDeviceKindNone;
   int32_t routeDevice = eDeviceKindNone;
 
@@ -229,13 +203,6 @@ class CRVXCommunication {
   int32_t NodeLocationGet(uint16_t tree, structNodeKey* key, CRecordLocation* location);
   // The device type of a side: the set one, or the detected one when it is 8.
   int32_t DeviceTypeResolve(int32_t type, int32_t port);
-
-  CRVXTransferHost* m_pHost = nullptr;         // not owned
-  std::unique_ptr<CRVXTransferHost> m_pDefaultHost;  // the host while none is set
-  CCommPort* m_pSharedPort = nullptr;
-  bool m_failureNoted = false;
-  CBuffer m_reportReceived;
-  CBuffer m_reportSent;
 };
 
 // Makes a manager for the data root and lends it to the root (root.communication). The caller owns it

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "device/job/transferjob.h"
 #include "device/manager/communication.h"
-#include "device/manager/transferjob.h"
 #include "domain/dataroot/dataroot.h"
 #include "foundation/base/text.h"
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "device/link/simport_testutil.h"
 #include "device/manager/communication.h"
 #include "device/model2860/commd2860.h"
 #include "device/model613/commd613.h"
 #include "device/model724/commd724.h"
-#include "device/testutil/simport_testutil.h"
 #include "domain/dataroot/dataroot.h"
 #include "foundation/os/application.h"
 #include "tools/collector-sim/sim_fixture.h"

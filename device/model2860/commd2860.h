@@ -17,14 +17,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "device/manager/readmode.h"
-#include "device/manager/transferdevice.h"
-#include "device/manager/transferhost.h"
-#include "device/manager/transferjob.h"
+#include "device/job/readmode.h"
+#include "device/job/transferdevice.h"
+#include "device/job/transferhost.h"
+#include "device/job/transferjob.h"
 #include "device/model2860/onyxel2860.h"
 #include "domain/database/measdb.h"
 
-class CRVXCommunication;
+class CRVXJobManager;
 
 // MaskBitKind's parameter byte for a kind that has none.
 constexpr int32_t kMaskParamNone = -1;
@@ -176,7 +176,8 @@ class CRVXCommD2860 : public CRVXOnyxel2860, public CRVXTransferDevice {
   int32_t TransferMeaStart(const structMeaRequest& r) override {
     return MeaExecute(r.key, r.location, r.readMode == eReadToDatabase ? 1 : 0);
   }
-  int32_t TransferRouteStart(const CRecordLocation* location, const structNodeKey* key, int32_t direction) override;
+  int32_t TransferRouteStart(const CRecordLocation* location, const structNodeKey* key,
+                             int32_t direction) override;
   CRVXDeviceProtocol& TransferProtocolGet() override { return *this; }
   // The job: the database backed up and made the transmission, the clock set, the regular and then the
   // route memory walked machine by machine and point by point, a measurement stored for every kind of a
@@ -229,7 +230,7 @@ class CRVXCommD2860 : public CRVXOnyxel2860, public CRVXTransferDevice {
   int32_t RoutePlanBuild(CRVXDbMea& database, int32_t chain, std::vector<structPlanMachine>& plan,
                          int32_t depth);
 
-  CRVXCommunication* manager = nullptr;  // set by the manager that made the object; no job without it
+  CRVXJobManager* manager = nullptr;  // set by the manager that made the object; no job without it
   LocationStruct machineWork;
   LocationStruct pointWork;
   PointStruct typeWork;

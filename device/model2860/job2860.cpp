@@ -2,8 +2,8 @@
 // machine and point by point straight into the database of the selected node.
 #include <cstdio>
 
-#include "device/manager/communication.h"
-#include "device/manager/transferjob.h"
+#include "device/job/jobmanager.h"
+#include "device/job/transferjob.h"
 #include "device/model2860/commd2860.h"
 #include "domain/codes/codes.h"
 #include "domain/database/meatypes.h"
@@ -104,7 +104,7 @@ int32_t CRVXCommD2860::MeasurementStore(CRVXDbMea& database, uint32_t bit) {
   measurementWork.deviceKind = index;
   if (!measurementWork.raw.BufferReset(n, n)) return -1;
   measurementWork.raw.BytesWrite(0, n, data, -1);
-  if (CRVXCommunication::MeasurementStamp(measurementWork) < 1) return -1;
+  if (CRVXJobManager::MeasurementStamp(measurementWork) < 1) return -1;
   // The measurement type found or stored just before is the database's current record.
   const int32_t typeChain = database.location.ownChainId;
   return TransmittedMeasurementAppend(database, measurementWork, typeChain) > 0 ? 1 : -1;
@@ -135,7 +135,7 @@ int CRVXCommD2860::MeaExecuteIdle(void* argument) {
   structMeaJob* job = nullptr;
   CRVXCommD2860* device = JobDeviceGet<CRVXCommD2860>(argument, &job);
   if (!device) return 0;
-  CRVXCommunication* manager = device->manager;
+  CRVXJobManager* manager = device->manager;
   CRVXTransferHost* host = manager->HostGet();
   int32_t& result = device->jobResult;
   const uint16_t index = job->key.database;

@@ -1,7 +1,7 @@
 // The model 2860 route transfers: the route memory read into the route database below the selected
 // location, and the route below it written into the collector (its name, then one item per point).
-#include "device/manager/communication.h"
-#include "device/manager/transferjob.h"
+#include "device/job/jobmanager.h"
+#include "device/job/transferjob.h"
 #include "device/model2860/commd2860.h"
 #include "domain/dataroot/dataroot.h"
 #include "foundation/base/text.h"
@@ -37,7 +37,7 @@ int CRVXCommD2860::RouteReadExecuteIdle(void* argument) {
   structRouteBlock* block = nullptr;
   CRVXCommD2860* device = JobDeviceGet<CRVXCommD2860>(argument, &block);
   if (!device) return 0;
-  CRVXCommunication* manager = device->manager;
+  CRVXJobManager* manager = device->manager;
   CRVXTransferHost* host = manager->HostGet();
   int32_t& result = device->routeResult;
   result = eRouteRead2860Done;
@@ -175,7 +175,7 @@ int CRVXCommD2860::RouteWriteExecuteIdle(void* argument) {
   structRouteBlock* block = nullptr;
   CRVXCommD2860* device = JobDeviceGet<CRVXCommD2860>(argument, &block);
   if (!device) return eRouteWrite2860NoBlock;
-  CRVXCommunication* manager = device->manager;
+  CRVXJobManager* manager = device->manager;
   CRVXTransferHost* host = manager->HostGet();
   int32_t& result = device->routeResult;
   result = eRouteWrite2860Done;

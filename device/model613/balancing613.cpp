@@ -1,8 +1,8 @@
 // The balancing result send: the balancing measurement the measurements pane shows goes back to a
 // collector of the model 613 family as the first measurement of the first point of its first machine
 // in the regular memory.
-#include "device/manager/communication.h"
-#include "device/manager/transferjob.h"
+#include "device/job/jobmanager.h"
+#include "device/job/transferjob.h"
 #include "device/model613/commd613.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/series/measseries.h"
@@ -49,7 +49,7 @@ int CRVXCommD613::MeaExecuteIdle_Balancing(void* argument) {
   structBalancingJob* job = nullptr;
   CRVXCommD613* device = JobDeviceGet<CRVXCommD613>(argument, &job);
   if (!device) return 0;
-  CRVXCommunication* manager = device->manager;
+  CRVXJobManager* manager = device->manager;
   CRVXTransferHost* host = manager->HostGet();
   CStr sink(1024);
   host->ProgressShow(TransferText(eTextBalancingSending));

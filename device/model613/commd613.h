@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "device/manager/transferdevice.h"
-#include "device/manager/transferhost.h"
-#include "device/manager/transferjob.h"
+#include "device/job/transferdevice.h"
+#include "device/job/transferhost.h"
+#include "device/job/transferjob.h"
 #include "device/model613/onyxel613.h"
 #include "domain/database/measdb.h"
 
-class CRVXCommunication;
+class CRVXJobManager;
 
 // Identity numbers from this one on speak the block pair.
 constexpr int32_t kIdentityBlockPair = 100;
@@ -343,7 +343,7 @@ class CRVXCommD613 : public CRVXOnyxel613, public CRVXTransferDevice {
   // with its message). 0 after a success or without a block, else the negative code.
   static int MeaExecuteIdle_Balancing(void* block);
 
-  CRVXCommunication* manager = nullptr;  // set by the manager that made the object; no job without it
+  CRVXJobManager* manager = nullptr;  // set by the manager that made the object; no job without it
   LocationStruct locationWork;
   PointStruct typeWork;
   MeasurementStruct measurementWork;

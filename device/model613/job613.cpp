@@ -7,8 +7,9 @@
 #include <new>
 #include <string>
 
-#include "device/manager/communication.h"
-#include "device/manager/transferjob.h"
+#include "device/job/jobmanager.h"
+#include "device/job/readmode.h"
+#include "device/job/transferjob.h"
 #include "device/model613/commd613.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/files/backup.h"
@@ -130,7 +131,7 @@ int CRVXCommD613::MeaExecuteIdle(void* argument) {
   structMeaExecute* job = nullptr;
   CRVXCommD613* device = JobDeviceGet<CRVXCommD613>(argument, &job);
   if (!device) return eJob613NoBlock;
-  CRVXCommunication* manager = device->manager;
+  CRVXJobManager* manager = device->manager;
   CRVXTransferHost* host = manager->HostGet();
   int32_t& result = device->jobResult;
   result = eJob613Done;
@@ -240,7 +241,7 @@ int32_t CRVXCommD613::MeaWalkRecordPut(CRVXDbMea& database, const structMemoryIn
     const CBuffer& raw = walk.measurement.raw;
     if (!measurementWork.raw.BufferReset(raw.used, raw.used)) return eRead613Store;
     measurementWork.raw.BytesWrite(0, raw.used, raw.data, -1);
-    if (CRVXCommunication::MeasurementStamp(measurementWork) < 1 ||
+    if (CRVXJobManager::MeasurementStamp(measurementWork) < 1 ||
         TransmittedMeasurementAppend(database, measurementWork, chains.type) < 1) {
       return eRead613Store;
     }

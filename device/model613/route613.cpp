@@ -2,8 +2,8 @@
 // location, and the route below it written into the collector. The write analyses and converts the
 // whole route first and touches the collector's route memory (which also holds measurements not read
 // yet) only when there is a valid route to write.
-#include "device/manager/communication.h"
-#include "device/manager/transferjob.h"
+#include "device/job/jobmanager.h"
+#include "device/job/transferjob.h"
 #include "device/model613/commd613.h"
 #include "domain/dataroot/dataroot.h"
 #include "foundation/base/text.h"
@@ -70,7 +70,7 @@ int CRVXCommD613::RouteExecuteIdle(void* argument) {
   structRouteExecute* block = nullptr;
   CRVXCommD613* device = JobDeviceGet<CRVXCommD613>(argument, &block);
   if (!device) return eRouteJob613NoBlock;
-  CRVXCommunication* manager = device->manager;
+  CRVXJobManager* manager = device->manager;
   CRVXTransferHost* host = manager->HostGet();
   device->routeResult = 0;
   const uint16_t index = block->key.database;

@@ -1,7 +1,7 @@
 #include "device/model724/commd724.h"
 
-#include "device/manager/communication.h"
-#include "device/manager/transferjob.h"
+#include "device/job/jobmanager.h"
+#include "device/job/transferjob.h"
 #include "domain/codes/codes.h"
 #include "domain/database/meatypes.h"
 #include "domain/dataroot/dataroot.h"
@@ -176,7 +176,7 @@ int32_t CRVXCommD724::MeaRecordStore(uint8_t number, CRVXDbMea& database, int32_
   measurementWork.deviceKind = static_cast<uint16_t>(t);
   if (!measurementWork.raw.BufferReset(block->used, block->used)) return eStore724WriteFailed;
   measurementWork.raw.BytesWrite(0, block->used, block->data, -1);
-  if (CRVXCommunication::MeasurementStamp(measurementWork) < 1 ||
+  if (CRVXJobManager::MeasurementStamp(measurementWork) < 1 ||
       TransmittedMeasurementAppend(database, measurementWork, typeChain) < 1) {
     return eStore724WriteFailed;
   }
@@ -187,7 +187,7 @@ int CRVXCommD724::MeaExecuteIdle(void* argument) {
   structJob* request = nullptr;
   CRVXCommD724* device = JobDeviceGet<CRVXCommD724>(argument, &request);
   if (!device) return 0;
-  CRVXCommunication* manager = device->manager;
+  CRVXJobManager* manager = device->manager;
   CRVXTransferHost* host = manager->HostGet();
   int32_t& result = device->jobResult;
   const uint16_t index = request->key.database;

@@ -12,14 +12,14 @@
 
 #include <cstdint>
 
-#include "device/manager/readmode.h"
-#include "device/manager/transferdevice.h"
-#include "device/manager/transferhost.h"
-#include "device/manager/transferjob.h"
+#include "device/job/readmode.h"
+#include "device/job/transferdevice.h"
+#include "device/job/transferhost.h"
+#include "device/job/transferjob.h"
 #include "device/model724/onyxel724.h"
 #include "domain/database/measdb.h"
 
-class CRVXCommunication;
+class CRVXJobManager;
 
 // Results of CRVXCommD724::MeaRecordStore.
 enum enumRecordStore724 : int32_t {
@@ -113,7 +113,7 @@ class CRVXCommD724 : public CRVXOnyxel724, public CRVXTransferDevice {
   // byte set. kMeaTypeNone when the type is unknown or the block cannot be sized.
   int32_t RecordKindMap(int32_t t);
 
-  CRVXCommunication* manager = nullptr;  // set by the manager that made the object; no job without it
+  CRVXJobManager* manager = nullptr;  // set by the manager that made the object; no job without it
   LocationStruct locationWork;
   PointStruct typeWork;
   MeasurementStruct measurementWork;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "device/job/transferjob.h"
 #include "device/manager/communication.h"
-#include "device/manager/transferjob.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/files/chaincopy_testutil.h"
 #include "foundation/os/application.h"

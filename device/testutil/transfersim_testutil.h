@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "device/testutil/simport_testutil.h"
+#include "device/link/simport_testutil.h"
 #include "device/testutil/transfer_testutil.h"
 #include "tools/collector-sim/sim_fixture.h"
 

@@ -31,6 +31,12 @@ function(layer_case name libraries expect)
   endforeach()
   string(APPEND top "kd_layers_check()\n")
   file(WRITE ${dir}/src/CMakeLists.txt "${top}")
+  case_configure(${name} ${dir} "${expect}")
+  set(failures ${failures} PARENT_SCOPE)
+endfunction()
+
+# Configures the case's project in dir: expect "" it succeeds, otherwise a text its failure must print.
+function(case_configure name dir expect)
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${dir}/src -B ${dir}/build RESULT_VARIABLE result
                   OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(ok TRUE)
@@ -54,6 +60,44 @@ function(layer_case name libraries expect)
     set(failures ${f} PARENT_SCOPE)
   endif()
 endfunction()
+
+# The rooms of one library (kd_rooms_check) against a small folder "dev" with the rooms link, job, fa
+# beside fb, manager: files: "room/file:included,included" (paths below dev); expect as above.
+function(room_case name files expect)
+  set(dir ${KD_WORK}/${name})
+  file(REMOVE_RECURSE ${dir})
+  foreach(entry ${files})
+    string(REPLACE ":" ";" parts "${entry}")
+    list(GET parts 0 file)
+    set(text "// ${file}\n")
+    list(LENGTH parts n)
+    if(n GREATER 1)
+      list(GET parts 1 included)
+      string(REPLACE "," ";" included "${included}")
+      foreach(h ${included})
+        string(APPEND text "#include \"dev/${h}\"\n")
+      endforeach()
+    endif()
+    file(WRITE ${dir}/src/dev/${file} "${text}")
+  endforeach()
+  file(WRITE ${dir}/src/dev/CMakeLists.txt "kd_rooms_check(dev link job \"fa fb\" manager)\n")
+  file(WRITE ${dir}/src/CMakeLists.txt
+       "cmake_minimum_required(VERSION 3.20)\nproject(rooms NONE)\n"
+       "include(${KD_SOURCE}/cmake/layers.cmake)\nadd_subdirectory(dev)\n")
+  case_configure(${name} ${dir} "${expect}")
+  set(failures ${failures} PARENT_SCOPE)
+endfunction()
+
+# Each room on the ones below it; a test reaches any room and the test utilities.
+room_case(rooms_allowed
+  "link/port.h;job/job.h:link/port.h;fa/a.cpp:job/job.h,link/port.h,fa/a.h;fb/b.h:job/job.h;manager/m.cpp:fa/a.h,fb/b.h,job/job.h;fa/a_test.cpp:manager/m.h,testutil/rig_testutil.h"
+  "")
+room_case(family_reaches_manager "manager/m.h;fa/a.cpp:manager/m.h"
+  "dev/fa/a.cpp includes dev/manager/m.h: a room of dev includes only the rooms below it (lowest first: link, job, fa beside fb, manager)")
+room_case(families_reach_each_other "fb/b.h;fa/a.h:fb/b.h" "dev/fa/a.h includes dev/fb/b.h: a room of dev")
+room_case(job_reaches_family "fa/a.h;job/job.h:fa/a.h" "dev/job/job.h includes dev/fa/a.h: a room of dev")
+room_case(source_reaches_test_utilities "manager/m.cpp:testutil/rig_testutil.h"
+  "dev/testutil is no room of dev: only its tests include it")
 
 # The floors as the program links them.
 layer_case(allowed

@@ -184,6 +184,16 @@ void CUIWinTable::HighlightFollow(CCanvas* canvas, int32_t x, int32_t y) {
   if (ActionCellMouse(0, canvas, &hoverCell) == 0) CellSelect(canvas, &hoverRect);
 }
 
+int32_t CUIWinTable::PaintMarkGet(CIntRect* rect) {
+  if (hoverRect.IsEmpty()) return 0;
+  *rect = hoverRect;
+  return 1;
+}
+
+void CUIWinTable::PaintMarkRemove(CCanvas* canvas) {
+  HighlightRemove(canvas);
+}
+
 int32_t CUIWinTable::HighlightRemove(CCanvas* canvas) {
   if (hoverRect.IsEmpty()) return 0;
   if (ActionCellMouse(1, canvas, &hoverCell) == 0) CellSelect(canvas, &hoverRect);

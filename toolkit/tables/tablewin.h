@@ -7,8 +7,8 @@
 // table (tableedit.h), of the dialogs' property tables and of the measurement views' result tables.
 //
 // The window's own state flags are those of CUIWin (StateHas); the table's grid style is a second
-// word (StyleHas). Platform-free: the native events arrive through the window layer, which also calls
-// HighlightRemove on the paint canvas before a table window draws. One thread.
+// word (StyleHas). Platform-free: the native events arrive through the window layer, which also takes
+// the highlight away (PaintMarkRemove) on the paint canvas before a table window draws. One thread.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,10 @@ class CUIWinTable : public CUIWin, public CUITable {
   // button event remove the highlight; presses and releases go to ActionCellButton with the cell hit;
   // a move lets the highlight follow the mouse when the table is active; double clicks do nothing.
   void MouseProcess() override;
+  // The highlighted cell's rectangle (hoverRect), 1; 0 when no cell is highlighted.
+  int32_t PaintMarkGet(CIntRect* rect) override;
+  // HighlightRemove: the paint inverts the highlight back before the table draws.
+  void PaintMarkRemove(CCanvas* canvas) override;
 
   // --- Table operations ---
   // Header cells as the table's; body cells {0 black, 16} on the screen and {0 black, 1 white} on

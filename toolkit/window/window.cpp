@@ -253,6 +253,12 @@ int32_t CUIWin::WindowDraw(CCanvas*) {
   return 1;
 }
 
+int32_t CUIWin::PaintMarkGet(CIntRect*) {
+  return 0;
+}
+
+void CUIWin::PaintMarkRemove(CCanvas*) {}
+
 void CUIWin::WindowPlaceReset() {
   StateClear(eStatePlaced);
 }

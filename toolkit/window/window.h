@@ -282,6 +282,12 @@ class CUIWin : public CWin,
   virtual int32_t FontSet(CUIFont* font);
   // Draws the window's content on the canvas; the base draws nothing (1).
   virtual int32_t WindowDraw(CCanvas* canvas);
+  // A mark drawn over the content outside WindowDraw (an inverted highlight), which every paint takes
+  // away before the window draws: its rectangle in client coordinates into rect (the paint redraws
+  // it whole, so that no half of it stays on the screen), 1; 0 no mark (rect unchanged). The base: 0.
+  virtual int32_t PaintMarkGet(CIntRect* rect);
+  // Takes the mark away on the paint canvas, before WindowDraw. The base does nothing.
+  virtual void PaintMarkRemove(CCanvas* canvas);
   // Clears the placed state.
   virtual void WindowPlaceReset();
   // Fits the proposed rectangle (WindowFit with the placement mask), sets the placed state; 1. The

@@ -7,28 +7,7 @@
 
 #include "foundation/os/clipboard_win.h"
 #include "foundation/os/gdi_win.h"
-#include "toolkit/controls/controls_win.h"
-#include "toolkit/controls/toolbar_win.h"
-#include "toolkit/controls/tree_win.h"
-#include "toolkit/tables/tablewin.h"
 #include "toolkit/window/draw.h"
-
-structWindowClassRow g_WindowClassTable[] = {
-    {eKindTree, ICC_TREEVIEW_CLASSES, "SysTreeView32", TreeFirstHandler, TreeSecondHandler, TreePreCreate,
-     nullptr, 0},
-    {eKindToolbar, ICC_BAR_CLASSES, "ToolbarWindow32", ToolbarFirstHandler, ToolbarSecondHandler,
-     ToolbarPreCreate, nullptr, eRecordOwnMouse},
-    {eKindMonthCalendar, ICC_DATE_CLASSES, "SysMonthCal32", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindDateTime, ICC_DATE_CLASSES, "SysDateTimePick32", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindEdit, 0, "EDIT", EditFirstHandler, EditSecondHandler, EditPreCreate, EditPostCreate, 0},
-    {eKindListBox, 0, "LISTBOX", nullptr, ListBoxSecondHandler, ListBoxPreCreate, nullptr, 0},
-    {eKindComboBox, 0, "COMBOBOX", ComboBoxFirstHandler, nullptr, ComboBoxPreCreate, ComboBoxPostCreate, 0},
-    {eKindButton, 0, "BUTTON", nullptr, ButtonSecondHandler, ButtonPreCreate, nullptr, 0},
-    {eKindCheckbox, 0, "BUTTON", nullptr, CheckboxSecondHandler, CheckboxPreCreate, nullptr, 0},
-    {eKindTrackBar, ICC_BAR_CLASSES, "msctls_trackbar32", nullptr, nullptr, nullptr, nullptr, 0},
-    {eKindAnimation, ICC_ANIMATE_CLASS, "SysAnimate32", nullptr, nullptr, nullptr, nullptr, 0},
-    {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0},
-};
 
 const structStyleRow g_WindowExtendedStyles[] = {
     {eStateMainWindow, WS_EX_APPWINDOW},  {eStateSizingFrame, WS_EX_WINDOWEDGE},
@@ -98,13 +77,12 @@ void FocusFlagsSet(CUIWin* window, bool on) {
 }
 
 void WindowPaint(CUIWin* window, HWND handle, WPARAM wParam) {
-  // A table window's highlight is inverted back before the table draws: its whole cell is painted,
-  // so that no half of an inversion stays on the screen.
-  CUIWinTable* table = window->KindHas(eKindTable) ? static_cast<CUIWinTable*>(window) : nullptr;
-  if (table && !table->hoverRect.IsEmpty()) {
-    const RECT hover = {table->hoverRect.left, table->hoverRect.top, table->hoverRect.right + 1,
-                        table->hoverRect.bottom + 1};
-    InvalidateRect(handle, &hover, FALSE);
+  // A mark over the content (a table's highlight) is taken away before the window draws: its whole
+  // rectangle is painted, so that no half of an inversion stays on the screen.
+  CIntRect mark;
+  if (window->PaintMarkGet(&mark) > 0) {
+    const RECT whole = {mark.left, mark.top, mark.right + 1, mark.bottom + 1};
+    InvalidateRect(handle, &whole, FALSE);
   }
   if (!GetUpdateRect(handle, nullptr, wParam != 0)) return;
   CCanvasScreen* canvas = window->CanvasGet();
@@ -113,7 +91,7 @@ void WindowPaint(CUIWin* window, HWND handle, WPARAM wParam) {
   canvas->DCHandIn(context);
   // Every open that succeeded is closed: an open inside another one only counts.
   const int32_t opened = canvas->ResourceOpen();
-  if (table) table->HighlightRemove(canvas);
+  window->PaintMarkRemove(canvas);
   window->WindowDraw(canvas);
   if (opened > 0) canvas->ResourceClose();
   canvas->DCHandIn(nullptr);

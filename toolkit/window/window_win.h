@@ -20,7 +20,7 @@ struct structWindowClassRow {
   WindowCreateHandler postCreate;
   uint32_t bits;
 };
-// The control kinds; the controls fill their handlers in.
+// The control kinds with their handlers, defined by the controls (toolkit/controls/controlkinds_win.cpp).
 extern structWindowClassRow g_WindowClassTable[];
 
 // The translation tables of state flags into extended styles and styles.

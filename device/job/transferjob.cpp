@@ -1,8 +1,9 @@
-#include "device/manager/transferjob.h"
+#include "device/job/transferjob.h"
 
 #include <algorithm>
 
-#include "device/manager/communication.h"
+#include "device/job/jobmanager.h"
+#include "device/link/protocol.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/files/backup.h"
 #include "foundation/os/application.h"
@@ -202,7 +203,7 @@ int32_t TransmissionFailShow(CRVXTransferHost* host, CTransmissionGuard& guard, 
   return r;
 }
 
-void TransferJobEnd(CRVXCommunication& manager, const structJobEnd& end, int32_t result) {
+void TransferJobEnd(CRVXJobManager& manager, const structJobEnd& end, int32_t result) {
   CRVXTransferHost* host = manager.HostGet();
   const bool failed = result < 1;
   if (end.device) {
@@ -235,7 +236,7 @@ void TransferJobEnd(CRVXCommunication& manager, const structJobEnd& end, int32_t
   }
 }
 
-void TransmissionEnd(CRVXCommunication& manager, CRVXDeviceProtocol& device, CTransmissionGuard& guard,
+void TransmissionEnd(CRVXJobManager& manager, CRVXDeviceProtocol& device, CTransmissionGuard& guard,
                      uint16_t database, int32_t result) {
   structJobEnd end;
   end.device = &device;

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "device/link/fuzzport_testutil.h"
+#include "device/link/replyguard_testutil.h"
 #include "device/model2860/commd2860.h"
-#include "device/testutil/fuzzport_testutil.h"
-#include "device/testutil/replyguard_testutil.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CFuzzPort port(data, size);

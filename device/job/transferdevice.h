@@ -8,18 +8,25 @@
 
 #include <cstdint>
 
-#include "device/manager/transferhost.h"
+#include "device/job/transferhost.h"
 #include "foundation/db/record.h"
 
 class CRVXDeviceProtocol;
 
+// Options of a measurement request (CRVXCommunication::MeaExecute).
+constexpr int32_t kMeaOptionRead = 0;
+constexpr int32_t kMeaOptionBalancing = 1;
+// Directions of a route transfer (CRVXCommunication::RouteExecute).
+constexpr int32_t kRouteWrite = 0;
+constexpr int32_t kRouteRead = 1;
+
 // A measurement read as the manager hands it on.
 struct structMeaRequest {
-  const structNodeKey* key = nullptr;             // the measurement tree's node; null for a read into a file
-  const CRecordLocation* location = nullptr;      // the node's record
-  int32_t readMode = 0;                           // enumReadMode (0..2: the collector is read)
-  const char* path = nullptr;                     // the transfer buffer or the export file
-  int32_t option = 0;                             // kMeaOptionRead or kMeaOptionBalancing
+  const structNodeKey* key = nullptr;         // the measurement tree's node; null for a read into a file
+  const CRecordLocation* location = nullptr;  // the node's record
+  int32_t readMode = 0;                       // enumReadMode (0..2: the collector is read)
+  const char* path = nullptr;                 // the transfer buffer or the export file
+  int32_t option = 0;                         // kMeaOptionRead or kMeaOptionBalancing
 };
 
 // What a family's transfers can do beyond reading into a database (TransferCapabilities).

@@ -11,7 +11,7 @@
 
 #include "device/link/commport.h"
 #include "device/link/protocol.h"
-#include "device/testutil/scriptport_testutil.h"
+#include "device/link/scriptport_testutil.h"
 #include "tools/collector-sim/sim_inprocess.h"
 
 class CSimPort : public CTestPort {

@@ -1,4 +1,4 @@
-#include "device/manager/transferhost.h"
+#include "device/job/transferhost.h"
 
 #include "domain/dataroot/dataroot.h"
 #include "domain/files/backup.h"

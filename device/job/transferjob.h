@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "device/manager/transferhost.h"
+#include "device/job/transferhost.h"
 #include "domain/database/measdb.h"
 #include "foundation/base/str.h"
 #include "foundation/texts/textids.h"
@@ -128,7 +128,7 @@ inline bool RecordRemoved(const CRVXDbMea& database) {
   return (database.location.flags & kRecordFlagRemoved) != 0;
 }
 
-class CRVXCommunication;
+class CRVXJobManager;
 class CRVXDeviceProtocol;
 
 // The beginning of a job's transfer into the database of the index: guard.Begin. A database that is
@@ -161,10 +161,10 @@ struct structJobEnd {
 // the transmission brought up to date (the tree refreshed when they changed); "nothing to save" or the
 // job's messages and its failure (rolled back through the guard, its restore note shown with it); then
 // the structure checked or the route tree read again (its message when the database is damaged).
-void TransferJobEnd(CRVXCommunication& manager, const structJobEnd& end, int32_t result);
+void TransferJobEnd(CRVXJobManager& manager, const structJobEnd& end, int32_t result);
 // The end of a measurement read into the database: TransferJobEnd with the device, the guard and the
 // relations.
-void TransmissionEnd(CRVXCommunication& manager, CRVXDeviceProtocol& device, CTransmissionGuard& guard,
+void TransmissionEnd(CRVXJobManager& manager, CRVXDeviceProtocol& device, CTransmissionGuard& guard,
                      uint16_t database, int32_t result);
 
 // The job block and its transfer object behind an idle job's argument; null when either is missing or

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "device/link/commport.h"
+#include "device/link/protocol.h"
 #include "foundation/base/buffer.h"
 
 #if defined(__SANITIZE_ADDRESS__)

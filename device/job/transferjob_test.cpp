@@ -1,6 +1,6 @@
 // The roll-back of a failed transfer as the user sees it: a restore that fails is reported with the
 // database file's name above the transfer's error, a restore that works adds nothing.
-#include "device/manager/transferjob.h"
+#include "device/job/transferjob.h"
 
 #include <gtest/gtest.h>
 
