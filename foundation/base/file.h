@@ -230,8 +230,16 @@ class CFileIO {
   int32_t ChunkCopy(int32_t readPosition, int32_t writePosition, int32_t count, uint8_t* buffer);
 
   // The memory image (null before the first memory-mode open; its used length is the file length). The
-  // record engine edits it directly and counts its changes with ChangeCountAdd.
-  CBuffer* MemoryImageGet() { return m_pImage.get(); }
+  // record engine edits it directly and counts its changes with ChangeCountAdd. An image held in blocks
+  // is first made one piece again (null when the memory for that cannot be had: the blocks stay).
+  CBuffer* MemoryImageGet();
+  // Lets an image of at least four blocks of blockSize bytes (at least 64) be held in blocks from its
+  // first insertion or removal of bytes on (see CBufferBlocks): an edit then moves bytes within one block,
+  // not the rest of the image. The blocks last until MemoryImageGet asks for the image in one piece, or
+  // the file closes; what is written back is the same bytes. 0 (the start value) never.
+  void ImageBlocksAllow(int32_t blockSize) { m_blockSize = blockSize >= 64 ? blockSize : 0; }
+  // 1 while the image is held in blocks: reads and writes then go through DataRead and DataWrite.
+  int32_t ImageBlockedIs() const { return m_blocked ? 1 : 0; }
   int32_t ChangeCountGet() const { return m_changeCount; }
   void ChangeCountAdd(int32_t n) { m_changeCount += n; }
   void ChangeCountSet(int32_t n) { m_changeCount = n; }
@@ -253,12 +261,27 @@ class CFileIO {
   int32_t m_position = 0;
   int32_t m_growthStep = 0;
   int32_t m_changeCount = 0;
-  bool m_memoryOnly = false;  // open without a file on disk (MemoryOnlyOpen)
+  bool m_memoryOnly = false;                 // open without a file on disk (MemoryOnlyOpen)
+  std::unique_ptr<CBufferBlocks> m_pBlocks;  // the image while it is held in blocks
+  bool m_blocked = false;                    // the image's bytes are those of m_pBlocks
+  int32_t m_blockSize = 0;                   // ImageBlocksAllow
 
   // Writes data as the file's whole new content through a file beside it that then replaces the file;
   // the stream is closed on the way and opened again ("r+b") when reopen is 1. An enumFileWriteBack
   // result. Used by the write-back and by the stream form of CFile::LinesSort.
   int32_t ContentReplace(const uint8_t* data, int32_t n, int32_t reopen);
+  // ContentReplace with the new content written by write (CFileOS&, FILE*) -> bool, false: it failed.
+  template <typename TWrite>
+  int32_t ContentReplaceBy(TWrite write, int32_t reopen);
+  // The image's length, also while it is held in blocks.
+  int32_t ImageLength() const;
+  // Holds the image in blocks when ImageBlocksAllow lets it and it is long enough.
+  void ImageBlocksEnter();
+  // Makes an image held in blocks one piece again: true when it is (or was) one piece.
+  bool ImageFlatten();
+  // Writes the image back through ContentReplace (the blocks one after the other while it is held in
+  // blocks).
+  int32_t ImageWriteBack(int32_t reopen);
   // 1 when an image exists and the mode has flag 8 (open or not).
   int32_t ImageIs() const { return m_pImage != nullptr && (m_mode & eFileModeMemory) != 0; }
   // A stream is open or the file is held in memory only.

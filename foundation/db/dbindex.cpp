@@ -246,7 +246,7 @@ CFileIndex::structEntry CDatabaseFileIndex::EntryFromChange(const structChange* 
 int32_t CDatabaseFileIndex::EntryRecordCheck(const structEntry& entry, CRecordLocation* header) {
   CFileIO* db = file;
   if (!db) return -1;
-  if (const CBuffer* image = IoImage(db)) {
+  if (const CBuffer* image = IoImageFlat(db)) {
     // Held in memory: the record's bytes are checked where they lie, and the header is decoded only for
     // a caller that wants it.
     const int32_t position = entry.position;
