@@ -232,7 +232,7 @@ class CFileIO {
   // The memory image (null before the first memory-mode open; its used length is the file length). The
   // record engine edits it directly and counts its changes with ChangeCountAdd. An image held in blocks
   // is first made one piece again (null when the memory for that cannot be had: the blocks stay).
-  CBuffer* MemoryImageGet();
+  virtual CBuffer* MemoryImageGet();
   // Lets an image of at least four blocks of blockSize bytes (at least 64) be held in blocks from its
   // first insertion or removal of bytes on (see CBufferBlocks): an edit then moves bytes within one block,
   // not the rest of the image. The blocks last until MemoryImageGet asks for the image in one piece, or
