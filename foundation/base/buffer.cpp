@@ -578,6 +578,10 @@ void CBufferBlocks::BlocksFree() {
   m_inTaken = 0;
   MemoryFree(m_blocks);
   m_blocks = nullptr;
+  MemoryFree(m_starts);
+  m_starts = nullptr;
+  MemoryFree(m_groups);
+  m_groups = nullptr;
   m_count = 0;
   m_slots = 0;
   m_length = 0;
@@ -589,10 +593,26 @@ bool CBufferBlocks::SlotsReserve(int32_t extra) {
   const int64_t slots = std::max<int64_t>(need, static_cast<int64_t>(m_slots) * 2 + 16);
   if (slots > INT32_MAX / static_cast<int64_t>(sizeof(structBlock))) return false;
   auto* grown = static_cast<structBlock*>(MemoryAlloc(static_cast<size_t>(slots) * sizeof(structBlock)));
-  if (!grown) return false;
-  if (m_count > 0) memcpy(grown, m_blocks, static_cast<size_t>(m_count) * sizeof(structBlock));
+  auto* starts = static_cast<int32_t*>(MemoryAlloc(static_cast<size_t>(slots) * sizeof(int32_t)));
+  const size_t groups = static_cast<size_t>((slots >> kGroupBits) + 1);
+  auto* groupStarts = static_cast<int32_t*>(MemoryAlloc(groups * sizeof(int32_t)));
+  if (!grown || !starts || !groupStarts) {
+    MemoryFree(grown);
+    MemoryFree(starts);
+    MemoryFree(groupStarts);
+    return false;
+  }
+  if (m_count > 0) {
+    StartsFold();
+    memcpy(grown, m_blocks, static_cast<size_t>(m_count) * sizeof(structBlock));
+    memcpy(starts, m_starts, static_cast<size_t>(m_count) * sizeof(int32_t));
+  }
   MemoryFree(m_blocks);
+  MemoryFree(m_starts);
+  MemoryFree(m_groups);
   m_blocks = grown;
+  m_starts = starts;
+  m_groups = groupStarts;
   m_slots = static_cast<int32_t>(slots);
   return true;
 }
@@ -616,7 +636,8 @@ int32_t CBufferBlocks::BlocksTake(CBuffer* flat, int32_t blockSize) {
   for (int32_t i = 0; i < count; ++i) {
     const int32_t start = i * blockSize;
     const int32_t used = std::min(blockSize, n - start);
-    m_blocks[i] = {flat->data + start, used, used, start, false};
+    m_blocks[i] = {flat->data + start, used, used, false};
+    m_starts[i] = start;
   }
   m_count = count;
   m_inTaken = count;
@@ -642,7 +663,7 @@ int32_t CBufferBlocks::BlockAt(int32_t position) const {
   int32_t hi = m_count - 1;
   while (lo < hi) {
     const int32_t mid = lo + (hi - lo + 1) / 2;
-    if (m_blocks[mid].start <= position) {
+    if (Start(mid) <= position) {
       lo = mid;
     } else {
       hi = mid - 1;
@@ -651,13 +672,30 @@ int32_t CBufferBlocks::BlockAt(int32_t position) const {
   return lo;
 }
 
+void CBufferBlocks::StartsFold() {
+  if (!m_groups) return;
+  for (int32_t b = 0; b < m_count; ++b) m_starts[b] += m_groups[b >> kGroupBits];
+  const int32_t groups = m_count > 0 ? ((m_count - 1) >> kGroupBits) + 1 : 0;
+  for (int32_t g = 0; g < groups; ++g) m_groups[g] = 0;
+}
+
 void CBufferBlocks::StartsFrom(int32_t i) {
+  StartsFold();
   if (i < 0) i = 0;
-  int32_t start = i > 0 ? m_blocks[i - 1].start + m_blocks[i - 1].used : 0;
+  int32_t start = i > 0 ? m_starts[i - 1] + m_blocks[i - 1].used : 0;
   for (; i < m_count; ++i) {
-    m_blocks[i].start = start;
+    m_starts[i] = start;
     start += m_blocks[i].used;
   }
+}
+
+void CBufferBlocks::StartsAdd(int32_t i, int32_t change) {
+  if (i >= m_count) return;
+  const int32_t group = i >> kGroupBits;
+  const int32_t end = std::min(m_count, (group + 1) << kGroupBits);
+  for (; i < end; ++i) m_starts[i] += change;
+  const int32_t last = (m_count - 1) >> kGroupBits;
+  for (int32_t g = group + 1; g <= last; ++g) m_groups[g] += change;
 }
 
 int32_t CBufferBlocks::Read(int32_t position, uint8_t* out, int32_t n) const {
@@ -665,7 +703,7 @@ int32_t CBufferBlocks::Read(int32_t position, uint8_t* out, int32_t n) const {
   int32_t done = 0;
   for (int32_t b = BlockAt(position); b < m_count && done < n; ++b) {
     const structBlock& block = m_blocks[b];
-    const int32_t offset = position + done - block.start;
+    const int32_t offset = position + done - Start(b);
     const int32_t k = std::min(n - done, block.used - offset);
     memcpy(out + done, block.data + offset, static_cast<size_t>(k));
     done += k;
@@ -675,8 +713,9 @@ int32_t CBufferBlocks::Read(int32_t position, uint8_t* out, int32_t n) const {
 
 uint8_t* CBufferBlocks::Span(int32_t position, int32_t n) {
   if (position < 0 || n < 1 || n > m_length - position) return nullptr;
-  const structBlock& block = m_blocks[BlockAt(position)];
-  const int32_t offset = position - block.start;
+  const int32_t b = BlockAt(position);
+  const structBlock& block = m_blocks[b];
+  const int32_t offset = position - Start(b);
   return offset + n <= block.used ? block.data + offset : nullptr;
 }
 
@@ -700,7 +739,6 @@ bool CBufferBlocks::BlockRebuild(int32_t i, int32_t head, int32_t n, const uint8
     made[k].data = static_cast<uint8_t*>(MemoryAlloc(static_cast<size_t>(used) + static_cast<size_t>(slack)));
     made[k].used = used;
     made[k].capacity = used + slack;
-    made[k].start = 0;
     made[k].own = true;
     if (!made[k].data) {
       for (int32_t j = 0; j < k; ++j) MemoryFree(made[j].data);
@@ -731,14 +769,20 @@ bool CBufferBlocks::BlockRebuild(int32_t i, int32_t head, int32_t n, const uint8
   if (old.used > 0) put(old.data + head, old.used - head);
   if (old.data) BlockLeave(old);
   if (pieces > 1) {
+    StartsFold();
     memmove(m_blocks + i + pieces, m_blocks + i + 1,
             static_cast<size_t>(m_count - i - 1) * sizeof(structBlock));
+    memmove(m_starts + i + pieces, m_starts + i + 1, static_cast<size_t>(m_count - i - 1) * sizeof(int32_t));
   }
   memcpy(m_blocks + i, made, static_cast<size_t>(pieces) * sizeof(structBlock));
   MemoryFree(made);
   m_count += pieces - 1;
   m_length += n;
-  StartsFrom(i);
+  if (pieces == 1) {
+    StartsAdd(i + 1, n);
+  } else {
+    StartsFrom(i);
+  }
   return true;
 }
 
@@ -749,7 +793,8 @@ int32_t CBufferBlocks::Insert(int32_t position, int32_t n, const uint8_t* src) {
   if (m_count == 0) {
     // The first bytes: an empty block takes them.
     if (m_blockSize < 64 || !SlotsReserve(1)) return -3;
-    m_blocks[0] = {nullptr, 0, 0, 0, true};
+    m_blocks[0] = {nullptr, 0, 0, true};
+    m_starts[0] = 0;
     m_count = 1;
     if (!BlockRebuild(0, 0, n, src)) {
       m_count = 0;
@@ -759,7 +804,7 @@ int32_t CBufferBlocks::Insert(int32_t position, int32_t n, const uint8_t* src) {
   }
   const int32_t b = BlockAt(position);
   structBlock& block = m_blocks[b];
-  const int32_t offset = position - block.start;
+  const int32_t offset = position - Start(b);
   if (block.used + n > block.capacity) return BlockRebuild(b, offset, n, src) ? n : -3;
   memmove(block.data + offset + n, block.data + offset, static_cast<size_t>(block.used - offset));
   if (src) {
@@ -769,7 +814,7 @@ int32_t CBufferBlocks::Insert(int32_t position, int32_t n, const uint8_t* src) {
   }
   block.used += n;
   m_length += n;
-  StartsFrom(b + 1);
+  StartsAdd(b + 1, n);
   return n;
 }
 
@@ -778,8 +823,9 @@ int32_t CBufferBlocks::Delete(int32_t position, int32_t n) {
   if (position < 0 || position >= m_length || n > m_length - position) return -1;
   const int32_t first = BlockAt(position);
   int32_t b = first;
-  int32_t offset = position - m_blocks[b].start;
+  int32_t offset = position - Start(b);
   int32_t rest = n;
+  bool one = true;  // the bytes came out of one block that stays
   while (rest > 0) {
     structBlock& block = m_blocks[b];
     const int32_t k = std::min(rest, block.used - offset);
@@ -790,15 +836,23 @@ int32_t CBufferBlocks::Delete(int32_t position, int32_t n) {
     if (block.used == 0) {
       // An emptied block goes.
       BlockLeave(block);
+      StartsFold();
       memmove(m_blocks + b, m_blocks + b + 1, static_cast<size_t>(m_count - b - 1) * sizeof(structBlock));
+      memmove(m_starts + b, m_starts + b + 1, static_cast<size_t>(m_count - b - 1) * sizeof(int32_t));
       --m_count;
+      one = false;
     } else {
       ++b;
     }
+    if (rest > 0) one = false;
     offset = 0;
   }
   m_length -= n;
-  StartsFrom(first);
+  if (one) {
+    StartsAdd(first + 1, -n);
+  } else {
+    StartsFrom(first);
+  }
   return n;
 }
 
@@ -811,7 +865,7 @@ int32_t CBufferBlocks::Write(int32_t position, const uint8_t* src, int32_t n) {
   int32_t done = 0;
   for (int32_t b = over > 0 ? BlockAt(position) : m_count; done < over; ++b) {
     structBlock& block = m_blocks[b];
-    const int32_t offset = position + done - block.start;
+    const int32_t offset = position + done - Start(b);
     const int32_t k = std::min(over - done, block.used - offset);
     memcpy(block.data + offset, src + done, static_cast<size_t>(k));
     done += k;
@@ -829,7 +883,7 @@ int32_t CBufferBlocks::FlatCopy(CBuffer* out, int32_t extra) const {
   }
   if (!out->BufferReset(n, 0) || out->capacity < m_length) return -3;
   for (int32_t i = 0; i < m_count; ++i) {
-    memcpy(out->data + m_blocks[i].start, m_blocks[i].data, static_cast<size_t>(m_blocks[i].used));
+    memcpy(out->data + Start(i), m_blocks[i].data, static_cast<size_t>(m_blocks[i].used));
   }
   out->used = m_length;
   return 1;

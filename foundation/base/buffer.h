@@ -331,10 +331,14 @@ class CBufferBlocks {
     uint8_t* data;
     int32_t used;
     int32_t capacity;
-    int32_t start;  // position of the block's first byte in the whole
-    bool own;       // made for the block (else a part of the taken allocation)
+    bool own;  // made for the block (else a part of the taken allocation)
   };
   structBlock* m_blocks = nullptr;
+  // The position of block b's first byte in the whole is m_starts[b] + m_groups[b / 128]: a change of
+  // one block's length rewrites the starts to the end of its group of 128 and one number per group.
+  static constexpr int32_t kGroupBits = 7;
+  int32_t* m_starts = nullptr;
+  int32_t* m_groups = nullptr;
   int32_t m_count = 0;
   int32_t m_slots = 0;
   int32_t m_length = 0;
@@ -346,8 +350,13 @@ class CBufferBlocks {
   void BlockLeave(const structBlock& block);
   // The block holding position (0 <= position < Length); for position == Length the last block.
   int32_t BlockAt(int32_t position) const;
-  // Sets the starts of the blocks from i on after the block in front of them changed.
+  int32_t Start(int32_t b) const { return m_starts[b] + m_groups[b >> kGroupBits]; }
+  // Writes the groups' numbers into the starts (before blocks are added or taken out).
+  void StartsFold();
+  // Sets the starts of the blocks from i on after the block in front of them changed (folded first).
   void StartsFrom(int32_t i);
+  // Adds change to the starts of the blocks from i on (one block in front of them changed its length).
+  void StartsAdd(int32_t i, int32_t change);
   // Room for extra more blocks in the table: false without memory.
   bool SlotsReserve(int32_t extra);
   // Replaces block i by the bytes of its front (head bytes), then n bytes of src (null: zeros), then the

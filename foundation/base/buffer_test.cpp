@@ -315,7 +315,7 @@ TEST(CBuffer, NearerInsertHeadroomAndReset) {
 TEST(CBufferBlocks, EditsMatchAByteVector) {
   constexpr int32_t kBlock = 64;
   constexpr int32_t kSlack = 16;  // the spare bytes a block of this size is made with
-  std::vector<uint8_t> model(1000);
+  std::vector<uint8_t> model(10000);  // more blocks than a group of starts holds
   for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<uint8_t>('a' + i % 26);
   CBuffer flat;
   Load(flat, std::string(model.begin(), model.end()));
@@ -324,7 +324,7 @@ TEST(CBufferBlocks, EditsMatchAByteVector) {
   ASSERT_EQ(blocks.BlocksTake(&flat, kBlock), 1);
   EXPECT_EQ(flat.data, nullptr);  // the allocation is the blocks' now
   EXPECT_EQ(flat.capacity, 0);
-  EXPECT_EQ(blocks.BlockCount(), 16);
+  EXPECT_EQ(blocks.BlockCount(), 157);
   uint32_t state = 777;
   auto next = [&state](uint32_t n) {
     state = state * 1664525u + 1013904223u;

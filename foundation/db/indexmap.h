@@ -33,7 +33,7 @@ constexpr int32_t kEntryOffLength = 24;
 // run and one addition per run behind it, instead of a pass over all those entries. The table takes its
 // memory with malloc (as the lookup tables do); without it the entries are written as before.
 struct structEntryShifts {
-  static constexpr int32_t kRunBits = 10;
+  static constexpr int32_t kRunBits = 8;
   static constexpr int32_t kRun = 1 << kRunBits;
   int32_t* run = nullptr;
   int32_t runs = 0;    // runs in the table
