@@ -346,7 +346,8 @@ int32_t CFileIO::StreamCommit() {
 
 // --- CFileIO: state ---
 
-CBuffer* CFileIO::MemoryImageGet() {
+CBuffer* CFileIO::MemoryImageSettled() {
+  if (m_settle) ImageSettle();
   if (m_blocked && !ImageFlatten()) return nullptr;
   return m_pImage.get();
 }

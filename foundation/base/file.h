@@ -231,8 +231,9 @@ class CFileIO {
 
   // The memory image (null before the first memory-mode open; its used length is the file length). The
   // record engine edits it directly and counts its changes with ChangeCountAdd. An image held in blocks
-  // is first made one piece again (null when the memory for that cannot be had: the blocks stay).
-  virtual CBuffer* MemoryImageGet();
+  // is first made one piece again (null when the memory for that cannot be had: the blocks stay), and a
+  // derived file that keeps changes aside writes them first (ImageSettle).
+  CBuffer* MemoryImageGet() { return m_blocked || m_settle ? MemoryImageSettled() : m_pImage.get(); }
   // Lets an image of at least four blocks of blockSize bytes (at least 64) be held in blocks from its
   // first insertion or removal of bytes on (see CBufferBlocks): an edit then moves bytes within one block,
   // not the rest of the image. The blocks last until MemoryImageGet asks for the image in one piece, or
@@ -265,6 +266,12 @@ class CFileIO {
   std::unique_ptr<CBufferBlocks> m_pBlocks;  // the image while it is held in blocks
   bool m_blocked = false;                    // the image's bytes are those of m_pBlocks
   int32_t m_blockSize = 0;                   // ImageBlocksAllow
+  bool m_settle = false;                     // ImageSettle has changes to write into the image
+
+  // Writes the changes a derived file keeps aside into the image and clears m_settle (base: nothing).
+  virtual void ImageSettle() { m_settle = false; }
+  // MemoryImageGet when the image is held in blocks or changes are kept aside.
+  CBuffer* MemoryImageSettled();
 
   // Writes data as the file's whole new content through a file beside it that then replaces the file;
   // the stream is closed on the way and opened again ("r+b") when reopen is 1. An enumFileWriteBack

@@ -177,11 +177,6 @@ int32_t CFileIndex::IndexHeaderLength() {
 
 // --- The memory image and its lookup tables ---
 
-CBuffer* CFileIndex::MemoryImageGet() {
-  ShiftsApply();
-  return CFileIO::MemoryImageGet();
-}
-
 structEntryView CFileIndex::EntriesViewShifted() {
   structEntryView v;
   const CBuffer* image = MemoryImageIs() ? m_pImage.get() : nullptr;
@@ -200,6 +195,7 @@ structEntryView CFileIndex::EntriesView() {
 }
 
 void CFileIndex::ShiftsApply() {
+  m_settle = false;
   if (!m_shifts.moved) return;
   const structEntryView v = EntriesViewShifted();
   m_shifts.moved = false;
@@ -437,6 +433,7 @@ int32_t CFileIndex::EntriesShift(int32_t position, int32_t change) {
                 static_cast<int32_t>(static_cast<uint32_t>(m_shifts.run[r]) + static_cast<uint32_t>(change));
           }
           m_shifts.moved = true;
+          m_settle = true;
         }
         m_map.Shifted(v, first);
         ImageChanged();

@@ -96,8 +96,6 @@ class CFileIndex : public CFileType {
 
   // Closing the file closes the index (IndexClose).
   int32_t FileClose() override { return IndexClose(); }
-  // The image with every entry's position written (moves kept aside are written first).
-  CBuffer* MemoryImageGet() override;
   // Writes a changed image back, closes, resets the block fields. 1 closed cleanly, else 0 (or the
   // negative write-back result).
   virtual int32_t IndexClose();
@@ -178,6 +176,8 @@ class CFileIndex : public CFileType {
 
   // Writes the moves the runs hold into the entries' positions, in one pass.
   void ShiftsApply();
+  // MemoryImageGet gives the image with every entry's position written.
+  void ImageSettle() override { ShiftsApply(); }
   // The entries of the memory image as they stand, with the moves kept aside: for the steps that read
   // positions through structEntryView::Position and write entries through EntryWriteAt.
   structEntryView EntriesViewShifted();
