@@ -28,9 +28,9 @@ inline CBuffer* IoImageFlat(CFileIO* file) {
   return file && !file->ImageBlockedIs() ? IoImage(file) : nullptr;
 }
 // Before a file held in memory is closed: an image with nothing to write back is emptied here, so that
-// the close does not clear its bytes one by one (the close empties it anyway).
+// the close does not clear its bytes one by one (the close empties it anyway; blocks it just frees).
 inline void IoImageDropUnchanged(CFileIO* file) {
-  CBuffer* image = IoImage(file);
+  CBuffer* image = IoImageFlat(file);
   if (image && !file->ModifiedIs()) image->used = 0;
 }
 
