@@ -216,8 +216,9 @@ class CFileIO {
   // Inserts n bytes at position (0 <= position <= length): data (may be null: the gap keeps whatever was
   // there in a stream, zero bytes in memory) is written into the gap. An enumFileBytes result. A stream
   // is edited in place: when a step fails (reported by 0) its tail may be moved only in part. In memory
-  // the shorter side moves (the image's bytes may then start at another address: a pointer into the
-  // image taken before does not survive an insertion or a removal).
+  // the shorter side moves, or the bytes of one block of an image held in blocks (ImageBlocksAllow): a
+  // pointer into the image, or the image buffer itself, taken before does not survive an insertion or a
+  // removal.
   int32_t BytesInsert(int32_t position, int32_t n, const void* data);
   // Removes n bytes at position (position + n must not exceed the length). An enumFileBytes result; a
   // stream is edited in place as by BytesInsert.
@@ -236,8 +237,9 @@ class CFileIO {
   CBuffer* MemoryImageGet() { return m_blocked || m_settle ? MemoryImageSettled() : m_pImage.get(); }
   // Lets an image of at least four blocks of blockSize bytes (at least 64) be held in blocks from its
   // first insertion or removal of bytes on (see CBufferBlocks): an edit then moves bytes within one block,
-  // not the rest of the image. The blocks last until MemoryImageGet asks for the image in one piece, or
-  // the file closes; what is written back is the same bytes. 0 (the start value) never.
+  // not the rest of the image. The blocks last until MemoryImageGet asks for the image in one piece (as
+  // do FileLengthSet, BlockMove and LinesSort), or the file closes; the write-back writes the blocks one
+  // after the other, the same bytes. 0 (the start value) never.
   void ImageBlocksAllow(int32_t blockSize) { m_blockSize = blockSize >= 64 ? blockSize : 0; }
   // 1 while the image is held in blocks: reads and writes then go through DataRead and DataWrite.
   int32_t ImageBlockedIs() const { return m_blocked ? 1 : 0; }
