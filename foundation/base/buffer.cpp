@@ -557,3 +557,334 @@ int32_t HexByteParse(const char* text, uint8_t* out) {
   *out = static_cast<uint8_t>(high * 16 + low);
   return 1;
 }
+// ---------------------------------------------------------------------------------------------------------
+// CBufferBlocks
+
+namespace {
+
+// Spare bytes a block gets behind its bytes when it is made: room for many small insertions.
+int32_t BlockSlack(int32_t blockSize) {
+  return std::max(blockSize / 16, 16);
+}
+
+}  // namespace
+
+void CBufferBlocks::BlocksFree() {
+  for (int32_t i = 0; i < m_count; ++i) {
+    if (m_blocks[i].own) MemoryFree(m_blocks[i].data);
+  }
+  MemoryFree(m_taken);
+  m_taken = nullptr;
+  m_inTaken = 0;
+  MemoryFree(m_blocks);
+  m_blocks = nullptr;
+  MemoryFree(m_starts);
+  m_starts = nullptr;
+  MemoryFree(m_groups);
+  m_groups = nullptr;
+  m_count = 0;
+  m_slots = 0;
+  m_length = 0;
+}
+
+bool CBufferBlocks::SlotsReserve(int32_t extra) {
+  const int64_t need = static_cast<int64_t>(m_count) + extra;
+  if (need <= m_slots) return true;
+  const int64_t slots = std::max<int64_t>(need, static_cast<int64_t>(m_slots) * 2 + 16);
+  if (slots > INT32_MAX / static_cast<int64_t>(sizeof(structBlock))) return false;
+  auto* grown = static_cast<structBlock*>(MemoryAlloc(static_cast<size_t>(slots) * sizeof(structBlock)));
+  auto* starts = static_cast<int32_t*>(MemoryAlloc(static_cast<size_t>(slots) * sizeof(int32_t)));
+  const size_t groups = static_cast<size_t>((slots >> kGroupBits) + 1);
+  auto* groupStarts = static_cast<int32_t*>(MemoryAlloc(groups * sizeof(int32_t)));
+  if (!grown || !starts || !groupStarts) {
+    MemoryFree(grown);
+    MemoryFree(starts);
+    MemoryFree(groupStarts);
+    return false;
+  }
+  if (m_count > 0) {
+    StartsFold();
+    memcpy(grown, m_blocks, static_cast<size_t>(m_count) * sizeof(structBlock));
+    memcpy(starts, m_starts, static_cast<size_t>(m_count) * sizeof(int32_t));
+  }
+  MemoryFree(m_blocks);
+  MemoryFree(m_starts);
+  MemoryFree(m_groups);
+  m_blocks = grown;
+  m_starts = starts;
+  m_groups = groupStarts;
+  m_slots = static_cast<int32_t>(slots);
+  return true;
+}
+
+void CBufferBlocks::BlockLeave(const structBlock& block) {
+  if (block.own) {
+    MemoryFree(block.data);
+  } else if (--m_inTaken == 0) {
+    MemoryFree(m_taken);
+    m_taken = nullptr;
+  }
+}
+
+int32_t CBufferBlocks::BlocksTake(CBuffer* flat, int32_t blockSize) {
+  if (!flat || blockSize < 64 || flat->used < 0 || (flat->used > 0 && !flat->data)) return -1;
+  BlocksFree();
+  m_blockSize = blockSize;
+  const int32_t n = flat->used;
+  const int32_t count = static_cast<int32_t>((static_cast<int64_t>(n) + blockSize - 1) / blockSize);
+  if (!SlotsReserve(count)) return -3;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t start = i * blockSize;
+    const int32_t used = std::min(blockSize, n - start);
+    m_blocks[i] = {flat->data + start, used, used, false};
+    m_starts[i] = start;
+  }
+  m_count = count;
+  m_inTaken = count;
+  m_length = n;
+  // The flat buffer's allocation is the blocks' now (freed here when it holds no byte).
+  uint8_t* allocation = flat->data ? flat->data - flat->headroom : nullptr;
+  flat->data = nullptr;
+  flat->headroom = 0;
+  flat->capacity = 0;
+  flat->used = 0;
+  if (count > 0) {
+    m_taken = allocation;
+  } else {
+    MemoryFree(allocation);
+  }
+  return 1;
+}
+
+int32_t CBufferBlocks::BlockAt(int32_t position) const {
+  if (position >= m_length) return m_count - 1;
+  // The last block whose start is not behind position.
+  int32_t lo = 0;
+  int32_t hi = m_count - 1;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo + 1) / 2;
+    if (Start(mid) <= position) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return lo;
+}
+
+void CBufferBlocks::StartsFold() {
+  if (!m_groups) return;
+  for (int32_t b = 0; b < m_count; ++b) m_starts[b] += m_groups[b >> kGroupBits];
+  const int32_t groups = m_count > 0 ? ((m_count - 1) >> kGroupBits) + 1 : 0;
+  for (int32_t g = 0; g < groups; ++g) m_groups[g] = 0;
+}
+
+void CBufferBlocks::StartsFrom(int32_t i) {
+  StartsFold();
+  if (i < 0) i = 0;
+  int32_t start = i > 0 ? m_starts[i - 1] + m_blocks[i - 1].used : 0;
+  for (; i < m_count; ++i) {
+    m_starts[i] = start;
+    start += m_blocks[i].used;
+  }
+}
+
+void CBufferBlocks::StartsAdd(int32_t i, int32_t change) {
+  if (i >= m_count) return;
+  const int32_t group = i >> kGroupBits;
+  const int32_t end = std::min(m_count, (group + 1) << kGroupBits);
+  for (; i < end; ++i) m_starts[i] += change;
+  const int32_t last = (m_count - 1) >> kGroupBits;
+  for (int32_t g = group + 1; g <= last; ++g) m_groups[g] += change;
+}
+
+int32_t CBufferBlocks::Read(int32_t position, uint8_t* out, int32_t n) const {
+  if (position < 0 || position >= m_length || n < 1 || !out) return 0;
+  int32_t done = 0;
+  for (int32_t b = BlockAt(position); b < m_count && done < n; ++b) {
+    const structBlock& block = m_blocks[b];
+    const int32_t offset = position + done - Start(b);
+    const int32_t k = std::min(n - done, block.used - offset);
+    memcpy(out + done, block.data + offset, static_cast<size_t>(k));
+    done += k;
+  }
+  return done;
+}
+
+uint8_t* CBufferBlocks::Span(int32_t position, int32_t n) {
+  if (position < 0 || n < 1 || n > m_length - position) return nullptr;
+  const int32_t b = BlockAt(position);
+  const structBlock& block = m_blocks[b];
+  const int32_t offset = position - Start(b);
+  return offset + n <= block.used ? block.data + offset : nullptr;
+}
+
+bool CBufferBlocks::BlockRebuild(int32_t i, int32_t head, int32_t n, const uint8_t* src) {
+  const structBlock old = m_blocks[i];
+  const int64_t total = static_cast<int64_t>(old.used) + n;
+  if (total > INT32_MAX - m_length + old.used) return false;
+  const int32_t slack = BlockSlack(m_blockSize);
+  // One block up to twice the block size, else blocks of the block size (the last one takes the rest).
+  const int32_t pieces = total <= 2 * static_cast<int64_t>(m_blockSize)
+                             ? 1
+                             : static_cast<int32_t>((total + m_blockSize - 1) / m_blockSize);
+  if (!SlotsReserve(pieces - 1)) return false;
+  structBlock* made =
+      static_cast<structBlock*>(MemoryAlloc(static_cast<size_t>(pieces) * sizeof(structBlock)));
+  if (!made) return false;
+  for (int32_t k = 0; k < pieces; ++k) {
+    const int64_t from = pieces == 1 ? 0 : static_cast<int64_t>(k) * m_blockSize;
+    const int32_t used =
+        static_cast<int32_t>(pieces == 1 ? total : std::min<int64_t>(m_blockSize, total - from));
+    made[k].data = static_cast<uint8_t*>(MemoryAlloc(static_cast<size_t>(used) + static_cast<size_t>(slack)));
+    made[k].used = used;
+    made[k].capacity = used + slack;
+    made[k].own = true;
+    if (!made[k].data) {
+      for (int32_t j = 0; j < k; ++j) MemoryFree(made[j].data);
+      MemoryFree(made);
+      return false;
+    }
+  }
+  // The bytes in their new order: the head of the old block, the n new bytes, the rest of the old block.
+  int32_t piece = 0;
+  int32_t at = 0;
+  auto put = [&](const uint8_t* from, int32_t count) {
+    while (count > 0) {
+      const int32_t k = std::min(count, made[piece].used - at);
+      if (from) {
+        memcpy(made[piece].data + at, from, static_cast<size_t>(k));
+        from += k;
+      }
+      at += k;
+      count -= k;
+      if (at == made[piece].used && piece + 1 < pieces) {
+        ++piece;
+        at = 0;
+      }
+    }
+  };
+  if (old.used > 0) put(old.data, head);
+  put(src, n);
+  if (old.used > 0) put(old.data + head, old.used - head);
+  if (old.data) BlockLeave(old);
+  if (pieces > 1) {
+    StartsFold();
+    memmove(m_blocks + i + pieces, m_blocks + i + 1,
+            static_cast<size_t>(m_count - i - 1) * sizeof(structBlock));
+    memmove(m_starts + i + pieces, m_starts + i + 1, static_cast<size_t>(m_count - i - 1) * sizeof(int32_t));
+  }
+  memcpy(m_blocks + i, made, static_cast<size_t>(pieces) * sizeof(structBlock));
+  MemoryFree(made);
+  m_count += pieces - 1;
+  m_length += n;
+  if (pieces == 1) {
+    StartsAdd(i + 1, n);
+  } else {
+    StartsFrom(i);
+  }
+  return true;
+}
+
+int32_t CBufferBlocks::Insert(int32_t position, int32_t n, const uint8_t* src) {
+  if (n < 1) return 0;
+  if (position < 0 || position > m_length) return -1;
+  if (n > INT32_MAX - m_length) return -3;
+  if (m_count == 0) {
+    // The first bytes: an empty block takes them.
+    if (m_blockSize < 64 || !SlotsReserve(1)) return -3;
+    m_blocks[0] = {nullptr, 0, 0, true};
+    m_starts[0] = 0;
+    m_count = 1;
+    if (!BlockRebuild(0, 0, n, src)) {
+      m_count = 0;
+      return -3;
+    }
+    return n;
+  }
+  const int32_t b = BlockAt(position);
+  structBlock& block = m_blocks[b];
+  const int32_t offset = position - Start(b);
+  if (block.used + n > block.capacity) return BlockRebuild(b, offset, n, src) ? n : -3;
+  memmove(block.data + offset + n, block.data + offset, static_cast<size_t>(block.used - offset));
+  if (src) {
+    memcpy(block.data + offset, src, static_cast<size_t>(n));
+  } else {
+    memset(block.data + offset, 0, static_cast<size_t>(n));
+  }
+  block.used += n;
+  m_length += n;
+  StartsAdd(b + 1, n);
+  return n;
+}
+
+int32_t CBufferBlocks::Delete(int32_t position, int32_t n) {
+  if (n < 1) return 0;
+  if (position < 0 || position >= m_length || n > m_length - position) return -1;
+  const int32_t first = BlockAt(position);
+  int32_t b = first;
+  int32_t offset = position - Start(b);
+  int32_t rest = n;
+  bool one = true;  // the bytes came out of one block that stays
+  while (rest > 0) {
+    structBlock& block = m_blocks[b];
+    const int32_t k = std::min(rest, block.used - offset);
+    memmove(block.data + offset, block.data + offset + k, static_cast<size_t>(block.used - offset - k));
+    memset(block.data + block.used - k, 0, static_cast<size_t>(k));
+    block.used -= k;
+    rest -= k;
+    if (block.used == 0) {
+      // An emptied block goes.
+      BlockLeave(block);
+      StartsFold();
+      memmove(m_blocks + b, m_blocks + b + 1, static_cast<size_t>(m_count - b - 1) * sizeof(structBlock));
+      memmove(m_starts + b, m_starts + b + 1, static_cast<size_t>(m_count - b - 1) * sizeof(int32_t));
+      --m_count;
+      one = false;
+    } else {
+      ++b;
+    }
+    if (rest > 0) one = false;
+    offset = 0;
+  }
+  m_length -= n;
+  if (one) {
+    StartsAdd(first + 1, -n);
+  } else {
+    StartsFrom(first);
+  }
+  return n;
+}
+
+int32_t CBufferBlocks::Write(int32_t position, const uint8_t* src, int32_t n) {
+  if (n < 1 || !src) return 0;
+  if (position < 0 || position > m_length) return -1;
+  // The bytes behind the end first: when they cannot be had, nothing is written.
+  const int32_t over = std::min(n, m_length - position);
+  if (over < n && Insert(m_length, n - over, src + over) != n - over) return -3;
+  int32_t done = 0;
+  for (int32_t b = over > 0 ? BlockAt(position) : m_count; done < over; ++b) {
+    structBlock& block = m_blocks[b];
+    const int32_t offset = position + done - Start(b);
+    const int32_t k = std::min(over - done, block.used - offset);
+    memcpy(block.data + offset, src + done, static_cast<size_t>(k));
+    done += k;
+  }
+  return n;
+}
+
+int32_t CBufferBlocks::FlatCopy(CBuffer* out, int32_t extra) const {
+  if (!out) return -1;
+  const int64_t size = static_cast<int64_t>(m_length) + std::max(extra, 0);
+  const int32_t n = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
+  if (n < 1) {
+    out->BufferReset(0, 0);
+    return 1;
+  }
+  if (!out->BufferReset(n, 0) || out->capacity < m_length) return -3;
+  for (int32_t i = 0; i < m_count; ++i) {
+    memcpy(out->data + Start(i), m_blocks[i].data, static_cast<size_t>(m_blocks[i].used));
+  }
+  out->used = m_length;
+  return 1;
+}

@@ -281,6 +281,89 @@ class CBitSet {
   int32_t BitsOneToFiveSet();
 };
 
+// --- CBufferBlocks ---
+// The bytes of one long buffer held in blocks of their own, each with spare room behind its bytes, so
+// that an insertion or a removal moves bytes within one block only. A block whose room runs out is made
+// anew with spare room (a sixteenth of the block size, at least 16 bytes), cut into blocks of the block
+// size when it would hold more than twice the block size. The blocks lie in the order of the bytes; the start
+// of each block in the whole is kept beside it. The object owns its blocks. Positions and counts are
+// those of the whole; an operation that fails for want of memory leaves the bytes as they were.
+class CBufferBlocks {
+ public:
+  CBufferBlocks() = default;
+  ~CBufferBlocks() { BlocksFree(); }
+  CBufferBlocks(const CBufferBlocks&) = delete;
+  CBufferBlocks& operator=(const CBufferBlocks&) = delete;
+
+  // Takes over the allocation of flat (which is empty afterwards) and holds its used bytes as blocks of
+  // blockSize (at least 64) bytes that lie in that allocation until an insertion makes one of them
+  // anew; what was held before is freed. 1 done; -1 a bad argument (nothing changed); -3 no memory
+  // (flat unchanged, nothing held).
+  int32_t BlocksTake(CBuffer* flat, int32_t blockSize);
+  // Frees every block: the length is 0.
+  void BlocksFree();
+  // Bytes held.
+  int32_t Length() const { return m_length; }
+  // Copies up to n bytes from position on into out: the bytes copied (fewer at the end); 0 position
+  // outside 0..Length or n < 1.
+  int32_t Read(int32_t position, uint8_t* out, int32_t n) const;
+  // Writes n bytes of src at position (0..Length), over the bytes there and behind the end when they
+  // reach past it. n; 0 nothing to write; -1 position outside; -3 no memory.
+  int32_t Write(int32_t position, const uint8_t* src, int32_t n);
+  // Opens n bytes at position (0..Length) holding src (null: zero bytes). n; 0 n < 1; -1 position
+  // outside; -3 no memory.
+  int32_t Insert(int32_t position, int32_t n, const uint8_t* src);
+  // Removes n bytes at position (position + n <= Length). n; 0 n < 1; -1 the range lies outside.
+  int32_t Delete(int32_t position, int32_t n);
+  // The address of the n bytes at position when they lie in one block, else null (also for a range
+  // outside). Valid until the next change.
+  uint8_t* Span(int32_t position, int32_t n);
+  // Block count, the bytes of block i and their count (null / 0 for i outside).
+  int32_t BlockCount() const { return m_count; }
+  const uint8_t* BlockData(int32_t i) const { return i >= 0 && i < m_count ? m_blocks[i].data : nullptr; }
+  int32_t BlockUsed(int32_t i) const { return i >= 0 && i < m_count ? m_blocks[i].used : 0; }
+  // Copies all bytes into out (BufferReset to Length + extra bytes, used = Length). 1 done; -1 null
+  // out; -3 no memory (out is then empty).
+  int32_t FlatCopy(CBuffer* out, int32_t extra) const;
+
+ private:
+  struct structBlock {
+    uint8_t* data;
+    int32_t used;
+    int32_t capacity;
+    bool own;  // made for the block (else a part of the taken allocation)
+  };
+  structBlock* m_blocks = nullptr;
+  // The position of block b's first byte in the whole is m_starts[b] + m_groups[b / 128]: a change of
+  // one block's length rewrites the starts to the end of its group of 128 and one number per group.
+  static constexpr int32_t kGroupBits = 7;
+  int32_t* m_starts = nullptr;
+  int32_t* m_groups = nullptr;
+  int32_t m_count = 0;
+  int32_t m_slots = 0;
+  int32_t m_length = 0;
+  int32_t m_blockSize = 0;
+  uint8_t* m_taken = nullptr;  // the allocation BlocksTake took over, freed once no block lies in it
+  int32_t m_inTaken = 0;       // blocks that lie in it
+
+  // A block that is dropped or made anew leaves the taken allocation.
+  void BlockLeave(const structBlock& block);
+  // The block holding position (0 <= position < Length); for position == Length the last block.
+  int32_t BlockAt(int32_t position) const;
+  int32_t Start(int32_t b) const { return m_starts[b] + m_groups[b >> kGroupBits]; }
+  // Writes the groups' numbers into the starts (before blocks are added or taken out).
+  void StartsFold();
+  // Sets the starts of the blocks from i on after the block in front of them changed (folded first).
+  void StartsFrom(int32_t i);
+  // Adds change to the starts of the blocks from i on (one block in front of them changed its length).
+  void StartsAdd(int32_t i, int32_t change);
+  // Room for extra more blocks in the table: false without memory.
+  bool SlotsReserve(int32_t extra);
+  // Replaces block i by the bytes of its front (head bytes), then n bytes of src (null: zeros), then the
+  // rest of the block, cut into blocks of the block size. false without memory (nothing changed).
+  bool BlockRebuild(int32_t i, int32_t head, int32_t n, const uint8_t* src);
+};
+
 // --- Hexadecimal digits (upper case; CStr::HexByteAppend and CStr::HexWordAppend are defined here) ---
 
 // Reads the first two characters of text as a byte, high nibble first, into out. Digits and the letters

@@ -309,6 +309,105 @@ TEST(CBuffer, NearerInsertHeadroomAndReset) {
   EXPECT_TRUE(TailZero(b));
 }
 
+// Blocks hold the bytes a byte vector holds over a sequence of insertions (small ones inside a block,
+// long ones that cut it into several), removals across blocks, writes over the end and reads; a span
+// is the address of bytes that lie in one block. Without memory an edit leaves the bytes as they were.
+TEST(CBufferBlocks, EditsMatchAByteVector) {
+  constexpr int32_t kBlock = 64;
+  constexpr int32_t kSlack = 16;  // the spare bytes a block of this size is made with
+  std::vector<uint8_t> model(10000);  // more blocks than a group of starts holds
+  for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<uint8_t>('a' + i % 26);
+  CBuffer flat;
+  Load(flat, std::string(model.begin(), model.end()));
+  CBufferBlocks blocks;
+  EXPECT_EQ(blocks.BlocksTake(&flat, 63), -1);
+  ASSERT_EQ(blocks.BlocksTake(&flat, kBlock), 1);
+  EXPECT_EQ(flat.data, nullptr);  // the allocation is the blocks' now
+  EXPECT_EQ(flat.capacity, 0);
+  EXPECT_EQ(blocks.BlockCount(), 157);
+  uint32_t state = 777;
+  auto next = [&state](uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int32_t>((state >> 8) % n);
+  };
+  auto same = [&](int32_t k) {
+    ASSERT_EQ(blocks.Length(), static_cast<int32_t>(model.size())) << k;
+    CBuffer out;
+    ASSERT_EQ(blocks.FlatCopy(&out, 5), 1);
+    ASSERT_EQ(out.used, blocks.Length());
+    EXPECT_GE(out.capacity, out.used + 5);
+    ASSERT_TRUE(out.used == 0 || memcmp(out.data, model.data(), model.size()) == 0) << k;
+    int32_t sum = 0;
+    for (int32_t i = 0; i < blocks.BlockCount(); ++i) {
+      EXPECT_GT(blocks.BlockUsed(i), 0) << k;
+      EXPECT_LE(blocks.BlockUsed(i), 2 * kBlock + kSlack) << k;
+      sum += blocks.BlockUsed(i);
+    }
+    EXPECT_EQ(sum, blocks.Length()) << k;
+  };
+  for (int32_t k = 0; k < 4000; ++k) {
+    const int32_t size = static_cast<int32_t>(model.size());
+    const int32_t at = next(static_cast<uint32_t>(size + 1));
+    const int32_t kind = next(5);
+    // Now and then long insertions, so that the bytes do not shrink away.
+    const int32_t count = 1 + (kind == 0 && next(8) == 0 ? next(300) : next(20));
+    std::vector<uint8_t> src(static_cast<size_t>(count));
+    for (uint8_t& c : src) c = static_cast<uint8_t>('A' + next(26));
+    if (kind == 0 || kind == 1) {
+      const bool zeros = kind == 1;
+      ASSERT_EQ(blocks.Insert(at, count, zeros ? nullptr : src.data()), count) << k;
+      if (zeros) std::fill(src.begin(), src.end(), 0);
+      model.insert(model.begin() + at, src.begin(), src.end());
+    } else if (kind == 2) {
+      const int32_t removed = std::min(count * 3, size - at);
+      ASSERT_EQ(blocks.Delete(at, removed), removed > 0 ? removed : 0) << k;
+      model.erase(model.begin() + at, model.begin() + at + removed);
+    } else if (kind == 3) {
+      ASSERT_EQ(blocks.Write(at, src.data(), count), count) << k;
+      if (at + count > size) model.resize(static_cast<size_t>(at + count));
+      std::copy(src.begin(), src.end(), model.begin() + at);
+    } else {
+      uint8_t got[64];
+      const int32_t n = 1 + next(64);
+      const int32_t expect = at < size ? std::min(n, size - at) : 0;
+      ASSERT_EQ(blocks.Read(at, got, n), expect) << k;
+      EXPECT_EQ(memcmp(got, model.data() + at, static_cast<size_t>(expect)), 0) << k;
+      const uint8_t* span = blocks.Span(at, n);
+      if (at + n > size) {
+        EXPECT_EQ(span, nullptr) << k;
+      } else if (span) {
+        EXPECT_EQ(memcmp(span, model.data() + at, static_cast<size_t>(n)), 0) << k;
+      }
+    }
+    if (k % 97 == 0) same(k);
+  }
+  same(-1);
+  // Out of range.
+  uint8_t byte = 0;
+  EXPECT_EQ(blocks.Insert(blocks.Length() + 1, 1, &byte), -1);
+  EXPECT_EQ(blocks.Delete(blocks.Length() - 1, 2), -1);
+  EXPECT_EQ(blocks.Write(-1, &byte, 1), -1);
+  EXPECT_EQ(blocks.Read(blocks.Length(), &byte, 1), 0);
+  // A long insertion that needs new blocks fails whole without memory, as does a write over the end.
+  std::vector<uint8_t> big(500, 'Z');
+  {
+    CAllocFailure failure(1);
+    EXPECT_EQ(blocks.Insert(blocks.Length() / 2, 500, big.data()), -3);
+  }
+  {
+    CAllocFailure failure(0);
+    EXPECT_EQ(blocks.Write(blocks.Length() - 1, big.data(), 500), -3);
+  }
+  same(-2);
+  // Everything removed, then bytes again.
+  ASSERT_EQ(blocks.Delete(0, blocks.Length()), static_cast<int32_t>(model.size()));
+  model.clear();
+  EXPECT_EQ(blocks.BlockCount(), 0);
+  ASSERT_EQ(blocks.Insert(0, 3, U8("xyz")), 3);
+  model = {'x', 'y', 'z'};
+  same(-3);
+}
+
 TEST(CBuffer, BytesMoveTable) {
   struct Case {
     int32_t dest;

@@ -245,13 +245,15 @@ void CFileIO::StreamDrop() {
     memset(m_pImage->data, 0, static_cast<size_t>(m_pImage->used));
     m_pImage->used = 0;
   }
+  if (m_pBlocks) m_pBlocks->BlocksFree();
+  m_blocked = false;
   m_path.clear();
 }
 
 int32_t CFileIO::FileClose() {
   if (!Held()) return 0;
   int32_t writeBack = eWriteBackDone;
-  if (ModifiedIs()) writeBack = ContentReplace(m_pImage->data, m_pImage->used, 0);
+  if (ModifiedIs()) writeBack = ImageWriteBack(0);
   int32_t closed = 1;
   if (m_pStream && FileOSGet().StreamClose(m_pStream) != 0) closed = 0;
   m_pStream = nullptr;
@@ -261,13 +263,34 @@ int32_t CFileIO::FileClose() {
 }
 
 int32_t CFileIO::ContentReplace(const uint8_t* data, int32_t n, int32_t reopen) {
+  return ContentReplaceBy(
+      [data, n](CFileOS& o, FILE* out) {
+        return n < 1 || o.StreamWrite(data, static_cast<size_t>(n), out) == static_cast<size_t>(n);
+      },
+      reopen);
+}
+
+int32_t CFileIO::ImageWriteBack(int32_t reopen) {
+  if (!m_blocked) return ContentReplace(m_pImage->data, m_pImage->used, reopen);
+  const CBufferBlocks* blocks = m_pBlocks.get();
+  return ContentReplaceBy(
+      [blocks](CFileOS& o, FILE* out) {
+        for (int32_t i = 0; i < blocks->BlockCount(); ++i) {
+          const size_t n = static_cast<size_t>(blocks->BlockUsed(i));
+          if (o.StreamWrite(blocks->BlockData(i), n, out) != n) return false;
+        }
+        return true;
+      },
+      reopen);
+}
+
+template <typename TWrite>
+int32_t CFileIO::ContentReplaceBy(TWrite write, int32_t reopen) {
   if (!m_pStream || m_path.empty()) return eWriteBackBadDescriptor;
   CFileOS& os = FileOSGet();
   const std::string temp = BesideName(m_path.c_str());
   int32_t error = 0;
-  const int32_t written = BesideWrite(temp, &error, [data, n](CFileOS& o, FILE* out) {
-    return n < 1 || o.StreamWrite(data, static_cast<size_t>(n), out) == static_cast<size_t>(n);
-  });
+  const int32_t written = BesideWrite(temp, &error, write);
   if (written == kBesideNotCreated) return WriteBackFromError(error);  // error path: no new copy
   if (written != kBesideWritten) return eWriteBackShort;               // error path: the file was not touched
   // The file is closed before it is replaced: Windows replaces no file that is open.
@@ -301,7 +324,7 @@ int32_t CFileIO::StreamReopen() {
 
 int32_t CFileIO::MemoryImageFlush() {
   if (!ModifiedIs()) return eWriteBackDone;
-  int32_t r = ContentReplace(m_pImage->data, m_pImage->used, 1);
+  int32_t r = ImageWriteBack(1);
   if (r == eWriteBackDone) m_changeCount = 0;
   return r;
 }
@@ -323,6 +346,25 @@ int32_t CFileIO::StreamCommit() {
 
 // --- CFileIO: state ---
 
+CBuffer* CFileIO::MemoryImageSettled() {
+  if (m_settle) ImageSettle();
+  if (m_blocked && !ImageFlatten()) return nullptr;
+  return m_pImage.get();
+}
+
+int32_t CFileIO::ImageLength() const {
+  return m_blocked ? m_pBlocks->Length() : m_pImage->used;
+}
+
+bool CFileIO::ImageFlatten() {
+  if (!m_blocked) return true;
+  // Room behind the bytes as an open gives it, so that the next appends need not grow the image.
+  if (m_pBlocks->FlatCopy(m_pImage.get(), std::max(m_growthStep, 0)) < 1) return false;
+  m_pBlocks->BlocksFree();
+  m_blocked = false;
+  return true;
+}
+
 int32_t CFileIO::MemoryImageIs() const {
   return Held() && ImageIs() ? 1 : 0;
 }
@@ -333,7 +375,7 @@ int32_t CFileIO::ModifiedIs() const {
 
 int32_t CFileIO::FileLength() {
   if (!HeldWhole()) return kFileFailed;
-  if (ImageIs()) return m_pImage->used;
+  if (ImageIs()) return ImageLength();
   CFileOS& os = FileOSGet();
   if (m_lastAccess == eAccessWrite) {  // written bytes may still wait in the stream's buffer
     if (os.StreamFlush(m_pStream) != 0) return kFileFailed;
@@ -344,7 +386,7 @@ int32_t CFileIO::FileLength() {
 
 int32_t CFileIO::FileEndIs() {
   if (!HeldWhole()) return 1;
-  if (ImageIs()) return m_position > m_pImage->used ? 1 : 0;
+  if (ImageIs()) return m_position > ImageLength() ? 1 : 0;
   CFileOS& os = FileOSGet();
   if (os.StreamEndIs(m_pStream)) return 1;
   int32_t length = FileLength();
@@ -359,7 +401,7 @@ int32_t CFileIO::FileEndIs() {
 int32_t CFileIO::PositionSet(int32_t offset) {
   if (!Held()) return kFileFailed;
   if (ImageIs()) {
-    if (m_pImage->used < 0) return kFileFailed;
+    if (ImageLength() < 0) return kFileFailed;
     m_position = offset;
     return offset;
   }
@@ -372,7 +414,7 @@ int32_t CFileIO::PositionSet(int32_t offset) {
 int32_t CFileIO::PositionEndSet(int32_t /*offset*/) {
   if (!Held()) return kFileFailed;
   if (ImageIs()) {
-    m_position = m_pImage->used;
+    m_position = ImageLength();
     return m_position;
   }
   CFileOS& os = FileOSGet();
@@ -404,9 +446,13 @@ int32_t CFileIO::DataRead(void* buffer, int32_t size, int32_t n) {
   if (n > size) return eDataReadTooMany;
   if (ImageIs()) {
     if (m_position < 0) return eDataReadBeforeImage;
-    if (m_position > m_pImage->used) return eDataReadBeyondImage;
-    int32_t k = std::min(n, m_pImage->used - m_position);
-    if (k > 0) memcpy(buffer, m_pImage->data + m_position, static_cast<size_t>(k));
+    if (m_position > ImageLength()) return eDataReadBeyondImage;
+    int32_t k = std::min(n, ImageLength() - m_position);
+    if (m_blocked) {
+      if (k > 0) m_pBlocks->Read(m_position, static_cast<uint8_t*>(buffer), k);
+    } else if (k > 0) {
+      memcpy(buffer, m_pImage->data + m_position, static_cast<size_t>(k));
+    }
     m_position += k;
     return k;
   }
@@ -425,9 +471,16 @@ int32_t CFileIO::DataWrite(int32_t length, const void* data, int32_t flush) {
   if (length < 1) return eDataWriteNothing;
   if (ImageIs()) {
     if (m_position < 0) return eDataWriteBeforeImage;
-    if (m_position > m_pImage->used) return eDataWriteBeyondImage;
+    if (m_position > ImageLength()) return eDataWriteBeyondImage;
     int64_t end = static_cast<int64_t>(m_position) + length;
     if (end > INT32_MAX) return eDataWriteNoMemory;
+    if (m_blocked) {
+      const int32_t r = m_pBlocks->Write(m_position, static_cast<const uint8_t*>(data), length);
+      if (r != length) return eDataWriteNoMemory;  // error path: the blocks could not grow
+      m_position = static_cast<int32_t>(end);
+      ++m_changeCount;
+      return length;
+    }
     if (end > m_pImage->capacity) {
       int64_t grown = end + std::max(m_growthStep, 0);
       if (grown > INT32_MAX) grown = INT32_MAX;
@@ -455,6 +508,7 @@ int32_t CFileIO::FileLengthSet(int32_t length) {
   if (!Held()) return eLengthSetFailed;
   if (ImageIs()) {
     if (length < 1) return eLengthSetFailed;
+    if (!ImageFlatten()) return eLengthSetNoMemory;                 // error path
     if (m_pImage->SizeGrow(length) < 1) return eLengthSetNoMemory;  // error path
     if (length < m_pImage->used) {
       memset(m_pImage->data + length, 0, static_cast<size_t>(m_pImage->used - length));
@@ -628,6 +682,15 @@ int32_t CFileIO::BytesInsert(int32_t position, int32_t n, const void* data) {
   if (!Held()) return eBytesFailed;
   if (ImageIs()) {
     const uint8_t* src = static_cast<const uint8_t*>(data);
+    ImageBlocksEnter();
+    if (m_blocked) {
+      if (position < 0 || position > ImageLength() || m_pBlocks->Insert(position, n, src) != n) {
+        return eBytesFailed;
+      }
+      m_position = position + n;
+      ++m_changeCount;
+      return eBytesMemory;
+    }
     // In memory the shorter side of the image moves: the bytes in front of position or those behind it.
     if (m_pImage->BytesInsertNearer(position, n, src, src ? n : 0) < 1) return eBytesFailed;
     m_position = position + n;
@@ -649,11 +712,24 @@ int32_t CFileIO::BytesInsert(int32_t position, int32_t n, const void* data) {
   return moved;
 }
 
+void CFileIO::ImageBlocksEnter() {
+  if (m_blocked || m_blockSize < 64 || m_pImage->used / 4 < m_blockSize) return;
+  if (!m_pBlocks) m_pBlocks.reset(new (std::nothrow) CBufferBlocks());
+  // Without memory for the blocks the image stays one piece.
+  if (m_pBlocks && m_pBlocks->BlocksTake(m_pImage.get(), m_blockSize) == 1) m_blocked = true;
+}
+
 int32_t CFileIO::BytesRemove(int32_t position, int32_t n) {
   if (!Held()) return eBytesFailed;
   int32_t length = FileLength();
   if (length < 0 || position < 0 || n < 1 || position > length || n > length - position) return eBytesFailed;
   if (ImageIs()) {
+    ImageBlocksEnter();
+    if (m_blocked) {
+      if (m_pBlocks->Delete(position, n) != n) return eBytesFailed;
+      ++m_changeCount;
+      return eBytesMemory;
+    }
     if (m_pImage->BytesDeleteNearer(position, n) != n) return eBytesFailed;
     ++m_changeCount;
     return eBytesMemory;
@@ -668,7 +744,7 @@ int32_t CFileIO::BlockMove(int32_t count, int32_t destination, int32_t source, i
   if (!Held()) return eBytesFailed;
   if (count < 1) return eBytesStream;
   if (ImageIs()) {
-    if (m_pImage->BytesMove(destination, source, count) != 2) return eBytesFailed;
+    if (!ImageFlatten() || m_pImage->BytesMove(destination, source, count) != 2) return eBytesFailed;
     ++m_changeCount;
     return eBytesMemory;
   }
@@ -841,7 +917,7 @@ int32_t CFile::SortedTextBuild(CSortBuffer& lines, uint8_t* text, int32_t size, 
 
 int32_t CFile::SortedContentWrite(const uint8_t* text, int32_t n) {
   if (ImageIs()) {
-    if (m_pImage->SizeGrow(n) < 1) return eSortNoMemory;
+    if (!ImageFlatten() || m_pImage->SizeGrow(n) < 1) return eSortNoMemory;
     memcpy(m_pImage->data, text, static_cast<size_t>(n));
     m_pImage->used = n;
     m_position = 0;

@@ -216,8 +216,9 @@ class CFileIO {
   // Inserts n bytes at position (0 <= position <= length): data (may be null: the gap keeps whatever was
   // there in a stream, zero bytes in memory) is written into the gap. An enumFileBytes result. A stream
   // is edited in place: when a step fails (reported by 0) its tail may be moved only in part. In memory
-  // the shorter side moves (the image's bytes may then start at another address: a pointer into the
-  // image taken before does not survive an insertion or a removal).
+  // the shorter side moves, or the bytes of one block of an image held in blocks (ImageBlocksAllow): a
+  // pointer into the image, or the image buffer itself, taken before does not survive an insertion or a
+  // removal.
   int32_t BytesInsert(int32_t position, int32_t n, const void* data);
   // Removes n bytes at position (position + n must not exceed the length). An enumFileBytes result; a
   // stream is edited in place as by BytesInsert.
@@ -230,8 +231,18 @@ class CFileIO {
   int32_t ChunkCopy(int32_t readPosition, int32_t writePosition, int32_t count, uint8_t* buffer);
 
   // The memory image (null before the first memory-mode open; its used length is the file length). The
-  // record engine edits it directly and counts its changes with ChangeCountAdd.
-  CBuffer* MemoryImageGet() { return m_pImage.get(); }
+  // record engine edits it directly and counts its changes with ChangeCountAdd. An image held in blocks
+  // is first made one piece again (null when the memory for that cannot be had: the blocks stay), and a
+  // derived file that keeps changes aside writes them first (ImageSettle).
+  CBuffer* MemoryImageGet() { return m_blocked || m_settle ? MemoryImageSettled() : m_pImage.get(); }
+  // Lets an image of at least four blocks of blockSize bytes (at least 64) be held in blocks from its
+  // first insertion or removal of bytes on (see CBufferBlocks): an edit then moves bytes within one block,
+  // not the rest of the image. The blocks last until MemoryImageGet asks for the image in one piece (as
+  // do FileLengthSet, BlockMove and LinesSort), or the file closes; the write-back writes the blocks one
+  // after the other, the same bytes. 0 (the start value) never.
+  void ImageBlocksAllow(int32_t blockSize) { m_blockSize = blockSize >= 64 ? blockSize : 0; }
+  // 1 while the image is held in blocks: reads and writes then go through DataRead and DataWrite.
+  int32_t ImageBlockedIs() const { return m_blocked ? 1 : 0; }
   int32_t ChangeCountGet() const { return m_changeCount; }
   void ChangeCountAdd(int32_t n) { m_changeCount += n; }
   void ChangeCountSet(int32_t n) { m_changeCount = n; }
@@ -253,12 +264,33 @@ class CFileIO {
   int32_t m_position = 0;
   int32_t m_growthStep = 0;
   int32_t m_changeCount = 0;
-  bool m_memoryOnly = false;  // open without a file on disk (MemoryOnlyOpen)
+  bool m_memoryOnly = false;                 // open without a file on disk (MemoryOnlyOpen)
+  std::unique_ptr<CBufferBlocks> m_pBlocks;  // the image while it is held in blocks
+  bool m_blocked = false;                    // the image's bytes are those of m_pBlocks
+  int32_t m_blockSize = 0;                   // ImageBlocksAllow
+  bool m_settle = false;                     // ImageSettle has changes to write into the image
+
+  // Writes the changes a derived file keeps aside into the image and clears m_settle (base: nothing).
+  virtual void ImageSettle() { m_settle = false; }
+  // MemoryImageGet when the image is held in blocks or changes are kept aside.
+  CBuffer* MemoryImageSettled();
 
   // Writes data as the file's whole new content through a file beside it that then replaces the file;
   // the stream is closed on the way and opened again ("r+b") when reopen is 1. An enumFileWriteBack
   // result. Used by the write-back and by the stream form of CFile::LinesSort.
   int32_t ContentReplace(const uint8_t* data, int32_t n, int32_t reopen);
+  // ContentReplace with the new content written by write (CFileOS&, FILE*) -> bool, false: it failed.
+  template <typename TWrite>
+  int32_t ContentReplaceBy(TWrite write, int32_t reopen);
+  // The image's length, also while it is held in blocks.
+  int32_t ImageLength() const;
+  // Holds the image in blocks when ImageBlocksAllow lets it and it is long enough.
+  void ImageBlocksEnter();
+  // Makes an image held in blocks one piece again: true when it is (or was) one piece.
+  bool ImageFlatten();
+  // Writes the image back through ContentReplace (the blocks one after the other while it is held in
+  // blocks).
+  int32_t ImageWriteBack(int32_t reopen);
   // 1 when an image exists and the mode has flag 8 (open or not).
   int32_t ImageIs() const { return m_pImage != nullptr && (m_mode & eFileModeMemory) != 0; }
   // A stream is open or the file is held in memory only.

@@ -493,6 +493,104 @@ TEST(LineEnds, Match) {
 
 // --- The memory image and its write-back ---
 
+// An image held in blocks reads, writes, grows and shrinks as the image in one piece does: a write-back
+// while it is in blocks writes the same bytes, the image asked for is one piece again, and the next edit
+// holds it in blocks anew. Too short an image, or a file that does not allow blocks, stays one piece.
+TEST_F(FileTest, ImageInBlocksKeepsTheBytes) {
+  std::string content(4096, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + i % 26);
+  const std::string name = Name("blocks.db");
+  BytesPut(name, content);
+  CFile file;
+  file.ImageBlocksAllow(256);
+  ASSERT_EQ(file.FileOpen(name.c_str(), kMemory), eFileOpened);
+  EXPECT_EQ(file.ImageBlockedIs(), 0);
+  uint32_t state = 99;
+  auto next = [&state](uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int32_t>((state >> 8) % n);
+  };
+  for (int32_t round = 0; round < 3; ++round) {
+    for (int32_t k = 0; k < 300; ++k) {
+      const int32_t length = static_cast<int32_t>(content.size());
+      const int32_t at = next(static_cast<uint32_t>(length));
+      const std::string bytes = std::to_string(k) + "#";
+      const int32_t n = static_cast<int32_t>(bytes.size());
+      switch (k % 4) {
+        case 0:
+          ASSERT_EQ(file.BytesInsert(at, n, bytes.c_str()), eBytesMemory) << k;
+          content.insert(static_cast<size_t>(at), bytes);
+          EXPECT_EQ(file.PositionGet(), at + n);
+          break;
+        case 1:
+          ASSERT_EQ(file.BytesRemove(at, std::min(n, length - at)), eBytesMemory) << k;
+          content.erase(static_cast<size_t>(at), static_cast<size_t>(n));
+          break;
+        case 2: {
+          // A write that may reach past the end.
+          const int32_t where = k % 8 == 2 ? length - 1 : at;
+          ASSERT_EQ(file.PositionSet(where), where);
+          ASSERT_EQ(file.DataWrite(n, bytes.c_str(), 0), n) << k;
+          content.replace(static_cast<size_t>(where), static_cast<size_t>(n), bytes);
+          break;
+        }
+        default: {
+          char got[40] = {};
+          ASSERT_EQ(file.PositionSet(at), at);
+          const int32_t want = std::min(40, length - at);
+          ASSERT_EQ(file.DataRead(got, 40, 40), want) << k;
+          EXPECT_EQ(std::string(got, static_cast<size_t>(want)), content.substr(static_cast<size_t>(at), 40))
+              << k;
+          EXPECT_EQ(file.PositionGet(), at + want);
+        }
+      }
+      ASSERT_EQ(file.ImageBlockedIs(), 1) << k;
+      ASSERT_EQ(file.FileLength(), static_cast<int32_t>(content.size())) << k;
+    }
+    EXPECT_EQ(file.PositionEndSet(0), static_cast<int32_t>(content.size()));
+    EXPECT_EQ(file.FileEndIs(), 0);
+    EXPECT_EQ(file.MemoryImageFlush(), eWriteBackDone);
+    EXPECT_EQ(file.ImageBlockedIs(), 1);
+    EXPECT_TRUE(BytesGet(name) == content);
+    const CBuffer* image = file.MemoryImageGet();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(file.ImageBlockedIs(), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image->data), static_cast<size_t>(image->used)),
+              content);
+  }
+  // The close writes the blocks back.
+  EXPECT_EQ(Done(file.BytesInsert(0, 2, "<>")), 1);
+  content.insert(0, "<>");
+  EXPECT_EQ(file.ImageBlockedIs(), 1);
+  EXPECT_EQ(file.FileClose(), 1);
+  EXPECT_EQ(file.ImageBlockedIs(), 0);
+  EXPECT_TRUE(BytesGet(name) == content);
+  // The length set makes it one piece first.
+  ASSERT_EQ(file.FileOpen(name.c_str(), kMemory), eFileOpened);
+  EXPECT_EQ(Done(file.BytesRemove(0, 2)), 1);
+  content.erase(0, 2);
+  EXPECT_EQ(file.ImageBlockedIs(), 1);
+  EXPECT_EQ(file.FileLengthSet(100), 100);
+  content.resize(100);
+  EXPECT_EQ(file.ImageBlockedIs(), 0);
+  EXPECT_EQ(file.FileClose(), 1);
+  EXPECT_TRUE(BytesGet(name) == content);
+
+  // Shorter than four blocks, or blocks not allowed: one piece.
+  CFile small;
+  small.ImageBlocksAllow(256);
+  ASSERT_EQ(small.FileOpen(name.c_str(), kMemory), eFileOpened);
+  EXPECT_EQ(Done(small.BytesInsert(5, 1, "x")), 1);
+  EXPECT_EQ(small.ImageBlockedIs(), 0);
+  small.FileClose();
+  BytesPut(name, std::string(4096, 'q'));
+  CFile plain;
+  ASSERT_EQ(plain.FileOpen(name.c_str(), kMemory), eFileOpened);
+  EXPECT_EQ(Done(plain.BytesInsert(5, 1, "x")), 1);
+  EXPECT_EQ(plain.ImageBlockedIs(), 0);
+  plain.FileClose();
+}
+
 TEST_F(FileTest, MemoryImageWrittenBackOnFlushAndClose) {
   std::string name = Name("w.db");
   BytesPut(name, "abc");

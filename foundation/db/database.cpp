@@ -14,9 +14,14 @@ static_assert(sizeof(g_DatabaseHeaderText) == 141, "the header text has 140 char
 
 const char g_PropertySeparator[] = "\x01\x01";
 
+// The image of a large database is held in blocks of this size once a record grows or shrinks: the edit
+// then moves bytes within one block.
+constexpr int32_t kImageBlockSize = 16384;
+
 CDatabaseFile::CDatabaseFile(const char* name, int32_t length) {
   owner = this;
   databaseFile.FileNameSet(name, length);
+  databaseFile.ImageBlocksAllow(kImageBlockSize);
 }
 
 CDatabaseFile::~CDatabaseFile() {

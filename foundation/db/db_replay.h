@@ -171,11 +171,13 @@ inline void ReplayImages(CDigest& d, CReplayDb& db) {
 
 // Replays the sequence on the database file name (removed first), with a checkpoint every `every`
 // operations. With keep, the file after close number k is also kept as keep + k (for comparing files).
+// blockSize above 0 holds the database's image in blocks of that size once it is four blocks long.
 inline structReplay Replay(const std::string& sequence, const std::string& name, int32_t every,
-                           const char* keep = nullptr) {
+                           const char* keep = nullptr, int32_t blockSize = 0) {
   structReplay out;
   FileGone(name);
   CReplayDb db(name);
+  if (blockSize > 0) db.databaseFile.ImageBlocksAllow(blockSize);
   CDigest all;
   CDigest run;
   std::istringstream in(sequence);

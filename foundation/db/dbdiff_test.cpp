@@ -46,7 +46,10 @@ Bytes IndexOf(const std::vector<structModelRecord>& model) {
 
 class CDiff {
  public:
-  CDiff(bool memory, uint32_t seed) : m_memory(memory), m_random(seed), m_db(kName) {}
+  // blockSize above 0: the image is held in blocks of that size.
+  CDiff(bool memory, uint32_t seed, int32_t blockSize) : m_memory(memory), m_random(seed), m_db(kName) {
+    if (blockSize > 0) m_db.databaseFile.ImageBlocksAllow(blockSize);
+  }
 
   void Open() {
     FileGone(kName);
@@ -256,10 +259,9 @@ class CDiff {
     EXPECT_EQ(m_db.ChainCount(chain), a.matched);
   }
 
+  // The finds and scans come first: an image held in blocks is made one piece when its bytes are taken.
   void Check() {
     ASSERT_EQ(m_db.IndexIsOpen(), 1);
-    ASSERT_EQ(DatabaseBytes(), Serialise(m_model));
-    ASSERT_EQ(IndexBytes(), IndexOf(m_model));
     // Every record by its id; the other selectors with values drawn at random (absent ones too).
     for (const structModelRecord& r : m_model) FindsAgree(r.header.id, eSelectRecordId);
     for (int32_t selector = eSelectOrdinal; selector <= eSelectDataKind; ++selector) {
@@ -267,10 +269,15 @@ class CDiff {
     }
     for (int32_t k = 0; k < 4; ++k) ScansAgree(Pick(0, m_nextChain));
     ScansAgree(-1);
+    ASSERT_EQ(DatabaseBytes(), Serialise(m_model));
+    ASSERT_EQ(IndexBytes(), IndexOf(m_model));
   }
 };
 
-class DbDiff : public ::testing::TestWithParam<bool> {
+// The storage modes: as streams, held in memory, held in memory in blocks of the smallest size.
+enum enumDiffMode { eDiffStream, eDiffMemory, eDiffBlocks };
+
+class DbDiff : public ::testing::TestWithParam<enumDiffMode> {
  protected:
   kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
 };
@@ -278,16 +285,17 @@ class DbDiff : public ::testing::TestWithParam<bool> {
 TEST_P(DbDiff, RandomStepsKeepIndexAndFindsEqualToTheFile) {
   for (const uint32_t seed : {1u, 77u, 4242u}) {
     SCOPED_TRACE(seed);
-    CDiff diff(GetParam(), seed);
+    CDiff diff(GetParam() != eDiffStream, seed, GetParam() == eDiffBlocks ? 64 : 0);
     diff.Open();
     for (int32_t step = 0; step < 250 && !::testing::Test::HasFatalFailure(); ++step) diff.Step(step);
     diff.Close();
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothStorageModes, DbDiff, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? std::string("Memory") : std::string("Stream");
+INSTANTIATE_TEST_SUITE_P(StorageModes, DbDiff, ::testing::Values(eDiffMemory, eDiffStream, eDiffBlocks),
+                         [](const ::testing::TestParamInfo<enumDiffMode>& info) {
+                           if (info.param == eDiffBlocks) return std::string("MemoryInBlocks");
+                           return std::string(info.param == eDiffMemory ? "Memory" : "Stream");
                          });
 
 }  // namespace

@@ -246,7 +246,7 @@ CFileIndex::structEntry CDatabaseFileIndex::EntryFromChange(const structChange* 
 int32_t CDatabaseFileIndex::EntryRecordCheck(const structEntry& entry, CRecordLocation* header) {
   CFileIO* db = file;
   if (!db) return -1;
-  if (const CBuffer* image = IoImage(db)) {
+  if (const CBuffer* image = IoImageFlat(db)) {
     // Held in memory: the record's bytes are checked where they lie, and the header is decoded only for
     // a caller that wants it.
     const int32_t position = entry.position;
@@ -340,7 +340,7 @@ int32_t CDatabaseFileIndex::ChainScanNextHeader(structChainScan* scan) {
     return 0;
   }
   const structEntry& e = structSearch::Of(&scan->search)->entry;
-  const CBuffer* image = IoImage(file);
+  const CBuffer* image = ScanImage(scan);
   CRecordLocation header;
   const int32_t length = EntryRecordCheck(e, image ? nullptr : &header);
   // A record that checks carries the chain of its entry.
@@ -369,7 +369,7 @@ int32_t CDatabaseFileIndex::ChainScanNextRecord(structChainScan* scan) {
   // its decoding would wait for the stores to drain).
   const structEntry& e = structSearch::Of(&scan->search)->entry;
   const int32_t position = e.position;
-  const CBuffer* image = IoImage(file);
+  const CBuffer* image = ScanImage(scan);
   if (scan->chainId < 0 && image) {
     // A walk over every record goes through the file in order: the records a little ahead are asked
     // into the cache while this one is read.
@@ -393,6 +393,12 @@ int32_t CDatabaseFileIndex::ChainScanNextRecord(structChainScan* scan) {
   ScanHeaderSet(scan, image, target->location);
   ++scan->matched;
   return 1;
+}
+
+const CBuffer* CDatabaseFileIndex::ScanImage(const structChainScan* scan) {
+  // A walk over every record takes the image in one piece; the few records of one chain are read from
+  // an image held in blocks as they lie, so that the edits between such walks keep the blocks.
+  return scan->chainId < 0 ? IoImage(file) : IoImageFlat(file);
 }
 
 void CDatabaseFileIndex::ScanHeaderSet(structChainScan* scan, const CBuffer* image,

@@ -89,6 +89,9 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   int32_t EntryRecordCheck(const structEntry& entry, CRecordLocation* header);
   // Sets the header of a scan step at the scan's position: from the checked record in the image of a
   // database held in memory, else decoded.
+  // The image a scan step reads from: in one piece for a walk over every record; for one chain the
+  // image as it is (null while it is held in blocks: the records are read through the file then).
+  const CBuffer* ScanImage(const structChainScan* scan);
   static void ScanHeaderSet(structChainScan* scan, const CBuffer* image, const CRecordLocation& decoded);
 };
 

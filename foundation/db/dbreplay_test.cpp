@@ -50,6 +50,8 @@ std::string Hex(const std::vector<uint64_t>& v) {
   return s;
 }
 
+// The image held in one piece (the database is too small for blocks), and held in blocks of the
+// smallest size: each checkpoint makes it one piece again and the next edit cuts it into blocks anew.
 TEST(DbReplay, RecordedSequenceGivesTheRecordedResultsImagesAndFiles) {
   kdtest::CWorkDirTemp workDir;
   const std::string sequence = SequenceMake(kSeed, kOperations);
@@ -57,11 +59,14 @@ TEST(DbReplay, RecordedSequenceGivesTheRecordedResultsImagesAndFiles) {
   text.Bytes(sequence.data(), sequence.size());
   // The sequence itself is the recorded one.
   EXPECT_EQ(text.Value(), kSequence) << std::hex << text.Value();
-  const structReplay r = Replay(sequence, kName, kEvery);
-  EXPECT_GT(r.operations, kOperations);
-  EXPECT_EQ(r.results, kResults) << std::hex << r.results;
-  EXPECT_EQ(r.checkpoints, kCheckpoints) << Hex(r.checkpoints);
-  EXPECT_EQ(r.closes, kCloses) << Hex(r.closes);
+  for (const int32_t blockSize : {0, 64}) {
+    SCOPED_TRACE(blockSize);
+    const structReplay r = Replay(sequence, kName, kEvery, nullptr, blockSize);
+    EXPECT_GT(r.operations, kOperations);
+    EXPECT_EQ(r.results, kResults) << std::hex << r.results;
+    EXPECT_EQ(r.checkpoints, kCheckpoints) << Hex(r.checkpoints);
+    EXPECT_EQ(r.closes, kCloses) << Hex(r.closes);
+  }
 }
 
 }  // namespace

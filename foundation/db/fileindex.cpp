@@ -1,6 +1,7 @@
 // The index file: header, entries, block reads and searches.
 #include "foundation/db/fileindex.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -81,6 +82,7 @@ CFileIndex::~CFileIndex() {
 }
 
 int32_t CFileIndex::IndexClose() {
+  m_shifts.Free();
   m_map.Disable();
   m_mapWanted = false;
   const int32_t r = CFileIO::FileClose();
@@ -107,6 +109,7 @@ int32_t CFileIndex::IndexFileOpen(const char* indexName, int32_t memory) {
   // an open neither allocates nor clears more than the entries need; it has no file on disk, as it is
   // built at every open and never read back.
   if (memory) GrowthStepSet(kIndexGrowthMin);
+  m_shifts.Free();
   int32_t opened = 0;
   if (memory) {
     // The name as a stream open takes it (a blank one: the stored name).
@@ -174,13 +177,40 @@ int32_t CFileIndex::IndexHeaderLength() {
 
 // --- The memory image and its lookup tables ---
 
-structEntryView CFileIndex::EntriesView() {
+structEntryView CFileIndex::EntriesViewShifted() {
   structEntryView v;
-  CBuffer* image = IoImage(this);
+  const CBuffer* image = MemoryImageIs() ? m_pImage.get() : nullptr;
   if (!image || !image->data || image->used < kIndexHeaderSize) return v;
   v.first = image->data + kIndexHeaderSize;
   v.count = (image->used - kIndexHeaderSize) / kIndexEntrySize;
+  v.shifts = &m_shifts;
   return v;
+}
+
+structEntryView CFileIndex::EntriesView() {
+  ShiftsApply();
+  structEntryView v = EntriesViewShifted();
+  v.shifts = nullptr;
+  return v;
+}
+
+void CFileIndex::ShiftsApply() {
+  m_settle = false;
+  if (!m_shifts.moved) return;
+  const structEntryView v = EntriesViewShifted();
+  m_shifts.moved = false;
+  for (int32_t r = 0; r < m_shifts.runs; ++r) {
+    const uint32_t change = static_cast<uint32_t>(m_shifts.run[r]);
+    m_shifts.run[r] = 0;
+    const int32_t from = r << structEntryShifts::kRunBits;
+    const int32_t to = std::min(v.count, from + structEntryShifts::kRun);
+    if (change == 0 || from >= to) continue;
+    uint8_t* p = v.first + static_cast<size_t>(from) * kIndexEntrySize + kEntryOffPosition;
+    for (int32_t n = from; n < to; ++n, p += kIndexEntrySize) {
+      BytesI32Put(p, static_cast<int32_t>(static_cast<uint32_t>(BytesI32Get(p)) + change));
+    }
+  }
+  readPosition = -1;
 }
 
 bool CFileIndex::HeaderSoundInMemory() const {
@@ -193,7 +223,7 @@ bool CFileIndex::HeaderSoundInMemory() const {
 }
 
 bool CFileIndex::MapReady() {
-  if (!IoImage(this)) return false;
+  if (!MemoryImageIs()) return false;
   if (m_map.Active()) return true;
   if (!m_mapWanted) return false;
   // Built once for an open; without memory for them the entries are searched as before.
@@ -209,14 +239,17 @@ void CFileIndex::ImageChanged() {
 int32_t CFileIndex::EntryLookup(int32_t selector, int32_t value, structEntry* entry) {
   if (selector < eSelectOrdinal || selector > eSelectOwnChainId || !MapReady()) return kLookupNotHere;
   if (!HeaderSoundInMemory()) return -2;
-  const structEntryView v = EntriesView();
+  const structEntryView v = EntriesViewShifted();
   int32_t n = CIndexMap::kNone;
   if (selector == eSelectOrdinal) {
     n = value >= 0 && value < v.count ? value : CIndexMap::kNone;
   } else {
     n = m_map.KeyFind(v, selector == eSelectRecordId ? kEntryOffRecordId : kEntryOffOwnChainId, value);
   }
-  if (n >= 0 && entry) entry->Decode(v.first + static_cast<size_t>(n) * kIndexEntrySize);
+  if (n >= 0 && entry) {
+    entry->Decode(v.first + static_cast<size_t>(n) * kIndexEntrySize);
+    entry->position = v.Position(n);
+  }
   return n;
 }
 
@@ -225,8 +258,16 @@ int32_t CFileIndex::EntryLookup(int32_t selector, int32_t value, structEntry* en
 int32_t CFileIndex::EntryWrite(const structEntry* entry) {
   if (!entry || !entry->Writable()) return -1;
   uint8_t bytes[kIndexEntrySize];
-  entry->Encode(bytes);
-  if (const CBuffer* image = IoImage(this)) {
+  // The entry comes behind every entry that moves kept aside reach: its stored position leaves them out.
+  const structEntryView shifted = EntriesViewShifted();
+  structEntry stored = *entry;
+  if (m_shifts.moved) {
+    stored.position = static_cast<int32_t>(static_cast<uint32_t>(entry->position) -
+                                           static_cast<uint32_t>(m_shifts.Of(shifted.count)));
+  }
+  stored.Encode(bytes);
+  if (MemoryImageIs()) {
+    const CBuffer* image = m_pImage.get();
     if (GrowthStepGet() < image->used / 2) GrowthStepSet(image->used / 2);
   }
   if (PositionEndSet(0) < 0 || !IoWrite(this, bytes, kIndexEntrySize, 1)) {
@@ -235,7 +276,7 @@ int32_t CFileIndex::EntryWrite(const structEntry* entry) {
     return -1;
   }
   if (MapActive()) {
-    const structEntryView v = EntriesView();
+    const structEntryView v = EntriesViewShifted();
     m_map.Inserted(v, v.count - 1);
   }
   return kIndexEntrySize;
@@ -254,7 +295,7 @@ int32_t CFileIndex::EntryCount() {
 int32_t CFileIndex::EntryNumberFind(const structEntry& key) {
   if (MapReady()) {
     if (!HeaderSoundInMemory()) return -2;
-    const structEntryView v = EntriesView();
+    const structEntryView v = EntriesViewShifted();
     const int32_t fields = (key.recordId >= 0) + (key.chainId >= 0) + (key.dataKind >= 0) +
                            (key.position >= 0) + (key.ownChainId >= 0);
     // Keys of one field that the tables answer; every other key is searched below.
@@ -270,10 +311,12 @@ int32_t CFileIndex::EntryNumberFind(const structEntry& key) {
 }
 
 bool CFileIndex::HeaderSound() {
-  return IoImage(this) ? HeaderSoundInMemory() : IndexHeaderCheck() >= 0;
+  return MemoryImageIs() ? HeaderSoundInMemory() : IndexHeaderCheck() >= 0;
 }
 
 int32_t CFileIndex::EntryRemoveAt(int32_t number) {
+  // Entry numbers change: the moves kept aside are written first.
+  ShiftsApply();
   readPosition = -1;
   if (MapActive()) m_map.Removing(EntriesView(), number);
   const int32_t r = BytesRemove(kIndexHeaderSize + kIndexEntrySize * number, kIndexEntrySize);
@@ -283,6 +326,7 @@ int32_t CFileIndex::EntryRemoveAt(int32_t number) {
 }
 
 int32_t CFileIndex::EntryInsertAt(int32_t number, const structEntry& entry) {
+  ShiftsApply();
   uint8_t bytes[kIndexEntrySize];
   entry.Encode(bytes);
   readPosition = -1;
@@ -342,7 +386,12 @@ int32_t CFileIndex::EntryWriteAt(int32_t number, const structEntry& entry) {
   uint8_t bytes[kIndexEntrySize];
   entry.Encode(bytes);
   const int32_t position = kIndexHeaderSize + kIndexEntrySize * number;
-  if (MapActive()) m_map.Replacing(EntriesView(), number, bytes);
+  if (MapActive()) m_map.Replacing(EntriesViewShifted(), number, bytes);
+  if (m_shifts.moved) {
+    // Stored without the moves kept aside, which reach it when they are written.
+    BytesI32Put(bytes + kEntryOffPosition, static_cast<int32_t>(static_cast<uint32_t>(entry.position) -
+                                                                static_cast<uint32_t>(m_shifts.Of(number))));
+  }
   if (!IoSeek(this, position) || !IoWrite(this, bytes, kIndexEntrySize, 1)) {
     m_map.Disable();
     return -1;
@@ -356,27 +405,42 @@ int32_t CFileIndex::EntryWriteAt(int32_t number, const structEntry& entry) {
 }
 
 int32_t CFileIndex::EntriesShift(int32_t position, int32_t change) {
-  if (IoImage(this)) {
+  if (MemoryImageIs()) {
     if (!HeaderSoundInMemory()) return -1;
-    const structEntryView v = EntriesView();
+    const structEntryView v = EntriesViewShifted();
     // While the positions rise, the entries behind position are the ones from the first greater on.
     const bool ascending = MapReady() && m_map.Ascending();
     const int32_t first = ascending ? m_map.PositionAbove(v, position) : 0;
-    if (ascending && first < v.count) {
+    if (ascending && first >= v.count) return 0;  // no entry lies behind position
+    if (ascending) {
       // Every entry from first on moves; the first and the last bound the new positions.
-      const int64_t low = static_cast<int64_t>(v.Field(first, kEntryOffPosition)) + change;
-      const int64_t high = static_cast<int64_t>(v.Field(v.count - 1, kEntryOffPosition)) + change;
+      const int64_t low = static_cast<int64_t>(v.Position(first)) + change;
+      const int64_t high = static_cast<int64_t>(v.Position(v.count - 1)) + change;
       if (low >= 0 && high <= INT32_MAX) {
+        // The entries up to the end of first's run are written; the runs behind it take the move.
+        const int32_t run = first >> structEntryShifts::kRunBits;
+        const bool aside = m_shifts.Reserve(v.count);
+        const int32_t end = aside ? std::min(v.count, (run + 1) << structEntryShifts::kRunBits) : v.count;
         uint8_t* p = v.first + static_cast<size_t>(first) * kIndexEntrySize + kEntryOffPosition;
-        for (int32_t n = first; n < v.count; ++n, p += kIndexEntrySize) {
+        for (int32_t n = first; n < end; ++n, p += kIndexEntrySize) {
           BytesI32Put(
               p, static_cast<int32_t>(static_cast<uint32_t>(BytesI32Get(p)) + static_cast<uint32_t>(change)));
+        }
+        if (aside && end < v.count) {
+          const int32_t last = (v.count - 1) >> structEntryShifts::kRunBits;
+          for (int32_t r = run + 1; r <= last; ++r) {
+            m_shifts.run[r] =
+                static_cast<int32_t>(static_cast<uint32_t>(m_shifts.run[r]) + static_cast<uint32_t>(change));
+          }
+          m_shifts.moved = true;
+          m_settle = true;
         }
         m_map.Shifted(v, first);
         ImageChanged();
         return v.count - first;
       }
     }
+    ShiftsApply();
     int32_t changed = 0;
     for (int32_t n = first; n < v.count; ++n) {
       const int32_t at = v.Field(n, kEntryOffPosition);
@@ -462,6 +526,7 @@ int32_t CFileIndex::EntryLengthSet(int32_t recordId, int32_t length) {
 
 int32_t CFileIndex::BlockRead(int32_t position) {
   if (!OpenIs()) return -1;
+  ShiftsApply();
   if (readBuffer.capacity < kIndexReadStep &&
       !readBuffer.UnitsAlloc(kIndexReadStep / kIndexEntrySize, 0, kIndexEntrySize)) {
     // No read buffer (its memory could not be had): no block can be read, which is not the end.

@@ -130,7 +130,9 @@ class CFileIndex : public CFileType {
   int32_t EntryInsertOrdered(const structEntry* entry);
   // Adds change to the position of every entry whose position is greater than position, writing each
   // changed block back. The number changed; -1 failure (earlier blocks stay changed), also when an
-  // entry's position would leave 0..INT32_MAX.
+  // entry's position would leave 0..INT32_MAX. Held in memory with the lookup tables and positions in
+  // file order, the entries up to the end of a run are written and the runs behind take the move
+  // (structEntryShifts): it is written into their entries when the entries are read any other way.
   int32_t EntriesShift(int32_t position, int32_t change);
   // Sets the length field of the entry of recordId: 1; 0 not found; -1 failure.
   int32_t EntryLengthSet(int32_t recordId, int32_t length);
@@ -169,11 +171,19 @@ class CFileIndex : public CFileType {
 
  protected:
   CIndexMap m_map;
-  bool m_mapWanted = false;  // the tables are still to be built (an index opened in memory)
+  bool m_mapWanted = false;    // the tables are still to be built (an index opened in memory)
+  structEntryShifts m_shifts;  // moves of positions not yet written into the entries
 
+  // Writes the moves the runs hold into the entries' positions, in one pass.
+  void ShiftsApply();
+  // MemoryImageGet gives the image with every entry's position written.
+  void ImageSettle() override { ShiftsApply(); }
+  // The entries of the memory image as they stand, with the moves kept aside: for the steps that read
+  // positions through structEntryView::Position and write entries through EntryWriteAt.
+  structEntryView EntriesViewShifted();
   // The tables, built now when they were asked for: true while they follow the entries.
   bool MapReady();
-  // The entries of the memory image (whole ones behind the header).
+  // The entries of the memory image (whole ones behind the header), every position written.
   structEntryView EntriesView();
   // The header check of IndexHeaderCheck on the memory image, without moving the position.
   bool HeaderSoundInMemory() const;

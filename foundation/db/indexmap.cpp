@@ -312,7 +312,7 @@ bool CIndexMap::Build(const structEntryView& view) {
       Disable();
       return false;
     }
-    if (n > 0 && view.Field(n - 1, kEntryOffPosition) >= view.Field(n, kEntryOffPosition)) {
+    if (n > 0 && view.Position(n - 1) >= view.Position(n)) {
       m_ascending = false;
     }
   }
@@ -371,7 +371,7 @@ int32_t CIndexMap::KeyFind(const structEntryView& view, int32_t field, int32_t v
 int32_t CIndexMap::PositionAbove(const structEntryView& view, int32_t position) const {
   if (!m_ascending) {
     for (int32_t n = 0; n < view.count; ++n) {
-      if (view.Field(n, kEntryOffPosition) > position) return n;
+      if (view.Position(n) > position) return n;
     }
     return view.count;
   }
@@ -379,7 +379,7 @@ int32_t CIndexMap::PositionAbove(const structEntryView& view, int32_t position) 
   int32_t high = view.count;
   while (low < high) {
     const int32_t mid = low + (high - low) / 2;
-    if (view.Field(mid, kEntryOffPosition) > position) {
+    if (view.Position(mid) > position) {
       high = mid;
     } else {
       low = mid + 1;
@@ -391,23 +391,23 @@ int32_t CIndexMap::PositionAbove(const structEntryView& view, int32_t position) 
 int32_t CIndexMap::PositionFind(const structEntryView& view, int32_t position) {
   if (!m_ascending) {
     for (int32_t n = 0; n < view.count; ++n) {
-      if (view.Field(n, kEntryOffPosition) == position) return n;
+      if (view.Position(n) == position) return n;
     }
     return kNone;
   }
   // Positions are unique while they rise: the entry of the last lookup is tried first.
-  if (m_hint >= 0 && m_hint < view.count && view.Field(m_hint, kEntryOffPosition) == position) return m_hint;
+  if (m_hint >= 0 && m_hint < view.count && view.Position(m_hint) == position) return m_hint;
   int32_t low = 0;
   int32_t high = view.count;
   while (low < high) {
     const int32_t mid = low + (high - low) / 2;
-    if (view.Field(mid, kEntryOffPosition) >= position) {
+    if (view.Position(mid) >= position) {
       high = mid;
     } else {
       low = mid + 1;
     }
   }
-  if (low < view.count && view.Field(low, kEntryOffPosition) == position) {
+  if (low < view.count && view.Position(low) == position) {
     m_hint = low;
     return low;
   }
@@ -415,9 +415,9 @@ int32_t CIndexMap::PositionFind(const structEntryView& view, int32_t position) {
 }
 
 bool CIndexMap::InOrder(const structEntryView& view, int32_t number) const {
-  const int32_t p = view.Field(number, kEntryOffPosition);
-  if (number > 0 && view.Field(number - 1, kEntryOffPosition) >= p) return false;
-  if (number + 1 < view.count && view.Field(number + 1, kEntryOffPosition) <= p) return false;
+  const int32_t p = view.Position(number);
+  if (number > 0 && view.Position(number - 1) >= p) return false;
+  if (number + 1 < view.count && view.Position(number + 1) <= p) return false;
   return true;
 }
 
@@ -460,8 +460,8 @@ void CIndexMap::Replacing(const structEntryView& view, int32_t number, const uin
   }
   if (m_ascending) {
     const int32_t p = BytesI32Get(entry + kEntryOffPosition);
-    if ((number > 0 && view.Field(number - 1, kEntryOffPosition) >= p) ||
-        (number + 1 < view.count && view.Field(number + 1, kEntryOffPosition) <= p)) {
+    if ((number > 0 && view.Position(number - 1) >= p) ||
+        (number + 1 < view.count && view.Position(number + 1) <= p)) {
       m_ascending = false;
     }
   }
@@ -470,8 +470,30 @@ void CIndexMap::Replacing(const structEntryView& view, int32_t number, const uin
 void CIndexMap::Shifted(const structEntryView& view, int32_t first) {
   if (!m_active || !m_ascending) return;
   // The entries from first on moved together: only the step in front of them can break the order.
-  if (first > 0 && first < view.count &&
-      view.Field(first - 1, kEntryOffPosition) >= view.Field(first, kEntryOffPosition)) {
+  if (first > 0 && first < view.count && view.Position(first - 1) >= view.Position(first)) {
     m_ascending = false;
   }
+}
+
+structEntryShifts::~structEntryShifts() {
+  Free();
+}
+
+bool structEntryShifts::Reserve(int32_t count) {
+  const int32_t need = count > 0 ? ((count - 1) >> kRunBits) + 1 : 0;
+  if (need <= runs) return true;
+  const int32_t grown = need + need / 2 + 8;
+  auto* table = static_cast<int32_t*>(realloc(run, static_cast<size_t>(grown) * sizeof(int32_t)));
+  if (!table) return false;
+  for (int32_t k = runs; k < grown; ++k) table[k] = 0;
+  run = table;
+  runs = grown;
+  return true;
+}
+
+void structEntryShifts::Free() {
+  free(run);
+  run = nullptr;
+  runs = 0;
+  moved = false;
 }

@@ -27,12 +27,42 @@ constexpr int32_t kEntryOffPosition = 12;
 constexpr int32_t kEntryOffOwnChainId = 16;
 constexpr int32_t kEntryOffLength = 24;
 
-// The entries of an index image: count whole entries from first (32 bytes each).
+// Moves of the positions of entries that are not yet written into them, by runs of kRun entries: the
+// position of entry n is its stored one plus run[n / kRun] (runs beyond the table add nothing). A record
+// that grows or shrinks moves every entry behind it; here that costs the entries up to the end of one
+// run and one addition per run behind it, instead of a pass over all those entries. The table takes its
+// memory with malloc (as the lookup tables do); without it the entries are written as before.
+struct structEntryShifts {
+  static constexpr int32_t kRunBits = 8;
+  static constexpr int32_t kRun = 1 << kRunBits;
+  int32_t* run = nullptr;
+  int32_t runs = 0;    // runs in the table
+  bool moved = false;  // a run holds a move
+  structEntryShifts() = default;
+  ~structEntryShifts();
+  structEntryShifts(const structEntryShifts&) = delete;
+  structEntryShifts& operator=(const structEntryShifts&) = delete;
+  // What the moves add to the position of entry n.
+  int32_t Of(int32_t n) const { return moved && (n >> kRunBits) < runs ? run[n >> kRunBits] : 0; }
+  // Room for the runs of count entries (the new runs add nothing): false without memory.
+  bool Reserve(int32_t count);
+  // Frees the table.
+  void Free();
+};
+
+// The entries of an index image: count whole entries from first (32 bytes each). With shifts, the
+// position of an entry is its stored one and the moves not yet written into it.
 struct structEntryView {
   uint8_t* first = nullptr;
   int32_t count = 0;
+  const structEntryShifts* shifts = nullptr;
   int32_t Field(int32_t n, int32_t offset) const {
     return BytesI32Get(first + static_cast<size_t>(n) * kIndexEntryBytes + offset);
+  }
+  int32_t Position(int32_t n) const {
+    const int32_t stored = Field(n, kEntryOffPosition);
+    return shifts ? static_cast<int32_t>(static_cast<uint32_t>(stored) + static_cast<uint32_t>(shifts->Of(n)))
+                  : stored;
   }
   void FieldSet(int32_t n, int32_t offset, int32_t v) const {
     BytesI32Put(first + static_cast<size_t>(n) * kIndexEntryBytes + offset, v);

@@ -133,8 +133,8 @@ class IndexMapDb : public ::testing::Test {
     FileGone(kName);
   }
   // Every find by record id, own chain id and ordinal through the index equals the walk of the file;
-  // the index entries equal a rebuild.
-  void FindsAgree(int32_t upTo) {
+  // the index entries equal a rebuild (unless entries is false: their bytes are not taken then).
+  void FindsAgree(int32_t upTo, bool entries = true) {
     for (int32_t selector = eSelectOrdinal; selector <= eSelectOwnChainId; ++selector) {
       for (int32_t v = 0; v < upTo; ++v) {
         const int32_t value = selector == eSelectOwnChainId ? 100 + v : v;
@@ -149,7 +149,7 @@ class IndexMapDb : public ::testing::Test {
         EXPECT_EQ(a.ordinal, b.ordinal);
       }
     }
-    if (!db.IndexIsOpen()) return;
+    if (!db.IndexIsOpen() || !entries) return;
     CBuffer* image = static_cast<CFileIndex&>(db).MemoryImageGet();
     Bytes expected = IndexHeader();
     CBuffer* records = db.databaseFile.MemoryImageGet();
@@ -261,6 +261,42 @@ TEST_F(IndexMapDb, DamagedIndexAnswersAsASearchDoesAndIsBuiltAgain) {
   EXPECT_EQ(static_cast<CFileIndex&>(db).EntryCount(), 5);
   FindsAgree(12);
   EXPECT_LT(db.RecordFind(6, eSelectRecordId, nullptr), 0);
+}
+
+// Records that grow and shrink move the positions of the entries behind them; the moves of the runs of
+// entries behind the edited one wait beside the entries while appends, same-size updates and finds go
+// on (over more entries than one run holds), and every find still gives the position the walk of the
+// file gives.
+TEST_F(IndexMapDb, PositionMovesKeptAsideAnswerEveryFind) {
+  int32_t last = 9;
+  for (; last < 2200; ++last) Append(1, 101 + last, last + 1, "r");
+  std::mt19937 random(5);
+  auto pick = [&random](int32_t low, int32_t high) {
+    return std::uniform_int_distribution<int32_t>(low, high)(random);
+  };
+  for (int32_t step = 0; step < 300 && !HasFatalFailure(); ++step) {
+    SCOPED_TRACE(step);
+    const int32_t id = pick(2, last);
+    if (step % 29 == 0) {
+      ++last;
+      Append(1, 100 + last, last, "appended " + std::to_string(last));
+    } else {
+      RecordSet(db, id < 6 ? 1 : (id < 10 ? 102 : 1), 100 + id, id, 1,
+                std::string(static_cast<size_t>(pick(1, 90)), 'g'));
+      ASSERT_GT(db.RecordUpdate(id), 0);
+    }
+    for (int32_t k = 0; k < 4; ++k) {
+      const int32_t value = pick(0, last + 1);
+      for (const int32_t selector : {eSelectRecordId, eSelectOrdinal}) {
+        structRecordFound a;
+        structRecordFound b;
+        const int32_t x = db.RecordFind(value, selector, &a);
+        const int32_t y = db.CRecord::RecordFind(value, selector, &b);
+        ASSERT_EQ(x, y) << "selector " << selector << " value " << value;
+      }
+    }
+  }
+  FindsAgree(last + 2);
 }
 
 TEST_F(IndexMapDb, RandomWritesKeepEveryFindEqualToTheFileWalk) {

@@ -125,7 +125,7 @@ int32_t CRecord::RecordHeaderPeek(CFileIO* file, int32_t position, int32_t fileL
                                   CRecordLocation* header) {
   uint8_t bytes[kRecordOverhead];
   if (!file || position < 0) return -1;
-  if (CBuffer* image = IoImage(file)) {
+  if (CBuffer* image = IoImageFlat(file)) {
     if (position > image->used - kRecordOverhead) {
       // Too short for a record: unreadable.
       return -1;
@@ -215,7 +215,7 @@ int32_t CRecord::RecordTakeChecked(CFileIO* file, const CBuffer* image, int32_t 
 
 int32_t CRecord::RecordRead(CFileIO* file, int32_t position) {
   if (!file) return -1;
-  if (const CBuffer* image = IoImage(file)) return RecordReadImage(file, image, position);
+  if (const CBuffer* image = IoImageFlat(file)) return RecordReadImage(file, image, position);
   if (position >= 0) {
     if (!IoSeek(file, position)) return -1;
   } else {
@@ -264,7 +264,7 @@ int32_t CRecord::RecordWriteRaw(CFileIO* file, int32_t position) {
   location.MagicSet();
   location.Encode(bytes + 4);
   BytesI32Put(bytes + kRecordPrefixSize, dataLength + 4);
-  if (CBuffer* image = IoImage(file)) {
+  if (CBuffer* image = IoImageFlat(file)) {
     // The image grows once for the whole record first, so that no part of it is written when the
     // memory cannot be had.
     const int64_t end = static_cast<int64_t>(file->PositionGet()) + total;
