@@ -6,6 +6,7 @@
 #include "domain/series/measseries.h"
 #include "foundation/texts/texttable.h"
 #include "screens/measurements.h"
+#include "toolkit/controls/stddialogs.h"
 #include "toolkit/window/canvas.h"
 #include "views/balancingdiagram.h"
 #include "views/meadiagrammenu.h"
@@ -127,12 +128,22 @@ int32_t CUIMeaBalancing::WindowCreate() {
     results->table->headerColumns = kResultsFixedColumns;
   }
   if (table) table->DataLoad();
+  // The comment fields and their buttons a narrow gap apart: one line of each field stays in view
+  // beside the data transfer pane, above a list with a measurement row and diagrams that draw.
+  if (comment) {
+    for (CUITextViewDialog* section : comment->sections) {
+      if (section) section->gap = kBalancingCommentGap;
+    }
+    ChildListLayout();
+  }
   return r;
 }
 
 int32_t CUIMeaBalancing::ChildPlace(structPlace* place) {
   if (!place || !place->child) return 0;
   CIntRect remaining = place->parentInner;
+  layout.commentLeast = comment ? comment->LeastHeightGet(kBalancingCommentLeastLines) : 0;
+  layout.resultsLeast = results ? results->LeastHeightGet(kBalancingResultsLeastRows) : 0;
   CUIWin* children[4] = {comment, results, graph, table};
   for (int32_t i = 0; i < 4; ++i) {
     CIntRect box;

@@ -63,10 +63,13 @@ class CUIMeaBalancing : public CUIMea {
   // (the polar diagrams under the diagram toolbar of those flags) and the table.
   explicit CUIMeaBalancing(CWin* parentWin);
 
-  // The frame's windows; then the results table gets 2 fixed rows and 1 fixed column and the balancing
-  // table loads. The base's result.
+  // The frame's windows; then the results table gets 2 fixed rows and 1 fixed column, the balancing
+  // table loads and the comment sections take kBalancingCommentGap as their gap (laid out anew). The
+  // base's result.
   int32_t WindowCreate() override;
-  // CBalancingLayout: comment pane, results list, graph, table. 1 for the four; 0 for another child.
+  // CBalancingLayout with the comment pane's least height of kBalancingCommentLeastLines and the list's
+  // of kBalancingResultsLeastRows: comment pane, results list, graph, table. 1 for the four; 0 for
+  // another child.
   int32_t ChildPlace(structPlace* place) override;
   // Code 1 (the current result moved): the table loads again and is redrawn, the polar diagrams build
   // their scale again at their next drawing; then the frame's handling. Other codes: 0, nothing done.

@@ -15,6 +15,7 @@
 #include "foundation/os/monitor.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
+#include "toolkit/controls/stddialogs.h"
 #include "toolkit/window/canvas.h"
 #include "toolkit/window/units.h"
 #include "toolkit/window/window_win.h"
@@ -308,8 +309,26 @@ TEST_F(BalancingView, TwoPlaneDiagramsAndTheRingZoom) {
   kdgui::ScreenshotWindow(client.app, "Balancing-two-planes-moved-diagram");
 }
 
+// The height of a text line of the window's own font; 0 without one.
+int32_t LineHeight(HWND window) {
+  HDC context = GetDC(window);
+  HGDIOBJ old = SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageA(window, WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics{};
+  const BOOL measured = GetTextMetricsA(context, &metrics);
+  SelectObject(context, old);
+  ReleaseDC(window, context);
+  return measured ? metrics.tmHeight : 0;
+}
+
+int32_t ClientHeight(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  return r.bottom - r.top;
+}
+
 // The client's own view flags (the data transfer pane below the view) on the test display: the polar
-// diagram of one plane and the two of two planes side by side have room for their rings.
+// diagram of one plane and the two of two planes side by side have room for their rings, while each
+// comment field shows a line of its text and the results list a measurement below its fixed rows.
 TEST(BalancingClientLayout, PlaneDiagramsHaveRoomBesideTheTransferPane) {
   kdtest::CWorkDirTemp dir;
   sampleclient::CSampleClient client;
@@ -324,6 +343,19 @@ TEST(BalancingClientLayout, PlaneDiagramsHaveRoomBesideTheTransferPane) {
     kdgui::MessagesPump();
     for (int32_t plane = 0; plane < planes; ++plane)
       EXPECT_EQ(view->diagram->lastPlaneDraw[plane], kPlaneDrawn) << planes << " " << plane;
+    for (CUITextViewDialog* section : view->comment->sections) {
+      ASSERT_NE(section, nullptr);
+      HWND field = WindowHandleGet(section->edit);
+      EXPECT_TRUE(IsWindowVisible(field)) << planes;
+      EXPECT_GE(ClientHeight(field), LineHeight(field)) << planes;
+      EXPECT_GT(LineHeight(field), 0) << planes;
+    }
+    CUIMeaTable* list = view->results->table;
+    const structMonitor* monitor = list->MonitorGet();
+    ASSERT_NE(monitor, nullptr);
+    const int32_t rowHeight =
+        list->RowSizeGet(0, eUnitPixel, structAxis{monitor->monitorRect.Height(), monitor->resolutionY});
+    EXPECT_GE(ClientHeight(WindowHandleGet(list)), (kMeaTableFixedRows + 1) * rowHeight) << planes;
     kdgui::ScreenshotWindow(client.app,
                             planes == 1 ? "Client-balancing-one-plane" : "Client-balancing-two-planes");
   }

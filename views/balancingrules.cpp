@@ -227,7 +227,14 @@ int32_t Extent(int32_t low, int32_t high) {
 int32_t CBalancingLayout::ChildPlace(int32_t child, CIntRect& remaining, CIntRect& out, int32_t hasTable) {
   switch (child) {
     case 0: {
-      int32_t h = Extent(remaining.top, remaining.bottom) / 8;
+      const int32_t total = Extent(remaining.top, remaining.bottom);
+      const int32_t least = commentLeast < total / 3 ? commentLeast : total / 3;
+      int32_t h = total / 8;
+      if (h < least) h = least;
+      // The room the list and the graph need at least comes first: the pane gives up what it has above
+      // its own least.
+      const int32_t others = resultsLeast > 0 ? resultsLeast + graphLeast : 0;
+      if (others > 0 && least > 0 && total - h < others) h = total - others > least ? total - others : least;
       out.RectSet(remaining.left, remaining.bottom - h + 1, remaining.right, remaining.bottom);
       remaining.bottom -= h;
       return 1;
@@ -235,8 +242,15 @@ int32_t CBalancingLayout::ChildPlace(int32_t child, CIntRect& remaining, CIntRec
     case 1: {
       const int32_t total = Extent(remaining.top, remaining.bottom);
       int32_t h = total / 2;
-      const int32_t graphGiven = total - kBalancingGraphLeastHeight;
-      if (total - h < kBalancingGraphLeastHeight && graphGiven >= total / 4) h = graphGiven;
+      const int32_t graphGiven = total - graphLeast;
+      if (total - h < graphLeast) {
+        if (resultsLeast > 0) {
+          const int32_t least = resultsLeast < h ? resultsLeast : h;
+          h = graphGiven > least ? graphGiven : least;
+        } else if (graphGiven >= total / 4) {
+          h = graphGiven;
+        }
+      }
       out.RectSet(remaining.left, remaining.top, remaining.right, remaining.top + h - 1);
       remaining.top += h;
       if (hasTable) {

@@ -99,14 +99,26 @@ structBalancingColours BalancingCellColours(structBalancingColours table, int32_
 
 // Places the view's children in creation order (0 comment pane, 1 results list, 2 graph, 3 table): the
 // comment pane the bottom eighth, the results list the top half (its right 7/10 kept for the table when
-// the view has one), the graph the rest, the table the kept rectangle. Where the half would leave the
-// polar diagrams less than kBalancingGraphLeastHeight, the results list gives the graph that height as
-// long as it keeps a quarter itself (a graph too low even then keeps the half: it could not draw anyway).
+// the view has one), the graph the rest, the table the kept rectangle. The comment pane is raised to
+// commentLeast (never beyond a third); where the half would leave the polar diagrams less than
+// graphLeast, the results list gives the graph that height down to resultsLeast (never beyond the
+// half). A list of unknown least height (0) keeps a quarter instead, and a graph too low even then keeps
+// the half. Where the three least heights do not fit, the comment pane above its own least gives the
+// difference first; then the list keeps its least and the graph gets the rest.
 // Returns 1 for children 0..3, 0 for another child (nothing placed).
 constexpr int32_t kBalancingGraphLeastHeight = 260;
+// The view asks the comment pane for one line of its fields and the list for one measurement row: with
+// the diagrams' height that fits the view beside the data transfer pane.
+constexpr int32_t kBalancingCommentLeastLines = 1;
+constexpr int32_t kBalancingResultsLeastRows = 1;
+// The gap between the comment pane's fields, their buttons and the pane's edges in pixels.
+constexpr int32_t kBalancingCommentGap = 3;
 class CBalancingLayout {
  public:
   int32_t ChildPlace(int32_t child, CIntRect& remaining, CIntRect& out, int32_t hasTable);
+  int32_t commentLeast = 0;                         // pixels; 0: the eighth alone
+  int32_t resultsLeast = 0;                         // pixels; 0: unknown
+  int32_t graphLeast = kBalancingGraphLeastHeight;  // pixels
   CIntRect kept;  // the table's rectangle of this layout pass; empty until the results list is placed
 };
 

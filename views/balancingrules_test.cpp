@@ -493,6 +493,33 @@ TEST(BalancingRules, ViewLayout) {
     low.ChildPlace(2, lowRest, box, 1);
     EXPECT_EQ(box.bottom - box.top + 1, c.height - c.resultsBottom - 1);
   }
+  // With the least heights of the comment pane and the list: the pane above its least gives way first,
+  // then the list down to its least; the graph keeps the rest.
+  struct LeastCase {
+    int32_t height, commentLeast, resultsLeast, commentTop, resultsBottom;
+  };
+  for (const LeastCase& c : {
+           LeastCase{721, 63, 103, 631, 314},  // room for all: the eighth and the half
+           LeastCase{421, 63, 103, 358, 102},  // the client's view beside the transfer pane
+           LeastCase{460, 40, 150, 410, 149},  // the eighth above the pane's least gives 7 up
+           LeastCase{380, 63, 103, 317, 102},  // too low for all three: both keep their least
+           LeastCase{400, 30, 250, 370, 184},  // a list asking more than the half gets the half
+           LeastCase{400, 0, 250, 350, 174},   // a pane of unknown least keeps its eighth
+       }) {
+    SCOPED_TRACE(testing::Message() << "height " << c.height << " leasts " << c.commentLeast << " "
+                                    << c.resultsLeast);
+    CBalancingLayout least;
+    least.commentLeast = c.commentLeast;
+    least.resultsLeast = c.resultsLeast;
+    CIntRect leastRest(0, 0, 599, c.height - 1), box;
+    least.ChildPlace(0, leastRest, box, 1);
+    EXPECT_EQ(R(box), "0," + std::to_string(c.commentTop) + ",599," + std::to_string(c.height - 1));
+    least.ChildPlace(1, leastRest, box, 1);
+    EXPECT_EQ(box.bottom, c.resultsBottom);
+    least.ChildPlace(2, leastRest, box, 1);
+    EXPECT_EQ(R(box),
+              "0," + std::to_string(c.resultsBottom + 1) + ",599," + std::to_string(c.commentTop - 1));
+  }
   // A negative height counts as 0.
   CBalancingLayout small;
   CIntRect flat(0, 10, 99, 5);

@@ -156,7 +156,7 @@ int32_t CUIMeaResults::ChildPlace(structPlace* place) {
   return 0;
 }
 
-int32_t CUIMeaResults::LeastHeightGet() {
+int32_t CUIMeaResults::LeastHeightGet(int32_t rows) {
   if (!table) return 0;
   const structMonitor* monitor = MonitorGet();
   if (!monitor) return 0;
@@ -167,7 +167,7 @@ int32_t CUIMeaResults::LeastHeightGet() {
   const int32_t fixed = s && (s->flags & kViewSummary) ? kMeaTableSummaryRows : kMeaTableFixedRows;
   const structAxis axis{monitor->monitorRect.Height(), monitor->resolutionY};
   // Every row of the list has the table's row height, so the rows not yet counted are measured too.
-  height += table->RowSizeGet(0, eUnitPixel, axis) * (fixed + kMeaResultsLeastRows);
+  height += table->RowSizeGet(0, eUnitPixel, axis) * (fixed + rows);
   // The horizontal scroll bar and the frame of the table.
   return height + monitor->system.hScrollBarHeight + 4;
 }
@@ -371,20 +371,19 @@ int32_t CUIMeaComment::ChildPlace(structPlace* place) {
   return 0;
 }
 
-int32_t CUIMeaComment::LeastHeightGet() {
+int32_t CUIMeaComment::LeastHeightGet(int32_t lines) {
   CUITextViewDialog* section = sections[0];
   if (!section || !section->edit) return 0;
   CCanvasScreen* screen = section->edit->CanvasGet();
   if (!screen || screen->ResourceOpen() < 1) return 0;
   structTextSize extent;
-  const int32_t lines = screen->TextExtentGet(&extent, nullptr, "Ag", -1);
+  const int32_t measured = screen->TextExtentGet(&extent, nullptr, "Ag", -1);
   screen->ResourceClose();
-  if (lines < 1 || extent.height < 1) return 0;
-  // The field inset by the gap above the button row (itself a gap above and below the buttons), the
-  // field's and the pane's edges.
+  if (measured < 1 || extent.height < 1) return 0;
+  // The field inset by a gap above and below it, over the button row (itself a gap above and below the
+  // buttons), the field's and the pane's edges.
   constexpr int32_t kEdges = 4 + 4;
-  return section->gap + extent.height * kMeaCommentLeastLines + section->buttonHeight + 2 * section->gap +
-         kEdges;
+  return 2 * section->gap + extent.height * lines + section->buttonHeight + 2 * section->gap + kEdges;
 }
 
 // --- The frame ---

@@ -68,9 +68,9 @@ class CUIMeaResults : public CUIWin {
   int32_t WindowShow() override;
   // The toolbar takes its content height at the top, the table the rest.
   int32_t ChildPlace(structPlace* place) override;
-  // The height that shows the toolbar, the table's fixed rows and kMeaResultsLeastRows measurements
-  // (fewer when the series has fewer); 0 before the table exists or without a monitor.
-  int32_t LeastHeightGet();
+  // The height that shows the toolbar, the table's fixed rows and rows measurements (kMeaResultsLeastRows
+  // unless asked; fewer when the series has fewer); 0 before the table exists or without a monitor.
+  int32_t LeastHeightGet(int32_t rows = kMeaResultsLeastRows);
   // "Measurement list from %s" with the selection mode as the list's title.
   void CaptionUpdate();
 
@@ -115,9 +115,10 @@ class CUIMeaComment : public CUIWin {
   // The sections' titles, texts and editors from the series; -1 without series.
   int32_t WindowCreate() override;
   int32_t ChildPlace(structPlace* place) override;
-  // The height that shows kMeaCommentLeastLines lines of each field over the sections' buttons, with
-  // the pane's frame; 0 before the sections exist or when the field's font cannot be measured.
-  int32_t LeastHeightGet();
+  // The height that shows lines text lines of each field (kMeaCommentLeastLines unless asked) over the
+  // sections' buttons, with the pane's frame; 0 before the sections exist or when the field's font
+  // cannot be measured.
+  int32_t LeastHeightGet(int32_t lines = kMeaCommentLeastLines);
 
   CUIMea* owner;
   CUITextViewDialog* sections[3] = {};  // type, point, machine; children

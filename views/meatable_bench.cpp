@@ -4,9 +4,9 @@
 // the row entries of one screen's cells, each cell walking the series' entries (as the list did) against
 // one walk per screen into the list of listed rows a drawing builds; and the measurements pane's
 // NodeShow of that type (the series loaded, the view made) against CMeasurements::Load of the same type
-// alone, in turns. Each prints its smallest and median milliseconds and the ratios of the medians (a
-// list whose cost does not grow with its length past the first screen stays near 1). A timing tool, not
-// a test.
+// alone, in turns, and the same for a one-channel spectrum type (the FFT view). Each prints its smallest
+// and median milliseconds and the ratios of the medians (a list whose cost does not grow with its length
+// past the first screen stays near 1). A timing tool, not a test.
 #include <windows.h>
 
 #include <algorithm>
@@ -52,6 +52,42 @@ CUIMeaData::structItem* FirstDescendant(CUIMeaData* tree, CUIMeaData::structItem
     item = tree->ItemChildGet(item, &items.back()) == 1 ? &items.back() : nullptr;
   }
   return item;
+}
+
+// The child of the item whose text is name (the tree expands the item), kept in items; null when none.
+CUIMeaData::structItem* ChildNamed(CUIMeaData* tree, CUIMeaData::structItem* item, const char* name,
+                                   std::deque<CUIMeaData::structItem>& items) {
+  if (!item) return nullptr;
+  tree->ItemExpand(item);
+  items.emplace_back();
+  CUIMeaData::structItem* child = tree->ItemChildGet(item, &items.back()) == 1 ? &items.back() : nullptr;
+  while (child && std::string(child->text.text ? child->text.text : "") != name) {
+    items.emplace_back();
+    child = tree->ItemNextGet(child, &items.back()) == 1 ? &items.back() : nullptr;
+  }
+  return child;
+}
+
+// NodeShow of the pane's type against the series' Load of it alone, in turns; the medians' ratio.
+void ShowsPrint(CRVXComm* root, CUIMeasurements* pane, const char* title) {
+  structRecordKey key = pane->series->key;
+  const int32_t count = pane->series->count;
+  std::vector<double> shows, loads;
+  for (int i = 0; i < kRounds; ++i) {
+    pane->ViewsClear();
+    double start = kdgui::MillisecondsNow();
+    pane->NodeShow(nullptr);
+    shows.push_back(kdgui::MillisecondsNow() - start);
+    CMeasurements series(root);
+    start = kdgui::MillisecondsNow();
+    series.Load(&key);
+    loads.push_back(kdgui::MillisecondsNow() - start);
+  }
+  std::printf("Showing the %s type of %d measurements, %d rounds in turns\n", title, count, kRounds);
+  std::printf("%-48s %10s %10s\n", "", "min ms", "median ms");
+  Print("NodeShow (series loaded, view made)", shows);
+  Print("CMeasurements::Load alone", loads);
+  std::printf("NodeShow / Load (medians) %.2f\n", Median(shows) / Median(loads));
 }
 
 }  // namespace
@@ -152,23 +188,32 @@ int main() {
   std::printf("walking / list (medians) %.1f\n", Median(walked) / Median(mapped));
 
   // NodeShow of the type against the series' Load of it alone.
-  structRecordKey key = pane->series->key;
-  std::vector<double> shows, loads;
-  for (int i = 0; i < kRounds; ++i) {
-    pane->ViewsClear();
-    double start = kdgui::MillisecondsNow();
-    pane->NodeShow(nullptr);
-    shows.push_back(kdgui::MillisecondsNow() - start);
-    CMeasurements series(root);
-    start = kdgui::MillisecondsNow();
-    series.Load(&key);
-    loads.push_back(kdgui::MillisecondsNow() - start);
+  ShowsPrint(root, pane, "velocity");
+
+  // The same for the one-channel spectrum type of the sample's gearbox input shaft: the FFT view with
+  // its diagrams, tables and tool bars made on every selection.
+  items.emplace_back();
+  CUIMeaData::structItem* point = tree->RootItemFind(1, &items.back()) == 1 ? &items.back() : nullptr;
+  for (const char* name : {"Plant D", "Gearbox 4:G-4", "Input shaft"})
+    point = ChildNamed(tree, point, name, items);
+  if (point) tree->ItemExpand(point);
+  items.emplace_back();
+  CUIMeaData::structItem* type =
+      point && tree->ItemChildGet(point, &items.back()) == 1 ? &items.back() : nullptr;
+  while (type) {
+    if (tree->ItemSelectedSet(type, 1) == 1) {
+      kdgui::MessagesPump();
+      if (pane->series && pane->series->type.typeCode == kMeaTypeFFT && pane->series->mea.deviceKind == 'C')
+        break;
+    }
+    items.emplace_back();
+    type = tree->ItemNextGet(type, &items.back()) == 1 ? &items.back() : nullptr;
   }
-  std::printf("Showing the type of %d measurements, %d rounds in turns\n", kSampleVelocityCount, kRounds);
-  std::printf("%-48s %10s %10s\n", "", "min ms", "median ms");
-  Print("NodeShow (series loaded, view made)", shows);
-  Print("CMeasurements::Load alone", loads);
-  std::printf("NodeShow / Load (medians) %.2f\n", Median(shows) / Median(loads));
+  if (!type) {
+    std::printf("the spectrum type is not in the tree\n");
+    return 1;
+  }
+  ShowsPrint(root, pane, "spectrum");
   delete root;
   return 0;
 }

@@ -3,7 +3,10 @@
 #include "toolkit/controls/toolbar.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "foundation/base/str.h"
 #include "foundation/os/monitor.h"
@@ -16,6 +19,50 @@ constexpr int32_t kPictureGrowth = 5;
 
 bool NameBlank(const char* name) {
   return TextIsBlank(name, -1) != 0;
+}
+
+// A button picture made once from its files: every later tool bar with the same button copies it
+// instead of reading and combining the files again (a view makes its bars anew at every selection).
+struct structPictureMade {
+  std::string picture, mask;
+  CColor face;
+  std::unique_ptr<CUIPicture> made;
+};
+
+// Kept for the process (reachable through the static pointer, never freed: the bitmaps may not be
+// deleted after the platform's drawing has gone at exit).
+std::vector<structPictureMade>& PicturesMade() {
+  static auto* made = new std::vector<structPictureMade>();
+  return *made;
+}
+
+// The picture of the files with the mask's white in the face colour (none: the picture alone), made on
+// first use; null when the files could not be read or combined (tried again next time).
+CUIPicture* PictureMadeGet(const char* pictureFile, const char* maskFile, const CColor& face) {
+  const bool masked = !NameBlank(maskFile);
+  const std::string mask = masked ? maskFile : "";
+  for (structPictureMade& m : PicturesMade()) {
+    if (m.picture == pictureFile && m.mask == mask &&
+        (!masked || (m.face.red == face.red && m.face.green == face.green && m.face.blue == face.blue)))
+      return m.made.get();
+  }
+  std::unique_ptr<CUIPicture> made(new (std::nothrow) CUIPicture());
+  if (!made) return nullptr;
+  const int32_t loaded =
+      masked ? made->PictureLoadOpaque(pictureFile, maskFile, face) : made->PictureLoad(pictureFile);
+  if (loaded < 1) return nullptr;
+  PicturesMade().push_back(structPictureMade{pictureFile, mask, face, std::move(made)});
+  return PicturesMade().back().made.get();
+}
+
+// Copies the made picture into the empty one. 1; 0 a step failed.
+int32_t PictureCopy(CUIPicture& to, CUIPicture& from) {
+  CCanvas* canvas = nullptr;
+  if (to.PictureCreate(from.width, from.height, nullptr) < 1 || to.CanvasGet(&canvas) < 1) return 0;
+  const int32_t drawn =
+      CUIPicture::PictureDraw(CUIPicture::eDrawCopy, canvas, &from, 0, 0, eRasterCopy, 0, 0);
+  to.CanvasClose();
+  return drawn > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -79,11 +126,10 @@ int32_t CUIWinToolbar::ButtonAdd(const char* pictureFile, const char* maskFile) 
     delete picture;
     return eAddNotListed;
   }
-  if (NameBlank(maskFile)) {
-    if (picture->PictureLoad(pictureFile) < 1) return eAddNotLoaded;
-  } else if (picture->PictureLoadOpaque(pictureFile, maskFile, ButtonFaceGet()) < 1) {
-    return eAddMaskedNotLoaded;
-  }
+  const bool masked = !NameBlank(maskFile);
+  CUIPicture* made =
+      NameBlank(pictureFile) ? nullptr : PictureMadeGet(pictureFile, maskFile, ButtonFaceGet());
+  if (!made || PictureCopy(*picture, *made) < 1) return masked ? eAddMaskedNotLoaded : eAddNotLoaded;
   return BitmapAdd(picture);
 }
 

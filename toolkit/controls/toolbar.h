@@ -75,7 +75,8 @@ class CUIWinToolbar : public CUIWin {
 
   // Loads a picture (with its mask: the masked pixels take the button-face colour of the bar's monitor)
   // and gives it to the control. The image index; enumButtonAdd below 0. A picture that could not be
-  // loaded stays in the list, empty.
+  // loaded stays in the list, empty. The files are read and combined once per file pair and face colour
+  // (kept for the process); every bar gets a copy of its own in its list.
   int32_t ButtonAdd(const char* pictureFile, const char* maskFile);
   // Appends a button of the index (command index + 1) with the image, an optional caption, the hint
   // text as data and the style bits. 1; 0 a negative index; -1 no window or refused.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/os/gdi_win.h"
 #include "tests/gui/harness_win.h"
 
 namespace {
@@ -159,6 +160,35 @@ TEST_F(Toolbar, ButtonsWithPicturesReportTheirIndexAndHint) {
                reinterpret_cast<LPARAM>(caption));
   EXPECT_STREQ(caption, "Go");
   EXPECT_EQ(bar->ButtonInsert(-1, 0, nullptr, nullptr, 0), 0);
+}
+
+// The pixels of a picture's bitmap; empty without one.
+kdgui::structImage PicturePixels(CUIPicture* picture) {
+  auto* image = picture ? static_cast<structPictureOSData*>(picture->OSDataGet()) : nullptr;
+  if (!image || !image->context || !image->bitmap) return {};
+  return kdgui::ContextPixels(image->context, 0, 0, picture->width, picture->height);
+}
+
+// A picture read once is copied into every later bar: each bar owns a bitmap of its own with the
+// pixels the files give.
+TEST_F(Toolbar, PicturesOfLaterBarsAreCopiesOfTheFirstRead) {
+  CUIPicture reference;
+  ASSERT_EQ(
+      reference.PictureLoadOpaque(Picture("Print").c_str(), Mask("Print").c_str(), bar->ButtonFaceGet()), 1);
+  const kdgui::structImage expected = PicturePixels(&reference);
+  ASSERT_FALSE(expected.pixels.empty());
+  Command("Print", kHintPrint);
+  EXPECT_EQ(PicturePixels(bar->PictureGet(0)).pixels, expected.pixels);
+  for (int32_t round = 0; round < 2; ++round) {
+    auto* later = new CTestBar(&host);
+    ASSERT_EQ(later->WindowCreate(), 1);
+    ASSERT_EQ(later->ButtonAdd(Picture("Print").c_str(), Mask("Print").c_str()), 0);
+    CUIPicture* copy = later->PictureGet(0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(PicturePixels(copy).pixels, expected.pixels) << round;
+    auto* first = static_cast<structPictureOSData*>(bar->PictureGet(0)->OSDataGet());
+    EXPECT_NE(static_cast<structPictureOSData*>(copy->OSDataGet())->bitmap, first->bitmap);
+  }
 }
 
 TEST_F(Toolbar, PicturesContentWidthAndBackground) {
