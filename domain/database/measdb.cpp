@@ -269,7 +269,7 @@ int32_t CRVXDbMea::LocationPathText(int32_t chainId, CStr& path) {
   if (r == kPathDone) {
     const char* name = databaseFile.FileNameGet();
     // Room for "db://", the name and "/": the prefix is put in only where it fits.
-    path.SpaceReserve(TextLength(name) + 16);
+    (void)path.SpaceReserve(TextLength(name) + 16);
     PathBuild(path, name, "Database");
   }
   return r;
