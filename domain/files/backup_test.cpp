@@ -593,6 +593,19 @@ TEST_F(TransmissionMemory, ADamagedImageEndsTheRemoval) {
   image->data[last + 4 + kRecordMagicOffset] ^= 0x20;
 }
 
+// A transferred measurement in a chain that no measurement type owns goes, but its counters cannot
+// follow: the removal says so instead of reporting success.
+TEST_F(TransmissionMemory, ACounterUpkeepThatFailsIsReported) {
+  MeasurementStruct m;
+  Overall613(m, At(9, 0), 2.0f);
+  db->location.Clear();
+  ASSERT_GT(db->MeasurementWrite(m), 0);
+  db->location.appBits = static_cast<uint16_t>(db->location.appBits | kUserBitTransmission);
+  ASSERT_GT(db->MeasurementAppend(999), 0);
+  EXPECT_EQ(TransmissionRemove(*db, nullptr, false), -5);
+  EXPECT_EQ(LiveStamps(*db, 999), "");
+}
+
 TEST_F(TransmissionMemory, OnDiskRemovalIsRefusedInMemory) {
   CRVXDbMea closed("other.db");
   EXPECT_EQ(TransmissionRemove(closed, nullptr, false), -1);
