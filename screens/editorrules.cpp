@@ -4,6 +4,7 @@
 
 #include "domain/database/meatypes.h"
 #include "domain/kinds/kinds613time.h"
+#include "foundation/base/bytes.h"
 #include "foundation/base/number.h"
 
 namespace {
@@ -135,7 +136,7 @@ int32_t FFTZoomCentreMax(const uint8_t* params) {
 
 int32_t FFTZoomCentreLower(uint8_t* params) {
   const int32_t max = FFTZoomCentreMax(params);
-  const int32_t centre = params[11] | (params[12] << 8);
+  const int32_t centre = LittleEndian16(params + 11);
   if (centre <= max) return 0;
   params[11] = static_cast<uint8_t>(max & 0xff);
   params[12] = static_cast<uint8_t>(max >> 8);
@@ -240,7 +241,7 @@ int32_t LTRSourceStore(uint8_t* params, int32_t source) {
 }
 
 int32_t LTRFilterEditable(const uint8_t* params) {
-  const int32_t source = params[0] | (params[1] << 8);
+  const int32_t source = LittleEndian16(params);
   return (source == 10 || source == 12) ? 0 : 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include "domain/database/meatypes.h"
 #include "domain/kinds/kinds613time.h"
+#include "foundation/base/bytes.h"
 #include "foundation/base/number.h"
 #include "foundation/texts/texttable.h"
 #include "toolkit/controls/controls.h"
@@ -278,7 +279,7 @@ const ParamChoice* ParamRowChoices(const ParamRow& row, const uint8_t* params, i
       choices = LTRSources(), n = 18;
       break;
     case eParamSourceFilter: {
-      const int32_t source = params[0] | (params[1] << 8);
+      const int32_t source = LittleEndian16(params);
       if (source >= 0 && source <= 3) {
         choices = g_TOTFilterChoices, n = kTOTFilterChoiceCount;
       } else if (source == 11 || source == 13) {

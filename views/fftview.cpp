@@ -82,8 +82,7 @@ int32_t CFftViewLines::FromSeries(CMeasurements* series) {
   ListRead(mask.get(), &series->point.maskLines);
   const CBuffer& block = series->point.maskSettings;
   MaskSettingsRead(block.data, block.used > 0 ? static_cast<size_t>(block.used) : 0, &maskSettings);
-  alarm->LinesWrite(&alarmRead);
-  mask->LinesWrite(&maskRead);
+  if (alarm->LinesWrite(&alarmRead) < 0 || mask->LinesWrite(&maskRead) < 0) return 0;
   settingsRead = maskSettings;
   read = true;
   return 1;

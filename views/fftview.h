@@ -36,7 +36,8 @@ class CFftViewLines {
 
   // Replaces the lists by the type's alarm/warning lines and the point's mask lines (a stored list that
   // cannot be read leaves that list empty) and reads the point's mask settings (a short block: zero
-  // settings). Returns 1; 0 without a series (nothing changed).
+  // settings). Returns 1; 0 without a series (nothing changed) or when the lists' stored forms could
+  // not be made.
   int32_t FromSeries(CMeasurements* series);
   // Writes what changed since FromSeries into the series' type and point: a list whose stored form
   // differs from the one read, the mask settings (into the point's block, grown to 25 bytes) when they

@@ -31,8 +31,7 @@ struct structRecord {
   uint8_t* Raw() { return record.raw.data; }
   void Make(int32_t type) {
     CRVXMea* made = nullptr;
-    CRVXMea::MeaCreate(&record, &made, type);
-    mea.reset(made);
+    if (CRVXMea::MeaCreate(&record, &made, type) == kMeaCreated) mea.reset(made);
   }
 };
 

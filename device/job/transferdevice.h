@@ -40,11 +40,11 @@ class CRVXTransferDevice {
   // The kTransfer... bits of the family.
   virtual uint32_t TransferCapabilities() const = 0;
   // Starts the measurement read or the balancing send of the request: an enumJobStart result.
-  virtual int32_t TransferMeaStart(const structMeaRequest& request) = 0;
+  [[nodiscard]] virtual int32_t TransferMeaStart(const structMeaRequest& request) = 0;
   // Starts the route read (kRouteRead) or write (kRouteWrite) of the location: an enumJobStart result;
   // eJobNotStarted for a family without routes.
-  virtual int32_t TransferRouteStart(const CRecordLocation* location, const structNodeKey* key,
-                                     int32_t direction) = 0;
+  [[nodiscard]] virtual int32_t TransferRouteStart(const CRecordLocation* location, const structNodeKey* key,
+                                                   int32_t direction) = 0;
   // The object's protocol side: the packets of its last exchange.
   virtual CRVXDeviceProtocol& TransferProtocolGet() = 0;
 };

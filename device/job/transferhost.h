@@ -117,7 +117,7 @@ class CRVXTransferHost {
   // Saves the state of the database before a transfer writes into it: in memory nothing needs saving
   // (1); on disk the file is copied over its backup file (1; 0 the file is missing or empty, -1 the
   // copy failed).
-  virtual int32_t DatabaseBackup(uint16_t database);
+  [[nodiscard]] virtual int32_t DatabaseBackup(uint16_t database);
   // Takes the last transmission out of the database again: in memory the records marked as the last
   // transmission are removed and the relation counters follow; on disk the database is closed, its
   // backup copied back over it and the database opened again (enumDatabaseRestore).

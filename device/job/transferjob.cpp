@@ -148,8 +148,15 @@ int32_t CTransmissionGuard::Begin(CRVXTransferHost* host, uint16_t database) {
   if (host->DatabaseBackup(database) < 1) return eGuardBackupFailed;
   if (DatabaseInMemory(*db)) {
     CMarkScan scan(*db, m_earlier, false);
-    CScanRecords::ImageScan(&scan, db->file);
+    const int32_t walked = CScanRecords::ImageScan(&scan, db->file);
     std::sort(m_earlier.begin(), m_earlier.end());
+    if (walked < 0) {
+      CMarkScan back(*db, m_earlier, true);
+      // The walk stops at the same damage: the marks taken before it are given back.
+      (void)CScanRecords::ImageScan(&back, db->file);
+      m_earlier.clear();
+      return eGuardImageDamaged;
+    }
   }
   db->TransmissionChainsClear();
   m_begun = true;
@@ -159,11 +166,11 @@ int32_t CTransmissionGuard::Begin(CRVXTransferHost* host, uint16_t database) {
 int32_t CTransmissionGuard::Rollback() {
   if (!m_begun) return 0;
   m_begun = false;
-  const int32_t r = m_pHost->DatabaseRestore(m_database);
+  int32_t r = m_pHost->DatabaseRestore(m_database);
   CRVXDbMea* db = m_pHost->DatabaseGet(m_database);
   if (db && db->file && DatabaseInMemory(*db) && !m_earlier.empty()) {
     CMarkScan scan(*db, m_earlier, true);
-    CScanRecords::ImageScan(&scan, db->file);
+    if (CScanRecords::ImageScan(&scan, db->file) < 0 && r > 0) r = eRestoreFailed;
     db->RecordStatCollect();
   }
   m_earlier.clear();

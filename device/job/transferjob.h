@@ -63,17 +63,20 @@ int32_t StructureCheck(CRVXTransferHost* host, uint16_t database);
 
 // Writes the structure into the record buffer and appends it to the chain as a record of the last
 // transmission (header user bit 3). The append's result; 0 when the write failed.
-int32_t TransmittedLocationAppend(CRVXDbMea& database, const CRVXDbMea::LocationStruct& location,
-                                  int32_t chainId);
-int32_t TransmittedPointAppend(CRVXDbMea& database, const CRVXDbMea::PointStruct& point, int32_t chainId);
-int32_t TransmittedMeasurementAppend(CRVXDbMea& database, const CRVXDbMea::MeasurementStruct& measurement,
-                                     int32_t chainId);
+[[nodiscard]] int32_t TransmittedLocationAppend(CRVXDbMea& database,
+                                                const CRVXDbMea::LocationStruct& location, int32_t chainId);
+[[nodiscard]] int32_t TransmittedPointAppend(CRVXDbMea& database, const CRVXDbMea::PointStruct& point,
+                                             int32_t chainId);
+[[nodiscard]] int32_t TransmittedMeasurementAppend(CRVXDbMea& database,
+                                                   const CRVXDbMea::MeasurementStruct& measurement,
+                                                   int32_t chainId);
 
 // Results of CTransmissionGuard::Begin.
 enum enumGuardBegin : int32_t {
   eGuardDone = 1,
   eGuardNoDatabase = 0,
   eGuardBackupFailed = -1,  // the state before the transfer could not be saved
+  eGuardImageDamaged = -2,  // the memory image could not be walked (the marks are as they were)
 };
 
 // One transfer into a database as a transmission: Begin saves the state before it (the backup of the
@@ -84,10 +87,12 @@ enum enumGuardBegin : int32_t {
 // DatabaseRestore can take it back later.
 class CTransmissionGuard {
  public:
-  // enumGuardBegin. Nothing is changed when the backup fails.
-  int32_t Begin(CRVXTransferHost* host, uint16_t database);
+  // enumGuardBegin. Nothing is changed when the backup fails; the marks are as they were when the image
+  // could not be walked.
+  [[nodiscard]] int32_t Begin(CRVXTransferHost* host, uint16_t database);
   // Rolls back after a failure (the host's DatabaseRestore result, enumDatabaseRestore: negative when
-  // the database could not be restored); 0 when Begin did not succeed.
+  // the database could not be restored; eRestoreFailed also when the earlier transmission's marks could
+  // not all be given back); 0 when Begin did not succeed.
   [[nodiscard]] int32_t Rollback();
   // Rollback, and when the restore failed the note for the user set to "Database restoring fails!" with
   // the database file's name on the next line (left as it was otherwise). The Rollback result.
@@ -134,8 +139,8 @@ class CRVXDeviceProtocol;
 // The beginning of a job's transfer into the database of the index: guard.Begin. A database that is
 // not open gives noTarget, a failed backup backupFailed; both are shown (nothing is asked of the
 // collector then). 1, or that code.
-int32_t TransmissionBegin(CRVXTransferHost* host, uint16_t database, CTransmissionGuard& guard,
-                          int32_t noTarget, int32_t backupFailed);
+[[nodiscard]] int32_t TransmissionBegin(CRVXTransferHost* host, uint16_t database, CTransmissionGuard& guard,
+                                        int32_t noTarget, int32_t backupFailed);
 // After a failed transfer into the database: RollbackNoted, and the error code shown through the host
 // below the note of a failed restore (TransmissionErrorShow). The Rollback result.
 int32_t TransmissionFailShow(CRVXTransferHost* host, CTransmissionGuard& guard, int32_t code);

@@ -47,7 +47,7 @@ class CCommPort : public CComm {
   // flow control, and reads the port's time-outs into the time-out record. An open port is left as it
   // is (ePortOpenHeld: a caller that needs another rate closes it first). ePortOpenFailed for a port
   // number below 1 (nothing asked of the system) or a port that cannot be opened.
-  virtual int32_t PortOpen(int32_t port, uint32_t baud) = 0;
+  [[nodiscard]] virtual int32_t PortOpen(int32_t port, uint32_t baud) = 0;
   // Closes the port; nothing when it is closed.
   virtual void PortClose() = 0;
   // 1 while the port is open, else 0.
@@ -89,7 +89,7 @@ class CCommPort : public CComm {
 // system port could not be made.
 class CCommPortNone : public CCommPort {
  public:
-  int32_t PortOpen(int32_t, uint32_t) override { return ePortOpenFailed; }
+  [[nodiscard]] int32_t PortOpen(int32_t, uint32_t) override { return ePortOpenFailed; }
   void PortClose() override {}
   int32_t PortIsOpen() const override { return 0; }
   int32_t BytesRead(int32_t, uint8_t*) override { return 0; }

@@ -107,7 +107,7 @@ class CRVXDevice21 : public CRVXDeviceProtocol {
   // A6 0A -> status, one byte, the identity text ended by a 0 byte that must lie inside the reply.
   // Empties the text first; 1 with the text stripped of leading and trailing blanks; 0 on failure (the
   // text stays empty), also when the reply has no 0 byte after byte 2.
-  int32_t IdentityTextRead(CStr& text) override;
+  [[nodiscard]] int32_t IdentityTextRead(CStr& text) override;
   // The 18 Polish letters of code page 1250 in the order ą Ą ć Ć ę Ę ó Ó ł Ł ń Ń ś Ś ź Ź ż Ż take the
   // device codes 1..18: direction 0 gives the code of a letter, direction 1 the letter of a code; any
   // other character, and any other direction, passes unchanged.
@@ -122,11 +122,11 @@ class CRVXDevice21 : public CRVXDeviceProtocol {
   bool RouteWriteBegin();
   // 0x19, then 'L' slot, a length byte and at most 16 characters through CharacterConvert
   // (enumNameWrite).
-  int32_t NameWrite(uint8_t slot, const char* text);
+  [[nodiscard]] int32_t NameWrite(uint8_t slot, const char* text);
   // The route name in two slots: slot 0 takes its first 16 characters, slot 1 the next 16 when there
   // are more. When the characters after the 16th are all blanks slot 1 is not sent: the name goes in
   // slot 0 alone, as a name of 16 characters does (enumRouteNameWrite).
-  int32_t RouteNameWrite(const char* text);
+  [[nodiscard]] int32_t RouteNameWrite(const char* text);
   // 0x14 index (u16) -> status, u16 machine number, u8 point count, u8 name length n, n name bytes.
   // The held machine record, its name converted from the device codes; null when the exchange failed,
   // the status is not 0, or the reply is shorter than its header and the n name bytes (the held record
@@ -139,16 +139,16 @@ class CRVXDevice21 : public CRVXDeviceProtocol {
   // characters); '*' point index (u8), mask (u16), the point name with its length byte (at most 10);
   // 0x19 (its status is not looked at); 'K'. A blank name fails its step unsent; a refusal and a failed
   // exchange give their own codes (enumRouteItemWrite).
-  int32_t RouteItemWrite(const structRouteItem& item);
+  [[nodiscard]] int32_t RouteItemWrite(const structRouteItem& item);
   // '1' index (u8) -> status, the data of one measurement kind of the point last read. The number of
   // data bytes with *data (may be null) pointing at them inside the result buffer, valid until the next
   // command; 0 on failure (*data untouched).
   uint8_t PointDataRead(uint8_t index, const uint8_t** data);
   // A1 08 -> status, u16 year base: the collector's clock counts years from it (enumYearBaseRead).
-  int32_t ClockYearBaseRead(uint16_t* base);
+  [[nodiscard]] int32_t ClockYearBaseRead(uint16_t* base);
   // Sets the collector's clock: the year base (A1 08), 0x19, then 0x95 and the packed clock value of
   // date and time, most significant byte first (enumClockWrite).
-  int32_t ClockWrite(const CDate& date, const CTime& time);
+  [[nodiscard]] int32_t ClockWrite(const CDate& date, const CTime& time);
   // The packed clock value: bits 0-5 year - base (modulo 64), 6-9 month, 10-14 day, 15-19 hour, 20-25
   // minute, 26-31 second, each masked to its width.
   static uint32_t ClockPack(uint16_t yearBase, const CDate& date, const CTime& time);

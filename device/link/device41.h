@@ -28,7 +28,7 @@ class CRVXDevice41 : public CRVXDeviceProtocol {
   // A6 07 -> status, two bytes, the identity text ended by a 0 byte that must lie inside the reply.
   // Empties the text first; 1 with the text stripped of leading and trailing blanks; 0 on failure (the
   // text stays empty), also when the reply has no 0 byte after byte 3.
-  int32_t IdentityTextRead(CStr& text) override;
+  [[nodiscard]] int32_t IdentityTextRead(CStr& text) override;
   // 07 -> the number of stored measurements as the first reply byte (this reply has no status byte).
   // 0 on failure, so a memory without measurements and a failed query look the same.
   uint8_t MeaCountRead();

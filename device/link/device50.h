@@ -167,9 +167,9 @@ class CRVXDevice50 : public CRVXDeviceProtocol {
   explicit CRVXDevice50(CCommPort* port = nullptr);
 
   // 'S' 07: the identity number written as a decimal number (digit groups separated by blanks).
-  int32_t IdentityTextRead(CStr& text) override;
+  [[nodiscard]] int32_t IdentityTextRead(CStr& text) override;
   // 'S' 08: the identity value.
-  int32_t IdentityValueRead(uint16_t* value) override;
+  [[nodiscard]] int32_t IdentityValueRead(uint16_t* value) override;
   // The nine Polish letters of code page 1250 (lower case to 0x8A..0x92, upper case to 0x80..0x88) to
   // the device's codes (direction 0) and back (direction 1); other characters unchanged.
   char CharacterConvert(int32_t direction, char c) override;
@@ -177,41 +177,41 @@ class CRVXDevice50 : public CRVXDeviceProtocol {
   // 'Q' code; after the status 0 reply: a 100 ms pause, the port closed and reopened at the code's rate
   // (1 4800, 2 9600, 3 19200, 4 38400, 5 57600, 6 115200) with the default time-outs. kBaudReopen,
   // kBaudCode (the code is still sent; the port is then left closed).
-  int32_t BaudRateSwitch(int32_t code);
+  [[nodiscard]] int32_t BaudRateSwitch(int32_t code);
   // 'T' and the six characters of the access word, then 0 (8 bytes; a blank word goes as zeros).
-  int32_t MemoryAccessOpen();
+  [[nodiscard]] int32_t MemoryAccessOpen();
   // 'U' area: the area's machine count into detail (may be null). A failure is reported into report
   // (when given) by the message rules "CRVXDevice50::Memory::".
-  int32_t Memory(uint8_t area, structMemoryDetail* detail, CStr* report);
+  [[nodiscard]] int32_t Memory(uint8_t area, structMemoryDetail* detail, CStr* report);
   // 'e' 0x14: status 0 or 2 is success (1); another status -3.
-  int32_t MemoryErase();
+  [[nodiscard]] int32_t MemoryErase();
   // '`' value: room for value machines, read constant value x 10 ms while waiting (the default
   // time-outs come back after the exchange, also a failed one). kTimeoutNotSet, kTimeoutNotRestored,
   // -1 exchange, -2 no data, -3 length, -4 status.
-  int32_t MemoryAllocate(const structMemoryDetail& detail);
+  [[nodiscard]] int32_t MemoryAllocate(const structMemoryDetail& detail);
   // '[' 0x14 code 0 with the area's code (0 -> 0, 1 -> 1, 10 -> 2): enumAreaContext.
-  int32_t MemoryContextSet(uint8_t area);
+  [[nodiscard]] int32_t MemoryContextSet(uint8_t area);
   // '[' 0x1E / 0x28 / 0x32 with the index.
-  int32_t MachineContextSet(uint16_t index);
-  int32_t PointContextSet(uint16_t index);
-  int32_t MeasurementContextSet(uint16_t index);
+  [[nodiscard]] int32_t MachineContextSet(uint16_t index);
+  [[nodiscard]] int32_t PointContextSet(uint16_t index);
+  [[nodiscard]] int32_t MeasurementContextSet(uint16_t index);
   // 'V' / 'W' index: the record into out (may be null). The reply must be longer than 7 bytes (-3)
   // and hold the name's NUL (kRecordNameOpen).
-  int32_t MachineRecordRead(uint16_t index, structMachine* out);
-  int32_t PointRecordRead(uint16_t index, structPoint* out);
+  [[nodiscard]] int32_t MachineRecordRead(uint16_t index, structMachine* out);
+  [[nodiscard]] int32_t PointRecordRead(uint16_t index, structPoint* out);
   // 'X' index, then 'Y' offset for every piece still to come (enumMeasurementRead). A stamp the
   // decoders reject leaves out's date and time both empty: the record itself is kept.
-  int32_t MeasurementRecordRead(uint16_t index, structMeasurement* out);
+  [[nodiscard]] int32_t MeasurementRecordRead(uint16_t index, structMeasurement* out);
   // Mode 0 'b' / 'c', mode 1 'j' 2 / 'k' 2, mode 2 'j' 0 / 'k' 0; then index, number, bytes 5 and 6,
   // count, the name and 0; read constant count x 10 ms while waiting, the default time-outs back after
   // the exchange, also a failed one (enumHeaderWrite).
-  int32_t MachineRecordWrite(const structMachine& record, int32_t mode);
-  int32_t PointRecordWrite(const structPoint& record, int32_t mode);
+  [[nodiscard]] int32_t MachineRecordWrite(const structMachine& record, int32_t mode);
+  [[nodiscard]] int32_t PointRecordWrite(const structPoint& record, int32_t mode);
   // Mode 0 'd', 1 'l' 2, 2 'l' 0; then index, rest and the record bytes; a balancing record ('D')
   // sends its first 42 bytes so and exactly the 572 bytes behind them in 'a' pieces (enumRecordWrite).
-  int32_t MeasurementRecordWrite(const structMeasurement& record, int32_t mode);
+  [[nodiscard]] int32_t MeasurementRecordWrite(const structMeasurement& record, int32_t mode);
   // 'R': ends a walk or a route write.
-  int32_t TransferEnd();
+  [[nodiscard]] int32_t TransferEnd();
 
   // Sets the access word (six characters, cut or padded with blanks); 1.
   int32_t AccessWordSet(const char* word);
@@ -222,8 +222,9 @@ class CRVXDevice50 : public CRVXDeviceProtocol {
  private:
   // Sends the bytes and checks the reply: exact length `length` (or at least -length when negative)
   // and status 0 (enumCommand).
-  int32_t CommandRun(const uint8_t* bytes, int32_t count, int32_t length);
-  int32_t RecordRead(uint8_t letter, uint16_t index, structMachine* out);
-  int32_t HeaderWrite(const structMachine& record, int32_t mode, uint8_t newLetter, uint8_t putLetter);
-  int32_t ContextSet(uint8_t which, uint16_t index);
+  [[nodiscard]] int32_t CommandRun(const uint8_t* bytes, int32_t count, int32_t length);
+  [[nodiscard]] int32_t RecordRead(uint8_t letter, uint16_t index, structMachine* out);
+  [[nodiscard]] int32_t HeaderWrite(const structMachine& record, int32_t mode, uint8_t newLetter,
+                                    uint8_t putLetter);
+  [[nodiscard]] int32_t ContextSet(uint8_t which, uint16_t index);
 };

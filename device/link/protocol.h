@@ -112,15 +112,15 @@ class CRVXDevice {
   virtual ~CRVXDevice();
 
   // The collector's identity (firmware number) as a text.
-  virtual int32_t IdentityTextRead(CStr& text) = 0;
+  [[nodiscard]] virtual int32_t IdentityTextRead(CStr& text) = 0;
   // A second identity value.
-  virtual int32_t IdentityValueRead(uint16_t* value) = 0;
+  [[nodiscard]] virtual int32_t IdentityValueRead(uint16_t* value) = 0;
   // A character of a text sent to the collector (direction 0) or received from it (direction 1).
   virtual char CharacterConvert(int32_t direction, char c) = 0;
 
   // Opens the port at the rate and applies the default time-outs: 1 when the port is open (also when
   // the time-outs failed, or when it was open already), 0 when opening failed.
-  int32_t PortOpen(int32_t port, uint32_t baud);
+  [[nodiscard]] int32_t PortOpen(int32_t port, uint32_t baud);
   // Closes the port (nothing when closed).
   void PortClose();
 
@@ -138,18 +138,18 @@ class CRVXDeviceProtocol : public CRVXDevice {
   ~CRVXDeviceProtocol() override;
 
   // Base forms: the text emptied and 1; 0 (no value); the character unchanged.
-  int32_t IdentityTextRead(CStr& text) override;
-  int32_t IdentityValueRead(uint16_t* value) override;
+  [[nodiscard]] int32_t IdentityTextRead(CStr& text) override;
+  [[nodiscard]] int32_t IdentityValueRead(uint16_t* value) override;
   char CharacterConvert(int32_t direction, char c) override;
 
   // 0xC5 XOR each used byte of the packet (0xC5 when none is used); 0 for no packet or no data.
   static uint8_t PacketChecksum(const CBuffer* packet);
   // The packet pairs (results: enumPacketWrite / enumPacketRead). A written packet becomes the last
   // packet sent, a completely read one the last packet received.
-  int32_t PacketWriteHandshake(CBuffer* packet);
-  int32_t PacketWriteBlock(CBuffer* packet);
-  int32_t PacketRead(CBuffer* packet);
-  int32_t PacketReadAcked(CBuffer* packet);
+  [[nodiscard]] int32_t PacketWriteHandshake(CBuffer* packet);
+  [[nodiscard]] int32_t PacketWriteBlock(CBuffer* packet);
+  [[nodiscard]] int32_t PacketRead(CBuffer* packet);
+  [[nodiscard]] int32_t PacketReadAcked(CBuffer* packet);
   // Installs the handshake pair (PacketWriteHandshake, PacketRead) or the block pair (PacketWriteBlock,
   // PacketReadAcked).
   void PairHandshakeSet();
@@ -157,30 +157,30 @@ class CRVXDeviceProtocol : public CRVXDevice {
   // 1 while the block pair is installed.
   int32_t PairBlockIs() const;
   // The installed writer and reader on a packet.
-  int32_t PacketWriteInstalled(CBuffer* packet);
-  int32_t PacketReadInstalled(CBuffer* packet);
+  [[nodiscard]] int32_t PacketWriteInstalled(CBuffer* packet);
+  [[nodiscard]] int32_t PacketReadInstalled(CBuffer* packet);
 
   // One exchange: the packet writer with the command buffer, then the packet reader with the result
   // buffer. The reader's result (the reply's length) on success; the writer's or reader's result (below
   // 1) on failure, after the line has been drained (CCommPort::InputDrain) of what the collector may
   // still send.
-  int32_t CommandExchange();
+  [[nodiscard]] int32_t CommandExchange();
   // Puts count bytes at the start of the command buffer (used = count) and exchanges them: the reader's
   // result, or below 1 as CommandExchange; kCommandNoBuffer when there is no command buffer or it is too
   // small.
-  int32_t CommandSend(const uint8_t* bytes, int32_t count);
+  [[nodiscard]] int32_t CommandSend(const uint8_t* bytes, int32_t count);
 
   // Default time-outs applied twice, first the read values, then the write values too: 1; 0 the first
   // apply failed, -1 the second.
   int32_t TimeoutsDefaultSet();
 
   // Sends 'p' and stores the version (enumVersionRead).
-  int32_t VersionRead();
+  [[nodiscard]] int32_t VersionRead();
   // The kind of the stored version (enumDeviceKind), also stored as the kind.
   int32_t KindFromVersion();
   // With the port open: VersionRead and KindFromVersion; closes the port when either fails
   // (enumDeviceConnect). 1 leaves the port open.
-  int32_t DeviceConnect();
+  [[nodiscard]] int32_t DeviceConnect();
 
   // Puts a text into the command buffer of device at offset: up to max characters (max below 1 or above
   // the length: the whole text; never more than 255), each through the device's CharacterConvert

@@ -13,6 +13,7 @@ class CFuzzDevice : public CRVXDeviceProtocol {
 };
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The answers are dropped: the target looks for reads past the input, not for what it reads.
   if (size > 4096) return 0;
   CFuzzPort port(data, size);
   CFuzzDevice device(&port);
@@ -21,30 +22,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t round = 0; round < 64 && port.InputLeft(); ++round) {
     switch (round % 6) {
       case 0:
-        device.VersionRead();
+        (void)device.VersionRead();
         device.KindFromVersion();
         break;
       case 1:
-        device.PacketRead(device.result.get());
+        (void)device.PacketRead(device.result.get());
         break;
       case 2:
-        device.PacketReadAcked(device.result.get());
+        (void)device.PacketReadAcked(device.result.get());
         break;
       case 3: {
         const uint8_t bytes[3] = {'S', 7, 0};
         device.PairHandshakeSet();
-        device.CommandSend(bytes, 2);
+        (void)device.CommandSend(bytes, 2);
         break;
       }
       case 4: {
         const uint8_t bytes[3] = {'U', 0, 0};
         device.PairBlockSet();
-        device.CommandSend(bytes, 2);
+        (void)device.CommandSend(bytes, 2);
         break;
       }
       default:
-        device.DeviceConnect();
-        device.PortOpen(1, kConnectRate);
+        (void)device.DeviceConnect();
+        (void)device.PortOpen(1, kConnectRate);
         break;
     }
   }

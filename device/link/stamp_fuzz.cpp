@@ -32,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> stamp(data + at, data + at + kDeviceStampDateSize);
     CDate date;
     CTime time;
-    DeviceDateDecode(stamp.data(), &date);
-    DeviceTimeDecode(stamp.data(), &time);
+    // Stored or not, what the targets hold is checked below.
+    (void)DeviceDateDecode(stamp.data(), &date);
+    (void)DeviceTimeDecode(stamp.data(), &time);
     Valid(date, time, none, noTime);
   }
   // The input as a record: the protocol 5 record stamp, the 613 stamp of the kinds, and the stamp of

@@ -145,31 +145,32 @@ class CRVXCommunication : public CRVXJobManager {
   // The send ignores the read mode: the selected node and MeaDeviceExecute always.
   // enumJobStart (eJobNotStarted also when nothing could be started: the screen shows the
   // communication error report).
-  int32_t MeaExecute(int32_t option);
+  [[nodiscard]] int32_t MeaExecute(int32_t option);
   // The collector side: the device type (detected when 8), the family's transfer object and its start
   // function. enumJobStart.
-  int32_t MeaDeviceExecute(const structNodeKey& key, const CRecordLocation& location, int32_t option);
+  [[nodiscard]] int32_t MeaDeviceExecute(const structNodeKey& key, const CRecordLocation& location,
+                                         int32_t option);
   // Read modes 3 and 4, at once: the chosen buffer database merged into the selected node, as one
   // transmission. The merge's result, or an enumMeaFile code.
-  int32_t MeaFileExecute(const structNodeKey& key, const CRecordLocation& location);
+  [[nodiscard]] int32_t MeaFileExecute(const structNodeKey& key, const CRecordLocation& location);
   // "Read routes" (kRouteRead) and "Write routes" (kRouteWrite) of the location selected in the route
   // tree. enumJobStart.
-  int32_t RouteExecute(int32_t direction);
+  [[nodiscard]] int32_t RouteExecute(int32_t direction);
   // The duplicate-name check of the route selected in the route tree: 1 it may be written; 0
   // duplicates were reported (through the action) or the check could not run.
-  int32_t RouteVerifySelected(CRouteVerify::CAction* action);
+  [[nodiscard]] int32_t RouteVerifySelected(CRouteVerify::CAction* action);
   // The same for the location with the record id in the database of the route handle.
-  int32_t RouteVerify(CRVXDbRoute* route, int32_t recordId, CRouteVerify::CAction* action);
+  [[nodiscard]] int32_t RouteVerify(CRVXDbRoute* route, int32_t recordId, CRouteVerify::CAction* action);
 
   // The device type of the collector on the port: 0..6, or 8 when none answered with a known version.
   // The port is open only during the call. The packets exchanged are kept for the error report.
-  int32_t DeviceDetect(int32_t port);
+  [[nodiscard]] int32_t DeviceDetect(int32_t port);
 
   // --- The error report ---
 
   // The last packets (received, sent) of the transfer object of the device type's family: 1; 0 with the
   // outputs unchanged when the object does not exist yet or the type is above 6.
-  int32_t LastPacketsGet(int32_t type, CBuffer** received, CBuffer** sent);
+  [[nodiscard]] int32_t LastPacketsGet(int32_t type, CBuffer** received, CBuffer** sent);
   // ReportPacketsGet and FailureNote: the note of the transfer that failed last (jobmanager.h).
 
   // The transfer buffer of the read mode: modes 0 and 1 "TransmissionBuffer.db" made a full path; 2
@@ -200,7 +201,7 @@ class CRVXCommunication : public CRVXJobManager {
   // a type of no family or an object that could not be made (or, without make, is not made yet).
   CRVXTransferDevice* TransferDeviceOf(int32_t type, bool make);
   // The node selected in the tree and the record location it names (read from its database).
-  int32_t NodeLocationGet(uint16_t tree, structNodeKey* key, CRecordLocation* location);
+  [[nodiscard]] int32_t NodeLocationGet(uint16_t tree, structNodeKey* key, CRecordLocation* location);
   // The device type of a side: the set one, or the detected one when it is 8.
   int32_t DeviceTypeResolve(int32_t type, int32_t port);
 };

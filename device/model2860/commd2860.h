@@ -169,15 +169,15 @@ class CRVXCommD2860 : public CRVXOnyxel2860, public CRVXTransferDevice {
 
   // The start function (enumJobStart): fills the measurement job block and installs MeaExecuteIdle when
   // the idle-job slot is free. eJobNotStarted without manager, key or location.
-  int32_t MeaExecute(const structNodeKey* key, const CRecordLocation* location, int32_t create);
+  [[nodiscard]] int32_t MeaExecute(const structNodeKey* key, const CRecordLocation* location, int32_t create);
   // The transfer interface: a read into a database only (MeaExecute, read mode 0 creates what is
   // missing), and the routes (RouteReadExecute, RouteWriteExecute).
   uint32_t TransferCapabilities() const override { return kTransferRoutes; }
-  int32_t TransferMeaStart(const structMeaRequest& r) override {
+  [[nodiscard]] int32_t TransferMeaStart(const structMeaRequest& r) override {
     return MeaExecute(r.key, r.location, r.readMode == eReadToDatabase ? 1 : 0);
   }
-  int32_t TransferRouteStart(const CRecordLocation* location, const structNodeKey* key,
-                             int32_t direction) override;
+  [[nodiscard]] int32_t TransferRouteStart(const CRecordLocation* location, const structNodeKey* key,
+                                           int32_t direction) override;
   CRVXDeviceProtocol& TransferProtocolGet() override { return *this; }
   // The job: the database backed up and made the transmission, the clock set, the regular and then the
   // route memory walked machine by machine and point by point, a measurement stored for every kind of a
@@ -187,22 +187,22 @@ class CRVXCommD2860 : public CRVXOnyxel2860, public CRVXTransferDevice {
   // Reads machine record index and finds its location in the chain by name (groups passed over),
   // creating it when create is set (enumMachineFind). The name is the record's, or "M%03i" with the
   // machine number + 1 when blank; the comment the index.
-  int32_t MachineFind(CRVXDbMea& database, int32_t chain, uint16_t index, int32_t create);
+  [[nodiscard]] int32_t MachineFind(CRVXDbMea& database, int32_t chain, uint16_t index, int32_t create);
   // The same for point record index in the machine's chain, always created when missing ("P%03i"): 1,
   // 0 when the record could not be read or the location not stored.
-  int32_t PointFind(CRVXDbMea& database, int32_t chain, uint8_t index);
+  [[nodiscard]] int32_t PointFind(CRVXDbMea& database, int32_t chain, uint8_t index);
   // Finds or stores the measurement type of one mask bit in the point chain: 1 (it is the database's
   // current record); 0 when the bit stands for no kind or the type could not be stored.
-  int32_t TypeFind(CRVXDbMea& database, int32_t pointChain, uint32_t bit);
+  [[nodiscard]] int32_t TypeFind(CRVXDbMea& database, int32_t pointChain, uint32_t bit);
   // TypeFind for every set bit of the mask, from bit 1 up to bit 256: 1, 0 at the first failure.
-  int32_t TypesFind(CRVXDbMea& database, int32_t pointChain, uint32_t mask);
+  [[nodiscard]] int32_t TypesFind(CRVXDbMea& database, int32_t pointChain, uint32_t mask);
   // Reads the data of one mask bit of the point last read and stores it as a measurement below the
   // current measurement type: 1; 0 when the collector gave no data; -1 when it could not be stored (or
   // not stamped with the time).
-  int32_t MeasurementStore(CRVXDbMea& database, uint32_t bit);
+  [[nodiscard]] int32_t MeasurementStore(CRVXDbMea& database, uint32_t bit);
   // TypeFind and MeasurementStore for every set bit: 1; 0 a type or the data failed; -1 a measurement
   // could not be stored.
-  int32_t MeasurementsStore(CRVXDbMea& database, int32_t pointChain, uint32_t mask);
+  [[nodiscard]] int32_t MeasurementsStore(CRVXDbMea& database, int32_t pointChain, uint32_t mask);
   // The working records and the job blocks cleared.
   void Reset();
 
@@ -211,8 +211,8 @@ class CRVXCommD2860 : public CRVXOnyxel2860, public CRVXTransferDevice {
   // The start functions (enumJobStart): fill the route block and install RouteReadExecuteIdle or
   // RouteWriteExecuteIdle when the idle-job slot is free. eJobNotStarted without manager, key or
   // location.
-  int32_t RouteReadExecute(const CRecordLocation* location, const structNodeKey* key);
-  int32_t RouteWriteExecute(const CRecordLocation* location, const structNodeKey* key);
+  [[nodiscard]] int32_t RouteReadExecute(const CRecordLocation* location, const structNodeKey* key);
+  [[nodiscard]] int32_t RouteWriteExecute(const CRecordLocation* location, const structNodeKey* key);
   // Builds machines, points and measurement types below the selected location from the collector's
   // route memory, as one transmission rolled back on failure. 0 (routeResult keeps the code).
   static int RouteReadExecuteIdle(void* block);
@@ -222,13 +222,13 @@ class CRVXCommD2860 : public CRVXOnyxel2860, public CRVXTransferDevice {
   static int RouteWriteExecuteIdle(void* block);
   // The route name (the location's name, or the database's property text for the database node) sent
   // to the collector (enumRouteNameSend).
-  int32_t RouteNameSend(CRVXDbMea& database, structRouteBlock& block);
+  [[nodiscard]] int32_t RouteNameSend(CRVXDbMea& database, structRouteBlock& block);
   // The route below chain as machines with their points and masks: machines in stored order, a group
   // level passed through to the machines below it, only points with a measurement type that has a
   // mask bit, only machines with such points. 1; -1 when a chain cannot be walked or the tree is
   // deeper than the engine allows.
-  int32_t RoutePlanBuild(CRVXDbMea& database, int32_t chain, std::vector<structPlanMachine>& plan,
-                         int32_t depth);
+  [[nodiscard]] int32_t RoutePlanBuild(CRVXDbMea& database, int32_t chain,
+                                       std::vector<structPlanMachine>& plan, int32_t depth);
 
   CRVXJobManager* manager = nullptr;  // set by the manager that made the object; no job without it
   LocationStruct machineWork;
@@ -242,5 +242,6 @@ class CRVXCommD2860 : public CRVXOnyxel2860, public CRVXTransferDevice {
 
  private:
   // Fills the route block and installs the route job when the idle-job slot is free (enumJobStart).
-  int32_t RouteJobStart(int (*job)(void*), const CRecordLocation* location, const structNodeKey* key);
+  [[nodiscard]] int32_t RouteJobStart(int (*job)(void*), const CRecordLocation* location,
+                                      const structNodeKey* key);
 };

@@ -22,7 +22,7 @@ class CRVXOnyxel2860 : public CRVXDevice21 {
 
   // Sets the collector's clock to the local date (CDate::TodaySet) and time (CTime::NowSet) through
   // CRVXDevice21::ClockWrite (enumClockSet). The date and time sent stay in clockDate and clockTime.
-  int32_t ClockSet();
+  [[nodiscard]] int32_t ClockSet();
   // The measurement index (the index of PointDataRead) of one mask bit: 1 0, 2 1, 4 2, 8 3, 16 4,
   // 32 5, 64 6, 128 8, 256 10; kMaskBitNone for any other value.
   static uint8_t MaskBitIndex(uint32_t bit);

@@ -10,16 +10,17 @@
 #include "device/model2860/commd2860.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The answers are dropped: the target looks for reads past the input, not for what it reads.
   CFuzzPort port(data, size);
   TReplyGuard<CRVXCommD2860> device(&port);
-  device.PortOpen(1, kConnectRate);
+  (void)device.PortOpen(1, kConnectRate);
   const uint8_t version = port.ByteTake();
   const uint8_t commands = port.ByteTake();
   device.versionMajor = 2;
   device.versionMinor = version & 1 ? 2 : 1;
   if (commands & 1) {
     CStr text(128);
-    device.IdentityTextRead(text);
+    (void)device.IdentityTextRead(text);
   }
   if (commands & 2) {
     uint16_t machines = device.CountRead(version & 2 ? kCountRoute : kCountRegular);
@@ -45,23 +46,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (commands & 4) {
     uint16_t base = 0;
-    device.ClockYearBaseRead(&base);
+    (void)device.ClockYearBaseRead(&base);
   }
   if (commands & 8) {
     CDate date;
     date.DateSet(2024, 3, 15);
     CTime time;
     time.hour = 10;
-    device.ClockWrite(date, time);
+    (void)device.ClockWrite(date, time);
   }
   if (commands & 16) device.RouteWriteBegin();
-  if (commands & 32) device.RouteNameWrite("Route of twenty ch.X");
+  if (commands & 32) (void)device.RouteNameWrite("Route of twenty ch.X");
   if (commands & 64) {
     CRVXDevice21::structRouteItem item;
     item.machineName.TextSet("Machine");
     item.pointName.TextSet("Point");
     item.mask = 5;
-    device.RouteItemWrite(item);
+    (void)device.RouteItemWrite(item);
   }
   if (commands & 128) device.CommandAck();
   return 0;

@@ -132,8 +132,9 @@ int CRVXCommD613::MeaExecuteIdle_Balancing(void* argument) {
   if (result < 1) manager->FailureNote(*device);
   if (connected) {
     if (result < 1) device->port->InputDrain();
-    // The collector's memory access ends with the transfer.
-    device->TransferEnd();
+    // The collector's memory access ends with the transfer; the records are acknowledged one by one, so
+    // a lost end changes nothing of what they say.
+    (void)device->TransferEnd();
     device->PortClose();
   }
   if (result < 1) {

@@ -190,11 +190,11 @@ double DeviceValueDecode(const uint8_t* bytes);
 // The location of a record of a memory walk: the collector's name, or the default name (format with
 // the number) when it is blank; found by name in the chain (removed records and groups passed over) or
 // appended as a record of the transmission at the level. Its own chain; -1 when it could not be stored.
-int32_t WalkLocationPut(CRVXDbMea& database, CRVXDbMea::LocationStruct& work, const CStr& name,
-                        const char* format, int32_t number, int32_t level, int32_t chain);
+[[nodiscard]] int32_t WalkLocationPut(CRVXDbMea& database, CRVXDbMea::LocationStruct& work, const CStr& name,
+                                      const char* format, int32_t number, int32_t level, int32_t chain);
 // The measurement type of a walk record in the point chain, found or appended as a record of the
 // transmission. Its own chain; -1 when it could not be stored.
-int32_t WalkTypePut(CRVXDbMea& database, const CRVXDbMea::PointStruct& type, int32_t chain);
+[[nodiscard]] int32_t WalkTypePut(CRVXDbMea& database, const CRVXDbMea::PointStruct& type, int32_t chain);
 // The progress text of a walk record: format (title, then machine, point and measurement, each with
 // its position and count) and the memory area's name behind it.
 void WalkProgressShow(CRVXTransferHost* host, const char* format, const char* title,
@@ -263,8 +263,8 @@ class CRVXCommD613 : public CRVXOnyxel613, public CRVXTransferDevice {
   // The device record of a measurement type into out (enumConvert); with a source, a balancing
   // measurement read from a collector of this family, whose record is sent back. The message of a
   // failure is appended to the report (when given) under "CRVXCommD613::Convert::".
-  static int32_t Convert(CStr* report, structMeasurement& out, const PointStruct& type,
-                         const MeasurementStruct* source);
+  [[nodiscard]] static int32_t Convert(CStr* report, structMeasurement& out, const PointStruct& type,
+                                       const MeasurementStruct* source);
 
   // --- The measurement read ---
 
@@ -272,17 +272,17 @@ class CRVXCommD613 : public CRVXOnyxel613, public CRVXTransferDevice {
   // selected record is a measurement type of code 9). Fills the chosen job's own block and installs
   // the job when the idle-job slot is free (enumJobStart); eJobNotStarted without manager or location,
   // or for another option or record.
-  int32_t MeaExecute(const CRecordLocation* location, const structNodeKey* key, int32_t readMode,
-                     const char* bufferPath, int32_t option);
+  [[nodiscard]] int32_t MeaExecute(const CRecordLocation* location, const structNodeKey* key,
+                                   int32_t readMode, const char* bufferPath, int32_t option);
   // The transfer interface: every read mode of the collector, the balancing send, the routes.
   uint32_t TransferCapabilities() const override {
     return kTransferToFile | kTransferBalancing | kTransferRoutes;
   }
-  int32_t TransferMeaStart(const structMeaRequest& r) override {
+  [[nodiscard]] int32_t TransferMeaStart(const structMeaRequest& r) override {
     return MeaExecute(r.location, r.key, r.readMode, r.path, r.option);
   }
-  int32_t TransferRouteStart(const CRecordLocation* location, const structNodeKey* key,
-                             int32_t direction) override {
+  [[nodiscard]] int32_t TransferRouteStart(const CRecordLocation* location, const structNodeKey* key,
+                                           int32_t direction) override {
     return RouteExecute(location, key, direction);
   }
   CRVXDeviceProtocol& TransferProtocolGet() override { return *this; }
@@ -291,10 +291,10 @@ class CRVXCommD613 : public CRVXOnyxel613, public CRVXTransferDevice {
   // failure, which is shown (jobResult keeps it).
   static int MeaExecuteIdle(void* block);
   // Reads the regular and the route memory into the database below the root chain (enumRead613).
-  int32_t MeaRead(structMeaExecute& job, CRVXDbMea& database, int32_t rootChain);
+  [[nodiscard]] int32_t MeaRead(structMeaExecute& job, CRVXDbMea& database, int32_t rootChain);
   // The measurement read's line: the port opened, the collector connected and checked for a model of
   // this family, the protocol optimised and the rate raised. eRead613Done, or the failed step.
-  int32_t MeaReadLineOpen();
+  [[nodiscard]] int32_t MeaReadLineOpen();
   // The chains the memory walk puts its records into (-1: none yet).
   struct structWalkChains {
     int32_t machine = -1, point = -1, type = -1;
@@ -302,39 +302,40 @@ class CRVXCommD613 : public CRVXOnyxel613, public CRVXTransferDevice {
   // One record of the memory walk into the buffer database: a new machine or point, the measurement
   // type, and in the regular memory (or taken in the route memory) the measurement. eRead613Done, or
   // the failed step.
-  int32_t MeaWalkRecordPut(CRVXDbMea& database, const structMemoryInspect& walk, uint8_t area, int32_t kind,
-                           int32_t rootChain, structWalkChains& chains);
+  [[nodiscard]] int32_t MeaWalkRecordPut(CRVXDbMea& database, const structMemoryInspect& walk, uint8_t area,
+                                         int32_t kind, int32_t rootChain, structWalkChains& chains);
 
   // --- The route read and write ---
 
   // The start function (enumJobStart).
-  int32_t RouteExecute(const CRecordLocation* location, const structNodeKey* key, int32_t direction);
+  [[nodiscard]] int32_t RouteExecute(const CRecordLocation* location, const structNodeKey* key,
+                                     int32_t direction);
   // The job: the line prepared at 38400 baud, then RouteRead or RouteSave. 0 after a success, else the
   // negative code (routeResult keeps the code of the read or write).
   static int RouteExecuteIdle(void* block);
   // Builds machines, points and measurement types below the selected location from the route memory;
   // a failure is shown and rolled back, and the walk is always ended (enumRouteRead613).
-  int32_t RouteRead(CRVXDbMea& database, structRouteExecute& block, const char* title);
+  [[nodiscard]] int32_t RouteRead(CRVXDbMea& database, structRouteExecute& block, const char* title);
   // Analyses and converts the whole route, then erases the route memory and writes it
   // (enumRouteSave613).
-  int32_t RouteSave(CRVXDbMea& database, structRouteExecute& block, const char* title);
+  [[nodiscard]] int32_t RouteSave(CRVXDbMea& database, structRouteExecute& block, const char* title);
   // Pass 0: takes the machine with that record id into the block's route (its points with their
   // converted measurement types). Pass 1: writes the block's machine m (enumMachineWrite613).
-  int32_t RouteMachineWrite(CRVXDbMea& database, int32_t recordId, structRouteExecute& block, int32_t pass,
-                            size_t m = 0);
+  [[nodiscard]] int32_t RouteMachineWrite(CRVXDbMea& database, int32_t recordId, structRouteExecute& block,
+                                          int32_t pass, size_t m = 0);
   // Pass 0 of RouteMachineWrite: the machine with that record id analysed and taken into the block.
-  int32_t RouteMachineTake(CRVXDbMea& database, int32_t recordId, structRouteExecute& block);
+  [[nodiscard]] int32_t RouteMachineTake(CRVXDbMea& database, int32_t recordId, structRouteExecute& block);
   // Pass 1 of RouteMachineWrite: the machine's header written, then each of its points.
-  int32_t RouteMachineSend(structRouteExecute& block, const structRouteMachine& machine);
+  [[nodiscard]] int32_t RouteMachineSend(structRouteExecute& block, const structRouteMachine& machine);
   // One point of a machine written with its measurement types (a refused type is noted in the block's
   // messages and the write goes on). eMachineWriteTaken, or the failure of a context or record write.
-  int32_t RoutePointSend(structRouteExecute& block, const structRouteMachine& machine, int32_t machineIndex,
-                         const structRoutePoint& point);
+  [[nodiscard]] int32_t RoutePointSend(structRouteExecute& block, const structRouteMachine& machine,
+                                       int32_t machineIndex, const structRoutePoint& point);
   // The route write's progress text: the step, the route, and the machine, point and type counters.
   void RouteProgressShow(const structRouteExecute& block, const char* step, int32_t points, int32_t types);
   // The route name: the selected location's name (or the database's property text for the database
   // node): 1; -1 not readable; -2 another kind of node.
-  int32_t RouteNameGet(CRVXDbMea& database, structRouteExecute& block);
+  [[nodiscard]] int32_t RouteNameGet(CRVXDbMea& database, structRouteExecute& block);
 
   // --- The balancing result send ---
 

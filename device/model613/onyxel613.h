@@ -52,15 +52,15 @@ class CRVXOnyxel613 : public CRVXDevice50 {
 
   // Clears the block and opens a walk of the area ('U'): 1 with the machine count in the block's detail
   // and the first-record flag set; 0 when 'U' failed.
-  int32_t MemoryDetailsRead(structMemoryInspect& block, uint8_t area);
+  [[nodiscard]] int32_t MemoryDetailsRead(structMemoryInspect& block, uint8_t area);
   // The next measurement record of the area into the block (enumWalk). A machine record is read when
   // the walk reaches a new machine and a point record at a new point (flags kWalkNewMachine and
   // kWalkNewPoint); machines without points and points without records are passed over without asking
   // for a point or record that is not there.
-  int32_t RecordsRead(structMemoryInspect& block);
+  [[nodiscard]] int32_t RecordsRead(structMemoryInspect& block);
   // Clears the block and sends 'R': true when that succeeded.
   bool MemoryInspectEnd(structMemoryInspect& block);
   // Erases the route memory: read constant 33333 ms, 'U' 10, the access word, 'e'; the default
   // time-outs are put back after every step that ran, also after a failed one.
-  int32_t MemoryEraseRun();
+  [[nodiscard]] int32_t MemoryEraseRun();
 };

@@ -10,17 +10,18 @@
 #include "device/model613/commd613.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The answers are dropped: the target looks for reads past the input, not for what it reads.
   CFuzzPort port(data, size);
   TReplyGuard<CRVXCommD613> device(&port);
-  device.PortOpen(1, kConnectRate);
+  (void)device.PortOpen(1, kConnectRate);
   const uint8_t pair = port.ByteTake();
   const uint8_t commands = port.ByteTake();
   if (pair & 1) device.PairBlockGuard();
   if (commands & 1) {
     CStr text(128);
-    device.IdentityTextRead(text);
+    (void)device.IdentityTextRead(text);
     uint16_t value = 0;
-    device.IdentityValueRead(&value);
+    (void)device.IdentityValueRead(&value);
   }
   if (commands & 2) {
     CRVXOnyxel613::structMemoryInspect walk;
@@ -33,32 +34,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (commands & 4) {
     CStr report(256);
     structMemoryDetail detail;
-    device.Memory(kAreaRoute, &detail, &report);
-    device.MemoryContextSet(kAreaRoute);
-    device.MachineContextSet(1);
-    device.PointContextSet(2);
-    device.MeasurementContextSet(3);
+    (void)device.Memory(kAreaRoute, &detail, &report);
+    (void)device.MemoryContextSet(kAreaRoute);
+    (void)device.MachineContextSet(1);
+    (void)device.PointContextSet(2);
+    (void)device.MeasurementContextSet(3);
   }
   if (commands & 8) {
-    device.MemoryAccessOpen();
-    device.MemoryErase();
+    (void)device.MemoryAccessOpen();
+    (void)device.MemoryErase();
     structMemoryDetail detail;
     detail.value = 5;
-    device.MemoryAllocate(detail);
+    (void)device.MemoryAllocate(detail);
   }
   if (commands & 16) {
     CRVXDevice50::structMachine machine;
     machine.name.TextSet("Machine");
-    device.MachineRecordWrite(machine, kWriteNew);
-    device.PointRecordWrite(machine, kWriteReplace);
+    (void)device.MachineRecordWrite(machine, kWriteNew);
+    (void)device.PointRecordWrite(machine, kWriteReplace);
   }
   if (commands & 32) {
     CRVXDevice50::structMeasurement record;
     record.raw.BufferReset(614, 614);
     record.raw.data[0] = 'D';
-    device.MeasurementRecordWrite(record, kWritePut);
+    (void)device.MeasurementRecordWrite(record, kWritePut);
   }
-  if (commands & 64) device.BaudRateSwitch(eBaud57600);
-  if (commands & 128) device.TransferEnd();
+  if (commands & 64) (void)device.BaudRateSwitch(eBaud57600);
+  if (commands & 128) (void)device.TransferEnd();
   return 0;
 }

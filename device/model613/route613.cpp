@@ -370,7 +370,8 @@ int32_t CRVXCommD613::RouteSave(CRVXDbMea& database, structRouteExecute& block, 
     manager->FailureNote(*this);
     port->InputDrain();
   }
-  // The collector leaves the 38400 baud and its memory access behind in every case.
-  TransferEnd();
+  // The collector leaves the 38400 baud and its memory access behind in every case; the records are
+  // acknowledged one by one, so a lost end changes nothing of what they say.
+  (void)TransferEnd();
   return result;
 }

@@ -90,14 +90,14 @@ class CRVXCommD724 : public CRVXOnyxel724, public CRVXTransferDevice {
   // The start function: with a manager and a key, and the idle-job slot free, fills the job block and
   // installs MeaExecuteIdle (enumJobStart; a busy slot is told to the user and leaves the pending job's
   // block as it was). eJobNotStarted without manager, key or location.
-  int32_t MeaExecute(const structNodeKey* key, const CRecordLocation* location, int32_t create);
+  [[nodiscard]] int32_t MeaExecute(const structNodeKey* key, const CRecordLocation* location, int32_t create);
   // The transfer interface: a read into a database only (MeaExecute, read mode 0 creates what is
   // missing); no routes.
   uint32_t TransferCapabilities() const override { return 0; }
-  int32_t TransferMeaStart(const structMeaRequest& r) override {
+  [[nodiscard]] int32_t TransferMeaStart(const structMeaRequest& r) override {
     return MeaExecute(r.key, r.location, r.readMode == eReadToDatabase ? 1 : 0);
   }
-  int32_t TransferRouteStart(const CRecordLocation*, const structNodeKey*, int32_t) override {
+  [[nodiscard]] int32_t TransferRouteStart(const CRecordLocation*, const structNodeKey*, int32_t) override {
     return eJobNotStarted;
   }
   CRVXDeviceProtocol& TransferProtocolGet() override { return *this; }
@@ -107,7 +107,8 @@ class CRVXCommD724 : public CRVXOnyxel724, public CRVXTransferDevice {
   // cleared; the job's result stays in jobResult.
   static int MeaExecuteIdle(void* block);
   // Reads block `number` and stores it below the target chain (enumRecordStore724).
-  int32_t MeaRecordStore(uint8_t number, CRVXDbMea& database, int32_t targetChain, int32_t create);
+  [[nodiscard]] int32_t MeaRecordStore(uint8_t number, CRVXDbMea& database, int32_t targetChain,
+                                       int32_t create);
   // The measurement type code of record type t of the block just read (KindFromBlock), and the
   // measurement-type work record's parameter block sized to the type (zero-filled) with its first
   // byte set. kMeaTypeNone when the type is unknown or the block cannot be sized.

@@ -9,17 +9,18 @@
 #include "device/model724/commd724.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The answers are dropped: the target looks for reads past the input, not for what it reads.
   CFuzzPort port(data, size);
   TReplyGuard<CRVXCommD724> device(&port);
-  device.PortOpen(1, kConnectRate);
+  (void)device.PortOpen(1, kConnectRate);
   const uint8_t version = port.ByteTake();
   const uint8_t commands = port.ByteTake();
   device.versionMajor = version & 1 ? 3 : 4;
   device.versionMinor = version & 2 ? 3 : 1;
-  if (commands & 1) device.VersionRead();
+  if (commands & 1) (void)device.VersionRead();
   if (commands & 2) {
     CStr text(128);
-    device.IdentityTextRead(text);
+    (void)device.IdentityTextRead(text);
   }
   if (commands & 4) device.MemoryBlockSizeRead(1);
   if (commands & 8) device.MemoryChunkRead(1, 0x0102, nullptr);

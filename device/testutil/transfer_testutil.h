@@ -245,18 +245,18 @@ inline void TreeDumpLevel(CRVXDbMea& db, int32_t chain, int32_t depth, std::stri
       const CRecordLocation l = db.location;
       if (l.dataKind == eDataLocation) {
         LocationStruct s;
-        db.LocationRead(s);
+        if (db.LocationRead(s) < 1) line += "unreadable ";
         const char level = (l.appBits & kUserBitPoint) ? 'P' : (l.appBits & kUserBitMachine) ? 'M' : 'G';
         line += std::string(1, level) + " " + Text(s.name);
         if (!Text(s.signature).empty()) line += " [" + Text(s.signature) + "]";
       } else if (l.dataKind == eDataPoint) {
         PointStruct p;
-        db.PointRead(p);
+        if (db.PointRead(p) < 1) line += "unreadable ";
         line += "T " + std::to_string(p.typeCode);
         if (p.typeParams.used > 0) line += " " + std::to_string(p.typeParams.data[0]);
       } else if (l.dataKind == eDataMeasurement) {
         MeasurementStruct m;
-        db.MeasurementRead(m);
+        if (db.MeasurementRead(m) < 1) line += "unreadable ";
         line += "m " + std::to_string(m.deviceType) + "/" + std::to_string(m.deviceKind) + " " +
                 std::to_string(m.raw.used);
       }

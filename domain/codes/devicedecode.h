@@ -24,12 +24,12 @@ constexpr int32_t kStampNotStored = 0;  // a null pointer or a damaged stamp: th
 // month is at most 12 and the day at most the days of that month in that year (no 31 February, no
 // 29 February of a common year): kStampStored. Otherwise (or for a null pointer) the date is left as
 // it was: kStampNotStored.
-int32_t DeviceDateDecode(const uint8_t* stamp, CDate* date);
+[[nodiscard]] int32_t DeviceDateDecode(const uint8_t* stamp, CDate* date);
 
 // Reads the three bytes seconds, minutes, hours at stamp and stores {zone 0, hour, minute, second} into
 // time when all three are BCD, hour <= 23, minute <= 59 and second <= 59: kStampStored. Otherwise (or
 // for a null pointer) the time is left as it was: kStampNotStored.
-int32_t DeviceTimeDecode(const uint8_t* stamp, CTime* time);
+[[nodiscard]] int32_t DeviceTimeDecode(const uint8_t* stamp, CTime* time);
 
 // value shifted right by n bits as an unsigned number; n below 1 gives value unchanged, n of 32 or more
 // gives 0 (every bit shifted out).

@@ -75,13 +75,14 @@ int32_t CRVXDbMea::RecordChangeNotify(int32_t operation, int32_t phase, structCh
     LocationStruct l;
     if (LocationRead(l) > 0) {
       for (int32_t& c : l.relations) c = 0;
-      LocationWrite(l);
+      // A record that would keep its counters is refused.
+      if (LocationWrite(l) < 1) return 0;
     }
   } else if (location.dataKind == eDataPoint) {
     PointStruct p;
     if (PointRead(p) > 0) {
       for (int32_t& c : p.relations) c = 0;
-      PointWrite(p);
+      if (PointWrite(p) < 1) return 0;
     }
   }
   return 1;
@@ -123,7 +124,8 @@ int32_t CRVXDbMea::PointAppend(int32_t chainId) {
 
 int32_t CRVXDbMea::MeasurementAppend(int32_t chainId) {
   const int32_t r = Append(chainId, eDataMeasurement);
-  if (r > 0) TransmissionChainAdd(chainId);
+  // A measurement the last-transmission list cannot name could not be taken back with it.
+  if (r > 0 && TransmissionChainAdd(chainId) < 1) return 0;
   return r;
 }
 
@@ -267,7 +269,7 @@ int32_t CRVXDbMea::LocationPathText(int32_t chainId, CStr& path) {
   if (r == kPathDone) {
     const char* name = databaseFile.FileNameGet();
     // Room for "db://", the name and "/": the prefix is put in only where it fits.
-    path.SpaceReserve(TextLength(name) + 16);
+    (void)path.SpaceReserve(TextLength(name) + 16);
     PathBuild(path, name, "Database");
   }
   return r;

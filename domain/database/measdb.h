@@ -78,13 +78,13 @@ class CScanRecords {
   // (kImageShort), stored length from 46 up to the end (kImageBadLength), magic (kImageBadMagic), data-
   // length field + 42 = stored length (kImageLengthsDisagree); then the visitor. Returns the number of
   // records visited; kImageNotInMemory when the file is not held in memory.
-  static int32_t ImageScan(CScanRecords* visitor, CFileIO* file);
+  [[nodiscard]] static int32_t ImageScan(CScanRecords* visitor, CFileIO* file);
   // Walks like ImageScan but mends the image instead of failing: garbage where a record should begin
   // is cut out through the record before it, a stored length that runs past the end (or is too small)
   // is set to the next plausible record start, and a data-length field that disagrees with the stored
   // length is mended (see measdbcheck.cpp). Returns the number of records visited, or a kRepair code.
   // The caller counts the change of the image.
-  static int32_t ImageRepair(CScanRecords* visitor, CFileIO* file);
+  [[nodiscard]] static int32_t ImageRepair(CScanRecords* visitor, CFileIO* file);
   // The start of the next plausible record at or after position: the record magic in place, and either
   // lengths that agree (stored length 46 up to the end, data-length field 42 below it) or a header with
   // non-negative chain id, own chain id, record id and data kind, a zero reserved u16, an own chain
@@ -284,16 +284,20 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
 
   // --- Tree records through the current record ---
 
-  int32_t LocationWrite(const LocationStruct& location) { return LocationRecordWrite(location, *this); }
-  int32_t PointWrite(const PointStruct& point) { return PointRecordWrite(point, *this); }
-  int32_t MeasurementWrite(const MeasurementStruct& m) { return MeasurementRecordWrite(m, *this); }
-  int32_t LocationRead(LocationStruct& location, int32_t* recordId = nullptr) const {
+  [[nodiscard]] int32_t LocationWrite(const LocationStruct& location) {
+    return LocationRecordWrite(location, *this);
+  }
+  [[nodiscard]] int32_t PointWrite(const PointStruct& point) { return PointRecordWrite(point, *this); }
+  [[nodiscard]] int32_t MeasurementWrite(const MeasurementStruct& m) {
+    return MeasurementRecordWrite(m, *this);
+  }
+  [[nodiscard]] int32_t LocationRead(LocationStruct& location, int32_t* recordId = nullptr) const {
     return LocationRecordRead(*this, location, recordId);
   }
-  int32_t PointRead(PointStruct& point, int32_t* recordId = nullptr) const {
+  [[nodiscard]] int32_t PointRead(PointStruct& point, int32_t* recordId = nullptr) const {
     return PointRecordRead(*this, point, recordId);
   }
-  int32_t MeasurementRead(MeasurementStruct& m, int32_t* recordId = nullptr) const {
+  [[nodiscard]] int32_t MeasurementRead(MeasurementStruct& m, int32_t* recordId = nullptr) const {
     return MeasurementRecordRead(*this, m, recordId);
   }
   int32_t RecordPointTypeCode() const { return CRVXTreeRecords::RecordPointTypeCode(*this); }
@@ -312,21 +316,21 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   // flag of the header is cleared (the record buffer may still hold the header of a removed record read
   // before), the other flags and the user bits are kept. The engine's append result; 0 for a negative
   // chain. MeasurementAppend also enters the chain in the last-transmission list when the append
-  // succeeded.
-  int32_t LocationAppend(int32_t chainId);
-  int32_t PointAppend(int32_t chainId);
-  int32_t MeasurementAppend(int32_t chainId);
+  // succeeded, and answers 0 when the list had no memory for it (the record stands).
+  [[nodiscard]] int32_t LocationAppend(int32_t chainId);
+  [[nodiscard]] int32_t PointAppend(int32_t chainId);
+  [[nodiscard]] int32_t MeasurementAppend(int32_t chainId);
 
   // Rewrites the record with that id from the structure (it must be a location, or a measurement type,
   // with that id). The engine's update result; 0 when not open, refused, not found or of another kind.
-  int32_t LocationUpdate(int32_t recordId, const LocationStruct& location);
-  int32_t PointUpdate(int32_t recordId, const PointStruct& point);
-  int32_t MeasurementUpdate(int32_t recordId, const MeasurementStruct& m);
+  [[nodiscard]] int32_t LocationUpdate(int32_t recordId, const LocationStruct& location);
+  [[nodiscard]] int32_t PointUpdate(int32_t recordId, const PointStruct& point);
+  [[nodiscard]] int32_t MeasurementUpdate(int32_t recordId, const MeasurementStruct& m);
   // Reads the record with that id into the structure. The record's length; 0 otherwise.
   using CRecord::LocationGet;
-  int32_t LocationGet(int32_t recordId, LocationStruct& location);
-  int32_t PointGet(int32_t recordId, PointStruct& point);
-  int32_t MeasurementGet(int32_t recordId, MeasurementStruct& m);
+  [[nodiscard]] int32_t LocationGet(int32_t recordId, LocationStruct& location);
+  [[nodiscard]] int32_t PointGet(int32_t recordId, PointStruct& point);
+  [[nodiscard]] int32_t MeasurementGet(int32_t recordId, MeasurementStruct& m);
 
   // Finds in the chain a location whose text (field 0 name, 1 signature, 2 comment) equals the key's,
   // ignoring case, whole texts; records whose header flags share a bit with mask are skipped (mask 1:
@@ -361,7 +365,7 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   void TransmissionChainsClear();
   // Enters the chain unless it is listed already (the list grows by 100 entries). 1 entered; 2 listed
   // already; 0 no memory (the list as it was).
-  int32_t TransmissionChainAdd(int32_t chainId);
+  [[nodiscard]] int32_t TransmissionChainAdd(int32_t chainId);
   int32_t TransmissionChainCount() const;
   // Entry n; -1 outside.
   int32_t TransmissionChainGet(int32_t n) const;
@@ -389,7 +393,7 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   // 0, lies above 2^30 (far beyond what a file can hold, measdbcheck.cpp) or is carried by more than one
   // record gets a fresh id, in file order, written into the memory image. The number of records; -1 the
   // image is not in memory; -3 a damaged image; -4 no id left.
-  int32_t RecordIdsRepair();
+  [[nodiscard]] int32_t RecordIdsRepair();
   // Walks the trees (the measurement tree from the top chain, the routes from property record 1) over
   // the memory image, reporting each record reached (event 6), and mends them until every record is
   // reached once (measdbcheck.cpp, CTreeMend): links that still hold are kept, a record that nothing

@@ -40,9 +40,9 @@ void RecordsRead(CRVXDbMea& db) {
   CStr path;
   while (db.ChainScanNextRecord(&scan) > 0) {
     const int32_t own = db.location.ownChainId;
-    db.LocationRead(location);
-    db.PointRead(point);
-    db.MeasurementRead(measurement);
+    (void)db.LocationRead(location);
+    (void)db.PointRead(point);
+    (void)db.MeasurementRead(measurement);
     db.LocationPathText(own, path);
   }
   RecordReadBufferRelease(&scan);
@@ -112,6 +112,7 @@ bool TreesHold(const Bytes& input, const Bytes& after, bool repaired) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The answers are dropped: the target looks for reads past the input, not for what it reads.
   if (size > 1 << 16) return 0;
   static CFileOSMemory files;
   files.Clear();

@@ -290,14 +290,14 @@ TEST_F(MeasDb, CountersZeroedWhileFlagBit0IsSet) {
     l.relations[1] = 1;
     l.relations[2] = 25;
     db.location.Clear();
-    db.LocationWrite(l);
+    EXPECT_GT(db.LocationWrite(l), 0);
     ASSERT_GT(db.LocationAppend(1), 0);
     const int32_t lid = db.location.recordId;
     PointStruct p;
     p.name.TextSet("Type");
     for (int i = 0; i < 3; ++i) p.relations[i] = l.relations[i];
     db.location.Clear();
-    db.PointWrite(p);
+    EXPECT_GT(db.PointWrite(p), 0);
     ASSERT_GT(db.PointAppend(db.location.ownChainId + 100), 0);
     const int32_t pid = db.location.recordId;
     db.flags = 0;

@@ -70,8 +70,8 @@ const Bytes& Sound() {
       l.name.TextSet(name);
       l.level = level;
       db.location.Clear();
-      db.LocationWrite(l);
-      db.LocationAppend(chain);
+      EXPECT_GT(db.LocationWrite(l), 0);
+      EXPECT_GT(db.LocationAppend(chain), 0);
       return db.location.ownChainId;
     };
     const int32_t plant = location(1, "Plant", eLevelGroup);
@@ -82,14 +82,14 @@ const Bytes& Sound() {
     p.name.TextSet("Velocity");
     p.typeCode = 1;
     db.location.Clear();
-    db.PointWrite(p);
-    db.PointAppend(de);
+    EXPECT_GT(db.PointWrite(p), 0);
+    EXPECT_GT(db.PointAppend(de), 0);
     const int32_t velocity = db.location.ownChainId;
     p.name.TextSet("Acceleration");
     p.typeCode = 0;
     db.location.Clear();
-    db.PointWrite(p);
-    db.PointAppend(nde);
+    EXPECT_GT(db.PointWrite(p), 0);
+    EXPECT_GT(db.PointAppend(nde), 0);
     for (uint8_t d = 1; d <= 3; ++d) {
       MeasurementStruct m;
       m.deviceType = 4;
@@ -99,8 +99,8 @@ const Bytes& Sound() {
       m.date.day = d;
       for (int i = 0; i < 32; ++i) m.raw.BytesWrite(-1, 1, reinterpret_cast<const uint8_t*>("\x5a"), 0);
       db.location.Clear();
-      db.MeasurementWrite(m);
-      db.MeasurementAppend(velocity);
+      EXPECT_GT(db.MeasurementWrite(m), 0);
+      EXPECT_GT(db.MeasurementAppend(velocity), 0);
     }
     EXPECT_EQ(db.DatabaseClose(), 1);
   }
@@ -494,7 +494,8 @@ std::vector<std::pair<Bytes, Bytes>> PlacesByData(const Bytes& b) {
   const std::vector<structPlace> places = Places(b);
   std::vector<std::pair<Bytes, Bytes>> out;
   for (const structPlace& p : places) {
-    out.push_back({p.parent >= 0 ? DataOf(b, r[p.parent]) : Bytes(), p.root >= 0 ? DataOf(b, r[p.root]) : Bytes()});
+    out.push_back(
+        {p.parent >= 0 ? DataOf(b, r[p.parent]) : Bytes(), p.root >= 0 ? DataOf(b, r[p.root]) : Bytes()});
   }
   return out;
 }
@@ -517,8 +518,10 @@ TEST_F(MeasDbCheck, DamageInEitherTreeIsMendedWithinThatTree) {
       {"a measurement machine in a chain nobody owns",
        [=](Bytes& b) { U32Set(b, compressor + kChain, 5000); }},
       {"property record 1 lost its own chain", [=](Bytes& b) { U32Set(b, prop + kOwn, 5000); }},
-      {"property record 1 with a negative own chain id", [=](Bytes& b) { U32Set(b, prop + kOwn, 0xfffffffbu); }},
-      {"property record 1 with a negative chain id", [=](Bytes& b) { U32Set(b, prop + kChain, 0xffffffffu); }},
+      {"property record 1 with a negative own chain id",
+       [=](Bytes& b) { U32Set(b, prop + kOwn, 0xfffffffbu); }},
+      {"property record 1 with a negative chain id",
+       [=](Bytes& b) { U32Set(b, prop + kChain, 0xffffffffu); }},
       {"property record 1 of data kind 1", [=](Bytes& b) { U32Set(b, prop + kKind, 1); }},
       {"property record 1 of data kind 3", [=](Bytes& b) { U32Set(b, prop + kKind, 3); }},
       {"property record 1 in the top chain", [=](Bytes& b) { U32Set(b, prop + kChain, 1); }},
@@ -968,9 +971,10 @@ TEST_F(MeasDbCheck, RandomDamageNeverHangsOrReadsOutOfBounds) {
       LocationStruct l;
       PointStruct p;
       MeasurementStruct m;
-      look.db.LocationRead(l);
-      look.db.PointRead(p);
-      look.db.MeasurementRead(m);
+      // Every reader meets every record: what counts is that none reads past it.
+      (void)look.db.LocationRead(l);
+      (void)look.db.PointRead(p);
+      (void)look.db.MeasurementRead(m);
     }
   }
   EXPECT_GT(opened, 30);

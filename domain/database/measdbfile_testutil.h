@@ -49,7 +49,8 @@ inline std::vector<structRec> Records(const Bytes& b) {
 
 // The data of the record.
 inline Bytes DataOf(const Bytes& b, const structRec& r) {
-  return Bytes(b.begin() + static_cast<long>(r.offset + kData), b.begin() + static_cast<long>(r.offset + r.length));
+  return Bytes(b.begin() + static_cast<long>(r.offset + kData),
+               b.begin() + static_cast<long>(r.offset + r.length));
 }
 
 // Where each record of a file stands, worked out from the format alone: the record whose own chain it
@@ -121,15 +122,14 @@ inline int32_t OpenYes(const char* name, std::vector<int32_t>* events) {
 }
 
 // Appends a location, a measurement type or a measurement (its bytes made from day) to the chain of
-// an open database. The own chain of the record appended.
+// an open database. The own chain of the record appended; -1 when it could not be written or appended.
 inline int32_t LocationAdd(CRVXDbMea& db, int32_t chain, const char* name, int32_t level) {
   CRVXDbMea::LocationStruct l;
   l.name.TextSet(name);
   l.signature.TextSet(name);
   l.level = level;
   db.location.Clear();
-  db.LocationWrite(l);
-  db.LocationAppend(chain);
+  if (db.LocationWrite(l) < 1 || db.LocationAppend(chain) < 1) return -1;
   return db.location.ownChainId;
 }
 inline int32_t TypeAdd(CRVXDbMea& db, int32_t chain, const char* name, uint16_t code) {
@@ -137,8 +137,7 @@ inline int32_t TypeAdd(CRVXDbMea& db, int32_t chain, const char* name, uint16_t 
   p.name.TextSet(name);
   p.typeCode = code;
   db.location.Clear();
-  db.PointWrite(p);
-  db.PointAppend(chain);
+  if (db.PointWrite(p) < 1 || db.PointAppend(chain) < 1) return -1;
   return db.location.ownChainId;
 }
 inline int32_t MeasurementAdd(CRVXDbMea& db, int32_t chain, uint8_t day) {
@@ -153,8 +152,7 @@ inline int32_t MeasurementAdd(CRVXDbMea& db, int32_t chain, uint8_t day) {
     m.raw.BytesWrite(-1, 1, &byte, 0);
   }
   db.location.Clear();
-  db.MeasurementWrite(m);
-  db.MeasurementAppend(chain);
+  if (db.MeasurementWrite(m) < 1 || db.MeasurementAppend(chain) < 1) return -1;
   return db.location.ownChainId;
 }
 
@@ -166,13 +164,15 @@ inline int32_t RouteDatabaseWrite(const char* name) {
   CRVXDbMea db(name);
   if (db.DatabaseOpenCheck() < 1 || !db.PropertyRead(1)) return 0;
   const int32_t routes = db.location.ownChainId;
-  auto location = [&](int32_t chain, const char* text, int32_t level) { return LocationAdd(db, chain, text, level); };
+  auto location = [&](int32_t chain, const char* text, int32_t level) {
+    return LocationAdd(db, chain, text, level);
+  };
   auto type = [&](int32_t chain, const char* text, uint16_t code) { return TypeAdd(db, chain, text, code); };
   auto measurement = [&](int32_t chain, uint8_t day) { MeasurementAdd(db, chain, day); };
   // A block of the measurement tree, the first route, another block of each.
   const int32_t plant = location(1, "MG Plant", eLevelGroup);
-  const int32_t velocity = type(location(location(plant, "MM Pump", eLevelMachine), "MP DE", eLevelPoint),
-                                "MT Velocity", 1);
+  const int32_t velocity =
+      type(location(location(plant, "MM Pump", eLevelMachine), "MP DE", eLevelPoint), "MT Velocity", 1);
   measurement(velocity, 1);
   measurement(velocity, 2);
   const int32_t motor =

@@ -54,8 +54,8 @@ Bytes SoundBuild() {
       l.signature.TextSet(name);
       l.level = level;
       db.location.Clear();
-      db.LocationWrite(l);
-      db.LocationAppend(chain);
+      EXPECT_GT(db.LocationWrite(l), 0);
+      EXPECT_GT(db.LocationAppend(chain), 0);
       return db.location.ownChainId;
     };
     auto type = [&](int32_t chain, const char* name, uint16_t code) {
@@ -63,8 +63,8 @@ Bytes SoundBuild() {
       p.name.TextSet(name);
       p.typeCode = code;
       db.location.Clear();
-      db.PointWrite(p);
-      db.PointAppend(chain);
+      EXPECT_GT(db.PointWrite(p), 0);
+      EXPECT_GT(db.PointAppend(chain), 0);
       return db.location.ownChainId;
     };
     uint8_t day = 1;
@@ -80,8 +80,8 @@ Bytes SoundBuild() {
         m.raw.BytesWrite(-1, 1, &byte, 0);
       }
       db.location.Clear();
-      db.MeasurementWrite(m);
-      db.MeasurementAppend(chain);
+      EXPECT_GT(db.MeasurementWrite(m), 0);
+      EXPECT_GT(db.MeasurementAppend(chain), 0);
     };
     const int32_t plant = location(1, "Plant North", eLevelGroup);
     const int32_t pump = location(plant, "Pump 1", eLevelMachine);
@@ -211,7 +211,8 @@ structCase Make(const std::string& what, const std::function<void(Bytes&)>& dama
   c.damaged = damaged;
   // (The names of the cases say which field they set: "chain", "into the own chain", or the chain id's
   // offset 4 in a random one.)
-  c.moves = what.find(" chain = ") != std::string::npos || what.find("into the own chain") != std::string::npos ||
+  c.moves = what.find(" chain = ") != std::string::npos ||
+            what.find("into the own chain") != std::string::npos ||
             what.find("field 4 =") != std::string::npos || what.find("in another chain") != std::string::npos;
   return c;
 }
@@ -501,11 +502,13 @@ void InvariantHolds(const Bytes& base, bool trees) {
           // A record whose parent the damage took goes by its neighbours in the file: at the edge of a
           // block of its tree they may all be of the other one.
           const std::vector<size_t>& ancestors = above[data];
-          if (std::any_of(ancestors.begin(), ancestors.end(), [&](size_t a) { return c.damaged.count(a) > 0; }))
+          if (std::any_of(ancestors.begin(), ancestors.end(),
+                          [&](size_t a) { return c.damaged.count(a) > 0; }))
             continue;
           const auto range = now.equal_range(data);
           for (auto it = range.first; it != range.second; ++it)
-            EXPECT_EQ(it->second, was->second) << "a record of " << data.size() << " bytes went into the other tree";
+            EXPECT_EQ(it->second, was->second)
+                << "a record of " << data.size() << " bytes went into the other tree";
         }
       }
       std::vector<int32_t> second;

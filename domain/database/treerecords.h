@@ -205,23 +205,24 @@ class CRVXTreeRecords {
   // (level 3 sets bit 4 instead), measurement types and measurements clear bits 0-2; the other bits are
   // kept. Return the data length; 0 (nothing written) when the structure lacks a text buffer or the
   // record buffer cannot be had. The structure is not changed.
-  static int32_t LocationRecordWrite(const LocationStruct& location, CRecord& record);
-  static int32_t PointRecordWrite(const PointStruct& point, CRecord& record);
-  static int32_t MeasurementRecordWrite(const MeasurementStruct& measurement, CRecord& record);
+  [[nodiscard]] static int32_t LocationRecordWrite(const LocationStruct& location, CRecord& record);
+  [[nodiscard]] static int32_t PointRecordWrite(const PointStruct& point, CRecord& record);
+  [[nodiscard]] static int32_t MeasurementRecordWrite(const MeasurementStruct& measurement, CRecord& record);
 
   // Readers of the record held in record (its header and data). The kind is tested before anything
   // changes: another kind gives kTreeReadRefused with the structure as it was. recordId (may be null)
   // receives the record id. kTreeReadDamaged: a block's length runs past the record (the structure is
   // left cleared).
   // LocationRecordRead: kTreeReadDone.
-  static int32_t LocationRecordRead(const CRecord& record, LocationStruct& location, int32_t* recordId);
+  [[nodiscard]] static int32_t LocationRecordRead(const CRecord& record, LocationStruct& location,
+                                                  int32_t* recordId);
   // PointRecordRead: kTreeReadDone, or kTreeReadShort when the record ends after the defined date
   // (display flags and FFT block stay as cleared). Alert limits and parameters are read into buffers of
   // at least the type's sizes (zero-filled behind the stored bytes).
-  static int32_t PointRecordRead(const CRecord& record, PointStruct& point, int32_t* recordId);
+  [[nodiscard]] static int32_t PointRecordRead(const CRecord& record, PointStruct& point, int32_t* recordId);
   // MeasurementRecordRead: kTreeReadDone.
-  static int32_t MeasurementRecordRead(const CRecord& record, MeasurementStruct& measurement,
-                                       int32_t* recordId);
+  [[nodiscard]] static int32_t MeasurementRecordRead(const CRecord& record, MeasurementStruct& measurement,
+                                                     int32_t* recordId);
 
   // The type code of a PointData record read straight from its data (the u16 behind the name's NUL);
   // -1 when the record is not a measurement type or its data ends before the code.
@@ -231,5 +232,5 @@ class CRVXTreeRecords {
   static void PathNamePrepend(CStr& path, const char* name, int32_t length);
   // Sets the defined date inside the data of a PointData record in place (the record's length is not
   // changed). 1 done; 0 another kind; kTreeReadDamaged when the data ends before the date.
-  static int32_t PointRecordDefinedDateSet(CRecord& record, const CDate& date);
+  [[nodiscard]] static int32_t PointRecordDefinedDateSet(CRecord& record, const CDate& date);
 };

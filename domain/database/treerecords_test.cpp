@@ -206,7 +206,7 @@ TEST(TreeRecords, LocationGoldenRecordsWrittenAndReadBack) {
     // Written again, the record is the same byte for byte.
     CRecord again;
     again.location.appBits = c.bitsAfter;
-    CRVXTreeRecords::LocationRecordWrite(back, again);
+    EXPECT_GT(CRVXTreeRecords::LocationRecordWrite(back, again), 0);
     EXPECT_EQ(Data(again), *c.data);
   }
 }
@@ -240,7 +240,7 @@ TEST(TreeRecords, PointGoldenRecordWithParametersAndAlertLimits) {
   EXPECT_EQ(tail, -5.0);
   EXPECT_EQ(back.FFTBlockMarkersGet()[8], 5);
   CRecord again;
-  CRVXTreeRecords::PointRecordWrite(back, again);
+  EXPECT_GT(CRVXTreeRecords::PointRecordWrite(back, again), 0);
   EXPECT_EQ(Data(again), PhaseTypeData());
 }
 
@@ -302,12 +302,12 @@ TEST(TreeRecords, CommentAndSignatureTexts) {
   l.comment.TextSet("c");
   l.signature.TextSet("s");
   CRecord r;
-  CRVXTreeRecords::LocationRecordWrite(l, r);
+  EXPECT_GT(CRVXTreeRecords::LocationRecordWrite(l, r), 0);
   EXPECT_EQ(Data(r).substr(0, 11), S("\0c%K$W#t@s\0"));
   EXPECT_EQ(Text(l.comment), "c");  // the structure is unchanged
   // A comment that already ends with the token does not get it twice.
   l.comment.TextSet("c%K$W#t@");
-  CRVXTreeRecords::LocationRecordWrite(l, r);
+  EXPECT_GT(CRVXTreeRecords::LocationRecordWrite(l, r), 0);
   EXPECT_EQ(Data(r).substr(0, 11), S("\0c%K$W#t@s\0"));
 }
 
@@ -331,7 +331,7 @@ TEST(TreeRecords, PointEndingAfterDefinedDateReadsShort) {
   CRecord full;
   full.location.dataKind = eDataPoint;
   PhaseTypeFill(p);
-  CRVXTreeRecords::PointRecordWrite(p, full);
+  EXPECT_GT(CRVXTreeRecords::PointRecordWrite(p, full), 0);
   PointStruct back;
   ASSERT_EQ(CRVXTreeRecords::PointRecordRead(full, back, nullptr), kTreeReadDone);  // five flag bytes
   CRecord r;

@@ -84,7 +84,7 @@ int32_t SettingsDefault(CStr* settings, int32_t count) {
         if (n < eSettingColourFirst || n > eSettingColourLast) break;
         int32_t row = n - eSettingColourFirst;
         if (row >= kColourDefaultRows) row = kColourDefaultRows - 1;
-        s.SpaceReserve(12);
+        if (s.SpaceReserve(12) < 1) break;  // no memory: the setting stays empty, not half a colour
         ColourHexAppend(*PaletteColorPtrGet(kColourDefaults[row][0]), s);
         ColourHexAppend(*PaletteColorPtrGet(kColourDefaults[row][1]), s);
         break;

@@ -221,7 +221,7 @@ int32_t CChainScanRemove::Visit() {
   ++changed;
   changedIds.push_back(L::FieldGet(header, L::kOffRecordId));
   if (L::FieldGet(header, L::kOffDataKind) == eDataMeasurement) {
-    database->TransmissionChainAdd(L::FieldGet(header, L::kOffChainId));
+    if (database->TransmissionChainAdd(L::FieldGet(header, L::kOffChainId)) < 1) ++unlisted;
   }
   return 0;
 }
@@ -235,10 +235,12 @@ int32_t TransmissionRemove(CRVXDbMea& database, CRVXAppInterface* app, bool undo
   const int32_t scanned = CScanRecords::ImageScan(visitor.get(), database.file);
   // The flags and the counters follow what was changed, also when a damaged record ended the walk.
   const bool flagsFollowed = DisplayFlagsFollow(database, visitor->changedIds, undo);
-  TransmissionRelationsUpdate(database, app);
+  int32_t upkeep = eUpkeepDone;
+  (void)TransmissionRelationsUpdate(database, app, &upkeep);  // the count of types; upkeep says how it went
   database.RecordStatCollect();
   if (scanned < 0) return -2;
   if (!flagsFollowed) return -3;
+  if (visitor->unlisted > 0 || upkeep != eUpkeepDone) return -5;
   return visitor->changed;
 }
 
@@ -300,7 +302,8 @@ int32_t TransmissionRelationsUpdate(CRVXDbMea& database, CRVXAppInterface* app, 
     owner.Clear();
     if (database.RecordReadFound(type.chainId, eSelectOwnChainId) > 0 &&
         database.location.dataKind == eDataLocation) {
-      database.LocationRead(owner);
+      // An owner that cannot be read counts as a point without mask lines.
+      (void)database.LocationRead(owner);
     }
     typeLocation = type;
     int32_t delta[kRelationCount] = {};

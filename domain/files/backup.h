@@ -53,7 +53,7 @@ enum enumBackup : int32_t {
 
 // Called by every transfer before it writes: in memory nothing is done (eBackupDone); on disk the
 // database file is copied over its backup file.
-int32_t TransmissionBackup(CRVXDbMea& database);
+[[nodiscard]] int32_t TransmissionBackup(CRVXDbMea& database);
 
 // --- Removal and restore on disk (the database closed) ---
 
@@ -86,6 +86,7 @@ class CChainScanRemove : public CScanRecords {
   CRVXDbMea* database = nullptr;
   int32_t changed = 0;              // records whose flag was changed
   std::vector<int32_t> changedIds;  // their record ids, in image order
+  int32_t unlisted = 0;             // chains the last-transmission list had no memory for
   explicit CChainScanRemove(CRVXDbMea* db) : database(db) {}
   int32_t Visit() override;
 
@@ -111,8 +112,10 @@ class CChainScanRemoveUndo : public CChainScanRemove {
 // counted again. Returns the number of records changed (0 when there was nothing to change); -1 the
 // database is not held in memory; -2 the memory image is damaged (records up to the damage may be
 // changed); -3 the display-flag bytes of a type could not be rewritten (the records are changed and the
-// counters brought up to date); -4 no memory for the walk (nothing changed).
-int32_t TransmissionRemove(CRVXDbMea& database, CRVXAppInterface* app, bool undo);
+// counters brought up to date); -4 no memory for the walk (nothing changed); -5 the records are changed
+// but the relation counters could not all be brought up to date (a chain that could not be listed, or a
+// failed upkeep).
+[[nodiscard]] int32_t TransmissionRemove(CRVXDbMea& database, CRVXAppInterface* app, bool undo);
 
 // Whether the removal (undo false) or the restore (undo true) is possible. In memory: 1 when the
 // statistics count records of the last transmission that are live (removed, for undo), else 0; the
@@ -144,4 +147,5 @@ enum enumRelationsUpkeep : int32_t {
 // application object or a pane only the database is brought up to date.
 // Returns the number of measurement types brought up to date (0 when the list is empty or the database
 // is not open).
-int32_t TransmissionRelationsUpdate(CRVXDbMea& database, CRVXAppInterface* app, int32_t* failure = nullptr);
+[[nodiscard]] int32_t TransmissionRelationsUpdate(CRVXDbMea& database, CRVXAppInterface* app,
+                                                  int32_t* failure = nullptr);

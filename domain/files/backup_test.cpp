@@ -270,7 +270,7 @@ class TransmissionMemory : public ::testing::Test {
     }
     // The counters as the program keeps them, then the file as it was before any transfer.
     db->TransmissionChainsClear();
-    db->TransmissionChainAdd(velocityChain);
+    EXPECT_GT(db->TransmissionChainAdd(velocityChain), 0);
     int32_t failure = 0;
     ASSERT_EQ(TransmissionRelationsUpdate(*db, nullptr, &failure), 1);
     ASSERT_EQ(failure, eUpkeepDone);
@@ -357,7 +357,7 @@ class TransmissionMemory : public ::testing::Test {
       if (machine.flags & kRecordFlagRemoved) continue;
       out.push_back(Counters(machine.recordId));
       LocationStruct l;
-      db->LocationGet(machine.recordId, l);
+      EXPECT_GT(db->LocationGet(machine.recordId, l), 0);
       for (const structSeen& point : ChainSee(*db, db->location.ownChainId)) {
         if (!(point.flags & kRecordFlagRemoved)) out.push_back(Counters(point.recordId));
       }
@@ -428,7 +428,7 @@ TEST_F(TransmissionMemory, AMergedMeasurementLeavesItsNeighboursTheirTicks) {
   auto flagsSet = [this](const std::string& bytes) {
     DisplayFlagsPut(*db, velocity, bytes);
     db->TransmissionChainsClear();
-    db->TransmissionChainAdd(velocityChain);
+    EXPECT_GT(db->TransmissionChainAdd(velocityChain), 0);
     ASSERT_EQ(TransmissionRelationsUpdate(*db, nullptr), 1);
   };
   auto flags = [this]() { return DisplayFlagsGet(*db, velocity); };
@@ -593,6 +593,19 @@ TEST_F(TransmissionMemory, ADamagedImageEndsTheRemoval) {
   image->data[last + 4 + kRecordMagicOffset] ^= 0x20;
 }
 
+// A transferred measurement in a chain that no measurement type owns goes, but its counters cannot
+// follow: the removal says so instead of reporting success.
+TEST_F(TransmissionMemory, ACounterUpkeepThatFailsIsReported) {
+  MeasurementStruct m;
+  Overall613(m, At(9, 0), 2.0f);
+  db->location.Clear();
+  ASSERT_GT(db->MeasurementWrite(m), 0);
+  db->location.appBits = static_cast<uint16_t>(db->location.appBits | kUserBitTransmission);
+  ASSERT_GT(db->MeasurementAppend(999), 0);
+  EXPECT_EQ(TransmissionRemove(*db, nullptr, false), -5);
+  EXPECT_EQ(LiveStamps(*db, 999), "");
+}
+
 TEST_F(TransmissionMemory, OnDiskRemovalIsRefusedInMemory) {
   CRVXDbMea closed("other.db");
   EXPECT_EQ(TransmissionRemove(closed, nullptr, false), -1);
@@ -616,7 +629,7 @@ TEST_F(TransmissionMemory, UpkeepFailuresEndIt) {
     SCOPED_TRACE(c.what);
     db->TransmissionChainsClear();
     for (int32_t chain : c.chains) {
-      db->TransmissionChainAdd(chain == -100 ? velocityChain : chain == -101 ? deChain : chain);
+      EXPECT_GT(db->TransmissionChainAdd(chain == -100 ? velocityChain : chain == -101 ? deChain : chain), 0);
     }
     int32_t failure = 0;
     EXPECT_EQ(TransmissionRelationsUpdate(*db, nullptr, &failure), c.updated);

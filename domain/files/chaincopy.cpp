@@ -241,10 +241,11 @@ class CMeaMerge {
     // An insertion does not move the engine's free ids on: they are moved past the ids just used.
     d.nextFreeChainId = d.location.ownChainId + 1;
     d.nextFreeRecordId = d.location.recordId + 1;
-    d.TransmissionChainAdd(m_chain);
+    const int32_t listed = d.TransmissionChainAdd(m_chain);
     EntryAdd(at, d.location.recordId, m);
     ++m_count.inserted;
-    return DisplayFlagsOpen(at) ? eMeaCopyDone : eMeaCopyDisplayFlags;
+    if (!DisplayFlagsOpen(at)) return eMeaCopyDisplayFlags;
+    return listed > 0 ? eMeaCopyDone : eMeaCopyUnlisted;
   }
 
   // The display-flag bytes of the type are indexed by live measurement: the bytes from at on move up

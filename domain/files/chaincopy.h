@@ -73,6 +73,7 @@ enum enumMeaCopy : int32_t {
   eMeaCopyIds = -7,              // no free ids for an inserted measurement
   eMeaCopyInsert = -8,           // inserting a measurement failed
   eMeaCopyDisplayFlags = -9,     // the type's display-flag bytes could not follow an inserted one
+  eMeaCopyUnlisted = -10,        // an inserted one stands but the last-transmission list had no memory
 };
 
 // Merges the locations of sourceChain in source into destinationChain of destination: for each live
@@ -83,8 +84,9 @@ enum enumMeaCopy : int32_t {
 // each live measurement type of a point is found in the destination point's chain or (create set)
 // appended with zeroed counters and user bit 3, and its measurements are merged. An enumChainCopy
 // result; count (may be null) receives what was done.
-int32_t LocationChainCopy(CRVXDbMea& destination, CRVXDbMea& source, int32_t destinationChain,
-                          int32_t sourceChain, int32_t create, structChainCopyCount* count = nullptr);
+[[nodiscard]] int32_t LocationChainCopy(CRVXDbMea& destination, CRVXDbMea& source, int32_t destinationChain,
+                                        int32_t sourceChain, int32_t create,
+                                        structChainCopyCount* count = nullptr);
 
 // Merges the measurements of sourceChain (a measurement type's own chain in source) into
 // destinationChain (one in destination) by the rules of the file comment. Every measurement written
@@ -92,5 +94,6 @@ int32_t LocationChainCopy(CRVXDbMea& destination, CRVXDbMea& source, int32_t des
 // The display-flag bytes of the type that owns the chain follow an inserted measurement: the bytes of
 // the later measurements move up with them and the new one gets 3 (shown, evaluated).
 // An enumMeaCopy result; count (may be null) receives what was done.
-int32_t RecordMeaDataChainCopy(CRVXDbMea& source, CRVXDbMea& destination, int32_t destinationChain,
-                               int32_t sourceChain, structChainCopyCount* count = nullptr);
+[[nodiscard]] int32_t RecordMeaDataChainCopy(CRVXDbMea& source, CRVXDbMea& destination,
+                                             int32_t destinationChain, int32_t sourceChain,
+                                             structChainCopyCount* count = nullptr);

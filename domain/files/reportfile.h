@@ -149,7 +149,8 @@ class CRVXMeaReportWriter : public CRVXDbMea::CVisitRequest {
 // the path of the chain goes into the writer, the report file is created, a counting walk finds the
 // depth (kReportDepthMin .. kReportDepthMax), then the writing walk writes the lines. The file is
 // closed on every path. An enumReportWrite result.
-int32_t ReportWrite(CRVXMeaReportWriter& writer, CRVXDbMea& database, int32_t chainId, int32_t recordFilter);
+[[nodiscard]] int32_t ReportWrite(CRVXMeaReportWriter& writer, CRVXDbMea& database, int32_t chainId,
+                                  int32_t recordFilter);
 
 // Results of ReportExport.
 enum enumReportExport : int32_t {
@@ -166,4 +167,4 @@ enum enumReportExport : int32_t {
 // location path and the present date and time, then ReportWrite for the record's own chain. When that
 // subtree is one level deep (a point: its measurement types), the report is written again from the
 // chain the record stands in, restricted to the record. An enumReportExport result.
-int32_t ReportExport(CRVXDbMea& database, int32_t recordId, CRVXMeaReport* options);
+[[nodiscard]] int32_t ReportExport(CRVXDbMea& database, int32_t recordId, CRVXMeaReport* options);

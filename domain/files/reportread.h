@@ -85,7 +85,7 @@ class CReportMachineRows {
 
 // Opens the report file of the database at that index of the root's list for reading: 0 when no
 // database stands there, else the CFile::FileOpen result (negative when the name cannot be made).
-int32_t ReportFileOpen(CRVXMain& root, uint16_t database, CFile& file);
+[[nodiscard]] int32_t ReportFileOpen(CRVXMain& root, uint16_t database, CFile& file);
 
 // Reads from the file's current position the machine section with that ordinal (counting "MACHINE"
 // lines from the position, from 0). The machine text (the rest of its line) goes into machineText
@@ -94,8 +94,9 @@ int32_t ReportFileOpen(CRVXMain& root, uint16_t database, CFile& file);
 // at the wanted row, or at the next "MACHINE" line, which the file is moved back to (so that a further
 // read starts there). The rows counted in the section (the wanted row's number + 1 when it was found;
 // -1 when the machine was not found); an enumReportRead code.
-int32_t ReportRead(const CRVXMeaReport* options, CFile& file, int32_t machine, CStr* machineText, int32_t row,
-                   structReportRow* out, CReportMachineRows* all = nullptr);
+[[nodiscard]] int32_t ReportRead(const CRVXMeaReport* options, CFile& file, int32_t machine,
+                                 CStr* machineText, int32_t row, structReportRow* out,
+                                 CReportMachineRows* all = nullptr);
 
 // Results of ReportMachineFind besides a count.
 enum enumReportMachineFind : int32_t {
@@ -116,16 +117,17 @@ int32_t ReportMachineFind(CRVXMain& root, const CRVXMeaReport* options, uint16_t
 // it passed begin, so that reading machine after machine with the same rows reads each section once.
 // The section's row count; -1 no
 // such machine; -2 the file cannot be opened; -3, -4 a malformed line.
-int32_t ReportMachineRead(CRVXMain& root, const CRVXMeaReport* options, int32_t machine, CStr* machineText,
-                          CReportMachineRows* rows = nullptr);
+[[nodiscard]] int32_t ReportMachineRead(CRVXMain& root, const CRVXMeaReport* options, int32_t machine,
+                                        CStr* machineText, CReportMachineRows* rows = nullptr);
 
 // Row row of the machine section with that ordinal into out (cleared first; stays cleared when there is
 // no such row). When rows holds that machine of the options' database, read with the options' present
 // filters, the row comes from it and the file is not read (a new report needs a new ReportMachineRead).
 // The wanted row's number + 1 (the machine's row count when there is no such row); -1 the file cannot
 // be opened or the machine is not there; -3, -4 a malformed line.
-int32_t ReportRowRead(CRVXMain& root, const CRVXMeaReport* options, int32_t machine, int32_t row,
-                      structReportRow* out, const CReportMachineRows* rows = nullptr);
+[[nodiscard]] int32_t ReportRowRead(CRVXMain& root, const CRVXMeaReport* options, int32_t machine,
+                                    int32_t row, structReportRow* out,
+                                    const CReportMachineRows* rows = nullptr);
 
 // Appends "Date", " : ", the report's date as year-month-day with "-" (the zero date when its month is
 // above 12 or its day above 31), " " and the report's time with ":".

@@ -70,10 +70,10 @@ struct CFFTAlarmWarningLine {
   // kFFTLineReadAlarm, kFFTLineReadWarning (that tagged double is cut or its tag is not 0),
   // kFFTLineReadFlags (no flag byte) or kFFTLineReadName (no NUL before the end, or no memory).
   // Fields read before a failure keep their new values.
-  int32_t Read(const CBuffer& source, int32_t offset);
+  [[nodiscard]] int32_t Read(const CBuffer& source, int32_t offset);
   // Appends the line to target's used bytes: the bytes written, or kFFTAlarmLineWrite* for the part
   // that could not be written (the target keeps what was written).
-  int32_t Write(CBuffer& target) const;
+  [[nodiscard]] int32_t Write(CBuffer& target) const;
   // 28 + the name's length + 1.
   int32_t Size() const;
 };
@@ -90,9 +90,9 @@ struct CFFTMaskLine {
   CStr* NameGet();
   void Reset();
   // As CFFTAlarmWarningLine::Read: kFFTLineReadFrequency, kFFTLineReadFlags or kFFTLineReadName.
-  int32_t Read(const CBuffer& source, int32_t offset);
+  [[nodiscard]] int32_t Read(const CBuffer& source, int32_t offset);
   // As CFFTAlarmWarningLine::Write with the kFFTMaskLineWrite* codes.
-  int32_t Write(CBuffer& target) const;
+  [[nodiscard]] int32_t Write(CBuffer& target) const;
   // 10 + the name's length + 1.
   int32_t Size() const;
 };
@@ -120,12 +120,12 @@ class TFFTLineList : public TBufferUnitPtr<TLine> {
   // Replaces the lines by those stored in source: the bytes consumed; kFFTLinesReadNothing (the list
   // unchanged), kFFTLinesReadEmpty, kFFTLinesReadNoMemory, or -1 - i when line i fails (the lines before
   // it are read, the lines from i on stay zeroed).
-  int32_t LinesRead(const CBuffer* source);
+  [[nodiscard]] int32_t LinesRead(const CBuffer* source);
   // Sets target to exactly LinesSize () + 4 bytes and writes the count and every line: the bytes
   // written; -1 - i when line i is missing or cannot be written; kFFTLinesWriteNoMemory when the target
   // cannot be sized; kFFTLinesWriteTooMany for more than kFFTLinesMax lines, which LinesRead refuses;
   // 0 for a null target. Nothing is changed when a line is missing or there are too many.
-  int32_t LinesWrite(CBuffer* target) const;
+  [[nodiscard]] int32_t LinesWrite(CBuffer* target) const;
   // Sum of the line sizes (without the count); -1 - i when line i is missing.
   int32_t LinesSize() const;
 };

@@ -150,7 +150,8 @@ CRVXMeaFourierTransform::structMaximum* CRVXMeaFourierTransform::LocalMaximumGet
 CFFTAlarmWarning* CRVXMeaFourierTransform::AlarmLinesLoad(CRVXTreeRecords::PointStruct* point) {
   if (linesLent) return alarmList.get();
   if (!alarmList) alarmList.reset(new (std::nothrow) CFFTAlarmWarning());
-  if (alarmList && point) alarmList->LinesRead(&point->alertLimits);
+  if (alarmList && point && alarmList->LinesRead(&point->alertLimits) == kFFTLinesReadNoMemory)
+    return nullptr;
   return alarmList.get();
 }
 
@@ -158,7 +159,7 @@ CFFTMask* CRVXMeaFourierTransform::MaskLinesLoad(CRVXTreeRecords::LocationStruct
   if (linesLent) return maskList.get();
   if (!maskList) maskList.reset(new (std::nothrow) CFFTMask());
   if (!maskList || !location) return maskList.get();
-  maskList->LinesRead(&location->maskLines);
+  if (maskList->LinesRead(&location->maskLines) == kFFTLinesReadNoMemory) return nullptr;
   CBuffer& settings = location->maskSettings;
   if (settings.used < kMaskSettingsSize) {
     if (settings.SizeGrow(kMaskSettingsSize, 0) < 1)

@@ -92,13 +92,15 @@ class CRVXMeaFourierTransform : public CRVXMea {
   // --- Line lists ---
 
   // Creates the alarm/warning list when missing; with a measurement type, reads the list from its
-  // alert-limit block (the lines are replaced). Returns the list; null when it cannot be made. While the
-  // lists are lent the lent list is returned as it is.
+  // alert-limit block (the lines are replaced; a damaged block keeps the lines read before the damage).
+  // Returns the list; null when it cannot be made or its lines had no memory. While the lists are lent
+  // the lent list is returned as it is.
   CFFTAlarmWarning* AlarmLinesLoad(CRVXTreeRecords::PointStruct* point);
   // Creates the mask list when missing; with a location, reads its mask lines, grows its mask settings
   // block to 25 bytes (zero-filled) when shorter and copies the settings (three doubles, the flag byte)
-  // into the object. Returns the list; null when it cannot be made. While the lists are lent the lent
-  // list is returned and neither it nor the mask settings are read (the location is left as it is).
+  // into the object. Returns the list; null when it cannot be made or its lines had no memory. While the
+  // lists are lent the lent list is returned and neither it nor the mask settings are read (the location
+  // is left as it is).
   CFFTMask* MaskLinesLoad(CRVXTreeRecords::LocationStruct* location);
   // Lends the holder's lists (both given) and mask settings (band width, the two carried values, the
   // flags) to the object: they replace its own lists until LinesLend is called again or LinesReturn.

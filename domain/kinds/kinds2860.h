@@ -30,7 +30,7 @@ class CRVXMea_D2860 : public CRVXMeaScalar {
 
  protected:
   // Assembles the stamp of the record into the flags word: 1; 0 when it has fewer than 4 raw bytes.
-  int32_t StampRead(CMeaRecord* record);
+  [[nodiscard]] int32_t StampRead(CMeaRecord* record);
 };
 
 // Overall vibration: RMS, P-K, P-P and an internal byte; units and scaling by the device kind.

@@ -394,7 +394,7 @@ TEST(Kinds613Spectrum, TwoChannelsAndMasking) {
   CFFTMask::CLine* mask = list.LineInsert(-1);
   mask->frequency = 2.0;
   mask->flags = kFFTLineActive;
-  list.LinesWrite(&location.maskLines);
+  EXPECT_GT(list.LinesWrite(&location.maskLines), 0);
   location.maskSettings.BufferReset(kMaskSettingsSize, kMaskSettingsSize);
   const double width = 1.0;
   memcpy(location.maskSettings.data, &width, 8);  // little-endian in both builds

@@ -82,7 +82,7 @@ class CRaw613 {
 // The kind the factory makes for the record and measurement type (null when none).
 inline std::unique_ptr<CRVXMea> Make613(CMeaRecord& record, int32_t type) {
   CRVXMea* mea = nullptr;
-  CRVXMea::MeaCreate(&record, &mea, type);
+  if (CRVXMea::MeaCreate(&record, &mea, type) != kMeaCreated) return nullptr;
   return std::unique_ptr<CRVXMea>(mea);
 }
 

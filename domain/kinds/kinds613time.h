@@ -29,10 +29,10 @@ const char* DurationTextFormat(int32_t tenths, CStr& text);
 // does not match count as 0. Hours are clamped to 0..9, minutes and seconds to 0..59, tenths to 0..9;
 // stores ((hours x 60 + minutes) x 60 + seconds) x 10 + tenths, or 1 when all four are 0. Returns 1;
 // 0 (nothing stored) for a null text or pointer.
-int32_t DurationTextParse(const char* text, int32_t* tenths);
+[[nodiscard]] int32_t DurationTextParse(const char* text, int32_t* tenths);
 // Reads "%i.%is": seconds clamped to 0..10, tenths to 0..9; stores seconds x 10 + tenths, or 1 when both
 // are 0. Returns 1; 0 for a null text or pointer.
-int32_t DurationShortTextParse(const char* text, int32_t* tenths);
+[[nodiscard]] int32_t DurationShortTextParse(const char* text, int32_t* tenths);
 
 // --- Time signal ---
 

@@ -31,7 +31,7 @@ CRVXMea* CRVXMeaManager::MeaGet(CMeaRecord* record, int32_t meaType) {
     CRVXMea* cached = MeaFind(record, meaType);
     if (cached) return cached;
   }
-  CRVXMea::MeaCreate(record, &slots[c], meaType);
+  if (CRVXMea::MeaCreate(record, &slots[c], meaType) != kMeaCreated) return nullptr;  // the slot stays empty
   slotKinds[c] = record->deviceKind;
   return slots[c];
 }

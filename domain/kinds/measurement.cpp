@@ -194,14 +194,15 @@ const uint8_t* StampOf(const CMeaRecord* record) {
 CDate* CRVXMea::DateGet613(CMeaRecord* given) {
   const uint8_t* stamp = StampOf(given ? given : record);
   if (!stamp) return nullptr;
-  DeviceDateDecode(stamp, &dateCache);
+  // A damaged stamp leaves the cache as it was.
+  (void)DeviceDateDecode(stamp, &dateCache);
   return &dateCache;
 }
 
 CTime* CRVXMea::TimeGet613(CMeaRecord* given) {
   const uint8_t* stamp = StampOf(given ? given : record);
   if (!stamp) return nullptr;
-  DeviceTimeDecode(stamp, &timeCache);
+  (void)DeviceTimeDecode(stamp, &timeCache);
   return &timeCache;
 }
 

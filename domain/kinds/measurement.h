@@ -134,7 +134,7 @@ class CRVXMea {
   // (724: 0, 3, 5; 2860: 1, 2; 613: 4, 6), device kind and measurement type, stores it in *slot and
   // writes the type into it: kMeaCreated. kMeaNotCreated (slot empty) for a null record or slot, another
   // family code, an undefined combination or a failed allocation.
-  static int32_t MeaCreate(CMeaRecord* record, CRVXMea** slot, int32_t meaType);
+  [[nodiscard]] static int32_t MeaCreate(CMeaRecord* record, CRVXMea** slot, int32_t meaType);
   // The family factories (the slot must be empty; a record of another family gives kMeaNotCreated).
   // MeaCreateD724 is defined with the model 724 kinds, MeaCreateD2860 with the model 2860 kinds and
   // MeaCreateD613 with the model 613 kinds.

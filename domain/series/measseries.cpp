@@ -505,7 +505,8 @@ int32_t CMeasurements::MeaPaste() {
   if (!db) return 0;
   db->TransmissionChainsClear();
   db->location.Clear();
-  if (db->MeasurementWrite(copyMea) > 0) db->MeasurementAppend(typeLocation.ownChainId);
+  // The reload shows whether the measurement was appended.
+  if (db->MeasurementWrite(copyMea) > 0) (void)db->MeasurementAppend(typeLocation.ownChainId);
   const structRecordKey again = key;
   Load(&again);
   return 0;
@@ -522,12 +523,13 @@ int32_t CMeasurements::MeaRemove() {
   CBuffer& display = type.displayFlags;
   if (i < display.used) display.BytesDelete(i, 1);
   PointStruct stored;
+  bool flagsStored = true;
   if (db->PointGet(typeLocation.recordId, stored) > 0 && BufferAssign(stored.displayFlags, display)) {
-    db->PointUpdate(typeLocation.recordId, stored);
+    flagsStored = db->PointUpdate(typeLocation.recordId, stored) > 0;
   }
   RelationsUpdate(-1, 1);
   const structRecordKey again = key;
-  return Load(&again) >= 0 ? 1 : 0;
+  return Load(&again) >= 0 && flagsStored ? 1 : 0;
 }
 
 // --- Entries and the check filter ---

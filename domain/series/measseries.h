@@ -206,7 +206,7 @@ class CMeasurements {
   std::unique_ptr<CRVXMeaManager> kindCache;  // renewed by every load
   // Counts the renewals: a kind object taken from the cache is valid while the count is the same.
   uint32_t kindCacheGeneration = 0;
-  std::unique_ptr<CBuffer> timeOffsets;       // i32 per entry: seconds from the origin, -1 invalid
+  std::unique_ptr<CBuffer> timeOffsets;  // i32 per entry: seconds from the origin, -1 invalid
   structChannels channels;
   uint32_t flags = 0;
   CDateText dateText;  // for the views
@@ -268,7 +268,8 @@ class CMeasurements {
   // reloads. Always 0.
   int32_t MeaPaste();
   // Removes the current measurement with its display-flag byte, updates the counters and reloads. 1
-  // when the reload gives 0 or more; else 0.
+  // when the reload gives 0 or more; else 0 (also when the type's display-flag bytes could not be
+  // stored).
   int32_t MeaRemove();
 
   // --- Entries and the check filter ---

@@ -68,7 +68,7 @@ class CStr {
   char* SizeSet(int32_t n, int32_t step = 0);
   // Makes room for n more characters (SizeSet (length + n + 1, step) when length + n + 1 >= size).
   // Returns 1; 0 when n < 1 or the room could not be had.
-  int32_t SpaceReserve(int32_t n, int32_t step = 0);
+  [[nodiscard]] int32_t SpaceReserve(int32_t n, int32_t step = 0);
   // Appends the whole text, growing first by the step when it does not fit.
   // Returns 2, or 1 for a null text (nothing done), 0 when the room could not be had (the text stays).
   int32_t TextAppend(const char* text, int32_t step = 0);
@@ -130,8 +130,8 @@ class CStr {
   CStr& TextAdd(const char* text);
   // Whole-text conversion in place: 0 strip leading blanks, 1 strip trailing blanks, 2 upper case with
   // every character other than a digit or a letter A-Z written as "%02X", 3 lower case, 4 upper case,
-  // 5 cut at the first line feed; other modes nothing. Returns 1.
-  int32_t TextConvert(int32_t mode);
+  // 5 cut at the first line feed; other modes nothing.
+  void TextConvert(int32_t mode);
   // Replaces field n (as TextFieldFind finds it) with newText, growing by the step when needed.
   // Returns the field's start; 0 on failure.
   char* TextFieldReplace(int32_t n, const char* newText, const char* separator, int32_t step,

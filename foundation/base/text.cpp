@@ -245,7 +245,8 @@ int32_t CStr::TextInsert(int32_t position, const char* source, int32_t length, i
   int32_t insertLength = TextLengthLimit(inserted.Get(), length);
   if (insertLength == 0) return 1;
   if (position < 0 || position > TextLength()) return 0;
-  if (TextLength() + insertLength + 1 > size && step >= 0) SpaceReserve(insertLength, step);
+  // Whether the room came is what the insertion below finds.
+  if (TextLength() + insertLength + 1 > size && step >= 0) (void)SpaceReserve(insertLength, step);
   return ::TextInsert(text, size, position, inserted.Get(), insertLength) == 1 ? 1 : 0;
 }
 
@@ -265,13 +266,12 @@ int32_t CStr::CharReplace(char from, char to) {
   return count;
 }
 
-int32_t TextSectionRemove(CStr& text, const char* separator) {
+void TextSectionRemove(CStr& text, const char* separator) {
   int32_t first = TextFind(text.text, -1, separator, 0, kFindExact);
-  if (first < 0) return 1;
+  if (first < 0) return;
   int32_t separatorLength = TextLength(separator);
   int32_t next = TextFind(text.text + first + separatorLength, -1, separator, 0, kFindExact);
   TextRemove(text.text, first, next < 0 ? 0 : separatorLength + next);
-  return 1;
 }
 
 int32_t TextSectionGet(const char* separator, const CStr& text, CStr* out) {
@@ -322,8 +322,8 @@ int32_t TextUpper(char* text) {
   return i;
 }
 
-int32_t CStr::TextConvert(int32_t mode) {
-  if (!text) return 1;
+void CStr::TextConvert(int32_t mode) {
+  if (!text) return;
   int32_t length = TextLength();
   switch (mode) {
     case eTextConvertTrimLeading: {
@@ -365,7 +365,6 @@ int32_t CStr::TextConvert(int32_t mode) {
     default:
       break;
   }
-  return 1;
 }
 
 // ---------------------------------------------------------------------------------------------------------

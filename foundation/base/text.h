@@ -94,8 +94,8 @@ int32_t TextReplaceAll(char* buffer, int32_t size, const char* search, const cha
 // behind it. Returns the number of replacements; 0 for an empty or null search or no text.
 int32_t TextReplaceAllGrow(CStr& text, const char* search, const char* replacement);
 // Removes the section from the first occurrence of separator (exact) up to before its next occurrence;
-// with one occurrence the text is cut there; no occurrence changes nothing. Returns 1.
-int32_t TextSectionRemove(CStr& text, const char* separator);
+// with one occurrence the text is cut there; no occurrence changes nothing.
+void TextSectionRemove(CStr& text, const char* separator);
 // Copies into *out (growing it) the text behind the first occurrence of separator (exact) up to its next
 // occurrence (ignoring case) or the end. Returns the copied length; the negative TextFind result when the
 // separator is missing; -1 for a null out. Nothing behind the separator empties out.

@@ -349,11 +349,12 @@ TEST(TextEdit, CharReplaceSectionsAndAdd) {
   };
   for (const auto& c : removes) {
     CStr t(c.text, -1);
-    EXPECT_EQ(TextSectionRemove(t, c.separator), 1);
+    TextSectionRemove(t, c.separator);
     EXPECT_EQ(Text(t), c.expect) << c.text;
   }
   CStr none;
-  EXPECT_EQ(TextSectionRemove(none, "|"), 1);
+  TextSectionRemove(none, "|");
+  EXPECT_EQ(none.text, nullptr);
 
   struct {
     const char* separator;
@@ -451,10 +452,12 @@ TEST(TextEdit, Convert) {
   for (const auto& c : cases) {
     CStr s(c.size);
     s.TextCopy(c.text, -1);
-    EXPECT_EQ(s.TextConvert(c.mode), 1);
+    s.TextConvert(c.mode);
     EXPECT_EQ(Text(s), c.expect) << c.text << " mode " << c.mode;
   }
-  EXPECT_EQ(CStr().TextConvert(eTextConvertHexName), 1);
+  CStr empty;
+  empty.TextConvert(eTextConvertHexName);
+  EXPECT_EQ(empty.text, nullptr);
 
   char word[] = "MiXed\xA5";
   EXPECT_EQ(TextLower(word), 6);
