@@ -11,16 +11,29 @@
 
 int32_t g_MemoryFailAfter = -1;
 
-void* MemoryAlloc(size_t n) {
-  if (n == 0) return nullptr;
-  if (g_MemoryFailAfter >= 0) {
-    if (g_MemoryFailAfter == 0) {
-      g_MemoryFailAfter = -1;
-      return nullptr;
-    }
-    --g_MemoryFailAfter;
+namespace {
+
+// Whether the allocation failure for tests takes this call (and counts it down).
+bool MemoryFailNow() {
+  if (g_MemoryFailAfter < 0) return false;
+  if (g_MemoryFailAfter == 0) {
+    g_MemoryFailAfter = -1;
+    return true;
   }
+  --g_MemoryFailAfter;
+  return false;
+}
+
+}  // namespace
+
+void* MemoryAlloc(size_t n) {
+  if (n == 0 || MemoryFailNow()) return nullptr;
   return std::calloc(n, 1);
+}
+
+void* MemoryAllocUncleared(size_t n) {
+  if (n == 0 || MemoryFailNow()) return nullptr;
+  return std::malloc(n);
 }
 
 void MemoryFree(void* p) {
@@ -45,6 +58,10 @@ void AllocationFree(CBuffer* b) {
   b->headroom = 0;
 }
 
+// From this size on a buffer to fill is allocated as zero pages (the system's fresh memory): clearing its
+// slack by hand would touch pages nothing else needs.
+constexpr int32_t kFillClearedFrom = 1 << 20;
+
 // The headroom an insertion near the start makes at once when it has too little: one move of all the
 // used bytes pays for many insertions.
 constexpr int64_t kHeadroomStep = 65536;
@@ -64,13 +81,34 @@ CBuffer::~CBuffer() {
   used = 0;
 }
 
-uint8_t* CBuffer::BufferReset(int32_t n, int32_t u) {
+void CBuffer::HeadroomTakeBack() {
   if (data && headroom > 0) {
     // The whole allocation is the buffer again.
     data -= headroom;
     capacity += headroom;
     headroom = 0;
   }
+}
+
+uint8_t* CBuffer::BufferResetToFill(int32_t n, int32_t u) {
+  HeadroomTakeBack();
+  bool zero = false;  // all bytes zero already
+  if (n >= 1 && n > capacity) {
+    AllocationFree(this);
+    // A small buffer is not cleared first where the caller fills it, only behind; a large one comes as
+    // zero pages that only the caller's bytes touch.
+    zero = n >= kFillClearedFrom;
+    const size_t bytes = static_cast<size_t>(n);
+    data = static_cast<uint8_t*>(zero ? MemoryAlloc(bytes) : MemoryAllocUncleared(bytes));
+    capacity = data ? n : 0;
+  }
+  used = data ? Clamp(u, 0, n >= 1 ? n : capacity) : 0;
+  if (data && !zero) memset(data + used, 0, static_cast<size_t>(capacity - used));
+  return data;
+}
+
+uint8_t* CBuffer::BufferReset(int32_t n, int32_t u) {
+  HeadroomTakeBack();
   if (n >= 1 && n > capacity) {
     AllocationFree(this);
     data = static_cast<uint8_t*>(MemoryAlloc(static_cast<size_t>(n)));

@@ -21,6 +21,9 @@ class CStr;
 
 // n zero-filled bytes; null when memory runs out (never throws). n of 0 gives null.
 void* MemoryAlloc(size_t n);
+// As MemoryAlloc, but the bytes are not cleared (for memory its caller fills at once); the same failure
+// for tests applies. Freed by MemoryFree.
+void* MemoryAllocUncleared(size_t n);
 // Frees what MemoryAlloc gave; null does nothing.
 void MemoryFree(void* p);
 // Allocation failure for tests: n >= 0 lets n more MemoryAlloc calls succeed and makes the one after
@@ -55,6 +58,10 @@ class CBuffer {
   // used = u clamped to 0..capacity. Never shrinks. Returns data; null when nothing is allocated (after a
   // failed allocation the buffer is empty).
   uint8_t* BufferReset(int32_t n, int32_t u);
+  // As BufferReset, but the first used bytes are left as they are for the caller to fill at once (a read
+  // into them): only the bytes from used up to the capacity are zero-filled. Returns data; null when
+  // nothing is allocated (the buffer is then empty).
+  uint8_t* BufferResetToFill(int32_t n, int32_t u);
   // Makes capacity at least n keeping the contents; used never changes.
   // 2 already large enough (bytes from used up to n set to fill); 1 reallocated to exactly n (the used
   // bytes copied, the rest set to fill); -1 no memory (buffer unchanged).
@@ -109,6 +116,10 @@ class CBuffer {
   // Writes a tagged double at offset (offset < 0: at used), growing exactly as needed.
   // Returns 9; -1 when the buffer could not grow.
   int32_t DoubleWrite(int32_t offset, double value);
+
+ private:
+  // Makes the headroom part of the buffer again (data at the start of the allocation).
+  void HeadroomTakeBack();
 };
 
 // --- CBufferUnit ---

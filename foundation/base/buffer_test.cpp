@@ -74,26 +74,32 @@ TEST(CBuffer, BufferResetTable) {
     int32_t used;
   };
   const Case cases[] = {
-      {0, 10, 4, 10, 4},                      // allocates
-      {0, 10, 20, 10, 10},                    // used clamped to n
-      {0, 10, -3, 10, 0},                     // used clamped to 0
-      {16, 10, 12, 16, 10},                   // never shrinks; used clamped to n
-      {16, 20, 5, 20, 5},                     // grows (contents not kept)
-      {16, 0, 12, 16, 12},                    // n < 1: only zero-fills, used clamped to capacity
-      {16, -1, 40, 16, 16}, {0, 0, 5, 0, 0},  // nothing allocated
+      {0, 10, 4, 10, 4},     // allocates
+      {0, 10, 20, 10, 10},   // used clamped to n
+      {0, 10, -3, 10, 0},    // used clamped to 0
+      {16, 10, 12, 16, 10},  // never shrinks; used clamped to n
+      {16, 20, 5, 20, 5},    // grows (contents not kept)
+      {16, 0, 12, 16, 12},   // n < 1: only zero-fills, used clamped to capacity
+      {16, -1, 40, 16, 16},
+      {0, 0, 5, 0, 0},                    // nothing allocated
+      {0, 3 << 20, 1000, 3 << 20, 1000},  // a large buffer (fresh zero pages for one to fill)
+      {3 << 20, 1 << 20, 7, 3 << 20, 7},  // a large one used again
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.startCapacity << " " << c.n << " " << c.u);
-    CBuffer b;
-    if (c.startCapacity) {
-      b.BufferReset(c.startCapacity, 0);
-      b.BytesFill(0, -1, 0xAA);
+  // BufferResetToFill sizes as BufferReset does and clears what the caller does not fill.
+  for (const bool toFill : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << toFill << " " << c.startCapacity << " " << c.n << " " << c.u);
+      CBuffer b;
+      if (c.startCapacity) {
+        b.BufferReset(c.startCapacity, 0);
+        b.BytesFill(0, -1, 0xAA);
+      }
+      uint8_t* r = toFill ? b.BufferResetToFill(c.n, c.u) : b.BufferReset(c.n, c.u);
+      EXPECT_EQ(r, b.data);
+      EXPECT_EQ(b.capacity, c.capacity);
+      EXPECT_EQ(b.used, c.used);
+      for (int32_t i = toFill ? b.used : 0; i < b.capacity; ++i) ASSERT_EQ(b.data[i], 0) << i;
     }
-    uint8_t* r = b.BufferReset(c.n, c.u);
-    EXPECT_EQ(r, b.data);
-    EXPECT_EQ(b.capacity, c.capacity);
-    EXPECT_EQ(b.used, c.used);
-    for (int32_t i = 0; i < b.capacity; ++i) ASSERT_EQ(b.data[i], 0) << i;
   }
 }
 
@@ -104,6 +110,14 @@ TEST(CBuffer, BufferResetFailureLeavesEmpty) {
   EXPECT_EQ(b.data, nullptr);
   EXPECT_EQ(b.capacity, 0);
   EXPECT_EQ(b.used, 0);
+  for (const int32_t n : {100, 3 << 20}) {
+    CBuffer f(4);
+    CAllocFailure failFill;
+    EXPECT_EQ(f.BufferResetToFill(n, 3), nullptr);
+    EXPECT_EQ(f.data, nullptr);
+    EXPECT_EQ(f.capacity, 0);
+    EXPECT_EQ(f.used, 0);
+  }
 }
 
 TEST(CBuffer, SizeGrowRules) {
@@ -314,7 +328,7 @@ TEST(CBuffer, NearerInsertHeadroomAndReset) {
 // is the address of bytes that lie in one block. Without memory an edit leaves the bytes as they were.
 TEST(CBufferBlocks, EditsMatchAByteVector) {
   constexpr int32_t kBlock = 64;
-  constexpr int32_t kSlack = 16;  // the spare bytes a block of this size is made with
+  constexpr int32_t kSlack = 16;      // the spare bytes a block of this size is made with
   std::vector<uint8_t> model(10000);  // more blocks than a group of starts holds
   for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<uint8_t>('a' + i % 26);
   CBuffer flat;

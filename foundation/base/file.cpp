@@ -196,18 +196,21 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
   int64_t capacity = length;
   if (fresh) capacity += m_growthStep;
   if (capacity > INT32_MAX) capacity = INT32_MAX;
-  if (!m_pImage->BufferReset(static_cast<int32_t>(capacity), length) && capacity > 0) {
+  // The read fills the first length bytes at once: only the slack behind them is cleared.
+  if (!m_pImage->BufferResetToFill(static_cast<int32_t>(capacity), length) && capacity > 0) {
     StreamDrop();  // error path: no memory for the image
     return eFileOpenImageNoMemory;
   }
   if (m_pImage->capacity < length) {
+    m_pImage->BufferReset(0, 0);  // no bytes left unset behind a failed open
     StreamDrop();
     return eFileOpenImageNoMemory;
   }
   m_pImage->used = length;
   if (length > 0 &&
       os.StreamRead(m_pImage->data, static_cast<size_t>(length), m_pStream) != static_cast<size_t>(length)) {
-    StreamDrop();  // error path: the file could not be read whole
+    m_pImage->BufferReset(0, length);  // the bytes the read left unset are cleared
+    StreamDrop();                      // error path: the file could not be read whole
     return eFileOpenImageShortRead;
   }
   m_position = 0;

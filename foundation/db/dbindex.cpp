@@ -125,8 +125,13 @@ int32_t CDatabaseFileIndex::IndexBuildInMemory(const CBuffer* records, CBuffer* 
     entry.length = static_cast<int32_t>(total);
     if (entry.Writable()) {
       if (at > entries->capacity - kIndexEntrySize) {
-        // Doubling: the index grows in a few steps however many records there are.
-        const int64_t grown = 2 * static_cast<int64_t>(entries->capacity) + 64 * kIndexEntrySize;
+        // The entries the rest of the records need, projected from those of the records read so far
+        // (records of one size need one step, copying only the first entries), and at least a quarter
+        // more: the index grows in a few steps however the record sizes vary.
+        const int64_t capacity = entries->capacity;
+        const int64_t projected =
+            position > 0 ? at + (at - kIndexHeaderSize) * static_cast<int64_t>(end - position) / position : 0;
+        const int64_t grown = std::max(projected, capacity + capacity / 4) + 64 * kIndexEntrySize;
         if (grown > INT32_MAX || entries->SizeGrow(static_cast<int32_t>(grown)) < 1) return 0;
       }
       entry.Encode(entries->data + at);

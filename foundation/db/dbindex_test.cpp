@@ -250,3 +250,36 @@ TEST(ViewIndex, LevelBitsFromTheTree) {
 }
 
 }  // namespace
+
+// The index built at the open grows past its first memory however the record sizes change along the
+// file: every record gets its entry, in file order, and is found by its id.
+TEST(DbIndexBuild, EveryRecordGetsItsEntryWhateverTheSizesAlongTheFile) {
+  kdtest::CWorkDirTemp workDir;
+  for (const bool smallFirst : {true, false}) {
+    SCOPED_TRACE(smallFirst);
+    Bytes file = Record(0, 1, 0, 0, "header");
+    std::vector<int32_t> ids{0};
+    for (int32_t i = 0; i < 6000; ++i) {
+      const bool small = (i < 3000) == smallFirst;
+      const int32_t id = 2 + i;
+      const Bytes record = Record(1 + i % 7, 10000 + i, id, 1, std::string(small ? 1 : 400, 'a' + i % 26));
+      file.insert(file.end(), record.begin(), record.end());
+      ids.push_back(id);
+    }
+    FileWrite(kName, file);
+    CIndexedDb db(kName);
+    ASSERT_EQ(db.DatabaseOpen(), 1);
+    ASSERT_EQ(db.IndexIsOpen(), 1);
+    const CBuffer* image = static_cast<CFileIndex&>(db).MemoryImageGet();
+    std::vector<int32_t> entryIds;
+    for (int32_t o = kIndexHeaderSize; o + kIndexEntrySize <= image->used; o += kIndexEntrySize)
+      entryIds.push_back(BytesI32Get(image->data + o));
+    EXPECT_EQ(entryIds, ids);
+    for (const int32_t id : {2, 3001, 3002, 6001}) {
+      ASSERT_GT(db.RecordReadFound(id, eSelectRecordId), 0) << id;
+      EXPECT_EQ(db.location.recordId, id);
+      EXPECT_EQ(db.used, (id - 2 < 3000) == smallFirst ? 1 : 400) << id;
+    }
+    db.DatabaseClose();
+  }
+}
