@@ -103,9 +103,19 @@ int32_t CDatabaseFile::DatabaseCreate(int32_t n) {
   return 1;
 }
 
+int32_t CDatabaseFile::ChangesWriteBeforeReopen() {
+  if (!file || !file->ModifiedIs()) return eWriteBackDone;
+  ImageCompact();
+  const int32_t written = databaseFile.MemoryImageFlush();
+  if (written == eWriteBackNotDurable || written == eWriteBackReopenFailed) return eWriteBackDone;
+  return written;
+}
+
 int32_t CDatabaseFile::DatabaseOpen(int32_t n, int32_t create) {
   if (file) {
-    if (file->ModifiedIs()) ImageCompact();
+    // Error path: a close would drop changes it cannot write; they stay open instead of being lost.
+    const int32_t written = ChangesWriteBeforeReopen();
+    if (written < 1) return written;
     FileDrop();
   }
   const int32_t opened = databaseFile.FileOpen(nullptr, eFileModeUpdate | eFileModeMemory);

@@ -46,7 +46,8 @@ class CDatabaseFile : public CRecord, public CDatabase {
   // Opens the file held in memory (eFileModeUpdate) and builds the property table (n > 0: n properties,
   // appended when chain 0 holds fewer; 0: the first record only; < 0: every record of chain 0). With
   // create, a missing or empty file is created instead (and left open as a stream); a file that exists
-  // with data but cannot be opened is never created over. 1 done; 0 failed (closed).
+  // with data but cannot be opened is never created over. 1 done; 0 failed (closed); negative an open
+  // database's changes could not be written back (enumFileWriteBack): it stays open with them.
   int32_t DatabaseOpen(int32_t n, int32_t create);
   // Compacts a changed memory image, detaches the file and closes it, writing the image back: 1 done;
   // 0 it was not open or closing failed; negative the write-back failed (enumFileWriteBack).
@@ -75,6 +76,10 @@ class CDatabaseFile : public CRecord, public CDatabase {
   CRecordLocation* PropertyEntry(int32_t n) const;
   // Closes the file without writing anything more and clears the open-file pointer.
   void FileDrop();
+  // Writes a changed image back before the file is let go for an open anew: 1 written (also when only
+  // the directory could not be flushed or the file not reopened: the content is in place) or nothing to
+  // write; else the write-back's failure (enumFileWriteBack), the database still open with its changes.
+  int32_t ChangesWriteBeforeReopen();
   // Builds the property table of the open file as DatabaseOpen does (n as there), appending missing
   // property records. 1 done; 0 not open, or failed (the file is then closed unwritten).
   int32_t PropertyTableBuild(int32_t n);

@@ -128,6 +128,11 @@ structTrial Trial(const structOp& op, bool memory, CFileOSFault::enumFault kind,
   return t;
 }
 
+class DbFaultReopen : public ::testing::Test {
+ protected:
+  kdtest::CWorkDirTemp m_workDir;
+};
+
 class DbFault : public ::testing::TestWithParam<bool> {
  protected:
   kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
@@ -260,3 +265,34 @@ TEST(DbFaultOpen, FailedOpenLeavesTheFileAsItWas) {
 }
 
 }  // namespace
+
+// An open over a changed open database writes its changes back first; when that fails, the open is
+// refused and the changes stay open instead of being dropped with the image (the old file reopened as
+// if nothing had happened).
+TEST_F(DbFaultReopen, ChangesThatCannotBeWrittenBackStayOpen) {
+  for (const CFileOSFault::enumFault kind : {CFileOSFault::eFaultWrite, CFileOSFault::eFaultReplace}) {
+    SCOPED_TRACE(CFileOSFault::KindName(kind));
+    FileGone(kName);
+    FileWrite(kName, Base());
+    CFileOSFault fault;
+    {
+      CIndexedDb db(kName);
+      ASSERT_TRUE(Open(db, true));
+      RecordSet(db, 3, 9, 9, 1, "Line B");
+      ASSERT_GT(db.RecordAppend(), 0);
+      fault.Arm(kind, 1);
+      EXPECT_LT(db.DatabaseOpen(), 0);
+      EXPECT_TRUE(fault.FiredIs());
+      fault.Disarm();
+      EXPECT_EQ(FileRead(kName), Base());
+      structRecordFound found;
+      EXPECT_GT(db.RecordFind(9, eSelectRecordId, &found), 0) << "the appended record is still open";
+      EXPECT_EQ(db.DatabaseClose(), 1);
+    }
+    CIndexedDb db(kName);
+    ASSERT_EQ(db.DatabaseOpen(), 1);
+    structRecordFound found;
+    EXPECT_GT(db.RecordFind(9, eSelectRecordId, &found), 0) << "the change reached the file at the close";
+    db.DatabaseClose();
+  }
+}

@@ -52,6 +52,9 @@ int32_t CDatabaseFileIndex::DatabaseOpen() {
   // Only a file that is not there counts as missing: one whose look fails (no access, a read error) is
   // opened, and its open fails, so that nothing is ever created over it.
   if (TextIsBlank(name, -1) || (FileDataCheck(name) == eFileDataNone && !FileExists(name))) return 0;
+  // Error path: an open database's changes that cannot be written back stay open, not lost.
+  const int32_t written = ChangesWriteBeforeReopen();
+  if (written < 1) return written - 1;
   DatabaseClose();
   const int32_t r = CDatabaseFile::DatabaseOpen(0, 0);
   if (r < 1) return r - 1;

@@ -40,7 +40,9 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   // or the failing step's result.
   int32_t DatabaseCreate();
   // Opens an existing database and its index: 1; 0 blank name or no such file (a file that is there but
-  // cannot be looked at is no missing one); a failed open gives its result minus 1 (-1).
+  // cannot be looked at is no missing one); a failed open gives its result minus 1 (-1); the changes of
+  // an open database that cannot be written back give the write-back's result minus 1 (-2..-8), the
+  // database left open with them.
   int32_t DatabaseOpen();
   // Makes of a database that DatabaseOpen left open what DatabaseCreate would make of it, without
   // reading the file and building the index again: the property table of two entries (the second
