@@ -68,8 +68,9 @@ class CUIMeaResults : public CUIWin {
   int32_t WindowShow() override;
   // The toolbar takes its content height at the top, the table the rest.
   int32_t ChildPlace(structPlace* place) override;
-  // The height that shows the toolbar, the table's fixed rows and rows measurements (kMeaResultsLeastRows
-  // unless asked; fewer when the series has fewer); 0 before the table exists or without a monitor.
+  // The height that shows the toolbar, the table's fixed rows and rows measurement rows (kMeaResultsLeastRows
+  // unless asked; as many even when the series has fewer, so the list keeps its height while it fills);
+  // 0 before the table exists or without a monitor.
   int32_t LeastHeightGet(int32_t rows = kMeaResultsLeastRows);
   // "Measurement list from %s" with the selection mode as the list's title.
   void CaptionUpdate();
