@@ -422,6 +422,46 @@ TEST(CBufferBlocks, EditsMatchAByteVector) {
   same(-3);
 }
 
+// The first small insertion into a block that still lies in the taken allocation copies none of the
+// block's bytes: the bytes in front of it and behind it stay where they were, and bytes added right
+// behind the new ones join them. Without memory for the new bytes nothing changes.
+TEST(CBufferBlocks, SmallInsertionLeavesItsBlockInPlace) {
+  std::string model(1000, ' ');
+  for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>('a' + i % 26);
+  CBuffer flat;
+  Load(flat, model);
+  const uint8_t* const bytes = flat.data;
+  CBufferBlocks blocks;
+  ASSERT_EQ(blocks.BlocksTake(&flat, 64), 1);
+  auto same = [&]() {
+    CBuffer out;
+    ASSERT_EQ(blocks.FlatCopy(&out, 0), 1);
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(out.data), static_cast<size_t>(out.used)), model);
+  };
+  ASSERT_EQ(blocks.Insert(100, 4, U8("WXYZ")), 4);
+  model.insert(100, "WXYZ");
+  same();
+  EXPECT_EQ(blocks.Span(64, 36), bytes + 64);
+  EXPECT_EQ(blocks.Span(104, 28), bytes + 100);
+  ASSERT_EQ(blocks.Insert(104, 3, U8("123")), 3);
+  model.insert(104, "123");
+  same();
+  EXPECT_EQ(blocks.Span(107, 28), bytes + 100);
+  {
+    CAllocFailure failure;
+    EXPECT_EQ(blocks.Insert(500, 4, U8("none")), -3);
+  }
+  same();
+  EXPECT_EQ(blocks.Span(457, 20), bytes + 450);
+  // Removals across the cut blocks.
+  ASSERT_EQ(blocks.Delete(98, 12), 12);
+  model.erase(98, 12);
+  same();
+  ASSERT_EQ(blocks.Insert(98, 2, nullptr), 2);
+  model.insert(98, std::string(2, '\0'));
+  same();
+}
+
 TEST(CBuffer, BytesMoveTable) {
   struct Case {
     int32_t dest;
