@@ -669,12 +669,16 @@ int32_t CBufferBlocks::BlocksTake(CBuffer* flat, int32_t blockSize) {
   BlocksFree();
   m_blockSize = blockSize;
   const int32_t n = flat->used;
-  const int32_t count = static_cast<int32_t>((static_cast<int64_t>(n) + blockSize - 1) / blockSize);
+  // A long image is taken in fewer, longer blocks: the table is made at the first edit, and the edits
+  // cut the blocks they reach.
+  const int32_t size = static_cast<int32_t>(
+      std::max<int64_t>(blockSize, (static_cast<int64_t>(n) + kTakeBlocksMax - 1) / kTakeBlocksMax));
+  const int32_t count = static_cast<int32_t>((static_cast<int64_t>(n) + size - 1) / size);
   // Room in the table for the blocks the first cuts add, so that they do not copy it.
   if (!SlotsReserve(count + kCarveMoveMax / 4)) return -3;
   for (int32_t i = 0; i < count; ++i) {
-    const int32_t start = i * blockSize;
-    const int32_t used = std::min(blockSize, n - start);
+    const int32_t start = i * size;
+    const int32_t used = std::min(size, n - start);
     m_blocks[i] = {flat->data + start, used, used, false};
     m_starts[i] = start;
   }
@@ -731,7 +735,16 @@ void CBufferBlocks::StartsFold(int32_t from) {
 
 void CBufferBlocks::StartsFrom(int32_t i) {
   if (i < 0) i = 0;
-  StartsFold(i);
+  if (m_groups) {
+    // The blocks of i's group in front of it take the group's number into their starts, and the groups
+    // from there on are 0 again: every start from i on is written below.
+    const int32_t g = i >> kGroupBits;
+    const int32_t groups = (m_slots >> kGroupBits) + 1;
+    if (g < groups) {
+      for (int32_t b = g << kGroupBits; b < i && b < m_count; ++b) m_starts[b] += m_groups[g];
+      for (int32_t k = g; k < groups; ++k) m_groups[k] = 0;
+    }
+  }
   // The block in front may lie in a group that was not folded: its start with its group's number.
   int32_t start = i > 0 ? Start(i - 1) + m_blocks[i - 1].used : 0;
   for (; i < m_count; ++i) {
@@ -820,10 +833,9 @@ bool CBufferBlocks::BlockRebuild(int32_t i, int32_t head, int32_t n, const uint8
   if (old.used > 0) put(old.data + head, old.used - head);
   if (old.data) BlockLeave(old);
   if (pieces > 1) {
-    StartsFold(i);
+    // (StartsFrom below writes every start from i on.)
     memmove(m_blocks + i + pieces, m_blocks + i + 1,
             static_cast<size_t>(m_count - i - 1) * sizeof(structBlock));
-    memmove(m_starts + i + pieces, m_starts + i + 1, static_cast<size_t>(m_count - i - 1) * sizeof(int32_t));
   }
   memcpy(m_blocks + i, made, static_cast<size_t>(pieces) * sizeof(structBlock));
   MemoryFree(made);
@@ -860,10 +872,9 @@ bool CBufferBlocks::BlockCarve(int32_t i, int32_t offset, int32_t n, const uint8
   // The head and the tail stay where they lie, each a block of the taken allocation.
   m_inTaken += pieces - 1;
   BlockLeave(old);
-  StartsFold(i);
+  // (StartsFrom below writes every start from i on.)
   memmove(m_blocks + i + pieces, m_blocks + i + 1,
           static_cast<size_t>(m_count - i - 1) * sizeof(structBlock));
-  memmove(m_starts + i + pieces, m_starts + i + 1, static_cast<size_t>(m_count - i - 1) * sizeof(int32_t));
   memcpy(m_blocks + i, made, static_cast<size_t>(pieces) * sizeof(structBlock));
   m_count += pieces - 1;
   m_length += n;
@@ -896,14 +907,14 @@ int32_t CBufferBlocks::Insert(int32_t position, int32_t n, const uint8_t* src) {
     offset = m_blocks[b].used;
   }
   structBlock& block = m_blocks[b];
-  if (block.used + n > block.capacity) {
-    // A block still in the taken allocation is cut around the new bytes rather than copied whole, while
-    // the entries behind it are few enough to move.
-    if (!block.own && n <= m_blockSize / 2 && m_count - b <= kCarveMoveMax) {
-      return BlockCarve(b, offset, n, src) ? n : -3;
-    }
-    return BlockRebuild(b, offset, n, src) ? n : -3;
+  const bool full = block.used + n > block.capacity;
+  // A block still in the taken allocation is cut around the new bytes rather than copied whole (or its
+  // long rest moved), while the entries behind it are few enough to move.
+  if (!block.own && (full || block.used - offset > m_blockSize) && n <= m_blockSize / 2 &&
+      m_count - b <= kCarveMoveMax) {
+    return BlockCarve(b, offset, n, src) ? n : -3;
   }
+  if (full) return BlockRebuild(b, offset, n, src) ? n : -3;
   memmove(block.data + offset + n, block.data + offset, static_cast<size_t>(block.used - offset));
   if (src) {
     memcpy(block.data + offset, src, static_cast<size_t>(n));
@@ -925,11 +936,33 @@ int32_t CBufferBlocks::Delete(int32_t position, int32_t n) {
   int32_t rest = n;
   bool one = true;  // the bytes came out of one block that stays
   while (rest > 0) {
+    const int32_t k = std::min(rest, m_blocks[b].used - offset);
+    const int32_t behind = m_blocks[b].used - offset - k;
+    if (!m_blocks[b].own && offset == 0 && behind > 0) {
+      // The front of a block of the taken allocation: the block starts behind the bytes, none moves.
+      m_blocks[b].data += k;
+      m_blocks[b].used -= k;
+      m_blocks[b].capacity -= k;
+    } else if (!m_blocks[b].own && offset > 0 && behind > m_blockSize && m_count - b <= kCarveMoveMax &&
+               SlotsReserve(1)) {
+      // Inside a long block of the taken allocation: cut in two around the bytes, none moves.
+      const structBlock tail = {m_blocks[b].data + offset + k, behind, m_blocks[b].capacity - offset - k,
+                                false};
+      // (StartsFrom at the end writes every start from the first block on.)
+      memmove(m_blocks + b + 2, m_blocks + b + 1, static_cast<size_t>(m_count - b - 1) * sizeof(structBlock));
+      m_blocks[b].used = offset;
+      m_blocks[b].capacity = offset;
+      m_blocks[b + 1] = tail;
+      ++m_count;
+      ++m_inTaken;
+      one = false;
+    } else {
+      structBlock& block = m_blocks[b];
+      memmove(block.data + offset, block.data + offset + k, static_cast<size_t>(behind));
+      memset(block.data + block.used - k, 0, static_cast<size_t>(k));
+      block.used -= k;
+    }
     structBlock& block = m_blocks[b];
-    const int32_t k = std::min(rest, block.used - offset);
-    memmove(block.data + offset, block.data + offset + k, static_cast<size_t>(block.used - offset - k));
-    memset(block.data + block.used - k, 0, static_cast<size_t>(k));
-    block.used -= k;
     rest -= k;
     if (block.used == 0) {
       // An emptied block goes.

@@ -298,8 +298,9 @@ class CBitSet {
 // anew with spare room (a sixteenth of the block size, at least 16 bytes), cut into blocks of the block
 // size when it would hold more than twice the block size. A block that still lies in the taken
 // allocation is instead cut where a small insertion goes, its two parts staying where they lie with a
-// small new block between them (while the table behind it is short enough to move): the first edit of
-// a block then copies no bytes of it. The blocks lie in the order of the bytes; the start
+// small new block between them, and a removal inside a long one cuts it in two (while the entries
+// behind it in the table are few enough to move): the first edit of a block then copies none of its
+// bytes. The blocks lie in the order of the bytes; the start
 // of each block in the whole is kept beside it. The object owns its blocks. Positions and counts are
 // those of the whole; an operation that fails for want of memory leaves the bytes as they were.
 class CBufferBlocks {
@@ -310,9 +311,9 @@ class CBufferBlocks {
   CBufferBlocks& operator=(const CBufferBlocks&) = delete;
 
   // Takes over the allocation of flat (which is empty afterwards) and holds its used bytes as blocks of
-  // blockSize (at least 64) bytes that lie in that allocation until an insertion makes one of them
-  // anew or cuts it; what was held before is freed. 1 done; -1 a bad argument (nothing changed); -3 no memory
-  // (flat unchanged, nothing held).
+  // blockSize (at least 64) bytes, or as kTakeBlocksMax longer ones when they would be more, that lie in
+  // that allocation until an edit makes one of them anew or cuts it; what was held before is freed. 1 done;
+  // -1 a bad argument (nothing changed); -3 no memory (flat unchanged, nothing held).
   int32_t BlocksTake(CBuffer* flat, int32_t blockSize);
   // Frees every block: the length is 0.
   void BlocksFree();
@@ -384,7 +385,9 @@ class CBufferBlocks {
   bool BlockCarve(int32_t i, int32_t offset, int32_t n, const uint8_t* src);
   // A cut moves the entries behind the block in the table: it is taken only while they are at most
   // this many (else the block is made anew whole).
-  static constexpr int32_t kCarveMoveMax = 2048;
+  static constexpr int32_t kCarveMoveMax = 4096;
+  // The most blocks an image is taken in (longer ones for a longer image).
+  static constexpr int32_t kTakeBlocksMax = 1024;
   // Room a cut's new block gets beyond twice its bytes.
   static constexpr int32_t kCarveSlack = 64;
 };
