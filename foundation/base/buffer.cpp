@@ -669,11 +669,16 @@ int32_t CBufferBlocks::BlocksTake(CBuffer* flat, int32_t blockSize) {
   BlocksFree();
   m_blockSize = blockSize;
   const int32_t n = flat->used;
-  const int32_t count = static_cast<int32_t>((static_cast<int64_t>(n) + blockSize - 1) / blockSize);
-  if (!SlotsReserve(count)) return -3;
+  // A long image is taken in fewer, longer blocks: the table is made at the first edit, and the edits
+  // cut the blocks they reach.
+  const int32_t size = static_cast<int32_t>(
+      std::max<int64_t>(blockSize, (static_cast<int64_t>(n) + kTakeBlocksMax - 1) / kTakeBlocksMax));
+  const int32_t count = static_cast<int32_t>((static_cast<int64_t>(n) + size - 1) / size);
+  // Room in the table for the blocks the first cuts add, so that they do not copy it.
+  if (!SlotsReserve(count + kCarveMoveMax / 4)) return -3;
   for (int32_t i = 0; i < count; ++i) {
-    const int32_t start = i * blockSize;
-    const int32_t used = std::min(blockSize, n - start);
+    const int32_t start = i * size;
+    const int32_t used = std::min(size, n - start);
     m_blocks[i] = {flat->data + start, used, used, false};
     m_starts[i] = start;
   }
@@ -696,6 +701,14 @@ int32_t CBufferBlocks::BlocksTake(CBuffer* flat, int32_t blockSize) {
 
 int32_t CBufferBlocks::BlockAt(int32_t position) const {
   if (position >= m_length) return m_count - 1;
+  // The block found last, or the one behind it: the parts of one record are read and written in turn.
+  if (m_hint < m_count) {
+    const int32_t start = Start(m_hint);
+    const int32_t end = start + m_blocks[m_hint].used;
+    if (position >= start && position < end) return m_hint;
+    if (position >= end && m_hint + 1 < m_count && position < end + m_blocks[m_hint + 1].used)
+      return ++m_hint;
+  }
   // The last block whose start is not behind position.
   int32_t lo = 0;
   int32_t hi = m_count - 1;
@@ -707,20 +720,33 @@ int32_t CBufferBlocks::BlockAt(int32_t position) const {
       hi = mid - 1;
     }
   }
+  m_hint = lo;
   return lo;
 }
 
-void CBufferBlocks::StartsFold() {
-  if (!m_groups) return;
-  for (int32_t b = 0; b < m_count; ++b) m_starts[b] += m_groups[b >> kGroupBits];
-  const int32_t groups = m_count > 0 ? ((m_count - 1) >> kGroupBits) + 1 : 0;
-  for (int32_t g = 0; g < groups; ++g) m_groups[g] = 0;
+void CBufferBlocks::StartsFold(int32_t from) {
+  if (!m_groups || m_count < 1) return;
+  // From the first block of from's group on: the groups in front keep their numbers.
+  const int32_t first = from > 0 ? (std::min(from, m_count - 1) >> kGroupBits) : 0;
+  for (int32_t b = first << kGroupBits; b < m_count; ++b) m_starts[b] += m_groups[b >> kGroupBits];
+  const int32_t groups = ((m_count - 1) >> kGroupBits) + 1;
+  for (int32_t g = first; g < groups; ++g) m_groups[g] = 0;
 }
 
 void CBufferBlocks::StartsFrom(int32_t i) {
-  StartsFold();
   if (i < 0) i = 0;
-  int32_t start = i > 0 ? m_starts[i - 1] + m_blocks[i - 1].used : 0;
+  if (m_groups) {
+    // The blocks of i's group in front of it take the group's number into their starts, and the groups
+    // from there on are 0 again: every start from i on is written below.
+    const int32_t g = i >> kGroupBits;
+    const int32_t groups = (m_slots >> kGroupBits) + 1;
+    if (g < groups) {
+      for (int32_t b = g << kGroupBits; b < i && b < m_count; ++b) m_starts[b] += m_groups[g];
+      for (int32_t k = g; k < groups; ++k) m_groups[k] = 0;
+    }
+  }
+  // The block in front may lie in a group that was not folded: its start with its group's number.
+  int32_t start = i > 0 ? Start(i - 1) + m_blocks[i - 1].used : 0;
   for (; i < m_count; ++i) {
     m_starts[i] = start;
     start += m_blocks[i].used;
@@ -807,10 +833,9 @@ bool CBufferBlocks::BlockRebuild(int32_t i, int32_t head, int32_t n, const uint8
   if (old.used > 0) put(old.data + head, old.used - head);
   if (old.data) BlockLeave(old);
   if (pieces > 1) {
-    StartsFold();
+    // (StartsFrom below writes every start from i on.)
     memmove(m_blocks + i + pieces, m_blocks + i + 1,
             static_cast<size_t>(m_count - i - 1) * sizeof(structBlock));
-    memmove(m_starts + i + pieces, m_starts + i + 1, static_cast<size_t>(m_count - i - 1) * sizeof(int32_t));
   }
   memcpy(m_blocks + i, made, static_cast<size_t>(pieces) * sizeof(structBlock));
   MemoryFree(made);
@@ -821,6 +846,39 @@ bool CBufferBlocks::BlockRebuild(int32_t i, int32_t head, int32_t n, const uint8
   } else {
     StartsFrom(i);
   }
+  return true;
+}
+
+bool CBufferBlocks::BlockCarve(int32_t i, int32_t offset, int32_t n, const uint8_t* src) {
+  const structBlock old = m_blocks[i];
+  const int32_t head = offset;
+  const int32_t tail = old.used - offset;
+  const int32_t pieces = 1 + (head > 0 ? 1 : 0) + (tail > 0 ? 1 : 0);
+  if (!SlotsReserve(pieces - 1)) return false;
+  // Room for as many bytes again and a little more: the same spot often grows again.
+  const int32_t capacity = 2 * n + kCarveSlack;
+  uint8_t* bytes = static_cast<uint8_t*>(MemoryAllocUncleared(static_cast<size_t>(capacity)));
+  if (!bytes) return false;
+  if (src) {
+    memcpy(bytes, src, static_cast<size_t>(n));
+  } else {
+    memset(bytes, 0, static_cast<size_t>(n));
+  }
+  structBlock made[3];
+  int32_t k = 0;
+  if (head > 0) made[k++] = {old.data, head, head, false};
+  made[k++] = {bytes, n, capacity, true};
+  if (tail > 0) made[k++] = {old.data + offset, tail, old.capacity - offset, false};
+  // The head and the tail stay where they lie, each a block of the taken allocation.
+  m_inTaken += pieces - 1;
+  BlockLeave(old);
+  // (StartsFrom below writes every start from i on.)
+  memmove(m_blocks + i + pieces, m_blocks + i + 1,
+          static_cast<size_t>(m_count - i - 1) * sizeof(structBlock));
+  memcpy(m_blocks + i, made, static_cast<size_t>(pieces) * sizeof(structBlock));
+  m_count += pieces - 1;
+  m_length += n;
+  StartsFrom(i);
   return true;
 }
 
@@ -840,10 +898,23 @@ int32_t CBufferBlocks::Insert(int32_t position, int32_t n, const uint8_t* src) {
     }
     return n;
   }
-  const int32_t b = BlockAt(position);
+  int32_t b = BlockAt(position);
+  int32_t offset = position - Start(b);
+  // At the start of a block without room the bytes may as well go to the end of the block in front.
+  if (offset == 0 && b > 0 && m_blocks[b].used + n > m_blocks[b].capacity &&
+      m_blocks[b - 1].used + n <= m_blocks[b - 1].capacity) {
+    --b;
+    offset = m_blocks[b].used;
+  }
   structBlock& block = m_blocks[b];
-  const int32_t offset = position - Start(b);
-  if (block.used + n > block.capacity) return BlockRebuild(b, offset, n, src) ? n : -3;
+  const bool full = block.used + n > block.capacity;
+  // A block still in the taken allocation is cut around the new bytes rather than copied whole (or its
+  // long rest moved), while the entries behind it are few enough to move.
+  if (!block.own && (full || block.used - offset > m_blockSize) && n <= m_blockSize / 2 &&
+      m_count - b <= kCarveMoveMax) {
+    return BlockCarve(b, offset, n, src) ? n : -3;
+  }
+  if (full) return BlockRebuild(b, offset, n, src) ? n : -3;
   memmove(block.data + offset + n, block.data + offset, static_cast<size_t>(block.used - offset));
   if (src) {
     memcpy(block.data + offset, src, static_cast<size_t>(n));
@@ -865,16 +936,38 @@ int32_t CBufferBlocks::Delete(int32_t position, int32_t n) {
   int32_t rest = n;
   bool one = true;  // the bytes came out of one block that stays
   while (rest > 0) {
+    const int32_t k = std::min(rest, m_blocks[b].used - offset);
+    const int32_t behind = m_blocks[b].used - offset - k;
+    if (!m_blocks[b].own && offset == 0 && behind > 0) {
+      // The front of a block of the taken allocation: the block starts behind the bytes, none moves.
+      m_blocks[b].data += k;
+      m_blocks[b].used -= k;
+      m_blocks[b].capacity -= k;
+    } else if (!m_blocks[b].own && offset > 0 && behind > m_blockSize && m_count - b <= kCarveMoveMax &&
+               SlotsReserve(1)) {
+      // Inside a long block of the taken allocation: cut in two around the bytes, none moves.
+      const structBlock tail = {m_blocks[b].data + offset + k, behind, m_blocks[b].capacity - offset - k,
+                                false};
+      // (StartsFrom at the end writes every start from the first block on.)
+      memmove(m_blocks + b + 2, m_blocks + b + 1, static_cast<size_t>(m_count - b - 1) * sizeof(structBlock));
+      m_blocks[b].used = offset;
+      m_blocks[b].capacity = offset;
+      m_blocks[b + 1] = tail;
+      ++m_count;
+      ++m_inTaken;
+      one = false;
+    } else {
+      structBlock& block = m_blocks[b];
+      memmove(block.data + offset, block.data + offset + k, static_cast<size_t>(behind));
+      memset(block.data + block.used - k, 0, static_cast<size_t>(k));
+      block.used -= k;
+    }
     structBlock& block = m_blocks[b];
-    const int32_t k = std::min(rest, block.used - offset);
-    memmove(block.data + offset, block.data + offset + k, static_cast<size_t>(block.used - offset - k));
-    memset(block.data + block.used - k, 0, static_cast<size_t>(k));
-    block.used -= k;
     rest -= k;
     if (block.used == 0) {
       // An emptied block goes.
       BlockLeave(block);
-      StartsFold();
+      StartsFold(b);
       memmove(m_blocks + b, m_blocks + b + 1, static_cast<size_t>(m_count - b - 1) * sizeof(structBlock));
       memmove(m_starts + b, m_starts + b + 1, static_cast<size_t>(m_count - b - 1) * sizeof(int32_t));
       --m_count;

@@ -296,7 +296,11 @@ class CBitSet {
 // The bytes of one long buffer held in blocks of their own, each with spare room behind its bytes, so
 // that an insertion or a removal moves bytes within one block only. A block whose room runs out is made
 // anew with spare room (a sixteenth of the block size, at least 16 bytes), cut into blocks of the block
-// size when it would hold more than twice the block size. The blocks lie in the order of the bytes; the start
+// size when it would hold more than twice the block size. A block that still lies in the taken
+// allocation is instead cut where a small insertion goes, its two parts staying where they lie with a
+// small new block between them, and a removal inside a long one cuts it in two (while the entries
+// behind it in the table are few enough to move): the first edit of a block then copies none of its
+// bytes. The blocks lie in the order of the bytes; the start
 // of each block in the whole is kept beside it. The object owns its blocks. Positions and counts are
 // those of the whole; an operation that fails for want of memory leaves the bytes as they were.
 class CBufferBlocks {
@@ -307,9 +311,9 @@ class CBufferBlocks {
   CBufferBlocks& operator=(const CBufferBlocks&) = delete;
 
   // Takes over the allocation of flat (which is empty afterwards) and holds its used bytes as blocks of
-  // blockSize (at least 64) bytes that lie in that allocation until an insertion makes one of them
-  // anew; what was held before is freed. 1 done; -1 a bad argument (nothing changed); -3 no memory
-  // (flat unchanged, nothing held).
+  // blockSize (at least 64) bytes, or as kTakeBlocksMax longer ones when they would be more, that lie in
+  // that allocation until an edit makes one of them anew or cuts it; what was held before is freed. 1 done;
+  // -1 a bad argument (nothing changed); -3 no memory (flat unchanged, nothing held).
   int32_t BlocksTake(CBuffer* flat, int32_t blockSize);
   // Frees every block: the length is 0.
   void BlocksFree();
@@ -356,14 +360,16 @@ class CBufferBlocks {
   int32_t m_blockSize = 0;
   uint8_t* m_taken = nullptr;  // the allocation BlocksTake took over, freed once no block lies in it
   int32_t m_inTaken = 0;       // blocks that lie in it
+  mutable int32_t m_hint = 0;  // the block BlockAt found last
 
   // A block that is dropped or made anew leaves the taken allocation.
   void BlockLeave(const structBlock& block);
   // The block holding position (0 <= position < Length); for position == Length the last block.
   int32_t BlockAt(int32_t position) const;
   int32_t Start(int32_t b) const { return m_starts[b] + m_groups[b >> kGroupBits]; }
-  // Writes the groups' numbers into the starts (before blocks are added or taken out).
-  void StartsFold();
+  // Writes the groups' numbers into the starts from the group of block from on (before blocks are
+  // added or taken out there).
+  void StartsFold(int32_t from = 0);
   // Sets the starts of the blocks from i on after the block in front of them changed (folded first).
   void StartsFrom(int32_t i);
   // Adds change to the starts of the blocks from i on (one block in front of them changed its length).
@@ -373,6 +379,17 @@ class CBufferBlocks {
   // Replaces block i by the bytes of its front (head bytes), then n bytes of src (null: zeros), then the
   // rest of the block, cut into blocks of the block size. false without memory (nothing changed).
   bool BlockRebuild(int32_t i, int32_t head, int32_t n, const uint8_t* src);
+  // Cuts block i of the taken allocation at offset: its front and its rest stay where they lie as blocks
+  // of their own, and a new block between them holds n bytes of src (null: zeros) with room behind them.
+  // false without memory (nothing changed).
+  bool BlockCarve(int32_t i, int32_t offset, int32_t n, const uint8_t* src);
+  // A cut moves the entries behind the block in the table: it is taken only while they are at most
+  // this many (else the block is made anew whole).
+  static constexpr int32_t kCarveMoveMax = 4096;
+  // The most blocks an image is taken in (longer ones for a longer image).
+  static constexpr int32_t kTakeBlocksMax = 1024;
+  // Room a cut's new block gets beyond twice its bytes.
+  static constexpr int32_t kCarveSlack = 64;
 };
 
 // --- Hexadecimal digits (upper case; CStr::HexByteAppend and CStr::HexWordAppend are defined here) ---

@@ -422,6 +422,90 @@ TEST(CBufferBlocks, EditsMatchAByteVector) {
   same(-3);
 }
 
+// The first small insertion into a block that still lies in the taken allocation copies none of the
+// block's bytes: the bytes in front of it and behind it stay where they were, and bytes added right
+// behind the new ones join them. Without memory for the new bytes nothing changes.
+TEST(CBufferBlocks, SmallInsertionLeavesItsBlockInPlace) {
+  std::string model(1000, ' ');
+  for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>('a' + i % 26);
+  CBuffer flat;
+  Load(flat, model);
+  const uint8_t* const bytes = flat.data;
+  CBufferBlocks blocks;
+  ASSERT_EQ(blocks.BlocksTake(&flat, 64), 1);
+  auto same = [&]() {
+    CBuffer out;
+    ASSERT_EQ(blocks.FlatCopy(&out, 0), 1);
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(out.data), static_cast<size_t>(out.used)), model);
+  };
+  ASSERT_EQ(blocks.Insert(100, 4, U8("WXYZ")), 4);
+  model.insert(100, "WXYZ");
+  same();
+  EXPECT_EQ(blocks.Span(64, 36), bytes + 64);
+  EXPECT_EQ(blocks.Span(104, 28), bytes + 100);
+  ASSERT_EQ(blocks.Insert(104, 3, U8("123")), 3);
+  model.insert(104, "123");
+  same();
+  EXPECT_EQ(blocks.Span(107, 28), bytes + 100);
+  {
+    CAllocFailure failure;
+    EXPECT_EQ(blocks.Insert(500, 4, U8("none")), -3);
+  }
+  same();
+  EXPECT_EQ(blocks.Span(457, 20), bytes + 450);
+  // Removals across the cut blocks.
+  ASSERT_EQ(blocks.Delete(98, 12), 12);
+  model.erase(98, 12);
+  same();
+  ASSERT_EQ(blocks.Insert(98, 2, nullptr), 2);
+  model.insert(98, std::string(2, '\0'));
+  same();
+}
+
+// A long buffer is taken in at most 1024 longer blocks; insertions and removals inside them (cuts
+// without copies, while the table stays short) and long insertions that make a block anew keep the bytes
+// a byte vector holds.
+TEST(CBufferBlocks, LongBufferEditsMatchAByteVector) {
+  std::vector<uint8_t> model(200000);
+  for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<uint8_t>('a' + i % 23);
+  CBuffer flat;
+  Load(flat, std::string(model.begin(), model.end()));
+  CBufferBlocks blocks;
+  ASSERT_EQ(blocks.BlocksTake(&flat, 64), 1);
+  EXPECT_EQ(blocks.BlockCount(), 1021);  // blocks of 196 bytes
+  uint32_t state = 4242;
+  auto next = [&state](uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int32_t>((state >> 8) % n);
+  };
+  auto same = [&](int32_t k) {
+    CBuffer out;
+    ASSERT_EQ(blocks.FlatCopy(&out, 0), 1);
+    ASSERT_EQ(out.used, static_cast<int32_t>(model.size())) << k;
+    ASSERT_EQ(memcmp(out.data, model.data(), model.size()), 0) << k;
+    int32_t sum = 0;
+    for (int32_t i = 0; i < blocks.BlockCount(); ++i) sum += blocks.BlockUsed(i);
+    EXPECT_EQ(sum, blocks.Length()) << k;
+  };
+  for (int32_t k = 0; k < 6000; ++k) {
+    const int32_t size = static_cast<int32_t>(model.size());
+    const int32_t at = next(static_cast<uint32_t>(size));
+    const int32_t count = next(16) == 0 ? 40 + next(200) : 1 + next(24);
+    if (next(2) == 0) {
+      std::vector<uint8_t> src(static_cast<size_t>(count));
+      for (uint8_t& c : src) c = static_cast<uint8_t>('A' + next(26));
+      ASSERT_EQ(blocks.Insert(at, count, src.data()), count) << k;
+      model.insert(model.begin() + at, src.begin(), src.end());
+    } else {
+      const int32_t removed = std::min(count, size - at);
+      ASSERT_EQ(blocks.Delete(at, removed), removed) << k;
+      model.erase(model.begin() + at, model.begin() + at + removed);
+    }
+    if (k % 500 == 0) same(k);
+  }
+  same(-1);
+}
+
 TEST(CBuffer, BytesMoveTable) {
   struct Case {
     int32_t dest;

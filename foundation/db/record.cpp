@@ -191,7 +191,7 @@ int32_t CRecord::RecordTake(CFileIO* file, const uint8_t* p, int32_t position, i
     if (data && capacity >= dataLength) {
       // What BufferReset and the copy leave, each byte written once: the data, then zeros behind it.
       memcpy(data, p + kRecordOverhead, static_cast<size_t>(dataLength));
-      memset(data + dataLength, 0, static_cast<size_t>(capacity - dataLength));
+      if (capacity > dataLength) memset(data + dataLength, 0, static_cast<size_t>(capacity - dataLength));
     } else if (!BufferReset(dataLength, 0) || capacity < dataLength) {
       used = 0;
       file->PositionSet(position + kRecordOverhead);
