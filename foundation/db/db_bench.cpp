@@ -41,6 +41,7 @@ const char* const kSqliteName = "kd_db_bench.sqlite";
 const char* const kCopyName = "kd_db_bench.copy";
 const char* const kPeakName = "kd_db_bench.peak";
 const char* const kPeakArgument = "--peak";
+const char* const kLoopArgument = "--loop";
 constexpr int32_t kRepeats = 5;
 const int32_t kSizes[] = {1000, 10000, 100000, 1000000};
 constexpr int32_t kSizeCount = 4;
@@ -228,16 +229,18 @@ void FileWriteNew(const uint8_t* bytes, size_t n) {
   remove(kCopyName);
 }
 
-// The peak memory of this process in bytes (0 when it cannot be read).
-double PeakMemory() {
+// What this process used so far: its peak memory in bytes, or (faults) the page faults it took; 0
+// when it cannot be read.
+double Usage(bool faults) {
 #ifdef _WIN32
   PROCESS_MEMORY_COUNTERS counters;
   if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
-  return static_cast<double>(counters.PeakWorkingSetSize);
+  return static_cast<double>(faults ? counters.PageFaultCount : counters.PeakWorkingSetSize);
 #else
   struct rusage usage;
   if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
-  return static_cast<double>(usage.ru_maxrss) * 1024.0;
+  return faults ? static_cast<double>(usage.ru_minflt + usage.ru_majflt)
+                : static_cast<double>(usage.ru_maxrss) * 1024.0;
 #endif
 }
 
@@ -254,7 +257,7 @@ int PeakProbe() {
   db.DatabaseClose();
   FILE* f = fopen(kPeakName, "w");
   if (!f) return 1;
-  fprintf(f, "%.0f %d\n", PeakMemory(), length);
+  fprintf(f, "%.0f %d\n", Usage(false), length);
   fclose(f);
   return 0;
 }
@@ -521,10 +524,64 @@ void FlatLine(const char* name, const structTimes* t, double goal) {
          ratio <= goal ? "" : "  not met");
 }
 
+// The program run with kLoopArgument, n, count and fresh: creates a file of n records (before every
+// repetition with fresh 1, as the benchmark does) and times, count times each, the open and scan beside
+// the plain read of the file, the open alone, and the first find after an open beside a warm find;
+// prints the medians. A quick loop to profile one size with (perf record).
+int LoopProbe(int32_t n, int32_t count, int32_t fresh) {
+  EngineCreate(n);
+  structTimes openScan, read, open, first, warm;
+  double faults[2] = {0, 0};
+  CRandom random(11);
+  int64_t check = 0;
+  int64_t sum = 0;
+  for (int32_t r = 0; r < count; ++r) {
+    if (fresh && r > 0) EngineCreate(n);
+    const double f0 = Usage(true);
+    openScan.t.push_back(Timed([&] { check = EngineOpenScan(); }, 1));
+    const double f1 = Usage(true);
+    read.t.push_back(Timed([&] { sum = FileReadScan(); }, 1));
+    const double f2 = Usage(true);
+    faults[0] += f1 - f0;
+    faults[1] += f2 - f1;
+    if (check != sum) Fail("the engine's scan differs from the file");
+    CBenchDb db;
+    open.t.push_back(Timed(
+        [&] {
+          if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
+        },
+        1));
+    first.t.push_back(Timed(
+        [&] {
+          if (db.RecordReadFound(kFirstId + random.Below(n), eSelectRecordId) < 1) Fail("engine find");
+        },
+        1));
+    warm.t.push_back(Timed(
+        [&] {
+          for (int32_t k = 0; k < 1000; ++k) {
+            if (db.RecordReadFound(kFirstId + random.Below(n), eSelectRecordId) < 1) Fail("engine find");
+          }
+        },
+        1000));
+    db.DatabaseClose();
+  }
+  remove(kEngineName);
+  printf(
+      "%d records, %d times: open + scan %.1f us, plain read %.1f us (%.2f x), open %.1f us, first find "
+      "%.3f us, warm find %.3f us (%.2f x)\n",
+      n, count, openScan.Median() * 1e6, read.Median() * 1e6, openScan.Median() / read.Median(),
+      open.Median() * 1e6, first.Median() * 1e6, warm.Median() * 1e6, first.Median() / warm.Median());
+  printf("page faults: %.1f in an open + scan, %.1f in a plain read\n", faults[0] / count, faults[1] / count);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && strcmp(argv[1], kPeakArgument) == 0) return PeakProbe();
+  if (argc > 3 && strcmp(argv[1], kLoopArgument) == 0) {
+    return LoopProbe(atoi(argv[2]), atoi(argv[3]), argc > 4 ? atoi(argv[4]) : 0);
+  }
   setvbuf(stdout, nullptr, _IONBF, 0);
   static structFigures fig;
   for (int32_t s = 0; s < kSizeCount; ++s) MeasureSize(s, fig, argv[0]);

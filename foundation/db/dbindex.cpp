@@ -2,6 +2,7 @@
 #include "foundation/db/dbindex.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -49,15 +50,21 @@ int32_t CDatabaseFileIndex::DatabaseCreate() {
 
 int32_t CDatabaseFileIndex::DatabaseOpen() {
   const char* name = databaseFile.FileNameGet();
-  // Only a file that is not there counts as missing: one whose look fails (no access, a read error) is
-  // opened, and its open fails, so that nothing is ever created over it.
-  if (TextIsBlank(name, -1) || (FileDataCheck(name) == eFileDataNone && !FileExists(name))) return 0;
-  // Error path: an open database's changes that cannot be written back stay open, not lost.
-  const int32_t written = ChangesWriteBeforeReopen();
-  if (written < 1) return written - 1;
+  if (TextIsBlank(name, -1)) return 0;
+  if (file) {
+    // An open database is left open when its file is not there any more. Only a file that is not there
+    // counts as missing: one whose look fails (no access, a read error) is opened, and its open fails,
+    // so that nothing is ever created over it.
+    if (FileDataCheck(name) == eFileDataNone && !FileExists(name)) return 0;
+    // Error path: an open database's changes that cannot be written back stay open, not lost.
+    const int32_t written = ChangesWriteBeforeReopen();
+    if (written < 1) return written - 1;
+  }
   DatabaseClose();
+  // The open itself tells a missing file (its stream does not open: no such file) from one that is
+  // there and fails (no access, a read error, empty): no look at the file before it.
   const int32_t r = CDatabaseFile::DatabaseOpen(0, 0);
-  if (r < 1) return r - 1;
+  if (r < 1) return databaseFile.OpenResultGet() == ENOENT ? 0 : r - 1;
   IndexOpen();
   return 1;
 }
@@ -104,6 +111,7 @@ int32_t CDatabaseFileIndex::IndexBuildInMemory(const CBuffer* records, CBuffer* 
   const int32_t end = records->used;
   int32_t position = 0;
   int32_t written = 0;
+  structEntryKeys keys;
   CPrefetchAhead prefetch(records->data, end);
   while (position < end) {
     prefetch.Ahead(position);
@@ -117,16 +125,12 @@ int32_t CDatabaseFileIndex::IndexBuildInMemory(const CBuffer* records, CBuffer* 
         BytesU32Get(p + kRecordPrefixSize) != total - kRecordPrefixSize) {
       return 0;
     }
-    structEntry entry;
-    entry.recordId = BytesI32Get(p + 4 + CRecordLocation::kOffRecordId);
-    entry.chainId = BytesI32Get(p + 4 + CRecordLocation::kOffChainId);
-    entry.dataKind = BytesI32Get(p + 4 + CRecordLocation::kOffDataKind);
-    entry.position = position;
-    entry.ownChainId = BytesI32Get(p + 4 + CRecordLocation::kOffOwnChainId);
-    entry.flags = BytesU16Get(p + 4 + CRecordLocation::kOffFlags);
-    entry.appBits = BytesU16Get(p + 4 + CRecordLocation::kOffAppBits);
-    entry.length = static_cast<int32_t>(total);
-    if (entry.Writable()) {
+    const uint8_t* h = p + 4;
+    const int32_t recordId = BytesI32Get(h + CRecordLocation::kOffRecordId);
+    const int32_t ownChainId = BytesI32Get(h + CRecordLocation::kOffOwnChainId);
+    // Writable: none of the key fields negative (the position never is).
+    if ((recordId | ownChainId | BytesI32Get(h + CRecordLocation::kOffChainId) |
+         BytesI32Get(h + CRecordLocation::kOffDataKind)) >= 0) {
       if (at > entries->capacity - kIndexEntrySize) {
         // The entries the rest of the records need, projected from those of the records read so far
         // (records of one size need one step, copying only the first entries), and at least a quarter
@@ -137,7 +141,19 @@ int32_t CDatabaseFileIndex::IndexBuildInMemory(const CBuffer* records, CBuffer* 
         const int64_t grown = std::max(projected, capacity + capacity / 4) + 64 * kIndexEntrySize;
         if (grown > INT32_MAX || entries->SizeGrow(static_cast<int32_t>(grown)) < 1) return 0;
       }
-      entry.Encode(entries->data + at);
+      // The entry's fields are the header's little-endian fields as they lie, in the entry's order.
+      uint8_t* e = entries->data + at;
+      memcpy(e + kEntryOffRecordId, h + CRecordLocation::kOffRecordId, 4);
+      memcpy(e + kEntryOffChainId, h + CRecordLocation::kOffChainId, 4);
+      memcpy(e + kEntryOffDataKind, h + CRecordLocation::kOffDataKind, 4);
+      BytesI32Put(e + kEntryOffPosition, position);
+      memcpy(e + kEntryOffOwnChainId, h + CRecordLocation::kOffOwnChainId, 4);
+      // The record flags and the application bits, two u16 side by side in both.
+      static_assert(CRecordLocation::kOffAppBits == CRecordLocation::kOffFlags + 2, "flags, then bits");
+      memcpy(e + kEntryOffFlags, h + CRecordLocation::kOffFlags, 4);
+      memcpy(e + kEntryOffLength, p, 4);
+      memset(e + kEntryOffDiag, 0, 4);
+      keys.Add(recordId, ownChainId);
       at += kIndexEntrySize;
       entries->used = at;
       ++written;
@@ -146,6 +162,7 @@ int32_t CDatabaseFileIndex::IndexBuildInMemory(const CBuffer* records, CBuffer* 
   }
   // One change per entry, as writing them one by one counts.
   CFileIndex::ChangeCountAdd(written);
+  m_builtKeys = keys;
   return CFileIndex::PositionSet(at) == at ? 1 : 0;
 }
 

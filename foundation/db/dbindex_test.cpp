@@ -101,6 +101,32 @@ TEST_F(DbIndexTest, CloseDeletesTheIndexAndOpenBuildsItAgain) {
   EXPECT_EQ(blank.DatabaseOpen(), 0);
 }
 
+// Only a file that is not there is missing (0): an empty one, or one that is there and does not open,
+// fails the open (-1), and neither is created over or changed.
+TEST_F(DbIndexTest, OnlyAFileThatIsNotThereIsMissing) {
+  const std::string name = "kd_db_dbindex_other.db";
+  struct Case {
+    const char* what;
+    Bytes file;
+    int32_t openFault;  // the stream open that fails (0: none)
+  };
+  const Case cases[] = {{"empty", Bytes(), 0}, {"does not open", Base(), 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileWrite(name, c.file);
+    {
+      CFileOSFault fault;
+      if (c.openFault > 0) fault.Arm(CFileOSFault::eFaultOpen, c.openFault);
+      CIndexedDb other(name);
+      EXPECT_EQ(other.DatabaseOpen(), -1);
+      EXPECT_EQ(other.IndexIsOpen(), 0);
+      EXPECT_EQ(other.DatabaseClose(), 0);
+    }
+    EXPECT_EQ(FileRead(name), c.file);
+    FileGone(name);
+  }
+}
+
 // The open of a sound file completed in place leaves what a creation over the same file leaves: the
 // property table, the index and, after the close, the file (a missing second property record appended).
 TEST(DbIndexOpenComplete, MakesWhatTheCreationMakes) {
