@@ -530,7 +530,7 @@ void FlatLine(const char* name, const structTimes* t, double goal) {
 // prints the medians. A quick loop to profile one size with (perf record).
 int LoopProbe(int32_t n, int32_t count, int32_t fresh) {
   EngineCreate(n);
-  structTimes openScan, read, open, first, warm;
+  structTimes openScan, read, open, first, warm, second;
   double faults[2] = {0, 0};
   CRandom random(11);
   int64_t check = 0;
@@ -556,6 +556,11 @@ int LoopProbe(int32_t n, int32_t count, int32_t fresh) {
           if (db.RecordReadFound(kFirstId + random.Below(n), eSelectRecordId) < 1) Fail("engine find");
         },
         1));
+    second.t.push_back(Timed(
+        [&] {
+          if (db.RecordReadFound(kFirstId + random.Below(n), eSelectRecordId) < 1) Fail("engine find");
+        },
+        1));
     warm.t.push_back(Timed(
         [&] {
           for (int32_t k = 0; k < 1000; ++k) {
@@ -571,6 +576,7 @@ int LoopProbe(int32_t n, int32_t count, int32_t fresh) {
       "%.3f us, warm find %.3f us (%.2f x)\n",
       n, count, openScan.Median() * 1e6, read.Median() * 1e6, openScan.Median() / read.Median(),
       open.Median() * 1e6, first.Median() * 1e6, warm.Median() * 1e6, first.Median() / warm.Median());
+  printf("second find %.3f us\n", second.Median() * 1e6);
   printf("page faults: %.1f in an open + scan, %.1f in a plain read\n", faults[0] / count, faults[1] / count);
   return 0;
 }

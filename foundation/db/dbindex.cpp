@@ -66,7 +66,19 @@ int32_t CDatabaseFileIndex::DatabaseOpen() {
   const int32_t r = CDatabaseFile::DatabaseOpen(0, 0);
   if (r < 1) return databaseFile.OpenResultGet() == ENOENT ? 0 : r - 1;
   IndexOpen();
+  FindWarm();
   return 1;
+}
+
+void CDatabaseFileIndex::FindWarm() {
+  // The record the property table read (the first one of the file) is found again through the lookup
+  // tables and read again, the same bytes into the same record: the caller's first find then finds the
+  // code of a find, the tables' first lines and the index header in the cache, as every later find
+  // does (after a large image they were all pushed out). Only a find the tables answer (no search state
+  // allocated); one that gives another record reads nothing.
+  if (!IndexIsOpen() || !MapActive() || !file || location.recordId < 0) return;
+  structRecordFound found;
+  if (CDatabaseFileIndex::RecordFind(location.recordId, eSelectRecordId, &found) == 0) RecordRead(file, 0);
 }
 
 int32_t CDatabaseFileIndex::DatabaseOpenComplete() {
@@ -112,9 +124,9 @@ int32_t CDatabaseFileIndex::IndexBuildInMemory(const CBuffer* records, CBuffer* 
   int32_t position = 0;
   int32_t written = 0;
   structEntryKeys keys;
-  CPrefetchAhead prefetch(records->data, end);
+  // No prefetching ahead: the image was just read (in the cache while small, and a stream in order
+  // the processor follows by itself); asking for every line of it cost more than it saved.
   while (position < end) {
-    prefetch.Ahead(position);
     const uint8_t* p = records->data + position;
     const int32_t rest = end - position;
     if (rest < kRecordOverhead) return 0;

@@ -80,6 +80,10 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
  protected:
   // Closes and deletes the index file; finds and scans walk the record file from now on.
   void IndexDrop();
+  // Finds the first record of the file (the one an open's property table reads) again through the index
+  // and reads it again, so that the first find after an open costs what a later one does. Leaves the
+  // record as it was.
+  void FindWarm();
   // IndexBuild with both files held in memory: the entries written straight into the index image.
   // 1 built; 0 a damaged record or no memory; -1 the image is not as IndexFileOpen leaves it (the
   // entries are then written one by one).

@@ -101,6 +101,25 @@ TEST_F(DbIndexTest, CloseDeletesTheIndexAndOpenBuildsItAgain) {
   EXPECT_EQ(blank.DatabaseOpen(), 0);
 }
 
+// An open leaves the file's first record held, also when the index gives its id to another record (the
+// first has a negative data kind and no entry of its own).
+TEST_F(DbIndexTest, AnOpenHoldsTheFirstRecord) {
+  const std::string name = "kd_db_dbindex_first.db";
+  const Bytes unindexed = Join({Record(0, 1, 7, -1, "first"), Record(1, 3, 7, 1, "second with id 7")});
+  for (const Bytes& file : {Base(), unindexed}) {
+    FileWrite(name, file);
+    CIndexedDb other(name);
+    ASSERT_EQ(other.DatabaseOpen(), 1);
+    ASSERT_EQ(other.IndexIsOpen(), 1);
+    CRecord first;
+    ASSERT_GT(first.RecordRead(&other.databaseFile, 0), 0);
+    EXPECT_EQ(other.location.recordId, first.location.recordId);
+    EXPECT_EQ(other.location.dataKind, first.location.dataKind);
+    EXPECT_EQ(Bytes(other.data, other.data + other.used), Bytes(first.data, first.data + first.used));
+    other.DatabaseClose();
+  }
+}
+
 // Only a file that is not there is missing (0): an empty one, or one that is there and does not open,
 // fails the open (-1), and neither is created over or changed.
 TEST_F(DbIndexTest, OnlyAFileThatIsNotThereIsMissing) {
