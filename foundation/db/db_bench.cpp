@@ -42,6 +42,8 @@ const char* const kCopyName = "kd_db_bench.copy";
 const char* const kPeakName = "kd_db_bench.peak";
 const char* const kPeakArgument = "--peak";
 const char* const kLoopArgument = "--loop";
+const char* const kFreshArgument = "--fresh";
+const char* const kFreshName = "kd_db_bench.fresh";
 constexpr int32_t kRepeats = 5;
 const int32_t kSizes[] = {1000, 10000, 100000, 1000000};
 constexpr int32_t kSizeCount = 4;
@@ -295,11 +297,13 @@ structTimes Ratio(const structTimes& a, const structTimes& b) {
 struct structFigures {
   structTimes engine[eOpCount][kSizeCount];
   structTimes sqlite[eOpCount][kSizeCount];
-  structTimes fileRead[kSizeCount];  // plain read loop of the whole file
-  structTimes writeNew[kSizeCount];  // the file's bytes written to a new file and handed to the disk
-  structTimes move[kSizeCount];      // moving the bytes behind a record once
-  double peak = 0;                   // of an open of the largest file, bytes
-  double peakFile = 0;               // its length
+  structTimes fileRead[kSizeCount];     // plain read loop of the whole file
+  structTimes writeNew[kSizeCount];     // the file's bytes written to a new file and handed to the disk
+  structTimes move[kSizeCount];         // moving the bytes behind a record once
+  structTimes freshEngine[kSizeCount];  // open and scan, alone in a fresh process
+  structTimes freshRead[kSizeCount];    // the plain read loop, alone in a fresh process
+  double peak = 0;                      // of an open of the largest file, bytes
+  double peakFile = 0;                  // its length
 };
 
 // The time of f, which covers count operations, per operation.
@@ -453,6 +457,54 @@ void SqliteRepeat(int32_t s, structFigures& fig, int64_t* check) {
   sqlite3_close(db);
 }
 
+// The program run with kFreshArgument and "engine" or "read": the engine's open and scan of its file,
+// or the plain read loop of it, as the only work of a fresh process (all its memory fresh, as at a
+// program's start); writes the seconds and the scan's sum into kFreshName.
+int FreshProbe(const char* what) {
+  const bool engine = strcmp(what, "engine") == 0;
+  int64_t sum = 0;
+  const double t = Timed([&] { sum = engine ? EngineOpenScan() : FileReadScan(); }, 1);
+  FILE* f = fopen(kFreshName, "w");
+  if (!f) return 1;
+  fprintf(f, "%.9f %lld\n", t, static_cast<long long>(sum));
+  fclose(f);
+  return 0;
+}
+
+// Runs this program again with kFreshArgument and what: the seconds, the sum in *sum.
+double FreshRun(const char* self, const char* what, int64_t* sum) {
+  remove(kFreshName);
+  const std::string command = std::string("\"") + self + "\" " + kFreshArgument + " " + what;
+  if (system(command.c_str()) != 0) Fail("fresh process");
+  FILE* f = fopen(kFreshName, "r");
+  if (!f) Fail("fresh process figures");
+  double t = 0;
+  long long got = 0;
+  if (fscanf(f, "%lf %lld", &t, &got) != 2) Fail("fresh process figures");
+  fclose(f);
+  remove(kFreshName);
+  *sum = got;
+  return t;
+}
+
+// The engine's open and scan and the plain read, each in a fresh process of its own, taking turns at
+// going first: the figure the interleaved runs in one process cannot give, where the engine's image
+// comes as fresh pages after the create's close while the read loop gets memory the process touched
+// before.
+void FreshMeasure(int32_t s, structFigures& fig, const char* self) {
+  for (int32_t r = 0; r < kRepeats; ++r) {
+    int64_t sums[2] = {0, 0};
+    double t[2] = {0, 0};
+    for (int32_t k = 0; k < 2; ++k) {
+      const int32_t side = (r + k) % 2;
+      t[side] = FreshRun(self, side == 0 ? "engine" : "read", &sums[side]);
+    }
+    if (sums[0] != sums[1]) Fail("the engine's scan differs from the file");
+    fig.freshEngine[s].t.push_back(t[0]);
+    fig.freshRead[s].t.push_back(t[1]);
+  }
+}
+
 // Runs this program again with kPeakArgument on the engine's file; the figures from kPeakName.
 void PeakMeasure(const char* self, structFigures& fig) {
   remove(kPeakName);
@@ -479,6 +531,7 @@ void MeasureSize(int32_t s, structFigures& fig, const char* self) {
       EngineRepeat(s, fig, &check[0]);
     }
   }
+  FreshMeasure(s, fig, self);
   if (s == kSizeCount - 1) PeakMeasure(self, fig);
   remove(kEngineName);
   remove((std::string(kEngineName) + "i").c_str());
@@ -585,6 +638,7 @@ int LoopProbe(int32_t n, int32_t count, int32_t fresh) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && strcmp(argv[1], kPeakArgument) == 0) return PeakProbe();
+  if (argc > 2 && strcmp(argv[1], kFreshArgument) == 0) return FreshProbe(argv[2]);
   if (argc > 3 && strcmp(argv[1], kLoopArgument) == 0) {
     return LoopProbe(atoi(argv[2]), atoi(argv[3]), argc > 4 ? atoi(argv[4]) : 0);
   }
@@ -598,6 +652,7 @@ int main(int argc, char** argv) {
   for (int32_t op = 0; op < eOpCount; ++op)
     RatioLine(kOpNames[op], fig.engine[op], fig.sqlite[op], kOpGoals[op]);
   RatioLine("open + scan all / read file", fig.engine[eOpenScan], fig.fileRead, 1.5);
+  RatioLine("open + scan / read, fresh processes", fig.freshEngine, fig.freshRead, 1.5);
   RatioLine("first find / warm find", fig.engine[eFirstFind], fig.engine[eFind], 2.0);
   RatioLine("commit / write the bytes anew", fig.engine[eCommit], fig.writeNew, 0);
   RatioLine("grows or shrinks / move bytes once", fig.engine[eUpdateGrow], fig.move, 0);
@@ -616,6 +671,8 @@ int main(int argc, char** argv) {
     TimeLine((std::string("sqlite: ") + kOpNames[op]).c_str(), fig.sqlite[op]);
   }
   TimeLine("plain read loop of the file", fig.fileRead);
+  TimeLine("engine: open + scan, fresh process", fig.freshEngine);
+  TimeLine("plain read loop, fresh process", fig.freshRead);
   TimeLine("the bytes written to a new file", fig.writeNew);
   TimeLine("moving the bytes behind once", fig.move);
   return 0;
