@@ -62,10 +62,18 @@ int32_t CDatabaseFileIndex::DatabaseOpen() {
   }
   DatabaseClose();
   // The open itself tells a missing file (its stream does not open: no such file) from one that is
-  // there and fails (no access, a read error, empty): no look at the file before it.
+  // there and fails (no access, a read error, empty): no look at the file before it. Its read builds
+  // the index entries as the records come.
+  m_atRead.Start();
+  databaseFile.ImageReadWatchSet(&m_atRead);
   const int32_t r = CDatabaseFile::DatabaseOpen(0, 0);
-  if (r < 1) return databaseFile.OpenResultGet() == ENOENT ? 0 : r - 1;
+  databaseFile.ImageReadWatchSet(nullptr);
+  if (r < 1) {
+    m_atRead.Drop();
+    return databaseFile.OpenResultGet() == ENOENT ? 0 : r - 1;
+  }
   IndexOpen();
+  m_atRead.Drop();
   FindWarm();
   return 1;
 }
@@ -116,26 +124,24 @@ int32_t CDatabaseFileIndex::IndexReopen() {
   return removed;
 }
 
-int32_t CDatabaseFileIndex::IndexBuildInMemory(const CBuffer* records, CBuffer* entries) {
-  // Behind the header, where IndexFileOpen put the position.
-  int32_t at = CFileIndex::PositionGet();
-  if (at != kIndexHeaderSize || entries->used != kIndexHeaderSize) return -1;
-  const int32_t end = records->used;
-  int32_t position = 0;
-  int32_t written = 0;
-  structEntryKeys keys;
+bool CDatabaseFileIndex::EntriesBuild(const uint8_t* records, int32_t end, int32_t length,
+                                      structEntriesBuild* build) {
+  if (build->damaged) return false;
+  CBuffer* entries = build->entries;
+  int32_t at = build->at;
+  int32_t position = build->position;
   // No prefetching ahead: the image was just read (in the cache while small, and a stream in order
   // the processor follows by itself); asking for every line of it cost more than it saved.
-  while (position < end) {
-    const uint8_t* p = records->data + position;
-    const int32_t rest = end - position;
-    if (rest < kRecordOverhead) return 0;
+  while (position < length && end - position >= kRecordOverhead) {
+    const uint8_t* p = records + position;
+    const int32_t rest = length - position;
     const uint32_t total = BytesU32Get(p);
     // The checks of RecordHeaderPeek: a damaged record file gets no index.
     if (memcmp(p + 4 + kRecordMagicOffset, g_RecordMagic, kRecordMagicSize) != 0 ||
         total < static_cast<uint32_t>(kRecordOverhead) || total > static_cast<uint32_t>(rest) ||
         BytesU32Get(p + kRecordPrefixSize) != total - kRecordPrefixSize) {
-      return 0;
+      build->damaged = true;
+      return false;
     }
     const uint8_t* h = p + 4;
     const int32_t recordId = BytesI32Get(h + CRecordLocation::kOffRecordId);
@@ -149,9 +155,13 @@ int32_t CDatabaseFileIndex::IndexBuildInMemory(const CBuffer* records, CBuffer* 
         // more: the index grows in a few steps however the record sizes vary.
         const int64_t capacity = entries->capacity;
         const int64_t projected =
-            position > 0 ? at + (at - kIndexHeaderSize) * static_cast<int64_t>(end - position) / position : 0;
+            position > 0 ? at + (at - kIndexHeaderSize) * static_cast<int64_t>(length - position) / position
+                         : 0;
         const int64_t grown = std::max(projected, capacity + capacity / 4) + 64 * kIndexEntrySize;
-        if (grown > INT32_MAX || entries->SizeGrow(static_cast<int32_t>(grown)) < 1) return 0;
+        if (grown > INT32_MAX || entries->SizeGrow(static_cast<int32_t>(grown)) < 1) {
+          build->damaged = true;
+          return false;
+        }
       }
       // The entry's fields are the header's little-endian fields as they lie, in the entry's order.
       uint8_t* e = entries->data + at;
@@ -165,17 +175,70 @@ int32_t CDatabaseFileIndex::IndexBuildInMemory(const CBuffer* records, CBuffer* 
       memcpy(e + kEntryOffFlags, h + CRecordLocation::kOffFlags, 4);
       memcpy(e + kEntryOffLength, p, 4);
       memset(e + kEntryOffDiag, 0, 4);
-      keys.Add(recordId, ownChainId);
+      build->keys.Add(recordId, ownChainId);
       at += kIndexEntrySize;
+      // Counted as used at once: a growth copies the used bytes only.
       entries->used = at;
-      ++written;
+      ++build->written;
     }
     position += static_cast<int32_t>(total);
   }
+  build->at = at;
+  build->position = position;
+  // Bytes left at the end too few for a record: damaged.
+  if (end == length && position < length) {
+    build->damaged = true;
+    return false;
+  }
+  return true;
+}
+
+void CDatabaseFileIndex::CEntriesAtRead::Start() {
+  build = structEntriesBuild();
+  build.entries = &entries;
+  entries.used = 0;
+}
+
+void CDatabaseFileIndex::CEntriesAtRead::ImageRead(const uint8_t* image, int32_t end, int32_t length) {
+  EntriesBuild(image, end, length, &build);
+}
+
+// Swaps what two buffers hold.
+static void BufferContentSwap(CBuffer& a, CBuffer& b) {
+  std::swap(a.data, b.data);
+  std::swap(a.capacity, b.capacity);
+  std::swap(a.used, b.used);
+  std::swap(a.headroom, b.headroom);
+}
+
+void CDatabaseFileIndex::CEntriesAtRead::Drop() {
+  build = structEntriesBuild();
+  CBuffer gone;
+  BufferContentSwap(gone, entries);
+}
+
+int32_t CDatabaseFileIndex::IndexBuildInMemory(const CBuffer* records, CBuffer* entries) {
+  // Behind the header, where IndexFileOpen put the position.
+  const int32_t at = CFileIndex::PositionGet();
+  if (at != kIndexHeaderSize || entries->used != kIndexHeaderSize) return -1;
+  const structEntriesBuild& read = m_atRead.build;
+  structEntriesBuild done;
+  if (read.entries && !read.damaged && read.position == records->used && read.written > 0 &&
+      databaseFile.ChangeCountGet() == 0 && m_atRead.entries.used == read.at) {
+    // Built while the open read the file, and the image is still what it read: the index image takes
+    // those entries behind its header.
+    memcpy(m_atRead.entries.data, entries->data, kIndexHeaderSize);
+    BufferContentSwap(*entries, m_atRead.entries);
+    done = read;
+  } else {
+    done.entries = entries;
+    if (!EntriesBuild(records->data, records->used, records->used, &done)) return 0;
+  }
+  m_atRead.Drop();
   // One change per entry, as writing them one by one counts.
-  CFileIndex::ChangeCountAdd(written);
-  m_builtKeys = keys;
-  return CFileIndex::PositionSet(at) == at ? 1 : 0;
+  CFileIndex::ChangeCountAdd(done.written);
+  m_builtKeys = done.keys;
+  return CFileIndex::PositionSet(done.at) == done.at ? 1 : 0;
 }
 
 int32_t CDatabaseFileIndex::IndexBuild() {
