@@ -44,6 +44,8 @@ const char* const kPeakArgument = "--peak";
 const char* const kLoopArgument = "--loop";
 const char* const kFreshArgument = "--fresh";
 const char* const kFreshName = "kd_db_bench.fresh";
+// With N: creates the engine's file of N records and leaves it (for the fresh runs by hand).
+const char* const kCreateArgument = "--create";
 constexpr int32_t kRepeats = 5;
 const int32_t kSizes[] = {1000, 10000, 100000, 1000000};
 constexpr int32_t kSizeCount = 4;
@@ -639,6 +641,10 @@ int LoopProbe(int32_t n, int32_t count, int32_t fresh) {
 int main(int argc, char** argv) {
   if (argc > 1 && strcmp(argv[1], kPeakArgument) == 0) return PeakProbe();
   if (argc > 2 && strcmp(argv[1], kFreshArgument) == 0) return FreshProbe(argv[2]);
+  if (argc > 2 && strcmp(argv[1], kCreateArgument) == 0) {
+    EngineCreate(atoi(argv[2]));
+    return 0;
+  }
   if (argc > 3 && strcmp(argv[1], kLoopArgument) == 0) {
     return LoopProbe(atoi(argv[2]), atoi(argv[3]), argc > 4 ? atoi(argv[4]) : 0);
   }
