@@ -193,16 +193,12 @@ TEST_F(MeasDbFault, AFileThatCannotBeLookedAtIsRefusedUntouched) {
       os.Arm(CFileOSFault::eFaultOpen, k);
       result = OpenClose(&events);
     }
-    if (k == 1) {
-      EXPECT_EQ(result, CRVXDbMea::eOpenCannotCreate);
-      EXPECT_EQ(events, std::vector<int32_t>{CRVXDbMea::eEventUnreadable});
-      EXPECT_EQ(FileRead(kName), b);
-      EXPECT_TRUE(Copies().empty());
-    } else {
-      // The look inside the engine's open failed: the file is opened, found damaged and repaired.
-      EXPECT_EQ(result, 1);
-      EXPECT_EQ(Copies(), std::vector<Bytes>{b});
-    }
+    // k 1: the look before the open fails; k 2: the engine's open itself (it looks at the file no
+    // second time). Either way nothing is created or repaired over the file.
+    EXPECT_EQ(result, CRVXDbMea::eOpenCannotCreate);
+    EXPECT_EQ(events, std::vector<int32_t>{CRVXDbMea::eEventUnreadable});
+    EXPECT_EQ(FileRead(kName), b);
+    EXPECT_TRUE(Copies().empty());
   }
 }
 

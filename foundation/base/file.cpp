@@ -207,8 +207,17 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
     return eFileOpenImageNoMemory;
   }
   m_pImage->used = length;
-  if (length > 0 &&
-      os.StreamRead(m_pImage->data, static_cast<size_t>(length), m_pStream) != static_cast<size_t>(length)) {
+  // In one read, or in steps while a watch follows the bytes of a large image.
+  CImageReadWatch* watch = length >= kImageReadWatchFrom ? m_pReadWatch : nullptr;
+  const int32_t step = watch ? kImageReadStep : length;
+  int32_t read = 0;
+  while (read < length) {
+    const size_t n = static_cast<size_t>(std::min(step, length - read));
+    if (os.StreamRead(m_pImage->data + read, n, m_pStream) != n) break;
+    read += static_cast<int32_t>(n);
+    if (watch) watch->ImageRead(m_pImage->data, read, length);
+  }
+  if (read < length) {
     m_pImage->BufferReset(0, length);  // the bytes the read left unset are cleared
     StreamDrop();                      // error path: the file could not be read whole
     return eFileOpenImageShortRead;

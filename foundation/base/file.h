@@ -255,6 +255,21 @@ class CFileIO {
   // 1 when a stream is open or the file is held in memory only.
   int32_t OpenIs() const { return HeldWhole() ? 1 : 0; }
 
+  // Follows the read of a memory-mode open of a large file (kImageReadWatchFrom bytes or more): told of
+  // the image's first end bytes of length each time more have come (end reaches length at the last
+  // call; no call for a smaller file, or once a read failed).
+  class CImageReadWatch {
+   public:
+    virtual ~CImageReadWatch() = default;
+    virtual void ImageRead(const uint8_t* image, int32_t end, int32_t length) = 0;
+  };
+  // The watch of the memory-mode opens from now on (null: none; the caller owns it). With a watch a
+  // large image is read in steps of kImageReadStep bytes, so that the watch meets each step in the
+  // cache (a smaller image stays in the cache after one read anyway).
+  void ImageReadWatchSet(CImageReadWatch* watch) { m_pReadWatch = watch; }
+  static constexpr int32_t kImageReadStep = 262144;
+  static constexpr int32_t kImageReadWatchFrom = 8388608;
+
  protected:
   uint8_t m_mode = 0;
   int32_t m_openResult = 0;
@@ -269,6 +284,7 @@ class CFileIO {
   bool m_blocked = false;                    // the image's bytes are those of m_pBlocks
   int32_t m_blockSize = 0;                   // ImageBlocksAllow
   bool m_settle = false;                     // ImageSettle has changes to write into the image
+  CImageReadWatch* m_pReadWatch = nullptr;   // ImageReadWatchSet
 
   // Writes the changes a derived file keeps aside into the image and clears m_settle (base: nothing).
   virtual void ImageSettle() { m_settle = false; }

@@ -41,6 +41,11 @@ const char* const kSqliteName = "kd_db_bench.sqlite";
 const char* const kCopyName = "kd_db_bench.copy";
 const char* const kPeakName = "kd_db_bench.peak";
 const char* const kPeakArgument = "--peak";
+const char* const kLoopArgument = "--loop";
+const char* const kFreshArgument = "--fresh";
+const char* const kFreshName = "kd_db_bench.fresh";
+// With N: creates the engine's file of N records and leaves it (for the fresh runs by hand).
+const char* const kCreateArgument = "--create";
 constexpr int32_t kRepeats = 5;
 const int32_t kSizes[] = {1000, 10000, 100000, 1000000};
 constexpr int32_t kSizeCount = 4;
@@ -228,16 +233,18 @@ void FileWriteNew(const uint8_t* bytes, size_t n) {
   remove(kCopyName);
 }
 
-// The peak memory of this process in bytes (0 when it cannot be read).
-double PeakMemory() {
+// What this process used so far: its peak memory in bytes, or (faults) the page faults it took; 0
+// when it cannot be read.
+double Usage(bool faults) {
 #ifdef _WIN32
   PROCESS_MEMORY_COUNTERS counters;
   if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
-  return static_cast<double>(counters.PeakWorkingSetSize);
+  return static_cast<double>(faults ? counters.PageFaultCount : counters.PeakWorkingSetSize);
 #else
   struct rusage usage;
   if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
-  return static_cast<double>(usage.ru_maxrss) * 1024.0;
+  return faults ? static_cast<double>(usage.ru_minflt + usage.ru_majflt)
+                : static_cast<double>(usage.ru_maxrss) * 1024.0;
 #endif
 }
 
@@ -254,7 +261,7 @@ int PeakProbe() {
   db.DatabaseClose();
   FILE* f = fopen(kPeakName, "w");
   if (!f) return 1;
-  fprintf(f, "%.0f %d\n", PeakMemory(), length);
+  fprintf(f, "%.0f %d\n", Usage(false), length);
   fclose(f);
   return 0;
 }
@@ -292,11 +299,13 @@ structTimes Ratio(const structTimes& a, const structTimes& b) {
 struct structFigures {
   structTimes engine[eOpCount][kSizeCount];
   structTimes sqlite[eOpCount][kSizeCount];
-  structTimes fileRead[kSizeCount];  // plain read loop of the whole file
-  structTimes writeNew[kSizeCount];  // the file's bytes written to a new file and handed to the disk
-  structTimes move[kSizeCount];      // moving the bytes behind a record once
-  double peak = 0;                   // of an open of the largest file, bytes
-  double peakFile = 0;               // its length
+  structTimes fileRead[kSizeCount];     // plain read loop of the whole file
+  structTimes writeNew[kSizeCount];     // the file's bytes written to a new file and handed to the disk
+  structTimes move[kSizeCount];         // moving the bytes behind a record once
+  structTimes freshEngine[kSizeCount];  // open and scan, alone in a fresh process
+  structTimes freshRead[kSizeCount];    // the plain read loop, alone in a fresh process
+  double peak = 0;                      // of an open of the largest file, bytes
+  double peakFile = 0;                  // its length
 };
 
 // The time of f, which covers count operations, per operation.
@@ -450,6 +459,54 @@ void SqliteRepeat(int32_t s, structFigures& fig, int64_t* check) {
   sqlite3_close(db);
 }
 
+// The program run with kFreshArgument and "engine" or "read": the engine's open and scan of its file,
+// or the plain read loop of it, as the only work of a fresh process (all its memory fresh, as at a
+// program's start); writes the seconds and the scan's sum into kFreshName.
+int FreshProbe(const char* what) {
+  const bool engine = strcmp(what, "engine") == 0;
+  int64_t sum = 0;
+  const double t = Timed([&] { sum = engine ? EngineOpenScan() : FileReadScan(); }, 1);
+  FILE* f = fopen(kFreshName, "w");
+  if (!f) return 1;
+  fprintf(f, "%.9f %lld\n", t, static_cast<long long>(sum));
+  fclose(f);
+  return 0;
+}
+
+// Runs this program again with kFreshArgument and what: the seconds, the sum in *sum.
+double FreshRun(const char* self, const char* what, int64_t* sum) {
+  remove(kFreshName);
+  const std::string command = std::string("\"") + self + "\" " + kFreshArgument + " " + what;
+  if (system(command.c_str()) != 0) Fail("fresh process");
+  FILE* f = fopen(kFreshName, "r");
+  if (!f) Fail("fresh process figures");
+  double t = 0;
+  long long got = 0;
+  if (fscanf(f, "%lf %lld", &t, &got) != 2) Fail("fresh process figures");
+  fclose(f);
+  remove(kFreshName);
+  *sum = got;
+  return t;
+}
+
+// The engine's open and scan and the plain read, each in a fresh process of its own, taking turns at
+// going first: the figure the interleaved runs in one process cannot give, where the engine's image
+// comes as fresh pages after the create's close while the read loop gets memory the process touched
+// before.
+void FreshMeasure(int32_t s, structFigures& fig, const char* self) {
+  for (int32_t r = 0; r < kRepeats; ++r) {
+    int64_t sums[2] = {0, 0};
+    double t[2] = {0, 0};
+    for (int32_t k = 0; k < 2; ++k) {
+      const int32_t side = (r + k) % 2;
+      t[side] = FreshRun(self, side == 0 ? "engine" : "read", &sums[side]);
+    }
+    if (sums[0] != sums[1]) Fail("the engine's scan differs from the file");
+    fig.freshEngine[s].t.push_back(t[0]);
+    fig.freshRead[s].t.push_back(t[1]);
+  }
+}
+
 // Runs this program again with kPeakArgument on the engine's file; the figures from kPeakName.
 void PeakMeasure(const char* self, structFigures& fig) {
   remove(kPeakName);
@@ -476,6 +533,7 @@ void MeasureSize(int32_t s, structFigures& fig, const char* self) {
       EngineRepeat(s, fig, &check[0]);
     }
   }
+  FreshMeasure(s, fig, self);
   if (s == kSizeCount - 1) PeakMeasure(self, fig);
   remove(kEngineName);
   remove((std::string(kEngineName) + "i").c_str());
@@ -521,10 +579,75 @@ void FlatLine(const char* name, const structTimes* t, double goal) {
          ratio <= goal ? "" : "  not met");
 }
 
+// The program run with kLoopArgument, n, count and fresh: creates a file of n records (before every
+// repetition with fresh 1, as the benchmark does) and times, count times each, the open and scan beside
+// the plain read of the file, the open alone, and the first find after an open beside a warm find;
+// prints the medians. A quick loop to profile one size with (perf record).
+int LoopProbe(int32_t n, int32_t count, int32_t fresh) {
+  EngineCreate(n);
+  structTimes openScan, read, open, first, warm, second;
+  double faults[2] = {0, 0};
+  CRandom random(11);
+  int64_t check = 0;
+  int64_t sum = 0;
+  for (int32_t r = 0; r < count; ++r) {
+    if (fresh && r > 0) EngineCreate(n);
+    const double f0 = Usage(true);
+    openScan.t.push_back(Timed([&] { check = EngineOpenScan(); }, 1));
+    const double f1 = Usage(true);
+    read.t.push_back(Timed([&] { sum = FileReadScan(); }, 1));
+    const double f2 = Usage(true);
+    faults[0] += f1 - f0;
+    faults[1] += f2 - f1;
+    if (check != sum) Fail("the engine's scan differs from the file");
+    CBenchDb db;
+    open.t.push_back(Timed(
+        [&] {
+          if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
+        },
+        1));
+    first.t.push_back(Timed(
+        [&] {
+          if (db.RecordReadFound(kFirstId + random.Below(n), eSelectRecordId) < 1) Fail("engine find");
+        },
+        1));
+    second.t.push_back(Timed(
+        [&] {
+          if (db.RecordReadFound(kFirstId + random.Below(n), eSelectRecordId) < 1) Fail("engine find");
+        },
+        1));
+    warm.t.push_back(Timed(
+        [&] {
+          for (int32_t k = 0; k < 1000; ++k) {
+            if (db.RecordReadFound(kFirstId + random.Below(n), eSelectRecordId) < 1) Fail("engine find");
+          }
+        },
+        1000));
+    db.DatabaseClose();
+  }
+  remove(kEngineName);
+  printf(
+      "%d records, %d times: open + scan %.1f us, plain read %.1f us (%.2f x), open %.1f us, first find "
+      "%.3f us, warm find %.3f us (%.2f x)\n",
+      n, count, openScan.Median() * 1e6, read.Median() * 1e6, openScan.Median() / read.Median(),
+      open.Median() * 1e6, first.Median() * 1e6, warm.Median() * 1e6, first.Median() / warm.Median());
+  printf("second find %.3f us\n", second.Median() * 1e6);
+  printf("page faults: %.1f in an open + scan, %.1f in a plain read\n", faults[0] / count, faults[1] / count);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && strcmp(argv[1], kPeakArgument) == 0) return PeakProbe();
+  if (argc > 2 && strcmp(argv[1], kFreshArgument) == 0) return FreshProbe(argv[2]);
+  if (argc > 2 && strcmp(argv[1], kCreateArgument) == 0) {
+    EngineCreate(atoi(argv[2]));
+    return 0;
+  }
+  if (argc > 3 && strcmp(argv[1], kLoopArgument) == 0) {
+    return LoopProbe(atoi(argv[2]), atoi(argv[3]), argc > 4 ? atoi(argv[4]) : 0);
+  }
   setvbuf(stdout, nullptr, _IONBF, 0);
   static structFigures fig;
   for (int32_t s = 0; s < kSizeCount; ++s) MeasureSize(s, fig, argv[0]);
@@ -535,6 +658,7 @@ int main(int argc, char** argv) {
   for (int32_t op = 0; op < eOpCount; ++op)
     RatioLine(kOpNames[op], fig.engine[op], fig.sqlite[op], kOpGoals[op]);
   RatioLine("open + scan all / read file", fig.engine[eOpenScan], fig.fileRead, 1.5);
+  RatioLine("open + scan / read, fresh processes", fig.freshEngine, fig.freshRead, 1.5);
   RatioLine("first find / warm find", fig.engine[eFirstFind], fig.engine[eFind], 2.0);
   RatioLine("commit / write the bytes anew", fig.engine[eCommit], fig.writeNew, 0);
   RatioLine("grows or shrinks / move bytes once", fig.engine[eUpdateGrow], fig.move, 0);
@@ -553,6 +677,8 @@ int main(int argc, char** argv) {
     TimeLine((std::string("sqlite: ") + kOpNames[op]).c_str(), fig.sqlite[op]);
   }
   TimeLine("plain read loop of the file", fig.fileRead);
+  TimeLine("engine: open + scan, fresh process", fig.freshEngine);
+  TimeLine("plain read loop, fresh process", fig.freshRead);
   TimeLine("the bytes written to a new file", fig.writeNew);
   TimeLine("moving the bytes behind once", fig.move);
   return 0;

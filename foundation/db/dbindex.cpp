@@ -2,6 +2,7 @@
 #include "foundation/db/dbindex.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -49,17 +50,43 @@ int32_t CDatabaseFileIndex::DatabaseCreate() {
 
 int32_t CDatabaseFileIndex::DatabaseOpen() {
   const char* name = databaseFile.FileNameGet();
-  // Only a file that is not there counts as missing: one whose look fails (no access, a read error) is
-  // opened, and its open fails, so that nothing is ever created over it.
-  if (TextIsBlank(name, -1) || (FileDataCheck(name) == eFileDataNone && !FileExists(name))) return 0;
-  // Error path: an open database's changes that cannot be written back stay open, not lost.
-  const int32_t written = ChangesWriteBeforeReopen();
-  if (written < 1) return written - 1;
+  if (TextIsBlank(name, -1)) return 0;
+  if (file) {
+    // An open database is left open when its file is not there any more. Only a file that is not there
+    // counts as missing: one whose look fails (no access, a read error) is opened, and its open fails,
+    // so that nothing is ever created over it.
+    if (FileDataCheck(name) == eFileDataNone && !FileExists(name)) return 0;
+    // Error path: an open database's changes that cannot be written back stay open, not lost.
+    const int32_t written = ChangesWriteBeforeReopen();
+    if (written < 1) return written - 1;
+  }
   DatabaseClose();
+  // The open itself tells a missing file (its stream does not open: no such file) from one that is
+  // there and fails (no access, a read error, empty): no look at the file before it. Its read builds
+  // the index entries as the records come.
+  m_atRead.Start();
+  databaseFile.ImageReadWatchSet(&m_atRead);
   const int32_t r = CDatabaseFile::DatabaseOpen(0, 0);
-  if (r < 1) return r - 1;
+  databaseFile.ImageReadWatchSet(nullptr);
+  if (r < 1) {
+    m_atRead.Drop();
+    return databaseFile.OpenResultGet() == ENOENT ? 0 : r - 1;
+  }
   IndexOpen();
+  m_atRead.Drop();
+  FindWarm();
   return 1;
+}
+
+void CDatabaseFileIndex::FindWarm() {
+  // The record the property table read (the first one of the file) is found again through the lookup
+  // tables and read again, the same bytes into the same record: the caller's first find then finds the
+  // code of a find, the tables' first lines and the index header in the cache, as every later find
+  // does (after a large image they were all pushed out). Only a find the tables answer (no search state
+  // allocated); one that gives another record reads nothing.
+  if (!IndexIsOpen() || !MapActive() || !file || location.recordId < 0) return;
+  structRecordFound found;
+  if (CDatabaseFileIndex::RecordFind(location.recordId, eSelectRecordId, &found) == 0) RecordRead(file, 0);
 }
 
 int32_t CDatabaseFileIndex::DatabaseOpenComplete() {
@@ -97,56 +124,121 @@ int32_t CDatabaseFileIndex::IndexReopen() {
   return removed;
 }
 
-int32_t CDatabaseFileIndex::IndexBuildInMemory(const CBuffer* records, CBuffer* entries) {
-  // Behind the header, where IndexFileOpen put the position.
-  int32_t at = CFileIndex::PositionGet();
-  if (at != kIndexHeaderSize || entries->used != kIndexHeaderSize) return -1;
-  const int32_t end = records->used;
-  int32_t position = 0;
-  int32_t written = 0;
-  CPrefetchAhead prefetch(records->data, end);
-  while (position < end) {
-    prefetch.Ahead(position);
-    const uint8_t* p = records->data + position;
-    const int32_t rest = end - position;
-    if (rest < kRecordOverhead) return 0;
+bool CDatabaseFileIndex::EntriesBuild(const uint8_t* records, int32_t end, int32_t length,
+                                      structEntriesBuild* build) {
+  if (build->damaged) return false;
+  CBuffer* entries = build->entries;
+  int32_t at = build->at;
+  int32_t position = build->position;
+  // No prefetching ahead: the image was just read (in the cache while small, and a stream in order
+  // the processor follows by itself); asking for every line of it cost more than it saved.
+  while (position < length && end - position >= kRecordOverhead) {
+    const uint8_t* p = records + position;
+    const int32_t rest = length - position;
     const uint32_t total = BytesU32Get(p);
     // The checks of RecordHeaderPeek: a damaged record file gets no index.
     if (memcmp(p + 4 + kRecordMagicOffset, g_RecordMagic, kRecordMagicSize) != 0 ||
         total < static_cast<uint32_t>(kRecordOverhead) || total > static_cast<uint32_t>(rest) ||
         BytesU32Get(p + kRecordPrefixSize) != total - kRecordPrefixSize) {
-      return 0;
+      build->damaged = true;
+      return false;
     }
-    structEntry entry;
-    entry.recordId = BytesI32Get(p + 4 + CRecordLocation::kOffRecordId);
-    entry.chainId = BytesI32Get(p + 4 + CRecordLocation::kOffChainId);
-    entry.dataKind = BytesI32Get(p + 4 + CRecordLocation::kOffDataKind);
-    entry.position = position;
-    entry.ownChainId = BytesI32Get(p + 4 + CRecordLocation::kOffOwnChainId);
-    entry.flags = BytesU16Get(p + 4 + CRecordLocation::kOffFlags);
-    entry.appBits = BytesU16Get(p + 4 + CRecordLocation::kOffAppBits);
-    entry.length = static_cast<int32_t>(total);
-    if (entry.Writable()) {
+    const uint8_t* h = p + 4;
+    const int32_t recordId = BytesI32Get(h + CRecordLocation::kOffRecordId);
+    const int32_t ownChainId = BytesI32Get(h + CRecordLocation::kOffOwnChainId);
+    // Writable: none of the key fields negative (the position never is).
+    if ((recordId | ownChainId | BytesI32Get(h + CRecordLocation::kOffChainId) |
+         BytesI32Get(h + CRecordLocation::kOffDataKind)) >= 0) {
       if (at > entries->capacity - kIndexEntrySize) {
         // The entries the rest of the records need, projected from those of the records read so far
         // (records of one size need one step, copying only the first entries), and at least a quarter
         // more: the index grows in a few steps however the record sizes vary.
         const int64_t capacity = entries->capacity;
         const int64_t projected =
-            position > 0 ? at + (at - kIndexHeaderSize) * static_cast<int64_t>(end - position) / position : 0;
+            position > 0 ? at + (at - kIndexHeaderSize) * static_cast<int64_t>(length - position) / position
+                         : 0;
         const int64_t grown = std::max(projected, capacity + capacity / 4) + 64 * kIndexEntrySize;
-        if (grown > INT32_MAX || entries->SizeGrow(static_cast<int32_t>(grown)) < 1) return 0;
+        if (grown > INT32_MAX || entries->SizeGrow(static_cast<int32_t>(grown)) < 1) {
+          build->damaged = true;
+          return false;
+        }
       }
-      entry.Encode(entries->data + at);
+      // The entry's fields are the header's little-endian fields as they lie, in the entry's order.
+      uint8_t* e = entries->data + at;
+      memcpy(e + kEntryOffRecordId, h + CRecordLocation::kOffRecordId, 4);
+      memcpy(e + kEntryOffChainId, h + CRecordLocation::kOffChainId, 4);
+      memcpy(e + kEntryOffDataKind, h + CRecordLocation::kOffDataKind, 4);
+      BytesI32Put(e + kEntryOffPosition, position);
+      memcpy(e + kEntryOffOwnChainId, h + CRecordLocation::kOffOwnChainId, 4);
+      // The record flags and the application bits, two u16 side by side in both.
+      static_assert(CRecordLocation::kOffAppBits == CRecordLocation::kOffFlags + 2, "flags, then bits");
+      memcpy(e + kEntryOffFlags, h + CRecordLocation::kOffFlags, 4);
+      memcpy(e + kEntryOffLength, p, 4);
+      memset(e + kEntryOffDiag, 0, 4);
+      build->keys.Add(recordId, ownChainId);
       at += kIndexEntrySize;
+      // Counted as used at once: a growth copies the used bytes only.
       entries->used = at;
-      ++written;
+      ++build->written;
     }
     position += static_cast<int32_t>(total);
   }
+  build->at = at;
+  build->position = position;
+  // Bytes left at the end too few for a record: damaged.
+  if (end == length && position < length) {
+    build->damaged = true;
+    return false;
+  }
+  return true;
+}
+
+void CDatabaseFileIndex::CEntriesAtRead::Start() {
+  build = structEntriesBuild();
+  build.entries = &entries;
+  entries.used = 0;
+}
+
+void CDatabaseFileIndex::CEntriesAtRead::ImageRead(const uint8_t* image, int32_t end, int32_t length) {
+  EntriesBuild(image, end, length, &build);
+}
+
+// Swaps what two buffers hold.
+static void BufferContentSwap(CBuffer& a, CBuffer& b) {
+  std::swap(a.data, b.data);
+  std::swap(a.capacity, b.capacity);
+  std::swap(a.used, b.used);
+  std::swap(a.headroom, b.headroom);
+}
+
+void CDatabaseFileIndex::CEntriesAtRead::Drop() {
+  build = structEntriesBuild();
+  CBuffer gone;
+  BufferContentSwap(gone, entries);
+}
+
+int32_t CDatabaseFileIndex::IndexBuildInMemory(const CBuffer* records, CBuffer* entries) {
+  // Behind the header, where IndexFileOpen put the position.
+  const int32_t at = CFileIndex::PositionGet();
+  if (at != kIndexHeaderSize || entries->used != kIndexHeaderSize) return -1;
+  const structEntriesBuild& read = m_atRead.build;
+  structEntriesBuild done;
+  if (read.entries && !read.damaged && read.position == records->used && read.written > 0 &&
+      databaseFile.ChangeCountGet() == 0 && m_atRead.entries.used == read.at) {
+    // Built while the open read the file, and the image is still what it read: the index image takes
+    // those entries behind its header.
+    memcpy(m_atRead.entries.data, entries->data, kIndexHeaderSize);
+    BufferContentSwap(*entries, m_atRead.entries);
+    done = read;
+  } else {
+    done.entries = entries;
+    if (!EntriesBuild(records->data, records->used, records->used, &done)) return 0;
+  }
+  m_atRead.Drop();
   // One change per entry, as writing them one by one counts.
-  CFileIndex::ChangeCountAdd(written);
-  return CFileIndex::PositionSet(at) == at ? 1 : 0;
+  CFileIndex::ChangeCountAdd(done.written);
+  m_builtKeys = done.keys;
+  return CFileIndex::PositionSet(done.at) == done.at ? 1 : 0;
 }
 
 int32_t CDatabaseFileIndex::IndexBuild() {

@@ -78,8 +78,39 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
                                    int32_t match);
 
  protected:
+  // A build of index entries from the records of an image, in file order: the entries go into entries
+  // from at on (behind the index header).
+  struct structEntriesBuild {
+    CBuffer* entries = nullptr;
+    int32_t at = kIndexHeaderSize;
+    int32_t position = 0;  // of the next record
+    int32_t written = 0;
+    structEntryKeys keys;
+    bool damaged = false;  // a damaged record, or no memory: the build stopped
+  };
+  // The entries built while an open reads the file, step by step as the bytes come (in the cache then):
+  // IndexBuildInMemory takes them when they cover the image as it still is.
+  class CEntriesAtRead : public CFileIO::CImageReadWatch {
+   public:
+    CBuffer entries;
+    structEntriesBuild build;
+    // Ready for the read of an open.
+    void Start();
+    // Frees the entries and forgets the build.
+    void Drop();
+    void ImageRead(const uint8_t* image, int32_t end, int32_t length) override;
+  };
+  CEntriesAtRead m_atRead;
+
+  // Builds the entries of the records whose first kRecordOverhead bytes lie below end, of an image of
+  // length bytes, from where the build stands. false when it stopped (damaged).
+  static bool EntriesBuild(const uint8_t* records, int32_t end, int32_t length, structEntriesBuild* build);
   // Closes and deletes the index file; finds and scans walk the record file from now on.
   void IndexDrop();
+  // Finds the first record of the file (the one an open's property table reads) again through the index
+  // and reads it again, so that the first find after an open costs what a later one does. Leaves the
+  // record as it was.
+  void FindWarm();
   // IndexBuild with both files held in memory: the entries written straight into the index image.
   // 1 built; 0 a damaged record or no memory; -1 the image is not as IndexFileOpen leaves it (the
   // entries are then written one by one).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,51 @@ TEST_F(DbIndexTest, CloseDeletesTheIndexAndOpenBuildsItAgain) {
   EXPECT_EQ(missing.DatabaseOpen(), 0);
   CIndexedDb blank("  ");
   EXPECT_EQ(blank.DatabaseOpen(), 0);
+}
+
+// An open leaves the file's first record held, also when the index gives its id to another record (the
+// first has a negative data kind and no entry of its own).
+TEST_F(DbIndexTest, AnOpenHoldsTheFirstRecord) {
+  const std::string name = "kd_db_dbindex_first.db";
+  const Bytes unindexed = Join({Record(0, 1, 7, -1, "first"), Record(1, 3, 7, 1, "second with id 7")});
+  for (const Bytes& file : {Base(), unindexed}) {
+    FileWrite(name, file);
+    CIndexedDb other(name);
+    ASSERT_EQ(other.DatabaseOpen(), 1);
+    ASSERT_EQ(other.IndexIsOpen(), 1);
+    CRecord first;
+    ASSERT_GT(first.RecordRead(&other.databaseFile, 0), 0);
+    EXPECT_EQ(other.location.recordId, first.location.recordId);
+    EXPECT_EQ(other.location.dataKind, first.location.dataKind);
+    EXPECT_EQ(Bytes(other.data, other.data + other.used), Bytes(first.data, first.data + first.used));
+    other.DatabaseClose();
+  }
+}
+
+// Only a file that is not there is missing (0): an empty one, or one that is there and does not open,
+// fails the open (-1), and neither is created over or changed.
+TEST_F(DbIndexTest, OnlyAFileThatIsNotThereIsMissing) {
+  const std::string name = "kd_db_dbindex_other.db";
+  struct Case {
+    const char* what;
+    Bytes file;
+    int32_t openFault;  // the stream open that fails (0: none)
+  };
+  const Case cases[] = {{"empty", Bytes(), 0}, {"does not open", Base(), 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileWrite(name, c.file);
+    {
+      CFileOSFault fault;
+      if (c.openFault > 0) fault.Arm(CFileOSFault::eFaultOpen, c.openFault);
+      CIndexedDb other(name);
+      EXPECT_EQ(other.DatabaseOpen(), -1);
+      EXPECT_EQ(other.IndexIsOpen(), 0);
+      EXPECT_EQ(other.DatabaseClose(), 0);
+    }
+    EXPECT_EQ(FileRead(name), c.file);
+    FileGone(name);
+  }
 }
 
 // The open of a sound file completed in place leaves what a creation over the same file leaves: the
@@ -282,4 +328,68 @@ TEST(DbIndexBuild, EveryRecordGetsItsEntryWhateverTheSizesAlongTheFile) {
     }
     db.DatabaseClose();
   }
+}
+
+// A file large enough to be indexed while it is read, in steps: records of many sizes put headers
+// across the steps' ends. The index holds the entries an independent encoding gives, in file order (a
+// record with a negative id gets none); a damaged record (also one whose header crosses a step's end)
+// gives no index, and a read that fails half way fails the open; the file is never changed.
+TEST(DbIndexBuild, ALargeFileIsIndexedAsItIsRead) {
+  kdtest::CWorkDirTemp workDir;
+  Bytes file = Record(0, 1, 0, 0, "header");
+  Bytes expected = IndexEntry(0, 0, 0, 0, 1, 0, 0, static_cast<int32_t>(file.size()));
+  std::vector<size_t> starts;
+  // The record that starts 20 bytes before the end of the second step, its header across it.
+  const size_t crossing = 2 * static_cast<size_t>(CFileIO::kImageReadStep) - 20;
+  for (int32_t i = 0; file.size() < static_cast<size_t>(CFileIO::kImageReadWatchFrom) + 300000; ++i) {
+    const int32_t id = i % 997 == 5 ? -1 : 2 + i;
+    size_t length = static_cast<size_t>(i * 37 % 701);
+    // The record before it fills the bytes up to it.
+    const size_t end = file.size() + kRecordOverhead + length;
+    if (file.size() < crossing && end + kRecordOverhead + 701 > crossing)
+      length = crossing - file.size() - kRecordOverhead;
+    const Bytes record = Record(1 + i % 7, 10000 + i, id, 1, std::string(length, 'x'));
+    if (id >= 0) {
+      const Bytes e = IndexEntry(id, 1 + i % 7, 1, static_cast<int32_t>(file.size()), 10000 + i, 0, 0,
+                                 static_cast<int32_t>(record.size()));
+      expected.insert(expected.end(), e.begin(), e.end());
+    }
+    starts.push_back(file.size());
+    file.insert(file.end(), record.begin(), record.end());
+  }
+  ASSERT_NE(std::find(starts.begin(), starts.end(), crossing), starts.end());
+  FileWrite(kName, file);
+  {
+    CIndexedDb db(kName);
+    ASSERT_EQ(db.DatabaseOpen(), 1);
+    ASSERT_EQ(db.IndexIsOpen(), 1);
+    const CBuffer* image = static_cast<CFileIndex&>(db).MemoryImageGet();
+    ASSERT_GE(image->used, kIndexHeaderSize);
+    EXPECT_EQ(Bytes(image->data + kIndexHeaderSize, image->data + image->used), expected);
+    ASSERT_GT(db.RecordReadFound(2 + 20000, eSelectRecordId), 0);
+    EXPECT_EQ(db.used, 20000 * 37 % 701);
+    db.DatabaseClose();
+  }
+  // The record across the end of the second step, and the last record.
+  for (const size_t at : {crossing, starts.back()}) {
+    SCOPED_TRACE(at);
+    Bytes damaged = file;
+    damaged[at + 4 + kRecordMagicOffset] ^= 0x20;
+    FileWrite(kName, damaged);
+    CIndexedDb db(kName);
+    EXPECT_EQ(db.DatabaseOpen(), 1);
+    EXPECT_EQ(db.IndexIsOpen(), 0);
+    db.DatabaseClose();
+    EXPECT_EQ(FileRead(kName), damaged);
+  }
+  FileWrite(kName, file);
+  {
+    CFileOSFault fault;
+    fault.Arm(CFileOSFault::eFaultRead, 3);
+    CIndexedDb db(kName);
+    EXPECT_EQ(db.DatabaseOpen(), -1);
+    EXPECT_TRUE(fault.FiredIs());
+    EXPECT_EQ(db.IndexIsOpen(), 0);
+  }
+  EXPECT_EQ(FileRead(kName), file);
 }

@@ -125,6 +125,7 @@ int32_t CFileIndex::IndexFileOpen(const char* indexName, int32_t memory) {
     return opened;
   }
   readPosition = -1;
+  m_builtKeys = structEntryKeys();
   // A file left over from a crash is cut behind the header, so none of its entries survive.
   if (IndexHeaderWrite() != kIndexHeaderSize || FileLengthSet(kIndexHeaderSize) != kIndexHeaderSize ||
       !IoSeek(this, kIndexHeaderSize) || IndexBuild() < 1) {
@@ -136,7 +137,8 @@ int32_t CFileIndex::IndexFileOpen(const char* indexName, int32_t memory) {
   // other does (without memory for them every operation still works).
   m_map.Disable();
   m_mapWanted = memory != 0;
-  MapReady();
+  MapReady(&m_builtKeys);
+  m_builtKeys = structEntryKeys();
   return 1;
 }
 
@@ -222,13 +224,13 @@ bool CFileIndex::HeaderSoundInMemory() const {
          BytesU32Get(image->data + kIndexHeaderTextSize) == 0;
 }
 
-bool CFileIndex::MapReady() {
+bool CFileIndex::MapReady(const structEntryKeys* keys) {
   if (!MemoryImageIs()) return false;
   if (m_map.Active()) return true;
   if (!m_mapWanted) return false;
   // Built once for an open; without memory for them the entries are searched as before.
   m_mapWanted = false;
-  return m_map.Build(EntriesView());
+  return m_map.Build(EntriesView(), keys);
 }
 
 void CFileIndex::ImageChanged() {

@@ -171,8 +171,9 @@ class CFileIndex : public CFileType {
 
  protected:
   CIndexMap m_map;
-  bool m_mapWanted = false;    // the tables are still to be built (an index opened in memory)
-  structEntryShifts m_shifts;  // moves of positions not yet written into the entries
+  bool m_mapWanted = false;     // the tables are still to be built (an index opened in memory)
+  structEntryShifts m_shifts;   // moves of positions not yet written into the entries
+  structEntryKeys m_builtKeys;  // what IndexBuild learnt of the entries it wrote (count 0: nothing)
 
   // Writes the moves the runs hold into the entries' positions, in one pass.
   void ShiftsApply();
@@ -181,8 +182,9 @@ class CFileIndex : public CFileType {
   // The entries of the memory image as they stand, with the moves kept aside: for the steps that read
   // positions through structEntryView::Position and write entries through EntryWriteAt.
   structEntryView EntriesViewShifted();
-  // The tables, built now when they were asked for: true while they follow the entries.
-  bool MapReady();
+  // The tables, built now when they were asked for (keys: from the build of the entries, may be null):
+  // true while they follow the entries.
+  bool MapReady(const structEntryKeys* keys = nullptr);
   // The entries of the memory image (whole ones behind the header), every position written.
   structEntryView EntriesView();
   // The header check of IndexHeaderCheck on the memory image, without moving the position.

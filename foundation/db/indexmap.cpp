@@ -170,8 +170,14 @@ bool CIndexKeyTable::Reserve(int32_t n) {
 }
 
 bool CIndexKeyTable::Add(int32_t key, int32_t number) {
+  int32_t* cell = Cell(key);
+  if (cell && *cell == 0) {
+    *cell = CellOne(number);
+    ++m_size;
+    return true;
+  }
   if (m_cells && !DenseFit(key)) return false;
-  if (int32_t* cell = Cell(key)) {
+  if ((cell = Cell(key)) != nullptr) {
     if (*cell == 0) {
       *cell = CellOne(number);
       ++m_size;
@@ -286,33 +292,31 @@ void CIndexMap::Disable() {
   m_hint = -1;
 }
 
-bool CIndexMap::Build(const structEntryView& view) {
+bool CIndexMap::Build(const structEntryView& view, const structEntryKeys* keys) {
   Disable();
   // The ranges of the keys choose each table's form.
-  int32_t idLow = INT32_MAX;
-  int32_t idHigh = INT32_MIN;
-  int32_t ownLow = INT32_MAX;
-  int32_t ownHigh = INT32_MIN;
-  for (int32_t n = 0; n < view.count; ++n) {
-    const int32_t id = view.Field(n, kEntryOffRecordId);
-    const int32_t own = view.Field(n, kEntryOffOwnChainId);
-    idLow = std::min(idLow, id);
-    idHigh = std::max(idHigh, id);
-    ownLow = std::min(ownLow, own);
-    ownHigh = std::max(ownHigh, own);
+  const bool known = keys && keys->count == view.count;
+  structEntryKeys ranges;
+  if (known) {
+    ranges = *keys;
+  } else {
+    for (int32_t n = 0; n < view.count; ++n) {
+      ranges.Add(view.Field(n, kEntryOffRecordId), view.Field(n, kEntryOffOwnChainId));
+    }
   }
-  if (!m_ids.ReserveRange(view.count, idLow, idHigh) ||
-      !m_ownChains.ReserveRange(view.count, ownLow, ownHigh)) {
+  if (!m_ids.ReserveRange(view.count, ranges.idLow, ranges.idHigh) ||
+      !m_ownChains.ReserveRange(view.count, ranges.ownLow, ranges.ownHigh)) {
     Disable();
     return false;
   }
+  // Entries written in file order have rising positions.
   m_ascending = true;
   for (int32_t n = 0; n < view.count; ++n) {
     if (!KeysAdd(view, n)) {
       Disable();
       return false;
     }
-    if (n > 0 && view.Position(n - 1) >= view.Position(n)) {
+    if (!known && n > 0 && view.Position(n - 1) >= view.Position(n)) {
       m_ascending = false;
     }
   }

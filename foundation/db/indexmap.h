@@ -25,7 +25,9 @@ constexpr int32_t kEntryOffChainId = 4;
 constexpr int32_t kEntryOffDataKind = 8;
 constexpr int32_t kEntryOffPosition = 12;
 constexpr int32_t kEntryOffOwnChainId = 16;
+constexpr int32_t kEntryOffFlags = 20;  // u16 record flags, then u16 application bits
 constexpr int32_t kEntryOffLength = 24;
+constexpr int32_t kEntryOffDiag = 28;
 
 // Moves of the positions of entries that are not yet written into them, by runs of kRun entries: the
 // position of entry n is its stored one plus run[n / kRun] (runs beyond the table add nothing). A record
@@ -137,6 +139,23 @@ class CIndexKeyTable {
   void HashRemove(int32_t key);
 };
 
+// What a build that writes the entries in file order learns of them on its way: how many it wrote, the
+// ranges of their record ids and own chain ids, and that their positions rise.
+struct structEntryKeys {
+  int32_t count = 0;
+  int32_t idLow = INT32_MAX;
+  int32_t idHigh = INT32_MIN;
+  int32_t ownLow = INT32_MAX;
+  int32_t ownHigh = INT32_MIN;
+  void Add(int32_t id, int32_t own) {
+    ++count;
+    if (id < idLow) idLow = id;
+    if (id > idHigh) idHigh = id;
+    if (own < ownLow) ownLow = own;
+    if (own > ownHigh) ownHigh = own;
+  }
+};
+
 class CIndexMap {
  public:
   // Results of the lookups.
@@ -146,8 +165,9 @@ class CIndexMap {
   bool Active() const { return m_active; }
   // Drops the tables: lookups are no longer answered here.
   void Disable();
-  // Builds the tables from the entries; false when there was no memory (the map stays off).
-  bool Build(const structEntryView& view);
+  // Builds the tables from the entries; false when there was no memory (the map stays off). keys (may be
+  // null) from the build that wrote the view's entries in file order spares the pass that learns it.
+  bool Build(const structEntryView& view, const structEntryKeys* keys = nullptr);
 
   // The number of the first entry whose field (kEntryOffRecordId or kEntryOffOwnChainId) equals
   // value; kNone when none does.
