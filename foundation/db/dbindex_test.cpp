@@ -33,7 +33,7 @@ class DbIndexTest : public ::testing::Test {
   }
   void TearDown() override {
     db.databaseFile.ChangeCountSet(0);
-    db.DatabaseClose();
+    (void)db.DatabaseClose();  // the cases of the close have closed it already
   }
   std::vector<int32_t> ChainIds(int32_t chain) {
     std::vector<int32_t> ids;
@@ -77,7 +77,7 @@ TEST_F(DbIndexTest, NeighbourSearch) {
   EXPECT_EQ(db.RecordSearch(3, 2, &f), -10);
   EXPECT_EQ(db.RecordSearch(1, 99, &f), -1);
   EXPECT_EQ(db.RecordSearch(0, 3, &f), db.RecordFind(3, eSelectRecordId, nullptr));
-  static_cast<CFileIndex&>(db).IndexClose();
+  EXPECT_GT(static_cast<CFileIndex&>(db).IndexClose(), 0);
   EXPECT_EQ(db.RecordSearch(1, 2, &f), -5);
 }
 
@@ -181,7 +181,7 @@ TEST_F(DbIndexTest, AnIndexThatCannotFollowIsDroppedAndTheWriterFails) {
     }
   }
   // The next open builds the index anew.
-  db.DatabaseClose();
+  EXPECT_GT(db.DatabaseClose(), 0);
   ASSERT_EQ(db.DatabaseOpen(), 1);
   EXPECT_EQ(db.IndexIsOpen(), 1);
 }
@@ -280,6 +280,6 @@ TEST(DbIndexBuild, EveryRecordGetsItsEntryWhateverTheSizesAlongTheFile) {
       EXPECT_EQ(db.location.recordId, id);
       EXPECT_EQ(db.used, (id - 2 < 3000) == smallFirst ? 1 : 400) << id;
     }
-    db.DatabaseClose();
+    EXPECT_GT(db.DatabaseClose(), 0);
   }
 }
