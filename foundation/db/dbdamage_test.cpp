@@ -402,6 +402,20 @@ TEST_F(DbDamage, AShiftPastTheLargestPositionIsRefused) {
             Join({IndexHeader(), IndexEntry(1, 1, 1, 0, 2, 0, 0, 50), IndexEntry(2, 1, 1, 14, 3, 0, 0, 50)}));
 }
 
+// The completion of an open that could not build the index tries again, and says that it could not.
+TEST_F(DbDamage, ACompletedOpenSaysThatTheIndexIsMissing) {
+  Bytes damaged = Record(1, 3, 2, 1, "Hall");
+  damaged[4 + kRecordMagicOffset] ^= 0x20;
+  const Bytes file = Join({Record(0, 1, 0, 0, Prop()), Record(0, 2, 1, 0, Prop()), damaged});
+  FileWrite(kName, file);
+  CIndexedDb db(kName);
+  ASSERT_EQ(db.DatabaseOpen(), eIndexedOpenedUnindexed);
+  EXPECT_EQ(db.DatabaseOpenComplete(), eIndexedOpenedUnindexed);
+  EXPECT_EQ(db.IndexIsOpen(), 0);
+  EXPECT_GT(db.DatabaseClose(), 0);
+  EXPECT_EQ(FileRead(kName), file);
+}
+
 TEST_F(DbDamage, StaleIndexFromACrashIsCutWhenOpened) {
   FileWrite(kName, Sound());
   // A leftover index with more entries than the database has records.

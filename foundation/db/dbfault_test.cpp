@@ -306,3 +306,24 @@ TEST_F(DbFaultReopen, ChangesThatCannotBeWrittenBackStayOpen) {
     EXPECT_GT(db.DatabaseClose(), 0);
   }
 }
+
+// A creation over an open database opens it anew as well: changes that cannot be written back first stay
+// open with it, and it is not created or opened again.
+TEST_F(DbFaultReopen, ACreationOverChangesThatCannotBeWrittenBackKeepsThem) {
+  FileGone(kName);
+  FileWrite(kName, Base());
+  CFileOSFault fault;
+  CIndexedDb db(kName);
+  ASSERT_TRUE(Open(db, true));
+  RecordSet(db, 3, 9, 9, 1, "Line B");
+  ASSERT_GT(db.RecordAppend(), 0);
+  fault.Arm(CFileOSFault::eFaultReplace, 1);
+  EXPECT_LT(db.DatabaseCreate(), 0);
+  EXPECT_TRUE(fault.FiredIs());
+  fault.Disarm();
+  EXPECT_EQ(FileRead(kName), Base());
+  structRecordFound found;
+  EXPECT_GT(db.RecordFind(9, eSelectRecordId, &found), 0) << "the appended record is still open";
+  EXPECT_EQ(db.DatabaseClose(), 1);
+  EXPECT_NE(FileRead(kName), Base());
+}
