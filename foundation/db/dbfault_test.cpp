@@ -278,10 +278,22 @@ TEST(DbFaultOpen, FailedOpenLeavesTheFileAsItWas) {
 
 // An open over a changed open database writes its changes back first; when that fails, the open is
 // refused and the changes stay open instead of being dropped with the image (the old file reopened as
-// if nothing had happened).
+// if nothing had happened). A creation over an open database opens it anew as well.
 TEST_F(DbFaultReopen, ChangesThatCannotBeWrittenBackStayOpen) {
-  for (const CFileOSFault::enumFault kind : {CFileOSFault::eFaultWrite, CFileOSFault::eFaultReplace}) {
-    SCOPED_TRACE(CFileOSFault::KindName(kind));
+  struct structReopen {
+    const char* what;
+    int32_t (*reopen)(CIndexedDb&);
+    CFileOSFault::enumFault kind;
+  };
+  const auto open = [](CIndexedDb& db) { return db.DatabaseOpen(); };
+  const auto create = [](CIndexedDb& db) { return db.DatabaseCreate(); };
+  const structReopen reopens[] = {{"open", open, CFileOSFault::eFaultWrite},
+                                  {"open", open, CFileOSFault::eFaultReplace},
+                                  {"create", create, CFileOSFault::eFaultWrite},
+                                  {"create", create, CFileOSFault::eFaultReplace}};
+  for (const structReopen& r : reopens) {
+    const CFileOSFault::enumFault kind = r.kind;
+    SCOPED_TRACE(std::string(r.what) + ", " + CFileOSFault::KindName(kind));
     FileGone(kName);
     FileWrite(kName, Base());
     CFileOSFault fault;
@@ -291,7 +303,7 @@ TEST_F(DbFaultReopen, ChangesThatCannotBeWrittenBackStayOpen) {
       RecordSet(db, 3, 9, 9, 1, "Line B");
       ASSERT_GT(db.RecordAppend(), 0);
       fault.Arm(kind, 1);
-      EXPECT_LT(db.DatabaseOpen(), 0);
+      EXPECT_LT(r.reopen(db), 0);
       EXPECT_TRUE(fault.FiredIs());
       fault.Disarm();
       EXPECT_EQ(FileRead(kName), Base());
@@ -305,25 +317,4 @@ TEST_F(DbFaultReopen, ChangesThatCannotBeWrittenBackStayOpen) {
     EXPECT_GT(db.RecordFind(9, eSelectRecordId, &found), 0) << "the change reached the file at the close";
     EXPECT_GT(db.DatabaseClose(), 0);
   }
-}
-
-// A creation over an open database opens it anew as well: changes that cannot be written back first stay
-// open with it, and it is not created or opened again.
-TEST_F(DbFaultReopen, ACreationOverChangesThatCannotBeWrittenBackKeepsThem) {
-  FileGone(kName);
-  FileWrite(kName, Base());
-  CFileOSFault fault;
-  CIndexedDb db(kName);
-  ASSERT_TRUE(Open(db, true));
-  RecordSet(db, 3, 9, 9, 1, "Line B");
-  ASSERT_GT(db.RecordAppend(), 0);
-  fault.Arm(CFileOSFault::eFaultReplace, 1);
-  EXPECT_LT(db.DatabaseCreate(), 0);
-  EXPECT_TRUE(fault.FiredIs());
-  fault.Disarm();
-  EXPECT_EQ(FileRead(kName), Base());
-  structRecordFound found;
-  EXPECT_GT(db.RecordFind(9, eSelectRecordId, &found), 0) << "the appended record is still open";
-  EXPECT_EQ(db.DatabaseClose(), 1);
-  EXPECT_NE(FileRead(kName), Base());
 }
