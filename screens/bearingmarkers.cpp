@@ -28,7 +28,7 @@ int32_t BearingMarkersLoad(structBearingMarkers* record, const char* pairText, c
     return record->load = eBearingMarkersNoCatalogue;
   }
   const int32_t found = catalogue.RecordFind(&key, 1);
-  catalogue.FileClose();
+  (void)catalogue.FileClose();  // only read
   if (found < 1) return record->load = eBearingMarkersNotFound;
   for (int32_t i = 0; i < kBearingMarkerFaults; ++i) {
     const double v = key.values[i].value;

@@ -62,7 +62,7 @@ TEST(DatabaseName, BothPropertiesOrNeither) {
       EXPECT_EQ(after1, before1);
     }
     EXPECT_EQ(db.databaseFile.FileNameGet(), file);
-    db.DatabaseClose();
+    EXPECT_GT(db.DatabaseClose(), 0);
     std::remove("Names.db");
     std::remove("Names.idx");
   }

@@ -22,8 +22,8 @@ int32_t CUIMeaData::DatabaseBackupUndo(uint16_t n) {
   if (DatabaseInMemory(*db)) return 1;
   const char* name = db->databaseFile.FileNameGet();
   CStr undo;
-  if (FileHasData(name) && DatabaseFileNameDerive(name, eDerivedBackupUndo, undo)) FileCopy(name, undo.text);
-  return 1;
+  if (!DatabaseFileNameDerive(name, eDerivedBackupUndo, undo)) return 0;
+  return FileCopy(name, undo.text);
 }
 
 namespace {

@@ -198,6 +198,14 @@ void CUIMeaData::Message(const char* text) {
   if (application) application->InformationShowTrimmed(nullptr, text, eOpenContent);
 }
 
+void CUIMeaData::RemovedRecordsTakeOut(CRVXDbMea& database) {
+  const int32_t reopened = database.IndexReopen();
+  if (reopened >= 0) return;
+  CStr message(512);
+  message.Format(Text(eTextErrorNumberMessage), static_cast<int>(reopened), IndexReopenFailureText(reopened));
+  Message(message.text);
+}
+
 void CUIMeaData::ApplicationChildrenShow(int32_t show) {
   if (!application) return;
   CWin* first = application->ChildFirstGet();
@@ -539,7 +547,7 @@ int32_t CUIMeaData::DatabaseClose(uint16_t n, int32_t withTitle) {
       // Written before the close, so that a failure can be said and the user can try again or keep the
       // file as it was (with its backup) instead of losing the changes unseen.
       for (;;) {
-        db->IndexReopen();  // the records marked removed go, as a close takes them out
+        RemovedRecordsTakeOut(*db);  // the records marked removed go, as a close takes them out
         const int32_t written = db->databaseFile.MemoryImageFlush();
         if (written >= 1) break;
         CStr failure(1024);
@@ -589,13 +597,7 @@ int32_t CUIMeaData::DatabaseSave(uint16_t n) {
   CRVXDbMea* db = DatabaseOf(n);
   if (!db) return 0;
   Progress(Text(eTextDatabaseSaving), db->databaseFile.FileNameGet());
-  const int32_t reopened = db->IndexReopen();
-  if (reopened < 0) {
-    CStr message(512);
-    message.Format(Text(eTextErrorNumberMessage), static_cast<int>(reopened),
-                   IndexReopenFailureText(reopened));
-    Message(message.text);
-  }
+  RemovedRecordsTakeOut(*db);
   const int32_t result = db->file && db->databaseFile.ModifiedIs() ? db->databaseFile.MemoryImageFlush() : 2;
   ProgressClose();
   return result;

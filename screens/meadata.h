@@ -178,7 +178,8 @@ class CUIMeaData : public CUIWinTree {
   // Before a transfer: in memory nothing is copied (1); on disk the database file is copied over its
   // backup: 1, -1 the copy failed, 0 the file is missing or empty.
   int32_t DatabaseBackup(uint16_t n);
-  // On disk the present database file becomes the undo file. 1.
+  // On disk the present database file is copied over its undo file: 1 (in memory nothing is copied);
+  // -1 the copy failed; 0 no such database, or its file is missing or empty.
   int32_t DatabaseBackupUndo(uint16_t n);
   // Removes the last transmitted data (DatabaseRestore) or restores it (DatabaseRestoreUndo); the
   // database's top items in both trees are collapsed so that their next expansion shows the new state.
@@ -225,7 +226,10 @@ class CUIMeaData : public CUIWinTree {
   void Progress(const char* titleText, const char* text);
   void ProgressClose();
   // The message in the application's information dialog.
-  void Message(const char* text);
+  virtual void Message(const char* text);
+  // Takes the records marked removed out of the database before it is written (IndexReopen); a failure
+  // is said (its code and what failed) and the writing goes on.
+  void RemovedRecordsTakeOut(CRVXDbMea& database);
   // Hides (0) or shows (1) the application window's children and lets the queue run.
   void ApplicationChildrenShow(int32_t show);
   // The item's record chain visited into children of the item (ActionItemExpandBegin's work). The

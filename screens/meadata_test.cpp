@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "foundation/base/file.h"
+#include "foundation/db/record.h"
 #include "tests/workdir.h"
 #include "tools/sample/sampledata.h"
 
@@ -67,6 +70,51 @@ TEST(MeaDataKeys, TwoHundredGroupsExpandedInTurnKeepTheirKeys) {
     EXPECT_EQ(key->tree, eTreeMeasurements);
     EXPECT_EQ(key->recordId, groups[g]);
   }
+}
+
+// The tree on one database with the messages it shows.
+class CSaidTree : public CKeyTableTree {
+ public:
+  using CKeyTableTree::CKeyTableTree;
+  void Message(const char* text) override { said.emplace_back(text ? text : ""); }
+  std::vector<std::string> said;
+};
+
+// The undo copy of a database on disk answers what became of it.
+TEST(MeaDataBackup, TheUndoCopyAnswersWhetherItWasMade) {
+  kdtest::CWorkDirTemp dir;
+  kdtest::BytesPut("plant.db", "the database as it is");
+  CRVXDbMea db("plant.db");  // closed: on disk
+  CKeyTableTree tree(&db);
+  ASSERT_EQ(DirectoryEnsure("plant.db.backupundo"), 2);  // a folder in the way of the copy
+  EXPECT_EQ(tree.DatabaseBackupUndo(0), -1);
+  std::filesystem::remove(kdtest::Local("plant.db.backupundo"));
+  EXPECT_EQ(tree.DatabaseBackupUndo(0), 1);
+  EXPECT_EQ(kdtest::BytesGet("plant.db.backupundo"), "the database as it is");
+  EXPECT_EQ(tree.DatabaseBackupUndo(1), 0);  // no such database
+}
+
+// The records marked removed are taken out before a changed database is written at its close: when
+// that fails it is said with its code, and the writing goes on.
+TEST(MeaDataClose, ARemovalThatFailsBeforeTheWriteIsSaid) {
+  kdtest::CWorkDirTemp dir;
+  const structSampleNode nodes[] = {{0, -1, eLevelGroup, "Hall", 0xFF}, {1, -1, eLevelMachine, "Pump", 0xFF}};
+  ASSERT_EQ(SampleDatabaseWrite("plant.db", nodes, 2), eSampleDone);
+  CRVXDbMea db("plant.db");
+  ASSERT_GT(db.DatabaseOpenCheck(), 0);
+  CSaidTree tree(&db);
+  CBuffer* image = db.databaseFile.MemoryImageGet();
+  ASSERT_NE(image, nullptr);
+  int32_t last = 0;
+  for (int32_t at = 0; at < image->used; at += static_cast<int32_t>(BytesU32Get(image->data + at))) last = at;
+  // The last record's magic damaged in the image: the removed records cannot be taken out.
+  image->data[last + 4 + kRecordMagicOffset] ^= 0x20;
+  db.databaseFile.ChangeCountAdd(1);
+  const std::string written(reinterpret_cast<const char*>(image->data), static_cast<size_t>(image->used));
+  EXPECT_EQ(tree.DatabaseClose(0, 0), eCloseDone);
+  ASSERT_EQ(tree.said.size(), 1u);
+  EXPECT_NE(tree.said[0].find("Error # -3 !"), std::string::npos) << tree.said[0];
+  EXPECT_EQ(kdtest::BytesGet("plant.db"), written);
 }
 
 TEST(MeaDataRepairReport, SaysWhatWasKeptWhatWasNotAndWhereTheDamagedFileIs) {

@@ -331,7 +331,7 @@ TEST_F(ToolbarTest, AMachineCopiedByCtrlCAndPastedIntoAnotherDatabase) {
   ASSERT_GT(reread.DatabaseOpenCheck(), 0);
   ASSERT_TRUE(reread.PropertyRead(0));
   EXPECT_EQ(KindCount(TreeOf(reread, reread.location.ownChainId), eDataMeasurement), 2);
-  reread.DatabaseClose();
+  EXPECT_GT(reread.DatabaseClose(), 0);
 }
 
 TEST_F(ToolbarTest, ASecondCopyMovesTheMarkAndARouteTakesAMachineWithoutMeasurements) {
@@ -374,8 +374,9 @@ TEST_F(ToolbarTest, DeletingAMachineAskedFirstFlagsItsSubtreeAndLowersTheGroup) 
   clearDb = db;
   clearTypeId = path[3].recordId;
   static const structTreeViewsHooks hooks{[](CUIBenchMain*) {
-                                            clearDb->RecordReadFound(clearTypeId, eSelectRecordId);
-                                            typeLiveAtClear = !(clearDb->location.flags & kRecordFlagRemoved);
+                                            typeLiveAtClear =
+                                                clearDb->RecordReadFound(clearTypeId, eSelectRecordId) > 0 &&
+                                                !(clearDb->location.flags & kRecordFlagRemoved);
                                             return 1;
                                           },
                                           nullptr};
@@ -520,7 +521,7 @@ TEST_F(ToolbarTest, CtrlEOnADatabaseRenamesItInBothTrees) {
     ASSERT_TRUE(reread.PropertyRead(n));
     EXPECT_STREQ(reread.PropertyValueGet(), "Plant north") << n;
   }
-  reread.DatabaseClose();
+  EXPECT_GT(reread.DatabaseClose(), 0);
 }
 
 TEST_F(ToolbarTest, TheLastTransmissionRemovedAndRestoredFromTheBar) {

@@ -123,8 +123,8 @@ int32_t CUIRecordRemove::Remove(int32_t removeMode) {
       }
     }
     CRecordLocation node;
+    if (r > 0 && db->RecordReadFound(key.recordId, eSelectRecordId) < 1) r = eRecordRemoveNotFound;
     if (r > 0) {
-      db->RecordReadFound(key.recordId, eSelectRecordId);
       node = db->location;
       // Flagged first: a failure after it is undone by clearing the flags again.
       if (RemovedFlagsSet(*db, list, true) < 0) {

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   printf("  export   min %8.2f ms  median %8.2f ms\n", exportMs[0], exportMs[mid]);
   printf("  walk     min %8.2f ms  median %8.2f ms\n", walkMs[0], walkMs[mid]);
   printf("  ratio    min %8.2f     median %8.2f\n", exportMs[0] / walkMs[0], exportMs[mid] / walkMs[mid]);
-  db.DatabaseClose();
+  (void)db.DatabaseClose();  // only read: the figures are printed
   unlink(kName);
   return 0;
 }

@@ -60,11 +60,11 @@ TEST_F(ReportExportTest, ANodeExportsTheMachinesBelowIt) {
   int32_t lines = 0;
   EXPECT_EQ(Export(plant, &lines), std::string(kPumpTable) + kFanTable);
   EXPECT_EQ(lines, 9);
-  db->RecordReadFound(OwnChain(plant), eSelectChainId);
+  ASSERT_GT(db->RecordReadFound(OwnChain(plant), eSelectChainId), 0);
   const int32_t pump = db->location.recordId;
   EXPECT_EQ(Export(pump, &lines), kPumpTable);
   EXPECT_EQ(lines, 7);
-  db->RecordReadFound(OwnChain(pump), eSelectChainId);
+  ASSERT_GT(db->RecordReadFound(OwnChain(pump), eSelectChainId), 0);
   EXPECT_EQ(Export(db->location.recordId, &lines), "");
   EXPECT_EQ(lines, 0);
 }

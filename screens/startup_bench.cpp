@@ -47,7 +47,7 @@ int64_t DomainOpenCheck(const char* fileName) {
   CRVXDbMea db(fileName);
   if (db.DatabaseOpenCheck() < 1) Fail("database open");
   const int64_t length = db.file ? 1 : 0;
-  db.DatabaseClose();
+  if (db.DatabaseClose() < 1) Fail("database close");
   return length;
 }
 

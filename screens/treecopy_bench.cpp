@@ -79,7 +79,7 @@ int main() {
   std::printf("ratio paste / engine: min %.2f  median %.2f\n", paste.front() / engine.front(),
               paste[paste.size() / 2] / engine[engine.size() / 2]);
   db.databaseFile.ChangeCountSet(0);
-  db.DatabaseClose();
+  (void)db.DatabaseClose();  // nothing is written: the figures are printed
   std::remove("TreeCopyBench.db");
   return 0;
 }

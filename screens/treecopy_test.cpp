@@ -190,7 +190,7 @@ TEST_F(TreeCopy, CopyBufferForgetsWhatIsGone) {
   RemovedSet(*second, id);
   EXPECT_EQ(CopyBufferRecordCheck(rootObject), 1);
   EXPECT_EQ(rootObject.copyBuffer.filled, 0);
-  second->DatabaseClose();
+  EXPECT_GT(second->DatabaseClose(), 0);
 }
 
 }  // namespace

@@ -277,7 +277,7 @@ TEST(CoastingRules, SampleRunDownsMatchNumpy) {
   ASSERT_TRUE(db.PropertyRead(0));
   std::deque<CMeaRecord> runs;
   CoastingRecordsRead(db, db.location.ownChainId, runs);
-  db.DatabaseClose();
+  EXPECT_GT(db.DatabaseClose(), 0);
   ASSERT_FALSE(runs.empty());
   size_t rangesMatched = 0, pointsMatched = 0;
   for (CMeaRecord& m : runs) {

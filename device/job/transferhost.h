@@ -49,7 +49,7 @@ enum enumDatabaseRestore : int32_t {
   eRestoreReopenFailed = -2,  // on disk: the database could not be opened again
   eRestoreFailed = -3,        // in memory: the removal of the transmission failed
   eRestoreFilesFailed = -4,   // on disk: the backup could not be copied back (the database reopened
-                              // as the transfer left it)
+                              // as the transfer left it), or it was and the backup could not be deleted
 };
 
 // Keeps the held record and file position of every database of the data root while window messages

@@ -54,7 +54,8 @@ void HolderPathAppend(CBuffer* image, const char* name, CStr& out) {
   CRecord::CRecordScan parent;
   parent.value = L::FieldGet(record + 4, L::kOffChainId);
   parent.selector = eSelectOwnChainId;
-  CRecord::CScan::BufferScan(&parent, image);
+  // A damaged record behind the parent does not matter: the hit is what is looked for.
+  (void)CRecord::CScan::BufferScan(&parent, image);
   if (!parent.hit) return;
   CStr path;
   if (!CRVXDbMea::LocationStruct::ParentPathFrom(image, L::FieldGet(parent.hit + 4, L::kOffRecordId), path)) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <numeric>
 #include <string>
@@ -183,6 +184,12 @@ std::string Memory2860(int32_t machines, int32_t points) {
   return text;
 }
 
+// Ends the benchmark when its database cannot be built.
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "transfer benchmark: %s failed\n", what);
+  std::exit(1);
+}
+
 // Appends a location or a measurement type; its own chain (and the location's record id into *id).
 int32_t LocationPut(CRVXDbMea& db, int32_t chain, const std::string& name, int32_t level,
                     int32_t* id = nullptr) {
@@ -190,8 +197,7 @@ int32_t LocationPut(CRVXDbMea& db, int32_t chain, const std::string& name, int32
   l.name.TextSet(name.c_str());
   l.level = level;
   db.location.Clear();
-  db.LocationWrite(l);
-  db.LocationAppend(chain);
+  if (db.LocationWrite(l) < 1 || db.LocationAppend(chain) < 1) Fail("location append");
   if (id) *id = db.location.recordId;
   return db.location.ownChainId;
 }
@@ -202,8 +208,7 @@ void TypePut(CRVXDbMea& db, int32_t chain, int32_t code, uint8_t param) {
   p.typeParams.BufferReset(size > 0 ? size : 1, size);
   if (size > 0) p.typeParams.data[0] = param;
   db.location.Clear();
-  db.PointWrite(p);
-  db.PointAppend(chain);
+  if (db.PointWrite(p) < 1 || db.PointAppend(chain) < 1) Fail("type append");
 }
 
 // Runs one job against the simulator with the memory and returns its figures. start installs the job
@@ -298,7 +303,7 @@ std::vector<structJobRun> JobsMeasure() {
             for (int32_t code : codes) TypePut(db, point, code, 1);
           }
         }
-        db.RecordReadFound(siteId, eSelectRecordId);
+        if (db.RecordReadFound(siteId, eSelectRecordId) < 1) return false;
         const CRecordLocation node = db.location;
         const structNodeKey key = KeyOf(index, node.recordId, eTreeRoutes);
         return m.Device613Get()->RouteExecute(&node, &key, kRouteWrite) == eJobStarted;

@@ -55,11 +55,13 @@ int32_t DatabaseFilesReplace(const std::string& source, const char* target) {
   CFileOS& os = FileOSGet();
   if (!os.FileReplace(source.c_str(), target)) return 0;
   const std::string index = IndexNameOf(source);
+  // The index is built anew at every open, which cuts an index file left behind: its removal is best
+  // effort.
   if (FileExists(index.c_str())) {
     if (!os.FileReplace(index.c_str(), IndexNameOf(target).c_str()))
-      FileDeleteExisting(IndexNameOf(target).c_str());
+      (void)FileDeleteExisting(IndexNameOf(target).c_str());
   } else {
-    FileDeleteExisting(IndexNameOf(target).c_str());
+    (void)FileDeleteExisting(IndexNameOf(target).c_str());
   }
   return 1;
 }

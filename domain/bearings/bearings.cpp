@@ -245,7 +245,7 @@ int32_t CPLBearings::RecordsScan(CActionScan* action) {
     if (action->Action(bearing) < 1) break;
     ++action->counter;
   }
-  FileClose();
+  (void)FileClose();  // only read
   return action->counter;
 }
 

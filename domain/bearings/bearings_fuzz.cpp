@@ -31,6 +31,8 @@ void RoundTrip(const CPLBearings::CRecordBearing& bearing) {
 
 }  // namespace
 
+// The answers of the calls are left unread (cast to void): whatever the input, the calls must end
+// without a fault.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A catalogue of some 20 lines: every edit rewrites the file, and a longer one adds no new paths.
   if (size < 1 || size > 1024) return 0;
@@ -48,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (n == 1) {
         const int32_t at = catalogue.PositionGet();
         catalogue.RecordFind(&bearing, 1);
-        catalogue.PositionSet(at);
+        (void)catalogue.PositionSet(at);
       }
     }
     catalogue.RecordRead(&bearing, 1);
@@ -57,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     catalogue.RecordReplace(&bearing, data[0] >> 1 & 7);
     catalogue.RecordReplace(&bearing, -1);
     catalogue.RecordRemove(data[0] >> 4);
-    catalogue.FileClose();
+    (void)catalogue.FileClose();
   }
   {
     CPLBearings catalogue;

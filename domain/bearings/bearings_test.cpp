@@ -158,12 +158,12 @@ class BearingFolder : public ::testing::Test {
   CPLBearings m_catalogue;
 
   void SetUp() override { std::filesystem::create_directory("Database"); }
-  void TearDown() override { m_catalogue.FileClose(); }
+  void TearDown() override { (void)m_catalogue.FileClose(); }  // closed by most cases already
 
   void Put(const std::string& bytes) { BytesPut(kBearingFileName, bytes); }
   // Closes (writing a memory image back) and returns the file's bytes.
   std::string Closed() {
-    m_catalogue.FileClose();
+    EXPECT_GT(m_catalogue.FileClose(), 0);
     return BytesGet(kBearingFileName);
   }
   void OpenMode(int32_t mode) {
@@ -216,7 +216,7 @@ TEST_P(BearingFile, ReadsEveryLineEnd) {
     }
     EXPECT_EQ(m_catalogue.RecordRead(&b, -1), eReadNoLine);
     EXPECT_EQ(m_catalogue.PositionGet(), static_cast<int32_t>(bytes.size()));
-    m_catalogue.FileClose();
+    EXPECT_GT(m_catalogue.FileClose(), 0);
   }
 }
 
@@ -258,7 +258,7 @@ TEST_P(BearingFile, FindsIgnoringCaseFromLineOne) {
   Bearing key = BearingMake("Skf", "6205", -1, -1, -1, -1);
   EXPECT_EQ(m_catalogue.RecordFind(&key, 0), 2);
   EXPECT_DOUBLE_EQ(key.values[0].value, -1);
-  m_catalogue.FileClose();
+  EXPECT_GT(m_catalogue.FileClose(), 0);
   EXPECT_EQ(m_catalogue.RecordFind(&key, 0), eFindNotOpen);
 }
 
@@ -371,7 +371,7 @@ TEST_F(BearingFolder, ScanPassesEveryLine) {
   // Busy while the file is open; an empty file gives 0; a missing one is created.
   OpenMode(kStream);
   EXPECT_EQ(m_catalogue.RecordsScan(&all), eScanBusy);
-  m_catalogue.FileClose();
+  EXPECT_GT(m_catalogue.FileClose(), 0);
   std::filesystem::remove(kdtest::Local(kBearingFileName));
   CCollect none;
   EXPECT_EQ(m_catalogue.RecordsScan(&none), 0);
@@ -450,7 +450,7 @@ TEST_P(BearingFile, EditsAreWholeOrNothing) {
         const int32_t r = edit == 0 ? m_catalogue.RecordReplace(&x, 1) : m_catalogue.RecordRemove(1);
         ASSERT_EQ(r, edit == 0 ? 1 : eRemoveDone);
         calls = fault.Count(static_cast<CFileOSFault::enumFault>(kind));
-        m_catalogue.FileClose();
+        EXPECT_GT(m_catalogue.FileClose(), 0);
       }
       ASSERT_EQ(BytesGet(kBearingFileName), after);
       for (int32_t k = 1; k <= calls; ++k) {
@@ -462,7 +462,7 @@ TEST_P(BearingFile, EditsAreWholeOrNothing) {
           fault.Arm(static_cast<CFileOSFault::enumFault>(kind), k);
           r = edit == 0 ? m_catalogue.RecordReplace(&x, 1) : m_catalogue.RecordRemove(1);
           fault.Disarm();
-          m_catalogue.FileClose();
+          (void)m_catalogue.FileClose();  // a failed edit may have left it closed: the bytes are checked
         }
         const std::string now = BytesGet(kBearingFileName);
         const std::string label = std::string(edit == 0 ? "replace " : "remove ") +
@@ -498,7 +498,7 @@ TEST(BearingFileMemory, FailedGrowthKeepsTheOldLine) {
   Bearing back;
   EXPECT_EQ(catalogue.RecordRead(&back, 0), eReadBearing);
   EXPECT_EQ(Show(back), "A|1|1|1|1|1");
-  catalogue.FileClose();
+  EXPECT_GT(catalogue.FileClose(), 0);
   EXPECT_EQ(BytesGet(kBearingFileName), before);
 }
 

@@ -24,7 +24,9 @@ int32_t CatalogueOpen(CPLBearings& catalogue, int32_t memory = 0) {
 
 // Closes the catalogue and passes the step's result on.
 int32_t CatalogueClose(CPLBearings& catalogue, int32_t result) {
-  catalogue.FileClose();
+  // Every write of a step was flushed (an image written back and its changes cleared) before: the close
+  // has nothing left to write.
+  (void)catalogue.FileClose();
   return result;
 }
 

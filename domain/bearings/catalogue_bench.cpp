@@ -60,7 +60,7 @@ double OneRewrite() {
   const Clock::time_point start = Clock::now();
   if (catalogue.RecordReplace(&bearing, 0) != 0) Fail("one rewrite");
   const double t = Seconds(start);
-  catalogue.FileClose();
+  if (catalogue.FileClose() < 1) Fail("close");
   return t;
 }
 

@@ -377,7 +377,7 @@ TEST_F(BearingCatalogueSteps, EntriesKeepLineIndexesPastLinesThatAreNoBearing) {
   EXPECT_TRUE(entries.empty());
   ASSERT_EQ(m_catalogue.FileOpen(kBearingFileName, eFileModeRead), eFileOpened);
   EXPECT_EQ(CatalogueEntriesRead(m_catalogue, &entries), eCatalogueBusy);
-  m_catalogue.FileClose();
+  EXPECT_GT(m_catalogue.FileClose(), 0);
 }
 
 // Refusals and steps with nothing to do leave the file byte for byte as it was.
@@ -461,7 +461,7 @@ TEST_F(BearingCatalogueSteps, RefusalsChangeNothing) {
   ASSERT_EQ(m_catalogue.FileOpen(kBearingFileName, eFileModeRead), eFileOpened);
   EXPECT_EQ(CatalogueManufacturerRemove(m_catalogue, "ABC"), eCatalogueBusy);
   EXPECT_EQ(CatalogueBearingNew(m_catalogue, BearingMake("X", "1"), nullptr), eCatalogueBusy);
-  m_catalogue.FileClose();
+  EXPECT_GT(m_catalogue.FileClose(), 0);
   EXPECT_EQ(BytesGet(kBearingFileName), before);
 }
 
@@ -503,7 +503,7 @@ TEST_F(BearingCatalogueSteps, RewriteOfAMemoryImage) {
       r = m_catalogue.RecordsRewrite(&rename);
       if (k == 0) calls = fault.Count(CFileOSFault::eFaultAlloc);
     }
-    m_catalogue.FileClose();
+    EXPECT_GT(m_catalogue.FileClose(), 0);
     EXPECT_EQ(BytesGet(kBearingFileName), r == 2 ? after : before) << k;
     EXPECT_TRUE(r == 2 || (k > 0 && r < 0)) << k << " result " << r;
   }
@@ -516,7 +516,7 @@ TEST_F(BearingCatalogueSteps, RewriteOfAMemoryImage) {
   ASSERT_EQ(m_catalogue.FileOpen(kBearingFileName, eFileModeReadWrite), eFileOpened);
   CStop stop;
   EXPECT_EQ(m_catalogue.RecordsRewrite(&stop), eRewriteStopped);
-  m_catalogue.FileClose();
+  EXPECT_GT(m_catalogue.FileClose(), 0);
   EXPECT_EQ(BytesGet(kBearingFileName), before);
   EXPECT_EQ(m_catalogue.RecordsRewrite(&stop), eRewriteNotOpen);
 }

@@ -293,7 +293,8 @@ uint8_t* CRVXDbMea::LocationRecordFromData(const uint8_t* data, CBuffer* image) 
   }
   CHolderScan scan;
   scan.target = data;
-  CRecord::CScan::BufferScan(&scan, image);
+  // A damaged record behind the holder does not matter: the hit is what is looked for.
+  (void)CRecord::CScan::BufferScan(&scan, image);
   if (!scan.hit) return nullptr;
   using L = CRecordLocation;
   const uint8_t* header = scan.hit + 4;

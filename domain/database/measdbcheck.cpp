@@ -1402,7 +1402,8 @@ const CRVXDbMea::CRecordScanChain* CRVXDbMea::ChainsCheck() {
   if (!image) return nullptr;
   std::vector<structImageRecord> records;
   if (!ImageRecordsCollect(image, records) || records.empty()) return nullptr;
-  CFileIndex::IndexDiagCounterReset(&indexScan);
+  // Diagnostic counters only: an index not held in memory has none to reset.
+  (void)CFileIndex::IndexDiagCounterReset(&indexScan);
   CTreeMend mend(image, records, true);
   int32_t changes = 0;
   const int32_t r = mend.Mend(
@@ -1468,15 +1469,16 @@ int32_t CRVXDbMea::OpenFail(int32_t result) {
   // Nothing is written into a file the open refuses: not a half-done repair, not a property record
   // that the reopening appended.
   databaseFile.ChangeCountSet(0);
-  DatabaseClose();
-  // A working index file left on disk by an index build that failed on the damaged file.
+  (void)DatabaseClose();  // error path: closed unwritten, the open's failure is the result
+  // A working index file left on disk by an index build that failed on the damaged file (best effort:
+  // the next open cuts it).
   const char* index = CFileIndex::FileNameGet();
-  if (!TextIsBlank(index, -1) && !CFileIndex::OpenIs()) FileDeleteExisting(index);
+  if (!TextIsBlank(index, -1) && !CFileIndex::OpenIs()) (void)FileDeleteExisting(index);
   return result;
 }
 
 int32_t CRVXDbMea::OpenFailedWhy() {
-  DatabaseClose();
+  (void)DatabaseClose();  // error path: the open failed, nothing of it is kept
   // The first record read on its own: a sound header record there means that the file holds a
   // database that could not be read whole (a read error, no memory), not one of a wrong format.
   CFileIO look;
@@ -1488,7 +1490,7 @@ int32_t CRVXDbMea::OpenFailedWhy() {
     const int32_t total = length >= kRecordOverhead ? RecordHeaderPeek(&look, 0, length, &header) : 0;
     unreadable = length < 0 || total == -1 || (total > 0 && header.chainId == 0 && header.recordId == 0);
   }
-  look.FileClose();
+  (void)look.FileClose();  // only read
   if (unreadable) {
     EventSend(eEventUnreadable);
     return OpenFail(eOpenCannotCreate);

@@ -443,7 +443,7 @@ TEST_F(MeasDbCheck, RepairedDatabaseReadsItsTree) {
   ASSERT_EQ(db.MeasurementRead(m), 1);
   EXPECT_EQ(m.date.day, 1);
   EXPECT_EQ(m.raw.used, 32);
-  db.DatabaseClose();
+  EXPECT_GT(db.DatabaseClose(), 0);
 }
 
 // The routes stand in the tree below property record 1: a database holding them is sound, its second
@@ -782,7 +782,7 @@ TEST_F(MeasDbCheck, MachineWithoutPointsBecomesAGroupAtTheNextOpen) {
   EXPECT_STREQ(l.name.text, "Pump");
   EXPECT_STREQ(l.comment.text, "new seal");
   EXPECT_STREQ(l.signature.text, "M-7");
-  db.DatabaseClose();
+  EXPECT_GT(db.DatabaseClose(), 0);
   // The tree still has no Machine and no Point, but converting it again changes nothing: the next open
   // leaves the file alone.
   const Bytes converted = FileRead(kName);
@@ -802,10 +802,10 @@ class CImage : public CFileIO {
  public:
   explicit CImage(const Bytes& bytes) {
     FileWrite(kName, bytes);
-    StreamOpen(kName.c_str(), eFileModeRead | eFileModeMemory);
+    EXPECT_EQ(StreamOpen(kName.c_str(), eFileModeRead | eFileModeMemory), eFileOpened);
   }
   ~CImage() override {
-    FileClose();
+    EXPECT_GT(FileClose(), 0);
     FileGone(kName);
   }
 };

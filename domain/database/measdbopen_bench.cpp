@@ -58,7 +58,7 @@ double Best(F run) {
 
 int main() {
   const Clock::time_point start = Clock::now();
-  FileDeleteExisting(kFileName);
+  if (FileDeleteExisting(kFileName) < 0) plantbench::Fail("an earlier database in the way");
   const int32_t measurements = plantbench::PlantDatabaseWrite(kFileName, kShape);
   const double built = std::chrono::duration<double>(Clock::now() - start).count();
   const int64_t length = FileLengthGet(kFileName);
@@ -75,6 +75,6 @@ int main() {
   printf("engine open + walk of every record: %8.2f ms\n", engine * 1e3);
   printf("database open with its check:       %8.2f ms\n", domain * 1e3);
   printf("ratio open with check / engine open + walk: %.2f x (allowed %.1f x)\n", ratio, kRatioAllowed);
-  FileDeleteExisting(kFileName);
+  (void)FileDeleteExisting(kFileName);  // the figures are printed: a file left behind is gone next time
   return 0;
 }

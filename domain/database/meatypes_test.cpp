@@ -755,7 +755,7 @@ class MeaTypeFind : public ::testing::Test {
  protected:
   kdtest::CWorkDirTemp m_workDir;  // every test in a fresh working directory
   void SetUp() override { ASSERT_EQ(db.DatabaseCreate(), 1); }
-  void TearDown() override { db.DatabaseClose(); }
+  void TearDown() override { (void)db.DatabaseClose(); }  // some cases close it themselves
   // Appends a measurement type to the chain; its record id.
   int32_t PointAppend(int32_t chain, const PointStruct& p, uint16_t flags = 0) {
     CRecord source;
@@ -814,7 +814,7 @@ TEST_F(MeaTypeFind, NoMatchLeavesTheLastReadRecord) {
   EXPECT_EQ(found.recordId, last);
   // An empty chain, and a closed database.
   EXPECT_EQ(PointFindSame(db, velocity1, 99, nullptr), 0);
-  db.DatabaseClose();
+  EXPECT_GT(db.DatabaseClose(), 0);
   EXPECT_EQ(PointFindSame(db, velocity1, chain, nullptr), 0);
 }
 

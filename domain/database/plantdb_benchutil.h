@@ -104,7 +104,7 @@ inline int64_t EngineOpen(const char* fileName, bool walk) {
     if (db.ChainScanBegin(-1, &scan, &target) < 1) Fail("engine scan");
     while (db.ChainScanNextRecord(&scan) > 0) ++records;
   }
-  db.DatabaseClose();
+  if (db.DatabaseClose() < 1) Fail("engine close");
   return records;
 }
 

@@ -25,7 +25,7 @@ void SettingFromLine(CStr& setting, const CStr& line) {
 int32_t ConfigFileRead(CFile& file, CStr* settings, int32_t count) {
   const int32_t opened = file.FileOpen(kConfigFileName, eFileModeRead);
   if (opened != eFileOpened) {
-    file.FileClose();
+    (void)file.FileClose();  // error path: nothing was read
     return eConfigReadNoFile;
   }
   int32_t result = eConfigReadAll;
@@ -44,7 +44,7 @@ int32_t ConfigFileRead(CFile& file, CStr* settings, int32_t count) {
       SettingFromLine(settings[n], line);
     }
   }
-  file.FileClose();
+  (void)file.FileClose();  // only read
   return result;
 }
 
@@ -54,7 +54,7 @@ int32_t ConfigFileWrite(const CFile& file, const CStr* settings, int32_t count) 
   const std::string temp = std::string(name) + kConfigTempSuffix;
   CFile out;
   if (out.FileOpen(temp.c_str(), eFileModeWrite) != eFileOpened) {
-    out.FileClose();
+    (void)out.FileClose();  // error path: nothing was written
     return eConfigWriteCreate;
   }
   int32_t result = eConfigWriteAll;
@@ -79,6 +79,6 @@ int32_t ConfigFileWrite(const CFile& file, const CStr* settings, int32_t count) 
     if (replaced == 0) result = eConfigWriteReplace;
     if (replaced < 0) return eConfigWriteNotDurable;  // in place, the file beside is gone
   }
-  if (result != eConfigWriteAll) FileDelete(temp.c_str());  // error path: the incomplete copy goes
+  if (result != eConfigWriteAll) (void)FileDelete(temp.c_str());  // error path: the incomplete copy goes
   return result;
 }

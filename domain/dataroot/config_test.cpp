@@ -143,9 +143,9 @@ TEST_F(ConfigFile, WritesHeaderAndEveryLineWithLF) {
   CFile file;
   EXPECT_EQ(ConfigFileWrite(file, settings, kSettingCount), eConfigWriteNoName);
   EXPECT_FALSE(Exists(kConfigFileName));
-  file.FileNameSet("   ", -1);
+  EXPECT_EQ(file.FileNameSet("   ", -1), 0);
   EXPECT_EQ(ConfigFileWrite(file, settings, kSettingCount), eConfigWriteNoName);
-  file.FileNameSet(kConfigFileName, -1);
+  ASSERT_GT(file.FileNameSet(kConfigFileName, -1), 0);
   EXPECT_EQ(ConfigFileWrite(file, settings, kSettingCount), eConfigWriteAll);
   const std::string written = BytesGet(kConfigFileName);
   EXPECT_EQ(written, FileText(expected, "\n", expected.size()));
@@ -165,7 +165,7 @@ TEST_F(ConfigFile, FailedWriteKeepsTheOldFile) {
   const std::string old = FileText(Values(), "\r\n", 127);
   CTable table;
   CFile file;
-  file.FileNameSet(kConfigFileName, -1);
+  ASSERT_GT(file.FileNameSet(kConfigFileName, -1), 0);
   const std::string fresh = FileText(table.Texts(), "\n", 127);
   int32_t failures = 0;
   for (int32_t kind = 0; kind < CFileOSFault::eFaultKinds; ++kind) {
@@ -209,7 +209,7 @@ TEST_F(ConfigFile, FailedWriteKeepsTheOldFile) {
 TEST_F(ConfigFile, WriteIsFlushedRenamedAndItsDirectoryFlushed) {
   CTable table;
   CFile file;
-  file.FileNameSet(kConfigFileName, -1);
+  ASSERT_GT(file.FileNameSet(kConfigFileName, -1), 0);
   const std::string fresh = FileText(table.Texts(), "\n", 127);
   BytesPut(kConfigFileName, FileText(Values(), "\r\n", 127));
   {

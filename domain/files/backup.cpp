@@ -181,8 +181,8 @@ int32_t TransmissionFilesRestore(const char* name, bool undo) {
   if (TextIsBlank(name, -1)) return eFilesNoName;
   CStr index(name, -1);
   index.TextAppend("i");
-  // The index is built again when the database opens.
-  FileDeleteExisting(index.text);
+  // The index is built again when the database opens (which cuts one left behind).
+  (void)FileDeleteExisting(index.text);
   CStr from;
   CStr save;
   DatabaseFileNameDerive(name, undo ? eDerivedBackupUndo : eDerivedBackup, from);
@@ -196,12 +196,12 @@ int32_t TransmissionFilesRestore(const char* name, bool undo) {
     if (FileCopy(name, save.text) < 1) return eFilesSaveFailed;
   } else {
     // Nothing to go back to: an older file of the other direction must not stand for it.
-    FileDeleteExisting(save.text);
+    if (FileDeleteExisting(save.text) < 0) return eFilesSaveFailed;
   }
   if (FileCopy(from.text, name) < 1) return eFilesCopyFailed;
   // Removed outright (not after a look that might fail): a file left behind would offer the same step
   // again, and repeating it would save the restored state over the only copy of the replaced one.
-  FileDelete(from.text);
+  if (FileDelete(from.text) < 0) return eFilesFromKept;
   return eFilesRestored;
 }
 

@@ -62,8 +62,13 @@ enum enumFilesRestore : int32_t {
   eFilesRestored = 1,
   eFilesNothing = 0,      // the file to restore from is missing or empty: the database is unchanged
   eFilesNoName = -1,      // a blank database name
-  eFilesSaveFailed = -2,  // the present database could not be saved (or not read): nothing was changed
+  eFilesSaveFailed = -2,  // the present database could not be saved (or not read), or without a present
+                          // database an older file of the other direction could not be removed:
+                          // nothing was changed
   eFilesCopyFailed = -3,  // the database could not be replaced; the file to restore from is kept
+  eFilesFromKept = -4,    // restored and the replaced database saved, but the file restored from could
+                          // not be deleted: the step must not be repeated while it is there (it would
+                          // save the restored state over the only copy of the replaced one)
 };
 
 // With the database file closed: deletes its index file, then, when the backup file (undo false) or the

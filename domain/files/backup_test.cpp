@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "domain/dataroot/dataroot.h"
@@ -149,6 +150,41 @@ TEST_F(BackupFiles, FailuresKeepBothDirections) {
 
   EXPECT_EQ(TransmissionFilesRestore("  ", false), eFilesNoName);
   EXPECT_EQ(TransmissionFilesRestore(nullptr, true), eFilesNoName);
+}
+
+// The file layer's seam refusing to remove one file (held open by another program, say).
+class CRemoveRefused : public CFileOSFault {
+ public:
+  explicit CRemoveRefused(std::string name) : m_name(std::move(name)) {}
+  int32_t FileRemove(const char* name) override {
+    return m_name == name ? 0 : CFileOSFault::FileRemove(name);
+  }
+
+ private:
+  std::string m_name;
+};
+
+// A file that must go and cannot: the step says so. The backup restored from stays (a repeat of the step
+// would save the restored state over the saved one); an older undo file that would stand for a missing
+// database stops the step before anything changes.
+TEST_F(BackupFiles, AFileThatCannotBeRemovedIsReported) {
+  {
+    CRemoveRefused refused(backup);
+    EXPECT_EQ(TransmissionFilesRestore(name.c_str(), false), eFilesFromKept);
+  }
+  EXPECT_EQ(BytesGet(name), before);
+  EXPECT_EQ(BytesGet(undo), after);
+  EXPECT_EQ(BytesGet(backup), before);
+
+  ASSERT_EQ(FileDelete(name.c_str()), 1);
+  BytesPut(undo, "an older undo file");
+  {
+    CRemoveRefused refused(undo);
+    EXPECT_EQ(TransmissionFilesRestore(name.c_str(), false), eFilesSaveFailed);
+  }
+  EXPECT_FALSE(Exists(name));
+  EXPECT_EQ(BytesGet(backup), before);
+  EXPECT_EQ(BytesGet(undo), "an older undo file");
 }
 
 // A removal or restore that fails at any step of its copies (a full disk, a size limit, a failed

@@ -206,20 +206,21 @@ class CMeaMerge {
     return Append(m);
   }
 
-  // The source record just read becomes the destination's record buffer, marked as transmitted.
-  void RecordTake() {
-    m_destination.RecordAssign(&m_source);
+  // The source record just read becomes the destination's record buffer, marked as transmitted. False
+  // without memory for its bytes (nothing may then be written from the buffer).
+  bool RecordTake() {
+    if (m_destination.RecordAssign(&m_source) < 0) return false;
     CRecordLocation& l = m_destination.location;
     l.flags = static_cast<uint16_t>(l.flags & ~kRecordFlagRemoved);
     l.appBits =
         static_cast<uint16_t>((l.appBits & ~(kUserBitsLevel | kUserBitNoLevel)) | kUserBitTransmission);
     l.dataKind = eDataMeasurement;
     l.reserved = 0;
+    return true;
   }
 
   int32_t Append(const MeasurementStruct& m) {
-    RecordTake();
-    if (m_destination.MeasurementAppend(m_chain) < 1) return eMeaCopyAppend;
+    if (!RecordTake() || m_destination.MeasurementAppend(m_chain) < 1) return eMeaCopyAppend;
     EntryAdd(static_cast<int32_t>(m_entries.size()), m_destination.location.recordId, m);
     ++m_count.appended;
     return eMeaCopyDone;
@@ -233,7 +234,7 @@ class CMeaMerge {
         d.nextFreeRecordId == INT32_MAX) {
       return eMeaCopyIds;
     }
-    RecordTake();
+    if (!RecordTake()) return eMeaCopyInsert;
     d.location.chainId = m_chain;
     d.location.ownChainId = d.nextFreeChainId;
     d.location.recordId = d.nextFreeRecordId;

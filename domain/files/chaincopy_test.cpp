@@ -250,8 +250,9 @@ class LocationMerge : public ChainCopy {
   // Both databases anew.
   void Build() {
     for (CRVXDbMea* db : {&destination, &source}) {
-      db->DatabaseClose();
-      FileDelete(db->databaseFile.FileNameGet());
+      // The first build finds it closed and no file.
+      (void)db->DatabaseClose();
+      (void)FileDelete(db->databaseFile.FileNameGet());
       ASSERT_GT(db->DatabaseOpenCheck(), 0);
     }
     LocationAdd(destination, 1, "Plant", eLevelGroup, &plant, &plantChain);

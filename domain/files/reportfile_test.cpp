@@ -196,7 +196,7 @@ TEST_F(ReportFile, RecordsThatCannotBeReported) {
   }
   EXPECT_EQ(ReportExport(db, pump, nullptr), eExportNotFound);
   // The report file cannot be created: a folder stands in its place.
-  FileDelete("plant.db.report");
+  (void)FileDelete("plant.db.report");  // there or not: a folder takes its place
   ASSERT_EQ(DirectoryEnsure("plant.db.report"), 2);
   EXPECT_EQ(ReportExport(db, pump, &options), eExportFailed);
   CRVXMeaReportWriter writer(&options);

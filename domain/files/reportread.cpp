@@ -292,7 +292,7 @@ int32_t ReportMachineFind(CRVXMain& root, const CRVXMeaReport* options, uint16_t
     result = machines;
     if (wanted >= 0 && machines >= 0) result = machines == wanted + 1 ? machines : 0;
   }
-  file.FileClose();
+  (void)file.FileClose();  // only read
   return result;
 }
 
@@ -332,7 +332,7 @@ int32_t ReportMachineRead(CRVXMain& root, const CRVXMeaReport* options, int32_t 
     }
   }
   const int32_t result = ReportRead(options, file, ordinal, machineText, -1, nullptr, rows);
-  file.FileClose();
+  (void)file.FileClose();  // only read
   if (rows) {
     rows->indexFrom = -1;
     if (result >= 0) {
@@ -359,7 +359,7 @@ int32_t ReportRowRead(CRVXMain& root, const CRVXMeaReport* options, int32_t mach
   CFile file;
   if (!options || ReportFileOpen(root, options->nodeKey.database, file) < 1) return -1;
   const int32_t result = ReportRead(options, file, machine, nullptr, row, out);
-  file.FileClose();
+  (void)file.FileClose();  // only read
   return result;
 }
 

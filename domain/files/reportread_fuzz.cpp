@@ -20,6 +20,8 @@ bool RowsEqual(const structReportRow& a, const structReportRow& b) {
 
 }  // namespace
 
+// The answers of the calls are left unread (cast to void): whatever the input, the calls must end
+// without a fault.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 1 << 16) return 0;
   static CFileOSMemory files;
@@ -40,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CReportMachineRows kept;
   CStr text;
   const int32_t count = ReportRead(&options, file, machine, &text, -1, nullptr, &kept);
-  file.FileClose();
+  (void)file.FileClose();
   if (count < eReportReadValueShort) abort();
   if (count >= 0 && static_cast<size_t>(count) != kept.rows.size()) abort();
   if (count >= 0 && kept.machineText != (text.text ? text.text : "")) abort();

@@ -126,7 +126,7 @@ TEST_F(ReportRead, RowsOfEachFilter) {
   FiltersSet({});
   CReportMachineRows kept;
   ASSERT_EQ(ReportMachineRead(root, &options, 0, &text, &kept), 3);
-  FileDelete("plant.db.report");
+  EXPECT_EQ(FileDelete("plant.db.report"), 1);
   structReportRow row;
   EXPECT_EQ(ReportRowRead(root, &options, 0, 2, &row, &kept), 3);
   EXPECT_EQ(RowText(row), kTemperature);

@@ -133,12 +133,14 @@ int32_t BesideWrite(const std::string& beside, int32_t* error, TWrite write) {
 CFileIO::CFileIO() = default;
 
 CFileIO::~CFileIO() {
-  if (Held()) CFileIO::FileClose();
+  // A destructor has no caller to tell: a failed write-back leaves the file as it was.
+  if (Held()) (void)CFileIO::FileClose();
 }
 
 int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
   if (NameIsBlank(name)) return eFileOpenNameBlank;
-  if (Held()) FileClose();
+  const int32_t closed = HeldClose();
+  if (closed < 1) return closed;
   m_mode = static_cast<uint8_t>(mode);
   const char* first = nullptr;
   const char* second = nullptr;
@@ -227,7 +229,8 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
 }
 
 int32_t CFileIO::MemoryOnlyOpen() {
-  if (Held()) FileClose();
+  const int32_t closed = HeldClose();
+  if (closed < 1) return closed;
   m_mode = static_cast<uint8_t>(eFileModeReadWrite | eFileModeMemory);
   m_openResult = 0;
   m_position = 0;
@@ -260,6 +263,16 @@ void CFileIO::StreamDrop() {
   if (m_pBlocks) m_pBlocks->BlocksFree();
   m_blocked = false;
   m_path.clear();
+}
+
+int32_t CFileIO::HeldClose() {
+  if (!Held()) return 1;
+  const int32_t written = MemoryImageFlush();
+  // Error path: changes that cannot be written back stay open with the file, not dropped with the image.
+  if (written < 1 && written != eWriteBackNotDurable && written != eWriteBackReopenFailed) return written;
+  // Nothing is left to write: the content is in place whatever the close answers.
+  (void)FileClose();
+  return 1;
 }
 
 int32_t CFileIO::FileClose() {
@@ -313,7 +326,8 @@ int32_t CFileIO::ContentReplaceBy(TWrite write, int32_t reopen) {
   const int32_t replaced = FileReplaceDurable(temp.c_str(), m_path.c_str());
   if (replaced == 0) {  // error path: the file keeps its old content
     os.FileRemove(temp.c_str());
-    if (reopen) StreamReopen();
+    // The failed replace is the result; a stream that does not open again leaves the file closed.
+    if (reopen) (void)StreamReopen();
     return eWriteBackReplaceFailed;
   }
   if (reopen && StreamReopen() < 1) return eWriteBackReopenFailed;
@@ -636,7 +650,7 @@ int32_t CFileIO::LineReadStr(CStr& text) {
   int32_t code = eLineEndNone;
   int32_t r = LineRead(text.size > 0 ? text.text : nullptr, text.size, &code);
   if (r < 0) {
-    if (start >= 0) PositionSet(start);
+    if (start >= 0) (void)PositionSet(start);  // error path: the read's failure is the result
     return r;
   }
   const char* end = LineEndText(code);
@@ -645,7 +659,7 @@ int32_t CFileIO::LineReadStr(CStr& text) {
     if (PositionSet(start) != start) return eLineReadNothing;
     text.SizeSet(std::max(r, characters + 1), 0);
     r = LineRead(text.size > 0 ? text.text : nullptr, text.size, nullptr);
-    if (r < 0) PositionSet(start);
+    if (r < 0) (void)PositionSet(start);  // error path: the read's failure is the result
   }
   return r;
 }
@@ -811,7 +825,8 @@ CFilePositionKeep::CFilePositionKeep(CFileIO* file) : m_pFile(file) {
 }
 
 void CFilePositionKeep::Restore() {
-  if (m_position >= 0 && m_pFile) m_pFile->PositionSet(m_position);
+  // Best effort: Restore has no result to give.
+  if (m_position >= 0 && m_pFile) (void)m_pFile->PositionSet(m_position);
   m_position = -1;
   m_pFile = nullptr;
 }
@@ -825,7 +840,13 @@ CFile::CFile() {
 CFile::~CFile() = default;
 
 int32_t CFile::FileOpen(const char* name, int32_t mode) {
-  if (!NameIsBlank(name) && name != m_fileName) FileNameSet(name, -1);
+  const bool named = !NameIsBlank(name) && name != m_fileName;
+  if (!named && NameIsBlank(m_fileName)) return eFileOpenNameBlank;
+  // The file held before keeps its name while its changes cannot be written back.
+  const int32_t closed = HeldClose();
+  if (closed < 1) return closed;
+  // A name too long to store leaves the stored name empty: the open refuses it as blank.
+  if (named) (void)FileNameSet(name, -1);
   return StreamOpen(m_fileName, mode);
 }
 

@@ -141,26 +141,28 @@ class CFileIO {
   // Writes a changed memory image back and closes the stream: 1 closed cleanly; 0 it was not open or
   // closing failed; a negative enumFileWriteBack when the write-back failed (the file keeps its old
   // content). Afterwards the file is closed in every case; the image is emptied (its allocation stays).
-  virtual int32_t FileClose();
+  [[nodiscard]] virtual int32_t FileClose();
 
   // Opens name with an open mode (enumFileMode plus flag 8): an enumFileOpen result. An open file is
-  // closed first. In memory mode the whole file is read into the image and the position is 0.
-  int32_t StreamOpen(const char* name, int32_t mode);
+  // closed first; when its changed image cannot be written back the open is refused with the
+  // write-back's result (enumFileWriteBack) and the file stays open with its changes. In memory mode
+  // the whole file is read into the image and the position is 0.
+  [[nodiscard]] int32_t StreamOpen(const char* name, int32_t mode);
   // Opens an empty file held in memory only (read and write, eFileModeMemory): nothing is created, read
   // or written on disk, and closing it writes nothing back. eFileOpenedEmpty; eFileOpenImageNoMemory
   // without memory for the image (fresh, it gets the growth step as its capacity). An open file is
-  // closed first.
-  int32_t MemoryOnlyOpen();
+  // closed first, as by StreamOpen (a write-back that fails refuses the open).
+  [[nodiscard]] int32_t MemoryOnlyOpen();
   // 1 while the file is held in memory only.
   int32_t MemoryOnlyIs() const { return m_memoryOnly ? 1 : 0; }
   // Writes a changed memory image back (see the file comment): an enumFileWriteBack result; 1 also
   // when there is nothing to write. On success the change count is 0 and the file stays open.
-  int32_t MemoryImageFlush();
+  [[nodiscard]] int32_t MemoryImageFlush();
   // Flushes the stream (nothing to do in memory mode): 1, kFileFailed no stream or the flush failed.
-  int32_t StreamFlush();
+  [[nodiscard]] int32_t StreamFlush();
   // Flushes the stream and hands its bytes to the disk (nothing to do in memory mode, whose write-back
   // does it): 1, kFileFailed no stream or the flush or the hand-over failed.
-  int32_t StreamCommit();
+  [[nodiscard]] int32_t StreamCommit();
 
   // 1 when the file is open and held as a memory image.
   int32_t MemoryImageIs() const;
@@ -175,43 +177,43 @@ class CFileIO {
 
   // Sets the position from the start: the new position, kFileFailed when nothing is open or seeking
   // failed.
-  int32_t PositionSet(int32_t offset);
+  [[nodiscard]] int32_t PositionSet(int32_t offset);
   // Moves the position to the end (pass 0): the file length, kFileFailed when nothing is open or seeking
   // failed.
-  int32_t PositionEndSet(int32_t offset = 0);
+  [[nodiscard]] int32_t PositionEndSet(int32_t offset = 0);
   // The position, kFileFailed when nothing is open or it cannot be read.
   int32_t PositionGet();
 
   // Reads n bytes into buffer (size bytes): the bytes read, fewer at the end of the file; an
   // enumDataRead code otherwise (eDataReadEnd when no byte is left). A read that stops short on a read
   // error is eDataReadShort, whatever came: no count of bytes can be taken for one of the codes.
-  int32_t DataRead(void* buffer, int32_t size, int32_t n);
+  [[nodiscard]] int32_t DataRead(void* buffer, int32_t size, int32_t n);
   // Writes length bytes (length < 1: the text up to its NUL) at the position; flush 1 flushes the stream
   // afterwards. The bytes written, and one change counted; an enumDataWrite code otherwise.
-  int32_t DataWrite(int32_t length, const void* data, int32_t flush);
+  [[nodiscard]] int32_t DataWrite(int32_t length, const void* data, int32_t flush);
   // Sets the file length (zero bytes added when it grows): the new length; an enumLengthSet code
   // otherwise.
-  int32_t FileLengthSet(int32_t length);
+  [[nodiscard]] int32_t FileLengthSet(int32_t length);
   // Reads bytes up to and including a NUL, at most size; the text is always NUL-terminated inside the
   // buffer. The bytes read; kFileFailed nothing open or size < 1.
-  int32_t TextRead(char* buffer, int32_t size);
+  [[nodiscard]] int32_t TextRead(char* buffer, int32_t size);
 
   // Reads one line ending in "\r\n", "\n" or "\r" (or at the end of the file). buffer (may be null)
   // receives the line without its line end, cut to size - 1 characters, NUL-terminated; *lineEnd (may be
   // null) an enumLineEnd. Returns the bytes the line and its line end occupy (0 at the end of the file);
   // an enumLineRead code otherwise (after eLineReadGiveBack the position is one byte too far).
-  int32_t LineRead(char* buffer, int32_t size, int32_t* lineEnd);
+  [[nodiscard]] int32_t LineRead(char* buffer, int32_t size, int32_t* lineEnd);
   // LineRead without a buffer, the position restored afterwards.
   int32_t LineLength();
   // Reads the next line into text, growing it when the line does not fit; the LineRead result.
-  int32_t LineReadStr(CStr& text);
+  [[nodiscard]] int32_t LineReadStr(CStr& text);
   // Writes length characters of text (length < 0: up to the NUL; null text: none) and then the line end
   // (null: "\n"), flushing: the bytes written, 0 when a write failed.
-  int32_t LineWrite(int32_t length, const char* text, const char* lineEnd);
+  [[nodiscard]] int32_t LineWrite(int32_t length, const char* text, const char* lineEnd);
   // LineWrite of the whole text.
-  int32_t StrLineWrite(const CStr& text, const char* lineEnd);
+  [[nodiscard]] int32_t StrLineWrite(const CStr& text, const char* lineEnd);
   // Passes n lines: the number passed (fewer at the end of the file); an enumLinesSkip code otherwise.
-  int32_t LinesSkip(int32_t n);
+  [[nodiscard]] int32_t LinesSkip(int32_t n);
 
   // Inserts n bytes at position (0 <= position <= length): data (may be null: the gap keeps whatever was
   // there in a stream, zero bytes in memory) is written into the gap. An enumFileBytes result. A stream
@@ -219,16 +221,17 @@ class CFileIO {
   // the shorter side moves, or the bytes of one block of an image held in blocks (ImageBlocksAllow): a
   // pointer into the image, or the image buffer itself, taken before does not survive an insertion or a
   // removal.
-  int32_t BytesInsert(int32_t position, int32_t n, const void* data);
+  [[nodiscard]] int32_t BytesInsert(int32_t position, int32_t n, const void* data);
   // Removes n bytes at position (position + n must not exceed the length). An enumFileBytes result; a
   // stream is edited in place as by BytesInsert.
-  int32_t BytesRemove(int32_t position, int32_t n);
+  [[nodiscard]] int32_t BytesRemove(int32_t position, int32_t n);
   // Moves count bytes from source to destination inside the file (overlap allowed); flush 1 flushes
   // afterwards. An enumFileBytes result (1 also for count < 1); 0 when any step of the move failed.
-  int32_t BlockMove(int32_t count, int32_t destination, int32_t source, int32_t flush);
+  [[nodiscard]] int32_t BlockMove(int32_t count, int32_t destination, int32_t source, int32_t flush);
   // One step of BlockMove: reads count bytes at readPosition into buffer and writes them at
   // writePosition. The bytes written (count when all went well); 0 when positioning or the read failed.
-  int32_t ChunkCopy(int32_t readPosition, int32_t writePosition, int32_t count, uint8_t* buffer);
+  [[nodiscard]] int32_t ChunkCopy(int32_t readPosition, int32_t writePosition, int32_t count,
+                                  uint8_t* buffer);
 
   // The memory image (null before the first memory-mode open; its used length is the file length). The
   // record engine edits it directly and counts its changes with ChangeCountAdd. An image held in blocks
@@ -290,11 +293,14 @@ class CFileIO {
   virtual void ImageSettle() { m_settle = false; }
   // MemoryImageGet when the image is held in blocks or changes are kept aside.
   CBuffer* MemoryImageSettled();
+  // Closes a held file before another open, its changed image written back first: 1 closed (or nothing
+  // held); the write-back's failure (enumFileWriteBack) with the file left open and its changes kept.
+  [[nodiscard]] int32_t HeldClose();
 
   // Writes data as the file's whole new content through a file beside it that then replaces the file;
   // the stream is closed on the way and opened again ("r+b") when reopen is 1. An enumFileWriteBack
   // result. Used by the write-back and by the stream form of CFile::LinesSort.
-  int32_t ContentReplace(const uint8_t* data, int32_t n, int32_t reopen);
+  [[nodiscard]] int32_t ContentReplace(const uint8_t* data, int32_t n, int32_t reopen);
   // ContentReplace with the new content written by write (CFileOS&, FILE*) -> bool, false: it failed.
   template <typename TWrite>
   int32_t ContentReplaceBy(TWrite write, int32_t reopen);
@@ -306,7 +312,7 @@ class CFileIO {
   bool ImageFlatten();
   // Writes the image back through ContentReplace (the blocks one after the other while it is held in
   // blocks).
-  int32_t ImageWriteBack(int32_t reopen);
+  [[nodiscard]] int32_t ImageWriteBack(int32_t reopen);
   // 1 when an image exists and the mode has flag 8 (open or not).
   int32_t ImageIs() const { return m_pImage != nullptr && (m_mode & eFileModeMemory) != 0; }
   // A stream is open or the file is held in memory only.
@@ -325,8 +331,8 @@ class CFileIO {
   enumAccess m_lastAccess = eAccessNone;
 
   // Positions the stream in place when it changes between reading and writing: 1, 0 when that failed.
-  int32_t StreamAccess(enumAccess access);
-  int32_t StreamReopen();
+  [[nodiscard]] int32_t StreamAccess(enumAccess access);
+  [[nodiscard]] int32_t StreamReopen();
   void StreamDrop();
 };
 
@@ -338,12 +344,13 @@ class CFile : public CFileIO {
   ~CFile() override;
 
   // Stores a non-blank name (CFile::FileNameSet) and opens it; a blank or null name opens the stored
-  // name. The CFileIO::StreamOpen result.
-  int32_t FileOpen(const char* name, int32_t mode);
+  // name. The CFileIO::StreamOpen result (a held file whose changes cannot be written back keeps its
+  // name and stays open).
+  [[nodiscard]] int32_t FileOpen(const char* name, int32_t mode);
   // Clears the stored name, then stores length characters of text (-1: up to the NUL; else up to the
   // first NUL within the length): the characters stored; -1 length 0 or an empty (or null) text; 0 a
   // blank text or one of 1024 characters or more.
-  int32_t FileNameSet(const char* text, int32_t length);
+  [[nodiscard]] int32_t FileNameSet(const char* text, int32_t length);
   // The stored name, never null.
   const char* FileNameGet() const { return m_fileName; }
 
@@ -353,7 +360,7 @@ class CFile : public CFileIO {
   // without line end that does not sort last takes the line end of the line that sorts last. An
   // enumLinesSort result; a file already in order is not rewritten. A stream must be open with the
   // write bit; after a stream was rewritten it is open again ("r+b") at position 0.
-  int32_t LinesSort(CSortBuffer& lines);
+  [[nodiscard]] int32_t LinesSort(CSortBuffer& lines);
   // qsort-style comparison of two CSortBuffer::structLine records by their lines: -1, 0, 1; any failure
   // to position or read compares as equal.
   static int LineCompare(const void* a, const void* b);
@@ -444,19 +451,19 @@ int32_t FileDataCheck(const char* name);
 // empty (the target is left alone). The copy is written beside the target (its name with "~" appended)
 // and replaces it only once complete, so a failed copy leaves the target as it was (but kFileFailed also
 // when the complete copy is in place and only the flush of its directory failed).
-int32_t FileCopy(const char* source, const char* target);
+[[nodiscard]] int32_t FileCopy(const char* source, const char* target);
 // Puts a complete, flushed source file in target's place and hands the rename to the disk (the directory
 // flush of fileos.h), so that after a power cut the target holds the old or the new content: 1 done;
 // 0 a name is blank or the rename failed (both files as they were); -1 renamed, but the directory could
 // not be flushed.
-int32_t FileReplaceDurable(const char* source, const char* target);
+[[nodiscard]] int32_t FileReplaceDurable(const char* source, const char* target);
 // 0 blank name, 1 deleted, -1 failed.
-int32_t FileDelete(const char* name);
+[[nodiscard]] int32_t FileDelete(const char* name);
 // 0 blank name, 2 no such file, 1 deleted, -1 the file is still there afterwards.
-int32_t FileDeleteExisting(const char* name);
+[[nodiscard]] int32_t FileDeleteExisting(const char* name);
 // Writes the full (absolute) path of name into path, enlarging it when needed: the length; 0 failed;
 // -1 no memory; -2 the second attempt failed.
-int32_t PathFullGet(const char* name, CStr& path);
+[[nodiscard]] int32_t PathFullGet(const char* name, CStr& path);
 // Replaces the path in the buffer (size bytes; size < 0: the path's length + 1) by the parts the flags
 // select: 1 full path, 2 drive and directory without the closing backslash, 4 with it, 8 file name,
 // 0x10 extension without its dot, 0x20 with it. Returns the buffer; null for a blank path, size 0 or a
@@ -464,6 +471,6 @@ int32_t PathFullGet(const char* name, CStr& path);
 char* PathPartsExtract(char* path, int32_t flags, int32_t size);
 // Creates the directory with every missing parent: 1 done (also when it exists), 0 failed, -1 a blank
 // name or one without a full path.
-int32_t DirectoryCreateAll(const char* name);
+[[nodiscard]] int32_t DirectoryCreateAll(const char* name);
 // 0 blank name; 1 the directory exists; 2 created; -1 it could not be created.
-int32_t DirectoryEnsure(const char* name);
+[[nodiscard]] int32_t DirectoryEnsure(const char* name);

@@ -109,7 +109,7 @@ TEST_F(FileTest, MemoryImageGrowthStep) {
   EXPECT_EQ(file.GrowthStepGet(), 2);  // 25 / 10
   EXPECT_EQ(file.MemoryImageGet()->capacity, 27);
   EXPECT_EQ(file.MemoryImageGet()->used, 25);
-  file.FileClose();
+  EXPECT_GT(file.FileClose(), 0);
 
   BytesPut(name, "");
   CFile empty;
@@ -263,7 +263,7 @@ const structModeCase kModeCases[] = {
        CStr text(2);
        int32_t r = f.LineReadStr(text);
        log.push_back(Entry("str", r) + " " + text.text + Entry(" roomy", text.size >= 3));
-       f.PositionSet(0);
+       EXPECT_EQ(f.PositionSet(0), 0);
        log.push_back(Entry("length", f.LineLength()));
        log.push_back(Entry("at", f.PositionGet()));
        CStr big(4);
@@ -280,7 +280,7 @@ const structModeCase kModeCases[] = {
        log.push_back(Entry("no text", f.LineWrite(5, nullptr, "\r")));
        CStr four("four", -1);
        log.push_back(Entry("str", f.StrLineWrite(four, "")));
-       f.PositionSet(0);
+       EXPECT_EQ(f.PositionSet(0), 0);
        log.push_back(Entry("skip", f.LinesSkip(2)));
        LineLog(f, log);
      },
@@ -291,7 +291,7 @@ const structModeCase kModeCases[] = {
      [](CFile& f, Log& log) {
        log.push_back(Entry("skip", f.LinesSkip(2)));
        LineLog(f, log);
-       f.PositionSet(0);
+       EXPECT_EQ(f.PositionSet(0), 0);
        log.push_back(Entry("skip all", f.LinesSkip(10)));
      },
      {"skip=2", "line=1 code=3 c", "skip all=3"},
@@ -415,19 +415,19 @@ TEST_P(StorageModeTest, PositionKeep) {
   BytesPut(name, "0123456789");
   CFile file;
   ASSERT_GT(file.FileOpen(name.c_str(), GetParam()), 0);
-  file.PositionSet(5);
+  EXPECT_EQ(file.PositionSet(5), 5);
   {
     CFilePositionKeep keep(&file);
-    file.PositionSet(1);
+    EXPECT_EQ(file.PositionSet(1), 1);
     char b[4];
     EXPECT_EQ(file.DataRead(b, 4, 4), 4);
   }
   EXPECT_EQ(file.PositionGet(), 5);
   CFilePositionKeep keep(&file);
-  file.PositionSet(8);
+  EXPECT_EQ(file.PositionSet(8), 8);
   keep.Restore();
   EXPECT_EQ(file.PositionGet(), 5);
-  file.PositionSet(2);
+  EXPECT_EQ(file.PositionSet(2), 2);
   keep.Restore();  // nothing saved any more
   EXPECT_EQ(file.PositionGet(), 2);
   CFilePositionKeep none(nullptr);
@@ -447,13 +447,13 @@ TEST_F(FileTest, StorageModeDifferences) {
   ASSERT_EQ(stream.FileOpen(name.c_str(), 6), eFileOpened);
   ASSERT_EQ(memory.FileOpen(name.c_str(), 10), eFileOpened);  // read-only image: never written back
   // The end test at position == length: 1 as a stream, 0 in memory (the next read gives 0 there).
-  stream.PositionSet(6);
-  memory.PositionSet(6);
+  EXPECT_EQ(stream.PositionSet(6), 6);
+  EXPECT_EQ(memory.PositionSet(6), 6);
   EXPECT_EQ(stream.FileEndIs(), 1);
   EXPECT_EQ(memory.FileEndIs(), 0);
-  memory.PositionSet(7);
+  EXPECT_EQ(memory.PositionSet(7), 7);
   EXPECT_EQ(memory.FileEndIs(), 1);
-  memory.PositionSet(0);
+  EXPECT_EQ(memory.PositionSet(0), 0);
   EXPECT_EQ(memory.FileEndIs(), 0);
   // A gap opened without data: the old bytes in a stream, zero bytes in memory.
   EXPECT_EQ(stream.BytesInsert(2, 2, nullptr), eBytesStream);
@@ -582,13 +582,13 @@ TEST_F(FileTest, ImageInBlocksKeepsTheBytes) {
   ASSERT_EQ(small.FileOpen(name.c_str(), kMemory), eFileOpened);
   EXPECT_EQ(Done(small.BytesInsert(5, 1, "x")), 1);
   EXPECT_EQ(small.ImageBlockedIs(), 0);
-  small.FileClose();
+  EXPECT_GT(small.FileClose(), 0);
   BytesPut(name, std::string(4096, 'q'));
   CFile plain;
   ASSERT_EQ(plain.FileOpen(name.c_str(), kMemory), eFileOpened);
   EXPECT_EQ(Done(plain.BytesInsert(5, 1, "x")), 1);
   EXPECT_EQ(plain.ImageBlockedIs(), 0);
-  plain.FileClose();
+  EXPECT_GT(plain.FileClose(), 0);
 }
 
 TEST_F(FileTest, MemoryImageWrittenBackOnFlushAndClose) {
@@ -616,8 +616,8 @@ TEST_F(FileTest, MemoryImageWrittenBackOnFlushAndClose) {
   {
     CFile scoped;  // the destructor writes a changed image back
     ASSERT_EQ(scoped.FileOpen(name.c_str(), 14), eFileOpened);
-    scoped.PositionEndSet(0);
-    scoped.DataWrite(1, "!", 0);
+    EXPECT_EQ(scoped.PositionEndSet(0), 5);
+    EXPECT_EQ(scoped.DataWrite(1, "!", 0), 1);
   }
   EXPECT_EQ(BytesGet(name), "XbcYZ!");
 
@@ -648,6 +648,22 @@ TEST_F(FileTest, FailedWriteBackIsReportedAndKeepsTheFile) {
   EXPECT_LT(file.FileClose(), 0);
   EXPECT_EQ(file.OpenIs(), 0);  // closed all the same
   EXPECT_EQ(BytesGet(name), "content");
+
+  // An open in its place writes a changed image back first: when that fails the open is refused and the
+  // file stays open with its changes and its name.
+  ASSERT_EQ(file.FileOpen(name.c_str(), 15), eFileOpened);
+  EXPECT_EQ(file.DataWrite(3, "CON", 0), 3);
+  const std::string other = Name("g.db");
+  BytesPut(other, "other");
+  EXPECT_LT(file.FileOpen(other.c_str(), 15), 0);
+  EXPECT_LT(file.MemoryOnlyOpen(), 0);
+  EXPECT_EQ(file.ModifiedIs(), 1);
+  EXPECT_EQ(std::string(file.FileNameGet()), name);
+  EXPECT_EQ(BytesGet(name), "content");
+  std::filesystem::remove(Local(name + "~"));
+  ASSERT_EQ(file.FileOpen(other.c_str(), 15), eFileOpened);
+  EXPECT_EQ(BytesGet(name), "CONtent");
+  EXPECT_EQ(file.FileClose(), 1);
 }
 
 // --- Faults injected through the seam ---
@@ -720,7 +736,7 @@ const structFaultCase kFaultCases[] = {
      eAfterOldClosed},
     {"memory write growing the image", kMemory,
      [](CFile& f, const std::string&) {
-       f.PositionEndSet(0);
+       if (f.PositionEndSet(0) < 0) return kFileFailed;
        return f.DataWrite(500, std::string(500, 'w').c_str(), 0);
      },
      eAfterOldClosed},
@@ -794,7 +810,8 @@ TEST_F(FileTest, FaultsAreReportedAndKeepTheFile) {
           }
         }
         if (c.after == eAfterOldClosed) {
-          file.FileClose();
+          const int32_t open = file.OpenIs();  // a failed open leaves nothing to close
+          EXPECT_EQ(file.FileClose(), open);
           EXPECT_TRUE(BytesGet(name) == kFaultContent) << where << ": changed after closing";
         }
       }
@@ -1060,7 +1077,7 @@ TEST_F(FileTest, FileOpenForWritingExists) {
     BytesPut(name, "abc");
     CFile file;
     ASSERT_EQ(file.FileOpen(name.c_str(), mode), eFileOpened);
-    file.DataWrite(1, "x", 1);
+    EXPECT_EQ(file.DataWrite(1, "x", 1), 1);
     EXPECT_EQ(FileExists(name.c_str()), 1) << mode;
     EXPECT_EQ(FileHasData(name.c_str()), 1) << mode;
     EXPECT_EQ(FileDeleteExisting(Name("other.db").c_str()), 2);

@@ -20,12 +20,14 @@ constexpr int32_t kImageBlockSize = 16384;
 
 CDatabaseFile::CDatabaseFile(const char* name, int32_t length) {
   owner = this;
-  databaseFile.FileNameSet(name, length);
+  // A name that cannot be stored leaves the name empty: the open refuses it.
+  (void)databaseFile.FileNameSet(name, length);
   databaseFile.ImageBlocksAllow(kImageBlockSize);
 }
 
 CDatabaseFile::~CDatabaseFile() {
-  CDatabaseFile::DatabaseClose();
+  // A destructor has no caller to tell: a failed write-back leaves the file as it was.
+  (void)CDatabaseFile::DatabaseClose();
   delete properties;
   properties = nullptr;
 }
@@ -42,15 +44,16 @@ const char* CDatabaseFile::DataNameGet(int32_t kind) {
 
 void CDatabaseFile::FileDrop() {
   file = nullptr;
-  databaseFile.FileClose();
+  (void)databaseFile.FileClose();  // error path: the failure that let the file go is the result
 }
 
 // A creation that failed half way: the file was empty before, and is made empty again, so that a
 // later creation can run (a database is never created over a file with data).
 static void CreationUndo(CDatabaseFile* db) {
   db->file = nullptr;
-  db->databaseFile.FileLengthSet(0);
-  db->databaseFile.FileClose();
+  // Error path: the creation's failure is the result (a file left with data is never created over).
+  (void)db->databaseFile.FileLengthSet(0);
+  (void)db->databaseFile.FileClose();
 }
 
 int32_t CDatabaseFile::PropertyCount() const {
@@ -76,7 +79,7 @@ int32_t CDatabaseFile::DatabaseCreate(int32_t n) {
   if (databaseFile.FileOpen(nullptr, eFileModeReadWrite) < 1) return 0;
   // Never a second header behind an existing database.
   if (databaseFile.FileLength() != 0) {
-    databaseFile.FileClose();
+    (void)databaseFile.FileClose();  // nothing was written into it
     return 0;
   }
   nextFreeChainId = -1;
@@ -105,7 +108,8 @@ int32_t CDatabaseFile::DatabaseCreate(int32_t n) {
 
 int32_t CDatabaseFile::ChangesWriteBeforeReopen() {
   if (!file || !file->ModifiedIs()) return eWriteBackDone;
-  ImageCompact();
+  // Records a compaction cannot delete stay marked removed: they are written as they are.
+  (void)ImageCompact();
   const int32_t written = databaseFile.MemoryImageFlush();
   if (written == eWriteBackNotDurable || written == eWriteBackReopenFailed) return eWriteBackDone;
   return written;
@@ -124,7 +128,7 @@ int32_t CDatabaseFile::DatabaseOpen(int32_t n, int32_t create) {
     // access) leaves an existing file alone.
     const bool missing = opened == eFileOpenFailed && databaseFile.OpenResultGet() == ENOENT;
     const bool empty = opened == eFileOpenedEmpty;
-    databaseFile.FileClose();
+    (void)databaseFile.FileClose();  // nothing was read or written
     if (!create || !(missing || empty)) return 0;
     if (DatabaseCreate(n) < 1) return 0;
   }
@@ -193,7 +197,8 @@ int32_t CDatabaseFile::PropertyTableBuild(int32_t n) {
 }
 
 int32_t CDatabaseFile::DatabaseClose() {
-  if (file && file->ModifiedIs()) ImageCompact();
+  // Records a compaction cannot delete stay marked removed: they are written as they are.
+  if (file && file->ModifiedIs()) (void)ImageCompact();
   file = nullptr;
   IoImageDropUnchanged(&databaseFile);
   return databaseFile.FileClose();

@@ -42,16 +42,16 @@ class CDatabaseFile : public CRecord, public CDatabase {
   // leaves it open as a stream. 1 done; 0 failed: n below -1, the file could not be opened, it already holds
   // data (a database is never created over an existing one), or an append failed (the file is closed, the
   // part written stays).
-  int32_t DatabaseCreate(int32_t n);
+  [[nodiscard]] int32_t DatabaseCreate(int32_t n);
   // Opens the file held in memory (eFileModeUpdate) and builds the property table (n > 0: n properties,
   // appended when chain 0 holds fewer; 0: the first record only; < 0: every record of chain 0). With
   // create, a missing or empty file is created instead (and left open as a stream); a file that exists
   // with data but cannot be opened is never created over. 1 done; 0 failed (closed); negative an open
   // database's changes could not be written back (enumFileWriteBack): it stays open with them.
-  int32_t DatabaseOpen(int32_t n, int32_t create);
+  [[nodiscard]] int32_t DatabaseOpen(int32_t n, int32_t create);
   // Compacts a changed memory image, detaches the file and closes it, writing the image back: 1 done;
   // 0 it was not open or closing failed; negative the write-back failed (enumFileWriteBack).
-  int32_t DatabaseClose() override;
+  [[nodiscard]] int32_t DatabaseClose() override;
 
   // Reads property n into the record and its text into propertyText (a text without 0x01 0x01 gets the
   // separator and the file name appended). Its table entry; null when n is not in the table or the
@@ -79,8 +79,8 @@ class CDatabaseFile : public CRecord, public CDatabase {
   // Writes a changed image back before the file is let go for an open anew: 1 written (also when only
   // the directory could not be flushed or the file not reopened: the content is in place) or nothing to
   // write; else the write-back's failure (enumFileWriteBack), the database still open with its changes.
-  int32_t ChangesWriteBeforeReopen();
+  [[nodiscard]] int32_t ChangesWriteBeforeReopen();
   // Builds the property table of the open file as DatabaseOpen does (n as there), appending missing
   // property records. 1 done; 0 not open, or failed (the file is then closed unwritten).
-  int32_t PropertyTableBuild(int32_t n);
+  [[nodiscard]] int32_t PropertyTableBuild(int32_t n);
 };

@@ -48,7 +48,7 @@ TEST_F(DatabaseTest, EmptyFileIsCreatedButAFileWithDataNever) {
   CPlainDb db(kName);
   EXPECT_EQ(db.DatabaseOpen(0, 0), 0);
   ASSERT_EQ(db.DatabaseOpen(0, 1), 1);
-  db.DatabaseClose();
+  EXPECT_GT(db.DatabaseClose(), 0);
   EXPECT_EQ(FileRead(kName).size(), 189u);
   // A file with data whose first record is damaged: the open fails and nothing is appended.
   Bytes damaged = Join({Record(0, 1, 0, 0, Prop())});
@@ -73,7 +73,7 @@ TEST_F(DatabaseTest, FileThatCannotBeReadIntoMemoryIsNotCreatedOver) {
   }
   EXPECT_EQ(FileRead(kName), base);
   ASSERT_EQ(db.DatabaseOpen(0, 1), 1);
-  db.DatabaseClose();
+  EXPECT_GT(db.DatabaseClose(), 0);
   EXPECT_EQ(FileRead(kName), base);
 }
 

@@ -121,7 +121,7 @@ int64_t EngineOpenScan() {
   while (db.ChainScanNextRecord(&scan) > 0)
     sum += target.used + (target.used > 0 ? target.data[target.used / 2] : 0);
   if (scan.matched < 0) Fail("engine scan");
-  db.DatabaseClose();
+  if (db.DatabaseClose() < 1) Fail("engine close");
   return sum;
 }
 
@@ -258,7 +258,7 @@ int PeakProbe() {
   for (int32_t i = 0; i < n; i += 10) {
     if (db.RecordReadFound(kFirstId + i, eSelectRecordId) < 1) Fail("engine find");
   }
-  db.DatabaseClose();
+  if (db.DatabaseClose() < 1) Fail("engine close");
   FILE* f = fopen(kPeakName, "w");
   if (!f) return 1;
   fprintf(f, "%.0f %d\n", Usage(false), length);
@@ -623,7 +623,7 @@ int LoopProbe(int32_t n, int32_t count, int32_t fresh) {
           }
         },
         1000));
-    db.DatabaseClose();
+    if (db.DatabaseClose() < 1) Fail("engine close");
   }
   remove(kEngineName);
   printf(

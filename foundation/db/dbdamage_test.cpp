@@ -70,7 +70,7 @@ structProbe Probe(const Bytes& file, int32_t lastId) {
   p.scan = db.FileScan(&holder, &count);
   p.idsMax = db.ImageIdsMax(nullptr, nullptr, nullptr, nullptr);
   p.recount = db.FreeIdsRecount();
-  db.DatabaseClose();
+  EXPECT_GT(db.DatabaseClose(), 0);
   return p;
 }
 
@@ -111,7 +111,8 @@ TEST_F(DbDamage, TruncationAtEveryOffset) {
       EXPECT_EQ(p.open, -1);
       continue;
     }
-    EXPECT_EQ(p.open, 1);
+    // A damaged file opens without its index, and says so.
+    EXPECT_EQ(p.open, boundary ? eIndexedOpened : eIndexedOpenedUnindexed);
     if (boundary) {
       EXPECT_EQ(p.indexed, 1);
       EXPECT_EQ(p.recount, static_cast<int32_t>(whole));
@@ -163,7 +164,7 @@ TEST_F(DbDamage, DamagedRecordsTable) {
   for (const structCase& c : cases) {
     SCOPED_TRACE(c.name);
     const structProbe p = Probe(c.file, 4);
-    EXPECT_EQ(p.open, 1);  // the header record is sound
+    EXPECT_EQ(p.open, eIndexedOpenedUnindexed);  // the header record is sound, the index cannot be built
     EXPECT_EQ(p.indexed, 0);
     EXPECT_EQ(p.recount, c.recount);
     EXPECT_EQ(p.scan, c.scan);
@@ -181,7 +182,7 @@ TEST_F(DbDamage, DamagedRecordsTable) {
     EXPECT_EQ(db.RecordInsert(4), 0);
     CRecord parsed;
     EXPECT_LT(CRecord::RecordParse(db.file->MemoryImageGet(), static_cast<int32_t>(at), &parsed), 0);
-    db.DatabaseClose();
+    EXPECT_GT(db.DatabaseClose(), 0);
     EXPECT_EQ(FileRead(kName), c.file);  // nothing was written
   }
 }
@@ -204,7 +205,7 @@ TEST_F(DbDamage, RecordLengthsReadStream) {
     ASSERT_EQ(f.FileOpen(kName.c_str(), eFileModeRead), 1);
     CRecord rec;
     EXPECT_EQ(rec.RecordRead(&f, static_cast<int32_t>(at)), row.expected);
-    f.FileClose();
+    EXPECT_GT(f.FileClose(), 0);
   }
   // A data-length field reaching past the end of the file while the total agrees with it.
   Bytes longer = WithU32(WithU32(sound, at, 1000), at + 42, 1000 - 42);
@@ -213,7 +214,7 @@ TEST_F(DbDamage, RecordLengthsReadStream) {
   ASSERT_EQ(f.FileOpen(kName.c_str(), eFileModeRead), 1);
   CRecord rec;
   EXPECT_EQ(rec.RecordRead(&f, static_cast<int32_t>(at)), -4);
-  f.FileClose();
+  EXPECT_GT(f.FileClose(), 0);
 }
 
 TEST_F(DbDamage, DuplicateAndNegativeIdsOpenAndAnswer) {
@@ -277,7 +278,7 @@ TEST_F(DbDamage, CyclesEndEveryRecursiveWalk) {
     EXPECT_EQ(CViewIndex::ChainBuild(1, &head, &table, nullptr, nullptr), -4);
     TListAuto<CViewIndex, long>::ListDelete(&head);
     db.databaseFile.ChangeCountSet(0);
-    db.DatabaseClose();
+    EXPECT_GT(db.DatabaseClose(), 0);
     EXPECT_EQ(FileRead(kName), *file);
   }
 }
@@ -309,7 +310,7 @@ TEST_F(DbDamage, SharedChainsEndOnTheVisitBudget) {
   tree.flags = CRecord::eTreeDescend;
   EXPECT_EQ(db.ChainTreeScan(1, &tree), kScanDamaged);
   EXPECT_EQ(db.ChainCopy(999, 1, &db, -1, -1), -6);
-  db.DatabaseClose();
+  EXPECT_GT(db.DatabaseClose(), 0);
 }
 
 TEST_F(DbDamage, ChainCopyIntoItsOwnSubtreeIsRefused) {
@@ -352,7 +353,7 @@ TEST_F(DbDamage, IndexHeaderAndBlockLengthTable) {
     EXPECT_EQ(index.EntriesShift(0, 10), -1);
     EXPECT_EQ(index.EntryLengthSet(1, 99), -1);
     EXPECT_EQ(index.EntryCount(), -1);
-    index.IndexClose();
+    EXPECT_GT(index.IndexClose(), 0);
     EXPECT_EQ(FileRead(kIndexName), Join({header, entries}));
   }
 }
@@ -372,7 +373,7 @@ TEST_F(DbDamage, PartialEntryAtTheEndIsNeverRead) {
   ASSERT_EQ(index.SearchBegin(&state, nullptr, 2, 0), 1);
   EXPECT_EQ(index.SearchNext(&state), 0);  // entry 2 would be the partial one
   EXPECT_EQ(index.EntriesShift(10, 5), 1);
-  index.IndexClose();
+  EXPECT_GT(index.IndexClose(), 0);
 }
 
 // A position so large that a shift would carry it past the file's range is refused in both modes:
@@ -386,7 +387,7 @@ TEST_F(DbDamage, AShiftPastTheLargestPositionIsRefused) {
     CIndexFile index;
     ASSERT_EQ(index.FileOpen(kIndexName.c_str(), mode), 1);
     EXPECT_EQ(index.EntriesShift(10, 7), -1);
-    index.IndexClose();
+    EXPECT_GT(index.IndexClose(), 0);
     if (!(mode & eFileModeMemory)) {
       EXPECT_EQ(FileRead(kIndexName), file);
     }
@@ -396,9 +397,23 @@ TEST_F(DbDamage, AShiftPastTheLargestPositionIsRefused) {
   CIndexFile index;
   ASSERT_EQ(index.FileOpen(kIndexName.c_str(), eFileModeUpdate), 1);
   EXPECT_EQ(index.EntriesShift(10, -(INT32_MAX - 17)), 1);
-  index.IndexClose();
+  EXPECT_GT(index.IndexClose(), 0);
   EXPECT_EQ(FileRead(kIndexName),
             Join({IndexHeader(), IndexEntry(1, 1, 1, 0, 2, 0, 0, 50), IndexEntry(2, 1, 1, 14, 3, 0, 0, 50)}));
+}
+
+// The completion of an open that could not build the index tries again, and says that it could not.
+TEST_F(DbDamage, ACompletedOpenSaysThatTheIndexIsMissing) {
+  Bytes damaged = Record(1, 3, 2, 1, "Hall");
+  damaged[4 + kRecordMagicOffset] ^= 0x20;
+  const Bytes file = Join({Record(0, 1, 0, 0, Prop()), Record(0, 2, 1, 0, Prop()), damaged});
+  FileWrite(kName, file);
+  CIndexedDb db(kName);
+  ASSERT_EQ(db.DatabaseOpen(), eIndexedOpenedUnindexed);
+  EXPECT_EQ(db.DatabaseOpenComplete(), eIndexedOpenedUnindexed);
+  EXPECT_EQ(db.IndexIsOpen(), 0);
+  EXPECT_GT(db.DatabaseClose(), 0);
+  EXPECT_EQ(FileRead(kName), file);
 }
 
 TEST_F(DbDamage, StaleIndexFromACrashIsCutWhenOpened) {
@@ -424,7 +439,7 @@ TEST_F(DbDamage, StaleIndexFromACrashIsCutWhenOpened) {
     EXPECT_EQ(static_cast<CFileIndex&>(db).EntryCount(), 5);
     EXPECT_EQ(db.ChainCount(1), 1);
     EXPECT_LT(db.RecordFind(120, eSelectRecordId, nullptr), 0);
-    db.DatabaseClose();
+    EXPECT_GT(db.DatabaseClose(), 0);
     FileWrite(kName + "i", stale);
   }
 }
@@ -455,7 +470,7 @@ TEST_F(DbDamage, EntriesPointingIntoTheMiddleOfARecord) {
   EXPECT_EQ(db.RecordUpdate(3), 0);
   EXPECT_EQ(db.RecordRemove(3), 0);
   EXPECT_EQ(db.ChainCount(2), 2);  // counting entries reads no record
-  db.DatabaseClose();
+  EXPECT_GT(db.DatabaseClose(), 0);
   EXPECT_EQ(FileRead(kName), Sound());
 }
 
@@ -470,7 +485,7 @@ TEST_F(DbDamage, NeighbourWithoutAnIdIsNoNeighbour) {
   CBuffer* image = static_cast<CFileIndex&>(db).MemoryImageGet();
   BytesI32Put(image->data + kIndexHeaderSize + 32 * 3, INT32_MIN);  // Motor's entry, after Line A
   EXPECT_EQ(db.RecordMove(2, 1), 0);
-  db.DatabaseClose();
+  EXPECT_GT(db.DatabaseClose(), 0);
   EXPECT_EQ(FileRead(kName), Sound());
 }
 
@@ -518,7 +533,7 @@ TEST_F(DbDamage, EntryCountsAroundBlockBoundaries) {
       ASSERT_EQ(index.EntryRemove(&key), mode & eFileModeMemory ? 2 : 1);
       EXPECT_EQ(index.EntryCount(), count - 1);
       index.ChangeCountSet(0);
-      index.IndexClose();
+      EXPECT_GT(index.IndexClose(), 0);
     }
   }
 }

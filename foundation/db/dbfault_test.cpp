@@ -91,12 +91,15 @@ bool Open(CIndexedDb& db, bool memory) {
 // The database on disk opens and (sound) its records are sound; returns the file's bytes.
 Bytes Verify(bool sound) {
   CIndexedDb db(kName);
-  EXPECT_EQ(db.DatabaseOpen(), 1);
+  // A file damaged by bytes moved half way opens without its index.
+  const int32_t opened = db.DatabaseOpen();
+  EXPECT_GT(opened, 0);
+  EXPECT_EQ(db.IndexIsOpen(), opened == eIndexedOpened ? 1 : 0);
   if (sound) {
     EXPECT_GE(db.FreeIdsRecount(), 2);
-    EXPECT_EQ(db.IndexIsOpen(), 1);
+    EXPECT_EQ(opened, eIndexedOpened);
   }
-  db.DatabaseClose();
+  EXPECT_GT(db.DatabaseClose(), 0);
   return FileRead(kName);
 }
 
@@ -123,7 +126,7 @@ structTrial Trial(const structOp& op, bool memory, CFileOSFault::enumFault kind,
     t.fired = fault.FiredIs();
     t.count = fault.Count(kind);
     fault.Disarm();
-    db.DatabaseClose();
+    (void)db.DatabaseClose();  // closed by the close case already, or after a failure: Verify looks
   }
   return t;
 }
@@ -209,12 +212,16 @@ TEST(DbFaultCreate, FailedCreationLeavesNoHalfDatabase) {
         r = db.DatabaseCreate();
         fired = fault.FiredIs();
         fault.Disarm();
-        db.DatabaseClose();
+        // The result says whether the index is there (a failing index is not needed).
+        if (r > 0) {
+          EXPECT_EQ(db.IndexIsOpen(), r == eIndexedOpened ? 1 : 0);
+        }
+        (void)db.DatabaseClose();  // after a failed creation there may be nothing to close
       }
       if (!fired) continue;
-      // Success is allowed only when the database came out whole (a failing index is not needed).
+      // Success is allowed only when the database came out whole.
       const Bytes file = FileRead(kName);
-      if (r == 1) {
+      if (r > 0) {
         EXPECT_EQ(file.size(), 2u * 189u);
       }
       EXPECT_TRUE(file.empty() || file.size() == 189u || file.size() == 2u * 189u) << file.size();
@@ -223,7 +230,7 @@ TEST(DbFaultCreate, FailedCreationLeavesNoHalfDatabase) {
       EXPECT_EQ(again.DatabaseCreate(), 1);
       EXPECT_EQ(again.PropertyCount(), 2);
       EXPECT_GE(again.FreeIdsRecount(), 1);
-      again.DatabaseClose();
+      EXPECT_GT(again.DatabaseClose(), 0);
     }
   }
 }
@@ -251,14 +258,17 @@ TEST(DbFaultOpen, FailedOpenLeavesTheFileAsItWas) {
       const int32_t r = db.DatabaseOpen();
       const int32_t fired = fault.FiredIs();
       fault.Disarm();
-      if (fired && r == 1 && db.IndexIsOpen()) {
+      if (r > 0) {
+        EXPECT_EQ(db.IndexIsOpen(), r == eIndexedOpened ? 1 : 0);
+      }
+      if (fired && r > 0 && db.IndexIsOpen()) {
         // Opened with its index: the index must be whole.
         EXPECT_EQ(static_cast<CFileIndex&>(db).EntryCount(), 7);
       }
-      if (fired && r == 1) {
+      if (fired && r > 0) {
         EXPECT_EQ(db.ChainCount(4), 2);
       }
-      db.DatabaseClose();
+      (void)db.DatabaseClose();  // after a failed open there is nothing to close
       EXPECT_EQ(FileRead(kName), Base());
     }
   }
@@ -268,10 +278,22 @@ TEST(DbFaultOpen, FailedOpenLeavesTheFileAsItWas) {
 
 // An open over a changed open database writes its changes back first; when that fails, the open is
 // refused and the changes stay open instead of being dropped with the image (the old file reopened as
-// if nothing had happened).
+// if nothing had happened). A creation over an open database opens it anew as well.
 TEST_F(DbFaultReopen, ChangesThatCannotBeWrittenBackStayOpen) {
-  for (const CFileOSFault::enumFault kind : {CFileOSFault::eFaultWrite, CFileOSFault::eFaultReplace}) {
-    SCOPED_TRACE(CFileOSFault::KindName(kind));
+  struct structReopen {
+    const char* what;
+    int32_t (*reopen)(CIndexedDb&);
+    CFileOSFault::enumFault kind;
+  };
+  const auto open = [](CIndexedDb& db) { return db.DatabaseOpen(); };
+  const auto create = [](CIndexedDb& db) { return db.DatabaseCreate(); };
+  const structReopen reopens[] = {{"open", open, CFileOSFault::eFaultWrite},
+                                  {"open", open, CFileOSFault::eFaultReplace},
+                                  {"create", create, CFileOSFault::eFaultWrite},
+                                  {"create", create, CFileOSFault::eFaultReplace}};
+  for (const structReopen& r : reopens) {
+    const CFileOSFault::enumFault kind = r.kind;
+    SCOPED_TRACE(std::string(r.what) + ", " + CFileOSFault::KindName(kind));
     FileGone(kName);
     FileWrite(kName, Base());
     CFileOSFault fault;
@@ -281,7 +303,7 @@ TEST_F(DbFaultReopen, ChangesThatCannotBeWrittenBackStayOpen) {
       RecordSet(db, 3, 9, 9, 1, "Line B");
       ASSERT_GT(db.RecordAppend(), 0);
       fault.Arm(kind, 1);
-      EXPECT_LT(db.DatabaseOpen(), 0);
+      EXPECT_LT(r.reopen(db), 0);
       EXPECT_TRUE(fault.FiredIs());
       fault.Disarm();
       EXPECT_EQ(FileRead(kName), Base());
@@ -293,6 +315,6 @@ TEST_F(DbFaultReopen, ChangesThatCannotBeWrittenBackStayOpen) {
     ASSERT_EQ(db.DatabaseOpen(), 1);
     structRecordFound found;
     EXPECT_GT(db.RecordFind(9, eSelectRecordId, &found), 0) << "the change reached the file at the close";
-    db.DatabaseClose();
+    EXPECT_GT(db.DatabaseClose(), 0);
   }
 }

@@ -20,7 +20,8 @@ constexpr int32_t kScanPrefetchDistance = 16384;
 CDatabaseFileIndex::CDatabaseFileIndex(const char* name, int32_t length) : CDatabaseFile(name, length) {}
 
 CDatabaseFileIndex::~CDatabaseFileIndex() {
-  CDatabaseFileIndex::DatabaseClose();
+  // A destructor has no caller to tell: a failed write-back leaves the file as it was.
+  (void)CDatabaseFileIndex::DatabaseClose();
 }
 
 int32_t CDatabaseFileIndex::IndexOpen() {
@@ -31,21 +32,25 @@ void CDatabaseFileIndex::IndexDrop() {
   if (!CFileIndex::OpenIs()) return;
   const bool onDisk = CFileIndex::MemoryOnlyIs() == 0;
   ChangeCountSet(0);
-  CFileIndex::IndexClose();
-  if (onDisk) ::FileDelete(CFileIndex::FileNameGet());
+  // Nothing is written back; an index file that stays behind is cut at the next open.
+  (void)CFileIndex::IndexClose();
+  if (onDisk) (void)::FileDelete(CFileIndex::FileNameGet());
 }
 
 int32_t CDatabaseFileIndex::DatabaseCreate() {
-  DatabaseClose();
+  // Error path: an open database's changes that cannot be written back stay open, not lost.
+  const int32_t written = ChangesWriteBeforeReopen();
+  if (written < 1) return written;
+  (void)DatabaseClose();  // its changes went back above: nothing is left to write
   int32_t r = CDatabaseFile::DatabaseOpen(0, 1);
   if (r < 1) return r;
   // Reopened held in memory, as every open is: the second property record and everything written
   // until the close go into the image, and the index is built there once.
-  CDatabaseFile::DatabaseClose();
+  r = CDatabaseFile::DatabaseClose();
+  if (r < 1) return r;
   r = CDatabaseFile::DatabaseOpen(2, 1);
   if (r < 1) return r;
-  IndexOpen();
-  return r;
+  return IndexOpen() > 0 ? eIndexedOpened : eIndexedOpenedUnindexed;
 }
 
 int32_t CDatabaseFileIndex::DatabaseOpen() {
@@ -60,7 +65,7 @@ int32_t CDatabaseFileIndex::DatabaseOpen() {
     const int32_t written = ChangesWriteBeforeReopen();
     if (written < 1) return written - 1;
   }
-  DatabaseClose();
+  (void)DatabaseClose();  // its changes went back above: nothing is left to write
   // The open itself tells a missing file (its stream does not open: no such file) from one that is
   // there and fails (no access, a read error, empty): no look at the file before it. Its read builds
   // the index entries as the records come.
@@ -72,10 +77,10 @@ int32_t CDatabaseFileIndex::DatabaseOpen() {
     m_atRead.Drop();
     return databaseFile.OpenResultGet() == ENOENT ? 0 : r - 1;
   }
-  IndexOpen();
+  const int32_t indexed = IndexOpen();
   m_atRead.Drop();
   FindWarm();
-  return 1;
+  return indexed > 0 ? eIndexedOpened : eIndexedOpenedUnindexed;
 }
 
 void CDatabaseFileIndex::FindWarm() {
@@ -86,7 +91,9 @@ void CDatabaseFileIndex::FindWarm() {
   // allocated); one that gives another record reads nothing.
   if (!IndexIsOpen() || !MapActive() || !file || location.recordId < 0) return;
   structRecordFound found;
-  if (CDatabaseFileIndex::RecordFind(location.recordId, eSelectRecordId, &found) == 0) RecordRead(file, 0);
+  // The bytes were read into this record a moment ago, into the room they take: the read cannot fail.
+  if (CDatabaseFileIndex::RecordFind(location.recordId, eSelectRecordId, &found) == 0)
+    (void)RecordRead(file, 0);
 }
 
 int32_t CDatabaseFileIndex::DatabaseOpenComplete() {
@@ -94,15 +101,16 @@ int32_t CDatabaseFileIndex::DatabaseOpenComplete() {
   // The table of DatabaseCreate's reopening; the index, when open, follows a property record appended.
   const int32_t r = CDatabaseFile::PropertyTableBuild(2);
   if (r < 1) {
-    DatabaseClose();
+    (void)DatabaseClose();  // error path: the table's failure is the result (closed unwritten)
     return r;
   }
-  if (!CFileIndex::OpenIs()) IndexOpen();
-  return r;
+  if (!CFileIndex::OpenIs() && IndexOpen() < 1) return eIndexedOpenedUnindexed;
+  return eIndexedOpened;
 }
 
 int32_t CDatabaseFileIndex::DatabaseClose() {
-  if (file && file->ModifiedIs()) ImageCompact();
+  // Records a compaction cannot delete stay marked removed: they are written as they are.
+  if (file && file->ModifiedIs()) (void)ImageCompact();
   file = nullptr;
   // The result is that of the database file: its write-back is what must not fail unseen.
   IoImageDropUnchanged(&databaseFile);
@@ -111,8 +119,9 @@ int32_t CDatabaseFileIndex::DatabaseClose() {
   const bool hadIndex = CFileIndex::OpenIs() != 0 && CFileIndex::MemoryOnlyIs() == 0;
   ChangeCountSet(0);
   IoImageDropUnchanged(static_cast<CFileIndex*>(this));
-  CFileIndex::IndexClose();
-  if (hadIndex) ::FileDelete(CFileIndex::FileNameGet());
+  // The index is built anew at every open, and an index file that stays behind is cut there.
+  (void)CFileIndex::IndexClose();
+  if (hadIndex) (void)::FileDelete(CFileIndex::FileNameGet());
   return r;
 }
 
@@ -667,9 +676,11 @@ int32_t CDatabaseCopy::RecordMoveTo(int32_t recordId, int32_t target) {
   // failed): the record goes back where it was, so a failed move loses nothing.
   auto putBack = [&]() {
     if (RecordFind(recordId, eSelectRecordId, nullptr) != RecordFindNotFound()) return;
-    RecordAssign(&work);
+    // Without the record's bytes nothing is put back: the work record still holds it.
+    if (RecordAssign(&work) < 0) return;
     CFileIO* db = file;
-    if (db && self.position <= db->FileLength()) RecordInsertAt(self.position, nullptr);
+    // The move's failure is the result; a record that cannot go back stays in the work record.
+    if (db && self.position <= db->FileLength()) (void)RecordInsertAt(self.position, nullptr);
   };
   if (RecordRemove(recordId) < 1) {
     putBack();

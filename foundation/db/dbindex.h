@@ -19,6 +19,13 @@
 // Result of CDatabaseFileIndex::IndexReopen when the index could not be opened again.
 constexpr int32_t kIndexReopenFailed = -1111;
 
+// The successes of CDatabaseFileIndex::DatabaseCreate, DatabaseOpen and DatabaseOpenComplete.
+enum enumIndexedOpen : int32_t {
+  eIndexedOpened = 1,
+  eIndexedOpenedUnindexed = 2,  // open and usable, but the index could not be built (a damaged record
+                                // or no memory): finds and scans walk the record file until the next open
+};
+
 class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
  public:
   CDatabaseFileIndex(const char* name, int32_t length = -1);
@@ -27,49 +34,54 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
 
   // Finds, chain scans and the write notice through the index (each falls back to the CRecord version,
   // the walk of the record file, while the index is not open).
-  int32_t RecordFind(int32_t value, int32_t selector, structRecordFound* found) override;
-  int32_t ChainScanBegin(int32_t chainId, structChainScan* scan, CRecord* target) override;
-  int32_t ChainScanNextHeader(structChainScan* scan) override;
-  int32_t ChainScanNextRecord(structChainScan* scan) override;
-  int32_t ChainCount(int32_t chainId) override;
-  int32_t RecordChangeNotify(int32_t operation, int32_t phase, structChange* change) override;
+  [[nodiscard]] int32_t RecordFind(int32_t value, int32_t selector, structRecordFound* found) override;
+  [[nodiscard]] int32_t ChainScanBegin(int32_t chainId, structChainScan* scan, CRecord* target) override;
+  [[nodiscard]] int32_t ChainScanNextHeader(structChainScan* scan) override;
+  [[nodiscard]] int32_t ChainScanNextRecord(structChainScan* scan) override;
+  [[nodiscard]] int32_t ChainCount(int32_t chainId) override;
+  [[nodiscard]] int32_t RecordChangeNotify(int32_t operation, int32_t phase, structChange* change) override;
   int32_t RecordFindNotFound() const override;
 
-  // Opens or creates: closes; opens the database file (creating a missing or empty one); opens the
-  // index; reopens the database file with two property records. 1 when the last open succeeded, else 0
-  // or the failing step's result.
-  int32_t DatabaseCreate();
-  // Opens an existing database and its index: 1; 0 blank name or no such file (a file that is there but
-  // cannot be looked at is no missing one); a failed open gives its result minus 1 (-1); the changes of
-  // an open database that cannot be written back give the write-back's result minus 1 (-2..-8), the
-  // database left open with them.
-  int32_t DatabaseOpen();
+  // Opens or creates: closes (the changes of an open database written back first: when that fails, the
+  // write-back's result, enumFileWriteBack, and the database left open with them); opens the database
+  // file (creating a missing or empty one); closes it and opens it again with two property records, then
+  // the index. eIndexedOpened, eIndexedOpenedUnindexed when the index could not be built; else 0 or the
+  // failing step's result.
+  [[nodiscard]] int32_t DatabaseCreate();
+  // Opens an existing database and its index: eIndexedOpened, eIndexedOpenedUnindexed when the index
+  // could not be built; 0 blank name or no such file (a file that is there but cannot be looked at is no
+  // missing one); a failed open gives its result minus 1 (-1); the changes of an open database that
+  // cannot be written back give the write-back's result minus 1 (-2..-8), the database left open with
+  // them.
+  [[nodiscard]] int32_t DatabaseOpen();
   // Makes of a database that DatabaseOpen left open what DatabaseCreate would make of it, without
   // reading the file and building the index again: the property table of two entries (the second
-  // property record appended when it is missing) and the index open (built only when it is not). 1
-  // done; 0 not open, or the table failed (the file is then closed unwritten).
-  int32_t DatabaseOpenComplete();
+  // property record appended when it is missing) and the index open (built only when it is not).
+  // eIndexedOpened, eIndexedOpenedUnindexed when the index could not be built; 0 not open, or the table
+  // failed (the file is then closed unwritten).
+  [[nodiscard]] int32_t DatabaseOpenComplete();
   // Opens the index of the database file (in memory when the database is).
-  int32_t IndexOpen();
+  [[nodiscard]] int32_t IndexOpen();
   // Closes the database file (compacted and written back) and the index, deleting the index file.
   // Returns the result of closing the database file (1 done, 0 not open, negative write-back failed).
-  int32_t DatabaseClose() override;
+  [[nodiscard]] int32_t DatabaseClose() override;
   // Closing the index part closes the whole database too.
-  int32_t FileClose() override { return DatabaseClose(); }
+  [[nodiscard]] int32_t FileClose() override { return DatabaseClose(); }
   // Compacts the memory image and, when records were removed, rebuilds the index: the number removed;
   // 0 or negative from the compaction; kIndexReopenFailed when the index could not be opened again.
-  int32_t IndexReopen();
+  [[nodiscard]] int32_t IndexReopen();
   // Builds the index: one entry per record of the database file, in file order. 1; 0 without
   // an open database or when a record of the file is damaged (the index is then not used).
-  int32_t IndexBuild() override;
+  [[nodiscard]] int32_t IndexBuild() override;
   // 1 when the index file is open and in use.
   int32_t IndexIsOpen() const { return OpenIs(); }
 
   // A key with every field -1 and entry number -1, then the selected field set to value (selector 0:
   // the entry number). 1; -1 selector above 4; 0 without key.
-  static int32_t KeyBuild(int32_t selector, int32_t value, structEntry* key, int32_t* entryNumber);
+  [[nodiscard]] static int32_t KeyBuild(int32_t selector, int32_t value, structEntry* key,
+                                        int32_t* entryNumber);
   // Fills found from the current entry of the search state. 1; 0 without state or found.
-  static int32_t FoundFromEntry(structRecordFound* found, CBuffer* state);
+  [[nodiscard]] static int32_t FoundFromEntry(structRecordFound* found, CBuffer* state);
   // The index entry of a written record.
   static structEntry EntryFromChange(const structChange* change);
   // Fills found from an entry: its header fields, position and length; ordinal = number, entry number
@@ -114,12 +126,12 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   // IndexBuild with both files held in memory: the entries written straight into the index image.
   // 1 built; 0 a damaged record or no memory; -1 the image is not as IndexFileOpen leaves it (the
   // entries are then written one by one).
-  int32_t IndexBuildInMemory(const CBuffer* records, CBuffer* entries);
+  [[nodiscard]] int32_t IndexBuildInMemory(const CBuffer* records, CBuffer* entries);
   // The index update of phase 1: above 0 done.
-  int32_t IndexFollow(int32_t operation, structChange* change);
+  [[nodiscard]] int32_t IndexFollow(int32_t operation, structChange* change);
   // Checks the record an index entry names: its total length (header in header, when given); negative when
   // the record there is damaged or is not the entry's.
-  int32_t EntryRecordCheck(const structEntry& entry, CRecordLocation* header);
+  [[nodiscard]] int32_t EntryRecordCheck(const structEntry& entry, CRecordLocation* header);
   // Sets the header of a scan step at the scan's position: from the checked record in the image of a
   // database held in memory, else decoded.
   // The image a scan step reads from: in one piece for a walk over every record; for one chain the
@@ -138,7 +150,7 @@ class CDatabaseSearch : public CDatabaseFileIndex {
   // its found record copied out (may be null); n = 0 is RecordFind by record id. -1 not found; -5 the
   // index is not open; -6 no memory; -7 key; -8 the search could not begin; -9 an entry unreadable;
   // -10 no such neighbour; -11 a ring unit missing.
-  int32_t RecordSearch(int32_t n, int32_t recordId, structRecordFound* found);
+  [[nodiscard]] int32_t RecordSearch(int32_t n, int32_t recordId, structRecordFound* found);
 };
 
 class CDatabaseCopy : public CDatabaseSearch {
@@ -151,10 +163,10 @@ class CDatabaseCopy : public CDatabaseSearch {
   // Moves record recordId before target (after it, for a negated target). 1; 0 negative id; -1 the
   // target is the record itself; -2 the record or the target not found; -3 removal failed; -4 the
   // insertion failed (the record is put back where it was; the work record holds it).
-  int32_t RecordMoveTo(int32_t recordId, int32_t target);
+  [[nodiscard]] int32_t RecordMoveTo(int32_t recordId, int32_t target);
   // Moves the record before (n < 0) or after (n > 0) its neighbour n places away. 1; 0 no such
   // neighbour; -1 the move failed.
-  int32_t RecordMove(int32_t recordId, int32_t n);
+  [[nodiscard]] int32_t RecordMove(int32_t recordId, int32_t n);
 };
 
 // One node of the in-memory tree copy the database check builds over its header table.
@@ -171,10 +183,12 @@ class CViewIndex : public TListAuto<CViewIndex, long> {
   // Builds the nodes of chain chainId and below from the table (in table order), setting the level
   // bits of the headers. The number of nodes built; -1 a record of data kind 3; -2 no memory; -3 no
   // list head; -4 a failure below (a cycle or a tree deeper than kChainDepthMax included).
-  static int32_t ChainBuild(int32_t chainId, CViewIndex** head, TArray<CRecord::CView, long>* table,
-                            int32_t* typeCount, CViewIndex* parent);
+  [[nodiscard]] static int32_t ChainBuild(int32_t chainId, CViewIndex** head,
+                                          TArray<CRecord::CView, long>* table, int32_t* typeCount,
+                                          CViewIndex* parent);
 
  private:
-  static int32_t ChainBuildLevel(int32_t chainId, CViewIndex** head, TArray<CRecord::CView, long>* table,
-                                 int32_t* typeCount, CViewIndex* parent, CRecord::CWalkGuard* guard);
+  [[nodiscard]] static int32_t ChainBuildLevel(int32_t chainId, CViewIndex** head,
+                                               TArray<CRecord::CView, long>* table, int32_t* typeCount,
+                                               CViewIndex* parent, CRecord::CWalkGuard* guard);
 };

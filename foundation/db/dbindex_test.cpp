@@ -34,7 +34,7 @@ class DbIndexTest : public ::testing::Test {
   }
   void TearDown() override {
     db.databaseFile.ChangeCountSet(0);
-    db.DatabaseClose();
+    (void)db.DatabaseClose();  // the cases of the close have closed it already
   }
   std::vector<int32_t> ChainIds(int32_t chain) {
     std::vector<int32_t> ids;
@@ -78,7 +78,7 @@ TEST_F(DbIndexTest, NeighbourSearch) {
   EXPECT_EQ(db.RecordSearch(3, 2, &f), -10);
   EXPECT_EQ(db.RecordSearch(1, 99, &f), -1);
   EXPECT_EQ(db.RecordSearch(0, 3, &f), db.RecordFind(3, eSelectRecordId, nullptr));
-  static_cast<CFileIndex&>(db).IndexClose();
+  EXPECT_GT(static_cast<CFileIndex&>(db).IndexClose(), 0);
   EXPECT_EQ(db.RecordSearch(1, 2, &f), -5);
 }
 
@@ -117,7 +117,7 @@ TEST_F(DbIndexTest, AnOpenHoldsTheFirstRecord) {
     EXPECT_EQ(other.location.recordId, first.location.recordId);
     EXPECT_EQ(other.location.dataKind, first.location.dataKind);
     EXPECT_EQ(Bytes(other.data, other.data + other.used), Bytes(first.data, first.data + first.used));
-    other.DatabaseClose();
+    EXPECT_EQ(other.DatabaseClose(), 1);
   }
 }
 
@@ -227,7 +227,7 @@ TEST_F(DbIndexTest, AnIndexThatCannotFollowIsDroppedAndTheWriterFails) {
     }
   }
   // The next open builds the index anew.
-  db.DatabaseClose();
+  EXPECT_GT(db.DatabaseClose(), 0);
   ASSERT_EQ(db.DatabaseOpen(), 1);
   EXPECT_EQ(db.IndexIsOpen(), 1);
 }
@@ -326,7 +326,7 @@ TEST(DbIndexBuild, EveryRecordGetsItsEntryWhateverTheSizesAlongTheFile) {
       EXPECT_EQ(db.location.recordId, id);
       EXPECT_EQ(db.used, (id - 2 < 3000) == smallFirst ? 1 : 400) << id;
     }
-    db.DatabaseClose();
+    EXPECT_GT(db.DatabaseClose(), 0);
   }
 }
 
@@ -368,7 +368,7 @@ TEST(DbIndexBuild, ALargeFileIsIndexedAsItIsRead) {
     EXPECT_EQ(Bytes(image->data + kIndexHeaderSize, image->data + image->used), expected);
     ASSERT_GT(db.RecordReadFound(2 + 20000, eSelectRecordId), 0);
     EXPECT_EQ(db.used, 20000 * 37 % 701);
-    db.DatabaseClose();
+    EXPECT_EQ(db.DatabaseClose(), 1);
   }
   // The record across the end of the second step, and the last record.
   for (const size_t at : {crossing, starts.back()}) {
@@ -377,9 +377,9 @@ TEST(DbIndexBuild, ALargeFileIsIndexedAsItIsRead) {
     damaged[at + 4 + kRecordMagicOffset] ^= 0x20;
     FileWrite(kName, damaged);
     CIndexedDb db(kName);
-    EXPECT_EQ(db.DatabaseOpen(), 1);
+    EXPECT_EQ(db.DatabaseOpen(), eIndexedOpenedUnindexed);
     EXPECT_EQ(db.IndexIsOpen(), 0);
-    db.DatabaseClose();
+    EXPECT_EQ(db.DatabaseClose(), 1);
     EXPECT_EQ(FileRead(kName), damaged);
   }
   FileWrite(kName, file);

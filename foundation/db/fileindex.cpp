@@ -78,7 +78,8 @@ CFileIndex::CFileIndex()
     : headerText(kIndexHeaderTextSize), readBuffer(kIndexReadStep / kIndexEntrySize, kIndexEntrySize, 0) {}
 
 CFileIndex::~CFileIndex() {
-  CFileIndex::IndexClose();
+  // A destructor has no caller to tell.
+  (void)CFileIndex::IndexClose();
 }
 
 int32_t CFileIndex::IndexClose() {
@@ -113,7 +114,8 @@ int32_t CFileIndex::IndexFileOpen(const char* indexName, int32_t memory) {
   int32_t opened = 0;
   if (memory) {
     // The name as a stream open takes it (a blank one: the stored name).
-    if (!TextIsBlank(indexName, -1) && indexName != FileNameGet()) FileNameSet(indexName, -1);
+    // A name too long to store leaves the stored name empty: refused as blank below.
+    if (!TextIsBlank(indexName, -1) && indexName != FileNameGet()) (void)FileNameSet(indexName, -1);
     opened = TextIsBlank(FileNameGet(), -1) ? eFileOpenNameBlank : MemoryOnlyOpen();
   } else {
     opened = FileOpen(indexName, eFileModeReadWrite);
@@ -121,7 +123,7 @@ int32_t CFileIndex::IndexFileOpen(const char* indexName, int32_t memory) {
   if (opened < 1) {
     // A stream left open by a failed open (no memory for its image) is closed.
     ChangeCountSet(0);
-    IndexClose();
+    (void)IndexClose();  // error path: nothing is written back
     return opened;
   }
   readPosition = -1;
@@ -130,7 +132,7 @@ int32_t CFileIndex::IndexFileOpen(const char* indexName, int32_t memory) {
   if (IndexHeaderWrite() != kIndexHeaderSize || FileLengthSet(kIndexHeaderSize) != kIndexHeaderSize ||
       !IoSeek(this, kIndexHeaderSize) || IndexBuild() < 1) {
     ChangeCountSet(0);
-    IndexClose();
+    (void)IndexClose();  // error path: nothing is written back
     return kIndexOpenFailed;
   }
   // Held in memory, the entries get their lookup tables now, so that the first find costs what every

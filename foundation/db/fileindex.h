@@ -95,61 +95,62 @@ class CFileIndex : public CFileType {
   ~CFileIndex() override;
 
   // Closing the file closes the index (IndexClose).
-  int32_t FileClose() override { return IndexClose(); }
+  [[nodiscard]] int32_t FileClose() override { return IndexClose(); }
   // Writes a changed image back, closes, resets the block fields. 1 closed cleanly, else 0 (or the
   // negative write-back result).
-  virtual int32_t IndexClose();
+  [[nodiscard]] virtual int32_t IndexClose();
   // Fills the entries behind the header (base: 1).
-  virtual int32_t IndexBuild() { return 1; }
+  [[nodiscard]] virtual int32_t IndexBuild() { return 1; }
 
   // Opens the index of the database file name (name + "i"). 1; kIndexNameBlank for a blank or too long
   // name; else as IndexFileOpen.
-  int32_t IndexOpen(const char* databaseName, int32_t memory);
+  [[nodiscard]] int32_t IndexOpen(const char* databaseName, int32_t memory);
   // Opens (eFileModeReadWrite; held in memory only, without a file on disk, when asked), writes the
   // header, cuts the file behind it and builds the entries (IndexBuild). 1; the open's result when it
   // failed; kIndexOpenFailed when the header or the build failed (the file is closed then).
-  int32_t IndexFileOpen(const char* indexName, int32_t memory);
+  [[nodiscard]] int32_t IndexFileOpen(const char* indexName, int32_t memory);
   // Rewinds and writes the header (flushed). 68; -1 failed.
-  int32_t IndexHeaderWrite();
+  [[nodiscard]] int32_t IndexHeaderWrite();
   // Rewinds, checks the header text and the block length 0. 68 with the position on the first entry;
   // -1 on any failure.
-  int32_t IndexHeaderCheck();
+  [[nodiscard]] int32_t IndexHeaderCheck();
   // Bytes of header text, NUL, block length and block in an image (-1 when damaged).
   int32_t IndexHeaderLength();
 
   // Appends the entry (flushed): 32; -1 missing entry, a negative field among the first five, or the
   // write failed.
-  int32_t EntryWrite(const structEntry* entry);
+  [[nodiscard]] int32_t EntryWrite(const structEntry* entry);
   // Removes the first entry matching key: 1 or 2; 0 header check failed or no match.
-  int32_t EntryRemove(const structEntry* key);
+  [[nodiscard]] int32_t EntryRemove(const structEntry* key);
   // Inserts the entry before the first entry matching key: 1 or 2; -1 a negative field in the entry,
   // -2 the header check failed, 0 no match (or the insertion failed).
-  int32_t EntryInsert(const structEntry* entry, const structEntry* key);
+  [[nodiscard]] int32_t EntryInsert(const structEntry* entry, const structEntry* key);
   // Inserts the entry before the first entry with a greater position (at the end when none), so the
   // entries stay in file order: 1 or 2; -1 a negative field, -2 header check failed, 0 failed.
-  int32_t EntryInsertOrdered(const structEntry* entry);
+  [[nodiscard]] int32_t EntryInsertOrdered(const structEntry* entry);
   // Adds change to the position of every entry whose position is greater than position, writing each
   // changed block back. The number changed; -1 failure (earlier blocks stay changed), also when an
   // entry's position would leave 0..INT32_MAX. Held in memory with the lookup tables and positions in
   // file order, the entries up to the end of a run are written and the runs behind take the move
   // (structEntryShifts): it is written into their entries when the entries are read any other way.
-  int32_t EntriesShift(int32_t position, int32_t change);
+  [[nodiscard]] int32_t EntriesShift(int32_t position, int32_t change);
   // Sets the length field of the entry of recordId: 1; 0 not found; -1 failure.
-  int32_t EntryLengthSet(int32_t recordId, int32_t length);
+  [[nodiscard]] int32_t EntryLengthSet(int32_t recordId, int32_t length);
   // Overwrites the first entry matching key with entry: 1; 0 not found; -1 failure.
-  int32_t EntrySet(const structEntry* key, const structEntry* entry);
+  [[nodiscard]] int32_t EntrySet(const structEntry* key, const structEntry* entry);
   // Number of entries (whole ones); -1 when the header check fails.
   int32_t EntryCount();
 
   // Checks the header and prepares a search (key null: every entry). 1; 0 not open, no state, check
   // failed.
-  int32_t SearchBegin(CBuffer* state, const structEntry* key, int32_t wantedEntry, int32_t wantedMatch);
+  [[nodiscard]] int32_t SearchBegin(CBuffer* state, const structEntry* key, int32_t wantedEntry,
+                                    int32_t wantedMatch);
   // Advances to the next wanted entry: 1 found (the state holds it), 0 at the end or on a failure (the
   // state's failed mark set).
-  int32_t SearchNext(CBuffer* state);
+  [[nodiscard]] int32_t SearchNext(CBuffer* state);
   // Reads as many whole entries as fit the read buffer from position (negative: the current one). The
   // entries read; -1 failure.
-  int32_t BlockRead(int32_t position);
+  [[nodiscard]] int32_t BlockRead(int32_t position);
 
   // 1 while lookup tables follow the entries of an index held in memory (see indexmap.h): the entry
   // operations then reach an entry without reading the ones before it. IndexFileOpen builds them from
@@ -160,14 +161,14 @@ class CFileIndex : public CFileType {
   // header check failed; kLookupNotHere when the tables are off or the selector is another one (the
   // caller searches).
   static constexpr int32_t kLookupNotHere = -3;
-  int32_t EntryLookup(int32_t selector, int32_t value, structEntry* entry);
+  [[nodiscard]] int32_t EntryLookup(int32_t selector, int32_t value, structEntry* entry);
 
   // Walks the entries of an index held in memory. The number of entries; -1 not in memory, -2 empty
   // image, -3 the header reaches outside the image, -4 the visitor stopped the walk.
-  int32_t IndexScan(CIndexScan* scan);
+  [[nodiscard]] int32_t IndexScan(CIndexScan* scan);
   // Sets every diagnostic counter to 0 (IndexScan with a local visitor); the walk's result. A scan
   // given is left cleared (after a successful walk it holds the first entry's offset).
-  int32_t IndexDiagCounterReset(CIndexScan* scan);
+  [[nodiscard]] int32_t IndexDiagCounterReset(CIndexScan* scan);
 
  protected:
   CIndexMap m_map;
@@ -192,14 +193,14 @@ class CFileIndex : public CFileType {
   // The index changed in the image: the block in the read buffer is read again, a change is counted.
   void ImageChanged();
   // The number of the first entry that matches key; -1 none; -2 the search failed.
-  int32_t EntryNumberFind(const structEntry& key);
+  [[nodiscard]] int32_t EntryNumberFind(const structEntry& key);
   // Removes the first entry matching key: 1 removed; 0 none matches; -1 failure.
-  int32_t EntryRemoveChecked(const structEntry& key);
+  [[nodiscard]] int32_t EntryRemoveChecked(const structEntry& key);
   // Writes one entry at its number.
-  int32_t EntryWriteAt(int32_t number, const structEntry& entry);
+  [[nodiscard]] int32_t EntryWriteAt(int32_t number, const structEntry& entry);
   // The header check of the entry operations (on the image while the tables are on).
   bool HeaderSound();
   // Removes the entry at number / inserts entry before number, keeping the tables: a bytes result.
-  int32_t EntryRemoveAt(int32_t number);
-  int32_t EntryInsertAt(int32_t number, const structEntry& entry);
+  [[nodiscard]] int32_t EntryRemoveAt(int32_t number);
+  [[nodiscard]] int32_t EntryInsertAt(int32_t number, const structEntry& entry);
 };

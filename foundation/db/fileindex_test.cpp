@@ -35,7 +35,7 @@ class FileIndexTest : public ::testing::TestWithParam<bool> {
   }
   void TearDown() override {
     index.ChangeCountSet(0);
-    index.IndexClose();
+    EXPECT_GT(index.IndexClose(), 0);
   }
   int32_t Id(CBuffer& state) { return CFileIndex::structSearch::Of(&state)->entry.recordId; }
 };

@@ -59,7 +59,7 @@ std::vector<uint8_t> Database() {
 void Alone(const std::string& name, int32_t mode) {
   CPlainIndex index;
   if (index.FileOpen(name.c_str(), mode) < 1) return;
-  index.IndexHeaderCheck();
+  (void)index.IndexHeaderCheck();
   index.EntryCount();
   CBuffer state;
   CFileIndex::structEntry key = CFileIndex::structEntry::Any();
@@ -68,25 +68,27 @@ void Alone(const std::string& name, int32_t mode) {
     while (index.SearchNext(&state) > 0) {
     }
   }
-  if (index.SearchBegin(&state, nullptr, 330, 0) == 1) index.SearchNext(&state);
-  index.EntriesShift(40, 7);
-  index.EntryLengthSet(2, 60);
+  if (index.SearchBegin(&state, nullptr, 330, 0) == 1) (void)index.SearchNext(&state);
+  (void)index.EntriesShift(40, 7);
+  (void)index.EntryLengthSet(2, 60);
   CFileIndex::structEntry entry;
   entry.recordId = 9;
   entry.position = 100;
-  index.EntryInsertOrdered(&entry);
+  (void)index.EntryInsertOrdered(&entry);
   key = CFileIndex::structEntry::Any();
   key.recordId = 1;
-  index.EntryRemove(&key);
+  (void)index.EntryRemove(&key);
   CFileIndex::CIndexScan scan;
-  index.IndexScan(&scan);
-  index.IndexDiagCounterReset(&scan);
+  (void)index.IndexScan(&scan);
+  (void)index.IndexDiagCounterReset(&scan);
   index.ChangeCountSet(0);
-  index.IndexClose();
+  (void)index.IndexClose();
 }
 
 }  // namespace
 
+// The answers of the calls are left unread (cast to void): whatever the input, the calls must end
+// without a fault.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
   Files().Clear();
@@ -109,29 +111,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CFileIndex& index = db;
       if (index.FileOpen(indexName.c_str(), memory ? eFileModeUpdate | eFileModeMemory : eFileModeUpdate) >=
           1) {
-        for (int32_t id = 0; id < 5; ++id) db.RecordReadFound(id, eSelectRecordId);
-        db.RecordReadFound(2, eSelectOrdinal);
+        for (int32_t id = 0; id < 5; ++id) (void)db.RecordReadFound(id, eSelectRecordId);
+        (void)db.RecordReadFound(2, eSelectOrdinal);
         CRecord::structChainScan scan;
         if (db.ChainScanBegin(1, &scan, nullptr) == 1) {
           while (db.ChainScanNextRecord(&scan) > 0) {
           }
         }
-        db.ChainCount(2);
-        db.RecordSearch(-1, 3, nullptr);
-        db.RecordSearch(1, 1, nullptr);
+        (void)db.ChainCount(2);
+        (void)db.RecordSearch(-1, 3, nullptr);
+        (void)db.RecordSearch(1, 1, nullptr);
         db.location.chainId = 1;
         db.location.ownChainId = 9;
         db.location.recordId = 3;
         db.used = 0;
-        db.RecordUpdate(3);
-        db.RecordInsert(-1);
-        db.RecordRemove(2);
-        db.RecordMove(1, 1);
-        db.ChainRemove(2);
+        (void)db.RecordUpdate(3);
+        (void)db.RecordInsert(-1);
+        (void)db.RecordRemove(2);
+        (void)db.RecordMove(1, 1);
+        (void)db.ChainRemove(2);
       }
       db.databaseFile.ChangeCountSet(0);
       index.ChangeCountSet(0);
-      db.DatabaseClose();
+      (void)db.DatabaseClose();
     }
   }
   return 0;

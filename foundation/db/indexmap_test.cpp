@@ -129,7 +129,7 @@ class IndexMapDb : public ::testing::Test {
   }
   void TearDown() override {
     db.databaseFile.ChangeCountSet(0);
-    db.DatabaseClose();
+    EXPECT_GT(db.DatabaseClose(), 0);
     FileGone(kName);
   }
   // Every find by record id, own chain id and ordinal through the index equals the walk of the file;
@@ -232,7 +232,7 @@ TEST_F(IndexMapDb, FailedWritesLeaveNoStaleLookups) {
     for (int32_t k = 1; k < 8; ++k) {
       SCOPED_TRACE(testing::Message() << "write " << w << " allocation " << k);
       db.databaseFile.ChangeCountSet(0);
-      db.DatabaseClose();
+      EXPECT_GT(db.DatabaseClose(), 0);
       FileWrite(kName, Base());
       ASSERT_EQ(db.DatabaseOpen(), 1);
       FindsAgree(40);  // the tables are built before the write
@@ -308,24 +308,26 @@ TEST_F(IndexMapDb, RandomWritesKeepEveryFindEqualToTheFileWalk) {
     SCOPED_TRACE(step);
     const int32_t id = pick(0, 30);
     const std::string text(static_cast<size_t>(pick(0, 40)), static_cast<char>('a' + step % 26));
+    // Operations drawn at random fail now and then (an id missing or carried twice): whatever each
+    // answers, the finds through the tables must agree with the walk afterwards.
     switch (pick(0, 4)) {
       case 0:  // ids and own chains drawn from a small range: many are reused or carried twice
         RecordSet(db, 1, 100 + pick(0, 30), id, 1, text);
-        db.RecordAppend();
+        (void)db.RecordAppend();
         break;
       case 1:
         RecordSet(db, 1, 100 + pick(0, 30), pick(0, 30), 1, text);
-        db.RecordUpdate(id);
+        (void)db.RecordUpdate(id);
         break;
       case 2:
-        db.RecordRemove(id);
+        (void)db.RecordRemove(id);
         break;
       case 3:
         RecordSet(db, 1, 100 + pick(0, 30), pick(0, 30), 1, text);
-        db.RecordInsert(pick(0, 1) ? id : -id);
+        (void)db.RecordInsert(pick(0, 1) ? id : -id);
         break;
       default:
-        db.RecordMoveTo(id, pick(0, 1) ? pick(0, 30) : -pick(0, 30));
+        (void)db.RecordMoveTo(id, pick(0, 1) ? pick(0, 30) : -pick(0, 30));
         break;
     }
     FindsAgree(32);

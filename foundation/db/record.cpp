@@ -155,28 +155,29 @@ int32_t CRecord::RecordReadImage(CFileIO* file, const CBuffer* image, int32_t po
     return -1;
   }
   // The same steps as from a stream, each part taken straight from the image; the position is left
-  // where reading the parts one by one leaves it.
+  // where reading the parts one by one leaves it (in the image a position is always taken once the
+  // first one was).
   const int32_t length = image->used;
   if (position > length) return -1;
   const int32_t rest = length - position;
   const uint8_t* p = image->data + position;
   if (rest < 4) {
-    file->PositionSet(length);
+    (void)file->PositionSet(length);
     return -1;
   }
   if (rest < kRecordPrefixSize) {
-    file->PositionSet(length);
+    (void)file->PositionSet(length);
     return -2;
   }
   if (memcmp(p + 4 + kRecordMagicOffset, g_RecordMagic, kRecordMagicSize) != 0) {
-    file->PositionSet(position + kRecordPrefixSize);
+    (void)file->PositionSet(position + kRecordPrefixSize);
     return -3;
   }
   if (rest < kRecordOverhead) {
-    file->PositionSet(length);
+    (void)file->PositionSet(length);
     return -4;
   }
-  file->PositionSet(position + kRecordOverhead);
+  (void)file->PositionSet(position + kRecordOverhead);
   const uint32_t total = BytesU32Get(p);
   const uint32_t field = BytesU32Get(p + kRecordPrefixSize);
   if (total < static_cast<uint32_t>(kRecordOverhead) || field != total - kRecordPrefixSize) return -5;
@@ -194,7 +195,7 @@ int32_t CRecord::RecordTake(CFileIO* file, const uint8_t* p, int32_t position, i
       if (capacity > dataLength) memset(data + dataLength, 0, static_cast<size_t>(capacity - dataLength));
     } else if (!BufferReset(dataLength, 0) || capacity < dataLength) {
       used = 0;
-      file->PositionSet(position + kRecordOverhead);
+      (void)file->PositionSet(position + kRecordOverhead);  // error path: no memory is the result
       return -4;
     } else {
       memcpy(data, p + kRecordOverhead, static_cast<size_t>(dataLength));
@@ -203,7 +204,7 @@ int32_t CRecord::RecordTake(CFileIO* file, const uint8_t* p, int32_t position, i
   } else {
     used = 0;
   }
-  file->PositionSet(position + total);
+  (void)file->PositionSet(position + total);  // inside the image: always taken
   location.Decode(p + 4);
   return total;
 }
@@ -350,7 +351,7 @@ int32_t CRecord::RecordAppend() {
   const int32_t written = RecordWriteRaw(file, position);
   if (written < kRecordOverhead) {
     // A record written in part is cut off again, so the file keeps only whole records.
-    if (!IoImage(file)) file->FileLengthSet(position);
+    if (!IoImage(file)) (void)file->FileLengthSet(position);  // error path: the write's failure is the result
     return -1;
   }
   FreeIdsRaise(*this);
@@ -388,8 +389,8 @@ int32_t CRecord::RecordInsertAt(int32_t position, structRecordFound* found) {
   const int32_t total = (used > 0 ? used : 0) + kRecordOverhead;
   if (file->BytesInsert(position, total, nullptr) == eBytesFailed) return 0;
   if (RecordWriteRaw(file, position) != total) {
-    // The gap opened for the record is closed again.
-    file->BytesRemove(position, total);
+    // The gap opened for the record is closed again (the write's failure is the result).
+    (void)file->BytesRemove(position, total);
     return 0;
   }
   // An inserted record takes its ids as an appended one does.
@@ -527,9 +528,12 @@ CRecordHeldKeep::~CRecordHeldKeep() {
   }
   if (!m_kept && m_location.recordId > 0) {
     // Corruption path: without the copy the stored record is the best there is.
-    m_record.RecordReadFound(m_location.recordId, eSelectRecordId);
+    (void)m_record.RecordReadFound(m_location.recordId, eSelectRecordId);
   }
   m_record.location = m_location;
   CFileIO* file = m_record.FileGet();
-  if (m_position >= 0 && file && file == m_file && file->PositionGet() >= 0) file->PositionSet(m_position);
+  // A destructor has no caller to tell.
+  if (m_position >= 0 && file && file == m_file && file->PositionGet() >= 0) {
+    (void)file->PositionSet(m_position);
+  }
 }

@@ -162,8 +162,8 @@ class CDatabase {
   CFileIO* file = nullptr;
 
   virtual ~CDatabase() = default;
-  virtual int32_t DatabaseOpenCheck() = 0;
-  virtual int32_t DatabaseClose() = 0;
+  [[nodiscard]] virtual int32_t DatabaseOpenCheck() = 0;
+  [[nodiscard]] virtual int32_t DatabaseClose() = 0;
 };
 
 // The data bytes of a record and the database they belong to (not owned).
@@ -179,7 +179,7 @@ class CData : public CBuffer {
   // Copies the used bytes of source into target (growing it), sets target's used length and binds it
   // to owner. Returns the bytes copied (0 for an empty source, whose target becomes empty); -1 when the
   // target could not grow (target emptied) or an argument is null.
-  static int32_t DataCopy(const CData* source, CData* target, CDatabase* owner);
+  [[nodiscard]] static int32_t DataCopy(const CData* source, CData* target, CDatabase* owner);
 };
 
 // --- The record object ---
@@ -272,17 +272,17 @@ class CRecord : public CData {
     // Walks the records of buffer from offset 0: each is checked with RecordLengthCheck, then the
     // visitor is called; stops when the visitor returns 0 or the offset reaches the used length.
     // Returns the visited count, or the check's result (0 or negative) for a broken record.
-    static int32_t BufferScan(CScan* scan, CBuffer* buffer);
+    [[nodiscard]] static int32_t BufferScan(CScan* scan, CBuffer* buffer);
     // Calls visitor (null: this) for every record of buffer in chain chainId, and with recurse also for
     // the records of their own chains, depth first. Returns the number of records passed to the
     // visitor; BufferScan's result when that is 0 or negative; kScanDamaged for a cycle or a tree
     // deeper than kChainDepthMax.
-    int32_t ScanChain(int32_t chainId, int32_t recurse, CBuffer* buffer, CScan* visitor);
+    [[nodiscard]] int32_t ScanChain(int32_t chainId, int32_t recurse, CBuffer* buffer, CScan* visitor);
     // From the record with recordId up to the top: that record, the record whose own chain id equals
     // its chain id, and so on; the visitor is called for each; stops after a record of chain 0. Returns
     // the number of levels looked up (0 when the visitor returned 0); kScanDamaged when the walk
     // comes back to a chain it passed (a cycle).
-    int32_t ParentsScan(CBuffer* buffer, int32_t recordId, CScan* visitor);
+    [[nodiscard]] int32_t ParentsScan(CBuffer* buffer, int32_t recordId, CScan* visitor);
   };
 
   // Stops at the first record whose selected value equals value (selector 0: the visited count).
@@ -334,23 +334,23 @@ class CRecord : public CData {
   // equals value, found filled (when given). -1 a header could not be read or a record is damaged,
   // -2 no such record; 0 for a negative value, a selector above 4 or no open file. The file position
   // is restored.
-  virtual int32_t RecordFind(int32_t value, int32_t selector, structRecordFound* found);
+  [[nodiscard]] virtual int32_t RecordFind(int32_t value, int32_t selector, structRecordFound* found);
   // Clears the scan (position 0, end the file length), sets the chain id and the target (bound
   // to this record's owner). 1; 0 without open file or scan.
-  virtual int32_t ChainScanBegin(int32_t chainId, structChainScan* scan, CRecord* target);
+  [[nodiscard]] virtual int32_t ChainScanBegin(int32_t chainId, structChainScan* scan, CRecord* target);
   // The next record of the chain, length and header into the scan. 1 found; 0 at the end or on a
   // read error or damaged record (matched -1).
-  virtual int32_t ChainScanNextHeader(structChainScan* scan);
+  [[nodiscard]] virtual int32_t ChainScanNextHeader(structChainScan* scan);
   // As ChainScanNextHeader, reading whole records into the target (or this record). 1 found; 0 at the end or
   // on an error (matched -1).
-  virtual int32_t ChainScanNextRecord(structChainScan* scan);
+  [[nodiscard]] virtual int32_t ChainScanNextRecord(structChainScan* scan);
   // The number of records of the chain; -1 when the scan could not begin or met a damaged
   // record.
-  virtual int32_t ChainCount(int32_t chainId);
+  [[nodiscard]] virtual int32_t ChainCount(int32_t chainId);
   // Called before (phase 0: change null; 0 refuses) and after (phase 1) every write and before a read
   // by find: where an index follows the writes. A phase-1 result below 1 makes the writer report failure.
   // Base: 1.
-  virtual int32_t RecordChangeNotify(int32_t operation, int32_t phase, structChange* change);
+  [[nodiscard]] virtual int32_t RecordChangeNotify(int32_t operation, int32_t phase, structChange* change);
   // The result RecordFind gives for "no such record" (the file walk: -2).
   virtual int32_t RecordFindNotFound() const { return -2; }
   // Hooks of ChainTreeScan: before each chain, for each record, after each chain. Base: 0.
@@ -364,40 +364,41 @@ class CRecord : public CData {
   // Returns the total length; -1 length unreadable, -2 header unreadable, -3 magic mismatch, -4 the data
   // part unreadable or reaching past the end of the file, -5 the parts do not add up to the length
   // (total length below 46 included). Nothing is allocated before the lengths were checked.
-  int32_t RecordRead(CFileIO* file, int32_t position);
+  [[nodiscard]] int32_t RecordRead(CFileIO* file, int32_t position);
   // Writes the record (length, header with the magic stored, data-length field, data), flushing after
   // each part. Returns the bytes written (data length + 46); 0 without file; negative when a part could
   // not be written (minus the part's number, 1..4).
-  int32_t RecordWriteRaw(CFileIO* file, int32_t position);
+  [[nodiscard]] int32_t RecordWriteRaw(CFileIO* file, int32_t position);
   // RecordChangeNotify (0, 0) must allow it; RecordFind finds it; read whole. Its total length; 0 when
   // refused, not found (value < 0 included) or unreadable.
-  int32_t RecordReadFound(int32_t value, int32_t selector);
+  [[nodiscard]] int32_t RecordReadFound(int32_t value, int32_t selector);
   // Rewrites the stored record with recordId from this record. The bytes written; 0 when refused, not
   // found, the stored record is damaged, a file step failed or the index could not follow.
-  int32_t RecordUpdate(int32_t recordId);
+  [[nodiscard]] int32_t RecordUpdate(int32_t recordId);
   // Appends this record at the end. The bytes written; 0 refused or no end; -1 writing failed or the
   // index could not follow.
-  int32_t RecordAppend();
+  [[nodiscard]] int32_t RecordAppend();
   // Removes the stored record with recordId. Its length; 0 refused, not found, damaged, failed.
-  int32_t RecordRemove(int32_t recordId);
+  [[nodiscard]] int32_t RecordRemove(int32_t recordId);
   // Inserts this record before (after, for a negated id) the stored record with that id. The bytes
   // written; 0 refused, not found, damaged or failed.
-  int32_t RecordInsert(int32_t recordId);
+  [[nodiscard]] int32_t RecordInsert(int32_t recordId);
   // RecordRead of a record in the memory image of file whose magic and lengths the caller has checked
   // (total: its total length, which must lie inside the image): the data and header taken without
   // checking them again, the file position behind the record. total; -1 a null argument or a record
   // outside the image; -4 no memory for the data.
-  int32_t RecordTakeChecked(CFileIO* file, const CBuffer* image, int32_t position, int32_t total);
+  [[nodiscard]] int32_t RecordTakeChecked(CFileIO* file, const CBuffer* image, int32_t position,
+                                          int32_t total);
   // Reads the record at the file position of entry n of list 0. Its length; 0 when the list or entry
   // does not exist or the record is unreadable.
-  int32_t RecordReadListed(int32_t list, int32_t n);
+  [[nodiscard]] int32_t RecordReadListed(int32_t list, int32_t n);
 
   // --- Header and data ---
 
-  int32_t LocationGet(CRecordLocation* target) const;  // 1, 0 for null
-  int32_t LocationSet(const CRecordLocation* source);  // 1, 0 for null
+  [[nodiscard]] int32_t LocationGet(CRecordLocation* target) const;  // 1, 0 for null
+  [[nodiscard]] int32_t LocationSet(const CRecordLocation* source);  // 1, 0 for null
   // Copies the source's data and header. data length + 38; -1 for a null source or no memory.
-  int32_t RecordAssign(const CRecord* source);
+  [[nodiscard]] int32_t RecordAssign(const CRecord* source);
   // CData::TextSet with the text (length + 1 bytes). Returns the bytes copied.
   int32_t DataTextSet(const CStr& text);
 
@@ -411,26 +412,26 @@ class CRecord : public CData {
   // 0 empty buffer; -1 negative offset; -2 offset not below used - 42; -3 total length below 42; -4
   // header outside the buffer; -5 magic mismatch; -6 the record reaches past the used bytes. Else the
   // total length, with the header's address in header (when given).
-  static int32_t RecordLengthCheck(const CBuffer* buffer, int32_t offset, uint8_t** header);
+  [[nodiscard]] static int32_t RecordLengthCheck(const CBuffer* buffer, int32_t offset, uint8_t** header);
   // Copies the header and the data part of the record at offset into record. The total length; -1
   // offset outside the used bytes (or a null argument), -2 data part unreadable (lengths that disagree
   // or reach past the end, no memory), -3 magic mismatch.
-  static int32_t RecordParse(const CBuffer* buffer, int32_t offset, CRecord* record);
+  [[nodiscard]] static int32_t RecordParse(const CBuffer* buffer, int32_t offset, CRecord* record);
 
   // --- Walks ---
 
   // Walks chain chainId as flags say. The number of records of the chain the walk read; kScanNull...
   // null parameters, kScanBeginFailed the scan could not begin (also a damaged record met), kScanRefused*
   // by the hooks, kScanDamaged a cycle, a tree deeper than kChainDepthMax or more visits than records.
-  int32_t ChainTreeScan(int32_t chainId, structTreeScan* scan);
+  [[nodiscard]] int32_t ChainTreeScan(int32_t chainId, structTreeScan* scan);
   // Every record of the file in order into record, the visitor after each. The visited count; -1 no
   // owner or file, -3 nothing open, -4 empty file, -5 length unreadable, -6 rewind failed, -7 a record
   // of length 0, -8 a record unreadable, -9 a record reaching past the end, -10 visitor error. A file
   // held in memory runs MemoryScan.
-  int32_t FileScan(CRecord* record, CChainScanRecord* visitor);
+  [[nodiscard]] int32_t FileScan(CRecord* record, CChainScanRecord* visitor);
   // The same over the memory image: -1 no owner or file, -2 not in memory mode, -4 empty image, -5
   // negative length, -6 a record of length 0, -7 unparsable, -9 past the end, -10 visitor error.
-  int32_t MemoryScan(CRecord* record, CChainScanRecord* visitor);
+  [[nodiscard]] int32_t MemoryScan(CRecord* record, CChainScanRecord* visitor);
   // 1 when the own chain of the record held in memory holds a record without the removed flag, else 0.
   int32_t ChainLiveRecordCheck();
 
@@ -438,68 +439,69 @@ class CRecord : public CData {
 
   // Appends a copy of source to chain chainId with fresh ids (own chain id and record id); data kind
   // and flags kept. 1; -1 the append failed (or the ids could not be counted); 0 null source.
-  int32_t ChainAppend(int32_t chainId, CRecord* source);
+  [[nodiscard]] int32_t ChainAppend(int32_t chainId, CRecord* source);
   // Copies record recordId of source (this or another database) into chain chainId with fresh ids.
   // 1; 0 failed; -1 negative record id; -2 null source; -3 negative chain id.
-  int32_t RecordCopyToChain(int32_t recordId, CRecord* source, int32_t chainId);
+  [[nodiscard]] int32_t RecordCopyToChain(int32_t recordId, CRecord* source, int32_t chainId);
   // Copies every record of sourceChain with its subtree into targetChain of this database, except
   // records of excludedKind and the record excludedId (-1 none) with their subtrees. 1; -1 negative
   // target; -2 negative source chain; -3 null source; -4 a source chain scan could not begin; -5 an
   // append failed; -6 a sub-chain copy failed (a damaged source tree included); -7 the target chain lies
   // in the copied subtree of this same database (the copy would grow without end: nothing is written).
-  int32_t ChainCopy(int32_t targetChain, int32_t sourceChain, CRecord* source, int32_t excludedKind,
-                    int32_t excludedId);
+  [[nodiscard]] int32_t ChainCopy(int32_t targetChain, int32_t sourceChain, CRecord* source,
+                                  int32_t excludedKind, int32_t excludedId);
   // Removes every record of the chain and, before each, its subtree. The number removed; -1 the scan
   // could not begin; -2 a subtree removal failed (a cycle or a too deep tree included); -3 a record
   // removal failed.
-  int32_t ChainRemove(int32_t chainId);
+  [[nodiscard]] int32_t ChainRemove(int32_t chainId);
   // Reads every header and sets the two next free ids and the record count. The record count; -1 a
   // short header or magic mismatch (count -1), -2 a record of length below 46 or reaching past the end
   // (count -2); 0 without file. The file position is restored.
-  int32_t FreeIdsRecount();
+  [[nodiscard]] int32_t FreeIdsRecount();
 
   // --- Memory image (the database file held whole in memory; -1 when it is not) ---
 
   // The record count and the four maxima (each out may be null); -2 when the records do not end
   // exactly at the end of the image (a damaged record ends the walk there).
-  int32_t ImageIdsMax(int32_t* chainMax, int32_t* ownChainMax, int32_t* recordMax, int32_t* kindMax);
+  [[nodiscard]] int32_t ImageIdsMax(int32_t* chainMax, int32_t* ownChainMax, int32_t* recordMax,
+                                    int32_t* kindMax);
   // Offset of the first record with recordId and its header (header null when none: the offset is then
   // where the walk ended, at or beyond the last record).
-  int32_t ImageRecordFind(int32_t recordId, CRecordLocation* header);
+  [[nodiscard]] int32_t ImageRecordFind(int32_t recordId, CRecordLocation* header);
   // Marks every record of the chain and of the subtrees removed; adds the count to the change count.
   // The count marked; -1 not in memory; kScanDamaged for a cycle or a too deep tree (the records marked
   // until then stay marked).
-  int32_t ImageChainRemove(int32_t chainId);
+  [[nodiscard]] int32_t ImageChainRemove(int32_t chainId);
   // Deletes the removed records from the image. The number deleted; -3 a damaged record; -2 a deletion
   // failed; -1 not in memory.
-  int32_t ImageCompact();
+  [[nodiscard]] int32_t ImageCompact();
 
  protected:
   // Reads length and header at position with every soundness check but the data: the total length;
   // -1 unreadable, -3 magic mismatch, -5 lengths disagree or reach past fileLength.
-  static int32_t RecordHeaderPeek(CFileIO* file, int32_t position, int32_t fileLength,
-                                  CRecordLocation* header);
+  [[nodiscard]] static int32_t RecordHeaderPeek(CFileIO* file, int32_t position, int32_t fileLength,
+                                                CRecordLocation* header);
   // RecordRead from the memory image of a file held in memory: the same results and position.
-  int32_t RecordReadImage(CFileIO* file, const CBuffer* image, int32_t position);
+  [[nodiscard]] int32_t RecordReadImage(CFileIO* file, const CBuffer* image, int32_t position);
   // The data and header of the record of total length total at p (position in the file), whose lengths
   // were checked, into this record; the file position behind it. total; -4 no memory for the data.
-  int32_t RecordTake(CFileIO* file, const uint8_t* p, int32_t position, int32_t total);
+  [[nodiscard]] int32_t RecordTake(CFileIO* file, const uint8_t* p, int32_t position, int32_t total);
   // Counts the free ids when they are still unknown. 1 known or counted; 0 counting failed.
-  int32_t FreeIdsEnsure();
+  [[nodiscard]] int32_t FreeIdsEnsure();
   // Inserts this record at a file position (a record start or the end) with its change notification
   // (phase 1 only; found is handed on). The bytes written; 0 failed.
-  int32_t RecordInsertAt(int32_t position, structRecordFound* found);
+  [[nodiscard]] int32_t RecordInsertAt(int32_t position, structRecordFound* found);
   // The budget of the recursive walks: twice the records a file of its present length can hold.
   int32_t WalkBudget();
 
  private:
-  int32_t ChainTreeScanLevel(int32_t chainId, structTreeScan* scan);
-  int32_t ChainTreeScanVisit(structTreeScan* scan, structChainScan* chain);
-  int32_t ChainScanStep(structChainScan* scan, bool whole);
-  int32_t ChainCopyLevel(int32_t targetChain, int32_t sourceChain, CRecord* source, int32_t excludedKind,
-                         int32_t excludedId, CWalkGuard* guard);
-  int32_t ChainRemoveLevel(int32_t chainId, CWalkGuard* guard);
-  int32_t ImageChainMark(int32_t chainId, CWalkGuard* guard);
+  [[nodiscard]] int32_t ChainTreeScanLevel(int32_t chainId, structTreeScan* scan);
+  [[nodiscard]] int32_t ChainTreeScanVisit(structTreeScan* scan, structChainScan* chain);
+  [[nodiscard]] int32_t ChainScanStep(structChainScan* scan, bool whole);
+  [[nodiscard]] int32_t ChainCopyLevel(int32_t targetChain, int32_t sourceChain, CRecord* source,
+                                       int32_t excludedKind, int32_t excludedId, CWalkGuard* guard);
+  [[nodiscard]] int32_t ChainRemoveLevel(int32_t chainId, CWalkGuard* guard);
+  [[nodiscard]] int32_t ImageChainMark(int32_t chainId, CWalkGuard* guard);
   int32_t ChainInSubtree(int32_t chain, int32_t root);
 };
 

@@ -31,12 +31,12 @@ const char kName[] = "kd_fuzz_record.db";
 // The walks over a memory image: buffer scans, parents, the tree copy of the check.
 void ImageWalks(CBuffer* image) {
   CGoOn visitor;
-  visitor.ScanChain(1, 1, image, &visitor);
-  visitor.ParentsScan(image, 3, &visitor);
+  (void)visitor.ScanChain(1, 1, image, &visitor);
+  (void)visitor.ParentsScan(image, 3, &visitor);
   CRecord::CRecordScan find;
   find.value = 2;
   find.selector = eSelectOwnChainId;
-  CRecord::CScan::BufferScan(&find, image);
+  (void)CRecord::CScan::BufferScan(&find, image);
   // A header table of the records that lie whole in the image.
   TArray<CRecord::CView, long> table(64);
   long n = 0;
@@ -49,12 +49,14 @@ void ImageWalks(CBuffer* image) {
   }
   CViewIndex* head = nullptr;
   int32_t types = 0;
-  CViewIndex::ChainBuild(0, &head, &table, &types, nullptr);
+  (void)CViewIndex::ChainBuild(0, &head, &table, &types, nullptr);
   TListAuto<CViewIndex, long>::ListDelete(&head);
 }
 
 }  // namespace
 
+// The answers of the calls are left unread (cast to void): whatever the input, the calls must end
+// without a fault.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
   static CFileOSMemory files;
@@ -64,41 +66,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     CFuzzDb db(kName);
     if (memory) {
-      if (db.DatabaseOpen() != 1) return 0;
+      if (db.DatabaseOpen() < 1) return 0;  // opened, or opened without its index
     } else {
       if (db.databaseFile.FileOpen(nullptr, eFileModeUpdate) != 1) return 0;
       db.file = &db.databaseFile;
-      db.IndexOpen();
+      (void)db.IndexOpen();
     }
     CRecord::structTreeScan tree;
     tree.flags = CRecord::eTreeDescend | CRecord::eTreeReadWhole;
-    db.ChainTreeScan(0, &tree);
+    (void)db.ChainTreeScan(0, &tree);
     CRecord holder;
     CCount count;
-    db.FileScan(&holder, &count);
-    db.FreeIdsRecount();
-    db.ChainCount(-1);
+    (void)db.FileScan(&holder, &count);
+    (void)db.FreeIdsRecount();
+    (void)db.ChainCount(-1);
     for (int32_t id = 0; id < 4; ++id) {
-      db.RecordReadFound(id, eSelectRecordId);
-      db.RecordFind(id, eSelectOrdinal, nullptr);
+      (void)db.RecordReadFound(id, eSelectRecordId);
+      (void)db.RecordFind(id, eSelectOrdinal, nullptr);
     }
     db.ChainLiveRecordCheck();
-    db.RecordSearch(1, 2, nullptr);
+    (void)db.RecordSearch(1, 2, nullptr);
     if (memory) {
-      db.ImageIdsMax(nullptr, nullptr, nullptr, nullptr);
+      (void)db.ImageIdsMax(nullptr, nullptr, nullptr, nullptr);
       CRecordLocation h;
-      db.ImageRecordFind(2, &h);
+      (void)db.ImageRecordFind(2, &h);
       ImageWalks(db.databaseFile.MemoryImageGet());
       // Writes stay in the image (its changes are dropped below).
-      db.RecordMove(3, 1);
-      db.RecordMoveTo(2, -1);
-      db.ChainCopy(7, 1, &db, -1, -1);
-      db.ChainRemove(2);
-      db.ImageChainRemove(1);
-      db.ImageCompact();
+      (void)db.RecordMove(3, 1);
+      (void)db.RecordMoveTo(2, -1);
+      (void)db.ChainCopy(7, 1, &db, -1, -1);
+      (void)db.ChainRemove(2);
+      (void)db.ImageChainRemove(1);
+      (void)db.ImageCompact();
       db.databaseFile.ChangeCountSet(0);
     }
-    db.DatabaseClose();
+    (void)db.DatabaseClose();
   }
   return 0;
 }

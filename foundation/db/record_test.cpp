@@ -209,7 +209,7 @@ TEST_P(RecordTest, RefusalsAndFailedFollowUps) {
                                                        : db.RecordInsert(6);
     EXPECT_EQ(f, row.operation == eChangeAppend ? -1 : 0);
     db.databaseFile.ChangeCountSet(0);
-    db.DatabaseClose();
+    EXPECT_GT(db.DatabaseClose(), 0);
     FileWrite(kName, base);
   }
 }
@@ -384,7 +384,7 @@ TEST(RecordFile, WrittenRecordReadsBackAndOneChangedMagicByteFails) {
   EXPECT_EQ(back.location.appBits, 0x1234);
   EXPECT_EQ(back.RecordRead(&f, -1), 49);
   EXPECT_EQ(DataText(back), "xyz");
-  f.FileClose();
+  EXPECT_GT(f.FileClose(), 0);
   structHeader h;
   h.chain = 3;
   h.own = 4;
@@ -399,7 +399,7 @@ TEST(RecordFile, WrittenRecordReadsBackAndOneChangedMagicByteFails) {
   EXPECT_EQ(back.RecordRead(&f, 0), -3);
   EXPECT_EQ(back.RecordRead(&f, 46), 49);
   EXPECT_EQ(back.RecordRead(&f, 95), -1);
-  f.FileClose();
+  EXPECT_GT(f.FileClose(), 0);
 }
 
 // A record taken from the image after the caller's check is what a read of it gives: data, header and
@@ -419,7 +419,7 @@ TEST(RecordFile, TakeCheckedGivesWhatAReadGives) {
     const int32_t total = read.RecordRead(&f, position);
     ASSERT_GT(total, 0);
     const int32_t after = f.PositionGet();
-    f.PositionSet(0);
+    EXPECT_EQ(f.PositionSet(0), 0);
     EXPECT_EQ(taken.RecordTakeChecked(&f, image, position, total), total);
     EXPECT_EQ(f.PositionGet(), after);
     EXPECT_EQ(DataText(taken), DataText(read));
@@ -434,7 +434,7 @@ TEST(RecordFile, TakeCheckedGivesWhatAReadGives) {
   EXPECT_EQ(taken.RecordTakeChecked(&f, image, -1, 49), -1);
   EXPECT_EQ(taken.RecordTakeChecked(&f, image, 0, 45), -1);
   EXPECT_EQ(taken.RecordTakeChecked(&f, nullptr, 0, 49), -1);
-  f.FileClose();
+  EXPECT_GT(f.FileClose(), 0);
   FileGone(name);
 }
 
@@ -489,7 +489,7 @@ TEST(RecordFile, ARecordThatDoesNotFitAllocatesNothing) {
         EXPECT_EQ(r.used, 0);
         EXPECT_EQ(r.data, nullptr);
       }
-      f.FileClose();
+      EXPECT_GT(f.FileClose(), 0);
     }
   }
   FileGone(name);

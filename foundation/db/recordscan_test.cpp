@@ -56,7 +56,9 @@ class ScanTest : public ::testing::TestWithParam<bool> {
   // Opens with the index (parameter true) or walking the file.
   void Open(CIndexedDb& db) {
     ASSERT_EQ(db.DatabaseOpen(), 1);
-    if (!GetParam()) static_cast<CFileIndex&>(db).IndexClose();
+    if (!GetParam()) {
+      ASSERT_GT(static_cast<CFileIndex&>(db).IndexClose(), 0);
+    }
     ASSERT_EQ(db.IndexIsOpen(), GetParam() ? 1 : 0);
   }
 };
@@ -128,7 +130,7 @@ TEST_P(ScanTest, StartAndExcludeFilters) {
   CRecord::structTreeScan tree;
   tree.flags = CRecord::eTreeDescend;
   tree.start = &start;
-  db.ChainTreeScan(1, &tree);
+  EXPECT_GE(db.ChainTreeScan(1, &tree), 0);
   EXPECT_EQ(db.ids, (std::vector<int32_t>{7, 8, 9}));  // record 1 and its subtree skipped, 10 not reached
   EXPECT_EQ(tree.start, &start);
   // With flag 16 the filter stays: every record matching it is visited.
@@ -136,10 +138,10 @@ TEST_P(ScanTest, StartAndExcludeFilters) {
   start.dataKind = 2;
   db.ids.clear();
   tree.flags = CRecord::eTreeDescend | CRecord::eTreeStartKeep;
-  db.ChainTreeScan(1, &tree);
+  EXPECT_GE(db.ChainTreeScan(1, &tree), 0);
   EXPECT_EQ(db.ids, (std::vector<int32_t>{}));  // no kind 2 in chain 1: nothing below is entered
   db.ids.clear();
-  db.ChainTreeScan(2, &tree);
+  EXPECT_GE(db.ChainTreeScan(2, &tree), 0);
   EXPECT_EQ(db.ids, (std::vector<int32_t>{2, 3, 4}));
   // An exclude filter with only the data kind 3 set skips the kind-3 records and their subtrees.
   CRecordLocation exclude;
@@ -149,7 +151,7 @@ TEST_P(ScanTest, StartAndExcludeFilters) {
   skip.flags = CRecord::eTreeDescend;
   skip.exclude = &exclude;
   db.ids.clear();
-  db.ChainTreeScan(1, &skip);
+  EXPECT_GE(db.ChainTreeScan(1, &skip), 0);
   EXPECT_EQ(db.ids, (std::vector<int32_t>{1, 2, 4, 7, 8, 10}));
 }
 
@@ -164,7 +166,7 @@ TEST_P(ScanTest, RemovedRecordsAreSkippedWithFlag32) {
   EXPECT_EQ(db.RecordReadFound(0, eSelectRecordId), 52);
   CRecord::structTreeScan tree;
   tree.flags = CRecord::eTreeDescend | CRecord::eTreeSkipRemoved;
-  db.ChainTreeScan(1, &tree);
+  EXPECT_GE(db.ChainTreeScan(1, &tree), 0);
   EXPECT_EQ(db.ids, (std::vector<int32_t>{1, 2, 3, 4, 10}));
   db.databaseFile.ChangeCountSet(0);
 }
@@ -189,16 +191,16 @@ TEST_P(ScanTest, ChainCopyGivesFreshIdsAboveEveryId) {
   ASSERT_EQ(target.nextFreeChainId, -1);
   EXPECT_EQ(target.ChainCopy(30, 1, &source, 3, -1), 1);  // kind 3 left out with its subtree
   CWalkDb check(kOther);
-  target.DatabaseClose();
+  EXPECT_GT(target.DatabaseClose(), 0);
   ASSERT_EQ(check.DatabaseOpen(), 1);
   CRecord::structTreeScan tree;
   tree.flags = CRecord::eTreeDescend;
-  check.ChainTreeScan(30, &tree);
+  EXPECT_GE(check.ChainTreeScan(30, &tree), 0);
   EXPECT_EQ(check.ids, (std::vector<int32_t>{21, 22, 23, 24, 25, 26}));
   ASSERT_GT(check.RecordReadFound(22, eSelectRecordId), 0);
   EXPECT_EQ(DataText(check), "a.1");
   EXPECT_EQ(check.location.chainId, 31);  // the own chain of copy 21
-  check.DatabaseClose();
+  EXPECT_GT(check.DatabaseClose(), 0);
   // The record with the excluded id is left out with its subtree; a copy of one record.
   CIndexedDb again(kOther);
   ASSERT_EQ(again.DatabaseOpen(), 1);
@@ -263,12 +265,12 @@ TEST(ScanStream, FileScanOverAStreamEqualsTheImageWalk) {
   CIds stream;
   EXPECT_EQ(db.FileScan(&holder, &stream), 9);
   EXPECT_EQ(db.MemoryScan(&holder, &stream), -2);
-  db.DatabaseClose();
+  EXPECT_GT(db.DatabaseClose(), 0);
   ASSERT_EQ(db.DatabaseOpen(0, 0), 1);
   CIds image;
   EXPECT_EQ(db.MemoryScan(&holder, &image), 9);
   EXPECT_EQ(stream.ids, image.ids);
-  db.DatabaseClose();
+  EXPECT_GT(db.DatabaseClose(), 0);
 }
 
 // --- Buffers and the memory image ---
@@ -357,7 +359,7 @@ TEST(ScanImage, MarkCompactAndMaxima) {
   EXPECT_EQ(stream.ImageCompact(), -1);
   EXPECT_EQ(stream.ImageChainRemove(1), -1);
   EXPECT_EQ(stream.ImageIdsMax(nullptr, nullptr, nullptr, nullptr), -1);
-  stream.DatabaseClose();
+  EXPECT_GT(stream.DatabaseClose(), 0);
 }
 
 }  // namespace

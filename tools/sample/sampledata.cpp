@@ -368,7 +368,7 @@ int32_t SampleMeasurementsWrite(const char* fileName) {
   CRVXDbMea db(fileName);
   if (db.DatabaseOpenCheck() < 1) return eSampleOpenFailed;
   if (!db.PropertyRead(0)) {
-    db.DatabaseClose();
+    (void)db.DatabaseClose();  // error path: nothing was written
     return eSampleNoRoot;
   }
   const int32_t root = db.location.ownChainId;

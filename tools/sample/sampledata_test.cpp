@@ -259,7 +259,7 @@ TEST(SampleMeasurements, EveryTypeWithItsMeasurementsDecodesThroughItsKind) {
       KindValuesCheck(*mea, t, 1.2 * 2.82 * t.level * std::exp(t.growth));
     }
   }
-  db.DatabaseClose();
+  EXPECT_GT(db.DatabaseClose(), 0);
 }
 
 // The stored bytes read by the format alone: a little-endian f64, a tagged f64 (a 0 byte, then the
@@ -380,7 +380,7 @@ TEST(SampleMeasurements, SpectrumLinesMasksAndPhaseCentresAreStored) {
   EXPECT_EQ(spectra, 2);
   EXPECT_EQ(masked, 1);
   EXPECT_EQ(phases, 2);
-  db.DatabaseClose();
+  EXPECT_GT(db.DatabaseClose(), 0);
 }
 
 TEST(SampleFolder, NodesOutOfOrderAreRefused) {
