@@ -24,9 +24,24 @@ class CFileOS {
   virtual FILE* StreamOpen(const char* name, const char* mode, int32_t denyWrite, int32_t* error) = 0;
   // 0 when the stream closed cleanly.
   virtual int32_t StreamClose(FILE* stream) { return fclose(stream) == 0 ? 0 : -1; }
-  // Bytes read / written.
+  // Bytes read.
   virtual size_t StreamRead(void* buffer, size_t n, FILE* stream) { return fread(buffer, 1, n, stream); }
-  virtual size_t StreamWrite(const void* data, size_t n, FILE* stream) { return fwrite(data, 1, n, stream); }
+  // Bytes written, handed to the stream in steps of at most kStreamWriteStep: the system takes one
+  // write of several megabytes into its cache many times slower than the same bytes in steps of one
+  // (a 288 MB image: 1.4 to 3.8 s in one write, 0.12 to 0.16 s in 1 MB steps). Stops at the first
+  // step that is written short.
+  static constexpr size_t kStreamWriteStep = size_t{1} << 20;
+  virtual size_t StreamWrite(const void* data, size_t n, FILE* stream) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    size_t done = 0;
+    while (done < n) {
+      const size_t step = n - done < kStreamWriteStep ? n - done : kStreamWriteStep;
+      const size_t put = fwrite(bytes + done, 1, step, stream);
+      done += put;
+      if (put != step) break;
+    }
+    return done;
+  }
   // 0 done; origin SEEK_SET, SEEK_CUR or SEEK_END.
   virtual int32_t StreamSeek(FILE* stream, int32_t offset, int32_t origin) {
     return fseek(stream, offset, origin) == 0 ? 0 : -1;

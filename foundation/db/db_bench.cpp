@@ -46,6 +46,8 @@ const char* const kFreshArgument = "--fresh";
 const char* const kFreshName = "kd_db_bench.fresh";
 // With N: creates the engine's file of N records and leaves it (for the fresh runs by hand).
 const char* const kCreateArgument = "--create";
+// With N and COUNT: times COUNT updates that grow or shrink a record of N, beside same-size updates.
+const char* const kGrowArgument = "--grow";
 constexpr int32_t kRepeats = 5;
 const int32_t kSizes[] = {1000, 10000, 100000, 1000000};
 constexpr int32_t kSizeCount = 4;
@@ -636,6 +638,43 @@ int LoopProbe(int32_t n, int32_t count, int32_t fresh) {
   return 0;
 }
 
+// The program run with kGrowArgument, n and count: creates a file of n records, opens it and times
+// count updates that grow or shrink a random record (in turn) beside count same-size updates of random
+// records; prints the mean of each. A quick loop to profile the grow with (perf record).
+int GrowProbe(int32_t n, int32_t count) {
+  EngineCreate(n);
+  CBenchDb db;
+  if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
+  CRandom random(13);
+  const double same = Timed(
+      [&] {
+        for (int32_t k = 0; k < count; ++k) {
+          const int32_t i = random.Below(n);
+          db.Held(i, kDataSize);
+          if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update");
+        }
+      },
+      count);
+  const double grow = Timed(
+      [&] {
+        for (int32_t k = 0; k < count; ++k) {
+          const int32_t i = random.Below(n);
+          db.Held(i, kDataSize + (k % 2 == 0 ? kGrowth : -kGrowth));
+          if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update that grows");
+        }
+      },
+      count);
+  const double close = Timed(
+      [&] {
+        if (db.DatabaseClose() < 1) Fail("engine close");
+      },
+      1);
+  remove(kEngineName);
+  printf("%d records, %d updates: same size %.3f us, grows or shrinks %.3f us, close %.1f ms\n", n, count,
+         same * 1e6, grow * 1e6, close * 1e3);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -648,6 +687,7 @@ int main(int argc, char** argv) {
   if (argc > 3 && strcmp(argv[1], kLoopArgument) == 0) {
     return LoopProbe(atoi(argv[2]), atoi(argv[3]), argc > 4 ? atoi(argv[4]) : 0);
   }
+  if (argc > 3 && strcmp(argv[1], kGrowArgument) == 0) return GrowProbe(atoi(argv[2]), atoi(argv[3]));
   setvbuf(stdout, nullptr, _IONBF, 0);
   static structFigures fig;
   for (int32_t s = 0; s < kSizeCount; ++s) MeasureSize(s, fig, argv[0]);
