@@ -46,7 +46,7 @@ const char* const kFreshArgument = "--fresh";
 const char* const kFreshName = "kd_db_bench.fresh";
 // With N: creates the engine's file of N records and leaves it (for the fresh runs by hand).
 const char* const kCreateArgument = "--create";
-// With N and COUNT: times COUNT updates that grow or shrink a record of N, beside same-size updates.
+// With N, COUNT and OPENS: times COUNT updates that grow or shrink a record of N, beside same-size ones.
 const char* const kGrowArgument = "--grow";
 constexpr int32_t kRepeats = 5;
 const int32_t kSizes[] = {1000, 10000, 100000, 1000000};
@@ -638,40 +638,46 @@ int LoopProbe(int32_t n, int32_t count, int32_t fresh) {
   return 0;
 }
 
-// The program run with kGrowArgument, n and count: creates a file of n records, opens it and times
-// count updates that grow or shrink a random record (in turn) beside count same-size updates of random
-// records; prints the mean of each. A quick loop to profile the grow with (perf record).
-int GrowProbe(int32_t n, int32_t count) {
+// The program run with kGrowArgument, n, count and opens (1 when not given): creates a file of n
+// records, opens it and times count updates that grow or shrink a random record (in turn) beside count
+// same-size updates of random records, and the close that writes the file; with opens above 1 it opens
+// the file that many times and drops each open's changes (the close writes nothing then, so that the
+// first updates after an open can be profiled). Prints the medians over the opens.
+int GrowProbe(int32_t n, int32_t count, int32_t opens) {
   EngineCreate(n);
-  CBenchDb db;
-  if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
   CRandom random(13);
-  const double same = Timed(
-      [&] {
-        for (int32_t k = 0; k < count; ++k) {
-          const int32_t i = random.Below(n);
-          db.Held(i, kDataSize);
-          if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update");
-        }
-      },
-      count);
-  const double grow = Timed(
-      [&] {
-        for (int32_t k = 0; k < count; ++k) {
-          const int32_t i = random.Below(n);
-          db.Held(i, kDataSize + (k % 2 == 0 ? kGrowth : -kGrowth));
-          if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update that grows");
-        }
-      },
-      count);
-  const double close = Timed(
-      [&] {
-        if (db.DatabaseClose() < 1) Fail("engine close");
-      },
-      1);
+  structTimes same, grow, close;
+  for (int32_t o = 0; o < std::max(1, opens); ++o) {
+    CBenchDb db;
+    if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
+    same.t.push_back(Timed(
+        [&] {
+          for (int32_t k = 0; k < count; ++k) {
+            const int32_t i = random.Below(n);
+            db.Held(i, kDataSize);
+            if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update");
+          }
+        },
+        count));
+    grow.t.push_back(Timed(
+        [&] {
+          for (int32_t k = 0; k < count; ++k) {
+            const int32_t i = random.Below(n);
+            db.Held(i, kDataSize + (k % 2 == 0 ? kGrowth : -kGrowth));
+            if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update that grows");
+          }
+        },
+        count));
+    if (opens > 1) db.databaseFile.ChangeCountSet(0);
+    close.t.push_back(Timed(
+        [&] {
+          if (db.DatabaseClose() < 1) Fail("engine close");
+        },
+        1));
+  }
   remove(kEngineName);
   printf("%d records, %d updates: same size %.3f us, grows or shrinks %.3f us, close %.1f ms\n", n, count,
-         same * 1e6, grow * 1e6, close * 1e3);
+         same.Median() * 1e6, grow.Median() * 1e6, close.Median() * 1e3);
   return 0;
 }
 
@@ -687,7 +693,9 @@ int main(int argc, char** argv) {
   if (argc > 3 && strcmp(argv[1], kLoopArgument) == 0) {
     return LoopProbe(atoi(argv[2]), atoi(argv[3]), argc > 4 ? atoi(argv[4]) : 0);
   }
-  if (argc > 3 && strcmp(argv[1], kGrowArgument) == 0) return GrowProbe(atoi(argv[2]), atoi(argv[3]));
+  if (argc > 3 && strcmp(argv[1], kGrowArgument) == 0) {
+    return GrowProbe(atoi(argv[2]), atoi(argv[3]), argc > 4 ? atoi(argv[4]) : 1);
+  }
   setvbuf(stdout, nullptr, _IONBF, 0);
   static structFigures fig;
   for (int32_t s = 0; s < kSizeCount; ++s) MeasureSize(s, fig, argv[0]);

@@ -90,6 +90,17 @@ void CDatabaseFileIndex::FindWarm() {
   // does (after a large image they were all pushed out). Only a find the tables answer (no search state
   // allocated); one that gives another record reads nothing.
   if (!IndexIsOpen() || !MapActive() || !file || location.recordId < 0) return;
+  // The held record gets the room of a record from the middle of the file (up to kFindWarmRoomMax data
+  // bytes), the room the caller's first find would give it: that find copies into room there is, as
+  // every later one does, instead of asking the allocator, whose own state the open's large reads
+  // pushed out of the cache (a first allocation then cost up to 3 us at 10^6 records).
+  structEntry middle;
+  const int32_t count = EntryCount();
+  if (count > 1 && EntryLookup(eSelectOrdinal, count / 2, &middle) >= 0) {
+    const int32_t room = middle.length - kRecordOverhead;
+    // Without memory the record stays as it is; the first find then asks for its room itself.
+    if (room > capacity && room <= kFindWarmRoomMax) (void)SizeGrow(room);
+  }
   structRecordFound found;
   // The bytes were read into this record a moment ago, into the room they take: the read cannot fail.
   if (CDatabaseFileIndex::RecordFind(location.recordId, eSelectRecordId, &found) == 0)

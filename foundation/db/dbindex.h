@@ -29,6 +29,9 @@ enum enumIndexedOpen : int32_t {
 class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
  public:
   CDatabaseFileIndex(const char* name, int32_t length = -1);
+  // The most data bytes of room an open gives the record it holds for the caller's first find (that of
+  // a record from the middle of the file, when it has less).
+  static constexpr int32_t kFindWarmRoomMax = 4096;
   // Closes (both files; the index file is deleted).
   ~CDatabaseFileIndex() override;
 
@@ -120,8 +123,9 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   // Closes and deletes the index file; finds and scans walk the record file from now on.
   void IndexDrop();
   // Finds the first record of the file (the one an open's property table reads) again through the index
-  // and reads it again, so that the first find after an open costs what a later one does. Leaves the
-  // record as it was.
+  // and reads it again, so that the first find after an open costs what a later one does; gives the held
+  // record the room of the data of the middle record of the file when it is larger than the room it has
+  // and at most kFindWarmRoomMax bytes. Leaves the record's bytes as they were.
   void FindWarm();
   // IndexBuild with both files held in memory: the entries written straight into the index image.
   // 1 built; 0 a damaged record or no memory; -1 the image is not as IndexFileOpen leaves it (the

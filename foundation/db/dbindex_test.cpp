@@ -121,6 +121,39 @@ TEST_F(DbIndexTest, AnOpenHoldsTheFirstRecord) {
   }
 }
 
+// An open gives the held record the room of a record from the middle of the file, so that the first
+// find after it asks for no memory (the allocation after a large open's reads is slow); a middle record
+// above the room's limit gets none, and the held record keeps its bytes either way.
+TEST_F(DbIndexTest, TheFirstFindAfterAnOpenAsksForNoMemory) {
+  const std::string name = "kd_db_dbindex_room.db";
+  struct structCase {
+    int32_t dataBytes;
+    bool roomGiven;
+  } const cases[] = {
+      {200, true}, {CIndexedDb::kFindWarmRoomMax, true}, {CIndexedDb::kFindWarmRoomMax + 1, false}};
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.dataBytes);
+    Bytes file = Record(0, 1, 0, 0, "header");
+    for (int32_t i = 0; i < 5; ++i) {
+      const Bytes r = Record(1, 10 + i, 2 + i, 1, std::string(static_cast<size_t>(c.dataBytes), 'a' + i));
+      file.insert(file.end(), r.begin(), r.end());
+    }
+    FileWrite(name, file);
+    CIndexedDb other(name);
+    ASSERT_EQ(other.DatabaseOpen(), 1);
+    EXPECT_EQ(std::string(other.data, other.data + other.used), "header");
+    EXPECT_EQ(other.capacity >= c.dataBytes, c.roomGiven);
+    if (c.roomGiven) {
+      g_MemoryFailAfter = 0;  // the next allocation fails
+      EXPECT_GT(other.RecordReadFound(4, eSelectRecordId), 0);
+      g_MemoryFailAfter = -1;
+      EXPECT_EQ(other.used, c.dataBytes);
+      EXPECT_EQ(other.data[0], 'c');
+    }
+    EXPECT_EQ(other.DatabaseClose(), 1);
+  }
+}
+
 // Only a file that is not there is missing (0): an empty one, or one that is there and does not open,
 // fails the open (-1), and neither is created over or changed.
 TEST_F(DbIndexTest, OnlyAFileThatIsNotThereIsMissing) {

@@ -202,10 +202,8 @@ void CFileIndex::ShiftsApply() {
   m_settle = false;
   if (!m_shifts.moved) return;
   const structEntryView v = EntriesViewShifted();
-  m_shifts.moved = false;
   for (int32_t r = 0; r < m_shifts.runs; ++r) {
-    const uint32_t change = static_cast<uint32_t>(m_shifts.run[r]);
-    m_shifts.run[r] = 0;
+    const uint32_t change = static_cast<uint32_t>(m_shifts.RunTake(r));
     const int32_t from = r << structEntryShifts::kRunBits;
     const int32_t to = std::min(v.count, from + structEntryShifts::kRun);
     if (change == 0 || from >= to) continue;
@@ -214,6 +212,7 @@ void CFileIndex::ShiftsApply() {
       BytesI32Put(p, static_cast<int32_t>(static_cast<uint32_t>(BytesI32Get(p)) + change));
     }
   }
+  m_shifts.Cleared();
   readPosition = -1;
 }
 
@@ -431,12 +430,7 @@ int32_t CFileIndex::EntriesShift(int32_t position, int32_t change) {
               p, static_cast<int32_t>(static_cast<uint32_t>(BytesI32Get(p)) + static_cast<uint32_t>(change)));
         }
         if (aside && end < v.count) {
-          const int32_t last = (v.count - 1) >> structEntryShifts::kRunBits;
-          for (int32_t r = run + 1; r <= last; ++r) {
-            m_shifts.run[r] =
-                static_cast<int32_t>(static_cast<uint32_t>(m_shifts.run[r]) + static_cast<uint32_t>(change));
-          }
-          m_shifts.moved = true;
+          m_shifts.Add(run + 1, (v.count - 1) >> structEntryShifts::kRunBits, change);
           m_settle = true;
         }
         m_map.Shifted(v, first);

@@ -379,6 +379,12 @@ int32_t CIndexMap::PositionAbove(const structEntryView& view, int32_t position) 
     }
     return view.count;
   }
+  // The entry a lookup gave last is mostly the record the position names (an update's length change):
+  // the entries behind it are the ones above.
+  if (m_hint >= 0 && m_hint < view.count && view.Position(m_hint) <= position &&
+      (m_hint + 1 == view.count || view.Position(m_hint + 1) > position)) {
+    return m_hint + 1;
+  }
   int32_t low = 0;
   int32_t high = view.count;
   while (low < high) {
@@ -487,17 +493,52 @@ bool structEntryShifts::Reserve(int32_t count) {
   const int32_t need = count > 0 ? ((count - 1) >> kRunBits) + 1 : 0;
   if (need <= runs) return true;
   const int32_t grown = need + need / 2 + 8;
-  auto* table = static_cast<int32_t*>(realloc(run, static_cast<size_t>(grown) * sizeof(int32_t)));
-  if (!table) return false;
-  for (int32_t k = runs; k < grown; ++k) table[k] = 0;
-  run = table;
+  const int32_t groupsNow = (runs + kRunsInGroup - 1) >> kGroupRunBits;
+  const int32_t groups = (grown + kRunsInGroup - 1) >> kGroupRunBits;
+  // Each table keeps what it holds when the other cannot grow (runs stays as it was then).
+  auto* runTable = static_cast<int32_t*>(realloc(run, static_cast<size_t>(grown) * sizeof(int32_t)));
+  if (!runTable) return false;
+  run = runTable;
+  for (int32_t k = runs; k < grown; ++k) run[k] = 0;
+  auto* groupTable = static_cast<int32_t*>(realloc(group, static_cast<size_t>(groups) * sizeof(int32_t)));
+  if (!groupTable) return false;
+  group = groupTable;
+  for (int32_t k = groupsNow; k < groups; ++k) group[k] = 0;
+  // The last group held before may reach into the new runs: its move does not belong to them.
+  if (groupsNow > 0 && group[groupsNow - 1] != 0) {
+    const int32_t end = std::min(grown, groupsNow << kGroupRunBits);
+    for (int32_t k = runs; k < end; ++k) {
+      run[k] = static_cast<int32_t>(0u - static_cast<uint32_t>(group[groupsNow - 1]));
+    }
+  }
   runs = grown;
   return true;
 }
 
+void structEntryShifts::Cleared() {
+  const int32_t groups = (runs + kRunsInGroup - 1) >> kGroupRunBits;
+  for (int32_t g = 0; g < groups; ++g) group[g] = 0;
+  moved = false;
+}
+
+void structEntryShifts::Add(int32_t first, int32_t last, int32_t change) {
+  if (first > last) return;
+  const uint32_t by = static_cast<uint32_t>(change);
+  const int32_t firstGroup = first >> kGroupRunBits;
+  const int32_t end = std::min(last, ((firstGroup + 1) << kGroupRunBits) - 1);
+  for (int32_t r = first; r <= end; ++r) run[r] = static_cast<int32_t>(static_cast<uint32_t>(run[r]) + by);
+  const int32_t lastGroup = last >> kGroupRunBits;
+  for (int32_t g = firstGroup + 1; g <= lastGroup; ++g) {
+    group[g] = static_cast<int32_t>(static_cast<uint32_t>(group[g]) + by);
+  }
+  moved = true;
+}
+
 void structEntryShifts::Free() {
   free(run);
+  free(group);
   run = nullptr;
+  group = nullptr;
   runs = 0;
   moved = false;
 }

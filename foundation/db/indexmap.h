@@ -29,26 +29,49 @@ constexpr int32_t kEntryOffFlags = 20;  // u16 record flags, then u16 applicatio
 constexpr int32_t kEntryOffLength = 24;
 constexpr int32_t kEntryOffDiag = 28;
 
-// Moves of the positions of entries that are not yet written into them, by runs of kRun entries: the
-// position of entry n is its stored one plus run[n / kRun] (runs beyond the table add nothing). A record
-// that grows or shrinks moves every entry behind it; here that costs the entries up to the end of one
-// run and one addition per run behind it, instead of a pass over all those entries. The table takes its
-// memory with malloc (as the lookup tables do); without it the entries are written as before.
+// Moves of the positions of entries that are not yet written into them, by runs of kRun entries and
+// groups of kRunsInGroup runs: the position of entry n is its stored one plus run[n / kRun] plus
+// group[n / kGroup] (runs beyond the table add nothing). A record that grows or shrinks moves every entry
+// behind it; here that costs the entries up to the end of one run, one addition per run to the end of
+// its group and one per group behind it, instead of a pass over all those entries. The tables take
+// their memory with malloc (as the lookup tables do); without it the entries are written as before.
 struct structEntryShifts {
-  static constexpr int32_t kRunBits = 8;
+  static constexpr int32_t kRunBits = 5;
   static constexpr int32_t kRun = 1 << kRunBits;
+  static constexpr int32_t kGroupRunBits = 6;
+  static constexpr int32_t kRunsInGroup = 1 << kGroupRunBits;
+  static constexpr int32_t kGroupBits = kRunBits + kGroupRunBits;
+  static constexpr int32_t kGroup = 1 << kGroupBits;  // entries of a group
   int32_t* run = nullptr;
-  int32_t runs = 0;    // runs in the table
-  bool moved = false;  // a run holds a move
+  int32_t* group = nullptr;
+  int32_t runs = 0;    // runs in the table (the groups cover them)
+  bool moved = false;  // a run or a group holds a move
   structEntryShifts() = default;
   ~structEntryShifts();
   structEntryShifts(const structEntryShifts&) = delete;
   structEntryShifts& operator=(const structEntryShifts&) = delete;
   // What the moves add to the position of entry n.
-  int32_t Of(int32_t n) const { return moved && (n >> kRunBits) < runs ? run[n >> kRunBits] : 0; }
+  int32_t Of(int32_t n) const {
+    if (!moved || (n >> kRunBits) >= runs) return 0;
+    return static_cast<int32_t>(static_cast<uint32_t>(run[n >> kRunBits]) +
+                                static_cast<uint32_t>(group[n >> kGroupBits]));
+  }
+  // What the moves add to the entries of run r (below runs), taken out of the tables (they add nothing
+  // to it afterwards, nor to the rest of its group once Cleared ends the pass).
+  int32_t RunTake(int32_t r) {
+    const int32_t change = static_cast<int32_t>(static_cast<uint32_t>(run[r]) +
+                                                static_cast<uint32_t>(group[r >> kGroupRunBits]));
+    run[r] = 0;
+    return change;
+  }
+  // Ends a pass of RunTake over every run: the groups add nothing more.
+  void Cleared();
+  // Adds change to the entries of the runs from first to last (below runs): to the runs up to the end
+  // of first's group, then to each group behind it up to last's (whose runs beyond last hold no entries).
+  void Add(int32_t first, int32_t last, int32_t change);
   // Room for the runs of count entries (the new runs add nothing): false without memory.
   bool Reserve(int32_t count);
-  // Frees the table.
+  // Frees the tables.
   void Free();
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -60,6 +61,61 @@ TEST(IndexKeyTable, AddFindRemoveWithCrowdedKeysAndDuplicates) {
 // A dense table answers as the hashed form does while keys come and go: ids appended above its range
 // grow it, a key far below or above it moves every key into the hashed form, and counts, numbers and
 // removals carry over.
+// The moves kept aside against a plain model: entries are appended one by one (each stored with what
+// the tables add to it then, as the index stores it), moves are added behind an entry at runs and
+// groups of every kind (the first run of a group, the last, one in between, the last run of the
+// entries); what the tables add to an entry must change by exactly the moves made behind it since it
+// came, also when the tables grow while the last group holds a move and across a full clearing.
+TEST(EntryShifts, WhatTheMovesAddEqualsTheModel) {
+  using S = structEntryShifts;
+  structEntryShifts shifts;
+  std::vector<int64_t> base;     // what the tables added when the entry came
+  std::vector<int64_t> applied;  // the moves made behind the entry since
+  std::mt19937 random(17);
+  auto check = [&](int32_t step) {
+    for (size_t n = 0; n < base.size(); ++n) {
+      ASSERT_EQ(static_cast<int64_t>(shifts.Of(static_cast<int32_t>(n))) - base[n], applied[n])
+          << "entry " << n << " step " << step;
+    }
+  };
+  const int32_t firsts[] = {
+      0, 1, S::kRunsInGroup - 1, S::kRunsInGroup, S::kRunsInGroup + 3, 2 * S::kRunsInGroup, -1};
+  for (int32_t step = 0; step < 120 && !::testing::Test::HasFatalFailure(); ++step) {
+    // Entries come in bursts that end in every part of a run and a group.
+    const int32_t arrive = std::uniform_int_distribution<int32_t>(0, S::kGroup / 3)(random);
+    for (int32_t k = 0; k < arrive; ++k) {
+      const int32_t n = static_cast<int32_t>(base.size());
+      ASSERT_TRUE(shifts.Reserve(n + 1));
+      base.push_back(shifts.Of(n));
+      applied.push_back(0);
+    }
+    const int32_t count = static_cast<int32_t>(base.size());
+    if (count == 0) continue;
+    const int32_t lastRun = (count - 1) >> S::kRunBits;
+    int32_t first = firsts[step % 7] < 0 ? lastRun : firsts[step % 7];
+    if (step % 11 == 10) first = std::uniform_int_distribution<int32_t>(0, lastRun)(random);
+    if (first > lastRun) continue;
+    const int32_t change = step % 2 == 0 ? 16 + step : -(5 + step);
+    shifts.Add(first, lastRun, change);
+    for (int32_t n = first << S::kRunBits; n < count; ++n) applied[n] += change;
+    check(step);
+    if (step % 40 == 39) {
+      // Taken out run by run, as the moves are written into the entries.
+      for (int32_t r = 0; r < shifts.runs; ++r) {
+        const int32_t take = shifts.RunTake(r);
+        for (int32_t n = r << S::kRunBits; n < std::min(count, (r + 1) << S::kRunBits); ++n) {
+          ASSERT_EQ(base[n] + applied[n], take) << "entry " << n;
+          base[n] = 0;
+          applied[n] = 0;
+        }
+      }
+      shifts.Cleared();
+      check(step);
+    }
+  }
+  EXPECT_GT(base.size(), static_cast<size_t>(4 * S::kGroup));
+}
+
 TEST(IndexKeyTable, DenseTableAnswersAsTheHashedOne) {
   struct structCase {
     const char* name;
