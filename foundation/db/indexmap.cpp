@@ -495,15 +495,23 @@ bool structEntryShifts::Reserve(int32_t count) {
   const int32_t grown = need + need / 2 + 8;
   const int32_t groupsNow = (runs + kRunsInGroup - 1) >> kGroupRunBits;
   const int32_t groups = (grown + kRunsInGroup - 1) >> kGroupRunBits;
-  // Each table keeps what it holds when the other cannot grow (runs stays as it was then).
-  auto* runTable = static_cast<int32_t*>(realloc(run, static_cast<size_t>(grown) * sizeof(int32_t)));
+  // Each table keeps what it holds when the other cannot grow (runs stays as it was then). The first
+  // tables come cleared from the system: only the pages an edit reaches are ever touched.
+  auto* runTable = static_cast<int32_t*>(run ? realloc(run, static_cast<size_t>(grown) * sizeof(int32_t))
+                                             : calloc(static_cast<size_t>(grown), sizeof(int32_t)));
   if (!runTable) return false;
+  if (run) {
+    for (int32_t k = runs; k < grown; ++k) runTable[k] = 0;
+  }
   run = runTable;
-  for (int32_t k = runs; k < grown; ++k) run[k] = 0;
-  auto* groupTable = static_cast<int32_t*>(realloc(group, static_cast<size_t>(groups) * sizeof(int32_t)));
+  auto* groupTable =
+      static_cast<int32_t*>(group ? realloc(group, static_cast<size_t>(groups) * sizeof(int32_t))
+                                  : calloc(static_cast<size_t>(groups), sizeof(int32_t)));
   if (!groupTable) return false;
+  if (group) {
+    for (int32_t k = groupsNow; k < groups; ++k) groupTable[k] = 0;
+  }
   group = groupTable;
-  for (int32_t k = groupsNow; k < groups; ++k) group[k] = 0;
   // The last group held before may reach into the new runs: its move does not belong to them.
   if (groupsNow > 0 && group[groupsNow - 1] != 0) {
     const int32_t end = std::min(grown, groupsNow << kGroupRunBits);

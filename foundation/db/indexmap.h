@@ -33,10 +33,12 @@ constexpr int32_t kEntryOffDiag = 28;
 // groups of kRunsInGroup runs: the position of entry n is its stored one plus run[n / kRun] plus
 // group[n / kGroup] (runs beyond the table add nothing). A record that grows or shrinks moves every entry
 // behind it; here that costs the entries up to the end of one run, one addition per run to the end of
-// its group and one per group behind it, instead of a pass over all those entries. The tables take
-// their memory with malloc (as the lookup tables do); without it the entries are written as before.
+// its group and one per group behind it, instead of a pass over all those entries. (Runs of 256 entries:
+// shorter ones would make the table of runs, which the first move clears whole, several times longer.)
+// The tables take their memory with malloc (as the lookup tables do); without it the entries are
+// written as before.
 struct structEntryShifts {
-  static constexpr int32_t kRunBits = 5;
+  static constexpr int32_t kRunBits = 8;
   static constexpr int32_t kRun = 1 << kRunBits;
   static constexpr int32_t kGroupRunBits = 6;
   static constexpr int32_t kRunsInGroup = 1 << kGroupRunBits;

@@ -62,10 +62,11 @@ TEST(IndexKeyTable, AddFindRemoveWithCrowdedKeysAndDuplicates) {
 // grow it, a key far below or above it moves every key into the hashed form, and counts, numbers and
 // removals carry over.
 // The moves kept aside against a plain model: entries are appended one by one (each stored with what
-// the tables add to it then, as the index stores it), moves are added behind an entry at runs and
-// groups of every kind (the first run of a group, the last, one in between, the last run of the
-// entries); what the tables add to an entry must change by exactly the moves made behind it since it
-// came, also when the tables grow while the last group holds a move and across a full clearing.
+// the tables add to it then, as the index stores it, room asked for only before a move), moves are
+// added behind an entry at runs and groups of every kind (the first run of a group, the last, one in
+// between, the last run of the entries); what the tables add to an entry must change by exactly the
+// moves made behind it since it came, also when the tables grow while the last group holds a move and
+// across a full clearing.
 TEST(EntryShifts, WhatTheMovesAddEqualsTheModel) {
   using S = structEntryShifts;
   structEntryShifts shifts;
@@ -82,10 +83,10 @@ TEST(EntryShifts, WhatTheMovesAddEqualsTheModel) {
       0, 1, S::kRunsInGroup - 1, S::kRunsInGroup, S::kRunsInGroup + 3, 2 * S::kRunsInGroup, -1};
   for (int32_t step = 0; step < 120 && !::testing::Test::HasFatalFailure(); ++step) {
     // Entries come in bursts that end in every part of a run and a group.
-    const int32_t arrive = std::uniform_int_distribution<int32_t>(0, S::kGroup / 3)(random);
+    const int32_t arrive = std::uniform_int_distribution<int32_t>(0, S::kGroup / 6)(random);
     for (int32_t k = 0; k < arrive; ++k) {
+      // As the index appends: no room asked for (an entry beyond the tables gets nothing added).
       const int32_t n = static_cast<int32_t>(base.size());
-      ASSERT_TRUE(shifts.Reserve(n + 1));
       base.push_back(shifts.Of(n));
       applied.push_back(0);
     }
@@ -96,6 +97,9 @@ TEST(EntryShifts, WhatTheMovesAddEqualsTheModel) {
     if (step % 11 == 10) first = std::uniform_int_distribution<int32_t>(0, lastRun)(random);
     if (first > lastRun) continue;
     const int32_t change = step % 2 == 0 ? 16 + step : -(5 + step);
+    // The room for every entry is asked for before a move, as the index does.
+    ASSERT_TRUE(shifts.Reserve(count));
+    check(step);
     shifts.Add(first, lastRun, change);
     for (int32_t n = first << S::kRunBits; n < count; ++n) applied[n] += change;
     check(step);

@@ -477,6 +477,8 @@ class CRecord : public CData {
   [[nodiscard]] int32_t ImageCompact();
 
  protected:
+  // ImageCompact of an image held in blocks (it stays in blocks); the same results.
+  [[nodiscard]] int32_t ImageCompactBlocked(CFileIO* file);
   // Reads length and header at position with every soundness check but the data: the total length;
   // -1 unreadable, -3 magic mismatch, -5 lengths disagree or reach past fileLength.
   [[nodiscard]] static int32_t RecordHeaderPeek(CFileIO* file, int32_t position, int32_t fileLength,

@@ -725,6 +725,7 @@ int32_t CRecord::ImageChainMark(int32_t chainId, CWalkGuard* guard) {
 
 int32_t CRecord::ImageCompact() {
   CFileIO* file = FileGet();
+  if (file && file->MemoryImageIs() && file->ImageBlockedIs()) return ImageCompactBlocked(file);
   CBuffer* image = IoImage(file);
   if (!image) return -1;
   int32_t offset = 0;
@@ -769,5 +770,60 @@ int32_t CRecord::ImageCompact() {
   }
   if (result == 0 && runStart >= 0 && !runDelete()) result = -2;
   if (done > 0) file->ChangeCountAdd(1);
+  return result < 0 ? result : done;
+}
+
+int32_t CRecord::ImageCompactBlocked(CFileIO* file) {
+  // The same walk as over an image in one piece, each record's length fields and header read through
+  // the file and each run of removed records taken out with one BytesRemove: the blocks stay (making
+  // the image one piece would copy all of it, a second image's memory at the peak of a close).
+  const int32_t position = file->PositionGet();
+  const int32_t changes = file->ChangeCountGet();
+  int32_t length = file->FileLength();
+  int32_t offset = 0;
+  int32_t runStart = -1;
+  int32_t runLength = 0;
+  int32_t pending = 0;
+  int32_t done = 0;
+  int32_t result = 0;
+  auto runDelete = [&]() {
+    if (file->BytesRemove(runStart, runLength) == eBytesFailed) return false;
+    done += pending;
+    pending = 0;
+    offset -= runLength;
+    length -= runLength;
+    runStart = -1;
+    runLength = 0;
+    return true;
+  };
+  uint8_t head[kRecordOverhead];
+  while (offset < length) {
+    const int32_t available = length - offset;
+    const uint32_t total =
+        available >= kRecordOverhead && IoSeek(file, offset) && IoRead(file, head, kRecordOverhead)
+            ? BytesU32Get(head)
+            : 0;
+    // The checks of the walk over one piece: a damaged record (or one that cannot be read) ends it, and
+    // nothing behind it is touched.
+    if (total < static_cast<uint32_t>(kRecordOverhead) || total > static_cast<uint32_t>(available) ||
+        !RecordMagicCheck(head, kRecordOverhead) ||
+        BytesU32Get(head + kRecordPrefixSize) != total - kRecordPrefixSize) {
+      result = -3;
+      break;
+    }
+    if (CRecordLocation::Field16Get(head + 4, CRecordLocation::kOffFlags) & kRecordFlagRemoved) {
+      if (runStart < 0) runStart = offset;
+      runLength += static_cast<int32_t>(total);
+      ++pending;
+    } else if (runStart >= 0 && !runDelete()) {
+      result = -2;
+      break;
+    }
+    offset += static_cast<int32_t>(total);
+  }
+  if (result == 0 && runStart >= 0 && !runDelete()) result = -2;
+  // One change for the whole compaction, as in one piece.
+  file->ChangeCountSet(changes + (done > 0 ? 1 : 0));
+  if (position >= 0) (void)file->PositionSet(position);  // where the caller stood, as in one piece
   return result < 0 ? result : done;
 }

@@ -2,6 +2,7 @@
 // files, images and buffers, chain copy and removal, the free-id recount and the image operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,70 @@ TEST(ScanBuffer, ChainsDepthFirstAndParents) {
   CBuffer c;
   c.BytesWrite(0, static_cast<int32_t>(broken.size()), broken.data(), 0);
   EXPECT_LT(scan.ScanChain(1, 1, &c, &scan), 0);
+}
+
+// A compaction of an image held in blocks takes the removed records out of the blocks (the image stays
+// in blocks) and leaves the bytes a compaction of the image in one piece leaves, whatever lies where:
+// removed records first, in a run, last, and a damaged record that ends the walk.
+TEST(ScanImage, ACompactionInBlocksLeavesTheBytesOfOneInOnePiece) {
+  kdtest::CWorkDirTemp workDir;
+  constexpr int32_t kRecords = 60;  // ids 2 .. 61, 300 data bytes each
+  auto text = [](int32_t id, int32_t n) {
+    return std::string(static_cast<size_t>(n), static_cast<char>('a' + id % 26));
+  };
+  Bytes file = Record(0, 1, 0, 0, "header");
+  for (int32_t id = 2; id < 2 + kRecords; ++id) {
+    const Bytes r = Record(1, 100 + id, id, 1, text(id, 300));
+    file.insert(file.end(), r.begin(), r.end());
+  }
+  struct structCase {
+    std::vector<int32_t> removed;
+    int32_t damaged;  // id whose length field is broken; -1 none
+    int32_t result;
+  } const cases[] = {
+      {{}, -1, 0}, {{2}, -1, 1}, {{10, 11, 12}, -1, 3}, {{3, 30, 61}, -1, 3}, {{10, 40}, 30, -3}};
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.removed.size() * 100 + c.damaged);
+    Bytes closed[2];
+    for (int32_t blocked = 0; blocked < 2; ++blocked) {
+      const std::string name = blocked ? "blocked.db" : "flat.db";
+      FileWrite(name, file);
+      CIndexedDb db(name);
+      db.databaseFile.ImageBlocksAllow(blocked ? 256 : 0);
+      ASSERT_EQ(db.DatabaseOpen(), 1);
+      // A record that grows: the image is cut into blocks (where that is allowed).
+      RecordSet(db, 1, 105, 5, 1, text(5, 333));
+      ASSERT_GT(db.RecordUpdate(5), 0);
+      ASSERT_EQ(db.databaseFile.ImageBlockedIs(), blocked);
+      for (const int32_t id : c.removed) {
+        ASSERT_GT(db.RecordReadFound(id, eSelectRecordId), 0);
+        db.location.flags |= kRecordFlagRemoved;
+        ASSERT_GT(db.RecordUpdate(id), 0);
+      }
+      if (c.damaged >= 0) {
+        structRecordFound found;
+        const int32_t at = db.RecordFind(c.damaged, eSelectRecordId, &found);
+        ASSERT_GE(at, 0);
+        const uint8_t broken[4] = {0xff, 0xff, 0xff, 0x7f};
+        ASSERT_EQ(db.databaseFile.PositionSet(at), at);
+        ASSERT_EQ(db.databaseFile.DataWrite(4, broken, 0), 4);
+      }
+      EXPECT_EQ(db.ImageCompact(), c.result);
+      EXPECT_EQ(db.databaseFile.ImageBlockedIs(), blocked) << "the compaction made the image one piece";
+      EXPECT_EQ(db.DatabaseClose(), 1);
+      closed[blocked] = FileRead(name);
+    }
+    EXPECT_TRUE(closed[1] == closed[0]) << "the file of the image in blocks differs";
+    if (c.damaged < 0) {
+      Bytes expected = Record(0, 1, 0, 0, "header");
+      for (int32_t id = 2; id < 2 + kRecords; ++id) {
+        if (std::find(c.removed.begin(), c.removed.end(), id) != c.removed.end()) continue;
+        const Bytes r = Record(1, 100 + id, id, 1, text(id, id == 5 ? 333 : 300));
+        expected.insert(expected.end(), r.begin(), r.end());
+      }
+      EXPECT_TRUE(closed[1] == expected);
+    }
+  }
 }
 
 TEST(ScanImage, MarkCompactAndMaxima) {
