@@ -723,25 +723,60 @@ int32_t CRecord::ImageChainMark(int32_t chainId, CWalkGuard* guard) {
   return error < 0 ? error : marked;
 }
 
+namespace {
+
+// The run of removed records a compaction walks through: each record joins the run or ends it, and an
+// ended run is taken out at once by remove (start, length) -> bool, false when that failed.
+class CRemovedRun {
+ public:
+  // The record of total bytes at *offset, removed or not; *offset moves behind it (back by the run
+  // taken out). false when the run's removal failed.
+  template <typename TRemove>
+  bool Step(bool removed, int32_t total, int32_t* offset, TRemove remove) {
+    if (removed) {
+      if (m_start < 0) m_start = *offset;
+      m_length += total;
+      ++m_pending;
+    } else if (!End(offset, remove)) {
+      return false;
+    }
+    *offset += total;
+    return true;
+  }
+  // Takes the run out (nothing when there is none). false when the removal failed.
+  template <typename TRemove>
+  bool End(int32_t* offset, TRemove remove) {
+    if (m_start < 0) return true;
+    if (!remove(m_start, m_length)) return false;
+    m_done += m_pending;
+    m_pending = 0;
+    *offset -= m_length;
+    m_start = -1;
+    m_length = 0;
+    return true;
+  }
+  // The records taken out.
+  int32_t Done() const { return m_done; }
+
+ private:
+  int32_t m_start = -1;
+  int32_t m_length = 0;
+  int32_t m_pending = 0;
+  int32_t m_done = 0;
+};
+
+}  // namespace
+
 int32_t CRecord::ImageCompact() {
   CFileIO* file = FileGet();
   if (file && file->MemoryImageIs() && file->ImageBlockedIs()) return ImageCompactBlocked(file);
   CBuffer* image = IoImage(file);
   if (!image) return -1;
   int32_t offset = 0;
-  int32_t runStart = -1;
-  int32_t runLength = 0;
-  int32_t pending = 0;
-  int32_t done = 0;
   int32_t result = 0;
-  auto runDelete = [&]() {
-    if (image->BytesDelete(runStart, runLength) != runLength) return false;
-    done += pending;
-    pending = 0;
-    offset -= runLength;
-    runStart = -1;
-    runLength = 0;
-    return true;
+  CRemovedRun run;
+  auto remove = [image](int32_t start, int32_t length) {
+    return image->BytesDelete(start, length) == length;
   };
   CPrefetchAhead prefetch(image->data, image->used);
   while (offset < image->used) {
@@ -755,22 +790,15 @@ int32_t CRecord::ImageCompact() {
       result = -3;
       break;
     }
-    if (CRecordLocation::Field16Get(header, CRecordLocation::kOffFlags) & kRecordFlagRemoved) {
-      if (runStart < 0) runStart = offset;
-      runLength += total;
-      ++pending;
-      offset += total;
-    } else {
-      if (runStart >= 0 && !runDelete()) {
-        result = -2;
-        break;
-      }
-      offset += total;
+    const bool removed = CRecordLocation::Field16Get(header, CRecordLocation::kOffFlags) & kRecordFlagRemoved;
+    if (!run.Step(removed, total, &offset, remove)) {
+      result = -2;
+      break;
     }
   }
-  if (result == 0 && runStart >= 0 && !runDelete()) result = -2;
-  if (done > 0) file->ChangeCountAdd(1);
-  return result < 0 ? result : done;
+  if (result == 0 && !run.End(&offset, remove)) result = -2;
+  if (run.Done() > 0) file->ChangeCountAdd(1);
+  return result < 0 ? result : run.Done();
 }
 
 int32_t CRecord::ImageCompactBlocked(CFileIO* file) {
@@ -781,19 +809,11 @@ int32_t CRecord::ImageCompactBlocked(CFileIO* file) {
   const int32_t changes = file->ChangeCountGet();
   int32_t length = file->FileLength();
   int32_t offset = 0;
-  int32_t runStart = -1;
-  int32_t runLength = 0;
-  int32_t pending = 0;
-  int32_t done = 0;
   int32_t result = 0;
-  auto runDelete = [&]() {
-    if (file->BytesRemove(runStart, runLength) == eBytesFailed) return false;
-    done += pending;
-    pending = 0;
-    offset -= runLength;
-    length -= runLength;
-    runStart = -1;
-    runLength = 0;
+  CRemovedRun run;
+  auto remove = [file, &length](int32_t start, int32_t n) {
+    if (file->BytesRemove(start, n) == eBytesFailed) return false;
+    length -= n;
     return true;
   };
   uint8_t head[kRecordOverhead];
@@ -811,19 +831,16 @@ int32_t CRecord::ImageCompactBlocked(CFileIO* file) {
       result = -3;
       break;
     }
-    if (CRecordLocation::Field16Get(head + 4, CRecordLocation::kOffFlags) & kRecordFlagRemoved) {
-      if (runStart < 0) runStart = offset;
-      runLength += static_cast<int32_t>(total);
-      ++pending;
-    } else if (runStart >= 0 && !runDelete()) {
+    const bool removed =
+        CRecordLocation::Field16Get(head + 4, CRecordLocation::kOffFlags) & kRecordFlagRemoved;
+    if (!run.Step(removed, static_cast<int32_t>(total), &offset, remove)) {
       result = -2;
       break;
     }
-    offset += static_cast<int32_t>(total);
   }
-  if (result == 0 && runStart >= 0 && !runDelete()) result = -2;
+  if (result == 0 && !run.End(&offset, remove)) result = -2;
   // One change for the whole compaction, as in one piece.
-  file->ChangeCountSet(changes + (done > 0 ? 1 : 0));
+  file->ChangeCountSet(changes + (run.Done() > 0 ? 1 : 0));
   if (position >= 0) (void)file->PositionSet(position);  // where the caller stood, as in one piece
-  return result < 0 ? result : done;
+  return result < 0 ? result : run.Done();
 }
