@@ -577,8 +577,26 @@ void TimeLine(const char* name, const structTimes* t) {
 // A time that should stay flat: the median at the largest size against the one at the smallest.
 void FlatLine(const char* name, const structTimes* t, double goal) {
   const double ratio = t[kSizeCount - 1].Median() / t[0].Median();
+  if (goal <= 0) {
+    printf("%-34s  %6.2f x from 10^3 to 10^6\n", name, ratio);
+    return;
+  }
   printf("%-34s  %6.2f x from 10^3 to 10^6 (flat: <= %.2f)%s\n", name, ratio, goal,
          ratio <= goal ? "" : "  not met");
+}
+
+// What a grow or shrink adds to a same-size update of a random record, repetition by repetition: the
+// find and the write both do are taken off (at 10^6 the find waits for memory that at 10^3 lies in the
+// cache).
+void GrowOwnLines(const structFigures& fig) {
+  structTimes own[kSizeCount];
+  for (int32_t s = 0; s < kSizeCount; ++s) {
+    const std::vector<double>& grow = fig.engine[eUpdateGrow][s].t;
+    const std::vector<double>& same = fig.engine[eUpdateSame][s].t;
+    for (size_t r = 0; r < grow.size() && r < same.size(); ++r) own[s].t.push_back(grow[r] - same[r]);
+  }
+  FlatLine("engine: update, same size", fig.engine[eUpdateSame], 0);
+  FlatLine("engine: grow's own part", own, 0);
 }
 
 // The program run with kLoopArgument, n, count and fresh: creates a file of n records (before every
@@ -711,6 +729,7 @@ int main(int argc, char** argv) {
   RatioLine("commit / write the bytes anew", fig.engine[eCommit], fig.writeNew, 0);
   RatioLine("grows or shrinks / move bytes once", fig.engine[eUpdateGrow], fig.move, 0);
   FlatLine("engine: update, grows or shrinks", fig.engine[eUpdateGrow], 2.0);
+  GrowOwnLines(fig);
   if (fig.peakFile > 0) {
     const double ratio = fig.peak / fig.peakFile;
     printf("%-34s  %6.2f x the file (%.0f MB for %.0f MB; goal <= 1.15)%s\n", "peak memory, open of 10^6",
