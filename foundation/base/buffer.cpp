@@ -607,12 +607,12 @@ int32_t BlockSlack(int32_t blockSize) {
 
 // A block of the taken allocation longer than this is cut where an edit goes, a shorter one made anew.
 int32_t CarveFrom(int32_t blockSize) {
-  return blockSize / 8;
+  return blockSize / 16;
 }
 
 // A block made anew takes in the blocks beside it while they all hold at most this many bytes.
 int32_t JoinMax(int32_t blockSize) {
-  return blockSize / 2;
+  return blockSize / 8;
 }
 
 // The entries a group gets when an image is taken: room for the cuts of the first edits.
@@ -706,10 +706,11 @@ bool CBufferBlocks::GroupSlotsReserve(int32_t extra) {
   return true;
 }
 
-void CBufferBlocks::GroupMeasure(int32_t g) {
+void CBufferBlocks::GroupMeasure(int32_t g, int32_t from) {
   structGroup& group = m_groups[g];
-  int32_t at = 0;
-  for (int32_t k = 0; k < group.count; ++k) {
+  if (from < 0 || from >= group.count) from = 0;
+  int32_t at = from > 0 ? group.at[from - 1] + group.blocks[from - 1].used : 0;
+  for (int32_t k = from; k < group.count; ++k) {
     group.at[k] = at;
     at += group.blocks[k].used;
   }
@@ -807,7 +808,8 @@ bool CBufferBlocks::BlocksPut(int32_t g, int32_t k, int32_t removed, const struc
               static_cast<size_t>(m_groupCount - gone - 1) * sizeof(structGroup));
       --m_groupCount;
     }
-    if (g < m_groupCount && m_groups[g].count > 0) GroupMeasure(g);
+    // The entries in front of k kept their places (unless a group joined in front).
+    if (g < m_groupCount && m_groups[g].count > 0) GroupMeasure(g, gone >= 0 ? 0 : k);
   }
   m_count += pieces - removed;
   GroupStartsFrom(g);

@@ -297,8 +297,8 @@ class CBitSet {
 // that an insertion or a removal moves bytes within one block only. A block whose room runs out is made
 // anew with spare room (a sixteenth of its bytes, at least 16 bytes and at most a sixteenth of the
 // block size), cut into blocks of the block size when it would hold more than twice the block size,
-// and taking in the short blocks beside it while they all hold at most half the block size. A block
-// that still lies in the taken allocation and is longer than an eighth of the block size is instead cut
+// and taking in the short blocks beside it while they all hold at most an eighth of the block size. A
+// block that still lies in the taken allocation and is longer than a sixteenth of the block size is cut
 // where an insertion goes, its two parts staying where they lie with new blocks for the inserted bytes
 // between them, and a removal inside it moves its start or cuts it in two: a small edit copies at most
 // about twice the block size and moves the entries of one group, however long the whole. The blocks lie in
@@ -388,8 +388,9 @@ class CBufferBlocks {
   static bool GroupMake(structGroup* group);
   // Room in the table for extra more groups: false without memory.
   bool GroupSlotsReserve(int32_t extra);
-  // Sets the positions and the length of group g from its blocks.
-  void GroupMeasure(int32_t g);
+  // Sets the positions and the length of group g from its blocks, from entry from on (the positions in
+  // front of it are right).
+  void GroupMeasure(int32_t g, int32_t from = 0);
   // Sets the starts of the groups from g on from the lengths of the groups in front of them.
   void GroupStartsFrom(int32_t g);
   // Block k of group g changed its length by change (its used is set already): the positions behind it
@@ -409,7 +410,7 @@ class CBufferBlocks {
                   int32_t* pieces) const;
   // Replaces block k of group g by the bytes of its front (head bytes), then n bytes of src (null:
   // zeros), then the rest of the block, cut into blocks of the block size; the short blocks beside it
-  // join it while they all hold at most half the block size. false without memory (nothing changed).
+  // join it while they all hold at most an eighth of the block size. false without memory (nothing changed).
   bool BlockRebuild(int32_t g, int32_t k, int32_t head, int32_t n, const uint8_t* src);
   // Cuts block k of group g, which lies in the taken allocation, at offset: its front and its rest stay
   // where they lie as blocks of their own, and new blocks between them hold n bytes of src (null: zeros)

@@ -663,8 +663,10 @@ TEST(CBufferBlocks, EditSequencesMatchTheFlatBytes) {
 // Many small edits of a long image at random places cost no copy of a whole long block and leave no
 // litter of small blocks: the blocks made anew take in the short pieces of earlier cuts beside them.
 TEST(CBufferBlocks, SmallEditsKeepTheBlocksLong) {
+  constexpr int32_t kBlock = 16384;
+  constexpr int32_t kLength = 1 << 23;  // 512 blocks of the block size
   CBlocksBeside b;
-  b.Take(1 << 20, 1024);  // 1024 blocks of 1024 bytes
+  b.Take(kLength, kBlock);
   uint32_t state = 99;
   auto next = [&state](int32_t n) {
     state = state * 1664525u + 1013904223u;
@@ -676,9 +678,9 @@ TEST(CBufferBlocks, SmallEditsKeepTheBlocksLong) {
     const int32_t at = next(b.blocks.Length() - 16);
     ASSERT_EQ(k % 2 == 0 ? b.blocks.Insert(at, 16, bytes) : b.blocks.Delete(at, 16), 16) << k;
   }
-  EXPECT_EQ(b.blocks.Length(), 1 << 20);
-  // On average a block holds at least a sixteenth of the block size.
-  EXPECT_LE(b.blocks.BlockCount(), b.blocks.Length() / 64) << b.blocks.BlockCount();
+  EXPECT_EQ(b.blocks.Length(), kLength);
+  // On average a block holds at least a thirty-second of the block size.
+  EXPECT_LE(b.blocks.BlockCount(), kLength / (kBlock / 32)) << b.blocks.BlockCount();
 }
 
 // Every allocation an edit makes may fail: the edit then answers -3 and the bytes stay as they were (a
