@@ -605,53 +605,246 @@ int32_t BlockSlack(int32_t blockSize) {
   return std::max(blockSize / 16, 16);
 }
 
+// A block of the taken allocation longer than this is cut where an edit goes, a shorter one made anew.
+int32_t CarveFrom(int32_t blockSize) {
+  return blockSize / 16;
+}
+
+// A block made anew takes in the blocks beside it while they all hold at most this many bytes.
+int32_t JoinMax(int32_t blockSize) {
+  return blockSize / 8;
+}
+
+// The entries a group gets when an image is taken: room for the cuts of the first edits.
+constexpr int32_t kGroupFill = CBufferBlocks::kGroupMax / 2;
+// The most entries of each group a full group is cut into.
+constexpr int32_t kGroupCutFill = CBufferBlocks::kGroupMax * 3 / 4;
+// A group with fewer entries takes in its neighbour when both fit in kGroupFill.
+constexpr int32_t kGroupFew = CBufferBlocks::kGroupMax / 8;
+
+// Copies count bytes of from (null: zeros) into the blocks made, from byte at of block piece on.
+template <typename TBlock>
+void PiecesPut(TBlock* made, int32_t pieces, int32_t* piece, int32_t* at, const uint8_t* from,
+               int32_t count) {
+  while (count > 0) {
+    const int32_t k = std::min(count, made[*piece].used - *at);
+    if (from) {
+      memcpy(made[*piece].data + *at, from, static_cast<size_t>(k));
+      from += k;
+    } else {
+      memset(made[*piece].data + *at, 0, static_cast<size_t>(k));
+    }
+    *at += k;
+    count -= k;
+    if (*at == made[*piece].used && *piece + 1 < pieces) {
+      ++*piece;
+      *at = 0;
+    }
+  }
+}
+
 }  // namespace
 
 void CBufferBlocks::BlocksFree() {
-  for (int32_t i = 0; i < m_count; ++i) {
-    if (m_blocks[i].own) MemoryFree(m_blocks[i].data);
+  for (int32_t g = 0; g < m_groupCount; ++g) {
+    const structGroup& group = m_groups[g];
+    for (int32_t k = 0; k < group.count; ++k) {
+      if (group.blocks[k].own) MemoryFree(group.blocks[k].data);
+    }
+    MemoryFree(group.blocks);
   }
   MemoryFree(m_taken);
   m_taken = nullptr;
   m_inTaken = 0;
-  MemoryFree(m_blocks);
-  m_blocks = nullptr;
-  MemoryFree(m_starts);
-  m_starts = nullptr;
   MemoryFree(m_groups);
   m_groups = nullptr;
+  MemoryFree(m_groupStarts);
+  m_groupStarts = nullptr;
+  m_groupCount = 0;
+  m_groupSlots = 0;
   m_count = 0;
-  m_slots = 0;
   m_length = 0;
+  m_hintGroup = 0;
+  m_hintBlock = 0;
+  m_cursorGroup = 0;
+  m_cursorFirst = 0;
 }
 
-bool CBufferBlocks::SlotsReserve(int32_t extra) {
-  const int64_t need = static_cast<int64_t>(m_count) + extra;
-  if (need <= m_slots) return true;
-  const int64_t slots = std::max<int64_t>(need, static_cast<int64_t>(m_slots) * 2 + 16);
-  if (slots > INT32_MAX / static_cast<int64_t>(sizeof(structBlock))) return false;
-  auto* grown = static_cast<structBlock*>(MemoryAlloc(static_cast<size_t>(slots) * sizeof(structBlock)));
-  auto* starts = static_cast<int32_t*>(MemoryAlloc(static_cast<size_t>(slots) * sizeof(int32_t)));
-  const size_t groups = static_cast<size_t>((slots >> kGroupBits) + 1);
-  auto* groupStarts = static_cast<int32_t*>(MemoryAlloc(groups * sizeof(int32_t)));
-  if (!grown || !starts || !groupStarts) {
-    MemoryFree(grown);
+bool CBufferBlocks::GroupMake(structGroup* group) {
+  const size_t bytes = static_cast<size_t>(kGroupMax) * (sizeof(structBlock) + sizeof(int32_t));
+  auto* blocks = static_cast<structBlock*>(MemoryAllocUncleared(bytes));
+  if (!blocks) return false;
+  group->blocks = blocks;
+  group->at = reinterpret_cast<int32_t*>(blocks + kGroupMax);
+  group->count = 0;
+  group->length = 0;
+  return true;
+}
+
+bool CBufferBlocks::GroupSlotsReserve(int32_t extra) {
+  const int64_t need = static_cast<int64_t>(m_groupCount) + extra;
+  if (need <= m_groupSlots) return true;
+  const int64_t slots = std::max<int64_t>(need, static_cast<int64_t>(m_groupSlots) * 2 + 8);
+  if (slots > INT32_MAX / static_cast<int64_t>(sizeof(structGroup))) return false;
+  auto* groups =
+      static_cast<structGroup*>(MemoryAllocUncleared(static_cast<size_t>(slots) * sizeof(structGroup)));
+  auto* starts = static_cast<int32_t*>(MemoryAllocUncleared(static_cast<size_t>(slots) * sizeof(int32_t)));
+  if (!groups || !starts) {
+    MemoryFree(groups);
     MemoryFree(starts);
-    MemoryFree(groupStarts);
     return false;
   }
-  if (m_count > 0) {
-    StartsFold();
-    memcpy(grown, m_blocks, static_cast<size_t>(m_count) * sizeof(structBlock));
-    memcpy(starts, m_starts, static_cast<size_t>(m_count) * sizeof(int32_t));
+  if (m_groupCount > 0) {
+    memcpy(groups, m_groups, static_cast<size_t>(m_groupCount) * sizeof(structGroup));
+    memcpy(starts, m_groupStarts, static_cast<size_t>(m_groupCount) * sizeof(int32_t));
   }
-  MemoryFree(m_blocks);
-  MemoryFree(m_starts);
   MemoryFree(m_groups);
-  m_blocks = grown;
-  m_starts = starts;
-  m_groups = groupStarts;
-  m_slots = static_cast<int32_t>(slots);
+  MemoryFree(m_groupStarts);
+  m_groups = groups;
+  m_groupStarts = starts;
+  m_groupSlots = static_cast<int32_t>(slots);
+  return true;
+}
+
+void CBufferBlocks::GroupMeasure(int32_t g, int32_t from) {
+  structGroup& group = m_groups[g];
+  if (from < 0 || from >= group.count) from = 0;
+  int32_t at = from > 0 ? group.at[from - 1] + group.blocks[from - 1].used : 0;
+  for (int32_t k = from; k < group.count; ++k) {
+    group.at[k] = at;
+    at += group.blocks[k].used;
+  }
+  group.length = at;
+}
+
+void CBufferBlocks::GroupStartsFrom(int32_t g) {
+  if (g < 0) g = 0;
+  int32_t start = g > 0 ? m_groupStarts[g - 1] + m_groups[g - 1].length : 0;
+  for (; g < m_groupCount; ++g) {
+    m_groupStarts[g] = start;
+    start += m_groups[g].length;
+  }
+}
+
+void CBufferBlocks::BlockGrew(int32_t g, int32_t k, int32_t change) {
+  structGroup& group = m_groups[g];
+  for (int32_t j = k + 1; j < group.count; ++j) group.at[j] += change;
+  group.length += change;
+  for (int32_t h = g + 1; h < m_groupCount; ++h) m_groupStarts[h] += change;
+  m_length += change;
+}
+
+bool CBufferBlocks::BlocksPut(int32_t g, int32_t k, int32_t removed, const structBlock* made,
+                              int32_t pieces) {
+  const int32_t total = m_groups[g].count - removed + pieces;
+  if (total > kGroupMax) {
+    // The group is cut into groups of at most kGroupCutFill entries: all memory first.
+    const int32_t groups = (total + kGroupCutFill - 1) / kGroupCutFill;
+    const int32_t extra = groups - 1;
+    auto* all =
+        static_cast<structBlock*>(MemoryAllocUncleared(static_cast<size_t>(total) * sizeof(structBlock)));
+    auto* fresh =
+        static_cast<structGroup*>(MemoryAllocUncleared(static_cast<size_t>(extra) * sizeof(structGroup)));
+    int32_t groupsMade = 0;
+    bool ok = all && fresh && GroupSlotsReserve(extra);
+    while (ok && groupsMade < extra) {
+      ok = GroupMake(&fresh[groupsMade]);
+      if (ok) ++groupsMade;
+    }
+    if (!ok) {
+      for (int32_t j = 0; j < groupsMade; ++j) MemoryFree(fresh[j].blocks);
+      MemoryFree(all);
+      MemoryFree(fresh);
+      return false;
+    }
+    // The entries in their new order, dealt out to the group and the new ones behind it.
+    structGroup& group = m_groups[g];
+    const int32_t behind = group.count - k - removed;
+    memcpy(all, group.blocks, static_cast<size_t>(k) * sizeof(structBlock));
+    if (pieces > 0) memcpy(all + k, made, static_cast<size_t>(pieces) * sizeof(structBlock));
+    memcpy(all + k + pieces, group.blocks + k + removed, static_cast<size_t>(behind) * sizeof(structBlock));
+    memmove(m_groups + g + groups, m_groups + g + 1,
+            static_cast<size_t>(m_groupCount - g - 1) * sizeof(structGroup));
+    memcpy(m_groups + g + 1, fresh, static_cast<size_t>(extra) * sizeof(structGroup));
+    m_groupCount += extra;
+    int32_t from = 0;
+    for (int32_t j = 0; j < groups; ++j) {
+      structGroup& to = m_groups[g + j];
+      to.count = total / groups + (j < total % groups ? 1 : 0);
+      memcpy(to.blocks, all + from, static_cast<size_t>(to.count) * sizeof(structBlock));
+      from += to.count;
+      GroupMeasure(g + j);
+    }
+    MemoryFree(all);
+    MemoryFree(fresh);
+  } else {
+    structGroup& group = m_groups[g];
+    memmove(group.blocks + k + pieces, group.blocks + k + removed,
+            static_cast<size_t>(group.count - k - removed) * sizeof(structBlock));
+    if (pieces > 0) memcpy(group.blocks + k, made, static_cast<size_t>(pieces) * sizeof(structBlock));
+    group.count = total;
+    // An emptied group goes; a group of few entries takes in a small one beside it.
+    int32_t gone = -1;
+    if (total == 0) {
+      gone = g;
+    } else if (total < kGroupFew) {
+      if (g + 1 < m_groupCount && total + m_groups[g + 1].count <= kGroupFill) {
+        gone = g + 1;
+      } else if (g > 0 && total + m_groups[g - 1].count <= kGroupFill) {
+        gone = g;
+        --g;
+      }
+      if (gone >= 0) {
+        structGroup& into = m_groups[gone - 1];
+        const structGroup& taken = m_groups[gone];
+        memcpy(into.blocks + into.count, taken.blocks,
+               static_cast<size_t>(taken.count) * sizeof(structBlock));
+        into.count += taken.count;
+      }
+    }
+    if (gone >= 0) {
+      MemoryFree(m_groups[gone].blocks);
+      memmove(m_groups + gone, m_groups + gone + 1,
+              static_cast<size_t>(m_groupCount - gone - 1) * sizeof(structGroup));
+      --m_groupCount;
+    }
+    // The entries in front of k kept their places (unless a group joined in front).
+    if (g < m_groupCount && m_groups[g].count > 0) GroupMeasure(g, gone >= 0 ? 0 : k);
+  }
+  m_count += pieces - removed;
+  GroupStartsFrom(g);
+  // The entries moved: BlockData looks its blocks up from the first group again.
+  m_cursorGroup = 0;
+  m_cursorFirst = 0;
+  return true;
+}
+
+bool CBufferBlocks::BlocksMake(int64_t total, int32_t capacityOne, int32_t spare, structBlock** made,
+                               int32_t* pieces) const {
+  // A short block gets room in proportion to its bytes.
+  const int32_t slack =
+      static_cast<int32_t>(std::min<int64_t>(BlockSlack(m_blockSize), std::max<int64_t>(16, total / 16)));
+  // One block up to twice the block size, else blocks of the block size (the last one takes the rest).
+  const int64_t count64 =
+      total <= 2 * static_cast<int64_t>(m_blockSize) ? 1 : (total + m_blockSize - 1) / m_blockSize;
+  const int32_t count = static_cast<int32_t>(count64);
+  auto* blocks = static_cast<structBlock*>(
+      MemoryAllocUncleared(static_cast<size_t>(count + 2 * spare) * sizeof(structBlock)));
+  if (!blocks) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t used = static_cast<int32_t>(
+        count == 1 ? total : std::min<int64_t>(m_blockSize, total - static_cast<int64_t>(i) * m_blockSize));
+    const int32_t capacity = count == 1 && capacityOne > used ? capacityOne : used + slack;
+    auto* data = static_cast<uint8_t*>(MemoryAllocUncleared(static_cast<size_t>(capacity)));
+    if (!data) {
+      for (int32_t j = 0; j < i; ++j) MemoryFree(blocks[spare + j].data);
+      MemoryFree(blocks);
+      return false;
+    }
+    blocks[spare + i] = {data, used, capacity, true};
+  }
+  *made = blocks;
+  *pieces = count;
   return true;
 }
 
@@ -669,19 +862,26 @@ int32_t CBufferBlocks::BlocksTake(CBuffer* flat, int32_t blockSize) {
   BlocksFree();
   m_blockSize = blockSize;
   const int32_t n = flat->used;
-  // A long image is taken in fewer, longer blocks: the table is made at the first edit, and the edits
-  // cut the blocks they reach.
+  // A long image is taken in fewer, longer blocks: the edits cut the blocks they reach.
   const int32_t size = static_cast<int32_t>(
       std::max<int64_t>(blockSize, (static_cast<int64_t>(n) + kTakeBlocksMax - 1) / kTakeBlocksMax));
   const int32_t count = static_cast<int32_t>((static_cast<int64_t>(n) + size - 1) / size);
-  // Room in the table for the blocks the first cuts add, so that they do not copy it.
-  if (!SlotsReserve(count + kCarveMoveMax / 4)) return -3;
+  const int32_t groups = (count + kGroupFill - 1) / kGroupFill;
+  if (!GroupSlotsReserve(groups)) return -3;
+  for (; m_groupCount < groups; ++m_groupCount) {
+    if (!GroupMake(&m_groups[m_groupCount])) {
+      BlocksFree();
+      return -3;
+    }
+  }
   for (int32_t i = 0; i < count; ++i) {
+    structGroup& group = m_groups[i / kGroupFill];
     const int32_t start = i * size;
     const int32_t used = std::min(size, n - start);
-    m_blocks[i] = {flat->data + start, used, used, false};
-    m_starts[i] = start;
+    group.blocks[group.count++] = {flat->data + start, used, used, false};
   }
+  for (int32_t g = 0; g < groups; ++g) GroupMeasure(g);
+  GroupStartsFrom(0);
   m_count = count;
   m_inTaken = count;
   m_length = n;
@@ -699,186 +899,196 @@ int32_t CBufferBlocks::BlocksTake(CBuffer* flat, int32_t blockSize) {
   return 1;
 }
 
-int32_t CBufferBlocks::BlockAt(int32_t position) const {
-  if (position >= m_length) return m_count - 1;
-  // The block found last, or the one behind it: the parts of one record are read and written in turn.
-  if (m_hint < m_count) {
-    const int32_t start = Start(m_hint);
-    const int32_t end = start + m_blocks[m_hint].used;
-    if (position >= start && position < end) return m_hint;
-    if (position >= end && m_hint + 1 < m_count && position < end + m_blocks[m_hint + 1].used)
-      return ++m_hint;
+void CBufferBlocks::BlockAt(int32_t position, int32_t* g, int32_t* k, int32_t* start) const {
+  if (position >= m_length) {
+    *g = m_groupCount - 1;
+    *k = m_groups[*g].count - 1;
+    *start = m_groupStarts[*g] + m_groups[*g].at[*k];
+    return;
   }
-  // The last block whose start is not behind position.
+  // The block found last, or the one behind it: the parts of one record are read and written in turn.
+  if (m_hintGroup < m_groupCount && m_hintBlock < m_groups[m_hintGroup].count) {
+    const structGroup& group = m_groups[m_hintGroup];
+    const int32_t first = m_groupStarts[m_hintGroup] + group.at[m_hintBlock];
+    const int32_t end = first + group.blocks[m_hintBlock].used;
+    if (position >= first && position < end) {
+      *g = m_hintGroup;
+      *k = m_hintBlock;
+      *start = first;
+      return;
+    }
+    int32_t hg = m_hintGroup;
+    int32_t hk = m_hintBlock + 1;
+    if (hk == group.count) {
+      ++hg;
+      hk = 0;
+    }
+    if (position >= end && hg < m_groupCount && position < end + m_groups[hg].blocks[hk].used) {
+      m_hintGroup = *g = hg;
+      m_hintBlock = *k = hk;
+      *start = end;
+      return;
+    }
+  }
+  // The last group, then the last block in it, whose start is not behind position.
   int32_t lo = 0;
-  int32_t hi = m_count - 1;
+  int32_t hi = m_groupCount - 1;
   while (lo < hi) {
     const int32_t mid = lo + (hi - lo + 1) / 2;
-    if (Start(mid) <= position) {
+    if (m_groupStarts[mid] <= position) {
       lo = mid;
     } else {
       hi = mid - 1;
     }
   }
-  m_hint = lo;
-  return lo;
-}
-
-void CBufferBlocks::StartsFold(int32_t from) {
-  if (!m_groups || m_count < 1) return;
-  // From the first block of from's group on: the groups in front keep their numbers.
-  const int32_t first = from > 0 ? (std::min(from, m_count - 1) >> kGroupBits) : 0;
-  for (int32_t b = first << kGroupBits; b < m_count; ++b) m_starts[b] += m_groups[b >> kGroupBits];
-  const int32_t groups = ((m_count - 1) >> kGroupBits) + 1;
-  for (int32_t g = first; g < groups; ++g) m_groups[g] = 0;
-}
-
-void CBufferBlocks::StartsFrom(int32_t i) {
-  if (i < 0) i = 0;
-  if (m_groups) {
-    // The blocks of i's group in front of it take the group's number into their starts, and the groups
-    // from there on are 0 again: every start from i on is written below.
-    const int32_t g = i >> kGroupBits;
-    const int32_t groups = (m_slots >> kGroupBits) + 1;
-    if (g < groups) {
-      for (int32_t b = g << kGroupBits; b < i && b < m_count; ++b) m_starts[b] += m_groups[g];
-      for (int32_t k = g; k < groups; ++k) m_groups[k] = 0;
+  const structGroup& group = m_groups[lo];
+  const int32_t offset = position - m_groupStarts[lo];
+  int32_t a = 0;
+  int32_t b = group.count - 1;
+  while (a < b) {
+    const int32_t mid = a + (b - a + 1) / 2;
+    if (group.at[mid] <= offset) {
+      a = mid;
+    } else {
+      b = mid - 1;
     }
   }
-  // The block in front may lie in a group that was not folded: its start with its group's number.
-  int32_t start = i > 0 ? Start(i - 1) + m_blocks[i - 1].used : 0;
-  for (; i < m_count; ++i) {
-    m_starts[i] = start;
-    start += m_blocks[i].used;
-  }
+  m_hintGroup = *g = lo;
+  m_hintBlock = *k = a;
+  *start = m_groupStarts[lo] + group.at[a];
 }
 
-void CBufferBlocks::StartsAdd(int32_t i, int32_t change) {
-  if (i >= m_count) return;
-  const int32_t group = i >> kGroupBits;
-  const int32_t end = std::min(m_count, (group + 1) << kGroupBits);
-  for (; i < end; ++i) m_starts[i] += change;
-  const int32_t last = (m_count - 1) >> kGroupBits;
-  for (int32_t g = group + 1; g <= last; ++g) m_groups[g] += change;
+const CBufferBlocks::structBlock* CBufferBlocks::BlockEntry(int32_t i) const {
+  if (i < 0 || i >= m_count) return nullptr;
+  if (m_cursorGroup >= m_groupCount || i < m_cursorFirst) {
+    m_cursorGroup = 0;
+    m_cursorFirst = 0;
+  }
+  while (i >= m_cursorFirst + m_groups[m_cursorGroup].count) {
+    m_cursorFirst += m_groups[m_cursorGroup].count;
+    ++m_cursorGroup;
+  }
+  return &m_groups[m_cursorGroup].blocks[i - m_cursorFirst];
+}
+
+const uint8_t* CBufferBlocks::BlockData(int32_t i) const {
+  const structBlock* block = BlockEntry(i);
+  return block ? block->data : nullptr;
+}
+
+int32_t CBufferBlocks::BlockUsed(int32_t i) const {
+  const structBlock* block = BlockEntry(i);
+  return block ? block->used : 0;
 }
 
 int32_t CBufferBlocks::Read(int32_t position, uint8_t* out, int32_t n) const {
   if (position < 0 || position >= m_length || n < 1 || !out) return 0;
+  int32_t g = 0;
+  int32_t k = 0;
+  int32_t start = 0;
+  BlockAt(position, &g, &k, &start);
+  int32_t offset = position - start;
   int32_t done = 0;
-  for (int32_t b = BlockAt(position); b < m_count && done < n; ++b) {
-    const structBlock& block = m_blocks[b];
-    const int32_t offset = position + done - Start(b);
-    const int32_t k = std::min(n - done, block.used - offset);
-    memcpy(out + done, block.data + offset, static_cast<size_t>(k));
-    done += k;
+  while (done < n && g < m_groupCount) {
+    const structBlock& block = m_groups[g].blocks[k];
+    const int32_t c = std::min(n - done, block.used - offset);
+    memcpy(out + done, block.data + offset, static_cast<size_t>(c));
+    done += c;
+    offset = 0;
+    if (++k == m_groups[g].count) {
+      ++g;
+      k = 0;
+    }
   }
   return done;
 }
 
 uint8_t* CBufferBlocks::Span(int32_t position, int32_t n) {
   if (position < 0 || n < 1 || n > m_length - position) return nullptr;
-  const int32_t b = BlockAt(position);
-  const structBlock& block = m_blocks[b];
-  const int32_t offset = position - Start(b);
+  int32_t g = 0;
+  int32_t k = 0;
+  int32_t start = 0;
+  BlockAt(position, &g, &k, &start);
+  const structBlock& block = m_groups[g].blocks[k];
+  const int32_t offset = position - start;
   return offset + n <= block.used ? block.data + offset : nullptr;
 }
 
-bool CBufferBlocks::BlockRebuild(int32_t i, int32_t head, int32_t n, const uint8_t* src) {
-  const structBlock old = m_blocks[i];
-  const int64_t total = static_cast<int64_t>(old.used) + n;
-  if (total > INT32_MAX - m_length + old.used) return false;
-  const int32_t slack = BlockSlack(m_blockSize);
-  // One block up to twice the block size, else blocks of the block size (the last one takes the rest).
-  const int32_t pieces = total <= 2 * static_cast<int64_t>(m_blockSize)
-                             ? 1
-                             : static_cast<int32_t>((total + m_blockSize - 1) / m_blockSize);
-  if (!SlotsReserve(pieces - 1)) return false;
-  structBlock* made =
-      static_cast<structBlock*>(MemoryAlloc(static_cast<size_t>(pieces) * sizeof(structBlock)));
-  if (!made) return false;
-  for (int32_t k = 0; k < pieces; ++k) {
-    const int64_t from = pieces == 1 ? 0 : static_cast<int64_t>(k) * m_blockSize;
-    const int32_t used =
-        static_cast<int32_t>(pieces == 1 ? total : std::min<int64_t>(m_blockSize, total - from));
-    made[k].data = static_cast<uint8_t*>(MemoryAlloc(static_cast<size_t>(used) + static_cast<size_t>(slack)));
-    made[k].used = used;
-    made[k].capacity = used + slack;
-    made[k].own = true;
-    if (!made[k].data) {
-      for (int32_t j = 0; j < k; ++j) MemoryFree(made[j].data);
-      MemoryFree(made);
-      return false;
-    }
+bool CBufferBlocks::BlockRebuild(int32_t g, int32_t k, int32_t head, int32_t n, const uint8_t* src) {
+  const structGroup& group = m_groups[g];
+  const structBlock old = group.blocks[k];
+  if (static_cast<int64_t>(n) > INT32_MAX - m_length) return false;
+  // Short blocks beside it in its group join it while they all hold at most JoinMax bytes: the pieces
+  // of earlier cuts become one block again.
+  int64_t total = static_cast<int64_t>(old.used) + n;
+  int32_t first = k;
+  int32_t last = k;
+  while (first > 0 && total + group.blocks[first - 1].used <= JoinMax(m_blockSize))
+    total += group.blocks[--first].used;
+  while (last + 1 < group.count && total + group.blocks[last + 1].used <= JoinMax(m_blockSize)) {
+    total += group.blocks[++last].used;
   }
-  // The bytes in their new order: the head of the old block, the n new bytes, the rest of the old block.
+  structBlock* made = nullptr;
+  int32_t pieces = 0;
+  if (!BlocksMake(total, 0, 0, &made, &pieces)) return false;
+  // The bytes in their new order: the blocks in front, the head of the block, the n new bytes, the rest
+  // of the block, the blocks behind it.
+  structBlock replaced[kGroupMax];
+  const int32_t removed = last - first + 1;
+  memcpy(replaced, group.blocks + first, static_cast<size_t>(removed) * sizeof(structBlock));
   int32_t piece = 0;
   int32_t at = 0;
-  auto put = [&](const uint8_t* from, int32_t count) {
-    while (count > 0) {
-      const int32_t k = std::min(count, made[piece].used - at);
-      if (from) {
-        memcpy(made[piece].data + at, from, static_cast<size_t>(k));
-        from += k;
-      }
-      at += k;
-      count -= k;
-      if (at == made[piece].used && piece + 1 < pieces) {
-        ++piece;
-        at = 0;
-      }
-    }
-  };
-  if (old.used > 0) put(old.data, head);
-  put(src, n);
-  if (old.used > 0) put(old.data + head, old.used - head);
-  if (old.data) BlockLeave(old);
-  if (pieces > 1) {
-    // (StartsFrom below writes every start from i on.)
-    memmove(m_blocks + i + pieces, m_blocks + i + 1,
-            static_cast<size_t>(m_count - i - 1) * sizeof(structBlock));
+  for (int32_t j = first; j < k; ++j)
+    PiecesPut(made, pieces, &piece, &at, group.blocks[j].data, group.blocks[j].used);
+  PiecesPut(made, pieces, &piece, &at, old.data, head);
+  PiecesPut(made, pieces, &piece, &at, src, n);
+  PiecesPut(made, pieces, &piece, &at, old.data + head, old.used - head);
+  for (int32_t j = k + 1; j <= last; ++j)
+    PiecesPut(made, pieces, &piece, &at, group.blocks[j].data, group.blocks[j].used);
+  if (!BlocksPut(g, first, removed, made, pieces)) {
+    for (int32_t j = 0; j < pieces; ++j) MemoryFree(made[j].data);
+    MemoryFree(made);
+    return false;
   }
-  memcpy(m_blocks + i, made, static_cast<size_t>(pieces) * sizeof(structBlock));
   MemoryFree(made);
-  m_count += pieces - 1;
+  for (int32_t j = 0; j < removed; ++j) BlockLeave(replaced[j]);
   m_length += n;
-  if (pieces == 1) {
-    StartsAdd(i + 1, n);
-  } else {
-    StartsFrom(i);
-  }
   return true;
 }
 
-bool CBufferBlocks::BlockCarve(int32_t i, int32_t offset, int32_t n, const uint8_t* src) {
-  const structBlock old = m_blocks[i];
+bool CBufferBlocks::BlockCarve(int32_t g, int32_t k, int32_t offset, int32_t n, const uint8_t* src) {
+  const structBlock old = m_groups[g].blocks[k];
   const int32_t head = offset;
   const int32_t tail = old.used - offset;
-  const int32_t pieces = 1 + (head > 0 ? 1 : 0) + (tail > 0 ? 1 : 0);
-  if (!SlotsReserve(pieces - 1)) return false;
-  // Room for as many bytes again and a little more: the same spot often grows again.
-  const int32_t capacity = 2 * n + kCarveSlack;
-  uint8_t* bytes = static_cast<uint8_t*>(MemoryAllocUncleared(static_cast<size_t>(capacity)));
-  if (!bytes) return false;
-  if (src) {
-    memcpy(bytes, src, static_cast<size_t>(n));
-  } else {
-    memset(bytes, 0, static_cast<size_t>(n));
-  }
-  structBlock made[3];
-  int32_t k = 0;
-  if (head > 0) made[k++] = {old.data, head, head, false};
-  made[k++] = {bytes, n, capacity, true};
-  if (tail > 0) made[k++] = {old.data + offset, tail, old.capacity - offset, false};
+  // A small insertion gets room for as many bytes again and a little more: the same spot often grows
+  // again.
+  const int32_t one = n <= m_blockSize / 2 ? 2 * n + kCarveSlack : 0;
+  structBlock* made = nullptr;
+  int32_t pieces = 0;
+  if (!BlocksMake(n, one, 1, &made, &pieces)) return false;
+  int32_t piece = 0;
+  int32_t at = 0;
+  PiecesPut(made + 1, pieces, &piece, &at, src, n);
   // The head and the tail stay where they lie, each a block of the taken allocation.
-  m_inTaken += pieces - 1;
+  int32_t c = 0;
+  if (head > 0) {
+    made[c++] = {old.data, head, head, false};
+  } else {
+    memmove(made, made + 1, static_cast<size_t>(pieces) * sizeof(structBlock));
+  }
+  c += pieces;
+  if (tail > 0) made[c++] = {old.data + offset, tail, old.capacity - offset, false};
+  if (!BlocksPut(g, k, 1, made, c)) {
+    for (int32_t j = 0; j < c; ++j) {
+      if (made[j].own) MemoryFree(made[j].data);
+    }
+    MemoryFree(made);
+    return false;
+  }
+  MemoryFree(made);
+  m_inTaken += (head > 0 ? 1 : 0) + (tail > 0 ? 1 : 0);
   BlockLeave(old);
-  // (StartsFrom below writes every start from i on.)
-  memmove(m_blocks + i + pieces, m_blocks + i + 1,
-          static_cast<size_t>(m_count - i - 1) * sizeof(structBlock));
-  memcpy(m_blocks + i, made, static_cast<size_t>(pieces) * sizeof(structBlock));
-  m_count += pieces - 1;
   m_length += n;
-  StartsFrom(i);
   return true;
 }
 
@@ -887,34 +1097,57 @@ int32_t CBufferBlocks::Insert(int32_t position, int32_t n, const uint8_t* src) {
   if (position < 0 || position > m_length) return -1;
   if (n > INT32_MAX - m_length) return -3;
   if (m_count == 0) {
-    // The first bytes: an empty block takes them.
-    if (m_blockSize < 64 || !SlotsReserve(1)) return -3;
-    m_blocks[0] = {nullptr, 0, 0, true};
-    m_starts[0] = 0;
-    m_count = 1;
-    if (!BlockRebuild(0, 0, n, src)) {
-      m_count = 0;
-      return -3;
+    // The first bytes: a group of their own blocks.
+    if (m_blockSize < 64) return -3;
+    structBlock* made = nullptr;
+    int32_t pieces = 0;
+    if (!BlocksMake(n, 0, 0, &made, &pieces)) return -3;
+    int32_t piece = 0;
+    int32_t at = 0;
+    PiecesPut(made, pieces, &piece, &at, src, n);
+    bool ok = GroupSlotsReserve(1) && GroupMake(&m_groups[0]);
+    if (ok) {
+      m_groupCount = 1;
+      ok = BlocksPut(0, 0, 0, made, pieces);
+      if (!ok) {
+        MemoryFree(m_groups[0].blocks);
+        m_groupCount = 0;
+      }
     }
+    if (!ok) {
+      for (int32_t j = 0; j < pieces; ++j) MemoryFree(made[j].data);
+    }
+    MemoryFree(made);
+    if (!ok) return -3;
+    m_length = n;
     return n;
   }
-  int32_t b = BlockAt(position);
-  int32_t offset = position - Start(b);
+  int32_t g = 0;
+  int32_t k = 0;
+  int32_t start = 0;
+  BlockAt(position, &g, &k, &start);
+  int32_t offset = position - start;
   // At the start of a block without room the bytes may as well go to the end of the block in front.
-  if (offset == 0 && b > 0 && m_blocks[b].used + n > m_blocks[b].capacity &&
-      m_blocks[b - 1].used + n <= m_blocks[b - 1].capacity) {
-    --b;
-    offset = m_blocks[b].used;
+  if (offset == 0 && (k > 0 || g > 0)) {
+    const int32_t pg = k > 0 ? g : g - 1;
+    const int32_t pk = k > 0 ? k - 1 : m_groups[pg].count - 1;
+    const structBlock& here = m_groups[g].blocks[k];
+    const structBlock& front = m_groups[pg].blocks[pk];
+    if (here.used + n > here.capacity && front.used + n <= front.capacity) {
+      g = pg;
+      k = pk;
+      offset = front.used;
+    }
   }
-  structBlock& block = m_blocks[b];
+  structBlock& block = m_groups[g].blocks[k];
   const bool full = block.used + n > block.capacity;
-  // A block still in the taken allocation is cut around the new bytes rather than copied whole (or its
-  // long rest moved), while the entries behind it are few enough to move.
-  if (!block.own && (full || block.used - offset > m_blockSize) && n <= m_blockSize / 2 &&
-      m_count - b <= kCarveMoveMax) {
-    return BlockCarve(b, offset, n, src) ? n : -3;
+  // A long block still in the taken allocation is cut around the new bytes rather than copied whole (or
+  // its long rest moved); a short one is made anew with the short ones beside it.
+  if (!block.own && (full || block.used - offset > m_blockSize)) {
+    if (block.used > CarveFrom(m_blockSize)) return BlockCarve(g, k, offset, n, src) ? n : -3;
+    return BlockRebuild(g, k, offset, n, src) ? n : -3;
   }
-  if (full) return BlockRebuild(b, offset, n, src) ? n : -3;
+  if (full) return BlockRebuild(g, k, offset, n, src) ? n : -3;
   memmove(block.data + offset + n, block.data + offset, static_cast<size_t>(block.used - offset));
   if (src) {
     memcpy(block.data + offset, src, static_cast<size_t>(n));
@@ -922,67 +1155,61 @@ int32_t CBufferBlocks::Insert(int32_t position, int32_t n, const uint8_t* src) {
     memset(block.data + offset, 0, static_cast<size_t>(n));
   }
   block.used += n;
-  m_length += n;
-  StartsAdd(b + 1, n);
+  BlockGrew(g, k, n);
   return n;
+}
+
+void CBufferBlocks::BlockCut(int32_t g, int32_t k, int32_t offset, int32_t count) {
+  structBlock& block = m_groups[g].blocks[k];
+  if (count == block.used) {
+    // An emptied block goes (a removal from a group needs no memory).
+    const structBlock old = block;
+    BlocksPut(g, k, 1, nullptr, 0);
+    BlockLeave(old);
+    m_length -= count;
+    return;
+  }
+  const int32_t behind = block.used - offset - count;
+  if (!block.own && offset == 0) {
+    // The front of a block of the taken allocation: the block starts behind the bytes, none moves.
+    block.data += count;
+    block.used -= count;
+    block.capacity -= count;
+    BlockGrew(g, k, -count);
+    return;
+  }
+  if (!block.own && behind > CarveFrom(m_blockSize)) {
+    // Inside a long block of the taken allocation: cut in two around the bytes, none moves.
+    const structBlock pair[2] = {
+        {block.data, offset, offset, false},
+        {block.data + offset + count, behind, block.capacity - offset - count, false}};
+    if (BlocksPut(g, k, 1, pair, 2)) {
+      ++m_inTaken;
+      m_length -= count;
+      return;
+    }
+    // Without memory for the table the bytes behind move instead.
+  }
+  structBlock& moved = m_groups[g].blocks[k];
+  memmove(moved.data + offset, moved.data + offset + count, static_cast<size_t>(behind));
+  memset(moved.data + moved.used - count, 0, static_cast<size_t>(count));
+  moved.used -= count;
+  BlockGrew(g, k, -count);
 }
 
 int32_t CBufferBlocks::Delete(int32_t position, int32_t n) {
   if (n < 1) return 0;
   if (position < 0 || position >= m_length || n > m_length - position) return -1;
-  const int32_t first = BlockAt(position);
-  int32_t b = first;
-  int32_t offset = position - Start(b);
-  int32_t rest = n;
-  bool one = true;  // the bytes came out of one block that stays
-  while (rest > 0) {
-    const int32_t k = std::min(rest, m_blocks[b].used - offset);
-    const int32_t behind = m_blocks[b].used - offset - k;
-    if (!m_blocks[b].own && offset == 0 && behind > 0) {
-      // The front of a block of the taken allocation: the block starts behind the bytes, none moves.
-      m_blocks[b].data += k;
-      m_blocks[b].used -= k;
-      m_blocks[b].capacity -= k;
-    } else if (!m_blocks[b].own && offset > 0 && behind > m_blockSize && m_count - b <= kCarveMoveMax &&
-               SlotsReserve(1)) {
-      // Inside a long block of the taken allocation: cut in two around the bytes, none moves.
-      const structBlock tail = {m_blocks[b].data + offset + k, behind, m_blocks[b].capacity - offset - k,
-                                false};
-      // (StartsFrom at the end writes every start from the first block on.)
-      memmove(m_blocks + b + 2, m_blocks + b + 1, static_cast<size_t>(m_count - b - 1) * sizeof(structBlock));
-      m_blocks[b].used = offset;
-      m_blocks[b].capacity = offset;
-      m_blocks[b + 1] = tail;
-      ++m_count;
-      ++m_inTaken;
-      one = false;
-    } else {
-      structBlock& block = m_blocks[b];
-      memmove(block.data + offset, block.data + offset + k, static_cast<size_t>(behind));
-      memset(block.data + block.used - k, 0, static_cast<size_t>(k));
-      block.used -= k;
-    }
-    structBlock& block = m_blocks[b];
-    rest -= k;
-    if (block.used == 0) {
-      // An emptied block goes.
-      BlockLeave(block);
-      StartsFold(b);
-      memmove(m_blocks + b, m_blocks + b + 1, static_cast<size_t>(m_count - b - 1) * sizeof(structBlock));
-      memmove(m_starts + b, m_starts + b + 1, static_cast<size_t>(m_count - b - 1) * sizeof(int32_t));
-      --m_count;
-      one = false;
-    } else {
-      ++b;
-    }
-    if (rest > 0) one = false;
-    offset = 0;
-  }
-  m_length -= n;
-  if (one) {
-    StartsAdd(first + 1, -n);
-  } else {
-    StartsFrom(first);
+  // The bytes still to remove start at position each time: the block holding them is found anew.
+  for (int32_t rest = n; rest > 0;) {
+    int32_t g = 0;
+    int32_t k = 0;
+    int32_t start = 0;
+    BlockAt(position, &g, &k, &start);
+    const int32_t offset = position - start;
+    const int32_t count = std::min(rest, m_groups[g].blocks[k].used - offset);
+    BlockCut(g, k, offset, count);
+    rest -= count;
   }
   return n;
 }
@@ -993,13 +1220,22 @@ int32_t CBufferBlocks::Write(int32_t position, const uint8_t* src, int32_t n) {
   // The bytes behind the end first: when they cannot be had, nothing is written.
   const int32_t over = std::min(n, m_length - position);
   if (over < n && Insert(m_length, n - over, src + over) != n - over) return -3;
-  int32_t done = 0;
-  for (int32_t b = over > 0 ? BlockAt(position) : m_count; done < over; ++b) {
-    structBlock& block = m_blocks[b];
-    const int32_t offset = position + done - Start(b);
-    const int32_t k = std::min(over - done, block.used - offset);
-    memcpy(block.data + offset, src + done, static_cast<size_t>(k));
-    done += k;
+  if (over < 1) return n;
+  int32_t g = 0;
+  int32_t k = 0;
+  int32_t start = 0;
+  BlockAt(position, &g, &k, &start);
+  int32_t offset = position - start;
+  for (int32_t done = 0; done < over;) {
+    structBlock& block = m_groups[g].blocks[k];
+    const int32_t c = std::min(over - done, block.used - offset);
+    memcpy(block.data + offset, src + done, static_cast<size_t>(c));
+    done += c;
+    offset = 0;
+    if (++k == m_groups[g].count) {
+      ++g;
+      k = 0;
+    }
   }
   return n;
 }
@@ -1013,8 +1249,12 @@ int32_t CBufferBlocks::FlatCopy(CBuffer* out, int32_t extra) const {
     return 1;
   }
   if (!out->BufferReset(n, 0) || out->capacity < m_length) return -3;
-  for (int32_t i = 0; i < m_count; ++i) {
-    memcpy(out->data + Start(i), m_blocks[i].data, static_cast<size_t>(m_blocks[i].used));
+  for (int32_t g = 0; g < m_groupCount; ++g) {
+    const structGroup& group = m_groups[g];
+    uint8_t* to = out->data + m_groupStarts[g];
+    for (int32_t k = 0; k < group.count; ++k) {
+      memcpy(to + group.at[k], group.blocks[k].data, static_cast<size_t>(group.blocks[k].used));
+    }
   }
   out->used = m_length;
   return 1;

@@ -295,14 +295,17 @@ class CBitSet {
 // --- CBufferBlocks ---
 // The bytes of one long buffer held in blocks of their own, each with spare room behind its bytes, so
 // that an insertion or a removal moves bytes within one block only. A block whose room runs out is made
-// anew with spare room (a sixteenth of the block size, at least 16 bytes), cut into blocks of the block
-// size when it would hold more than twice the block size. A block that still lies in the taken
-// allocation is instead cut where a small insertion goes, its two parts staying where they lie with a
-// small new block between them, and a removal inside a long one cuts it in two (while the entries
-// behind it in the table are few enough to move): the first edit of a block then copies none of its
-// bytes. The blocks lie in the order of the bytes; the start
-// of each block in the whole is kept beside it. The object owns its blocks. Positions and counts are
-// those of the whole; an operation that fails for want of memory leaves the bytes as they were.
+// anew with spare room (a sixteenth of its bytes, at least 16 bytes and at most a sixteenth of the
+// block size), cut into blocks of the block size when it would hold more than twice the block size,
+// and taking in the short blocks beside it while they all hold at most an eighth of the block size. A
+// block that still lies in the taken allocation and is longer than a sixteenth of the block size is cut
+// where an insertion goes, its two parts staying where they lie with new blocks for the inserted bytes
+// between them, and a removal inside it moves its start or cuts it in two: a small edit copies at most
+// about twice the block size and moves the entries of one group, however long the whole. The blocks lie in
+// the order of the bytes, in groups of at most kGroupMax entries; each group keeps the position of each of
+// its blocks from its first byte, and the table of groups the start of each group in the whole, so that an
+// edit rewrites the entries of one group and one number per group. The object owns its blocks. Positions and
+// counts are those of the whole; an operation that fails for want of memory leaves the bytes as they were.
 class CBufferBlocks {
  public:
   CBufferBlocks() = default;
@@ -333,13 +336,17 @@ class CBufferBlocks {
   // The address of the n bytes at position when they lie in one block, else null (also for a range
   // outside). Valid until the next change.
   uint8_t* Span(int32_t position, int32_t n);
-  // Block count, the bytes of block i and their count (null / 0 for i outside).
+  // Block count, the bytes of block i and their count (null / 0 for i outside). Blocks asked for in
+  // their order are found at once.
   int32_t BlockCount() const { return m_count; }
-  const uint8_t* BlockData(int32_t i) const { return i >= 0 && i < m_count ? m_blocks[i].data : nullptr; }
-  int32_t BlockUsed(int32_t i) const { return i >= 0 && i < m_count ? m_blocks[i].used : 0; }
+  const uint8_t* BlockData(int32_t i) const;
+  int32_t BlockUsed(int32_t i) const;
   // Copies all bytes into out (BufferReset to Length + extra bytes, used = Length). 1 done; -1 null
   // out; -3 no memory (out is then empty).
   int32_t FlatCopy(CBuffer* out, int32_t extra) const;
+
+  // The most entries of a group.
+  static constexpr int32_t kGroupMax = 128;
 
  private:
   struct structBlock {
@@ -348,44 +355,70 @@ class CBufferBlocks {
     int32_t capacity;
     bool own;  // made for the block (else a part of the taken allocation)
   };
-  structBlock* m_blocks = nullptr;
-  // The position of block b's first byte in the whole is m_starts[b] + m_groups[b / 128]: a change of
-  // one block's length rewrites the starts to the end of its group of 128 and one number per group.
-  static constexpr int32_t kGroupBits = 7;
-  int32_t* m_starts = nullptr;
-  int32_t* m_groups = nullptr;
-  int32_t m_count = 0;
-  int32_t m_slots = 0;
+  // Blocks that follow each other: at[k] is the position of block k's first byte from the group's first
+  // byte; length the group's bytes. Both arrays have kGroupMax entries in one allocation (at blocks).
+  struct structGroup {
+    structBlock* blocks;
+    int32_t* at;
+    int32_t count;
+    int32_t length;
+  };
+  structGroup* m_groups = nullptr;
+  int32_t* m_groupStarts = nullptr;  // the position of each group's first byte in the whole
+  int32_t m_groupCount = 0;
+  int32_t m_groupSlots = 0;
+  int32_t m_count = 0;  // blocks in all groups
   int32_t m_length = 0;
   int32_t m_blockSize = 0;
-  uint8_t* m_taken = nullptr;  // the allocation BlocksTake took over, freed once no block lies in it
-  int32_t m_inTaken = 0;       // blocks that lie in it
-  mutable int32_t m_hint = 0;  // the block BlockAt found last
+  uint8_t* m_taken = nullptr;       // the allocation BlocksTake took over, freed once no block lies in it
+  int32_t m_inTaken = 0;            // blocks that lie in it
+  mutable int32_t m_hintGroup = 0;  // the block BlockAt found last
+  mutable int32_t m_hintBlock = 0;
+  mutable int32_t m_cursorGroup = 0;  // the group BlockData found last, and the index of its first block
+  mutable int32_t m_cursorFirst = 0;
 
   // A block that is dropped or made anew leaves the taken allocation.
   void BlockLeave(const structBlock& block);
-  // The block holding position (0 <= position < Length); for position == Length the last block.
-  int32_t BlockAt(int32_t position) const;
-  int32_t Start(int32_t b) const { return m_starts[b] + m_groups[b >> kGroupBits]; }
-  // Writes the groups' numbers into the starts from the group of block from on (before blocks are
-  // added or taken out there).
-  void StartsFold(int32_t from = 0);
-  // Sets the starts of the blocks from i on after the block in front of them changed (folded first).
-  void StartsFrom(int32_t i);
-  // Adds change to the starts of the blocks from i on (one block in front of them changed its length).
-  void StartsAdd(int32_t i, int32_t change);
-  // Room for extra more blocks in the table: false without memory.
-  bool SlotsReserve(int32_t extra);
-  // Replaces block i by the bytes of its front (head bytes), then n bytes of src (null: zeros), then the
-  // rest of the block, cut into blocks of the block size. false without memory (nothing changed).
-  bool BlockRebuild(int32_t i, int32_t head, int32_t n, const uint8_t* src);
-  // Cuts block i of the taken allocation at offset: its front and its rest stay where they lie as blocks
-  // of their own, and a new block between them holds n bytes of src (null: zeros) with room behind them.
-  // false without memory (nothing changed).
-  bool BlockCarve(int32_t i, int32_t offset, int32_t n, const uint8_t* src);
-  // A cut moves the entries behind the block in the table: it is taken only while they are at most
-  // this many (else the block is made anew whole).
-  static constexpr int32_t kCarveMoveMax = 4096;
+  // The block holding position (0 <= position < Length) as group g and entry k; for position == Length
+  // the last block. The position of its first byte through start.
+  void BlockAt(int32_t position, int32_t* g, int32_t* k, int32_t* start) const;
+  // Block i in the order of all blocks; null outside.
+  const structBlock* BlockEntry(int32_t i) const;
+  // A group with room for kGroupMax entries: false without memory.
+  static bool GroupMake(structGroup* group);
+  // Room in the table for extra more groups: false without memory.
+  bool GroupSlotsReserve(int32_t extra);
+  // Sets the positions and the length of group g from its blocks, from entry from on (the positions in
+  // front of it are right).
+  void GroupMeasure(int32_t g, int32_t from = 0);
+  // Sets the starts of the groups from g on from the lengths of the groups in front of them.
+  void GroupStartsFrom(int32_t g);
+  // Block k of group g changed its length by change (its used is set already): the positions behind it
+  // and the length of the whole.
+  void BlockGrew(int32_t g, int32_t k, int32_t change);
+  // Replaces the removed entries from k of group g by the pieces blocks of made (the group is cut into
+  // several when they do not fit; an emptied group goes, a small one takes in a small one beside it),
+  // and sets the positions from there on; a removal alone needs no memory. The length of the whole is the
+  // caller's. false without memory (nothing changed; the blocks of made are the caller's then, else the
+  // table's).
+  bool BlocksPut(int32_t g, int32_t k, int32_t removed, const structBlock* made, int32_t pieces);
+  // Makes pieces own blocks for total bytes (one up to twice the block size, else blocks of the block
+  // size; a single one with room for capacityOne bytes when capacityOne > total), their entries from
+  // made[spare] on in room for spare more entries in front of them and behind them. false without memory
+  // (none made). The caller frees made with MemoryFree.
+  bool BlocksMake(int64_t total, int32_t capacityOne, int32_t spare, structBlock** made,
+                  int32_t* pieces) const;
+  // Replaces block k of group g by the bytes of its front (head bytes), then n bytes of src (null:
+  // zeros), then the rest of the block, cut into blocks of the block size; the short blocks beside it
+  // join it while they all hold at most an eighth of the block size. false without memory (nothing changed).
+  bool BlockRebuild(int32_t g, int32_t k, int32_t head, int32_t n, const uint8_t* src);
+  // Cuts block k of group g, which lies in the taken allocation, at offset: its front and its rest stay
+  // where they lie as blocks of their own, and new blocks between them hold n bytes of src (null: zeros)
+  // with room behind them. false without memory (nothing changed).
+  bool BlockCarve(int32_t g, int32_t k, int32_t offset, int32_t n, const uint8_t* src);
+  // Removes count bytes at offset of block k of group g (offset + count <= its used); an emptied block
+  // goes. Needs no memory.
+  void BlockCut(int32_t g, int32_t k, int32_t offset, int32_t count);
   // The most blocks an image is taken in (longer ones for a longer image).
   static constexpr int32_t kTakeBlocksMax = 1024;
   // Room a cut's new block gets beyond twice its bytes.

@@ -506,6 +506,250 @@ TEST(CBufferBlocks, LongBufferEditsMatchAByteVector) {
   same(-1);
 }
 
+// Blocks beside the flat bytes they stand for: every check reads the bytes back in each way the callers
+// do (a flat copy, reads in pieces, the blocks one after the other as the write-back writes them).
+class CBlocksBeside {
+ public:
+  CBufferBlocks blocks;
+  std::vector<uint8_t> model;
+  int32_t blockSize = 0;
+
+  // An image of size bytes taken in blocks of blockSize.
+  void Take(int32_t size, int32_t block) {
+    model.resize(static_cast<size_t>(size));
+    for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<uint8_t>(i * 131 + i / 251);
+    CBuffer flat;
+    Load(flat, std::string(model.begin(), model.end()));
+    blockSize = block;
+    ASSERT_EQ(blocks.BlocksTake(&flat, block), 1);
+  }
+  // Start of block i of the whole (BlockCount for the end).
+  int32_t BlockStart(int32_t i) const {
+    int32_t start = 0;
+    for (int32_t b = 0; b < i && b < blocks.BlockCount(); ++b) start += blocks.BlockUsed(b);
+    return start;
+  }
+  int32_t Insert(int32_t at, int32_t n, const uint8_t* src) {
+    const int32_t r = blocks.Insert(at, n, src);
+    if (r == n) {
+      const std::vector<uint8_t> bytes =
+          src ? std::vector<uint8_t>(src, src + n) : std::vector<uint8_t>(static_cast<size_t>(n));
+      model.insert(model.begin() + at, bytes.begin(), bytes.end());
+    }
+    return r;
+  }
+  int32_t Delete(int32_t at, int32_t n) {
+    const int32_t r = blocks.Delete(at, n);
+    if (r == n) model.erase(model.begin() + at, model.begin() + at + n);
+    return r;
+  }
+  int32_t Write(int32_t at, const uint8_t* src, int32_t n) {
+    const int32_t r = blocks.Write(at, src, n);
+    if (r == n) {
+      if (static_cast<size_t>(at + n) > model.size()) model.resize(static_cast<size_t>(at + n));
+      std::copy(src, src + n, model.begin() + at);
+    }
+    return r;
+  }
+  // The bytes and the blocks as they must be.
+  void Same() const {
+    ASSERT_EQ(blocks.Length(), static_cast<int32_t>(model.size()));
+    CBuffer out;
+    ASSERT_EQ(blocks.FlatCopy(&out, 0), 1);
+    ASSERT_EQ(out.used, blocks.Length());
+    ASSERT_TRUE(model.empty() || memcmp(out.data, model.data(), model.size()) == 0);
+    std::vector<uint8_t> walked;
+    for (int32_t i = 0; i < blocks.BlockCount(); ++i) {
+      ASSERT_GT(blocks.BlockUsed(i), 0) << i;
+      ASSERT_LE(blocks.BlockUsed(i), std::max(2 * blockSize + std::max(blockSize / 16, 16),
+                                              static_cast<int32_t>(model.size()) / 1024 + 1))
+          << i;
+      walked.insert(walked.end(), blocks.BlockData(i), blocks.BlockData(i) + blocks.BlockUsed(i));
+    }
+    ASSERT_TRUE(walked == model);
+    EXPECT_EQ(blocks.BlockData(blocks.BlockCount()), nullptr);
+    EXPECT_EQ(blocks.BlockUsed(-1), 0);
+    // Reads in pieces of an odd length, and the same pieces backwards (each read finds its block anew).
+    std::vector<uint8_t> piece(97);
+    for (int32_t back = 0; back < 2; ++back) {
+      const int32_t pieces = (blocks.Length() + 96) / 97;
+      for (int32_t j = 0; j < pieces; ++j) {
+        const int32_t at = (back ? pieces - 1 - j : j) * 97;
+        const int32_t got = blocks.Read(at, piece.data(), 97);
+        ASSERT_EQ(got, std::min(97, blocks.Length() - at));
+        ASSERT_EQ(memcmp(piece.data(), model.data() + at, static_cast<size_t>(got)), 0) << at;
+      }
+    }
+  }
+};
+
+// Random insertions, removals, writes and reads against the flat bytes, for images from below one block
+// to many groups of blocks and long images taken in long blocks, with the edits at random places, at
+// the starts and ends of blocks, and at the blocks where groups meet.
+TEST(CBufferBlocks, EditSequencesMatchTheFlatBytes) {
+  enum { eRandom, eBlockEdge, eGroupEdge };
+  struct Case {
+    int32_t size;
+    int32_t blockSize;
+    int32_t edits;
+    int32_t place;
+    int32_t longest;  // the longest insertion or removal
+  };
+  const Case cases[] = {
+      {40, 64, 600, eRandom, 30},             // below one block
+      {0, 64, 600, eRandom, 40},              // from nothing
+      {1000, 64, 3000, eBlockEdge, 20},       // a few blocks
+      {64 * 400, 64, 6000, eRandom, 24},      // several groups
+      {64 * 400, 64, 6000, eGroupEdge, 24},   // the blocks where groups meet
+      {64 * 400, 64, 3000, eBlockEdge, 400},  // long edits that make several blocks and empty others
+      {300000, 64, 8000, eRandom, 16},        // taken in 1024 long blocks
+      {300000, 256, 4000, eGroupEdge, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << " " << c.blockSize << " " << c.place);
+    CBlocksBeside b;
+    b.Take(c.size, c.blockSize);
+    uint32_t state = static_cast<uint32_t>(c.size + c.place * 7919);
+    auto next = [&state](int32_t n) {
+      state = state * 1664525u + 1013904223u;
+      return n < 1 ? 0 : static_cast<int32_t>((state >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int32_t k = 0; k < c.edits; ++k) {
+      const int32_t length = b.blocks.Length();
+      int32_t at = next(length + 1);
+      if (c.place != eRandom && b.blocks.BlockCount() > 0) {
+        const int32_t count = b.blocks.BlockCount();
+        int32_t block = next(count + 1);
+        if (c.place == eGroupEdge) {
+          block = std::min(
+              count, (next(count / (CBufferBlocks::kGroupMax / 2) + 1) + 1) * (CBufferBlocks::kGroupMax / 2) +
+                         next(3) - 1);
+        }
+        at = std::min(length, std::max(0, b.BlockStart(block) + next(3) - 1));
+      }
+      const int32_t n = 1 + next(c.longest);
+      std::vector<uint8_t> src(static_cast<size_t>(n));
+      for (uint8_t& v : src) v = static_cast<uint8_t>(next(256));
+      const int32_t kind = next(7);
+      if (kind < 3) {
+        // Insertions a little more often than removals, so that the image does not shrink away.
+        ASSERT_EQ(b.Insert(at, n, kind == 0 ? nullptr : src.data()), n) << k;
+      } else if (kind < 5) {
+        const int32_t removed = std::min(n, length - at);
+        ASSERT_EQ(b.Delete(at, removed), removed) << k;
+      } else if (kind == 5) {
+        ASSERT_EQ(b.Write(at, src.data(), n), n) << k;
+      } else {
+        std::vector<uint8_t> got(static_cast<size_t>(n));
+        const int32_t expect = at < length ? std::min(n, length - at) : 0;
+        ASSERT_EQ(b.blocks.Read(at, got.data(), n), expect) << k;
+        ASSERT_EQ(memcmp(got.data(), b.model.data() + at, static_cast<size_t>(expect)), 0) << k;
+        const uint8_t* span = b.blocks.Span(at, n);
+        if (span) {
+          ASSERT_EQ(memcmp(span, b.model.data() + at, static_cast<size_t>(n)), 0) << k;
+        }
+        if (at + n > length) {
+          ASSERT_EQ(span, nullptr) << k;
+        }
+      }
+      if (k % 500 == 0) {
+        ASSERT_NO_FATAL_FAILURE(b.Same()) << k;
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(b.Same());
+  }
+}
+
+// Many small edits of a long image at random places cost no copy of a whole long block and leave no
+// litter of small blocks: the blocks made anew take in the short pieces of earlier cuts beside them.
+TEST(CBufferBlocks, SmallEditsKeepTheBlocksLong) {
+  constexpr int32_t kBlock = 16384;
+  constexpr int32_t kLength = 1 << 23;  // 512 blocks of the block size
+  CBlocksBeside b;
+  b.Take(kLength, kBlock);
+  uint32_t state = 99;
+  auto next = [&state](int32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int32_t>((state >> 8) % static_cast<uint32_t>(n));
+  };
+  const uint8_t bytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  // (The bytes themselves are checked by the sequences above.)
+  for (int32_t k = 0; k < 40000; ++k) {
+    const int32_t at = next(b.blocks.Length() - 16);
+    ASSERT_EQ(k % 2 == 0 ? b.blocks.Insert(at, 16, bytes) : b.blocks.Delete(at, 16), 16) << k;
+  }
+  EXPECT_EQ(b.blocks.Length(), kLength);
+  // On average a block holds at least a thirty-second of the block size.
+  EXPECT_LE(b.blocks.BlockCount(), kLength / (kBlock / 32)) << b.blocks.BlockCount();
+}
+
+// Every allocation an edit makes may fail: the edit then answers -3 and the bytes stay as they were (a
+// removal never fails: without memory to cut a block the bytes behind move). Each edit is tried with
+// its first, second, ... allocation failing until it goes through: a cut of a taken block, a block made
+// anew in several, a long insertion needing several groups and a removal, each in a full group of
+// blocks (which they cut in two or more), the first bytes of an empty buffer and a write over the end.
+TEST(CBufferBlocks, EditsWithoutMemoryLeaveTheBytes) {
+  constexpr int32_t kBlock = 64;
+  constexpr int32_t kFill = CBufferBlocks::kGroupMax / 2;  // blocks per group when an image is taken
+  enum { eCarve, eRebuild, eLong, eDelete, eFirst, eWriteOver };
+  for (const int32_t kind : {eCarve, eRebuild, eLong, eDelete, eFirst, eWriteOver}) {
+    SCOPED_TRACE(kind);
+    CBlocksBeside b;
+    b.Take(kind == eFirst ? 0 : kBlock * 3 * kFill, kBlock);
+    // Cuts in the middle of the first group's blocks fill it to kGroupMax entries.
+    for (int32_t j = 0; kind != eFirst && j < kFill / 2; ++j) {
+      const uint8_t one = 'x';
+      ASSERT_EQ(b.Insert(j * (kBlock + 1) + kBlock / 2, 1, &one), 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(b.Same());
+    const int32_t inGroup = (kFill / 2) * (kBlock + 1) + 5 * kBlock + kBlock / 2;  // a taken block of group 0
+    std::vector<uint8_t> src(kBlock * 300, 'L');
+    int32_t result = -3;
+    int32_t failing = 0;
+    for (; result == -3 && failing < 1000; ++failing) {
+      CAllocFailure failure(failing);
+      switch (kind) {
+        case eCarve:
+          result = b.Insert(inGroup, 3, src.data());
+          break;
+        case eRebuild:
+          result = b.Insert(kBlock / 2, 200, src.data());
+          break;  // the first cut's own block
+        case eLong:
+          result = b.Insert(inGroup, static_cast<int32_t>(src.size()), src.data());
+          break;
+        case eDelete:
+          result = b.Delete(inGroup, 5) == 5 ? 1 : -1;
+          break;
+        case eFirst:
+          result = b.Insert(0, static_cast<int32_t>(src.size()), src.data());
+          break;
+        default:
+          result = b.Write(b.blocks.Length() - 10, src.data(), 500) == 500 ? 1 : -3;
+          break;
+      }
+      if (result == -3) {
+        ASSERT_NO_FATAL_FAILURE(b.Same()) << failing;
+      }
+    }
+    EXPECT_GT(result, 0);
+    ASSERT_NO_FATAL_FAILURE(b.Same());
+    if (kind != eDelete) {
+      EXPECT_GT(failing, 2);  // it needed memory
+    }
+  }
+  // Without memory for its table an image is not taken: the flat bytes stay.
+  for (int32_t failing = 0; failing < 2; ++failing) {
+    CBuffer flat;
+    Load(flat, std::string(1000, 'f'));
+    CBufferBlocks blocks;
+    CAllocFailure failure(failing);
+    EXPECT_EQ(blocks.BlocksTake(&flat, kBlock), -3);
+    EXPECT_EQ(Used(flat), std::string(1000, 'f'));
+    EXPECT_EQ(blocks.Length(), 0);
+  }
+}
+
 TEST(CBuffer, BytesMoveTable) {
   struct Case {
     int32_t dest;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/base/buffer.h"
 #include "foundation/base/fileos.h"
 #include "foundation/db/dbindex.h"
 
@@ -48,6 +49,9 @@ const char* const kFreshName = "kd_db_bench.fresh";
 const char* const kCreateArgument = "--create";
 // With N, COUNT and OPENS: times COUNT updates that grow or shrink a record of N, beside same-size ones.
 const char* const kGrowArgument = "--grow";
+// With N and COUNT: times COUNT insertions and removals of a few bytes in the image of N records held in
+// blocks alone (no records, no index), and reads of a record's bytes beside them.
+const char* const kBlocksArgument = "--blocks";
 constexpr int32_t kRepeats = 5;
 const int32_t kSizes[] = {1000, 10000, 100000, 1000000};
 constexpr int32_t kSizeCount = 4;
@@ -699,6 +703,42 @@ int GrowProbe(int32_t n, int32_t count, int32_t opens) {
   return 0;
 }
 
+// The program run with kBlocksArgument, n and count: an image of n records of the file's size held in
+// blocks as the record engine holds it, count insertions and removals of kGrowth bytes at random
+// positions in turn, then count reads of a record's bytes; prints the mean of each and the blocks made.
+int BlocksProbe(int32_t n, int32_t count) {
+  constexpr int32_t kRecordBytes = kDataSize + 32;  // about a record's bytes in the file
+  constexpr int32_t kBlockSize = 16384;             // the record engine's
+  CBuffer flat;
+  const int32_t length = n * kRecordBytes;
+  if (!flat.BufferResetToFill(length, length)) Fail("image memory");
+  for (int32_t i = 0; i < length; ++i) flat.data[i] = static_cast<uint8_t>(i * 7);
+  CBufferBlocks blocks;
+  if (blocks.BlocksTake(&flat, kBlockSize) != 1) Fail("blocks take");
+  CRandom random(17);
+  uint8_t bytes[kDataSize] = {};
+  const double edit = Timed(
+      [&] {
+        for (int32_t k = 0; k < count; ++k) {
+          const int32_t at = random.Below(blocks.Length() - kGrowth);
+          const int32_t r = k % 2 == 0 ? blocks.Insert(at, kGrowth, bytes) : blocks.Delete(at, kGrowth);
+          if (r != kGrowth) Fail("blocks edit");
+        }
+      },
+      count);
+  const double read = Timed(
+      [&] {
+        for (int32_t k = 0; k < count; ++k) {
+          const int32_t at = random.Below(blocks.Length() - kDataSize);
+          if (blocks.Read(at, bytes, kDataSize) != kDataSize) Fail("blocks read");
+        }
+      },
+      count);
+  printf("%d records, %d edits: insert or delete %.3f us, read %.3f us, %d blocks\n", n, count, edit * 1e6,
+         read * 1e6, blocks.BlockCount());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -714,6 +754,7 @@ int main(int argc, char** argv) {
   if (argc > 3 && strcmp(argv[1], kGrowArgument) == 0) {
     return GrowProbe(atoi(argv[2]), atoi(argv[3]), argc > 4 ? atoi(argv[4]) : 1);
   }
+  if (argc > 3 && strcmp(argv[1], kBlocksArgument) == 0) return BlocksProbe(atoi(argv[2]), atoi(argv[3]));
   setvbuf(stdout, nullptr, _IONBF, 0);
   static structFigures fig;
   for (int32_t s = 0; s < kSizeCount; ++s) MeasureSize(s, fig, argv[0]);
