@@ -322,6 +322,20 @@ double Timed(F f, int64_t count) {
   return Seconds(start) / static_cast<double>(count);
 }
 
+// The seconds of one of count updates of random records of n that grow and shrink them in turn by
+// kGrowth bytes (so the file keeps its size).
+double GrowsTimed(CBenchDb& db, CRandom& random, int32_t n, int32_t count) {
+  return Timed(
+      [&] {
+        for (int32_t k = 0; k < count; ++k) {
+          const int32_t i = random.Below(n);
+          db.Held(i, kDataSize + (k % 2 == 0 ? kGrowth : -kGrowth));
+          if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update that grows");
+        }
+      },
+      count);
+}
+
 int32_t BatchOf(int32_t n) {
   return n >= 1000000 ? 20000 : 50000;
 }
@@ -364,15 +378,7 @@ void EngineRepeat(int32_t s, structFigures& fig, int64_t* check) {
       batch));
   // Records grow and shrink in turn, so the file keeps its size.
   const int32_t moves = n >= 100000 ? 40 : 400;
-  fig.engine[eUpdateGrow][s].t.push_back(Timed(
-      [&] {
-        for (int32_t k = 0; k < moves; ++k) {
-          const int32_t i = random.Below(n);
-          db.Held(i, kDataSize + (k % 2 == 0 ? kGrowth : -kGrowth));
-          if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update that grows");
-        }
-      },
-      moves));
+  fig.engine[eUpdateGrow][s].t.push_back(GrowsTimed(db, random, n, moves));
   // What a user pays to keep a change: the update and the close that writes the file durably.
   fig.engine[eCommit][s].t.push_back(Timed(
       [&] {
@@ -681,15 +687,7 @@ int GrowProbe(int32_t n, int32_t count, int32_t opens) {
           }
         },
         count));
-    grow.t.push_back(Timed(
-        [&] {
-          for (int32_t k = 0; k < count; ++k) {
-            const int32_t i = random.Below(n);
-            db.Held(i, kDataSize + (k % 2 == 0 ? kGrowth : -kGrowth));
-            if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update that grows");
-          }
-        },
-        count));
+    grow.t.push_back(GrowsTimed(db, random, n, count));
     if (opens > 1) db.databaseFile.ChangeCountSet(0);
     close.t.push_back(Timed(
         [&] {
