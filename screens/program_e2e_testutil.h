@@ -199,6 +199,19 @@ inline HWND ToolbarWithCommand(HWND parent, HWND leftOf, int command) {
   return bar;
 }
 
+// Empties the clipboard, waiting up to 5 s while another holder has it open (under Wine the bridge to
+// the X selection opens it for a moment after each change): true when it was emptied.
+inline bool ClipboardEmpty() {
+  return WaitFor(
+      [] {
+        if (!OpenClipboard(nullptr)) return false;
+        EmptyClipboard();
+        CloseClipboard();
+        return true;
+      },
+      5000);
+}
+
 // The CF_TEXT text of the clipboard; empty when it holds none.
 inline std::string ClipboardText() {
   std::string text;

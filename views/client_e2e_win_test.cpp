@@ -119,10 +119,7 @@ void ResultsCommand(HWND bar, int32_t command) {
 // Copy on the results toolbar, the clipboard emptied first: the text it put there (empty when none came
 // within 5 s).
 std::string ResultsCopy(HWND bar) {
-  if (OpenClipboard(nullptr)) {
-    EmptyClipboard();
-    CloseClipboard();
-  }
+  (void)ClipboardEmpty();  // the copy below says whether its text came
   LRESULT done = 0;
   Send(GetParent(bar), WM_COMMAND, MAKEWPARAM(eMeaCommandCopy, BN_CLICKED), reinterpret_cast<LPARAM>(bar),
        &done);
@@ -325,9 +322,7 @@ TEST(ClientEndToEnd, NodesShowTheirTextsAndBrowsingChangesNothing) {
   // Read from the screen: on a busy machine the list may not have scrolled and painted yet.
   ASSERT_TRUE(WaitFor([&] { return CurrentValueCellFind(table, &cell); }, 10000))
       << "the current measurement's row is not in sight";
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  CloseClipboard();
+  ASSERT_TRUE(ClipboardEmpty());
   MouseClick(cell.x, cell.y);
   std::string value;
   EXPECT_TRUE(WaitFor(

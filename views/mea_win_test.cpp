@@ -330,9 +330,7 @@ TEST_F(MeaViewsTest, GraphPictureGoesToTheClipboardOrTellsTheFailedStep) {
   CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->graph, nullptr);
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  CloseClipboard();
+  ASSERT_TRUE(e2etest::ClipboardEmpty());
   EXPECT_EQ(view->graph->PictureToClipboard(), 1);
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
 

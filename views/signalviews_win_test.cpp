@@ -200,9 +200,7 @@ TEST_F(SignalViewsTest, DataCopyPutsTheSamplesOnTheClipboard) {
   for (int32_t type : {kTimingOne, kTimingTwo}) {
     CUIMeaTiming* view = TypeShow<CUIMeaTiming>("Input shaft", type);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    CloseClipboard();
+    ASSERT_TRUE(e2etest::ClipboardEmpty());
     CommandClick(view, eDiagramDataPut);
     const std::string text = ClipboardText();
     ASSERT_EQ(text.rfind("Timing\r\n#\tTime [s]\t", 0), 0u) << text.substr(0, 80);
