@@ -3,6 +3,7 @@
 // situations, and the error tables (the walk always ended, the database byte for byte as before).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,6 +45,11 @@ class C613 {
   void CollectorLeftExpect() {
     EXPECT_EQ(rig.sim.Device().RateGet(), 4800u);
     EXPECT_FALSE(rig.sim.Device().AccessOpen());
+    EXPECT_EQ(rig.port.PortIsOpen(), 0);
+  }
+  // The balancing send ends with its last write, at the rate it began with, and the port closed.
+  void SendLeftExpect() {
+    EXPECT_EQ(rig.sim.Device().RateGet(), 4800u);
     EXPECT_EQ(rig.port.PortIsOpen(), 0);
   }
 
@@ -643,7 +649,80 @@ TEST(Balancing613, TheResultBecomesTheFirstMeasurementInEachSituation) {
     ASSERT_FALSE(memory.areas[0].machines[0].points.empty());
     ASSERT_FALSE(memory.areas[0].machines[0].points[0].records.empty());
     EXPECT_TRUE(memory.areas[0].machines[0].points[0].records[0] == b.source.sent);
-    b.t.CollectorLeftExpect();
+    b.t.SendLeftExpect();
+  }
+}
+
+// The packets of the send, each as it goes on the line after the 't': the length byte (payload size
+// - 1), the payload and the checksum (0xC5 XOR every payload byte).
+std::vector<uint8_t> Framed(const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> packet(1, static_cast<uint8_t>(payload.size() - 1));
+  uint8_t sum = 0xC5;
+  for (uint8_t b : payload) sum = static_cast<uint8_t>(sum ^ b);
+  packet.insert(packet.end(), payload.begin(), payload.end());
+  packet.push_back(sum);
+  return packet;
+}
+
+// The balancing send's commands in each situation of the collector's regular memory, written out from
+// the protocol's command bytes: connect, identity value, memory access, the regular memory's details,
+// then the writes of the situation, the balancing record as its first 42 bytes with the rest (572)
+// announced and three pieces of 197, 197 and 178 bytes. Nothing follows the last piece.
+std::vector<std::vector<uint8_t>> BalancingCommands(const std::string& fixture,
+                                                    const std::vector<uint8_t>& record) {
+  using bytes = std::vector<uint8_t>;
+  auto named = [](bytes head, const char* name) {
+    for (const char* c = name; *c; ++c) head.push_back(static_cast<uint8_t>(*c));
+    head.push_back(0);
+    return head;
+  };
+  // index 0, number 1, bytes 5 and 6 zero, count 1, the name and its 0.
+  const bytes machine = named({'b', 0, 0, 1, 0, 0, 0, 1, 0}, "M001");
+  const bytes point = named({'c', 0, 0, 1, 0, 0, 0, 1, 0}, "P01");
+  std::vector<bytes> list = {{'p'}, {'S', 0x08}, named({'T'}, "Rarara"), {'U', 0}};
+  auto recordSend = [&](bytes head) {
+    head.insert(head.end(), {0, 0, 0x3C, 0x02});  // index 0, 572 bytes to follow
+    head.insert(head.end(), record.begin(), record.begin() + 42);
+    list.push_back(head);
+    for (int offset = 0; offset < 572; offset += 197) {
+      bytes piece = {'a', static_cast<uint8_t>(offset & 0xFF), static_cast<uint8_t>(offset >> 8)};
+      const int n = std::min(197, 572 - offset);
+      piece.insert(piece.end(), record.begin() + 42 + offset, record.begin() + 42 + offset + n);
+      list.push_back(piece);
+    }
+  };
+  if (fixture == "balancing_empty.txt") {
+    list.insert(list.end(), {{'[', 0x14, 0, 0}, {'`', 1, 0}, {'[', 0x1E, 0, 0}, machine, {'[', 0x28, 0, 0},
+                             point, {'[', 0x32, 0, 0}});
+    recordSend({'d'});
+  } else if (fixture == "balancing_first.txt") {
+    list.insert(list.end(), {{'V', 0, 0}, {'W', 0, 0}, {'[', 0x32, 0, 0}});
+    recordSend({'l', 0x02});
+  } else {
+    bytes replace = machine;
+    replace[0] = 'j';
+    replace.insert(replace.begin() + 1, 0x02);
+    list.insert(list.end(), {{'V', 0, 0}, replace, {'[', 0x28, 0, 0}, point, {'[', 0x32, 0, 0}});
+    recordSend({'d'});
+  }
+  for (bytes& b : list) b = Framed(b);
+  return list;
+}
+
+TEST(Balancing613, TheLineCarriesExactlyTheListedCommands) {
+  for (const char* fixture : {"balancing_empty.txt", "balancing_first.txt", "balancing_other.txt"}) {
+    SCOPED_TRACE(fixture);
+    CBalancing b;
+    ASSERT_TRUE(b.t.rig.Start("613", FixtureText(fixture)));
+    EXPECT_EQ(b.Send(b.source.typeId), eBalancingDone);
+    std::vector<std::vector<uint8_t>> line;
+    for (const structSimExchange& e : b.t.rig.sim.Device().ExchangesGet()) line.push_back(e.request);
+    const std::vector<std::vector<uint8_t>> listed = BalancingCommands(fixture, b.source.sent);
+    ASSERT_EQ(line.size(), listed.size());
+    for (size_t i = 0; i < line.size(); ++i) EXPECT_EQ(line[i], listed[i]) << "packet " << i + 1;
+    // The answer to the last packet was read: nothing is left on the line.
+    uint8_t rest[16];
+    EXPECT_EQ(b.t.rig.sim.BytesRead(rest, sizeof rest, 100), 0);
   }
 }
 
@@ -695,7 +774,7 @@ TEST(Balancing613, RefusalsShowTheirMessages) {
     ASSERT_TRUE(b.t.rig.Start(c.profile, "access-word \"Rarara\"\narea 0\n", c.faults));
     EXPECT_EQ(b.Send(b.source.typeId), c.result);
     EXPECT_EQ(b.t.rig.host.LastMessage(), c.message);
-    b.t.CollectorLeftExpect();
+    b.t.SendLeftExpect();
   }
   // Only a balancing type is sent.
   CBalancing b;
