@@ -603,6 +603,84 @@ TEST(Route613, ARefusalAndTheFailureAfterItAreTwoMessages) {
   t.CollectorLeftExpect();
 }
 
+// The route memory in write order: each machine and point as "M"/"P" with its number, name and declared
+// count, each record as "R" with its bytes.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> RouteItems(const CSimMemory& m) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> items;
+  auto header = [](const char* kind, const CSimMemory::structHeader& h) {
+    return std::string(kind) + " " + std::to_string(h.number) + " " + h.name + " " +
+           std::to_string(h.countDeclared);
+  };
+  for (const auto& machine : m.areas[2].machines) {
+    items.emplace_back(header("M", machine), std::vector<uint8_t>());
+    for (const auto& point : machine.points) {
+      items.emplace_back(header("P", point), std::vector<uint8_t>());
+      for (const auto& r : point.records) items.emplace_back("R", r);
+    }
+  }
+  return items;
+}
+
+// A balancing type's record (614 bytes) goes as its first part and three pieces. An exchange of it that
+// fails is no refusal: the write stops there, says that the route in the collector is incomplete, and
+// the collector holds what a write without the fault holds up to that record, the record itself at
+// most in part, and nothing behind it. The database is left as it was.
+TEST(Route613, AFailedExchangeInsideARecordStopsTheWrite) {
+  const std::string flood = "a@1:flood=150";
+  const std::string garbage = "a@1:garbage=" + std::string(80, '5');
+  struct structCase {
+    const char* name;
+    std::string fault;
+    size_t held;  // bytes of the balancing record the collector holds
+  } cases[] = {
+      {"a flood behind a piece's reply", flood, 42 + 197 + 197},
+      {"garbage in place of a piece's reply", garbage, 42 + 197},
+      {"a piece refused", "a@2:status=1", 42 + 197 + 197},
+      {"the first part unanswered", "d@3:noreply", 0},
+      {"the first part's reply cut", "d@3:short=0", 42},
+  };
+  auto routeMake = [](C613& t) {
+    CRoute613 route(*t.rig.db);
+    int32_t id = 0, chain = 0;
+    // The third type of Press / In, behind the velocity and the spectrum.
+    TypeAdd(*t.rig.db, route.inChain, kMeaTypeBalancing, 0, &id, &chain);
+    return route;
+  };
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> whole;
+  {
+    C613 t;
+    const CRoute613 route = routeMake(t);
+    ASSERT_TRUE(t.rig.Start("613", kMemory));
+    ASSERT_EQ(t.Route(kRouteWrite, route.siteId), eRouteSave613Done);
+    EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
+    whole = RouteItems(t.rig.sim.Device().MemoryGet());
+    ASSERT_EQ(whole.size(), 10u);
+    ASSERT_EQ(whole[4].second.size(), 614u);
+  }
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    C613 t;
+    const CRoute613 route = routeMake(t);
+    const std::string before = t.rig.Saved();
+    ASSERT_TRUE(t.rig.Start("613", kMemory, {c.fault}));
+    EXPECT_EQ(t.Route(kRouteWrite, route.siteId), eRouteSave613RecordCut);
+    EXPECT_EQ(t.rig.host.messages,
+              (std::vector<std::string>{"Machine \"Press\", Point \"In\": the device did not answer correctly.\n" +
+                                            std::string(g_TextRoutePartlyWritten),
+                                        ErrorText(eRouteSave613RecordCut)}));
+    EXPECT_TRUE(t.rig.Saved() == before);
+    t.CollectorLeftExpect();
+    // Machine Press, point In, the velocity's and the spectrum's records as written whole, then at most
+    // the part of the balancing record that arrived.
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> held = RouteItems(t.rig.sim.Device().MemoryGet());
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> expected(whole.begin(), whole.begin() + 4);
+    if (c.held > 0) {
+      expected.emplace_back("R", std::vector<uint8_t>(whole[4].second.begin(), whole[4].second.begin() + c.held));
+    }
+    EXPECT_EQ(held, expected);
+  }
+}
+
 // --- The balancing send ---
 
 class CBalancing {
