@@ -681,6 +681,123 @@ TEST(Route613, AFailedExchangeInsideARecordStopsTheWrite) {
   }
 }
 
+// The spectrum types' line codes and number of averages through the collector, by the record's rule
+// as the record description gives it: the route write puts r13 = the position of the lines in 1, 3,
+// 5, 7, 9 (one more for two channels), r17 and r18 the BCD of the averages' low and high byte (0 for
+// a byte of 100 or more); the measurement read takes r13 0..4 as 1, 3, 5, 7, 9 (5: no value) and
+// BCD(r18) x 100 + BCD(r17). What the rule carries comes back as it went.
+TEST(Route613, SpectrumTypesGoThroughTheCollectorByTheRecordRule) {
+  const uint8_t lines[] = {1, 3, 5, 7, 9};
+  const uint16_t averages[] = {2, 99, 100, 128, 255, 256, 999};
+  const uint8_t ranges[] = {0, 1, 2, 3, 5, 7, 9};
+  auto bcd = [](int32_t v) { return v < 100 ? static_cast<uint8_t>(((v / 10) << 4) | (v % 10)) : uint8_t{0}; };
+  auto bcdValue = [](uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); };
+  struct structKind {
+    int32_t code;
+    uint8_t channels;
+    uint8_t letter;
+  } kinds[] = {{kMeaTypeFFT, 1, 'C'},
+               {kMeaTypeFFT, 2, 'M'},
+               {kMeaTypeFreeVibration, 1, 'J'},
+               {kMeaTypeFreeVibration, 2, 'O'}};
+  struct structType {
+    int32_t code;
+    std::vector<uint8_t> params;
+    uint8_t letter, r13, r17, r18;  // the record the rule gives
+    std::vector<uint8_t> back;      // the parameters the rule reads back
+  };
+  std::vector<structType> types;
+  for (const structKind& k : kinds) {
+    for (size_t j = 0; j < sizeof averages / sizeof averages[0]; ++j) {
+      structType t;
+      t.code = k.code;
+      t.params.assign(static_cast<size_t>(TypeParamsSize(k.code)), 0);
+      const uint8_t position = static_cast<uint8_t>(j % 5);
+      const uint16_t a = averages[j];
+      // Each type of a kind its own range, so that the read takes none for another one.
+      t.params[2] = ranges[j];
+      t.params[3] = lines[position];
+      t.params[6] = static_cast<uint8_t>(a & 0xFF);
+      t.params[7] = static_cast<uint8_t>(a >> 8);
+      t.params[13] = k.channels;
+      if (k.code == kMeaTypeFreeVibration) t.params[16] = 0, t.params[17] = 0;  // trigger level 0
+      t.letter = k.letter;
+      t.r13 = static_cast<uint8_t>(position + (k.channels == 2 ? 1 : 0));
+      t.r17 = bcd(a & 0xFF);
+      t.r18 = bcd(a >> 8);
+      t.back = t.params;
+      t.back[3] = t.r13 < 5 ? lines[t.r13] : 0;
+      const int32_t read = bcdValue(t.r18) * 100 + bcdValue(t.r17);
+      t.back[6] = static_cast<uint8_t>(read & 0xFF);
+      t.back[7] = static_cast<uint8_t>(read >> 8);
+      // One channel and fewer than 100 averages: the rule carries the values whole.
+      if (k.channels == 1 && a < 100) {
+        EXPECT_EQ(t.back, t.params);
+      }
+      types.push_back(t);
+    }
+  }
+  C613 t;
+  int32_t id = 0, group = 0, machine = 0, point = 0;
+  LocationAdd(*t.rig.db, 1, "Route", eLevelGroup, &id, &group);
+  const int32_t routeId = id;
+  LocationAdd(*t.rig.db, group, "Spectra", eLevelMachine, &id, &machine);
+  LocationAdd(*t.rig.db, machine, "P", eLevelPoint, &id, &point);
+  for (const structType& type : types) {
+    PointStruct p;
+    p.typeCode = static_cast<uint16_t>(type.code);
+    const int32_t alerts = AlertLimitsSize(type.code);
+    p.alertLimits.BufferReset(alerts > 0 ? alerts : 1, alerts);
+    p.typeParams.BufferReset(static_cast<int32_t>(type.params.size()), static_cast<int32_t>(type.params.size()));
+    std::copy(type.params.begin(), type.params.end(), p.typeParams.data);
+    t.rig.db->location.Clear();
+    ASSERT_GT(t.rig.db->PointWrite(p), 0);
+    ASSERT_GT(t.rig.db->PointAppend(point), 0);
+  }
+  ASSERT_TRUE(t.rig.Start("613", kMemory));
+  ASSERT_EQ(t.Route(kRouteWrite, routeId), eRouteSave613Done);
+  // The collector's records.
+  const CSimMemory memory = t.rig.sim.Device().MemoryGet();
+  ASSERT_EQ(memory.areas[2].machines.size(), 1u);
+  ASSERT_EQ(memory.areas[2].machines[0].points.size(), 1u);
+  const auto& records = memory.areas[2].machines[0].points[0].records;
+  ASSERT_EQ(records.size(), types.size());
+  for (size_t i = 0; i < types.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_GE(records[i].size(), 19u);
+    EXPECT_EQ(records[i][0], types[i].letter);
+    EXPECT_EQ(records[i][13], types[i].r13);
+    EXPECT_EQ(records[i][17], types[i].r17);
+    EXPECT_EQ(records[i][18], types[i].r18);
+  }
+  // Read back: the route memory's types below their machine and point in the file.
+  ASSERT_EQ(t.Read(eReadToFile, "export.db"), eJob613Done);
+  CRVXDbMea exported("export.db");
+  ASSERT_GT(exported.DatabaseOpenCheck(), 0);
+  LocationStruct key;
+  key.name.TextSet("Spectra");
+  ASSERT_EQ(exported.LocationFind(key, 1, CRVXDbMea::eFieldName, kRecordFlagRemoved, 0, 1), 1);
+  key.name.TextSet("P");
+  ASSERT_EQ(exported.LocationFind(key, exported.location.ownChainId, CRVXDbMea::eFieldName, kRecordFlagRemoved,
+                                  0, 1),
+            1);
+  std::vector<std::pair<int32_t, std::vector<uint8_t>>> read;
+  {
+    CChainWalk walk(exported, exported.location.ownChainId);
+    while (walk.Next()) {
+      PointStruct p;
+      ASSERT_GT(exported.PointRead(p), 0);
+      read.emplace_back(p.typeCode, std::vector<uint8_t>(p.typeParams.data, p.typeParams.data + p.typeParams.used));
+    }
+  }
+  ASSERT_EQ(read.size(), types.size());
+  for (size_t i = 0; i < types.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read[i].first, types[i].code);
+    EXPECT_EQ(read[i].second, types[i].back);
+  }
+}
+
 // --- The balancing send ---
 
 class CBalancing {
