@@ -145,6 +145,43 @@ TEST_F(LocationEditorTest, InsertedLocationsReachTheFileWithTheirLevelsAndCutNam
   SaveAndKeep("inserted.db");
 }
 
+TEST_F(LocationEditorTest, AnEmptyNameIsRefusedWithAMessageAndTheDialogStays) {
+  // An insert under Plant A and an edit of Fan 2: neither stores a blank name.
+  struct structCase {
+    int32_t mode;
+    std::vector<int32_t> selected;
+  } cases[] = {{CUIMeaLocation::eModeInsert, {0}}, {CUIMeaLocation::eModeEdit, {0, 1}}};
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Select(Tree(), c.selected);
+    ASSERT_EQ(LocationEditorOpen(app, 0, c.mode), eLocationOpened);
+    CUIMeaLocation* editor = Editor(0, c.mode);
+    ASSERT_NE(editor, nullptr);
+    for (const char* text : {"", "   "}) {
+      Type(editor, eLocationRowName, text);
+      Press(editor, eSave);
+      EXPECT_EQ(editor->result, eLocationNameEmpty) << '"' << text << '"';
+      EXPECT_TRUE(editor->StateHas(eStateVisible));
+      EXPECT_NE(Information().find("not stored without a name"), std::string::npos);
+    }
+    kdgui::ScreenshotWindow(editor, "Location-empty-name");
+    Press(editor, eCancel);
+  }
+  EXPECT_EQ(TextAt(Tree(), {0, 1}), "Fan 2");
+  // A name then saves as before: the new machine stands behind the two there, no nameless one between.
+  Select(Tree(), {0});
+  ASSERT_EQ(LocationEditorOpen(app, 0, CUIMeaLocation::eModeInsert), eLocationOpened);
+  CUIMeaLocation* editor = Editor(0, CUIMeaLocation::eModeInsert);
+  ASSERT_NE(editor, nullptr);
+  Type(editor, eLocationRowName, "");
+  Press(editor, eSave);
+  Information();
+  Type(editor, eLocationRowName, "Cooling fan");
+  Press(editor, eSave);
+  EXPECT_EQ(editor->result, eLocationSaved);
+  EXPECT_EQ(TextAt(Tree(), {0, 2}), "Cooling fan");
+}
+
 TEST_F(LocationEditorTest, BeginningFromGivesEveryTypeBelowAMachineItsStartDate) {
   // Pump 1 has live children: its level stays fixed in the edit.
   Select(Tree(), {0, 0});
