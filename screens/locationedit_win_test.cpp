@@ -5,6 +5,8 @@
 // record read by its id, and the route tree's two-row editor.
 #include <gtest/gtest.h>
 #include <windows.h>
+// after windows.h
+#include <commctrl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -120,11 +122,20 @@ TEST_F(LocationEditorTest, InsertedLocationsReachTheFileWithTheirLevelsAndCutNam
   LevelPick(editor, 1);
   Type(editor, eLocationRowName, "Circulation pump2");
   kdgui::ScreenshotWindow(editor, "Location-insert-machine");
+  CUIMeaData::structItem parent;
+  ASSERT_EQ(Tree()->ItemSelectedGet(&parent), 1);
   Press(editor, eSave);
   EXPECT_EQ(editor->result, eLocationSaved);
   EXPECT_FALSE(editor->StateHas(eStateVisible));
   EXPECT_NE(Information().find("cut to maximum possible length - 16"), std::string::npos);
   EXPECT_EQ(Information(), "");  // once
+  // The branch stays open with the new machine selected.
+  const LRESULT state = SendMessageA(WindowHandleGet(Tree()), TVM_GETITEMSTATE,
+                                     reinterpret_cast<WPARAM>(CUIMeaData::ItemHandleGet(&parent)), TVIS_EXPANDED);
+  EXPECT_TRUE(state & TVIS_EXPANDED);
+  CUIMeaData::structItem selected;
+  ASSERT_EQ(Tree()->ItemSelectedGet(&selected), 1);
+  EXPECT_STREQ(selected.text.text, "Circulation pump");
   EXPECT_EQ(TextAt(Tree(), {0, 2}), "Circulation pump");
   // A point below it (the only level offered), then a group of 40 characters under the database.
   Select(Tree(), {0, 2});
