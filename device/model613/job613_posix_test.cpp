@@ -244,18 +244,20 @@ TEST(Job613, AFailedReadLeavesItsPacketsForTheErrorReport) {
 
 // What a failed exchange leaves on the line (a reply come late, stray bytes behind a cut one) is not
 // taken for the end command's answer, after a measurement read or a route read: the end command reads
-// its own reply and nothing the collector sent is left unread.
+// its own reply and nothing the collector sent is left unread. A reply late enough to come after the
+// failed exchange's own drain (its acknowledge waited for 200 ms, then 300 ms of quiet) and before the
+// end command is taken off the line by the job before it ends the walk.
 TEST(Job613, TheEndCommandAfterAFailedExchangeReadsItsOwnReply) {
   const std::string stray = "X@2:short=3,post=" + std::string(48, '6');
+  const std::string later = "X@2:delay=650";
   struct structCase {
     bool route;
     std::string fault;
     int32_t code;
   } cases[] = {
-      {false, "X@2:delay=350", eRead613Record},
-      {false, stray, eRead613Record},
-      {true, "X@2:delay=350", eRouteRead613Walk},
-      {true, stray, eRouteRead613Walk},
+      {false, "X@2:delay=350", eRead613Record}, {false, stray, eRead613Record},
+      {false, later, eRead613Record},           {true, "X@2:delay=350", eRouteRead613Walk},
+      {true, stray, eRouteRead613Walk},         {true, later, eRouteRead613Walk},
   };
   for (const structCase& c : cases) {
     SCOPED_TRACE(c.fault + (c.route ? " route" : ""));
