@@ -40,9 +40,10 @@ constexpr int32_t kDataTime = 17;
 constexpr int32_t kDataFrequency = 18;
 constexpr int32_t kDataRpm = 19;
 
-// The units the time signals, coasting runs and recordings store their values in, by quantity code.
+// The units the time signals and coasting runs store their values in (as the views label them), by
+// quantity code, in the program's code page.
 constexpr int32_t kQuantityCount = 3;
-const char* const kStoredUnits[kQuantityCount] = {"m/s2", "m/s", "m"};
+const char* const kStoredUnits[kQuantityCount] = {"m/s2", "mm/s", "\xB5m"};
 const int32_t kQuantityData[kQuantityCount] = {kDataAcceleration, kDataVelocity, kDataDisplacement};
 
 const char* const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
@@ -381,8 +382,8 @@ int32_t MeasurementQuantity(const CMeasurements& s, CRVXMea* kind) {
   if (dynamic_cast<CRVXMea_D613_CSD*>(kind)) return kind->ParamIntGet(kCoastingQuantityRow, 0);
   return s.type.typeParams.used > 0 && s.type.typeParams.data ? s.type.typeParams.data[0] : -1;
 }
-const char* StoredUnit(int32_t quantity) {
-  return quantity >= 0 && quantity < kQuantityCount ? kStoredUnits[quantity] : "";
+std::string StoredUnit(int32_t quantity) {
+  return quantity >= 0 && quantity < kQuantityCount ? Utf8(kStoredUnits[quantity]) : std::string();
 }
 int32_t QuantityData(int32_t quantity) {
   return quantity >= 0 && quantity < kQuantityCount ? kQuantityData[quantity] : kDataGeneral;
