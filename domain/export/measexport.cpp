@@ -1,5 +1,6 @@
 #include "domain/export/measexport.h"
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -179,6 +180,16 @@ class CExportOut {
   bool m_open = false;
 };
 
+std::string DateText(const CDate& d) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u", d.year, d.month, d.day);
+  return text;
+}
+std::string TimeText(const CTime& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", t.hour, t.minute, t.second);
+  return text;
+}
 // One measurement as the export reads it.
 struct structMeasurement {
   int32_t entry = -1;
@@ -186,6 +197,7 @@ struct structMeasurement {
   CDate date;
   CTime time;
   std::string comment;      // UTF-8
+  std::string stamp;        // the CSV fields of the date and the time with their commas
 };
 
 // The description of one dataset 58.
@@ -231,20 +243,11 @@ class CExporter {
     if (request.fromSet && !DateNotAfter(request.from, m.date)) return 0;
     if (request.toSet && !DateNotAfter(m.date, request.to)) return 0;
     m.comment = Utf8(record.comment.text);
+    m.stamp = DateText(m.date) + "," + TimeText(m.time) + ",";
     return 1;
   }
 };
 
-std::string DateText(const CDate& d) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02u", d.year, d.month, d.day);
-  return text;
-}
-std::string TimeText(const CTime& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02u:%02u:%02u", t.hour, t.minute, t.second);
-  return text;
-}
 // ID line 3 of dataset 58.
 std::string StampText(const CDate& d, const CTime& t) {
   char text[32];
@@ -679,10 +682,7 @@ bool CsvHeader(CExporter& x, CRVXMea* kind, const structColumns& columns) {
 }
 
 void CsvStamp(CExportOut& out, const structMeasurement& m) {
-  out.Text(DateText(m.date));
-  out.Char(',');
-  out.Text(TimeText(m.time));
-  out.Char(',');
+  out.Text(m.stamp);
 }
 
 bool CsvMeasurement(CExporter& x, const structMeasurement& m, const structColumns& columns, int32_t shape) {
@@ -828,12 +828,13 @@ const char* ExportNumberText(double value, char* buffer, int32_t size) {
     std::snprintf(buffer, static_cast<size_t>(size), "%s", value < 0 ? "-Inf" : "Inf");
     return buffer;
   }
-  std::snprintf(buffer, static_cast<size_t>(size), "%.15g", value);
-  DecimalPointMend(buffer);
-  if (std::strtod(buffer, nullptr) != value || std::strchr(buffer, ',')) {
-    std::snprintf(buffer, static_cast<size_t>(size), "%.17g", value);
-    DecimalPointMend(buffer);
+  // The shortest text that reads back as the same double, never in the locale's form.
+  const std::to_chars_result r = std::to_chars(buffer, buffer + size - 1, value);
+  if (r.ec != std::errc()) {
+    buffer[0] = '\0';
+    return buffer;
   }
+  *r.ptr = '\0';
   return buffer;
 }
 
