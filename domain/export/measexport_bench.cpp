@@ -20,10 +20,10 @@
 #include "domain/export/measexport.h"
 #include "domain/kinds/meaencode_testutil.h"
 #include "domain/series/measseries.h"
+#include "tests/benchshort.h"
 
 namespace {
 
-constexpr int32_t kMeasurements = 10000;
 constexpr double kGoalMs = 2000.0;
 
 class CBenchRoot : public CRVXMain {
@@ -84,7 +84,8 @@ struct structFigure {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int32_t repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+  const int32_t kMeasurements = BenchSize<int32_t>(10000, 100);
+  const int32_t repetitions = BenchShortIs() ? 1 : argc > 1 ? std::max(1, atoi(argv[1])) : 5;
   std::string folder = (std::filesystem::temp_directory_path() / "kd_measexportbench_XXXXXX").string();
   if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) plantbench::Fail("working folder");
   std::unique_ptr<CBenchRoot> root(new CBenchRoot());
