@@ -429,7 +429,18 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   // than the format); else eEventWrongFormat and eOpenWrongFormat.
   int32_t OpenFailedWhy();
   int32_t OpenRepair();
+  // The "machine-point" conversion, in the memory image (the file is written by OpenComplete): the
+  // open result of the index made anew, or the step's failure (the file closed).
   int32_t OpenConvert();
+  // The last step of the open: a changed image (what the open completed) is written back in one piece.
+  // result when written or nothing to write; when the write-back failed, the file is closed unwritten
+  // and the result is failure.
+  int32_t OpenComplete(int32_t result, int32_t failure);
+  // Takes back the database that the open created in an empty file (emptied again) or where there was
+  // no file (deleted), after a failed open.
+  void CreationUndo();
+  enum enumOpenCreated : int32_t { eCreatedNot = 0, eCreatedFromEmpty = 1, eCreatedFromNothing = 2 };
+  int32_t m_openCreated = eCreatedNot;
   // 1 when the memory image's records form sound trees: the header record first (id 0, chain 0, data
   // kind 0, own chain 1, live), no negative or duplicate record id, no negative chain id or data kind, no
   // record or chain id above 2^30, no record of data kind 0 outside chain 0, every record reached once

@@ -1484,9 +1484,11 @@ bool FailCopyName(const char* name, CStr& copy) {
 
 int32_t CRVXDbMea::OpenFail(int32_t result) {
   // Nothing is written into a file the open refuses: not a half-done repair, not a property record
-  // that the reopening appended.
+  // that the reopening appended, not a conversion.
   databaseFile.ChangeCountSet(0);
   (void)DatabaseClose();  // error path: closed unwritten, the open's failure is the result
+  // A database the open created in an empty file (or where there was none) goes again.
+  CreationUndo();
   // A working index file left on disk by an index build that failed on the damaged file (best effort:
   // the next open cuts it).
   const char* index = CFileIndex::FileNameGet();
@@ -1579,10 +1581,12 @@ int32_t CRVXDbMea::OpenConvert() {
   if (!bytes.BufferReset(length, length) || f->DataRead(bytes.data, length, length) != length) {
     return OpenFail(eOpenConvertRead);
   }
-  // The bytes as they were, to tell whether the conversion changes anything.
-  CBuffer original;
-  if (!original.BufferReset(length, length)) return OpenFail(eOpenConvertRead);
-  memcpy(original.data, bytes.data, static_cast<size_t>(length));
+  // The image keeps the bytes as they were until the conversion is done, so that it tells whether
+  // the conversion changes anything.
+  CBuffer* image = MemoryImage(f);
+  if (!image || image->used != length) {
+    return OpenFail(eOpenConvertRead);
+  }
   // The table of the records of kinds 0, 1 and 2; on the way every measurement loses its level bits
   // and every other record becomes a Group.
   int32_t entries = 0;
@@ -1636,23 +1640,57 @@ int32_t CRVXDbMea::OpenConvert() {
   // A tree whose levels are what the conversion gives is left alone: the conversion of a converted
   // tree changes nothing, so a file that still meets the test (a tree without points, say) is not
   // written again at every open.
-  if (memcmp(original.data, bytes.data, static_cast<size_t>(length)) == 0) return 1;
+  if (memcmp(image->data, bytes.data, static_cast<size_t>(length)) == 0) return 1;
   if (EventSend(eEventConversion) == 0) {
     return OpenFail(eOpenRefused);
   }
-  if (f->PositionSet(0) != 0) {
-    return OpenFail(eOpenConvertWriteSeek);
-  }
-  if (f->DataWrite(length, bytes.data, 1) != length) {
-    return OpenFail(eOpenConvertWrite);
-  }
+  // Only level bits change: the converted bytes take the image's place, and the file is written once,
+  // at the end of the open (OpenComplete), so that a failed open leaves it as it was.
+  memcpy(image->data, bytes.data, static_cast<size_t>(length));
   if (EventSend(eEventReopen) == 0) {
     return OpenFail(eOpenRefused);
   }
-  if (CDatabaseFileIndex::DatabaseCreate() < 1) {
+  // The index entries and the property table carry the level bits: both are made anew from the image
+  // (the table takes the two property records there are). The engine's failure there closes the file,
+  // writing a changed image back: the image counts no change until it is done.
+  const int32_t changes = f->ChangeCountGet();
+  f->ChangeCountSet(0);
+  IndexDrop();
+  const int32_t reopened = CDatabaseFileIndex::DatabaseOpenComplete();
+  if (reopened < 1) {
     return OpenFail(eOpenConvertReopen);
   }
-  return 1;
+  f->ChangeCountSet(changes + 1);
+  return reopened;
+}
+
+int32_t CRVXDbMea::OpenComplete(int32_t result, int32_t failure) {
+  if (!databaseFile.ModifiedIs()) return result;
+  const int32_t written = databaseFile.MemoryImageFlush();
+  if (written == eWriteBackDone || written == eWriteBackNotDurable) return result;
+  if (written != eWriteBackReopenFailed) {
+    // The file keeps what it held: the write-back replaces it only once the new content is complete.
+    return OpenFail(failure);
+  }
+  // The completed file is in place, but it could not be opened again: it is opened as a sound file
+  // is.
+  const int32_t opened = CDatabaseFileIndex::DatabaseOpen();
+  if (opened < 1 || CDatabaseFileIndex::DatabaseOpenComplete() < 1 || !PropertyRead(0)) {
+    return OpenFail(failure);
+  }
+  return opened;
+}
+
+void CRVXDbMea::CreationUndo() {
+  const char* name = databaseFile.FileNameGet();
+  if (m_openCreated == eCreatedFromEmpty) {
+    // Emptied again (opened for writing, nothing written).
+    CFileIO empty;
+    if (empty.StreamOpen(name, eFileModeWrite) == eFileOpened) (void)empty.FileClose();  // best effort
+  } else if (m_openCreated == eCreatedFromNothing) {
+    (void)FileDeleteExisting(name);  // best effort: the file the open created goes again
+  }
+  m_openCreated = eCreatedNot;
 }
 
 int32_t CRVXDbMea::DatabaseOpenCheck() {
@@ -1668,6 +1706,7 @@ int32_t CRVXDbMea::DatabaseOpenCheck() {
 int32_t CRVXDbMea::OpenSteps() {
   const char* name = databaseFile.FileNameGet();
   int32_t recheck = 0;
+  m_openCreated = eCreatedNot;
   // An existing empty file counts as a missing one: it is created. A file that is there but cannot be
   // looked at is neither: it is not opened, and nothing is created over it.
   const int32_t data = FileDataCheck(name);
@@ -1680,6 +1719,8 @@ int32_t CRVXDbMea::OpenSteps() {
   if (opened == 0) {
     stat.Clear();
     recheck = 1;
+    // The creation below writes the header record: a failed open takes it back.
+    m_openCreated = FileExists(name) ? eCreatedFromEmpty : eCreatedFromNothing;
   } else {
     if (EventSend(eEventCheckBegin) == 0) {
       return OpenFail(eOpenRefused);
@@ -1721,10 +1762,18 @@ int32_t CRVXDbMea::OpenSteps() {
     }
   }
   const int32_t* c = stat.counters;
+  int32_t result = created;
+  bool converted = false;
   if (!(headerBits & kUserBitGroup) ||
       (c[eStatAll] > 2 && (c[eStatMachines] == 0 || c[eStatPointLevel] == 0))) {
     const int32_t r = OpenConvert();
     if (r < 1) return r;
+    converted = databaseFile.ModifiedIs() != 0;
+    if (r == eIndexedOpenedUnindexed) result = r;
   }
-  return created;
+  // What the open completed (the second property record, the header record of a new file, the
+  // conversion) is written in one write-back, the last step: before it the file is as it was.
+  result = OpenComplete(result, converted ? eOpenConvertWrite : eOpenCannotCreate);
+  if (result > 0) m_openCreated = eCreatedNot;
+  return result;
 }
