@@ -17,6 +17,8 @@
 #include "foundation/base/file.h"
 #include "foundation/base/list.h"
 #include "foundation/db/record.h"
+#include "foundation/texts/textids.h"
+#include "foundation/texts/texttable.h"
 
 namespace {
 
@@ -1193,12 +1195,15 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
   // A record is handed to the visitor only once the position behind it proved to be a record start
   // (or the end): until then it may still be extended over garbage and mended again.
   int32_t pending = -1;
+  int32_t pendingPadded = 0;  // the zero bytes the pending record was filled up with
   auto visitPending = [&]() {
     if (pending < 0) return true;
     v->offset = pending;
     v->length = static_cast<int32_t>(BytesU32Get(image->data + pending));
     v->header = image->data + pending + 4;
+    v->padded = pendingPadded;
     pending = -1;
+    pendingPadded = 0;
     if (v->Visit() == 1) return false;
     ++v->count;
     return true;
@@ -1222,6 +1227,7 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
       if (start > last && before >= 0) {
         if (image->BytesDelete(last, start - last) != start - last) return kRepairRemoveFailed;
         pending = -1;
+        pendingPadded = 0;
         p = last;
         last = before;
         before = -1;
@@ -1232,6 +1238,7 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
       if (next < 0) next = image->used;
       BytesU32Put(image->data + last, static_cast<uint32_t>(next - last));
       pending = -1;
+      pendingPadded = 0;
       p = last;
       last = -1;
       extended = true;
@@ -1239,6 +1246,7 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
     }
     if (!visitPending()) return kRepairAborted;
     const int64_t rest = image->used - p;
+    const int32_t usedBefore = image->used;
     const int64_t found = BytesU32Get(image->data + p);
     int64_t total = found;
     if (total < kRecordOverhead || total > rest) {
@@ -1257,6 +1265,8 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
       if (total < 0) return static_cast<int32_t>(total);
     }
     extended = false;
+    // Zero bytes filled the record up (the image grew by them).
+    pendingPadded = image->used > usedBefore ? image->used - usedBefore : 0;
     pending = p;
     if (last != p) before = last;
     last = p;
@@ -1336,12 +1346,73 @@ int32_t RemovedAboveLiveRevive(CBuffer* image) {
   return revived;
 }
 
+// Gives the measurement at offset, which the repair filled up with zero bytes, the note of the text
+// eTextRepairedBytesLost at the end of its comment ("Repaired: 21 of 42 data bytes were lost.") and the
+// mark kRecordFlagRepairNote; its data bytes before the note go to *dataBytes. A record of another
+// kind, a removed one (the compaction drops it) or one without the room of a measurement's header is
+// left alone. 1 noted; 0 left alone; -1 the note could not be inserted (no memory).
+int32_t ZeroFilledNote(CBuffer* image, int32_t offset, int32_t zeros, int32_t* dataBytes) {
+  if (!image) return -1;
+  uint8_t* h = image->data + offset + 4;
+  if (L::FieldGet(h, L::kOffDataKind) != eDataMeasurement) return 0;
+  if (L::Field16Get(h, L::kOffFlags) & kRecordFlagRemoved) return 0;
+  const int32_t total = static_cast<int32_t>(BytesU32Get(image->data + offset));
+  const int32_t dataLength = total - kRecordOverhead;
+  if (dataLength <= kMeasurementHeaderSize) return 0;
+  const uint8_t* comment = image->data + offset + kRecordOverhead + kMeasurementHeaderSize;
+  const uint8_t* end = static_cast<const uint8_t*>(
+      memchr(comment, 0, static_cast<size_t>(dataLength - kMeasurementHeaderSize)));
+  if (!end) return 0;  // (the zero bytes end the comment at the latest)
+  const int32_t commentLength = static_cast<int32_t>(end - comment);
+  char note[160];
+  const int written = snprintf(note, sizeof note, "%s%s", commentLength > 0 ? " " : "",
+                               CLocalityRVX::TextGetUnchecked(eTextRepairedBytesLost));
+  char text[200];
+  const int n = snprintf(text, sizeof text, note, static_cast<int>(zeros), static_cast<int>(dataLength));
+  if (written < 0 || n <= 0 || n >= static_cast<int>(sizeof text)) return 0;
+  const int32_t at = offset + kRecordOverhead + kMeasurementHeaderSize + commentLength;
+  if (image->BytesInsert(at, n, reinterpret_cast<const uint8_t*>(text), n) != n) return -1;
+  BytesU32Put(image->data + offset, static_cast<uint32_t>(total + n));
+  BytesU32Put(image->data + offset + kRecordPrefixSize, static_cast<uint32_t>(total + n - kRecordPrefixSize));
+  h = image->data + offset + 4;
+  L::Field16Set(h, L::kOffFlags,
+                static_cast<uint16_t>(L::Field16Get(h, L::kOffFlags) | kRecordFlagRepairNote));
+  *dataBytes = dataLength;
+  return 1;
+}
+
 }  // namespace
 
 const int32_t* CRVXDbMea::RecordRepair() {
   try {
+    // The statistics, and the records that were filled up with zero bytes.
+    class CRepairVisit : public CRecordScanStat {
+     public:
+      std::vector<std::pair<int32_t, int32_t>> padded;  // offset, zero bytes
+      int32_t Visit() override {
+        if (CScanRecords::padded > 0) padded.emplace_back(offset, CScanRecords::padded);
+        return CRecordScanStat::Visit();
+      }
+    } visit;
     stat.Clear();
-    if (CScanRecords::ImageRepair(&stat, file) < 1) return nullptr;
+    if (CScanRecords::ImageRepair(&visit, file) < 1) return nullptr;
+    memcpy(stat.counters, visit.counters, sizeof stat.counters);
+    // From the last to the first, so that the offsets before stay; the notes in file order.
+    std::vector<structRepairNote> notes;
+    for (auto it = visit.padded.rbegin(); it != visit.padded.rend(); ++it) {
+      structRepairNote note;
+      note.kind = eNoteZeroFilled;
+      note.lost = it->second;
+      const int32_t noted = ZeroFilledNote(MemoryImage(file), it->first, it->second, &note.total);
+      if (noted < 0) return nullptr;
+      if (noted > 0) notes.push_back(note);
+    }
+    repairNotes.assign(notes.rbegin(), notes.rend());
+    if (!visit.padded.empty()) {
+      // The counters follow the notes.
+      stat.Clear();
+      if (CScanRecords::ImageScan(&stat, file) < 1) return nullptr;
+    }
     if (RemovedAboveLiveRevive(MemoryImage(file)) > 0) {
       // The counters follow the records made live.
       stat.Clear();
@@ -1563,9 +1634,43 @@ int32_t CRVXDbMea::OpenRepair() {
   if (EventSend(eEventReopen) == 0) {
     return OpenFail(eOpenRefused);
   }
+  if (!RepairNotesTake()) {
+    EventSend(eEventChainsFailed);
+    return OpenFail(eOpenChainsFailed);
+  }
   databaseFile.ChangeCountAdd(1);
   if (DatabaseClose() < 1) return eOpenCloseFailed;
   return 1;
+}
+
+bool CRVXDbMea::RepairNotesTake() {
+  CBuffer* image = MemoryImage(file);
+  if (!image) return false;
+  try {
+    std::vector<structImageRecord> records;
+    if (!ImageRecordsCollect(image, records)) return false;
+    size_t zeroFilled = 0;
+    std::vector<structRepairNote> guessed;
+    for (const structImageRecord& r : records) {
+      if (!(r.flags & (kRecordFlagRepairNote | kRecordFlagTreeGuessed))) continue;
+      if ((r.flags & kRecordFlagRepairNote) && zeroFilled < repairNotes.size())
+        repairNotes[zeroFilled++].recordId = r.recordId;
+      if (r.flags & kRecordFlagTreeGuessed) {
+        structRepairNote note;
+        note.kind = eNoteTreeGuessed;
+        note.recordId = r.recordId;
+        guessed.push_back(note);
+      }
+      L::Field16Set(image->data + r.offset + 4, L::kOffFlags,
+                    static_cast<uint16_t>(r.flags & ~(kRecordFlagRepairNote | kRecordFlagTreeGuessed)));
+    }
+    // (A noted measurement the repair dropped after all is not listed.)
+    repairNotes.resize(zeroFilled);
+    repairNotes.insert(repairNotes.end(), guessed.begin(), guessed.end());
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 int32_t CRVXDbMea::OpenConvert() {
@@ -1707,6 +1812,7 @@ int32_t CRVXDbMea::OpenSteps() {
   const char* name = databaseFile.FileNameGet();
   int32_t recheck = 0;
   m_openCreated = eCreatedNot;
+  repairNotes.clear();
   // An existing empty file counts as a missing one: it is created. A file that is there but cannot be
   // looked at is neither: it is not opened, and nothing is created over it.
   const int32_t data = FileDataCheck(name);
