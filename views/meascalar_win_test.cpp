@@ -59,6 +59,18 @@ class MeaScalarTest : public meatest::MeaViewsTest {
         for (CUIMeaData::structItem* t = Child(*p, nullptr); t; t = Next(*t)) out.push_back(t);
     return out;
   }
+  // Shows the trend of Pump 3's acceleration type (the type after the velocity type, whose item goes
+  // to *velocity).
+  void AccelerationShow(CUIMeaData::structItem** velocity) {
+    CUIMeaData::structItem* v = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
+    ASSERT_NE(v, nullptr);
+    if (velocity) *velocity = v;
+    CUIMeaData::structItem* acceleration = Next(*v);
+    ASSERT_NE(acceleration, nullptr);
+    Select(*acceleration);
+    ASSERT_NE(Trend(), nullptr);
+    Repaint();
+  }
   int32_t ListedCount() {
     CMeasurements* s = Pane()->series;
     int32_t n = 0;
@@ -123,13 +135,8 @@ TEST_F(MeaScalarTest, EveryScalarTypeOfTheSampleShowsItsTrend) {
 
 TEST_F(MeaScalarTest, SpaceTogglesTheEvaluationAtTheCursorAndTheNodeSwitchWritesIt) {
   const std::string before = kdtest::BytesGet(kSampleMeasurementsFile);
-  CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
-  ASSERT_NE(velocity, nullptr);
-  CUIMeaData::structItem* acceleration = Next(*velocity);
-  ASSERT_NE(acceleration, nullptr);
-  Select(*acceleration);
-  ASSERT_NE(Trend(), nullptr);
-  Repaint();
+  CUIMeaData::structItem* velocity = nullptr;
+  ASSERT_NO_FATAL_FAILURE(AccelerationShow(&velocity));
   CUIMeaDiagramScalar* trend = Trend();
   constexpr int32_t kPoint = 5;
   ASSERT_EQ(trend->CursorSet(trend->CanvasGet(), kPoint), 1);
@@ -162,6 +169,50 @@ TEST_F(MeaScalarTest, SpaceTogglesTheEvaluationAtTheCursorAndTheNodeSwitchWrites
   kdtest::KeptFilePut("space-before.db", before);
   kdtest::KeptFilePut("space-after.db", kdtest::BytesGet(kSampleMeasurementsFile));
   kdtest::KeptFilePut("space.txt", std::to_string(entry) + "\n");
+}
+
+TEST_F(MeaScalarTest, TheSquaresKeptBetweenRedrawsFollowTheEvaluationAndTheChart) {
+  ASSERT_NO_FATAL_FAILURE(AccelerationShow(nullptr));
+  CUIMeaDiagramScalar* trend = Trend();
+  CMeasurements* s = Pane()->series;
+  ASSERT_TRUE(TrendMarkingOn(s->flags));
+  CUIPicture picture;
+  const CColor white = {255, 255, 255};
+  ASSERT_EQ(picture.PictureCreate(640, 420, &white), 1);
+  CCanvas* canvas = nullptr;
+  ASSERT_EQ(picture.CanvasGet(&canvas), 1);
+  auto draw = [&](int32_t width, int32_t height) {
+    CIntRect r(0, 0, width - 1, height - 1);
+    trend->DiagramDraw(canvas, &r);
+    return kdgui::PixelsRead(picture).pixels;
+  };
+  // The same squares from the kept runs as from runs built anew (a reload of the points).
+  auto fresh = [&] {
+    trend->PointsStale();
+    return draw(640, 420);
+  };
+  const auto first = draw(640, 420);
+  EXPECT_EQ(draw(640, 420), first);
+  EXPECT_EQ(fresh(), first);
+  // The evaluation bit of a point changed outside the trend (as the results list changes it): its
+  // square is drawn outlined instead of filled.
+  constexpr int32_t kPoint = 5;
+  ASSERT_EQ(trend->PointEvaluated(kPoint), 1);
+  const int32_t entry = s->entries.EntryFind(kPoint, kEntryValid | kEntrySelected);
+  ASSERT_GE(entry, 0);
+  ASSERT_LT(entry, s->type.displayFlags.capacity);
+  s->type.displayFlags.data[entry] ^= kDisplayEvaluated;
+  ASSERT_EQ(trend->PointEvaluated(kPoint), 0);
+  const auto toggled = draw(640, 420);
+  EXPECT_NE(toggled, first);
+  EXPECT_EQ(fresh(), toggled);
+  // Another chart size, and back.
+  const auto smaller = draw(500, 300);
+  EXPECT_NE(smaller, toggled);
+  EXPECT_EQ(draw(640, 420), toggled);
+  s->type.displayFlags.data[entry] ^= kDisplayEvaluated;
+  EXPECT_EQ(draw(640, 420), first);
+  picture.CanvasClose();
 }
 
 TEST_F(MeaScalarTest, ExtrapolationPutsThePredictedDatesIntoTheReadout) {
