@@ -9,9 +9,12 @@
 // The common controls need the platform's types first.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "domain/database/meatypes.h"
+#include "tools/sample/sampledata.h"
 #include "views/diagramrules.h"
 #include "views/meadiagrammenu.h"
 #include "views/meadiagramscalar.h"
@@ -212,6 +215,63 @@ TEST_F(MeaScalarTest, TheSquaresKeptBetweenRedrawsFollowTheEvaluationAndTheChart
   EXPECT_EQ(draw(640, 420), toggled);
   s->type.displayFlags.data[entry] ^= kDisplayEvaluated;
   EXPECT_EQ(draw(640, 420), first);
+  picture.CanvasClose();
+}
+
+TEST_F(MeaScalarTest, AtZoomOneToTwoTheTrendLeavesEmptyExactlyTheColumnsNoPointsSquareCovers) {
+  // The hourly velocity type of 10 000 measurements: its measurements fall on days 1 to 28 of each
+  // month, so that at 1:2 the days 29 to 31 leave gaps wider than a square, which 1:1 covers.
+  CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
+  ASSERT_NE(velocity, nullptr);
+  Select(*velocity);
+  ASSERT_NE(Trend(), nullptr);
+  Repaint();
+  CUIMeaDiagramScalar* trend = Trend();
+  ASSERT_EQ(trend->PointCount(), kSampleVelocityCount);
+  Click(eDiagramExpandX);
+  EXPECT_EQ(trend->X().title.text, "[1:2] Measurement date - " + std::string(MeaTypeName(kMeaTypeVelocity)));
+  EXPECT_TRUE(kdgui::ScreenshotWindow(app, "MeaScalar-velocity-zoom2"));
+  constexpr int32_t kWidth = 800, kHeight = 500;
+  CUIPicture picture;
+  const CColor white = {255, 255, 255};
+  ASSERT_EQ(picture.PictureCreate(kWidth, kHeight, &white), 1);
+  CCanvas* canvas = nullptr;
+  ASSERT_EQ(picture.CanvasGet(&canvas), 1);
+  CIntRect r(0, 0, kWidth - 1, kHeight - 1);
+  trend->DiagramDraw(canvas, &r);
+  const kdgui::structImage image = kdgui::PixelsRead(picture);
+  ASSERT_EQ(image.width, kWidth);
+  const CIntRect chart = trend->chartRect;
+  // The columns a square of some point covers, from the points' pixels alone (a square of 1.8 mm,
+  // its left edge half its width before the point).
+  const int32_t w = 18 * canvas->widthAxis.dpi / 254;
+  const int32_t h = 18 * canvas->heightAxis.dpi / 254;
+  std::vector<int> covered(kWidth, 0);
+  int32_t cursorX = -1;
+  for (int32_t i = 0; i < trend->PointCount(); ++i) {
+    CUIChart::structPointIndex which;
+    which.index = i;
+    CUIChart::structPoint p;
+    ASSERT_EQ(trend->PointGet(which, &p, canvas), 1);
+    if (i == trend->cursorPoint.index) cursorX = p.px;
+    const int32_t top = p.py - h / 2;
+    if (top + h - 1 < chart.top || top > chart.bottom) continue;
+    for (int32_t x = std::max(p.px - w / 2, chart.left); x <= std::min(p.px - w / 2 + w - 1, chart.right);
+         ++x)
+      covered[static_cast<size_t>(x)] = 1;
+  }
+  const CColor& c = trend->colours.marker[3];
+  const uint32_t square = (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue;
+  int32_t gaps = 0;
+  for (int32_t x = chart.left; x <= chart.right; ++x) {
+    if (x == cursorX) continue;  // the cursor's line lies over the squares there
+    bool drawn = false;
+    for (int32_t y = chart.top; y <= chart.bottom && !drawn; ++y) drawn = image.At(x, y) == square;
+    EXPECT_EQ(drawn, covered[static_cast<size_t>(x)] == 1) << "column " << x;
+    if (!drawn && x > chart.left && covered[static_cast<size_t>(x - 1)]) ++gaps;
+  }
+  // The visible months leave their gaps (the range runs past the last measurement at most once).
+  EXPECT_GE(gaps, 5);
   picture.CanvasClose();
 }
 
