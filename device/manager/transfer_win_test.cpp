@@ -15,7 +15,7 @@
 #include "device/model724/commd724.h"
 #include "device/testutil/serialpty_testutil.h"
 #include "device/testutil/transfercases_testutil.h"
-#include "screens/commhost.h"
+#include "screens/transfer/commhost.h"
 #include "tests/gui/harness_win.h"
 #include "toolkit/controls/stddialogs.h"
 #include "toolkit/controls/uiapplication.h"
