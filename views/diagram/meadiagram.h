@@ -15,7 +15,7 @@
 //   - answers the chart's data queries (toolkit/charts/chart.h);
 //   - may override MenuCommand for the toolbar commands of its kind, TitleSuffixGet, the scale commands
 //     and DataNotify (the toolbar's expand command).
-// The pure rules it applies are in views/diagramrules.h.
+// The pure rules it applies are in views/common/diagramrules.h.
 //
 // Ownership: the diagram owns its read-out fonts; it never owns the data root, the series or the
 // partner. Results: above 0 success, 0 nothing done, negative the failed step.

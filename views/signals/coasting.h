@@ -4,7 +4,7 @@
 // both (the phase diagrams in the top row, input A on the left). The diagrams act together (scrolling,
 // keys and mouse actions in one reach all), the amplitude diagrams share the widest of their Y ranges,
 // and the toolbar's kind group switches between the first and the N-th harmonic. The rules are in
-// views/coastingrules.h.
+// views/signals/coastingrules.h.
 //
 // Ownership: the view owns its status window and (through the graph) its four diagrams; a diagram owns
 // its copy of the measurement (views/diagram/signaldiagram.h). Results: above 0 success, 0 nothing done,
@@ -37,7 +37,7 @@ class CUIDiagramCoasting : public CUIMeaDiagramSignal {
   CRVXMeaCoasting* CoastingGet() const;
 
   // The base's set-up, then the titles ("Input A, Velocity [mm/s] 1X" behind the range legend,
-  // "Frequency [RPM]" behind the zoom legend). 0 without measurement.
+  // "Speed [RPM]" behind the zoom legend). 0 without measurement.
   int32_t BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) override;
   // The cursor's speed read out in revolutions per minute; 3 decimals of amplitude, none of phase.
   int32_t DiagramRefresh() override;
