@@ -92,10 +92,6 @@ uint64_t MaximaFingerprint(const CRVXMeaFourierTransform& mea) {
 
 }  // namespace
 
-CUIDiagramFourierTransform* FftDiagramOf(CUIMeaDiagram* diagram) {
-  return dynamic_cast<CUIDiagramFourierTransform*>(diagram);
-}
-
 int32_t FrameSidesDraw(CUIPen& pen, CCanvas* canvas, const CIntRect& r, int32_t sides) {
   constexpr int32_t kSide[4] = {eSideTopBit, eSideRightBit, eSideBottomBit, eSideLeftBit};
   // Side k runs from corner k to corner k + 1.
