@@ -164,8 +164,8 @@ class FftDiagramWindow : public ::testing::Test {
   void PanesShow() {
     Store('C', 1);
     Build();
-    Click(kFftCommandAlarmProperties);
-    Click(kFftCommandMaskProperties);
+    Click(eDiagramAlarmProperties);
+    Click(eDiagramMaskProperties);
     ASSERT_NE(diagrams[0]->alarmPane, nullptr);
     ASSERT_NE(diagrams[0]->maskPane, nullptr);
   }
@@ -295,8 +295,8 @@ TEST_F(FftDiagramWindow, ToolbarAddsLinesAtTheCursorAndTheRecordsKeepThem) {
   CursorAt(500.0);
   ASSERT_GE(diagrams[0]->cursorPoint.index, 0);
   const double f = diagrams[0]->cursorPoint.x;
-  Click(kFftCommandAlarmPlusMinus);
-  Click(kFftCommandMaskPlusMinus);
+  Click(eDiagramAlarmPlusMinus);
+  Click(eDiagramMaskPlusMinus);
   ASSERT_EQ(lines.alarm->ItemCount(), 2);
   ASSERT_EQ(lines.mask->ItemCount(), 2);
   EXPECT_DOUBLE_EQ(lines.alarm->LineGet(1)->frequency, f);
@@ -318,7 +318,7 @@ TEST_F(FftDiagramWindow, ToolbarAddsLinesAtTheCursorAndTheRecordsKeepThem) {
   EXPECT_DOUBLE_EQ(mask.LineGet(1)->frequency, f);
   EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-lines-added"));
   // A second click at the same line takes it away again.
-  Click(kFftCommandAlarmPlusMinus);
+  Click(eDiagramAlarmPlusMinus);
   EXPECT_EQ(lines.alarm->ItemCount(), 1);
 }
 
@@ -505,12 +505,12 @@ TEST_F(FftDiagramWindow, LinePanesShowTheLinesAndFollowTheToolbar) {
   EXPECT_EQ(d->alarmPane->RowCountGet(), 4);
   EXPECT_EQ(d->maskPane->RowCountGet(), 2);
   CursorAt(500.0);
-  Click(kFftCommandAlarmPlusMinus);
+  Click(eDiagramAlarmPlusMinus);
   EXPECT_EQ(d->alarmPane->RowCountGet(), 5);
   kdgui::MessagesPump();
   EXPECT_TRUE(kdgui::ScreenshotWindow(d->alarmPane.get(), "fftdiagram-alarm-pane"));
   EXPECT_TRUE(kdgui::ScreenshotWindow(d->maskPane.get(), "fftdiagram-mask-pane"));
-  Click(kFftCommandAlarmProperties);
+  Click(eDiagramAlarmProperties);
   EXPECT_FALSE(d->alarmPane->shown);
   EXPECT_FALSE(IsWindowVisible(WindowHandleGet(d->alarmPane.get())));
 }
@@ -522,7 +522,7 @@ TEST_F(FftDiagramWindow, BearingMarkersTableSwitchesAndMovesTheMarkers) {
   Store('C', 1);
   Build();
   CUIDiagramFourierTransform* d = diagrams[0];
-  Click(kFftCommandBearingsProperties);
+  Click(eDiagramBearingsProperties);
   ASSERT_NE(d->bearingPane, nullptr);
   EXPECT_TRUE(d->bearingPane->shown);
   EXPECT_TRUE(IsWindowVisible(WindowHandleGet(d->bearingPane.get())));
@@ -582,7 +582,7 @@ TEST_F(FftDiagramWindow, BearingMarkersTableSwitchesAndMovesTheMarkers) {
   EXPECT_TRUE(d->bearing->FactorsKnown());
   EXPECT_EQ(d->markersDrawn, moved);
 
-  Click(kFftCommandBearingsProperties);
+  Click(eDiagramBearingsProperties);
   EXPECT_FALSE(d->bearingPane->shown);
   EXPECT_FALSE(IsWindowVisible(WindowHandleGet(d->bearingPane.get())));
 }
@@ -606,7 +606,7 @@ TEST_F(FftDiagramWindow, LinePanesEditTheirRowsInPlace) {
   EXPECT_FALSE(d->PaneValuesGet().alarmDefault);
   // A line added at the cursor takes the new factor.
   CursorAt(500.0);
-  Click(kFftCommandAlarmPlusMinus);
+  Click(eDiagramAlarmPlusMinus);
   ASSERT_EQ(d->lines->alarm->ItemCount(), 2);
   CFFTAlarmWarning::CLine* added = d->lines->alarm->LineGet(1);
   const int32_t line = static_cast<int32_t>(std::lround(added->frequency / kSpacing)) - 1;
@@ -810,8 +810,8 @@ TEST_F(FftDiagramWindow, KeptLinesFollowEveryChangeOfTheirSources) {
          lines.maskSettings.width = 120.0;
          lines.Lend(kept.MeaCurrentGet());
        }},
-      {"the masks switched off by the toolbar", [&] { kept.MenuCommand(kFftCommandMasks, nullptr); }},
-      {"the masks switched on again", [&] { kept.MenuCommand(kFftCommandMasks, nullptr); }},
+      {"the masks switched off by the toolbar", [&] { kept.MenuCommand(eDiagramMasks, nullptr); }},
+      {"the masks switched on again", [&] { kept.MenuCommand(eDiagramMasks, nullptr); }},
       {"the first spectrum made current", [&] { series.currentIndex = 0; }},
       {"the three spectra shown in multiple selection", [&] { series.flags |= kViewMultiple; }},
       {"the second one unchecked",
