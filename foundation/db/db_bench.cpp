@@ -485,8 +485,11 @@ void SqliteRepeat(int32_t s, structFigures& fig, int64_t* check) {
   Sql(db, "BEGIN");
   sqlite3_stmt* update = Prepare(db, "UPDATE t SET data = ? WHERE id = ?");
   std::vector<uint8_t> data(kDataSize + kGrowth);
-  auto updateOne = [&](int32_t i, int32_t length) {
+  // The data of record i with one byte changed by mark, as the engine's updates change it: SQLite
+  // writes nothing for a row that gets its own bytes again (no page changes, no journal, no sync).
+  auto updateOne = [&](int32_t i, int32_t length, int32_t mark) {
     DataFill(data.data(), length, i);
+    data[static_cast<size_t>(mark) % 3] = static_cast<uint8_t>(mark);
     sqlite3_bind_blob(update, 1, data.data(), length, SQLITE_STATIC);
     sqlite3_bind_int(update, 2, kFirstId + i);
     if (sqlite3_step(update) != SQLITE_DONE) Fail("sqlite update");
@@ -494,23 +497,24 @@ void SqliteRepeat(int32_t s, structFigures& fig, int64_t* check) {
   };
   fig.sqlite[eUpdateSame][s].t.push_back(Timed(
       [&] {
-        for (int32_t k = 0; k < batch; ++k) updateOne(random.Below(n), kDataSize);
+        for (int32_t k = 0; k < batch; ++k) updateOne(random.Below(n), kDataSize, k);
       },
       batch));
   fig.sqlite[eUpdateGrow][s].t.push_back(Timed(
       [&] {
         for (int32_t k = 0; k < batch; ++k)
-          updateOne(random.Below(n), kDataSize + (k % 2 == 0 ? kGrowth : -kGrowth));
+          updateOne(random.Below(n), kDataSize + (k % 2 == 0 ? kGrowth : -kGrowth), k);
       },
       batch));
   Sql(db, "ROLLBACK");
   // One update in its own transaction: SQLite's commit hands it to the disk.
-  fig.sqlite[eSave][s].t.push_back(Timed([&] { updateOne(random.Below(n), kDataSize); }, 1));
+  const int32_t saves = static_cast<int32_t>(fig.sqlite[eSave][s].t.size());
+  fig.sqlite[eSave][s].t.push_back(Timed([&] { updateOne(random.Below(n), kDataSize, 1 + saves); }, 1));
   // A batch of updates in one transaction.
   fig.sqlite[eBatch][s].t.push_back(Timed(
       [&] {
         Sql(db, "BEGIN");
-        for (int32_t k = 0; k < g_BatchUpdates; ++k) updateOne(random.Below(n), kDataSize);
+        for (int32_t k = 0; k < g_BatchUpdates; ++k) updateOne(random.Below(n), kDataSize, k);
         Sql(db, "COMMIT");
       },
       1));
