@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/base/buffer.h"
@@ -57,18 +58,22 @@ int32_t WriteBackFromError(int32_t error) {
   }
 }
 
-// The absolute form of a name through the seam; empty on failure.
+// The absolute form of a name through the seam; empty on failure (also without memory for it).
 std::string PathFullText(const char* name) {
-  CFileOS& os = FileOSGet();
-  std::vector<char> buffer(1024);
-  int32_t r = os.PathFull(name, buffer.data(), static_cast<int32_t>(buffer.size()));
-  if (r >= static_cast<int32_t>(buffer.size())) {
-    buffer.resize(static_cast<size_t>(r) + 1);
-    r = os.PathFull(name, buffer.data(), static_cast<int32_t>(buffer.size()));
-    if (r >= static_cast<int32_t>(buffer.size())) r = 0;
+  try {
+    CFileOS& os = FileOSGet();
+    std::vector<char> buffer(1024);
+    int32_t r = os.PathFull(name, buffer.data(), static_cast<int32_t>(buffer.size()));
+    if (r >= static_cast<int32_t>(buffer.size())) {
+      buffer.resize(static_cast<size_t>(r) + 1);
+      r = os.PathFull(name, buffer.data(), static_cast<int32_t>(buffer.size()));
+      if (r >= static_cast<int32_t>(buffer.size())) r = 0;
+    }
+    if (r <= 0) return std::string();
+    return std::string(buffer.data(), static_cast<size_t>(r));
+  } catch (const std::bad_alloc&) {
+    return std::string();
   }
-  if (r <= 0) return std::string();
-  return std::string(buffer.data(), static_cast<size_t>(r));
 }
 
 // Byte-by-byte comparison of two texts as unsigned values: -1, 0, 1.
@@ -102,9 +107,14 @@ constexpr int32_t kBesideWritten = 1;
 constexpr int32_t kBesideNotCreated = 0;  // the file beside could not be created (*error says why)
 constexpr int32_t kBesideShort = -1;      // it could not be written whole; it is gone again
 
-// The file beside a file that takes its new content before it replaces it: the name with "~" appended.
+// The file beside a file that takes its new content before it replaces it: the name with "~" appended;
+// empty without memory for it.
 std::string BesideName(const char* name) {
-  return std::string(name) + "~";
+  try {
+    return std::string(name) + "~";
+  } catch (const std::bad_alloc&) {
+    return std::string();
+  }
 }
 
 // Creates the file beside (denying other writers), lets write fill it (false: it failed), flushes it,
@@ -259,10 +269,20 @@ bool JournalApply(CFileOS& os, FILE* j, FILE* f, uint32_t oldLength, uint32_t co
   return os.StreamCommit(f) == 0;
 }
 
+// The name of a file's journal; empty without memory for it.
+std::string JournalName(const char* name) {
+  try {
+    return std::string(name) + g_JournalSuffix;
+  } catch (const std::bad_alloc&) {
+    return std::string();
+  }
+}
+
 // Rolls the file back from the journal beside it, when there is one: a kJournal* result.
-int32_t JournalRollback(const std::string& name) {
+int32_t JournalRollback(const char* name) {
   CFileOS& os = FileOSGet();
-  const std::string journal = name + g_JournalSuffix;
+  const std::string journal = JournalName(name);
+  if (journal.empty()) return kJournalFailed;  // error path: no memory for the name
   int32_t error = 0;
   FILE* j = os.StreamOpen(journal.c_str(), "rb", 0, &error);
   if (!j) return error == ENOENT ? kJournalNone : kJournalFailed;
@@ -274,7 +294,7 @@ int32_t JournalRollback(const std::string& name) {
   if (sound == 0) {
     result = kJournalDropped;  // the save stopped before the file was touched
   } else if (sound == 1) {
-    FILE* f = os.StreamOpen(name.c_str(), "r+b", 0, &error);
+    FILE* f = os.StreamOpen(name, "r+b", 0, &error);
     if (!f && error == ENOENT) {
       result = kJournalDropped;  // the file is gone: its journal means nothing any more
     } else if (f) {
@@ -421,7 +441,12 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
     return eFileOpenFailed;
   }
   std::string full = PathFullText(name);
-  m_path = full.empty() ? std::string(name) : full;
+  try {
+    m_path = full.empty() ? std::string(name) : std::move(full);
+  } catch (const std::bad_alloc&) {
+    StreamDrop();  // error path: no memory for the name the write-back needs
+    return eFileOpenImageNoMemory;
+  }
   m_changed.Clear();
   m_journalLeft = eJournalNone;
   if ((mode & eFileModeMemory) == 0) return eFileOpened;
@@ -597,8 +622,8 @@ void CFileIO::ImageBytesCopy(int32_t position, uint8_t* out, int32_t n) const {
 int32_t CFileIO::JournalLeftClear() {
   if (m_journalLeft == eJournalNone) return 1;
   if (m_journalLeft == eJournalHot) {
-    if (JournalRollback(m_path) == kJournalFailed) return eWriteBackJournalStays;
-  } else if (!JournalRemove(m_path + g_JournalSuffix)) {
+    if (JournalRollback(m_path.c_str()) == kJournalFailed) return eWriteBackJournalStays;
+  } else if (!JournalRemove(JournalName(m_path.c_str()))) {
     return eWriteBackJournalStays;
   }
   m_journalLeft = eJournalNone;
@@ -691,9 +716,9 @@ bool CFileIO::RangesWrite(int32_t tail, int32_t length) {
 
 int32_t CFileIO::InPlaceSave(int32_t tail, int32_t length, int32_t reopen) {
   CFileOS& os = FileOSGet();
-  const std::string journal = m_path + g_JournalSuffix;
+  const std::string journal = JournalName(m_path.c_str());
   // The journal is complete on the disk before the file is touched; without it nothing is written.
-  if (!JournalWrite(journal, tail)) return eWriteBackShort;
+  if (journal.empty() || !JournalWrite(journal, tail)) return eWriteBackShort;
   if (!RangesWrite(tail, length)) {
     // Error path: the file may hold a part of the new bytes: the old ones go back from the journal. The
     // stream is closed first, so that nothing it still holds reaches the file behind the rollback.
@@ -702,7 +727,7 @@ int32_t CFileIO::InPlaceSave(int32_t tail, int32_t length, int32_t reopen) {
     m_descriptor = 0;
     m_lastAccess = eAccessNone;
     // A journal that cannot be rolled back now stays: the next save, or the next open, rolls it back.
-    if (JournalRollback(m_path) == kJournalFailed) m_journalLeft = eJournalHot;
+    if (JournalRollback(m_path.c_str()) == kJournalFailed) m_journalLeft = eJournalHot;
     if (reopen) (void)StreamReopen();
     return eWriteBackShort;
   }
@@ -720,6 +745,7 @@ int32_t CFileIO::ContentReplaceBy(TWrite write, int32_t reopen) {
   if (!m_pStream || m_path.empty()) return eWriteBackBadDescriptor;
   CFileOS& os = FileOSGet();
   const std::string temp = BesideName(m_path.c_str());
+  if (temp.empty()) return eWriteBackOther;  // error path: no memory for the name; the file was not touched
   int32_t error = 0;
   const int32_t written = BesideWrite(temp, &error, write);
   if (written == kBesideNotCreated) return WriteBackFromError(error);  // error path: no new copy
@@ -1454,6 +1480,10 @@ int32_t FileCopy(const char* source, const char* target) {
   if (!FileHasData(source)) return 0;
   if (NameIsBlank(target)) return kFileFailed;
   CFileOS& os = FileOSGet();
+  // The target is written beside and replaced only once the copy is complete: a copy that fails half
+  // way (a full disk, a size limit) leaves the target as it was.
+  const std::string temp = BesideName(target);
+  if (temp.empty()) return kFileFailed;  // error path: no memory for the name
   uint8_t* chunk = static_cast<uint8_t*>(MemoryAlloc(kCopyChunk));
   if (!chunk) return kFileFailed;  // error path: no work buffer
   FILE* in = os.StreamOpen(source, "rb", 0, nullptr);
@@ -1461,9 +1491,6 @@ int32_t FileCopy(const char* source, const char* target) {
     MemoryFree(chunk);
     return kFileFailed;
   }
-  // The target is written beside and replaced only once the copy is complete: a copy that fails half
-  // way (a full disk, a size limit) leaves the target as it was.
-  const std::string temp = BesideName(target);
   int32_t error = 0;
   const int32_t written = BesideWrite(temp, &error, [in, chunk](CFileOS& o, FILE* out) {
     for (;;) {
