@@ -549,7 +549,14 @@ int32_t CFileIO::HeldClose() {
 int32_t CFileIO::FileClose() {
   if (!Held()) return 0;
   int32_t writeBack = eWriteBackDone;
-  if (ModifiedIs()) writeBack = ImageWriteBack(0);
+  if (ModifiedIs()) {
+    writeBack = ImageWriteBack(0);
+    // Written, the bytes are the file's: the image is emptied without clearing them one by one (as an
+    // unchanged one is), which at a large image cost more than the save that wrote a few of them.
+    const bool written = writeBack == eWriteBackDone || writeBack == eWriteBackNotDurable ||
+                         writeBack == eWriteBackReopenFailed;
+    if (written && m_pImage && !m_blocked) m_pImage->used = 0;
+  }
   int32_t closed = 1;
   if (m_pStream && FileOSGet().StreamClose(m_pStream) != 0) closed = 0;
   m_pStream = nullptr;
