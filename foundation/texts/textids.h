@@ -237,5 +237,11 @@ enum enumTextId : int32_t {
   eTextReadoutDiffFrequency = 689,         // "Diff f:"
   eTextReadoutSum = 690,                   // "Sum:"
   eTextFrequency = 692,                    // "Frequency"
+  eTextExportHint = 693,                   // "Export the measurements to a file (universal file format ..."
+  eTextExportTitle = 694,                  // "Export measurements"
+  eTextExportFiles = 695,                  // "Universal file format dataset 58 or CSV"
+  eTextExportProgress = 696,               // "Exporting measurements: %i of %i"
+  eTextExportFailed = 697,                 // "The measurements could not be exported (%i): the file was..."
+  eTextExportNothing = 698,                // "There are no measurements to export."
 };
 // clang-format on
