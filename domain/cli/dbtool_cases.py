@@ -4,7 +4,7 @@ it: the exit codes, the lines it prints, the files it leaves (none it was not as
 against the independent record reader, the exports against the independent reader of dataset 58 and
 Python's csv module, with the values decoded from the records' raw bytes here.
 
-Usage: dbtool_cases.py TESSRA_DB KD_SAMPLE [EMULATOR...]
+Usage: dbtool_cases.py TESSRA_DB KD_SAMPLE [EMULATOR...]   (the Windows programs with EMULATOR wine)
 """
 
 import csv
@@ -62,7 +62,8 @@ class Sample(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
         cls.sample = os.path.join(cls.tmp.name, "sample")
-        subprocess.run([SAMPLE, cls.sample, "--measurements"], check=True, capture_output=True)
+        runner = EMULATOR if SAMPLE.endswith(".exe") else []
+        subprocess.run(runner + [SAMPLE, cls.sample, "--measurements"], check=True, capture_output=True)
         with open(os.path.join(cls.sample, DB), "rb") as f:
             cls.sound = f.read()
 
