@@ -18,6 +18,7 @@
 #include "domain/database/meatypes.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/kinds/fourier.h"
+#include "domain/kinds/kinds724.h"
 #include "domain/kinds/meaencode_testutil.h"
 #include "domain/series/measseries.h"
 #include "foundation/base/file.h"
@@ -43,7 +44,7 @@ struct structCase {
   uint16_t code;
   char kind;
   int32_t count;
-  uint8_t linesCode;  // spectra: 100 x 2^k lines (all channels)
+  uint8_t linesCode;  // model 613 spectra: 100 x 2^k lines (all channels)
   uint8_t inputs;     // coasting and recordings
   const char* comment;
 };
@@ -52,6 +53,8 @@ const structCase kCases[] = {
     {"one_line", "Plant", "Pump", "Drive end", kMeaTypeVelocity, 'A', 1, 0, 0, "one measurement"},
     {"overall", "Plant", "Pump", "Drive end", kMeaTypeVelocity, 'A', 12, 0, 0, "after service\nsecond line"},
     {"lines_1600", "Plant", "Fan", "Bearing", kMeaTypeFFT, 'C', 2, 4, 0, ""},
+    // A model 724 spectrum of 6400 lines (its own kind letter here: '7').
+    {"lines_6400", "Plant", "Fan", "Motor", kMeaTypeFFT, '7', 2, 0, 0, "6400 lines"},
     {"two_channels", "Plant", "Fan", "Bearing", kMeaTypeFFT, 'M', 3, 2, 0, "two, \"channels\""},
     {"names", "Zak\xB3" "ad, \"P\xF3\xB3noc\"", "Pompa \xA5\xEA", "Wej\x9C" "cie, \"A\"", kMeaTypeVelocity, 'A', 3,
      0, 0, "\xBF\xF3\xB3w, \"quoted\""},
@@ -134,8 +137,8 @@ class MeasExport : public ::testing::Test {
   // The record of measurement i of the case, with what it holds.
   void Encode(const structCase& c, int32_t i, MeasurementStruct& m, structWritten& w) {
     m.Clear();
-    m.deviceType = eDeviceKind613V50;
-    m.deviceKind = static_cast<uint16_t>(c.kind);
+    m.deviceType = c.kind == '7' ? eDeviceKind724V41 : eDeviceKind613V50;
+    m.deviceKind = c.kind == '7' ? kKind724Spectrum : static_cast<uint16_t>(c.kind);
     w.date.DateSet(2024, 3, static_cast<uint8_t>(1 + i % 28));
     w.time.hour = static_cast<uint8_t>(8 + i % 10);
     w.time.minute = static_cast<uint8_t>(i * 7 % 60);
@@ -146,6 +149,24 @@ class MeasExport : public ::testing::Test {
     w.comment = i % 2 == 0 ? c.comment : "";
     const double level = 1.5 + 0.25 * i;
     switch (c.kind) {
+      case '7': {
+        // 6400 lines of 0.25 Hz, not zoomed, velocity stored in m/s as 3-byte collector floats (shown in
+        // mm/s).
+        const int32_t lines = 6400;
+        uint8_t* b = meatest::RawReset(m.raw, 52 + 3 * lines);
+        meatest::DeviceFloatPut(b + 21, 0.25);
+        b[26] = 20;
+        meatest::U16BEPut(b + 28, lines);
+        b[38] = 10;
+        w.channels.assign(1, {});
+        for (int32_t k = 0; k < lines; ++k)
+          w.channels[0].push_back(
+              meatest::DeviceFloatShortPut(b + 52 + 3 * k, 0.001 * level * (0.01 + std::fabs(std::sin(k * 0.37)))) *
+              1000.0);
+        m.date = w.date;
+        m.time = w.time;
+        return;
+      }
       case 'C':
       case 'M': {
         const int32_t elements = 100 << c.linesCode;
