@@ -86,8 +86,8 @@ int32_t MeaExportRun(CUIBenchMain* app, CMeasurements& series, const int32_t* en
   }
   if (g_MeaExportName.TextIsBlank()) g_MeaExportName.TextSet(kDefaultName);
   CUIFile::CFileNameData data(app, "*.uff;*.csv", Text(eTextExportFiles), "");
-  if (CUIFile::FileNameSelect(Text(eTextExportTitle), &g_MeaExportName, app, eFileSave | eFileNoReadOnly, &data) <=
-      0)
+  if (CUIFile::FileNameSelect(Text(eTextExportTitle), &g_MeaExportName, app, eFileSave | eFileNoReadOnly,
+                              &data) <= 0)
     return 0;
   CStr name;
   name.TextSet(g_MeaExportName.text);
@@ -117,7 +117,8 @@ int32_t MeaExportSelectedType(CUIBenchMain* app) {
   CRecordLocation location;
   CRVXDbMea* db = nullptr;
   const structNodeKey* selected = tree->NodeKeySelectedGet(&item);
-  if (!selected || !tree->NodeItemRead(&item, &location, &db) || !db || location.dataKind != eDataPoint) return 0;
+  if (!selected || !tree->NodeItemRead(&item, &location, &db) || !db || location.dataKind != eDataPoint)
+    return 0;
   std::unique_ptr<CMeasurements> series(new (std::nothrow) CMeasurements(app->root));
   if (!series) return 0;
   structRecordKey key;

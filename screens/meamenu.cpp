@@ -46,11 +46,12 @@ struct structMeaButton {
   int32_t enabled;
 };
 const structMeaButton kMeaButtonLook[18] = {
-    {"TreeAdd", 72, 1},       {"TreeSub", 74, 0},    {"Save", 84, 1},        {"Undo", 78, 0},
-    {"Redo", 80, 0},          {nullptr, 0, 0},       {"GroupCreate", 86, 0}, {"DataCreate", 88, 0},
-    {"Properties", 90, 0},    {"Copy", 92, 0},       {"Paste", 94, 0},       {"PasteMore", 95, 0},
-    {"ArrowUp", 99, 0},       {"ArrowDown", 101, 0}, {"Trash", 103, 0},      {nullptr, 0, 0},
-    {"DocumentScan", 105, 0}, {"Export", eTextExportHint, 0},
+    {"TreeAdd", 72, 1},     {"TreeSub", 74, 0},       {"Save", 84, 1},
+    {"Undo", 78, 0},        {"Redo", 80, 0},          {nullptr, 0, 0},
+    {"GroupCreate", 86, 0}, {"DataCreate", 88, 0},    {"Properties", 90, 0},
+    {"Copy", 92, 0},        {"Paste", 94, 0},         {"PasteMore", 95, 0},
+    {"ArrowUp", 99, 0},     {"ArrowDown", 101, 0},    {"Trash", 103, 0},
+    {nullptr, 0, 0},        {"DocumentScan", 105, 0}, {"Export", eTextExportHint, 0},
 };
 
 constexpr char kDefaultDatabase[] = "Database\\Measurements.db";

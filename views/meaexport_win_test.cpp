@@ -38,7 +38,8 @@ BOOL WINAPI SaveAnswer(OPENFILENAMEA* record) {
 int32_t RowsOf(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   int32_t n = 0;
-  for (std::string line; std::getline(in, line);) n += line.size() > 10 && line[4] == '-' && line[10] == ',' ? 1 : 0;
+  for (std::string line; std::getline(in, line);)
+    n += line.size() > 10 && line[4] == '-' && line[10] == ',' ? 1 : 0;
   return n;
 }
 int32_t DatasetsOf(const std::string& name) {
@@ -139,7 +140,8 @@ TEST_F(MeaExportWinTest, TheTreeToolbarExportsEveryMeasurementOfTheSelectedType)
   CUIMeaData::structItem* type = TypeItem({"Plant C", "Pump 3:P-3", "Fan end"}, 0);
   ASSERT_NE(type, nullptr);
   Select(*type);
-  CUIMeaMenu* toolbar = app->databases && app->databases->meaPane ? app->databases->meaPane->toolbar.get() : nullptr;
+  CUIMeaMenu* toolbar =
+      app->databases && app->databases->meaPane ? app->databases->meaPane->toolbar.get() : nullptr;
   ASSERT_NE(toolbar, nullptr);
   g_Chosen = "tree.csv";
   ASSERT_TRUE(programtest::ToolbarCommandClick(toolbar, eMeaExport));

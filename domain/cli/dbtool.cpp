@@ -33,7 +33,11 @@ std::string Utf8(const char* text) {
 // code page (a Windows command line).
 bool Utf8Valid(const char* text) {
   for (const uint8_t* p = reinterpret_cast<const uint8_t*>(text ? text : ""); *p;) {
-    const int32_t n = *p < 0x80 ? 0 : (*p & 0xE0) == 0xC0 ? 1 : (*p & 0xF0) == 0xE0 ? 2 : (*p & 0xF8) == 0xF0 ? 3 : -1;
+    const int32_t n = *p < 0x80             ? 0
+                      : (*p & 0xE0) == 0xC0 ? 1
+                      : (*p & 0xF0) == 0xE0 ? 2
+                      : (*p & 0xF8) == 0xF0 ? 3
+                                            : -1;
     if (n < 0) return false;
     ++p;
     for (int32_t k = 0; k < n; ++k, ++p) {
@@ -148,7 +152,8 @@ class COpenSink : public CRVXDbMea::CActionOpen {
         break;
     }
     if (why) {
-      std::snprintf(text, sizeof text, "offset %d: %s (%d records read before it)", walk.next, why, walk.count);
+      std::snprintf(text, sizeof text, "offset %d: %s (%d records read before it)", walk.next, why,
+                    walk.count);
       findings.push_back(text);
     } else if (walked >= 0) {
       std::snprintf(text, sizeof text,
@@ -166,15 +171,14 @@ class COpenSink : public CRVXDbMea::CActionOpen {
 int32_t FileLook(const char* name, FILE* out) {
   const int32_t data = FileDataCheck(name);
   if (data == eFileDataHeld) return eExitDone;
-  Say(out, name, "%s",
-               data == eFileDataNone ? "no such file, or it is empty" : "the file cannot be read");
+  Say(out, name, "%s", data == eFileDataNone ? "no such file, or it is empty" : "the file cannot be read");
   return eExitUnreadable;
 }
 
 void StatsPrint(FILE* out, const char* name, const int32_t* c) {
   Say(out, name, "%d records: %d locations, %d measurement types, %d measurements, %d removed",
-               c[CRVXDbMea::eStatAll], c[CRVXDbMea::eStatLocations], c[CRVXDbMea::eStatPoints],
-               c[CRVXDbMea::eStatMeasurements], c[CRVXDbMea::eStatRemoved]);
+      c[CRVXDbMea::eStatAll], c[CRVXDbMea::eStatLocations], c[CRVXDbMea::eStatPoints],
+      c[CRVXDbMea::eStatMeasurements], c[CRVXDbMea::eStatRemoved]);
 }
 
 // --- check ---
@@ -204,8 +208,8 @@ int32_t Check(const char* name, FILE* out) {
     return eExitDone;
   }
   Say(out, name, "%s (%d)",
-               sink.Happened(CRVXDbMea::eEventWrongFormat) ? "no measurement database" : "the file cannot be read",
-               opened);
+      sink.Happened(CRVXDbMea::eEventWrongFormat) ? "no measurement database" : "the file cannot be read",
+      opened);
   return eExitUnreadable;
 }
 
@@ -245,8 +249,8 @@ int32_t Repair(const char* name, FILE* out) {
   }
   if (sink.unreadable) {
     Say(out, name, "%s (%d)",
-                 sink.Happened(CRVXDbMea::eEventWrongFormat) ? "no measurement database" : "the file cannot be read",
-                 opened);
+        sink.Happened(CRVXDbMea::eEventWrongFormat) ? "no measurement database" : "the file cannot be read",
+        opened);
     return eExitUnreadable;
   }
   Say(out, name, "the repair failed (%d)", opened);
@@ -370,8 +374,8 @@ int32_t ReadOpen(CToolRoot& root, const char* name, uint16_t* index, FILE* out) 
     return eExitDamaged;
   }
   Say(out, name, "%s (%d)",
-               sink.Happened(CRVXDbMea::eEventWrongFormat) ? "no measurement database" : "the file cannot be read",
-               opened);
+      sink.Happened(CRVXDbMea::eEventWrongFormat) ? "no measurement database" : "the file cannot be read",
+      opened);
   return eExitUnreadable;
 }
 
@@ -420,8 +424,8 @@ void TreeJsonPrint(const CTreeWalk& walk, const char* name, FILE* out) {
     if (sibling[static_cast<size_t>(n.depth)]) j += ",";
     sibling[static_cast<size_t>(n.depth)] = true;
     sibling[static_cast<size_t>(n.depth) + 1] = false;
-    j += "{\"name\":" + JsonText(n.name) + ",\"path\":" + JsonText(n.path) + ",\"record\":" +
-         std::to_string(n.recordId);
+    j += "{\"name\":" + JsonText(n.name) + ",\"path\":" + JsonText(n.path) +
+         ",\"record\":" + std::to_string(n.recordId);
     if (n.type) {
       j += ",\"kind\":\"type\",\"type\":" + JsonText(n.typeName) + ",\"code\":" + std::to_string(n.code) +
            ",\"params\":" + JsonText(n.params);
@@ -533,7 +537,8 @@ int32_t Export(const structExportArgs& a, FILE* out) {
     return eExitDone;
   }
   if (written == eExportNothing) {
-    Say(out, a.file, "no measurement of \"%s\" in the dates given: nothing written", ArgumentUtf8(a.node).c_str());
+    Say(out, a.file, "no measurement of \"%s\" in the dates given: nothing written",
+        ArgumentUtf8(a.node).c_str());
     return eExitDamaged;
   }
   Say(out, a.out, "the export failed (%d); no file was left", written);
@@ -550,7 +555,9 @@ int32_t ExportArgsParse(int32_t argc, const char* const* argv, structExportArgs&
       a.node = argv[++k];
     } else if (std::strcmp(arg, "--format") == 0 && hasValue && !a.format) {
       const char* f = argv[++k];
-      a.format = std::strcmp(f, "uff58") == 0 ? eExportFormatUFF58 : std::strcmp(f, "csv") == 0 ? eExportFormatCSV : -1;
+      a.format = std::strcmp(f, "uff58") == 0 ? eExportFormatUFF58
+                 : std::strcmp(f, "csv") == 0 ? eExportFormatCSV
+                                              : -1;
       if (a.format < 0) {
         *bad = "the format is uff58 or csv";
         return 0;

@@ -68,7 +68,8 @@ int32_t TypeWrite(CRVXDbMea& db, int32_t pointChain, uint16_t code, char kind, i
     if (i % 10 == 3) m.comment.TextSet("after service, \"bearing\"");
     meatest::Stamp613Put(m.raw.data, m.date.year, m.date.month, m.date.day, m.time.hour, m.time.minute, 0);
     db.location.Clear();
-    if (db.MeasurementWrite(m) < 1 || db.MeasurementAppend(typeChain) < 1) plantbench::Fail("measurement append");
+    if (db.MeasurementWrite(m) < 1 || db.MeasurementAppend(typeChain) < 1)
+      plantbench::Fail("measurement append");
   }
   return typeId;
 }
@@ -130,11 +131,14 @@ int main(int argc, char** argv) {
     const double uffSize = static_cast<double>(std::filesystem::file_size("out.uff")) / 1e6;
     printf("%s: load %.1f / %.1f\n", names[t], load.Min(), load.Median());
     // The goal is judged on the full run only.
-    const auto goal = [&](double ms) { return BenchShortIs() ? " (short run)" : ms < kGoalMs ? "" : " not met"; };
-    printf("%s: CSV %.1f / %.1f (%.1f MB), load and CSV %.1f: goal under %.0f%s\n", names[t], csv.Min(), csv.Median(),
-           csvSize, load.Median() + csv.Median(), kGoalMs, goal(load.Median() + csv.Median()));
+    const auto goal = [&](double ms) {
+      return BenchShortIs() ? " (short run)" : ms < kGoalMs ? "" : " not met";
+    };
+    printf("%s: CSV %.1f / %.1f (%.1f MB), load and CSV %.1f: goal under %.0f%s\n", names[t], csv.Min(),
+           csv.Median(), csvSize, load.Median() + csv.Median(), kGoalMs, goal(load.Median() + csv.Median()));
     printf("%s: dataset 58 %.1f / %.1f (%.1f MB), load and dataset 58 %.1f: goal under %.0f%s\n", names[t],
-           uff.Min(), uff.Median(), uffSize, load.Median() + uff.Median(), kGoalMs, goal(load.Median() + uff.Median()));
+           uff.Min(), uff.Median(), uffSize, load.Median() + uff.Median(), kGoalMs,
+           goal(load.Median() + uff.Median()));
   }
   root.reset();
   std::error_code error;
