@@ -209,7 +209,7 @@ class ToolbarTest : public ::testing::Test {
 };
 
 TEST_F(ToolbarTest, BothBarsFollowTheNodeKind) {
-  EXPECT_EQ(menu->buttonCount, 17);  // fifteen buttons and two separators
+  EXPECT_EQ(menu->buttonCount, 18);  // sixteen buttons and two separators
   struct Case {
     const char* what;
     std::vector<int32_t> path;
@@ -230,7 +230,7 @@ TEST_F(ToolbarTest, BothBarsFollowTheNodeKind) {
     node.level = c.level;
     if (c.kind == eDataDatabase)
       node.restorePossible = Tree()->RestorePossible(0);  // a measurement came last
-    EXPECT_EQ(ButtonsEnabled(menu, g_MeaButtons, 17), MeaCommandsEnabled(&node));
+    EXPECT_EQ(ButtonsEnabled(menu, g_MeaButtons, 18), MeaCommandsEnabled(&node));
     const structNodeKey key{0, eTreeRoutes, 1};
     EXPECT_EQ(ButtonsEnabled(routeMenu, g_RouteButtons, 8), RouteCommandsEnabled(&key, c.kind, c.level, 0));
     kdgui::ScreenshotWindow(app->databases.get(), (std::string("Toolbars-") + c.what).c_str());
