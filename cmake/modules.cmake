@@ -6,6 +6,8 @@
 #   *_bench.cpp, *_fuzz.cpp  left to the folder's own CMakeLists (kd_fuzzers below for the latter)
 #   *_win.cpp, *_win_test.cpp  only in the Windows build
 #   *_posix.cpp, *_posix_test.cpp  only in the native build
+#   PROGRAMS             sources (relative to the folder) left to the folder's own CMakeLists: the
+#                        programs' start-up units that lie in a room
 # Every library is listed in declaration order for the layer check (cmake/layers.cmake); a library a
 # folder declares itself (add_library) is listed with kd_library_listed.
 function(kd_library_listed name)
@@ -13,7 +15,7 @@ function(kd_library_listed name)
 endfunction()
 
 function(kd_module name)
-  cmake_parse_arguments(KD "" "" "DEPS;TEST_DEPS;ROOMS" ${ARGN})
+  cmake_parse_arguments(KD "" "" "DEPS;TEST_DEPS;ROOMS;PROGRAMS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(level ${KD_ROOMS})
     string(REPLACE " " ";" rooms "${level}")
@@ -25,6 +27,9 @@ function(kd_module name)
   if(KD_ROOMS)
     kd_rooms_check(${name} ${KD_ROOMS})
   endif()
+  foreach(p ${KD_PROGRAMS})
+    list(REMOVE_ITEM all ${CMAKE_CURRENT_SOURCE_DIR}/${p})
+  endforeach()
   set(srcs "")
   set(tests "")
   foreach(f ${all})
@@ -106,7 +111,7 @@ endfunction()
 
 # Every benchmark of the build (the *_bench executables the folders define) as a test that runs it once
 # in its short mode (KD_BENCH_SHORT, tests/benchshort.h: small sizes, a fraction of a second, no goal
-# judged), each in a working folder of its own: a benchmark that no longer builds, crashes or fails then
+# judged), each in a working folder of its own, emptied before the run: a benchmark that no longer builds, crashes or fails then
 # fails the test runs of both builds. Called once at the end of the root CMakeLists.
 function(kd_bench_short_tests)
   set(pending ${CMAKE_SOURCE_DIR})
@@ -127,6 +132,11 @@ function(kd_bench_short_tests)
     set(work ${CMAKE_BINARY_DIR}/benchshort/${t})
     file(MAKE_DIRECTORY ${work})
     add_test(NAME ${t}_short COMMAND ${t} WORKING_DIRECTORY ${work})
+    # each run starts in an empty folder: files a run before left there (a sample database, a
+    # configuration naming it) would change what the benchmark opens
+    add_test(NAME ${t}_short_fresh COMMAND ${CMAKE_COMMAND} -DDIR=${work} -P ${CMAKE_SOURCE_DIR}/cmake/freshdir.cmake)
+    set_tests_properties(${t}_short_fresh PROPERTIES FIXTURES_SETUP ${t}_short_folder LABELS bench)
+    set_tests_properties(${t}_short PROPERTIES FIXTURES_REQUIRED ${t}_short_folder)
     set(environment KD_BENCH_SHORT=1)
     if(WIN32)
       # they may show windows: without worker slots they take turns (scripts/lib/wine-slot)
