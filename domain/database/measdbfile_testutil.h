@@ -106,9 +106,10 @@ class CYes : public CRVXDbMea::CActionOpen {
   }
 };
 
-// Opens the database with its check, answering yes, and closes it (events may be null). The open's
-// result.
-inline int32_t OpenYes(const char* name, std::vector<int32_t>* events) {
+// Opens the database with its check, answering yes, and closes it (events and the repair's notes may be
+// null). The open's result.
+inline int32_t OpenYes(const char* name, std::vector<int32_t>* events,
+                       std::vector<CRVXDbMea::structRepairNote>* notes = nullptr) {
   CYes sink;
   int32_t result = 0;
   {
@@ -116,6 +117,7 @@ inline int32_t OpenYes(const char* name, std::vector<int32_t>* events) {
     db.ActionOpenSet(&sink);
     result = db.DatabaseOpenCheck();
     db.ActionOpenSet(nullptr);
+    if (notes) *notes = db.repairNotes;
   }
   if (events) *events = sink.events;
   return result;
