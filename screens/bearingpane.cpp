@@ -135,6 +135,9 @@ int32_t CUIBearingsData::ActionItemExpandBegin(structActionItem* record) {
   if (!record) return 0;
   structItem* parent = &record->item;
   structItem child;
+  // A branch keeps the children it was given until the tree is filled anew (Refill): an expansion after
+  // a collapse, or of a branch the program expanded itself, adds none a second time.
+  if (ItemChildGet(parent, &child) > 0) return CUIWinTree::ActionItemExpandBegin(record);
   if (parent->value == kValueRoot) {
     for (const std::string& m : CatalogueManufacturers(entries)) {
       child.ItemClear();

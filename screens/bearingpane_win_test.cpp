@@ -140,6 +140,24 @@ TEST_F(BearingPaneTest, ANewBearingOfAnExistingPairIsRefusedWithItsLine) {
   key.type.TextSet("NU 212", -1);
   ASSERT_GT(CatalogueBearingRead(catalogue, key, &read), 0);
   EXPECT_DOUBLE_EQ(read.values[0].value, 7.25);
+  // The tree holds what the file holds, once, also after a collapse and an expansion by the user.
+  const std::vector<std::string> manufacturers{"ABC", "FAG", "SKF"};
+  EXPECT_EQ(Children(nullptr), manufacturers);
+  const std::vector<std::string> abc = Children("ABC");
+  ASSERT_EQ(abc.size(), 3u);
+  EXPECT_EQ(abc[2].rfind("NU 212 / ", 0), 0u) << abc[2];
+  HWND tree = WindowHandleGet(Catalogue());
+  ASSERT_EQ(Catalogue()->ItemSelectedSet(&Catalogue()->rootItem, 1), 1);
+  for (int round = 0; round < 2; ++round) {
+    // The keys of the keyboard's number block collapse and expand the selected branch.
+    for (WPARAM key : {VK_SUBTRACT, VK_ADD}) {
+      SendMessageA(tree, WM_KEYDOWN, key, 1);
+      SendMessageA(tree, WM_KEYUP, key, 0xC0000001);
+      kdgui::MessagesPump();
+    }
+    EXPECT_EQ(Children(nullptr), manufacturers) << round;
+    EXPECT_EQ(Children("ABC"), abc) << round;
+  }
 }
 
 TEST_F(BearingPaneTest, ACopyPastedUnderAManufacturerAndARename) {

@@ -11,7 +11,7 @@
 // Rows of the measurement read table (caption in column 0, value in column 1).
 enum enumMeaRow : int32_t {
   eMeaRowTarget = 0,  // "Save in database": the node selected in the measurement tree
-  eMeaRowMode = 1,    // "Measurement transfered": the read mode, with its file
+  eMeaRowMode = 1,    // "Measurement transferred": the read mode, with its file
   eMeaRowPort = 2,    // "Port COM"
   eMeaRowDevice = 3,  // "Device"
   eMeaRowCount = 4,

@@ -197,7 +197,7 @@ const char* CUICommMeaData::CaptionGet(int32_t row) {
     case eMeaRowTarget:
       return Text(eTextSaveInDatabase);
     case eMeaRowMode:
-      return Text(eTextMeaTransfered);
+      return Text(eTextMeaTransferred);
     case eMeaRowPort:
       return Text(eTextPortCom);
     case eMeaRowDevice:

@@ -1,7 +1,7 @@
 // The settings tables of the data transfer screens and the lists that edit their value cells.
 //
 //   CUICommMeaData   the measurement read table: "Save in database" (the measurement tree's node),
-//                    "Measurement transfered" (the read mode with its file), "Port COM", "Device".
+//                    "Measurement transferred" (the read mode with its file), "Port COM", "Device".
 //   CUICommRouteData the route table: "Location in routes database" (the route tree's node), "Port
 //                    COM", "Device".
 //   CUICommMeaFilter the list of the five read modes; CUICommPort the list of COM1 to COM8 of a side.

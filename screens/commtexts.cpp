@@ -42,7 +42,7 @@ const char* CommErrorReportText(int32_t found, const CBuffer* received, const CB
   if (found > 0) {
     if (Held(sent)) PacketAppend(text, eTextWriteData, sent);
     if (Held(received)) PacketAppend(text, eTextReadData, received);
-    if (!Held(sent) && !Held(received)) text.FormatAppend("%s!", Text(eTextNoDataTransfered));
+    if (!Held(sent) && !Held(received)) text.FormatAppend("%s!", Text(eTextNoDataTransferred));
   }
   return text.text;
 }

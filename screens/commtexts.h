@@ -13,7 +13,7 @@ const char* PortCellText(int32_t port, CStr& text);
 // The communication error report: "\n%s\n\n" with "Communication error", then, when the transfer object
 // exists (found), for a sent packet "Write data: " and for a received one "Read data: ", each with its
 // first two bytes as upper-case hexadecimal when it holds more than one byte, or "No data was
-// transfered!" when there is neither. The text is made 1024 bytes and cut to it. Returns the text.
+// transferred!" when there is neither. The text is made 1024 bytes and cut to it. Returns the text.
 const char* CommErrorReportText(int32_t found, const CBuffer* received, const CBuffer* sent, CStr& text);
 
 // The separator between the two paths of the route check's report.

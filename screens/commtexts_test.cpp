@@ -36,7 +36,7 @@ TEST(CommTexts, ErrorReportNamesThePacketsOfTheTransferObject) {
   const Case cases[] = {
       {"no transfer object yet", 0, &received, &sent, "\nCommunication error\n\n"},
       {"both packets", 1, &received, &sent, "\nCommunication error\n\nWrite data: 74 01\nRead data: 8B 0A\n"},
-      {"nothing sent or read", 1, nullptr, nullptr, "\nCommunication error\n\nNo data was transfered!"},
+      {"nothing sent or read", 1, nullptr, nullptr, "\nCommunication error\n\nNo data was transferred!"},
       {"a one-byte reply", 1, &single, nullptr, "\nCommunication error\n\nRead data: \n"},
   };
   for (const Case& c : cases) {

@@ -313,3 +313,24 @@ int32_t AlertLimitRead(const char* text, double* limit) {
   if (result == eNumberEmpty) *limit = 0.0;
   return result;
 }
+
+int32_t AlertLimitFits(int32_t typeCode, int32_t channel, int32_t row, double typed, const double pair[2]) {
+  if ((row != 0 && row != 1) || !pair) return kAlertLimitFits;
+  const bool signedQuantity = typeCode == 5 || (typeCode == 7 && (channel == 1 || channel == 3));
+  if (typed < 0.0 && !signedQuantity) return kAlertLimitNegative;
+  const double alarm = row == 0 ? typed : pair[0];
+  const double warning = row == 1 ? typed : pair[1];
+  if (alarm != 0.0 && warning != 0.0 && warning > alarm) return kAlertLimitWarningAbove;
+  return kAlertLimitFits;
+}
+
+const char* AlertLimitRuleText(int32_t fits) {
+  switch (fits) {
+    case kAlertLimitNegative:
+      return "This quantity is never negative: a level below 0 is not taken, the limit keeps its value.";
+    case kAlertLimitWarningAbove:
+      return "The warning level must not be above the alarm level: the limit keeps its value.";
+    default:
+      return nullptr;
+  }
+}

@@ -191,3 +191,14 @@ int32_t FFTResolutionsOffered(uint32_t enabledMask, int32_t channels, int32_t* i
 // number is stored, anything else is refused and leaves *limit as it was, so that a typo never
 // switches an alarm off. The reader's result (eNumberRead, eNumberEmpty or a negative refusal).
 int32_t AlertLimitRead(const char* text, double* limit);
+
+// Whether a limit typed into an alarm (row 0) or warning (row 1) row may stand beside the other limit
+// of its pair (alarm, warning; 0 is no limit): kAlertLimitFits; kAlertLimitNegative a level below 0 of
+// a quantity that is never negative (every one but the temperature and a phase channel's angle);
+// kAlertLimitWarningAbove a warning above its alarm when both are set. Other rows always fit.
+constexpr int32_t kAlertLimitFits = 1;
+constexpr int32_t kAlertLimitNegative = -1;
+constexpr int32_t kAlertLimitWarningAbove = -2;
+int32_t AlertLimitFits(int32_t typeCode, int32_t channel, int32_t row, double typed, const double pair[2]);
+// The message of a limit that does not fit (nullptr for kAlertLimitFits).
+const char* AlertLimitRuleText(int32_t fits);

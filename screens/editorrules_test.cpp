@@ -428,4 +428,35 @@ TEST(AlertEditorRules, TypedLimitsStrict) {
   }
 }
 
+TEST(AlertEditorRules, ALimitFitsBesideTheOtherOfItsPair) {
+  const struct {
+    int32_t code, channel, row;
+    double typed;
+    double pair[2];  // alarm, warning as stored
+    int32_t fits;
+  } cases[] = {
+      {1, 0, 0, 4.5, {0, 0}, kAlertLimitFits},
+      {1, 0, 1, 2.8, {4.5, 0}, kAlertLimitFits},
+      {1, 0, 1, 4.5, {4.5, 0}, kAlertLimitFits},            // equal is no fault
+      {1, 0, 1, 5.0, {4.5, 0}, kAlertLimitWarningAbove},    // the warning typed above the alarm
+      {1, 0, 0, 2.0, {4.5, 2.8}, kAlertLimitWarningAbove},  // the alarm typed below the warning
+      {1, 0, 0, 0.0, {4.5, 2.8}, kAlertLimitFits},          // the alarm cleared: no pair to compare
+      {1, 0, 1, 9.0, {0, 2.8}, kAlertLimitFits},            // no alarm set
+      {1, 0, 1, -1.0, {4.5, 0}, kAlertLimitNegative},
+      {8, 1, 0, -0.5, {0, 0}, kAlertLimitNegative},
+      {5, 0, 0, -10.0, {0, -20.0}, kAlertLimitFits},  // temperatures go below 0
+      {5, 0, 1, -5.0, {-10.0, 0}, kAlertLimitWarningAbove},
+      {7, 1, 0, -30.0, {0, 0}, kAlertLimitFits},      // a phase angle
+      {7, 0, 0, -30.0, {0, 0}, kAlertLimitNegative},  // a phase channel's amplitude
+      {7, 1, 2, -30.0, {0, 0}, kAlertLimitFits},      // the centre row is no level
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AlertLimitFits(c.code, c.channel, c.row, c.typed, c.pair), c.fits)
+        << c.code << " " << c.channel << " " << c.row << " " << c.typed;
+  }
+  EXPECT_EQ(AlertLimitRuleText(kAlertLimitFits), nullptr);
+  EXPECT_NE(std::string(AlertLimitRuleText(kAlertLimitWarningAbove)).find("warning level must not be above"),
+            std::string::npos);
+}
+
 }  // namespace

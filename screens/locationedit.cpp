@@ -68,6 +68,8 @@ const char* LocationSaveFailureText(int32_t result) {
       return "The new location could not be written into the database: nothing was stored.";
     case eLocationUpdateFailed:
       return "The location could not be rewritten in the database: it keeps its stored values.";
+    case eLocationNameEmpty:
+      return "A location is not stored without a name: enter its name.";
     case eLocationDateFailed:
       return "The location was stored, but not every measurement type below it could take the date "
              "\"Beginning from\".";
@@ -398,6 +400,10 @@ int32_t CUIMeaLocation::Save() {
   CRVXMain* root = application ? application->root : nullptr;
   if (!db || !root) return eLocationNothing;
   table->CellEditEnd(1, 1);
+  if (location.name.TextIsBlank()) {
+    application->InformationShowTrimmed(this, LocationSaveFailureText(eLocationNameEmpty), eOpenContent);
+    return eLocationNameEmpty;
+  }
   if (LocationNameCut(location.name, location.level))
     application->InformationShowTrimmed(nullptr, kTrimmedText, eOpenContent);
   if (mode == eModeEdit && key.recordId == 0) return eLocationNothing;

@@ -49,6 +49,7 @@ enum enumLocationSave : int32_t {
   eLocationAppendFailed = -2,  // insert: the new record could not be appended
   eLocationUpdateFailed = -3,  // edit: the record could not be rewritten
   eLocationDateFailed = -4,    // edit: stored, but not every measurement type below took the date
+  eLocationNameEmpty = -5,     // the name is empty or blank: nothing stored, the dialog stays
 };
 
 // The text of a failed save, with the step; null for a result that is no failure.

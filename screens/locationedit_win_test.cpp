@@ -5,6 +5,8 @@
 // record read by its id, and the route tree's two-row editor.
 #include <gtest/gtest.h>
 #include <windows.h>
+// after windows.h
+#include <commctrl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -120,11 +122,20 @@ TEST_F(LocationEditorTest, InsertedLocationsReachTheFileWithTheirLevelsAndCutNam
   LevelPick(editor, 1);
   Type(editor, eLocationRowName, "Circulation pump2");
   kdgui::ScreenshotWindow(editor, "Location-insert-machine");
+  CUIMeaData::structItem parent;
+  ASSERT_EQ(Tree()->ItemSelectedGet(&parent), 1);
   Press(editor, eSave);
   EXPECT_EQ(editor->result, eLocationSaved);
   EXPECT_FALSE(editor->StateHas(eStateVisible));
   EXPECT_NE(Information().find("cut to maximum possible length - 16"), std::string::npos);
   EXPECT_EQ(Information(), "");  // once
+  // The branch stays open with the new machine selected.
+  const LRESULT state = SendMessageA(WindowHandleGet(Tree()), TVM_GETITEMSTATE,
+                                     reinterpret_cast<WPARAM>(CUIMeaData::ItemHandleGet(&parent)), TVIS_EXPANDED);
+  EXPECT_TRUE(state & TVIS_EXPANDED);
+  CUIMeaData::structItem selected;
+  ASSERT_EQ(Tree()->ItemSelectedGet(&selected), 1);
+  EXPECT_STREQ(selected.text.text, "Circulation pump");
   EXPECT_EQ(TextAt(Tree(), {0, 2}), "Circulation pump");
   // A point below it (the only level offered), then a group of 40 characters under the database.
   Select(Tree(), {0, 2});
@@ -143,6 +154,43 @@ TEST_F(LocationEditorTest, InsertedLocationsReachTheFileWithTheirLevelsAndCutNam
   EXPECT_EQ(TextAt(Tree(), {2}), "Water treatment plant, north building 12");
   EXPECT_EQ(TextAt(Tree(), {0, 2, 0}), "Motor side");
   SaveAndKeep("inserted.db");
+}
+
+TEST_F(LocationEditorTest, AnEmptyNameIsRefusedWithAMessageAndTheDialogStays) {
+  // An insert under Plant A and an edit of Fan 2: neither stores a blank name.
+  struct structCase {
+    int32_t mode;
+    std::vector<int32_t> selected;
+  } cases[] = {{CUIMeaLocation::eModeInsert, {0}}, {CUIMeaLocation::eModeEdit, {0, 1}}};
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Select(Tree(), c.selected);
+    ASSERT_EQ(LocationEditorOpen(app, 0, c.mode), eLocationOpened);
+    CUIMeaLocation* editor = Editor(0, c.mode);
+    ASSERT_NE(editor, nullptr);
+    for (const char* text : {"", "   "}) {
+      Type(editor, eLocationRowName, text);
+      Press(editor, eSave);
+      EXPECT_EQ(editor->result, eLocationNameEmpty) << '"' << text << '"';
+      EXPECT_TRUE(editor->StateHas(eStateVisible));
+      EXPECT_NE(Information().find("not stored without a name"), std::string::npos);
+    }
+    kdgui::ScreenshotWindow(editor, "Location-empty-name");
+    Press(editor, eCancel);
+  }
+  EXPECT_EQ(TextAt(Tree(), {0, 1}), "Fan 2");
+  // A name then saves as before: the new machine stands behind the two there, no nameless one between.
+  Select(Tree(), {0});
+  ASSERT_EQ(LocationEditorOpen(app, 0, CUIMeaLocation::eModeInsert), eLocationOpened);
+  CUIMeaLocation* editor = Editor(0, CUIMeaLocation::eModeInsert);
+  ASSERT_NE(editor, nullptr);
+  Type(editor, eLocationRowName, "");
+  Press(editor, eSave);
+  Information();
+  Type(editor, eLocationRowName, "Cooling fan");
+  Press(editor, eSave);
+  EXPECT_EQ(editor->result, eLocationSaved);
+  EXPECT_EQ(TextAt(Tree(), {0, 2}), "Cooling fan");
 }
 
 TEST_F(LocationEditorTest, BeginningFromGivesEveryTypeBelowAMachineItsStartDate) {

@@ -26,17 +26,31 @@ int32_t CUINodeEditor::KeyTake(const structNodeKey* nodeKey, int32_t openMode, i
 }
 
 int32_t CUINodeEditor::SaveEnd(int32_t saveResult, int32_t stored, const char* failure) {
+  // The appended record is the database's current one until anything else reads a record.
+  CRVXDbMea* db = mode == eModeInsert && stored ? DatabaseGet() : nullptr;
+  const int32_t newId = db ? db->location.recordId : -1;
   if (application && application->root) application->root->StatusHide();
   CUIMeaData* tree = TreeGet();
   if (tree && stored) {
-    if (mode == eModeInsert) tree->ItemSelectedReload(1);
     tree->ItemSelectedRecaption(0);
+    if (newId >= 0) NewNodeShow(tree, newId);
   }
   if (tree) tree->StatisticsRefresh();
   TreeToolbarsRefresh(application);
   if (saveResult > 0 && application && application->measurements) application->measurements->Refresh();
   if (failure && application) application->InformationShowTrimmed(this, failure, eOpenContent);
   return saveResult;
+}
+
+void CUINodeEditor::NewNodeShow(CUIMeaData* tree, int32_t newId) {
+  CUIMeaData::structItem parent;
+  if (tree->ItemSelectedGet(&parent) < 1) return;
+  // The new record's item is caught while the parent is filled.
+  tree->rememberedId = newId;
+  tree->scratch.ItemClear();
+  if (tree->ItemReload(&parent, 1) == eReloadNeverExpanded) tree->ItemExpand(&parent);
+  tree->rememberedId = -1;
+  if (CUIMeaData::ItemHandleGet(&tree->scratch)) tree->ItemSelectedSet(&tree->scratch, 1);
 }
 
 int32_t CUINodeEditor::ActionButtonPressed(enumButton button) {

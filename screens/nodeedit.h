@@ -49,10 +49,13 @@ class CUINodeEditor : public CUIButtonsCommon {
   // Takes a copy of the key, the mode (anything but eModeEdit inserts) and the chain. 0 without a key.
   int32_t KeyTake(const structNodeKey* nodeKey, int32_t openMode, int32_t chainId);
   // The end of a save with its result: the status line hidden; where the record was stored, the tree's
-  // selected node reloaded (insert) and captioned again; the tree's statistics and the toolbars
+  // selected node captioned again and, after an insert, NewNodeShow; the tree's statistics and the toolbars
   // refreshed; after a success the measurements pane refreshed; a failure text said over the editor.
   // The result.
   int32_t SaveEnd(int32_t saveResult, int32_t stored, const char* failure);
+  // After an insert: the selected parent's children filled anew and the parent left expanded, with the
+  // new node (the record of newId) selected.
+  void NewNodeShow(CUIMeaData* tree, int32_t newId);
 };
 
 // The selected node of a tree, read for a toolbar command.

@@ -44,7 +44,7 @@ const ParamChoice kFFTAveraging[] = {
 const ParamChoice kFFTZooms[] = {
     {"OFF", 0, 0x59}, {"1:2", 1, 0x59}, {"1:4", 2, 0x59}, {"1:8", 3, 0x59}, {"1:16", 4, 0x59}, {"1:32", 5, 0x09}};
 
-const ParamChoice kTimingKinds[] = {{"Aceleration", 0, 0x40}, {"Velocity", 1, 0x40}, {"Displacement", 2, 0x40}};
+const ParamChoice kTimingKinds[] = {{"Acceleration", 0, 0x40}, {"Velocity", 1, 0x40}, {"Displacement", 2, 0x40}};
 // The logging times of one channel and of two (their masks are the current count's: TimingLoggingMask).
 const ParamChoice kTimingLogging[2][9] = {
     {{"16 s", 0, 0}, {"8 s", 1, 0}, {"4 s", 2, 0}, {"2 s", 3, 0}, {"1 s", 4, 0}, {"500 ms", 5, 0},
@@ -55,7 +55,7 @@ const ParamChoice kTimingTriggers[] = {
     {"LOC.", 0, 0x00}, {"EXT.", 1, 0x40}, {"INT.", 2, 0x40}, {"INT.A", 3, 0x00}, {"INT.B", 4, 0x00}};
 const ParamChoice kTimingAverages[] = {{"OFF", 0, 0x40}, {"ON", 1, 0x40}};
 // The coasting choices carry no variant of their own: every variant offers them.
-const ParamChoice kCoastingKinds[] = {{"Aceleration", 0, 0x7f}, {"Velocity", 1, 0x7f}, {"Displacement", 2, 0x7f}};
+const ParamChoice kCoastingKinds[] = {{"Acceleration", 0, 0x7f}, {"Velocity", 1, 0x7f}, {"Displacement", 2, 0x7f}};
 const ParamChoice kCoastingInputs[] = {{"Input A", 0, 0x7f}, {"Input B", 1, 0x7f}, {"Inputs A & B", 2, 0x7f}};
 
 #define KD_CHOICES(table) table, static_cast<int32_t>(sizeof table / sizeof table[0])
@@ -547,8 +547,8 @@ int32_t CUIPointTypeParam::CellEditorRead(structEditor* request) {
 CUIMeaPointTypeParamDialog::CUIMeaPointTypeParamDialog(CWin* parentWin)
     : CUIButtonsCommon(parentWin, kButtonsOKCancel) {}
 
-int32_t CUIMeaPointTypeParamDialog::Open(CRVXDbMea::PointStruct* edited, int32_t keyLock,
-                                         uint32_t enabledMask) {
+int32_t CUIMeaPointTypeParamDialog::Open(CRVXDbMea::PointStruct* edited, int32_t keyLock, uint32_t enabledMask,
+                                         int32_t fromDefaults) {
   uint8_t* params = edited ? edited->TypeParamsGet() : nullptr;
   if (!params || !ParamRowsOf(edited->typeCode, nullptr)) return 0;
   if (StateHas(eStateCreated)) WindowDestroy();
@@ -557,6 +557,7 @@ int32_t CUIMeaPointTypeParamDialog::Open(CRVXDbMea::PointStruct* edited, int32_t
   content.reset(table);
   if (!table) return 0;
   std::memcpy(kept, params, sizeof kept);
+  if (fromDefaults) edited->TypeParamsDefault();
   TitleSet(CLocalityRVX::TextGetUnchecked(eTextEditPointParameter));
   DialogOpen(eOpenContent);
   return 1;

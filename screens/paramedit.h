@@ -93,9 +93,11 @@ class CUIPointTypeParam : public CUIDialogData {
 class CUIMeaPointTypeParamDialog : public CUIButtonsCommon {
  public:
   explicit CUIMeaPointTypeParamDialog(CWin* parentWin);
-  // Replaces the table by the one of the structure's type and opens the dialog. 1; 0 a type without a
-  // parameter table (nothing opens) or no block.
-  int32_t Open(CRVXDbMea::PointStruct* edited, int32_t keyLock, uint32_t enabledMask);
+  // Replaces the table by the one of the structure's type and opens the dialog; with fromDefaults (an
+  // editor inserting a new type) the parameters start at the type's defaults at every opening, which
+  // Cancel undoes as any other change. 1; 0 a type without a parameter table (nothing opens) or no
+  // block.
+  int32_t Open(CRVXDbMea::PointStruct* edited, int32_t keyLock, uint32_t enabledMask, int32_t fromDefaults);
   int32_t ActionButtonPressed(enumButton button) override;
   using CUIButtonsSet::ActionButtonPressed;
   // The close box counts as Cancel: the block as it was at the opening, then the close.

@@ -199,7 +199,8 @@ int32_t CUIMeaPointData::ParamsOpen() {
   if (!g_PointParams) g_PointParams.reset(new (std::nothrow) CUIMeaPointTypeParamDialog(owner));
   if (!g_PointParams) return 0;
   g_PointParams->WindowParentSet(owner);
-  return g_PointParams->Open(&owner->point, typeFixed, owner->EnabledMaskGet());
+  return g_PointParams->Open(&owner->point, typeFixed, owner->EnabledMaskGet(),
+                             owner->mode == CUIMeaPoint::eModeInsert ? 1 : 0);
 }
 
 int32_t CUIMeaPointData::CellEditorCreate(structEditor*, structEditor* request) {
@@ -304,12 +305,23 @@ int32_t CUIAlert::CellEditorRead(structEditor* request) {
   if (!value) return 0;
   CStr typed(128);
   static_cast<CUIWinEdit*>(request->editor)->TextFromControl(&typed);
-  const int32_t r = AlertLimitRead(typed.text, value);
-  if (r == eNumberRead || r == eNumberEmpty) return 1;
+  double candidate = *value;
+  const int32_t r = AlertLimitRead(typed.text, &candidate);
+  const int32_t fits = r == eNumberRead || r == eNumberEmpty
+                           ? AlertLimitFits(code, channel, request->row, candidate, AlertLimitPairGet(block, channel, code))
+                           : kAlertLimitFits;
+  if ((r == eNumberRead || r == eNumberEmpty) && fits == kAlertLimitFits) {
+    *value = candidate;
+    return 1;
+  }
   ++refused;
   if (g_pUIApplication) {
     CStr message(256);
-    message.Format("\"%.60s\" is not a number: the limit keeps its value.", typed.text ? typed.text : "");
+    if (fits != kAlertLimitFits) {
+      message.TextCopy(AlertLimitRuleText(fits));
+    } else {
+      message.Format("\"%.60s\" is not a number: the limit keeps its value.", typed.text ? typed.text : "");
+    }
     g_pUIApplication->InformationShowTrimmed(nullptr, message.text, eOpenContent);
   }
   return 0;
@@ -394,7 +406,6 @@ int32_t CUIMeaTypeAlertsDialog::Open(int32_t typeCode, uint8_t* limitBlock) {
 
 CUIMeaPoint::CUIMeaPoint(CUIBenchMain* app, CWin* parentWin) : CUINodeEditor(app, parentWin) {
   point.Clear();
-  point.name.TextCopy(Text(eTextPointName));
   table = new (std::nothrow) CUIMeaPointData(this);
   content.reset(table);
 }
@@ -423,7 +434,8 @@ int32_t CUIMeaPoint::Execute(int32_t openMode, const structNodeKey* nodeKey, int
     point.TypeParamsDefault();
     TitleSet(Text(eTextInsertMeaType));
   }
-  if (point.name.TextIsBlank()) point.name.TextCopy(Text(eTextPointName));
+  // No row edits the type's own name: a new type stores none (the tree names it by its type), an
+  // edited one keeps the name it has.
   table->typeFixed = PointTypeLocked(RouteIs(), [live] { return live; });
   table->startDate.date = point.definedDate;
   table->CellEditEnd(1, 0);

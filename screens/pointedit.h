@@ -111,7 +111,9 @@ class CUIAlert : public CUIDialogData {
   int32_t CellEditorCreate(structEditor* state, structEditor* request) override;
   int32_t CellEditorFill(structEditor* request) override;
   // AlertLimitRead: an empty field clears the limit, a number is stored, anything else is refused (the
-  // limit keeps its value, the user is told). 1 stored; 0 refused.
+  // limit keeps its value, the user is told); so is a number AlertLimitFits refuses (a warning above its
+  // alarm, a negative level of a quantity that is never negative), its message naming the rule. 1
+  // stored; 0 refused.
   int32_t CellEditorRead(structEditor* request) override;
   // The value of the row; null for a row the channel lacks.
   double* ValueGet(int32_t row);

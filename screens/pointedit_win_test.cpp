@@ -169,6 +169,19 @@ TEST_F(PointEditorTest, AVelocityTypeWithLimitsReachesTheFile) {
   LimitsType(alerts, 0, {"1 000.5", "7,25"}, "Point-alert-channel");
   LimitsType(alerts, 0, {nullptr, "7.2x"});
   EXPECT_NE(Information().find("is not a number"), std::string::npos);
+  // A warning above its alarm, an alarm below its warning and a negative velocity are refused, each
+  // with its rule; the limits stay.
+  struct structRefusal {
+    std::vector<const char*> texts;
+    const char* rule;
+  } refusals[] = {{{nullptr, "2000"}, "must not be above the alarm"},
+                  {{"5", nullptr}, "must not be above the alarm"},
+                  {{"-1", nullptr}, "never negative"},
+                  {{nullptr, "-0.5"}, "never negative"}};
+  for (const structRefusal& c : refusals) {
+    LimitsType(alerts, 0, c.texts);
+    EXPECT_NE(Information().find(c.rule), std::string::npos) << Information();
+  }
   kdgui::ScreenshotWindow(alerts, "Point-alerts-channels");
   Press(alerts, eEnd);
   const double* pair = AlertLimitPairGet(editor->point.alertLimits.data, 0, 1);
@@ -293,11 +306,21 @@ TEST_F(PointEditorTest, AnFFTTypesParametersAreSetInTheirDialogAndCancelPutsThem
   EXPECT_FALSE(dialog->StateHas(eStateVisible));
   EXPECT_EQ(params[2], 9);
   EXPECT_EQ(params[13], 2);
+  // Each opening of an insert's dialog starts from the type's defaults; Cancel puts back what OK kept.
+  CellClick(editor->table, ePointRowParams, 1);
+  EXPECT_TRUE(dialog->StateHas(eStateVisible));
+  EXPECT_EQ(params[2], 0);
+  EXPECT_NE(params[6], 16);
+  Press(dialog, eCancel);
+  EXPECT_EQ(params[2], 9);
+  EXPECT_EQ(params[6], 16);
   Press(editor, eSave);
   EXPECT_EQ(editor->result, ePointSaved);
   CRVXDbMea::PointStruct p;
   ASSERT_GT(Db()->PointGet(RecordIdAt({0, 0, 0, 2}), p), 0);
   ASSERT_GE(p.typeParams.used, 14);
+  // No dialog default leaks into the new record: it has no name of its own, as the sample's types.
+  EXPECT_EQ(std::string(p.name.text ? p.name.text : ""), "");
   EXPECT_EQ(p.typeParams.data[2], 9);
   EXPECT_EQ(p.typeParams.data[6], 16);
   EXPECT_EQ(p.typeParams.data[13], 2);

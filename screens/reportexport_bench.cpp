@@ -17,10 +17,12 @@
 #include "domain/database/plantdb_benchutil.h"
 #include "domain/files/chaincopy_testutil.h"
 #include "screens/reportexport.h"
+#include "tests/benchshort.h"
 
 namespace {
 
-constexpr int32_t kMeasurements = 10000;
+// In the short mode (tests/benchshort.h) one repetition with 100 measurements.
+const int32_t kMeasurements = BenchSize(10000, 100);
 const char kName[] = "exportbench.db";
 
 // The walk alone: every record of the subtree read.
@@ -41,7 +43,7 @@ double Ms(std::chrono::steady_clock::duration d) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int32_t repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+  const int32_t repetitions = BenchShortIs() ? 1 : argc > 1 ? std::max(1, atoi(argv[1])) : 5;
   // A fresh folder under the system's temporary directory is the working folder.
   std::string folder = (std::filesystem::temp_directory_path() / "kd_exportbench_XXXXXX").string();
   if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) plantbench::Fail("working folder");

@@ -15,6 +15,7 @@
 #include "domain/files/chaincopy_testutil.h"
 #include "screens/program_testutil.h"
 #include "screens/report.h"
+#include "tests/benchshort.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "tools/sample/sampledata.h"
@@ -62,16 +63,17 @@ double Median(std::vector<double> t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int32_t rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  // In the short mode (tests/benchshort.h) one round of 2 and 20 machines.
+  const int32_t rounds = BenchShortIs() ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   if (!kdgui::HarnessStart()) Fail("windowing start");
   kdtest::CWorkDirTemp dir;
   programtest::ResourcesLink();
   if (SampleDatabaseWrite(kName, g_SampleRoutes, g_SampleRouteCount) != eSampleDone) Fail("database write");
   structSide sides[2];
-  sides[0].name = "20 machines";
-  sides[0].machines = 20;
-  sides[1].name = "200 machines";
-  sides[1].machines = 200;
+  sides[0].name = BenchShortIs() ? "2 machines" : "20 machines";
+  sides[0].machines = BenchSize(20, 2);
+  sides[1].name = BenchShortIs() ? "20 machines" : "200 machines";
+  sides[1].machines = BenchSize(200, 20);
   {
     CRVXDbMea db(kName);
     if (db.DatabaseOpenCheck() < 1 || !db.PropertyRead(0)) Fail("database open");
@@ -115,7 +117,8 @@ int main(int argc, char** argv) {
   for (const structSide& side : sides)
     std::printf("%-14s %6zu %10.1f %10.1f\n", side.name, side.pages,
                 *std::min_element(side.ms.begin(), side.ms.end()), Median(side.ms));
-  std::printf("ratio of the medians (200 / 20 machines): %.2f\n", Median(sides[1].ms) / Median(sides[0].ms));
+  std::printf("ratio of the medians (%d / %d machines): %.2f\n", sides[1].machines, sides[0].machines,
+              Median(sides[1].ms) / Median(sides[0].ms));
   delete root;
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "foundation/base/file.h"
 #include "screens/mainwindow.h"
 #include "screens/meadata.h"
+#include "tests/benchshort.h"
 
 #ifdef _WIN32
 #include "tests/gui/harness_win.h"
@@ -25,15 +26,16 @@
 
 namespace {
 
-constexpr int32_t kFanOut = 10;        // groups, machines per group, points per machine
-constexpr int32_t kPerType = 100;      // measurements below every measurement type
-constexpr int32_t kRuns = 5;           // the best of these is printed
-constexpr double kRatioAllowed = 1.5;  // the program's start against the engine's open and walk
+constexpr int32_t kFanOut = 10;    // groups, machines per group, points per machine
+constexpr int32_t kPerType = 100;  // measurements below every measurement type
+// In the short mode (tests/benchshort.h) one run of a tree of 3 x 3 x 3 points.
+const int32_t kRuns = BenchSize(5, 1);  // the best of these is printed
+constexpr double kRatioAllowed = 1.5;   // the program's start against the engine's open and walk
 
 using plantbench::Fail;
 
 // The measurement database's tree of the benchmark: one measurement type on every point.
-constexpr plantbench::structPlantShape kShape = {kFanOut, 1, kPerType, 64};
+const plantbench::structPlantShape kShape = {BenchSize(kFanOut, 3), 1, kPerType, 64};
 
 // Makes the folder of the file when it is missing.
 void FolderMake(const char* fileName) {

@@ -303,7 +303,7 @@ TEST_F(TransferScreens, WithoutACollectorTheErrorReportAppears) {
   EXPECT_EQ(tree->RestorePossible(0), 1);
   const std::string report = Information();
   EXPECT_NE(report.find("Communication error"), std::string::npos) << report;
-  EXPECT_NE(report.find("No data was transfered!"), std::string::npos) << report;
+  EXPECT_NE(report.find("No data was transferred!"), std::string::npos) << report;
   EXPECT_FALSE(app->IdleJobGet() && app->IdleJobGet()->function);
   // The device cell shows the failed detection.
   EXPECT_EQ(screen->data->lastDetected, 8);

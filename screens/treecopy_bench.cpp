@@ -13,11 +13,13 @@
 #include "domain/database/plantdb_benchutil.h"
 #include "foundation/base/file.h"
 #include "screens/treecopy.h"
+#include "tests/benchshort.h"
 
 namespace {
 
-constexpr int32_t kMeasurements = 10000;
-constexpr int32_t kRuns = 7;
+// In the short mode (tests/benchshort.h) one run with 100 measurements.
+const int32_t kMeasurements = BenchSize(10000, 100);
+const int32_t kRuns = BenchSize(7, 1);
 
 using plantbench::Fail;
 using plantbench::LocationAdd;

@@ -143,7 +143,7 @@ TEST_F(BalancingSend, WithoutACollectorTheErrorReportAppears) {
   EXPECT_FALSE(app->IdleJobGet() && app->IdleJobGet()->function);
   const std::string report = Information();
   EXPECT_NE(report.find("Communication error"), std::string::npos) << report;
-  EXPECT_NE(report.find("No data was transfered!"), std::string::npos) << report;
+  EXPECT_NE(report.find("No data was transferred!"), std::string::npos) << report;
   kdgui::ScreenshotWindow(app, "BalancingSend-no-collector");
 }
 

@@ -167,7 +167,7 @@ TEST_F(ClientBalancingEndToEnd, WithoutACollectorTheErrorReportAppears) {
       },
       15000))
       << said;
-  EXPECT_NE(said.find("No data was transfered!"), std::string::npos) << said;
+  EXPECT_NE(said.find("No data was transferred!"), std::string::npos) << said;
   for (HWND window : Others(id, main)) kdgui::ScreenshotWindow(window, "Client-balancing-no-collector");
   for (HWND window : Others(id, main)) {
     if (HWND ok = ButtonFind(window, "OK")) Click(ok);

@@ -2,7 +2,7 @@
 """Checks the texts the client's Copy put on the clipboard for the two phase types under Plant D,
 Gearbox 4, Input shaft (one input, then inputs A and B) against the measurement database.
 
-Each text is a header line (the measurement count, "Date [rrrr-mm-dd]", "Comment", then the value
+Each text is a header line (the measurement count, "Date [yyyy-mm-dd]", "Comment", then the value
 columns the results table shows, each with its name) and the row of the current measurement, the newest;
 read with numpy.loadtxt from the fourth column on. The one-input type shows four value columns; the
 two-input type's table drops its last one, so its copy has three. The model 613 phase record (kind 'E',

@@ -681,7 +681,7 @@ TEST(ClientEndToEnd, ThePhaseViewsFollowTheInputsOfTheirTypes) {
     HWND bar = ResultsBarFind(main, tree);
     ASSERT_NE(bar, nullptr) << "no results toolbar";
     const std::string copied = ResultsCopy(bar);
-    EXPECT_EQ(copied.rfind(std::string("3\tDate [rrrr-mm-dd]\tComment\t") + c.header, 0), 0u) << copied;
+    EXPECT_EQ(copied.rfind(std::string("3\tDate [yyyy-mm-dd]\tComment\t") + c.header, 0), 0u) << copied;
     if (out) std::ofstream(std::string(out) + "\\" + c.name + ".txt", std::ios::binary) << copied;
     kdgui::ScreenshotWindow(main, std::string("Client-e2e-") + c.name);
   }

@@ -37,7 +37,7 @@ class CUIDiagramCoasting : public CUIMeaDiagramSignal {
   CRVXMeaCoasting* CoastingGet() const;
 
   // The base's set-up, then the titles ("Input A, Velocity [mm/s] 1X" behind the range legend,
-  // "Frequency [RPM]" behind the zoom legend). 0 without measurement.
+  // "Speed [RPM]" behind the zoom legend). 0 without measurement.
   int32_t BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) override;
   // The cursor's speed read out in revolutions per minute; 3 decimals of amplitude, none of phase.
   int32_t DiagramRefresh() override;

@@ -191,7 +191,7 @@ const char* CoastingYTitleBuild(CStr& title, int32_t input, int32_t component, i
 const char* CoastingXTitleAppend(CStr& title) {
   if (!title.text) return "";
   if (!title.TextIsBlank()) title.TextAppendInPlace(" ");
-  title.TextAppendInPlace(Text(eTextCoastingFrequency));
+  title.TextAppendInPlace(Text(eTextCoastingSpeed));
   title.UnitAppend(Text(eTextCoastingRPM), kSIPrefixNone);
   return title.text;
 }

@@ -100,7 +100,7 @@ int32_t CoastingXRangeFromZero(double* start, double* end);
 // the N-th ("Input A, Velocity [mm/s] 1X"). Replaces the text; returns it.
 const char* CoastingYTitleBuild(CStr& title, int32_t input, int32_t component, int32_t harmonic,
                                 int32_t order, int32_t quantity);
-// The X title behind the zoom legend the title holds: a blank unless blank, "Frequency [RPM]".
+// The X title behind the zoom legend the title holds: a blank unless blank, "Speed [RPM]".
 const char* CoastingXTitleAppend(CStr& title);
 
 // The results table's value column widths of the coasting view (ColumnWidthInUnit): column 3 255,

@@ -209,7 +209,7 @@ TEST(CoastingRules, TitlesAndUnits) {
       {1, eCoastingAmplitude, 1, 3, 1, "Input B, Velocity [mm/s] 3X"},
       {1, eCoastingPhase, 0, 3, 1, "Input B, Phase [deg] 1X"},
       {0, eCoastingPhase, 1, 12, 0, "Input A, Phase [deg] 12X"},
-      {0, eCoastingAmplitude, 0, 2, 0, "Input A, Aceleration [mm/s2] 1X"},
+      {0, eCoastingAmplitude, 0, 2, 0, "Input A, Acceleration [mm/s2] 1X"},
       {1, eCoastingAmplitude, 1, 2, 2, "Input B, Displacement [\xB5m] 2X"},
       {0, eCoastingAmplitude, 0, 2, 3, "Input A,  1X"},
   };
@@ -221,7 +221,7 @@ TEST(CoastingRules, TitlesAndUnits) {
   }
   CStr title(256);
   title.TextCopy("[1:4]");
-  EXPECT_STREQ(CoastingXTitleAppend(title), "[1:4] Frequency [RPM]");
+  EXPECT_STREQ(CoastingXTitleAppend(title), "[1:4] Speed [RPM]");
   CStr unit(32);
   unit.TextCopy("x");
   EXPECT_STREQ(CoastingUnitText(4, unit), "x");

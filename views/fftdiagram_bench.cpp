@@ -89,7 +89,7 @@ struct structBench {
       FftMaskLineToggle(&mask, f + 25.0);
       FftAlarmLineToggle(&alarm, f, 6.0, 4.0);
     }
-    mask.LinesWrite(&point.maskLines);
+    if (mask.LinesWrite(&point.maskLines) < 0) return false;
     structMaskSettings settings;
     settings.width = 10.0;
     settings.flags = kMaskShown;
@@ -101,7 +101,7 @@ struct structBench {
     CRVXDbMea::PointStruct type;
     type.typeCode = kMeaTypeFFT;
     type.name.TextSet("FFT");
-    alarm.LinesWrite(&type.alertLimits);
+    if (alarm.LinesWrite(&type.alertLimits) < 0) return false;
     structFftSettings s;
     s.harmonicBase = 50.0;
     s.flags = kFftFlagsInitial | kFftShowBase;
@@ -179,12 +179,10 @@ int main() {
   const int markers = spectrum.markersDrawn, marks = spectrum.marksDrawn, masks = spectrum.masksDrawn;
 
   // The redraw after a mask line was added or removed: the diagram reads and masks its lines again.
-  std::vector<double> changedTimes;
+  kdgui::structBenchTimes changedTimes;
   for (int r = 0; r < kRounds; ++r) {
     FftMaskLineToggle(bench.lines.mask.get(), 3150.0);
-    const double start = Now();
-    draw(spectrum);
-    changedTimes.push_back(Now() - start);
+    changedTimes.Time([&] { draw(spectrum); });
   }
   if (kRounds % 2) FftMaskLineToggle(bench.lines.mask.get(), 3150.0);
 
@@ -212,7 +210,7 @@ int main() {
   std::printf("  spectrum with %d markers, %d marks, %d mask bars: %8.2f  (smallest %.2f)\n", markers, marks,
               masks, s, spectrumTimes.Smallest());
   std::printf("  ratio spectrum / plain: %.2f (goal: at most 1.5)\n", p > 0 ? s / p : 0.0);
-  std::printf("  spectrum after a mask line changed (its lines read again): %8.2f\n", Median(changedTimes));
+  std::printf("  spectrum after a mask line changed (its lines read again): %8.2f\n", changedTimes.Median());
   std::printf("  multiple selection of %d spectra, staggered: %8.2f; one spectrum: %8.2f; ratio %.2f\n",
               shown, m, o, o > 0 ? m / o : 0.0);
   return 0;

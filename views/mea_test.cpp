@@ -279,10 +279,10 @@ TEST(MeaRangeLists, DateAndTimeTextsAndFormatNames) {
   g_MeaTimeText.time.minute = 8;
   g_MeaTimeText.time.second = 9;
   EXPECT_STREQ(g_MeaTimeText.TextGet(), "07:08:09");
-  EXPECT_STREQ(MeaDateFormatName(0), "rrrr-mm-dd");
-  EXPECT_STREQ(MeaDateFormatName(2), "mm-dd-rrrr");
+  EXPECT_STREQ(MeaDateFormatName(0), "yyyy-mm-dd");
+  EXPECT_STREQ(MeaDateFormatName(2), "mm-dd-yyyy");
   EXPECT_STREQ(MeaDateFormatName(3), "");
-  EXPECT_STREQ(MeaTimeFormatName(0), "gg:mm:ss");
+  EXPECT_STREQ(MeaTimeFormatName(0), "hh:mm:ss");
   EXPECT_STREQ(MeaTimeFormatName(1), "");
   EXPECT_STREQ(MeaTimeFormatName(4), "");
 }

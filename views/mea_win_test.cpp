@@ -177,7 +177,7 @@ TEST_F(MeaViewsTest, ValueClickCopyAndKeysOnTheResultsTable) {
   click.index = eMeaCommandCopy - 1;
   EXPECT_EQ(menu->ActionItemClicked(&click), 1);
   const std::string copied = ClipboardText();
-  EXPECT_EQ(copied.rfind("40\tDate [rrrr-mm-dd]\tComment\t", 0), 0u) << copied;
+  EXPECT_EQ(copied.rfind("40\tDate [yyyy-mm-dd]\tComment\t", 0), 0u) << copied;
   EXPECT_NE(copied.find("\r\n40\t"), std::string::npos) << copied;
   EXPECT_EQ(copied.substr(copied.size() - 2), "\r\n");
   kdgui::ScreenshotWindow(app, "MeaViews-acceleration");

@@ -98,13 +98,11 @@ int32_t ScaleRangeCount(ScaleRangeList list) {
 CDateText g_MeaDateText;
 CTimeText g_MeaTimeText;
 
+// The English names of the formats: the first of each pair.
 const char* MeaDateFormatName(int32_t format) {
-  static const char* const kNames[3][2] = {
-      {"yyyy-mm-dd", "rrrr-mm-dd"}, {"dd-mm-yyyy", "dd-mm-rrrr"}, {"mm-dd-yyyy", "mm-dd-rrrr"}};
-  return format >= 0 && format < 3 ? kNames[format][1] : "";
+  return format >= 0 && format < 3 ? g_DateTimeFormatNames[format][0] : "";
 }
 
 const char* MeaTimeFormatName(int32_t format) {
-  static const char* const kNames[2][2] = {{"hh:mm:ss", "gg:mm:ss"}, {"", ""}};
-  return format >= 0 && format < 2 ? kNames[format][1] : "";
+  return format >= 0 && format < 2 ? g_DateTimeFormatNames[3 + format][0] : "";
 }

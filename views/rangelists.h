@@ -42,7 +42,8 @@ int32_t ScaleRangeCount(ScaleRangeList list);
 extern CDateText g_MeaDateText;
 extern CTimeText g_MeaTimeText;
 
-// The name of a date format (0 "rrrr-mm-dd", 1 "dd-mm-rrrr", 2 "mm-dd-rrrr"; "" from 3 on) and of a
-// time format (0 "gg:mm:ss"; "" otherwise), as the views show them (the second of each pair of names).
+// The name of a date format (0 "yyyy-mm-dd", 1 "dd-mm-yyyy", 2 "mm-dd-yyyy"; "" from 3 on) and of a
+// time format (0 "hh:mm:ss"; "" otherwise), as the views and their clipboard texts show them (the
+// English names, the first of each pair).
 const char* MeaDateFormatName(int32_t format);
 const char* MeaTimeFormatName(int32_t format);

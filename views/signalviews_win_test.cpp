@@ -117,7 +117,7 @@ TEST_F(SignalViewsTest, TimingDiagramsPerChannelWithTheirTitles) {
       Drawn(d);
       EXPECT_STREQ(d->X().title.text, c.xTitles[i]);
       // The sample's acceleration timing type: the range legend, the type's name and the quantity.
-      EXPECT_NE(std::string(d->Y().title.text).find("] Timing Aceleration [m/s2]"), std::string::npos)
+      EXPECT_NE(std::string(d->Y().title.text).find("] Timing Acceleration [m/s2]"), std::string::npos)
           << d->Y().title.text;
       EXPECT_EQ(d->sampleCount, 2048 / c.diagrams);
     }
@@ -257,8 +257,8 @@ TEST_F(SignalViewsTest, CoastingDiagramsPerInputAndTheHarmonicGroup) {
       EXPECT_LT(*std::min_element(d->ys.begin(), d->ys.begin() + d->pointsRead), narrower->maximum) << i;
     }
     const std::string title = view->diagrams[amplitude]->Y().title.text;
-    EXPECT_NE(title.find(std::string(c.prefix) + "Aceleration [mm/s2] 1X"), std::string::npos) << title;
-    EXPECT_STREQ(view->diagrams[amplitude]->X().title.text, "[1:1] Frequency [RPM]");
+    EXPECT_NE(title.find(std::string(c.prefix) + "Acceleration [mm/s2] 1X"), std::string::npos) << title;
+    EXPECT_STREQ(view->diagrams[amplitude]->X().title.text, "[1:1] Speed [RPM]");
     kdgui::ScreenshotWindow(client.app, c.shot);
   }
 
@@ -291,7 +291,7 @@ TEST_F(SignalViewsTest, CoastingDiagramsPerInputAndTheHarmonicGroup) {
   EXPECT_TRUE(pressed(eDiagramKindFirst));
   EXPECT_FALSE(pressed(eDiagramKindSecond));
   Drawn(view->diagrams[3]);
-  EXPECT_NE(std::string(view->diagrams[3]->Y().title.text).find("Input B, Aceleration [mm/s2] 1X"),
+  EXPECT_NE(std::string(view->diagrams[3]->Y().title.text).find("Input B, Acceleration [mm/s2] 1X"),
             std::string::npos);
 
   // "Fit whole Y-axis" on the amplitude diagram of input B leaves input A's no narrower.

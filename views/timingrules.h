@@ -77,7 +77,7 @@ class CTimingExpand {
 };
 
 // The value caption of a timing diagram into out (cut to its size): the quantity name of code 0
-// "Aceleration", 1 "Velocity", 2 "Displacement" (another code: none), then its unit in brackets (0
+// "Acceleration", 1 "Velocity", 2 "Displacement" (another code: none), then its unit in brackets (0
 // "[m/s2]", 1 "[mm/s]", 2 micro metres, 3 and others none); with typeName (not null or blank) a blank and
 // the type's name in front; with span given (expanded) " {", the span with no decimals and "}" behind.
 // Returns out's text.

@@ -207,7 +207,7 @@ TEST(TimingRules, CaptionsAndTitles) {
   } cases[] = {
       {1, "Timing", true, 12.0, "Timing Velocity [mm/s] {12}"},
       {1, "Timing", false, 12.0, "Timing Velocity [mm/s]"},
-      {0, nullptr, false, 0.0, "Aceleration [m/s2]"},
+      {0, nullptr, false, 0.0, "Acceleration [m/s2]"},
       {2, "", true, 0.4, "Displacement [\xB5m] {0}"},
       {3, "Timing", false, 0.0, "Timing "},
       {7, nullptr, false, 0.0, ""},
@@ -271,7 +271,7 @@ TEST(TimingRules, SamplesTextForTheClipboard) {
   ASSERT_EQ(TimingSamplesTextBuild(Timing(one), 1, 0, out), 1);
   text = out.text;
   EXPECT_TRUE(startsWith(
-      text, "Timing\n#\tTime [s]\t Aceleration [m/s2]\n0\t0.000000\t-1.500000\n1\t0.000244\t2.250000\n"))
+      text, "Timing\n#\tTime [s]\t Acceleration [m/s2]\n0\t0.000000\t-1.500000\n1\t0.000244\t2.250000\n"))
       << text.substr(0, 80);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 4096);
   EXPECT_TRUE(endsWith(text, "\n4095\t0.999756\t0.000000\n"));

@@ -274,8 +274,9 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   int32_t RecordVisit(structTreeScan* scan) override;
   // Opens, checks and when needed repairs the file (measdbcheck.cpp): 1 (or the engine's positive open
   // result) when open; an enumOpenResult otherwise (the file is closed then, and nothing is written
-  // into it). A repair is written back once, when it is complete: the file on disk is the damaged one
-  // (with its "-fail" copy beside it) or the repaired one, never a step between.
+  // into it; no memory for a step refuses the open with that step's code, eOpenCannotCreate and
+  // eEventUnreadable where the step has none). A repair is written back once, when it is complete: the file
+  // on disk is the damaged one (with its "-fail" copy beside it) or the repaired one, never a step between.
   int32_t DatabaseOpenCheck() override;
 
   // --- The open's event sink (not owned) ---
@@ -392,15 +393,16 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   // The header record (the first record) gets id 0 back; every other record whose id is negative, is
   // 0, lies above 2^30 (far beyond what a file can hold, measdbcheck.cpp) or is carried by more than one
   // record gets a fresh id, in file order, written into the memory image. The number of records; -1 the
-  // image is not in memory; -3 a damaged image; -4 no id left.
+  // image is not in memory; -3 a damaged image; -4 no id left; kIdsNoMemory no memory for the walk.
   [[nodiscard]] int32_t RecordIdsRepair();
+  static constexpr int32_t kIdsNoMemory = -5;
   // Walks the trees (the measurement tree from the top chain, the routes from property record 1) over
   // the memory image, reporting each record reached (event 6), and mends them until every record is
   // reached once (measdbcheck.cpp, CTreeMend): links that still hold are kept, a record that nothing
   // reaches goes back into its own tree where its ids place it or under the nearest record of that
   // tree that may hold it, an own chain reached twice is cut. Only header fields change. The visitor
   // (cut: the header fields changed); null when not in memory, the image is damaged, no chain id is
-  // left or the sink aborted.
+  // left, there was no memory for the walk or the sink aborted.
   const CRecordScanChain* ChainsCheck();
   // The records reached by the last chain check (for the progress share of event 6).
   int32_t ChainsReachedGet() const { return chains.reached; }
@@ -432,8 +434,13 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   // kind 0, own chain 1, live), no negative or duplicate record id, no negative chain id or data kind, no
   // record or chain id above 2^30, no record of data kind 0 outside chain 0, every record reached once
   // from the top chain or from the own chain of a property record of chain 0 (or such a property
-  // record itself), no live record below a removed one. 0 when not; -1 not in memory.
+  // record itself), no live record below a removed one. 0 when not; -1 not in memory; kSoundNoMemory
+  // no memory for the walk (nothing is known).
   int32_t StructureSound();
+  static constexpr int32_t kSoundNoMemory = -2;
+  // The steps of DatabaseOpenCheck, which turns an allocation of a standard container that fails in
+  // them (the file layer's names, say) into a refused open.
+  int32_t OpenSteps();
 };
 
 // --- The route handle ---

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <new>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -325,7 +326,7 @@ class CTreeMend {
   std::unordered_multimap<int32_t, int32_t> m_named;
   bool m_namedBuilt = false;
   mutable std::unordered_map<int32_t, int32_t> m_chainBest;  // chain -> the best score of its owners
-  std::vector<int32_t> m_order;  // records in the order reached (while mending)
+  std::vector<int32_t> m_order;                              // records in the order reached (while mending)
 
   uint8_t* Header(int32_t i) { return m_image->data + m_records[i].offset + 4; }
   const std::vector<int32_t>* Members(int32_t chain) const;
@@ -606,9 +607,8 @@ bool CTreeMend::Fits(int32_t child, int32_t owner, bool removedToo) const {
   const structImageRecord& o = m_records[owner];
   if (!removedToo && (o.flags & kRecordFlagRemoved)) return false;
   if (c.dataKind == eDataMeasurement) return o.dataKind == eDataPoint;
-  const int32_t parentLevel = o.dataKind == eDataLocation
-                                  ? CRVXTreeRecords::LocationStruct::LevelFromFlags(o.appBits)
-                                  : eLevelNone;
+  const int32_t parentLevel =
+      o.dataKind == eDataLocation ? CRVXTreeRecords::LocationStruct::LevelFromFlags(o.appBits) : eLevelNone;
   if (c.dataKind == eDataPoint) {
     return o.dataKind == eDataLocation && (parentLevel == eLevelPoint || parentLevel == eLevelNone);
   }
@@ -1339,107 +1339,124 @@ int32_t RemovedAboveLiveRevive(CBuffer* image) {
 }  // namespace
 
 const int32_t* CRVXDbMea::RecordRepair() {
-  stat.Clear();
-  if (CScanRecords::ImageRepair(&stat, file) < 1) return nullptr;
-  if (RemovedAboveLiveRevive(MemoryImage(file)) > 0) {
-    // The counters follow the records made live.
+  try {
     stat.Clear();
-    if (CScanRecords::ImageScan(&stat, file) < 1) return nullptr;
+    if (CScanRecords::ImageRepair(&stat, file) < 1) return nullptr;
+    if (RemovedAboveLiveRevive(MemoryImage(file)) > 0) {
+      // The counters follow the records made live.
+      stat.Clear();
+      if (CScanRecords::ImageScan(&stat, file) < 1) return nullptr;
+    }
+    return stat.counters;
+  } catch (const std::bad_alloc&) {
+    // No memory for the walk: nothing is written back.
+    return nullptr;
   }
-  return stat.counters;
 }
 
 // --- Record ids and chains ---
 
 int32_t CRVXDbMea::RecordIdsRepair() {
-  ids.recordMax = -1;
-  ids.renumbered = 0;
-  CBuffer* image = MemoryImage(file);
-  if (!image) return -1;
-  std::vector<structImageRecord> records;
-  if (!ImageRecordsCollect(image, records)) return -3;
-  if (records.empty()) return 0;
-  std::vector<int32_t> sorted;
-  sorted.reserve(records.size());
-  CIdSource fresh(1);
-  for (const structImageRecord& r : records) {
-    sorted.push_back(r.recordId);
-    fresh.Use(r.recordId);
+  try {
+    ids.recordMax = -1;
+    ids.renumbered = 0;
+    CBuffer* image = MemoryImage(file);
+    if (!image) return -1;
+    std::vector<structImageRecord> records;
+    if (!ImageRecordsCollect(image, records)) return -3;
+    if (records.empty()) return 0;
+    std::vector<int32_t> sorted;
+    sorted.reserve(records.size());
+    CIdSource fresh(1);
+    for (const structImageRecord& r : records) {
+      sorted.push_back(r.recordId);
+      fresh.Use(r.recordId);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    auto renumber = [&](const structImageRecord& r) {
+      const int32_t id = fresh.Next();
+      if (id < 0) return false;
+      L::FieldSet(image->data + r.offset + 4, L::kOffRecordId, id);
+      ++ids.renumbered;
+      return true;
+    };
+    // Corruption: the header record (the first record) carries another id than 0: it gets 0 back.
+    if (records[0].recordId != 0) {
+      L::FieldSet(image->data + records[0].offset + 4, L::kOffRecordId, 0);
+      ++ids.renumbered;
+    }
+    for (size_t i = 1; i < records.size(); ++i) {
+      const structImageRecord& r = records[i];
+      const auto span = std::equal_range(sorted.begin(), sorted.end(), r.recordId);
+      // Corruption: a negative id (the index leaves the record out), the header record's id 0, an id above
+      // kIdsHighest (but on a property record), or an id carried by more than one record: the record
+      // gets a fresh id.
+      const bool high = r.recordId > kIdsHighest && !PropertyIs(r.chainId, r.dataKind);
+      if (r.recordId > 0 && !high && span.second - span.first < 2) continue;
+      if (!renumber(r)) return -4;
+    }
+    ids.recordMax = fresh.Max();
+    if (ids.renumbered > 0) file->ChangeCountAdd(1);
+    return static_cast<int32_t>(records.size());
+  } catch (const std::bad_alloc&) {
+    return kIdsNoMemory;
   }
-  std::sort(sorted.begin(), sorted.end());
-  auto renumber = [&](const structImageRecord& r) {
-    const int32_t id = fresh.Next();
-    if (id < 0) return false;
-    L::FieldSet(image->data + r.offset + 4, L::kOffRecordId, id);
-    ++ids.renumbered;
-    return true;
-  };
-  // Corruption: the header record (the first record) carries another id than 0: it gets 0 back.
-  if (records[0].recordId != 0) {
-    L::FieldSet(image->data + records[0].offset + 4, L::kOffRecordId, 0);
-    ++ids.renumbered;
-  }
-  for (size_t i = 1; i < records.size(); ++i) {
-    const structImageRecord& r = records[i];
-    const auto span = std::equal_range(sorted.begin(), sorted.end(), r.recordId);
-    // Corruption: a negative id (the index leaves the record out), the header record's id 0, an id above
-    // kIdsHighest (but on a property record), or an id carried by more than one record: the record
-    // gets a fresh id.
-    const bool high = r.recordId > kIdsHighest && !PropertyIs(r.chainId, r.dataKind);
-    if (r.recordId > 0 && !high && span.second - span.first < 2) continue;
-    if (!renumber(r)) return -4;
-  }
-  ids.recordMax = fresh.Max();
-  if (ids.renumbered > 0) file->ChangeCountAdd(1);
-  return static_cast<int32_t>(records.size());
 }
 
 const CRVXDbMea::CRecordScanChain* CRVXDbMea::ChainsCheck() {
-  chains.chainMax = -1;
-  chains.reached = 0;
-  chains.cut = 0;
-  CBuffer* image = MemoryImage(file);
-  if (!image) return nullptr;
-  std::vector<structImageRecord> records;
-  if (!ImageRecordsCollect(image, records) || records.empty()) return nullptr;
-  // Diagnostic counters only: an index not held in memory has none to reset.
-  (void)CFileIndex::IndexDiagCounterReset(&indexScan);
-  CTreeMend mend(image, records, true);
-  int32_t changes = 0;
-  const int32_t r = mend.Mend(
-      [](void* data) {
-        CRVXDbMea* db = static_cast<CRVXDbMea*>(data);
-        ++db->chains.reached;
-        return db->EventSend(eEventChainsProgress) != 0;
-      },
-      this, &changes);
-  for (const structImageRecord& rec : records) {
-    chains.chainMax = std::max(chains.chainMax, std::max(rec.chainId, rec.ownChainId));
+  try {
+    chains.chainMax = -1;
+    chains.reached = 0;
+    chains.cut = 0;
+    CBuffer* image = MemoryImage(file);
+    if (!image) return nullptr;
+    std::vector<structImageRecord> records;
+    if (!ImageRecordsCollect(image, records) || records.empty()) return nullptr;
+    // Diagnostic counters only: an index not held in memory has none to reset.
+    (void)CFileIndex::IndexDiagCounterReset(&indexScan);
+    CTreeMend mend(image, records, true);
+    int32_t changes = 0;
+    const int32_t r = mend.Mend(
+        [](void* data) {
+          CRVXDbMea* db = static_cast<CRVXDbMea*>(data);
+          ++db->chains.reached;
+          return db->EventSend(eEventChainsProgress) != 0;
+        },
+        this, &changes);
+    for (const structImageRecord& rec : records) {
+      chains.chainMax = std::max(chains.chainMax, std::max(rec.chainId, rec.ownChainId));
+    }
+    chains.cut = changes;
+    if (changes > 0) file->ChangeCountAdd(1);
+    return r > 0 ? &chains : nullptr;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
-  chains.cut = changes;
-  if (changes > 0) file->ChangeCountAdd(1);
-  return r > 0 ? &chains : nullptr;
 }
 
 int32_t CRVXDbMea::StructureSound() {
-  CBuffer* image = MemoryImage(file);
-  if (!image) return -1;
-  std::vector<structImageRecord> records;
-  // The statistics of the open counted the records just before.
-  const size_t expected = static_cast<size_t>(std::max(stat.counters[eStatAll], 0));
-  if (!ImageRecordsCollect(image, records, expected) || records.empty()) return 0;
-  for (const structImageRecord& r : records) {
-    // Corruption: a negative record id (the index leaves the record out), or one above kIdsHighest (but
-    // on a property record).
-    if (r.recordId < 0 || (r.recordId > kIdsHighest && !PropertyIs(r.chainId, r.dataKind))) return 0;
+  try {
+    CBuffer* image = MemoryImage(file);
+    if (!image) return -1;
+    std::vector<structImageRecord> records;
+    // The statistics of the open counted the records just before.
+    const size_t expected = static_cast<size_t>(std::max(stat.counters[eStatAll], 0));
+    if (!ImageRecordsCollect(image, records, expected) || records.empty()) return 0;
+    for (const structImageRecord& r : records) {
+      // Corruption: a negative record id (the index leaves the record out), or one above kIdsHighest (but
+      // on a property record).
+      if (r.recordId < 0 || (r.recordId > kIdsHighest && !PropertyIs(r.chainId, r.dataKind))) return 0;
+    }
+    CIntSet ids(records.size());
+    for (const structImageRecord& r : records) {
+      // Corruption: a record id carried twice.
+      if (!ids.Insert(r.recordId)) return 0;
+    }
+    CTreeMend check(image, records, false);
+    return check.Damaged() ? 0 : 1;
+  } catch (const std::bad_alloc&) {
+    return kSoundNoMemory;
   }
-  CIntSet ids(records.size());
-  for (const structImageRecord& r : records) {
-    // Corruption: a record id carried twice.
-    if (!ids.Insert(r.recordId)) return 0;
-  }
-  CTreeMend check(image, records, false);
-  return check.Damaged() ? 0 : 1;
 }
 
 // --- Open, check and repair ---
@@ -1562,12 +1579,19 @@ int32_t CRVXDbMea::OpenConvert() {
   if (!bytes.BufferReset(length, length) || f->DataRead(bytes.data, length, length) != length) {
     return OpenFail(eOpenConvertRead);
   }
-  const std::vector<uint8_t> original(bytes.data, bytes.data + length);
+  // The bytes as they were, to tell whether the conversion changes anything.
+  CBuffer original;
+  if (!original.BufferReset(length, length)) return OpenFail(eOpenConvertRead);
+  memcpy(original.data, bytes.data, static_cast<size_t>(length));
   // The table of the records of kinds 0, 1 and 2; on the way every measurement loses its level bits
   // and every other record becomes a Group.
   int32_t entries = 0;
   for (int32_t pass = 0; pass < 2; ++pass) {
-    TArray<CRecord::CView, long> table(pass == 1 ? entries : 0);
+    TArray<CRecord::CView, long> table(pass == 1 ? entries : 0, std::nothrow);
+    if (table.count < (pass == 1 ? entries : 0)) {
+      // No memory for the table.
+      return OpenFail(eOpenConvertTable);
+    }
     int32_t n = 0;
     int32_t p = 0;
     while (p < length) {
@@ -1612,7 +1636,7 @@ int32_t CRVXDbMea::OpenConvert() {
   // A tree whose levels are what the conversion gives is left alone: the conversion of a converted
   // tree changes nothing, so a file that still meets the test (a tree without points, say) is not
   // written again at every open.
-  if (memcmp(original.data(), bytes.data, static_cast<size_t>(length)) == 0) return 1;
+  if (memcmp(original.data, bytes.data, static_cast<size_t>(length)) == 0) return 1;
   if (EventSend(eEventConversion) == 0) {
     return OpenFail(eOpenRefused);
   }
@@ -1632,6 +1656,16 @@ int32_t CRVXDbMea::OpenConvert() {
 }
 
 int32_t CRVXDbMea::DatabaseOpenCheck() {
+  try {
+    return OpenSteps();
+  } catch (const std::bad_alloc&) {
+    // A standard container of the file layer or of a step without memory.
+    EventSend(eEventUnreadable);
+    return OpenFail(eOpenCannotCreate);
+  }
+}
+
+int32_t CRVXDbMea::OpenSteps() {
   const char* name = databaseFile.FileNameGet();
   int32_t recheck = 0;
   // An existing empty file counts as a missing one: it is created. A file that is there but cannot be
@@ -1651,7 +1685,12 @@ int32_t CRVXDbMea::DatabaseOpenCheck() {
       return OpenFail(eOpenRefused);
     }
     // Sound: every record checks, no record id is carried twice and no chain leads back into the tree.
-    if (!RecordStatCollect() || StructureSound() < 1) {
+    const int32_t sound = RecordStatCollect() ? StructureSound() : 0;
+    if (sound == kSoundNoMemory) {
+      EventSend(eEventUnreadable);
+      return OpenFail(eOpenCannotCreate);
+    }
+    if (sound < 1) {
       const int32_t r = OpenRepair();
       if (r < 1) return r;
       recheck = 1;
@@ -1671,7 +1710,12 @@ int32_t CRVXDbMea::DatabaseOpenCheck() {
     if (EventSend(eEventCheckBegin) == 0) {
       return OpenFail(eOpenRefused);
     }
-    if (!RecordStatCollect() || StructureSound() < 1) {
+    const int32_t sound = RecordStatCollect() ? StructureSound() : 0;
+    if (sound == kSoundNoMemory) {
+      EventSend(eEventUnreadable);
+      return OpenFail(eOpenCannotCreate);
+    }
+    if (sound < 1) {
       EventSend(eEventUnrecoverable);
       return OpenFail(eOpenStillDamaged);
     }

@@ -57,7 +57,7 @@ TEST(TextTable, SpotChecks) {
       {481, ""},  // the unit of the speed rows
       {461, "1:1"},
       {466, "1:32"},
-      {490, "Aceleration"},
+      {490, "Acceleration"},
       {625, "%"},
       {669, "Save changes to:\n%s"},
       {670, "Phase"},
