@@ -446,6 +446,7 @@ TEST(SpectrumTexts, LocalMaximaTableCopiedWhole) {
   EXPECT_EQ(rows[1][3], "500005.75");
   EXPECT_EQ(rows[10][0], "10");
   EXPECT_EQ(rows[10][2], "6370.00");
+  EXPECT_EQ(rows[10][4], "6370.00");  // the last cell whole, far past character 511
   EXPECT_EQ(text.text[text.TextLength() - 1], '0');  // no line end after the last row
 
   // One channel with three maxima: no channel texts, the rows past the maxima show 0.00.
