@@ -6,6 +6,8 @@
 #   *_bench.cpp, *_fuzz.cpp  left to the folder's own CMakeLists (kd_fuzzers below for the latter)
 #   *_win.cpp, *_win_test.cpp  only in the Windows build
 #   *_posix.cpp, *_posix_test.cpp  only in the native build
+#   PROGRAMS             sources (relative to the folder) left to the folder's own CMakeLists: the
+#                        programs' start-up units that lie in a room
 # Every library is listed in declaration order for the layer check (cmake/layers.cmake); a library a
 # folder declares itself (add_library) is listed with kd_library_listed.
 function(kd_library_listed name)
@@ -13,7 +15,7 @@ function(kd_library_listed name)
 endfunction()
 
 function(kd_module name)
-  cmake_parse_arguments(KD "" "" "DEPS;TEST_DEPS;ROOMS" ${ARGN})
+  cmake_parse_arguments(KD "" "" "DEPS;TEST_DEPS;ROOMS;PROGRAMS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(level ${KD_ROOMS})
     string(REPLACE " " ";" rooms "${level}")
@@ -25,6 +27,9 @@ function(kd_module name)
   if(KD_ROOMS)
     kd_rooms_check(${name} ${KD_ROOMS})
   endif()
+  foreach(p ${KD_PROGRAMS})
+    list(REMOVE_ITEM all ${CMAKE_CURRENT_SOURCE_DIR}/${p})
+  endforeach()
   set(srcs "")
   set(tests "")
   foreach(f ${all})
