@@ -751,7 +751,8 @@ TEST(Route613, AFailedExchangeInsideARecordStopsTheWrite) {
     const CRoute613 route = routeMake(t);
     ASSERT_TRUE(t.rig.Start("613", kMemory));
     ASSERT_EQ(t.Route(kRouteWrite, route.siteId), eRouteSave613Done);
-    EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
+    EXPECT_EQ(t.rig.host.messages, std::vector<std::string>{"Route written into DEVICE 613 V5.0:\n4 point(s) with 5 "
+                                                            "measurement type(s)."});
     whole = RouteItems(t.rig.sim.Device().MemoryGet());
     ASSERT_EQ(whole.size(), 10u);
     ASSERT_EQ(whole[4].second.size(), 614u);
