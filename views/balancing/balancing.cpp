@@ -103,7 +103,7 @@ int32_t CUIBalancingTable::CellEditableTest(structHit*) {
 // --- The view ---
 
 CUIMeaBalancing::CUIMeaBalancing(CWin* parentWin) : CUIMea(parentWin) {
-  CaptionSet(CLocalityRVX::TextGetUnchecked(eTextMeaTypeBalancing));
+  CaptionSet(AppText(eTextMeaTypeBalancing));
   CMeasurements* s = SeriesGet();
   if (!s) return;
   s->flags = (s->flags & kBalancingFlagsKept) | kBalancingFlagsSet;

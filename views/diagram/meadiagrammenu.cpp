@@ -96,8 +96,7 @@ int32_t CUIMeaDiagramMenu::WindowCreate() {
     mask.Format("Resources\\16x15-16\\Mask\\%s.bmp", b.picture);
     const int32_t image = ButtonAdd(picture.text, mask.text);
     const uint32_t style = (b.enabled ? 0u : eToolButtonDisabled) | (b.pressed ? eToolButtonPressed : 0u);
-    if (ButtonInsert(b.command - 1, image, nullptr, CLocalityRVX::TextGetUnchecked(b.hint), style) > 0)
-      ++buttonCount;
+    if (ButtonInsert(b.command - 1, image, nullptr, AppText(b.hint), style) > 0) ++buttonCount;
   }
   return 1;
 }

@@ -286,7 +286,7 @@ int32_t CUIMeaResultsGraph::PictureToClipboard() {
 
 CUIMeaComment::CUIMeaComment(CUIMea* view) : CUIWin(view), owner(view) {
   StateSet(eStateChild | eStateStaticEdge);
-  CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(eTextComment));
+  CUIWin::TitleSet(AppText(eTextComment));
 }
 
 CUIMeaComment::~CUIMeaComment() {
@@ -311,7 +311,7 @@ int32_t CUIMeaComment::WindowCreate() {
       if (!section) continue;
       section->StateClear(kCommentSectionCleared);
       section->StateSet(kCommentSectionSet);
-      section->editCaption.TextSet(CLocalityRVX::TextGetUnchecked(captions[i]));
+      section->editCaption.TextSet(AppText(captions[i]));
     }
   }
   structNodeKey key;
@@ -320,7 +320,7 @@ int32_t CUIMeaComment::WindowCreate() {
   CStr title(kTitleSize);
   // Section 1: the measurement type.
   if (sections[0] && typeEditor) {
-    title.TextCopy(CLocalityRVX::TextGetUnchecked(eTextComment), -1);
+    title.TextCopy(AppText(eTextComment), -1);
     title.TextAdd(" : ");
     title.TextAdd(s->type.typeCode <= 17 ? MeaTypeName(s->type.typeCode) : "");
     sections[0]->CUIWin::TitleSet(title.text);
@@ -340,7 +340,7 @@ int32_t CUIMeaComment::WindowCreate() {
                     {sections[2], machineEditor, &s->machine, s->machineLocation.recordId}};
   for (auto& l : locations) {
     if (!l.section || !l.editor) continue;
-    title.TextCopy(CLocalityRVX::TextGetUnchecked(eTextComment), -1);
+    title.TextCopy(AppText(eTextComment), -1);
     title.TextAdd(" : ");
     title.FormatAppend("%s:%s", l.location->name.text ? l.location->name.text : "",
                        l.location->signature.text ? l.location->signature.text : "");
@@ -404,7 +404,7 @@ CMeasurements* CUIMea::SeriesGet() const {
 
 void CUIMea::CaptionSet(const char* kindTitle) {
   CStr text(kTitleSize);
-  NodeTitleText(CLocalityRVX::TextGetUnchecked(eTextMeasurements), kindTitle, text);
+  NodeTitleText(AppText(eTextMeasurements), kindTitle, text);
   CUIWin::TitleSet(text.text);
 }
 

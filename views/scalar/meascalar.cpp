@@ -44,7 +44,7 @@ CUIMeaScalar::CUIMeaScalar(CWin* parentWin) : CUIMea(parentWin) {
 
 CUIMeaScalar::CUIMeaScalar(CWin* parentWin, int32_t titleText, ScaleRangeList list)
     : CUIMeaScalar(parentWin) {
-  CaptionSet(CLocalityRVX::TextGetUnchecked(titleText));
+  CaptionSet(AppText(titleText));
   for (int32_t i = 0; i < DiagramCountGet(); ++i) {
     if (CUIMeaDiagramScalar* trend = TrendGet(i)) {
       trend->y.list = list;

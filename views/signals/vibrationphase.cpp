@@ -103,7 +103,7 @@ CUIMeaDiagram* CUIDiagramVibrationPhase::GroupMemberGet(int32_t i) {
 // --- The view ---
 
 CUIMeaVibrationPhase::CUIMeaVibrationPhase(CWin* parentWin) : CUIMea(parentWin) {
-  CaptionSet(CLocalityRVX::TextGetUnchecked(eTextMeaTypePhase));
+  CaptionSet(AppText(eTextMeaTypePhase));
   resultsShare = kResultsShare;
   CMeasurements* s = SeriesGet();
   if (!s) return;
