@@ -214,7 +214,7 @@ class Checker:
     def signals(self, case, datasets, header, body):
         name = case["uff"]
         channels = len(case["measurements"][0]["channels"])
-        self.expect(header[2] == "Time [s]" and header[3:] == [f"Channel {c + 1} [m/s]" for c in range(channels)],
+        self.expect(header[2] == "Time [s]" and header[3:] == [f"Channel {c + 1} [mm/s]" for c in range(channels)],
                     f"{name}: CSV header {header}")
         k = 0
         for m in case["measurements"]:
@@ -226,7 +226,7 @@ class Checker:
                 self.expect(d["function"] == 1 and d["even"] == 1 and d["count"] == n, f"{name}: record 7")
                 self.expect(d["start"] == 0.0 and close(d["step"], 1 / 1024, 1e-5), f"{name}: spacing {d['step']}")
                 self.expect(d["x_axis"]["type"] == 17 and d["x_axis"]["unit"] == "s", f"{name}: x axis")
-                self.expect(d["y_axis"]["unit"] == "m/s" and d["y_axis"]["type"] == 11, f"{name}: y axis")
+                self.expect(d["y_axis"]["unit"] == "mm/s" and d["y_axis"]["type"] == 11, f"{name}: y axis")
                 self.expect(close(d["y"], m["channels"][c], 1e-12), f"{name}: the samples of channel {c + 1}")
             rows = [r for r in body if f"{r[0]} {r[1]}" == m["stamp"]]
             table = np.array([[float(v) for v in r[2:]] for r in rows])
@@ -259,7 +259,7 @@ class Checker:
                         self.expect(d["ids"][1].startswith(f"Input {'AB'[inp]}, {label} "), f"{name}: {d['ids'][1]!r}")
                         self.expect(d["even"] == 0 and d["count"] == len(speeds), f"{name}: record 7")
                         self.expect(d["x_axis"]["unit"] == "RPM" and d["x_axis"]["type"] == 19, f"{name}: x axis")
-                        self.expect(d["y_axis"]["unit"] == ("deg" if comp else "m/s"), f"{name}: y unit")
+                        self.expect(d["y_axis"]["unit"] == ("deg" if comp else "mm/s"), f"{name}: y unit")
                         self.expect(close(d["x"], speeds, 1e-5), f"{name}: speeds")
                         self.expect(close(d["y"], want, 1e-9, 1e-9), f"{name}: input {inp} harmonic {h} {label}")
             rows = [r for r in body if f"{r[0]} {r[1]}" == m["stamp"]]

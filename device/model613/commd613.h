@@ -62,6 +62,7 @@ enum enumJob613 : int32_t {
   eJob613Copy = -8,          // the merge into the target failed (the target is rolled back)
   eJob613Backup = -9,        // the target could not be backed up: it is left as it was
   eJob613Replace = -10,      // the file read could not take the chosen file's place (that is left as it was)
+  eJob613NotTransmission = -11,  // the chosen file is no transmission file (or a listed database): left alone
 };
 enum enumRead613 : int32_t {
   eRead613Done = 1,

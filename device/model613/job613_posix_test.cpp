@@ -126,6 +126,94 @@ TEST(Job613, ReadToAnExistingFileReplacesItOnlyWhenTheReadSucceeded) {
   }
 }
 
+// A read into a file checks the file of that name before it asks the collector for anything: a file
+// that is no transmission file of the program (a database of the user's, one with routes, a damaged or
+// a foreign file, a database the program has open) is refused with a message and left byte for byte
+// with its index, and nothing is written beside it.
+TEST(Job613, ReadToAFileRefusesAFileThatIsNoTransmissionFile) {
+  enum enumMake { eOwnMachine, eRoute, eCut, eText, eListed };
+  struct structCase {
+    const char* name;
+    int32_t make;
+  } cases[] = {
+      {"a database with a machine of its own", eOwnMachine},
+      {"a transmission file with a route", eRoute},
+      {"a transmission file cut short", eCut},
+      {"a text file", eText},
+      {"a database of the program", eListed},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    C613 t;
+    const char* path = c.make == eListed ? CDatabaseRig::kName : "export.db";
+    if (c.make != eListed && c.make != eText) {
+      // A transmission file, as a read into a file writes it.
+      ASSERT_TRUE(t.rig.Start("613", kMemory));
+      ASSERT_EQ(t.Read(eReadToFile, path), eJob613Done);
+    }
+    if (c.make == eOwnMachine || c.make == eRoute) {
+      CRVXDbMea file(path);
+      ASSERT_GT(file.DatabaseOpenCheck(), 0);
+      int32_t id = 0, chain = 0;
+      if (c.make == eOwnMachine) LocationAdd(file, 1, "Mine", eLevelMachine, &id, &chain);
+      if (c.make == eRoute) {
+        // A route as a route read leaves it: its records carry the transmission's mark too.
+        ASSERT_NE(file.HeaderRecordGet(1), nullptr);
+        LocationAdd(file, file.HeaderRecordGet(1)->ownChainId, "Route", eLevelMachine, &id, &chain);
+        TransmissionMark(file, id);
+      }
+      ASSERT_EQ(file.DatabaseClose(), 1);
+    }
+    if (c.make == eCut) {
+      const std::string data = kdtest::BytesGet(path);
+      kdtest::BytesPut(path, data.substr(0, data.size() - 20));
+    }
+    if (c.make == eText) kdtest::BytesPut(path, "Measurements of the pumps, written by hand.\n");
+    const std::string data = kdtest::BytesGet(path);
+    const std::string index = kdtest::BytesGet(std::string(path) + "i");
+    ASSERT_FALSE(data.empty());
+    ASSERT_TRUE(t.rig.Start("613", kMemory));
+    t.rig.sim.Device().ExchangesClear();
+    t.rig.host.messages.clear();
+    EXPECT_EQ(t.Read(eReadToFile, path), eJob613NotTransmission);
+    CStr refused(512);
+    refused.Format(g_TextFileNotTransmission, path);
+    EXPECT_EQ(t.rig.host.messages, std::vector<std::string>{c.make == eListed
+                                                                ? std::string(TransferText(eTextFileAlreadyOpen))
+                                                                : std::string(refused.text)});
+    EXPECT_TRUE(kdtest::BytesGet(path) == data);
+    EXPECT_TRUE(kdtest::BytesGet(std::string(path) + "i") == index);
+    EXPECT_FALSE(kdtest::Exists((std::string(path) + "~read").c_str()));
+    EXPECT_TRUE(t.rig.sim.Device().ExchangesGet().empty());
+  }
+}
+
+// The file chosen is checked again before the file read takes its place: one that became another
+// file while the collector was read is left as it now is.
+TEST(Job613, AFileThatChangedDuringTheReadIsNotReplaced) {
+  C613 t;
+  ASSERT_TRUE(t.rig.Start("613", kMemory));
+  ASSERT_EQ(t.Read(eReadToFile, "export.db"), eJob613Done);
+  const std::string text = "Notes of the night shift.\n";
+  t.rig.host.pump = true;
+  bool written = false;
+  t.rig.app.messages = [&] {
+    if (written) return;
+    kdtest::BytesPut("export.db", text);
+    written = true;
+  };
+  ASSERT_TRUE(t.rig.Start("613", kMemory));
+  t.rig.host.messages.clear();
+  EXPECT_EQ(t.Read(eReadToFile, "export.db"), eJob613NotTransmission);
+  EXPECT_TRUE(written);
+  CStr refused(512);
+  refused.Format(g_TextFileNotTransmission, "export.db");
+  EXPECT_EQ(t.rig.host.LastMessage(), refused.text);
+  EXPECT_EQ(kdtest::BytesGet("export.db"), text);
+  EXPECT_FALSE(kdtest::Exists("export.db~read"));
+  t.CollectorLeftExpect();
+}
+
 TEST(Job613, ReadIntoTheDatabaseMergesByNameAndIsOneTransmission) {
   C613 t;
   int32_t id = 0, chain = 0;

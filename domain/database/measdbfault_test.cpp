@@ -136,6 +136,15 @@ Bytes OldTree(bool secondProperty) {
                rec(5, 6, 5, 2, "Vel"), rec(6, 7, 6, 3, ""), rec(1, 8, 7, 1, "Spare")});
 }
 
+// Sound databases and the empty file: the one the open leaves as it is, those it completes (the
+// conversion, the second property record) and the one it creates a database in.
+std::vector<structInput> SoundInputs() {
+  return {{"sound", MeasurementSound()},
+          {"an old tree without levels", OldTree(true)},
+          {"an old tree without levels and without property record 1", OldTree(false)},
+          {"empty", Bytes()}};
+}
+
 class MeasDbFault : public ::testing::Test {
  protected:
   kdtest::CWorkDirTemp m_workDir;
@@ -316,11 +325,23 @@ void EveryStepFails(const std::vector<structInput>& inputs, const std::vector<CF
 // files as a failed or a completed open does; the program goes on.
 TEST_F(MeasDbFault, NoMemoryAtAnyStepRefusesTheOpenWithItsCode) {
   std::vector<structInput> inputs = DamagedInputs();
-  inputs.push_back({"sound", MeasurementSound()});
-  inputs.push_back({"an old tree without levels", OldTree(true)});
+  for (const structInput& input : SoundInputs()) inputs.push_back(input);
   int32_t runs = 0;
   EveryStepFails(inputs, {CFileOSFault::eFaultAlloc, CFileOSFault::eFaultNew}, false, &runs);
   printf("%zu files, %d runs without memory\n", inputs.size(), static_cast<int>(runs));
+}
+
+// A failed open leaves a sound file, one the open completes (the conversion, the second property
+// record) and an empty one byte for byte as they were, whichever file operation or allocation fails:
+// the open writes what it completed in one write-back at its end, and takes back the header record it
+// wrote into an empty file.
+TEST_F(MeasDbFault, AFailedOpenLeavesASoundOrEmptyFileAsItWas) {
+  std::vector<CFileOSFault::enumFault> kinds;
+  for (int32_t kind = 0; kind < CFileOSFault::eFaultKindsAll; ++kind)
+    kinds.push_back(static_cast<CFileOSFault::enumFault>(kind));
+  int32_t runs = 0;
+  EveryStepFails(SoundInputs(), kinds, true, &runs);
+  printf("%d runs over sound and empty files\n", static_cast<int>(runs));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "domain/export/measexport.h"
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -40,9 +41,10 @@ constexpr int32_t kDataTime = 17;
 constexpr int32_t kDataFrequency = 18;
 constexpr int32_t kDataRpm = 19;
 
-// The units the time signals, coasting runs and recordings store their values in, by quantity code.
+// The units the time signals and coasting runs store their values in (as the views label them), by
+// quantity code, in the program's code page.
 constexpr int32_t kQuantityCount = 3;
-const char* const kStoredUnits[kQuantityCount] = {"m/s2", "m/s", "m"};
+const char* const kStoredUnits[kQuantityCount] = {"m/s2", "mm/s", "\xB5m"};
 const int32_t kQuantityData[kQuantityCount] = {kDataAcceleration, kDataVelocity, kDataDisplacement};
 
 const char* const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
@@ -178,6 +180,16 @@ class CExportOut {
   bool m_open = false;
 };
 
+std::string DateText(const CDate& d) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u", d.year, d.month, d.day);
+  return text;
+}
+std::string TimeText(const CTime& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", t.hour, t.minute, t.second);
+  return text;
+}
 // One measurement as the export reads it.
 struct structMeasurement {
   int32_t entry = -1;
@@ -185,6 +197,7 @@ struct structMeasurement {
   CDate date;
   CTime time;
   std::string comment;      // UTF-8
+  std::string stamp;        // the CSV fields of the date and the time with their commas
 };
 
 // The description of one dataset 58.
@@ -230,20 +243,11 @@ class CExporter {
     if (request.fromSet && !DateNotAfter(request.from, m.date)) return 0;
     if (request.toSet && !DateNotAfter(m.date, request.to)) return 0;
     m.comment = Utf8(record.comment.text);
+    m.stamp = DateText(m.date) + "," + TimeText(m.time) + ",";
     return 1;
   }
 };
 
-std::string DateText(const CDate& d) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02u", d.year, d.month, d.day);
-  return text;
-}
-std::string TimeText(const CTime& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02u:%02u:%02u", t.hour, t.minute, t.second);
-  return text;
-}
 // ID line 3 of dataset 58.
 std::string StampText(const CDate& d, const CTime& t) {
   char text[32];
@@ -381,8 +385,8 @@ int32_t MeasurementQuantity(const CMeasurements& s, CRVXMea* kind) {
   if (dynamic_cast<CRVXMea_D613_CSD*>(kind)) return kind->ParamIntGet(kCoastingQuantityRow, 0);
   return s.type.typeParams.used > 0 && s.type.typeParams.data ? s.type.typeParams.data[0] : -1;
 }
-const char* StoredUnit(int32_t quantity) {
-  return quantity >= 0 && quantity < kQuantityCount ? kStoredUnits[quantity] : "";
+std::string StoredUnit(int32_t quantity) {
+  return quantity >= 0 && quantity < kQuantityCount ? Utf8(kStoredUnits[quantity]) : std::string();
 }
 int32_t QuantityData(int32_t quantity) {
   return quantity >= 0 && quantity < kQuantityCount ? kQuantityData[quantity] : kDataGeneral;
@@ -678,10 +682,7 @@ bool CsvHeader(CExporter& x, CRVXMea* kind, const structColumns& columns) {
 }
 
 void CsvStamp(CExportOut& out, const structMeasurement& m) {
-  out.Text(DateText(m.date));
-  out.Char(',');
-  out.Text(TimeText(m.time));
-  out.Char(',');
+  out.Text(m.stamp);
 }
 
 bool CsvMeasurement(CExporter& x, const structMeasurement& m, const structColumns& columns, int32_t shape) {
@@ -827,12 +828,13 @@ const char* ExportNumberText(double value, char* buffer, int32_t size) {
     std::snprintf(buffer, static_cast<size_t>(size), "%s", value < 0 ? "-Inf" : "Inf");
     return buffer;
   }
-  std::snprintf(buffer, static_cast<size_t>(size), "%.15g", value);
-  DecimalPointMend(buffer);
-  if (std::strtod(buffer, nullptr) != value || std::strchr(buffer, ',')) {
-    std::snprintf(buffer, static_cast<size_t>(size), "%.17g", value);
-    DecimalPointMend(buffer);
+  // The shortest text that reads back as the same double, never in the locale's form.
+  const std::to_chars_result r = std::to_chars(buffer, buffer + size - 1, value);
+  if (r.ec != std::errc()) {
+    buffer[0] = '\0';
+    return buffer;
   }
+  *r.ptr = '\0';
   return buffer;
 }
 

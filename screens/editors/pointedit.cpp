@@ -450,9 +450,7 @@ int32_t CUIMeaPoint::Save() {
   table->CellEditEnd(1, 1);
   if (mode == eModeEdit && key.recordId == 0) return ePointNothing;
   // The blocks at the type's own sizes, as the transfers store them and the readers expect them.
-  const bool blocks = point.AlertLimitsGet() && point.TypeParamsGet();
-  point.alertLimits.used = blocks ? AlertLimitsSize(point.typeCode) : 0;
-  point.typeParams.used = blocks ? TypeParamsSize(point.typeCode) : 0;
+  const bool blocks = PointBlocksStoredSize(point) == 1;
   int32_t r = ePointSaved;
   root->StatusShow(AppText(eTextSavingData));
   if (!blocks) {

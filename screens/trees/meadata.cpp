@@ -104,6 +104,56 @@ const char* RepairReportText(const char* file, int32_t kept, int32_t found, int3
   return text.text ? text.text : "";
 }
 
+const char* RepairNotesTextAppend(CRVXDbMea& database, CStr& text) {
+  for (int32_t kind : {CRVXDbMea::eNoteZeroFilled, CRVXDbMea::eNoteTreeGuessed}) {
+    int32_t count = 0;
+    for (const CRVXDbMea::structRepairNote& note : database.repairNotes) count += note.kind == kind ? 1 : 0;
+    if (count == 0) continue;
+    text.TextAppend(
+        kind == CRVXDbMea::eNoteZeroFilled
+            ? "\n\nMeasurements whose data was cut off: the missing bytes are zeros, their comment "
+              "says so:"
+            : "\n\nRecords whose place in the trees the damaged file did not tell: each was put "
+              "beside its neighbours in the file, check where it stands:");
+    int32_t listed = 0;
+    for (const CRVXDbMea::structRepairNote& note : database.repairNotes) {
+      if (note.kind != kind || listed >= kRepairNotesListed) continue;
+      ++listed;
+      CStr line(256);
+      if (kind == CRVXDbMea::eNoteZeroFilled) {
+        CRVXDbMea::MeasurementStruct m;
+        if (database.MeasurementGet(note.recordId, m) > 0) {
+          line.Format(
+              "\n- the measurement of %02d.%02d.%04d %02d:%02d:%02d (record %i): %i of %i data bytes lost",
+              m.date.day, m.date.month, m.date.year, m.time.hour, m.time.minute, m.time.second,
+              static_cast<int>(note.recordId), static_cast<int>(note.lost), static_cast<int>(note.total));
+        } else {
+          line.Format("\n- record %i: %i of %i data bytes lost", static_cast<int>(note.recordId),
+                      static_cast<int>(note.lost), static_cast<int>(note.total));
+        }
+      } else {
+        CRVXDbMea::LocationStruct l;
+        CRVXDbMea::PointStruct p;
+        const char* name = database.LocationGet(note.recordId, l) > 0 && l.name.text ? l.name.text
+                           : database.PointGet(note.recordId, p) > 0 && p.name.text  ? p.name.text
+                                                                                     : "";
+        if (name[0]) {
+          line.Format("\n- \"%s\" (record %i)", name, static_cast<int>(note.recordId));
+        } else {
+          line.Format("\n- record %i", static_cast<int>(note.recordId));
+        }
+      }
+      text.TextAppend(line.text ? line.text : "");
+    }
+    if (count > listed) {
+      CStr more(64);
+      more.Format("\n- and %i more", static_cast<int>(count - listed));
+      text.TextAppend(more.text ? more.text : "");
+    }
+  }
+  return text.text ? text.text : "";
+}
+
 int32_t OpenProgressPercent(int32_t reached, int32_t all) {
   if (all <= 0 || reached <= 0) return 0;
   return static_cast<int32_t>(static_cast<int64_t>(reached) * 100 / all);
@@ -395,6 +445,7 @@ int32_t CUIMeaData::FileOpen(CRVXDbMea& database) {
     RepairReportText(database.databaseFile.FileNameGet(), stat[CRVXDbMea::eStatAll],
                      RecordMagicCount(damaged), static_cast<int32_t>(damaged.size()),
                      stat[CRVXDbMea::eStatAll + 1], openSink->failCopy.text, report);
+    RepairNotesTextAppend(database, report);
     ProgressClose();
     Message(report.text);
   }

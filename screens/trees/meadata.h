@@ -270,6 +270,13 @@ structOpenEvent OpenEventGet(int32_t code);
 // file (when above 0), and where the untouched damaged copy is. Returns the text.
 const char* RepairReportText(const char* file, int32_t kept, int32_t found, int32_t bytesDamaged,
                              int32_t bytesKept, const char* failCopy, CStr& text);
+// Appends to the report of a repair what it tells of single records (CRVXDbMea::repairNotes, read from
+// the open database): the measurements whose cut data was filled up with zero bytes, by date and time
+// with the bytes lost, and the records that were put into a tree by their neighbours in the file, by
+// name, so that the user looks at them; at most kRepairNotesListed of each, then how many more.
+// Nothing for no notes. Returns the text.
+constexpr int32_t kRepairNotesListed = 12;
+const char* RepairNotesTextAppend(CRVXDbMea& database, CStr& text);
 // The records the bytes of a database file hold by their magic (an upper bound of what a repair can keep).
 int32_t RecordMagicCount(const std::string& bytes);
 

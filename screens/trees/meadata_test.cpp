@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/database/measdbfile_testutil.h"
 #include "foundation/base/file.h"
 #include "foundation/db/record.h"
 #include "tests/workdir.h"
@@ -160,6 +161,39 @@ TEST(MeaDataRepairReport, RecordsAreCountedByTheirMagic) {
   EXPECT_EQ(RecordMagicCount(bytes), records);
   EXPECT_EQ(RecordMagicCount(""), 0);
   EXPECT_LT(RecordMagicCount(bytes.substr(0, bytes.size() / 2)), records);
+}
+
+// The report of a repair names the measurement whose cut data the repair filled up with zero bytes,
+// by its date and time and the bytes lost; an open without a repair adds nothing.
+TEST(MeaDataRepairReport, AMeasurementFilledUpWithZerosIsNamed) {
+  kdtest::CWorkDirTemp dir;
+  using namespace measdbtest;
+  {
+    CRVXDbMea db("cut.db");
+    ASSERT_GT(db.DatabaseOpenCheck(), 0);
+    const int32_t point = LocationAdd(db, LocationAdd(db, 1, "Pump", eLevelMachine), "DE", eLevelPoint);
+    MeasurementAdd(db, TypeAdd(db, point, "Velocity", 1), 9);
+    ASSERT_EQ(db.DatabaseClose(), 1);
+  }
+  const std::string bytes = kdtest::BytesGet("cut.db");
+  const Bytes file(bytes.begin(), bytes.end());
+  const structRec last = Records(file).back();
+  // The measurement's 12 header bytes, its comment's NUL and 20 data bytes; 8 of them stay.
+  ASSERT_EQ(last.length - kData, 33u);
+  kdtest::BytesPut("cut.db", bytes.substr(0, last.offset + kData + 13 + 8));
+  CRVXDbMea db("cut.db");
+  ASSERT_EQ(db.DatabaseOpenCheck(), 1);
+  CStr text(16);
+  const std::string report = RepairNotesTextAppend(db, text);
+  EXPECT_NE(report.find("Measurements whose data was cut off"), std::string::npos) << report;
+  EXPECT_NE(report.find("- the measurement of 09.06.2024 00:00:00 (record "), std::string::npos) << report;
+  EXPECT_NE(report.find("12 of 33 data bytes lost"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Records whose place"), std::string::npos) << report;
+  ASSERT_EQ(db.DatabaseClose(), 1);
+  CRVXDbMea again("cut.db");
+  ASSERT_EQ(again.DatabaseOpenCheck(), 1);
+  CStr none(16);
+  EXPECT_STREQ(RepairNotesTextAppend(again, none), "");
 }
 
 }  // namespace

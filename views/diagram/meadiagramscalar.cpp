@@ -127,6 +127,7 @@ int32_t CUIMeaDiagramScalar::PointsLoad() {
   pointEntry.swap(es);
   pointsChannel = channel;
   pointsSignature = PointsSignature();
+  squareRuns.built = 0;
   // The first listed measurement names the channel's parameter and the value title.
   valueTitle.TextSet("");
   const int32_t first = series->entries.EntryFind(0, listed);
@@ -154,11 +155,10 @@ int32_t CUIMeaDiagramScalar::PointValueGet(int32_t, CRVXMea* kind, int32_t row, 
 
 uint32_t CUIMeaDiagramScalar::PointsSignature() const {
   if (!series) return 0;
-  // FNV-1a over the load's key, the count and every entry's flags and record.
+  // FNV-1a over the load's key, the count and every entry's flags and record, a word at a step (every
+  // redraw takes it over all entries).
   uint32_t h = 2166136261u;
-  auto add = [&h](uint32_t v) {
-    for (int32_t k = 0; k < 4; ++k, v >>= 8) h = (h ^ (v & 0xFFu)) * 16777619u;
-  };
+  auto add = [&h](uint32_t v) { h = (h ^ v) * 16777619u; };
   add(series->key.database);
   add(static_cast<uint32_t>(series->key.recordId));
   add(static_cast<uint32_t>(series->count));
@@ -410,38 +410,38 @@ void CUIMeaDiagramScalar::SeriesPenSet(CCanvas* canvas, structSeries* record) {
   }
 }
 
-void CUIMeaDiagramScalar::SquaresDraw(CCanvas* canvas) {
-  if (!canvas || pointX.empty()) return;
-  const int32_t width = chartRect.right - chartRect.left + 1;
-  const int32_t height = chartRect.bottom - chartRect.top + 1;
-  if (width < 1 || height < 1) return;
-  const int32_t w = kSquareTenths * canvas->widthAxis.dpi / 254;
-  const int32_t h = kSquareTenths * canvas->heightAxis.dpi / 254;
-  if (w < 1 || h < 1) return;
-  // Every square has the same colour, so what they paint together is the union of their pixels: it is
-  // marked pixel by pixel and drawn as horizontal runs (a few hundred lines for thousands of squares).
-  squareMask.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-  const CUIAxisValue::structTransform tx = X().TransformGet();
-  const CUIAxisValue::structTransform ty = Y().TransformGet();
-  const int32_t dx = OffsetXGet(canvas, 0);
-  const int32_t dy = OffsetYGet(canvas, 0);
-  const bool marking = series && TrendMarkingOn(series->flags);
-  auto mark = [&](int32_t x0, int32_t x1, int32_t y) {
-    if (y < chartRect.top || y > chartRect.bottom) return;
-    x0 = std::max(x0, chartRect.left);
-    x1 = std::min(x1, chartRect.right);
-    if (x0 > x1) return;
-    uint8_t* row = &squareMask[static_cast<size_t>(y - chartRect.top) * static_cast<size_t>(width)];
-    std::fill(row + (x0 - chartRect.left), row + (x1 - chartRect.left) + 1, static_cast<uint8_t>(1));
+bool CUIMeaDiagramScalar::structSquareRuns::Same(const structSquareRuns& o) const {
+  auto same = [](const CUIAxisValue::structTransform& a, const CUIAxisValue::structTransform& b) {
+    return a.first == b.first && a.scale == b.scale && a.base == b.base && a.direction == b.direction;
   };
+  return chart.left == o.chart.left && chart.top == o.chart.top && chart.right == o.chart.right &&
+         chart.bottom == o.chart.bottom && same(tx, o.tx) && same(ty, o.ty) && dx == o.dx && dy == o.dy &&
+         w == o.w && h == o.h && marking == o.marking && evaluated == o.evaluated && points == o.points;
+}
+
+void CUIMeaDiagramScalar::SquareRunsBuild(const structSquareRuns& key) {
+  const CIntRect& chart = key.chart;
+  const int32_t width = chart.right - chart.left + 1;
+  const int32_t height = chart.bottom - chart.top + 1;
+  // Every square has the same colour, so what they paint together is the union of their pixels: it is
+  // marked pixel by pixel and kept as horizontal runs (a few hundred for thousands of squares).
+  squareMask.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  auto mark = [&](int32_t x0, int32_t x1, int32_t y) {
+    if (y < chart.top || y > chart.bottom) return;
+    x0 = std::max(x0, chart.left);
+    x1 = std::min(x1, chart.right);
+    if (x0 > x1) return;
+    uint8_t* row = &squareMask[static_cast<size_t>(y - chart.top) * static_cast<size_t>(width)];
+    std::fill(row + (x0 - chart.left), row + (x1 - chart.left) + 1, static_cast<uint8_t>(1));
+  };
+  const int32_t w = key.w, h = key.h;
   for (size_t i = 0; i < pointX.size(); ++i) {
-    const int32_t px = tx.Position(pointX[i]) + dx;
-    const int32_t py = ty.Position(pointY[i]) + dy;
+    const int32_t px = key.tx.Position(pointX[i]) + key.dx;
+    const int32_t py = key.ty.Position(pointY[i]) + key.dy;
     const int32_t left = px - w / 2, top = py - h / 2;
     const int32_t right = left + w - 1, bottom = top + h - 1;
-    if (right < chartRect.left || left > chartRect.right || bottom < chartRect.top || top > chartRect.bottom)
-      continue;
-    if (marking && PointEvaluated(static_cast<int32_t>(i))) {
+    if (right < chart.left || left > chart.right || bottom < chart.top || top > chart.bottom) continue;
+    if (key.marking && PointEvaluated(static_cast<int32_t>(i))) {
       for (int32_t y = top; y <= bottom; ++y) mark(left, right, y);
     } else {
       mark(left, right, top);
@@ -452,25 +452,90 @@ void CUIMeaDiagramScalar::SquaresDraw(CCanvas* canvas) {
       }
     }
   }
-  static_cast<CColor&>(squarePen) = colours.marker[3];
-  squarePen.style = ePenSolid;
-  squarePen.width = 1;
-  squarePen.PenCreate();
-  for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* row = &squareMask[static_cast<size_t>(y) * static_cast<size_t>(width)];
-    for (int32_t x = 0; x < width;) {
-      if (!row[x]) {
-        ++x;
-        continue;
-      }
-      int32_t end = x;
-      while (end + 1 < width && row[end + 1]) ++end;
-      squarePen.LineDraw(canvas, chartRect.left + x, chartRect.top + y, chartRect.left + end,
-                         chartRect.top + y, 1);
-      x = end + 1;
+  // The rows' runs, and runs that continue one of the row above at the same columns joined into
+  // rectangles (a square's sides are such columns); each rectangle is drawn as the fewer of its rows or
+  // its columns, each a line to the pixel past its last one, which a line leaves out.
+  struct structBlock {
+    int32_t left, right, top, bottom;
+  };
+  std::vector<structBlock> open, next;
+  squareEnds.clear();
+  squareCounts.clear();
+  auto line = [this](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    squareEnds.push_back({x0, y0});
+    squareEnds.push_back({x1, y1});
+    squareCounts.push_back(2);
+  };
+  auto emit = [&](const structBlock& b) {
+    const int32_t x0 = chart.left + b.left, x1 = chart.left + b.right;
+    const int32_t y0 = chart.top + b.top, y1 = chart.top + b.bottom;
+    if (y1 - y0 <= x1 - x0) {
+      for (int32_t y = y0; y <= y1; ++y) line(x0, y, x1 + 1, y);
+    } else {
+      for (int32_t x = x0; x <= x1; ++x) line(x, y0, x, y1 + 1);
     }
+  };
+  for (int32_t y = 0; y <= height; ++y) {
+    next.clear();
+    size_t k = 0;  // the first block of the row above not yet passed
+    if (y < height) {
+      const uint8_t* row = &squareMask[static_cast<size_t>(y) * static_cast<size_t>(width)];
+      for (int32_t x = 0; x < width;) {
+        if (!row[x]) {
+          ++x;
+          continue;
+        }
+        int32_t end = x;
+        while (end + 1 < width && row[end + 1]) ++end;
+        while (k < open.size() && open[k].left < x) emit(open[k++]);
+        if (k < open.size() && open[k].left == x && open[k].right == end) {
+          structBlock b = open[k++];
+          b.bottom = y;
+          next.push_back(b);
+        } else {
+          next.push_back({x, end, y, y});
+        }
+        x = end + 1;
+      }
+    }
+    while (k < open.size()) emit(open[k++]);
+    open.swap(next);
   }
-  squarePen.PenDelete();
+}
+
+void CUIMeaDiagramScalar::SquaresDraw(CCanvas* canvas) {
+  if (!canvas || pointX.empty()) return;
+  structSquareRuns key;
+  key.chart = chartRect;
+  if (chartRect.right < chartRect.left || chartRect.bottom < chartRect.top) return;
+  key.w = kSquareTenths * canvas->widthAxis.dpi / 254;
+  key.h = kSquareTenths * canvas->heightAxis.dpi / 254;
+  if (key.w < 1 || key.h < 1) return;
+  key.tx = X().TransformGet();
+  key.ty = Y().TransformGet();
+  key.dx = OffsetXGet(canvas, 0);
+  key.dy = OffsetYGet(canvas, 0);
+  key.marking = series && TrendMarkingOn(series->flags) ? 1 : 0;
+  key.points = pointsSignature ^ static_cast<uint32_t>(pointX.size());
+  if (key.marking) {
+    // The evaluation bits of the points (a toggle here or in the results list changes the squares).
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < pointX.size(); ++i)
+      hash = (hash ^ static_cast<uint32_t>(PointEvaluated(static_cast<int32_t>(i)))) * 16777619u;
+    key.evaluated = hash;
+  }
+  if (!squareRuns.built || !squareRuns.Same(key)) {
+    SquareRunsBuild(key);
+    squareRuns = key;
+    squareRuns.built = 1;
+  }
+  if (squareCounts.empty()) return;
+  CUIPen pen;
+  static_cast<CColor&>(pen) = colours.marker[3];
+  pen.PenCreate();
+  pen.PolylinesDraw(canvas, squareEnds.data(), squareCounts.data(),
+                    static_cast<int32_t>(squareCounts.size()));
+  pen.PenDelete();
 }
 
 void CUIMeaDiagramScalar::SeriesEnd(CCanvas* canvas, structSeries* record) {

@@ -95,7 +95,6 @@ class CUIMeaDiagramScalar : public CUIMeaDiagram {
   CUIPen warningPen;
   CUIPen alarmPen;
   CUIPen centrePen;
-  CUIPen squarePen;
   double warning = 0.0;
   double alarm = 0.0;
   const double* centre = nullptr;  // centre of centre-relative levels (phase diagrams); not owned
@@ -106,7 +105,10 @@ class CUIMeaDiagramScalar : public CUIMeaDiagram {
   // The levels of the channel from the type's alert limits.
   void LevelsRead();
   // The squares of 1.8 mm around the points' pixels where they overlap the chart: filled for an
-  // evaluated measurement while the marking is on, else outlined.
+  // evaluated measurement while the marking is on, else outlined. Their pixels are kept as a list of
+  // runs (the rows' runs, joined down the columns where they repeat), drawn in one call, and built
+  // anew only when what they come from changed (the chart, the scales, the points, the marking or the
+  // points' evaluation).
   void SquaresDraw(CCanvas* canvas);
   void LevelLineDraw(CCanvas* canvas, double value, CUIPen& pen);
 
@@ -117,9 +119,26 @@ class CUIMeaDiagramScalar : public CUIMeaDiagram {
   int32_t pointsChannel = -1;
   uint32_t pointsSignature = 0;
   int32_t xShown = 0;  // the X scale was set from a set-up once
-  std::vector<uint8_t> squareMask;
-  CStr valueTitle;  // the parameter's name and unit, from the first listed measurement  // the pixels of the
-                    // squares, row by row over the chart
+  // The squares' runs and what they were built from.
+  struct structSquareRuns {
+    CIntRect chart;
+    CUIAxisValue::structTransform tx, ty;
+    int32_t dx = 0, dy = 0;
+    int32_t w = 0, h = 0;  // a square's pixels
+    int32_t marking = 0;
+    uint32_t evaluated = 0;  // a hash of the points' evaluation bits (with the marking on)
+    uint32_t points = 0;     // the points' signature and count
+    int32_t built = 0;
+    bool Same(const structSquareRuns& other) const;
+  };
+  // Builds the runs of the squares for key (its geometry, marking and points).
+  void SquareRunsBuild(const structSquareRuns& key);
+
+  std::vector<uint8_t> squareMask;     // the pixels of the squares, row by row over the chart
+  std::vector<CIntPoint> squareEnds;   // the two ends of every run, the second past its last pixel
+  std::vector<uint32_t> squareCounts;  // 2 for every run
+  structSquareRuns squareRuns;         // what the runs were built from
+  CStr valueTitle;                     // the parameter's name and unit, from the first listed measurement
 };
 
 // The default diagram of a results graph whose series is of a scalar kind (the graph's hook of mea.h);

@@ -3,7 +3,7 @@
 // data set-up, against the chart benchmark's plain 6400-point diagram (points reduced per pixel
 // column) on a memory bitmap of the same size. The two are measured in turns, round after round, and
 // each prints its smallest and its median milliseconds per redraw (the machine may be busy with other
-// work); the goal is a trend within 1.5 times the plain figure. A timing tool, not a test.
+// work); the goal is a trend within 1.2 times the plain figure. A timing tool, not a test.
 #include <windows.h>
 
 #include <cstdio>
@@ -116,6 +116,6 @@ int main() {
   Print("chart, 6400 points reduced per pixel column", plainTimes);
   Print("trend, 10 000 points with squares", trendTimes);
   const double ratio = trendTimes.Median() / plainTimes.Median();
-  std::printf("trend / chart (medians) %.2f, goal at most 1.50%s\n", ratio, ratio <= 1.5 ? "" : ": not met");
+  std::printf("trend / chart (medians) %.2f, goal at most 1.20%s\n", ratio, ratio <= 1.2 ? "" : ": not met");
   return 0;
 }

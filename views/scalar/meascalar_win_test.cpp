@@ -9,9 +9,12 @@
 // The common controls need the platform's types first.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "domain/database/meatypes.h"
+#include "tools/sample/sampledata.h"
 #include "views/common/diagramrules.h"
 #include "views/diagram/meadiagrammenu.h"
 #include "views/diagram/meadiagramscalar.h"
@@ -58,6 +61,18 @@ class MeaScalarTest : public meatest::MeaViewsTest {
       for (CUIMeaData::structItem* p = Child(*m, nullptr); p; p = Next(*p))
         for (CUIMeaData::structItem* t = Child(*p, nullptr); t; t = Next(*t)) out.push_back(t);
     return out;
+  }
+  // Shows the trend of Pump 3's acceleration type (the type after the velocity type, whose item goes
+  // to *velocity).
+  void AccelerationShow(CUIMeaData::structItem** velocity) {
+    CUIMeaData::structItem* v = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
+    ASSERT_NE(v, nullptr);
+    if (velocity) *velocity = v;
+    CUIMeaData::structItem* acceleration = Next(*v);
+    ASSERT_NE(acceleration, nullptr);
+    Select(*acceleration);
+    ASSERT_NE(Trend(), nullptr);
+    Repaint();
   }
   int32_t ListedCount() {
     CMeasurements* s = Pane()->series;
@@ -123,13 +138,8 @@ TEST_F(MeaScalarTest, EveryScalarTypeOfTheSampleShowsItsTrend) {
 
 TEST_F(MeaScalarTest, SpaceTogglesTheEvaluationAtTheCursorAndTheNodeSwitchWritesIt) {
   const std::string before = kdtest::BytesGet(kSampleMeasurementsFile);
-  CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
-  ASSERT_NE(velocity, nullptr);
-  CUIMeaData::structItem* acceleration = Next(*velocity);
-  ASSERT_NE(acceleration, nullptr);
-  Select(*acceleration);
-  ASSERT_NE(Trend(), nullptr);
-  Repaint();
+  CUIMeaData::structItem* velocity = nullptr;
+  ASSERT_NO_FATAL_FAILURE(AccelerationShow(&velocity));
   CUIMeaDiagramScalar* trend = Trend();
   constexpr int32_t kPoint = 5;
   ASSERT_EQ(trend->CursorSet(trend->CanvasGet(), kPoint), 1);
@@ -162,6 +172,107 @@ TEST_F(MeaScalarTest, SpaceTogglesTheEvaluationAtTheCursorAndTheNodeSwitchWrites
   kdtest::KeptFilePut("space-before.db", before);
   kdtest::KeptFilePut("space-after.db", kdtest::BytesGet(kSampleMeasurementsFile));
   kdtest::KeptFilePut("space.txt", std::to_string(entry) + "\n");
+}
+
+TEST_F(MeaScalarTest, TheSquaresKeptBetweenRedrawsFollowTheEvaluationAndTheChart) {
+  ASSERT_NO_FATAL_FAILURE(AccelerationShow(nullptr));
+  CUIMeaDiagramScalar* trend = Trend();
+  CMeasurements* s = Pane()->series;
+  ASSERT_TRUE(TrendMarkingOn(s->flags));
+  CUIPicture picture;
+  const CColor white = {255, 255, 255};
+  ASSERT_EQ(picture.PictureCreate(640, 420, &white), 1);
+  CCanvas* canvas = nullptr;
+  ASSERT_EQ(picture.CanvasGet(&canvas), 1);
+  auto draw = [&](int32_t width, int32_t height) {
+    CIntRect r(0, 0, width - 1, height - 1);
+    trend->DiagramDraw(canvas, &r);
+    return kdgui::PixelsRead(picture).pixels;
+  };
+  // The same squares from the kept runs as from runs built anew (a reload of the points).
+  auto fresh = [&] {
+    trend->PointsStale();
+    return draw(640, 420);
+  };
+  const auto first = draw(640, 420);
+  EXPECT_EQ(draw(640, 420), first);
+  EXPECT_EQ(fresh(), first);
+  // The evaluation bit of a point changed outside the trend (as the results list changes it): its
+  // square is drawn outlined instead of filled.
+  constexpr int32_t kPoint = 5;
+  ASSERT_EQ(trend->PointEvaluated(kPoint), 1);
+  const int32_t entry = s->entries.EntryFind(kPoint, kEntryValid | kEntrySelected);
+  ASSERT_GE(entry, 0);
+  ASSERT_LT(entry, s->type.displayFlags.capacity);
+  s->type.displayFlags.data[entry] ^= kDisplayEvaluated;
+  ASSERT_EQ(trend->PointEvaluated(kPoint), 0);
+  const auto toggled = draw(640, 420);
+  EXPECT_NE(toggled, first);
+  EXPECT_EQ(fresh(), toggled);
+  // Another chart size, and back.
+  const auto smaller = draw(500, 300);
+  EXPECT_NE(smaller, toggled);
+  EXPECT_EQ(draw(640, 420), toggled);
+  s->type.displayFlags.data[entry] ^= kDisplayEvaluated;
+  EXPECT_EQ(draw(640, 420), first);
+  picture.CanvasClose();
+}
+
+TEST_F(MeaScalarTest, AtZoomOneToTwoTheTrendLeavesEmptyExactlyTheColumnsNoPointsSquareCovers) {
+  // The hourly velocity type of 10 000 measurements: its measurements fall on days 1 to 28 of each
+  // month, so that at 1:2 the days 29 to 31 leave gaps wider than a square, which 1:1 covers.
+  CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
+  ASSERT_NE(velocity, nullptr);
+  Select(*velocity);
+  ASSERT_NE(Trend(), nullptr);
+  Repaint();
+  CUIMeaDiagramScalar* trend = Trend();
+  ASSERT_EQ(trend->PointCount(), kSampleVelocityCount);
+  Click(eDiagramExpandX);
+  EXPECT_EQ(trend->X().title.text, "[1:2] Measurement date - " + std::string(MeaTypeName(kMeaTypeVelocity)));
+  EXPECT_TRUE(kdgui::ScreenshotWindow(app, "MeaScalar-velocity-zoom2"));
+  constexpr int32_t kWidth = 800, kHeight = 500;
+  CUIPicture picture;
+  const CColor white = {255, 255, 255};
+  ASSERT_EQ(picture.PictureCreate(kWidth, kHeight, &white), 1);
+  CCanvas* canvas = nullptr;
+  ASSERT_EQ(picture.CanvasGet(&canvas), 1);
+  CIntRect r(0, 0, kWidth - 1, kHeight - 1);
+  trend->DiagramDraw(canvas, &r);
+  const kdgui::structImage image = kdgui::PixelsRead(picture);
+  ASSERT_EQ(image.width, kWidth);
+  const CIntRect chart = trend->chartRect;
+  // The columns a square of some point covers, from the points' pixels alone (a square of 1.8 mm,
+  // its left edge half its width before the point).
+  const int32_t w = 18 * canvas->widthAxis.dpi / 254;
+  const int32_t h = 18 * canvas->heightAxis.dpi / 254;
+  std::vector<int> covered(kWidth, 0);
+  int32_t cursorX = -1;
+  for (int32_t i = 0; i < trend->PointCount(); ++i) {
+    CUIChart::structPointIndex which;
+    which.index = i;
+    CUIChart::structPoint p;
+    ASSERT_EQ(trend->PointGet(which, &p, canvas), 1);
+    if (i == trend->cursorPoint.index) cursorX = p.px;
+    const int32_t top = p.py - h / 2;
+    if (top + h - 1 < chart.top || top > chart.bottom) continue;
+    for (int32_t x = std::max(p.px - w / 2, chart.left); x <= std::min(p.px - w / 2 + w - 1, chart.right);
+         ++x)
+      covered[static_cast<size_t>(x)] = 1;
+  }
+  const CColor& c = trend->colours.marker[3];
+  const uint32_t square = (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue;
+  int32_t gaps = 0;
+  for (int32_t x = chart.left; x <= chart.right; ++x) {
+    if (x == cursorX) continue;  // the cursor's line lies over the squares there
+    bool drawn = false;
+    for (int32_t y = chart.top; y <= chart.bottom && !drawn; ++y) drawn = image.At(x, y) == square;
+    EXPECT_EQ(drawn, covered[static_cast<size_t>(x)] == 1) << "column " << x;
+    if (!drawn && x > chart.left && covered[static_cast<size_t>(x - 1)]) ++gaps;
+  }
+  // The visible months leave their gaps (the range runs past the last measurement at most once).
+  EXPECT_GE(gaps, 5);
+  picture.CanvasClose();
 }
 
 TEST_F(MeaScalarTest, ExtrapolationPutsThePredictedDatesIntoTheReadout) {
