@@ -112,6 +112,7 @@ CUIMeaBalancing::CUIMeaBalancing(CWin* parentWin) : CUIMea(parentWin) {
   CUIWin* diagrams[1] = {diagram};
   CUIWin* toolbars[1] = {new (std::nothrow) CUIMeaDiagramMenu(s->flags, nullptr, root)};
   CUIMeaResultsGraph::structContent content;
+  MeaGraphDefaultsSet(content);
   content.toolbars = toolbars;
   content.toolbarCount = 1;
   content.diagrams = diagrams;

@@ -7,6 +7,7 @@
 #include "foundation/texts/texttable.h"
 #include "views/common/diagramrules.h"
 #include "views/diagram/meadiagram.h"
+#include "views/diagram/meadiagramscalar.h"
 #include "views/frame/mea.h"
 
 namespace {
@@ -22,6 +23,11 @@ void Redraw(CUIWin* w) {
 
 CUIWin* MeaDiagramMenuCreate(uint32_t flags, CWin* parentWin) {
   return new (std::nothrow) CUIMeaDiagramMenu(flags, parentWin);
+}
+
+void MeaGraphDefaultsSet(CUIMeaResultsGraph::structContent& content) {
+  content.toolbarMake = MeaDiagramMenuCreate;
+  content.diagramMake = MeaDiagramScalarCreate;
 }
 
 CUIMeaDiagramMenu::CUIMeaDiagramMenu(uint32_t flagsIn, CWin* parent, CRVXMain* rootIn)

@@ -13,9 +13,6 @@
 #include "toolkit/controls/stddialogs.h"
 #include "views/frame/meatablemenu.h"
 
-MeaGraphPartCreate g_MeaDiagramMenuCreate = nullptr;
-MeaGraphPartCreate g_MeaDiagramScalarCreate = nullptr;
-
 namespace {
 
 constexpr int32_t kTitleSize = 256;
@@ -205,16 +202,18 @@ CUIMeaResultsGraph::CUIMeaResultsGraph(const structContent* content, uint32_t to
     extra = content->extra;
     if (extra) ChildAdd(extra);
   }
-  // The defaults of the diagram layer, where it gives them.
-  if ((toolbarCount == 0 || !toolbars || !toolbars[0]) && g_MeaDiagramMenuCreate) {
-    if (CUIWin* bar = g_MeaDiagramMenuCreate(toolbarFlags, this)) {
+  // The defaults of the diagram layer, where the content gives them.
+  const MeaGraphPartCreate toolbarMake = content ? content->toolbarMake : nullptr;
+  const MeaGraphPartCreate diagramMake = content ? content->diagramMake : nullptr;
+  if ((toolbarCount == 0 || !toolbars || !toolbars[0]) && toolbarMake) {
+    if (CUIWin* bar = toolbarMake(toolbarFlags, this)) {
       toolbars.reset(new (std::nothrow) CUIWin*[1]);
       if (toolbars) toolbars[0] = bar;
       toolbarCount = toolbars ? 1 : 0;
     }
   }
-  if ((diagramCount == 0 || !diagrams || !diagrams[0]) && g_MeaDiagramScalarCreate) {
-    if (CUIWin* diagram = g_MeaDiagramScalarCreate(toolbarFlags, this)) {
+  if ((diagramCount == 0 || !diagrams || !diagrams[0]) && diagramMake) {
+    if (CUIWin* diagram = diagramMake(toolbarFlags, this)) {
       diagrams.reset(new (std::nothrow) CUIWin*[1]);
       if (diagrams) diagrams[0] = diagram;
       diagramCount = diagrams ? 1 : 0;

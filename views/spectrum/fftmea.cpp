@@ -42,6 +42,7 @@ CUIMeaFourierTransform::CUIMeaFourierTransform(CWin* parentWin, uint32_t capabil
     trends[1]->partner = trends[0];
   }
   CUIMeaResultsGraph::structContent content;
+  MeaGraphDefaultsSet(content);
   content.diagrams = diagrams;
   content.diagramCount = 2 * channelCount;
   content.columns = 2;
