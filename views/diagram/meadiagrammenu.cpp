@@ -7,6 +7,7 @@
 #include "foundation/texts/texttable.h"
 #include "views/common/diagramrules.h"
 #include "views/diagram/meadiagram.h"
+#include "views/diagram/meadiagramscalar.h"
 #include "views/frame/mea.h"
 
 namespace {
@@ -22,6 +23,11 @@ void Redraw(CUIWin* w) {
 
 CUIWin* MeaDiagramMenuCreate(uint32_t flags, CWin* parentWin) {
   return new (std::nothrow) CUIMeaDiagramMenu(flags, parentWin);
+}
+
+void MeaGraphDefaultsSet(CUIMeaResultsGraph::structContent& content) {
+  content.toolbarMake = MeaDiagramMenuCreate;
+  content.diagramMake = MeaDiagramScalarCreate;
 }
 
 CUIMeaDiagramMenu::CUIMeaDiagramMenu(uint32_t flagsIn, CWin* parent, CRVXMain* rootIn)
@@ -96,8 +102,7 @@ int32_t CUIMeaDiagramMenu::WindowCreate() {
     mask.Format("Resources\\16x15-16\\Mask\\%s.bmp", b.picture);
     const int32_t image = ButtonAdd(picture.text, mask.text);
     const uint32_t style = (b.enabled ? 0u : eToolButtonDisabled) | (b.pressed ? eToolButtonPressed : 0u);
-    if (ButtonInsert(b.command - 1, image, nullptr, CLocalityRVX::TextGetUnchecked(b.hint), style) > 0)
-      ++buttonCount;
+    if (ButtonInsert(b.command - 1, image, nullptr, AppText(b.hint), style) > 0) ++buttonCount;
   }
   return 1;
 }

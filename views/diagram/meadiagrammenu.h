@@ -18,6 +18,7 @@
 
 #include "toolkit/controls/toolbar.h"
 #include "views/common/diagramcommands.h"
+#include "views/frame/mea.h"
 
 class CRVXMain;
 class CMeasurements;
@@ -70,5 +71,8 @@ class CUIMeaDiagramMenu : public CUIWinToolbar {
   int32_t ScalesRun(int32_t command);
 };
 
-// The default toolbar of a results graph (the graph's hook of mea.h).
+// The default toolbar of a results graph (a MeaGraphPartCreate of mea.h).
 CUIWin* MeaDiagramMenuCreate(uint32_t flags, CWin* parentWin);
+// The diagram layer's defaults of a graph's content: this toolbar and the scalar diagram
+// (MeaDiagramScalarCreate, meadiagramscalar.h, which makes one for the scalar kinds only).
+void MeaGraphDefaultsSet(CUIMeaResultsGraph::structContent& content);

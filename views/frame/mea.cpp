@@ -13,9 +13,6 @@
 #include "toolkit/controls/stddialogs.h"
 #include "views/frame/meatablemenu.h"
 
-MeaGraphPartCreate g_MeaDiagramMenuCreate = nullptr;
-MeaGraphPartCreate g_MeaDiagramScalarCreate = nullptr;
-
 namespace {
 
 constexpr int32_t kTitleSize = 256;
@@ -205,16 +202,18 @@ CUIMeaResultsGraph::CUIMeaResultsGraph(const structContent* content, uint32_t to
     extra = content->extra;
     if (extra) ChildAdd(extra);
   }
-  // The defaults of the diagram layer, where it gives them.
-  if ((toolbarCount == 0 || !toolbars || !toolbars[0]) && g_MeaDiagramMenuCreate) {
-    if (CUIWin* bar = g_MeaDiagramMenuCreate(toolbarFlags, this)) {
+  // The defaults of the diagram layer, where the content gives them.
+  const MeaGraphPartCreate toolbarMake = content ? content->toolbarMake : nullptr;
+  const MeaGraphPartCreate diagramMake = content ? content->diagramMake : nullptr;
+  if ((toolbarCount == 0 || !toolbars || !toolbars[0]) && toolbarMake) {
+    if (CUIWin* bar = toolbarMake(toolbarFlags, this)) {
       toolbars.reset(new (std::nothrow) CUIWin*[1]);
       if (toolbars) toolbars[0] = bar;
       toolbarCount = toolbars ? 1 : 0;
     }
   }
-  if ((diagramCount == 0 || !diagrams || !diagrams[0]) && g_MeaDiagramScalarCreate) {
-    if (CUIWin* diagram = g_MeaDiagramScalarCreate(toolbarFlags, this)) {
+  if ((diagramCount == 0 || !diagrams || !diagrams[0]) && diagramMake) {
+    if (CUIWin* diagram = diagramMake(toolbarFlags, this)) {
       diagrams.reset(new (std::nothrow) CUIWin*[1]);
       if (diagrams) diagrams[0] = diagram;
       diagramCount = diagrams ? 1 : 0;
@@ -286,7 +285,7 @@ int32_t CUIMeaResultsGraph::PictureToClipboard() {
 
 CUIMeaComment::CUIMeaComment(CUIMea* view) : CUIWin(view), owner(view) {
   StateSet(eStateChild | eStateStaticEdge);
-  CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(eTextComment));
+  CUIWin::TitleSet(AppText(eTextComment));
 }
 
 CUIMeaComment::~CUIMeaComment() {
@@ -311,7 +310,7 @@ int32_t CUIMeaComment::WindowCreate() {
       if (!section) continue;
       section->StateClear(kCommentSectionCleared);
       section->StateSet(kCommentSectionSet);
-      section->editCaption.TextSet(CLocalityRVX::TextGetUnchecked(captions[i]));
+      section->editCaption.TextSet(AppText(captions[i]));
     }
   }
   structNodeKey key;
@@ -320,7 +319,7 @@ int32_t CUIMeaComment::WindowCreate() {
   CStr title(kTitleSize);
   // Section 1: the measurement type.
   if (sections[0] && typeEditor) {
-    title.TextCopy(CLocalityRVX::TextGetUnchecked(eTextComment), -1);
+    title.TextCopy(AppText(eTextComment), -1);
     title.TextAdd(" : ");
     title.TextAdd(s->type.typeCode <= 17 ? MeaTypeName(s->type.typeCode) : "");
     sections[0]->CUIWin::TitleSet(title.text);
@@ -340,7 +339,7 @@ int32_t CUIMeaComment::WindowCreate() {
                     {sections[2], machineEditor, &s->machine, s->machineLocation.recordId}};
   for (auto& l : locations) {
     if (!l.section || !l.editor) continue;
-    title.TextCopy(CLocalityRVX::TextGetUnchecked(eTextComment), -1);
+    title.TextCopy(AppText(eTextComment), -1);
     title.TextAdd(" : ");
     title.FormatAppend("%s:%s", l.location->name.text ? l.location->name.text : "",
                        l.location->signature.text ? l.location->signature.text : "");
@@ -404,7 +403,7 @@ CMeasurements* CUIMea::SeriesGet() const {
 
 void CUIMea::CaptionSet(const char* kindTitle) {
   CStr text(kTitleSize);
-  NodeTitleText(CLocalityRVX::TextGetUnchecked(eTextMeasurements), kindTitle, text);
+  NodeTitleText(AppText(eTextMeasurements), kindTitle, text);
   CUIWin::TitleSet(text.text);
 }
 

@@ -56,11 +56,9 @@ void MeaGraphLayout(const CIntRect& area, int32_t toolbarHeight, int32_t extraHe
 // Comment section band: one third of the pane's width at the right end of the remaining rectangle.
 void MeaCommentChildPlace(int32_t paneWidth, CIntRect& remaining, CIntRect* out);
 
-// The two defaults of the graph, filled by the diagram layer: the diagram toolbar (built with the
-// series display flags) and the scalar diagram. Null: the graph has none.
+// A default part of the graph, which the diagram layer makes (built with the series display flags):
+// the diagram toolbar, the scalar diagram. Null: the graph has none.
 using MeaGraphPartCreate = CUIWin* (*)(uint32_t flags, CWin* parentWin);
-extern MeaGraphPartCreate g_MeaDiagramMenuCreate;
-extern MeaGraphPartCreate g_MeaDiagramScalarCreate;
 
 class CUIMeaResults : public CUIWin {
  public:
@@ -89,6 +87,10 @@ class CUIMeaResultsGraph : public CUIWin {
     int32_t diagramCount = 0;
     int32_t columns = 1;
     CUIWin* extra = nullptr;
+    // The parts made where the content gives no toolbar or no first diagram (the kinds pass the diagram
+    // layer's, MeaGraphDefaultsSet of views/diagram/meadiagrammenu.h).
+    MeaGraphPartCreate toolbarMake = nullptr;
+    MeaGraphPartCreate diagramMake = nullptr;
   };
   // Takes over the content (its arrays are copied; the windows become children) and completes the
   // defaults.

@@ -312,18 +312,6 @@ TEST_F(MeaViewsTest, RefusedSavesKeepTheViewAndTheEditor) {
 // The graph's picture lands on the clipboard as a bitmap; while another window holds the clipboard the
 // step that failed is told and the clipboard keeps what it held.
 TEST_F(MeaViewsTest, GraphPictureGoesToTheClipboardOrTellsTheFailedStep) {
-  // A plain child window stands in for the diagram.
-  struct structDiagramStandIn {
-    MeaGraphPartCreate before = g_MeaDiagramScalarCreate;
-    structDiagramStandIn() {
-      g_MeaDiagramScalarCreate = [](uint32_t, CWin* parentWin) -> CUIWin* {
-        CUIWin* diagram = new CUIWin(parentWin);
-        diagram->StateSet(eStateChild);
-        return diagram;
-      };
-    }
-    ~structDiagramStandIn() { g_MeaDiagramScalarCreate = before; }
-  } standIn;
   CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
   ASSERT_NE(velocity, nullptr);
   Select(*velocity);
@@ -361,12 +349,6 @@ TEST_F(MeaViewsTest, GraphPictureGoesToTheClipboardOrTellsTheFailedStep) {
 TEST_F(MeaViewsTest, SpectrumViewsKeepTheirLineEditsAcrossAReload) {
   CRVXDbMea* db = root->DatabaseGet(1);
   ASSERT_NE(db, nullptr);
-  // The graphs get the diagram toolbar here.
-  struct structMenuHook {
-    MeaGraphPartCreate before = g_MeaDiagramMenuCreate;
-    structMenuHook() { g_MeaDiagramMenuCreate = MeaDiagramMenuCreate; }
-    ~structMenuHook() { g_MeaDiagramMenuCreate = before; }
-  } hook;
   CUIMeaData::structItem* one = Path({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr});
   ASSERT_NE(one, nullptr);
   CUIMeaData::structItem* two = Next(*one);

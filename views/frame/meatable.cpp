@@ -189,9 +189,9 @@ const char* MeaCellText(CMeasurements& series, int32_t row, int32_t column, CStr
     if (column == 0) {
       text.FormatAppendGrow(0, "%i", series.CurrentIndexGet() + 1);
     } else if (column == 1) {
-      text.TextSet(CLocalityRVX::TextGetUnchecked(eTextDate));
+      text.TextSet(AppText(eTextDate));
     } else if (column == 2) {
-      text.TextSet(CLocalityRVX::TextGetUnchecked(eTextComment));
+      text.TextSet(AppText(eTextComment));
     } else if (CRVXMea* kind = MeaEntryKindGet(series, series.CurrentIndexGet())) {
       const int32_t p = kind->ParamIndexByFlags(j, kParamShown);
       text.TextSet(kind->ParamNameGet(p));
@@ -264,7 +264,7 @@ const char* CUIMeaTable::CaptionText(CMeasurements& series, CStr& text) {
   text.BufferClear(kCaptionSize);
   const CDate& start = series.type.definedDate;
   if (start.month <= 12 && start.day <= 31) series.entries.dateText.date.DateCopy(start);
-  text.Format(CLocalityRVX::TextGetUnchecked(eTextMeaListFrom), series.entries.dateText.TextGet());
+  text.Format(AppText(eTextMeaListFrom), series.entries.dateText.TextGet());
   text.FormatAppend("%s", (series.flags & kViewMultiple) ? "  ( wybieranie wielokrotne )"
                                                          : "  ( wybieranie pojedy\xF1"
                                                            "cze )");

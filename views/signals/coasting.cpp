@@ -215,7 +215,7 @@ void CUIDiagramCoasting::SeriesPenSet(CCanvas* canvas, structSeries* record) {
 // --- The view ---
 
 CUIMeaCoasting::CUIMeaCoasting(CWin* parentWin) : CUIMeaSignal(parentWin) {
-  CaptionSet(CLocalityRVX::TextGetUnchecked(eTextMeaTypeCoasting));
+  CaptionSet(AppText(eTextMeaTypeCoasting));
   // Without a series the view has no diagrams (nothing would own them).
   CMeasurements* s = SeriesGet();
   if (!s) return;

@@ -6,6 +6,7 @@
 #include "domain/series/measseries.h"
 #include "foundation/texts/texttable.h"
 #include "views/common/rangelists.h"
+#include "views/diagram/meadiagrammenu.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ CUIMeaDiagram* CUIDiagramVibrationPhase::GroupMemberGet(int32_t i) {
 // --- The view ---
 
 CUIMeaVibrationPhase::CUIMeaVibrationPhase(CWin* parentWin) : CUIMea(parentWin) {
-  CaptionSet(CLocalityRVX::TextGetUnchecked(eTextMeaTypePhase));
+  CaptionSet(AppText(eTextMeaTypePhase));
   resultsShare = kResultsShare;
   CMeasurements* s = SeriesGet();
   if (!s) return;
@@ -124,6 +125,7 @@ void CUIMeaVibrationPhase::DiagramsBuild(int32_t count) {
     list[i] = diagrams[i];
   }
   CUIMeaResultsGraph::structContent content;
+  MeaGraphDefaultsSet(content);
   content.diagrams = list;
   content.diagramCount = countInUse;
   content.columns = 1;

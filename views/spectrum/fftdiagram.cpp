@@ -157,7 +157,7 @@ CUIDiagramFourierTransform::CUIDiagramFourierTransform(CRVXMain* rootIn, CMeasur
       y.list = g_ScaleRanges1000;
     }
   }
-  captions[2] = CLocalityRVX::TextGetUnchecked(eTextReadoutDelta);
+  captions[2] = AppText(eTextReadoutDelta);
   captions[3] = nullptr;
 }
 
@@ -307,11 +307,10 @@ int32_t CUIDiagramFourierTransform::ScaleNaturalCalc(int32_t apply) {
 void CUIDiagramFourierTransform::XTitleAppend(CStr& title) const {
   if (title.text && title.text[0] && !TextIsBlank(title.text)) title.TextAppend(" ", 16);
   if (mea && mea->channelCount > 1) {
-    title.TextAppend(CLocalityRVX::TextGetUnchecked(channel == 0 ? eTextChannelFirst : eTextChannelSecond),
-                     16);
+    title.TextAppend(AppText(channel == 0 ? eTextChannelFirst : eTextChannelSecond), 16);
     title.TextAppend(" ", 16);
   }
-  const char* name = mea ? mea->FrequencyNameGet() : CLocalityRVX::TextGetUnchecked(eTextFrequency);
+  const char* name = mea ? mea->FrequencyNameGet() : AppText(eTextFrequency);
   const char* unit = mea ? mea->FrequencyUnitGet() : "Hz";
   title.FormatAppendGrow(16, "%s [%s]", name ? name : "", unit ? unit : "");
 }
@@ -543,13 +542,13 @@ int32_t CUIDiagramFourierTransform::DeltaCursorToggle(CCanvas* canvas) {
   if (on) {
     settings.reference = cursorFrequency;
     settings.flags |= kFftReferenceByUser;
-    captions[2] = CLocalityRVX::TextGetUnchecked(eTextReadoutDiffFrequency);
-    captions[3] = CLocalityRVX::TextGetUnchecked(eTextReadoutSum);
+    captions[2] = AppText(eTextReadoutDiffFrequency);
+    captions[3] = AppText(eTextReadoutSum);
     readoutFlags |= kReadoutDelta;
   } else {
     settings.reference = 0.0;
     settings.flags &= ~kFftReferenceByUser;
-    captions[2] = CLocalityRVX::TextGetUnchecked(eTextReadoutDelta);
+    captions[2] = AppText(eTextReadoutDelta);
     captions[3] = nullptr;
     readoutFlags &= ~kReadoutDelta;
     bandSum = 0.0;

@@ -13,7 +13,7 @@ int32_t FftChannelCountGet(uint16_t deviceKind) {
 }
 
 CUIMeaFourierTransform::CUIMeaFourierTransform(CWin* parentWin, uint32_t capability) : CUIMea(parentWin) {
-  CaptionSet(CLocalityRVX::TextGetUnchecked(eTextMeaTypeFFT));
+  CaptionSet(AppText(eTextMeaTypeFFT));
   CMeasurements* s = SeriesGet();
   if (!s) return;
   s->flags = (s->flags & kFftViewFlagsKept) | (capability ? capability : kFftViewCapability);
@@ -42,6 +42,7 @@ CUIMeaFourierTransform::CUIMeaFourierTransform(CWin* parentWin, uint32_t capabil
     trends[1]->partner = trends[0];
   }
   CUIMeaResultsGraph::structContent content;
+  MeaGraphDefaultsSet(content);
   content.diagrams = diagrams;
   content.diagramCount = 2 * channelCount;
   content.columns = 2;
@@ -210,5 +211,5 @@ int32_t CUIMeaFourierTransform::DiagramsStaggered() {
 
 CUIMeaFreeVibration::CUIMeaFreeVibration(CWin* parentWin)
     : CUIMeaFourierTransform(parentWin, kFreeVibrationViewCapability) {
-  CaptionSet(CLocalityRVX::TextGetUnchecked(eTextMeaTypeFreeVibration));
+  CaptionSet(AppText(eTextMeaTypeFreeVibration));
 }

@@ -119,7 +119,7 @@ int32_t CUIScalarFourierTransform::BackgroundDraw(CCanvas* canvas, const CIntRec
                         amplitudeUnit.text ? amplitudeUnit.text : "");
   if (Y().title.text && Y().title.text[0]) Y().title.TextAppend(" ", 16);
   Y().title.TextAppend(text.text ? text.text : "", 64);
-  X().title.FormatAppendGrow(64, " %s - %s", CLocalityRVX::TextGetUnchecked(eTextMeasurementDate),
+  X().title.FormatAppendGrow(64, " %s - %s", AppText(eTextMeasurementDate),
                              MeaTypeName(series->type.typeCode));
   readoutDecimalsY = 3;
   alarm = warning = 0.0;
