@@ -4,6 +4,7 @@
 
 #include "device/manager/communication.h"
 #include "foundation/texts/texttable.h"
+#include "screens/commscreens.h"
 #include "screens/commtexts.h"
 #include "screens/mainwindow.h"
 #include "screens/meadata.h"
@@ -24,6 +25,9 @@ constexpr int32_t kPortRows = 3;
 const char* Text(int32_t id) {
   return CLocalityRVX::TextGetUnchecked(id);
 }
+
+// The "Device" cell while its collector is being detected.
+const char kDetectingText[] = "...";
 
 CRVXCommunication* ManagerOf(CUIBenchMain* app) {
   return app && app->root ? app->root->communication : nullptr;
@@ -142,6 +146,30 @@ int32_t CUICommData::DeviceDetectNow() {
   return lastDetected;
 }
 
+int32_t CUICommData::DetectStart() {
+  if (!communication) return CRVXCommunication::kDetectNoPort;
+  const int32_t r = communication->DeviceDetectStart(PortGet(), [this] { ActionPost(kActionDetected); });
+  if (r == CRVXCommunication::kDetectStarted) ++detectsStarted;
+  RectInvalidate(nullptr, 0);
+  return r;
+}
+
+int32_t CUICommData::ActionNotify(structAction* action) {
+  if (!action || action->code != kActionDetected || action->source != this)
+    return CUIDialogData::ActionNotify(action);
+  const int32_t known = communication ? communication->DeviceDetectKnown(PortGet()) : -1;
+  if (known >= 0) lastDetected = known;
+  RectInvalidate(nullptr, 0);
+  // The other table of the pane may show the same port.
+  CUICommunication* pane = application ? application->communication.get() : nullptr;
+  CUICommData* tables[2] = {pane && pane->meaScreen ? pane->meaScreen->data.get() : nullptr,
+                            pane && pane->routeScreen ? pane->routeScreen->data.get() : nullptr};
+  for (CUICommData* table : tables) {
+    if (table && table != this) table->RectInvalidate(nullptr, 0);
+  }
+  return 1;
+}
+
 const char* CUICommData::ValueTextGet(int32_t row, CStr& text) {
   text.TextSet("", -1);
   if (row == portRow) return PortCellText(PortGet(), text);
@@ -149,8 +177,19 @@ const char* CUICommData::ValueTextGet(int32_t row, CStr& text) {
     const int32_t set = DeviceTypeGet();
     if (set != eDeviceKindNone) {
       text.TextSet(CRVXCommunication::DeviceNameGet(static_cast<uint16_t>(set)), -1);
-    } else if (lastDetected >= 0) {
-      text.TextSet(CRVXCommunication::DeviceNameGet(static_cast<uint16_t>(lastDetected)), -1);
+      return text.text ? text.text : "";
+    }
+    int32_t known = communication ? communication->DeviceDetectKnown(PortGet()) : -1;
+    // Nothing said of this port yet: the paint asks for it, without waiting.
+    if (known == CRVXCommunication::kDetectUnknown && communication && PortGet() > 0 &&
+        DetectStart() == CRVXCommunication::kDetectStarted)
+      known = CRVXCommunication::kDetectRunning;
+    if (known >= 0) {
+      lastDetected = known;
+      text.TextSet(CRVXCommunication::DeviceNameGet(static_cast<uint16_t>(known)), -1);
+    } else if (known == CRVXCommunication::kDetectRunning ||
+               (known == CRVXCommunication::kDetectUnknown && communication && PortGet() > 0)) {
+      text.TextSet(kDetectingText, -1);
     }
   }
   return text.text ? text.text : "";
@@ -166,7 +205,7 @@ int32_t CUICommData::CellDraw(structCellDraw* draw) {
 
 int32_t CUICommData::ActionCellClicked(int32_t event, structHit* hit) {
   if (hit && event == eMouseLeftUp && hit->column == kColumnValue && hit->row == deviceRow) {
-    DeviceDetectNow();
+    DetectStart();
     return 1;
   }
   return CUIDialogData::ActionCellClicked(event, hit);
@@ -183,7 +222,7 @@ int32_t CUICommData::CellEditorRead(structEditor* request) {
   auto* list = static_cast<CUICommPort*>(request->editor);
   if (!list || list->selected < 0 || list->selected >= kPortCount) return 0;
   communication->SettingSet(side == 0 ? eSettingMeaPort : eSettingRoutePort, list->selected + 1);
-  DeviceDetectNow();  // a port change: the collector on the new port
+  DetectStart();  // a port change: the collector on the new port, without waiting for it
   return 1;
 }
 
