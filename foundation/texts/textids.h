@@ -237,5 +237,6 @@ enum enumTextId : int32_t {
   eTextReadoutDiffFrequency = 689,         // "Diff f:"
   eTextReadoutSum = 690,                   // "Sum:"
   eTextFrequency = 692,                    // "Frequency"
+  eTextRepairedBytesLost = 693,            // "Repaired: %i of %i data bytes were lost."
 };
 // clang-format on

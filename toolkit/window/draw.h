@@ -57,6 +57,10 @@ class CUIPen : public CColor, public COS {
   // without its end pixel would draw them. 1 drawn (also for n below 2: nothing to draw); 0 no
   // context; -1 failed.
   int32_t PolylineDraw(CCanvas* canvas, const CIntPoint* points, int32_t n);
+  // Several polylines in one call: polyline k joins the next counts[k] points (each count at least 2),
+  // drawn as PolylineDraw would draw it. 1 drawn (also for no polyline); 0 no context; -1 failed or a
+  // count below 2.
+  int32_t PolylinesDraw(CCanvas* canvas, const CIntPoint* points, const uint32_t* counts, int32_t polylines);
 
   // Holder of a heap pen {pen, 1}; {null, 1} when no memory was left. The pen belongs to the holder's
   // user (delete it).

@@ -47,6 +47,19 @@ int32_t CUIPen::PolylineDraw(CCanvas* canvas, const CIntPoint* points, int32_t n
   }
   return 1;
 }
+int32_t CUIPen::PolylinesDraw(CCanvas* canvas, const CIntPoint* points, const uint32_t* counts,
+                              int32_t polylines) {
+  if (!Open(canvas)) return 0;
+  if (polylines > 0 && (!points || !counts)) return -1;
+  for (int32_t k = 0; k < polylines; ++k) {
+    if (counts[k] < 2) return -1;
+  }
+  for (int32_t k = 0; k < polylines; ++k) {
+    PolylineDraw(canvas, points, static_cast<int32_t>(counts[k]));
+    points += counts[k];
+  }
+  return 1;
+}
 int32_t CUIPen::PixelDraw(CCanvas* canvas, int32_t x, int32_t y) {
   if (!Open(canvas)) return 0;
   if (x < 0 || y < 0) return 1;

@@ -183,6 +183,25 @@ int32_t CUIPen::PolylineDraw(CCanvas* canvas, const CIntPoint* points, int32_t n
   return Polyline(c->context, reinterpret_cast<const POINT*>(points), n) ? 1 : -1;
 }
 
+int32_t CUIPen::PolylinesDraw(CCanvas* canvas, const CIntPoint* points, const uint32_t* counts,
+                              int32_t polylines) {
+  structCanvasOSData* c = CanvasContext(canvas);
+  if (!c) return 0;
+  if (polylines < 1) return 1;
+  if (!points || !counts) return -1;
+  for (int32_t k = 0; k < polylines; ++k) {
+    if (counts[k] < 2) return -1;
+  }
+  structPenOSData* record = static_cast<structPenOSData*>(OSDataGet());
+  if (record && !record->pen) PenCreate();
+  if (record && record->pen) PenSelect(record, c);
+  static_assert(sizeof(uint32_t) == sizeof(DWORD), "a count is the platform's");
+  return PolyPolyline(c->context, reinterpret_cast<const POINT*>(points),
+                      reinterpret_cast<const DWORD*>(counts), static_cast<DWORD>(polylines))
+             ? 1
+             : -1;
+}
+
 // --- Areas ---
 
 int32_t CUIRectangle::AreaFill(CCanvas* canvas, const CColor* colour) {

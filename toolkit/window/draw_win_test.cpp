@@ -393,6 +393,29 @@ TEST_F(Drawing, PolylinesDrawWhatTheirSegmentsDraw) {
   EXPECT_EQ(pen.PolylineDraw(&closed, points, n), 0);
 }
 
+TEST_F(Drawing, SeveralPolylinesInOneCallDrawWhatEachDrawsAlone) {
+  // Three polylines: a horizontal run, a bent line and a run of one pixel.
+  const CIntPoint points[] = {{3, 10}, {50, 10}, {10, 20}, {60, 40}, {20, 60}, {70, 5}, {71, 5}};
+  const uint32_t counts[] = {2, 3, 2};
+  CUIPicture together, alone;
+  CCanvas* ct = Blank(together, 100, 64);
+  CCanvas* ca = Blank(alone, 100, 64);
+  CUIPen pen;
+  pen.green = 200;
+  EXPECT_EQ(pen.PolylinesDraw(ct, points, counts, 3), 1);
+  EXPECT_EQ(pen.PolylineDraw(ca, points, 2), 1);
+  EXPECT_EQ(pen.PolylineDraw(ca, points + 2, 3), 1);
+  EXPECT_EQ(pen.PolylineDraw(ca, points + 5, 2), 1);
+  EXPECT_EQ(kdgui::PixelsRead(together).pixels, kdgui::PixelsRead(alone).pixels);
+  EXPECT_NE(PixelGet(together, 70, 5), kWhite);
+  EXPECT_EQ(PixelGet(together, 71, 5), kWhite);  // each polyline leaves out its last point
+  EXPECT_EQ(pen.PolylinesDraw(ct, points, counts, 0), 1);
+  const uint32_t shortCount[] = {2, 1};
+  EXPECT_EQ(pen.PolylinesDraw(ct, points, shortCount, 2), -1);
+  CCanvas closed;
+  EXPECT_EQ(pen.PolylinesDraw(&closed, points, counts, 3), 0);
+}
+
 TEST_F(Drawing, ObjectCountsStayFlatOverAThousandDraws) {
   const int32_t start = DrawObjectsLiveGet();
   {
