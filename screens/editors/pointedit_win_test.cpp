@@ -73,6 +73,21 @@ class PointEditorTest : public editortest::CEditorTest {
       SetWindowTextA(WindowHandleGet(dialog->alert->EditorGet()), texts[row]);
       dialog->alert->CellEditEnd(1, 1);
     }
+    // The names of the alarm and the warning rows stand on red and on yellow, as the user sees them.
+    const HWND table = WindowHandleGet(dialog->alert);
+    RedrawWindow(table, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    kdgui::MessagesPump();
+    const structGridMetrics metrics = GridMetricsOf(dialog->alert->CanvasGet());
+    for (int32_t row = 0; row < 2; ++row) {
+      CIntRect cell;
+      EXPECT_GT(dialog->alert->CellRectGet(row, 0, eTablePartBody, metrics, &cell), 0) << row;
+      CColor expected;
+      PaletteColorGet(row == 0 ? ePaletteRed : ePaletteYellow, expected);
+      HDC dc = GetDC(table);
+      const COLORREF seen = GetPixel(dc, cell.left + 1, cell.bottom - 1);
+      ReleaseDC(table, dc);
+      EXPECT_EQ(seen, RGB(expected.red, expected.green, expected.blue)) << "row " << row;
+    }
     if (!screenshot.empty()) kdgui::ScreenshotWindow(dialog, screenshot);
     Press(dialog, eEnd);
     return dialog;
