@@ -86,3 +86,7 @@ int32_t CUIWin::ScrollBarsSet(int32_t, int32_t, int32_t, int32_t, int32_t, int32
 int32_t CUIWin::OSParentSet() {
   return OSWindowHas();
 }
+
+int32_t CUIWin::ActionPost(int32_t) {
+  return 0;
+}

@@ -726,6 +726,15 @@ int32_t CUIWin::ScrollBarsSet(int32_t hMin, int32_t hMax, int32_t vMin, int32_t 
   return 1;
 }
 
+int32_t CUIWin::ActionPost(int32_t code) {
+  HWND handle = WindowHandleGet(this);
+  if (!handle || !g_WindowMessageID) return 0;
+  return PostMessageA(handle, g_WindowMessageID, static_cast<WPARAM>(code),
+                      reinterpret_cast<LPARAM>(static_cast<CWin*>(this)))
+             ? 1
+             : 0;
+}
+
 int32_t CUIWin::OSParentSet() {
   structWindowOSData* record = OSWindowGet();
   if (!record || !record->window) return 0;
