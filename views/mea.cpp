@@ -416,7 +416,7 @@ int32_t CUIMea::WindowDraw(CCanvas*) {
 int32_t CUIMea::ChildPlace(structPlace* place) {
   if (!place || !place->child) return 0;
   CMeasurements* s = SeriesGet();
-  const uint32_t flags = s ? s->flags : 0;
+  const uint32_t flags = s ? s->flags & ~layoutFlagsIgnored : 0;
   CIntRect remaining = place->parentInner;
   CUIWin* children[3] = {comment, results, graph};
   const int32_t resultsLeast = results ? results->LeastHeightGet() : 0;

@@ -160,7 +160,10 @@ class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
 
   CUIMeasurements* pane;  // the parent; not owned
   int32_t channelCount = 0;
-  int32_t resultsShare = 3;             // the results list's share of the height (MeaViewChildPlace)
+  int32_t resultsShare = 3;  // the results list's share of the height (MeaViewChildPlace)
+  // Series flags the layout passes over: the spectrum views set kViewResultsOnly, so that a type of one
+  // measurement still shows its diagrams.
+  uint32_t layoutFlagsIgnored = 0;
   CUIMeaComment* comment = nullptr;     // child
   CUIMeaResults* results = nullptr;     // child
   CUIMeaResultsGraph* graph = nullptr;  // child

@@ -358,6 +358,38 @@ TEST_F(MeaViewsTest, GraphPictureGoesToTheClipboardOrTellsTheFailedStep) {
 // The spectrum views: one diagram per channel; browsing them writes nothing; a line the user adds stays
 // across the reload of the series a saved comment makes and reaches the point's record when the view is
 // left.
+TEST_F(MeaViewsTest, ASpectrumTypeOfOneMeasurementShowsItsSpectrum) {
+  CUIMeaData::structItem* one = Path({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr});
+  ASSERT_NE(one, nullptr);
+  Select(*one);
+  auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->graph, nullptr);
+  ASSERT_NE(view->spectra[0], nullptr);
+  // The flag the series sets for a type of at most one measurement: the spectrum view lays its graph
+  // out all the same.
+  CMeasurements* s = Pane()->series;
+  s->flags |= kViewResultsOnly;
+  // The main window laid out anew, as after a change of its size.
+  HWND main = WindowHandleGet(app);
+  RECT frame = {};
+  ASSERT_TRUE(GetWindowRect(main, &frame));
+  for (int32_t grow : {-8, 0}) {
+    SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left + grow, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    kdgui::MessagesPump();
+  }
+  EXPECT_TRUE(IsWindowVisible(WindowHandleGet(view->spectra[0])));
+  RECT graph = {}, results = {}, spectrum = {};
+  ASSERT_TRUE(GetClientRect(WindowHandleGet(view->graph), &graph));
+  ASSERT_TRUE(GetClientRect(WindowHandleGet(view->results), &results));
+  ASSERT_TRUE(GetClientRect(WindowHandleGet(view->spectra[0]), &spectrum));
+  EXPECT_GT(graph.bottom - graph.top, results.bottom - results.top);
+  EXPECT_GT(spectrum.bottom - spectrum.top, 100);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(app, "MeaViews-spectrum-results-only-flag"));
+  s->flags &= ~kViewResultsOnly;
+}
+
 TEST_F(MeaViewsTest, SpectrumViewsKeepTheirLineEditsAcrossAReload) {
   CRVXDbMea* db = root->DatabaseGet(1);
   ASSERT_NE(db, nullptr);
