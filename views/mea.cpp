@@ -11,6 +11,9 @@
 #include "screens/measurements.h"
 #include "toolkit/controls/controls.h"
 #include "toolkit/controls/stddialogs.h"
+#include "toolkit/controls/toolbar.h"
+#include "views/meadiagram.h"
+#include "views/meadiagrammenu.h"
 #include "views/meatablemenu.h"
 
 MeaGraphPartCreate g_MeaDiagramMenuCreate = nullptr;
@@ -452,7 +455,24 @@ int32_t CUIMea::DiagramsDataLoad(int32_t) {
   return 1;
 }
 
-void CUIMea::DiagramMenuStateUpdate() {}
+void CUIMea::DiagramMenuStateUpdate() {
+  // The view the pane shows, with diagrams, a toolbar and two channels side by side: the cursor and Y
+  // coupling buttons enabled, each pressed while the first diagram and its partner are both coupled.
+  if (!pane || pane->view != this || channelCount < 2) return;
+  if (!graph || graph->diagramCount < 1 || graph->toolbarCount < 1 || !graph->toolbars) return;
+  auto* bar = dynamic_cast<CUIWinToolbar*>(graph->toolbars[0]);
+  if (!bar || !bar->OSWindowHas()) return;
+  auto* first = dynamic_cast<CUIMeaDiagram*>(graph->DiagramGet(0));
+  CUIMeaDiagram* second = first ? first->partner : nullptr;
+  if (!second && graph->diagramCount > 1) second = dynamic_cast<CUIMeaDiagram*>(graph->DiagramGet(1));
+  const auto both = [first, second](uint32_t bit) {
+    return first && second && (first->syncFlags & bit) && (second->syncFlags & bit) ? 1 : 0;
+  };
+  for (int32_t command : {eDiagramSyncCursor, eDiagramSyncY}) {
+    bar->ButtonEnable(command - 1);
+    bar->ButtonPress(command - 1, both(command == eDiagramSyncCursor ? kSyncCursor : kSyncY));
+  }
+}
 
 int32_t CUIMea::ResultsSelectionChanged(int32_t code) {
   if (code < eResultsCurrentMoved || code > eResultsChannelChanged) return 0;

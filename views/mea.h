@@ -151,6 +151,8 @@ class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
 
   int32_t MeaDataExchange(CMeasurements* series, int32_t direction) override;
   int32_t DiagramsDataLoad(int32_t mode) override;
+  // On the view the pane shows, with two channels: the toolbar's cursor and Y coupling buttons (20 and
+  // 12) enabled, each shown pressed while the first diagram and its partner are both coupled.
   void DiagramMenuStateUpdate() override;
   int32_t ResultsSelectionChanged(int32_t code) override;
   void SelectionModeApplied(int32_t multiple) override;
