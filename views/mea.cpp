@@ -223,6 +223,11 @@ CUIMeaResultsGraph::CUIMeaResultsGraph(const structContent* content, uint32_t to
       diagramCount = diagrams ? 1 : 0;
     }
   }
+  auto* view = dynamic_cast<CUIMea*>(parentWin);
+  if (CMeasurements* s = view ? view->SeriesGet() : nullptr) {
+    CStr text;
+    CUIWin::TitleSet(CUIMeaTable::ListDateTitle(*s, text));
+  }
 }
 
 CUIMeaResultsGraph::~CUIMeaResultsGraph() = default;
@@ -281,8 +286,12 @@ int32_t CUIMeaResultsGraph::PictureToClipboard() {
   for (int32_t i = 0; i < diagramCount; ++i) join(DiagramGet(i));
   join(extra);
   if (!any || WidthOf(box) < 1 || HeightOf(box) < 1) return 0;
-  // The diagram area as one picture: the graph's client area holds the diagrams.
-  return ImageToClipboard();
+  // The diagrams and the extra window as one picture, without the toolbar (the boxes lie in the
+  // coordinates of the graph's inner rectangle, which its client area begins with).
+  CIntRect inner;
+  InnerRectGet(inner);
+  box.Offset(-inner.left, -inner.top);
+  return ImageToClipboard(&box);
 }
 
 // --- Comment pane ---

@@ -90,14 +90,16 @@ class CUIMeaResultsGraph : public CUIWin {
     int32_t columns = 1;
     CUIWin* extra = nullptr;
   };
-  // Takes over the content (its arrays are copied; the windows become children) and completes the
-  // defaults.
+  // Takes over the content (its arrays are copied; the windows become children), completes the
+  // defaults and, under a view with a series, takes the title "Measurement list from %s" with the
+  // type's start date.
   CUIMeaResultsGraph(const structContent* content, uint32_t toolbarFlags, CWin* parentWin);
   ~CUIMeaResultsGraph() override;
   int32_t ChildPlace(structPlace* place) override;
   CUIWin* DiagramGet(int32_t n) const;
-  // A bitmap of all diagrams and the extra window on the clipboard: 1; 0 empty area; below 0 the step
-  // that failed (enumWindowClipboard of foundation/os/clipboard.h; eWindowClipNoContext: no canvas).
+  // A bitmap of the rectangle that holds all diagrams and the extra window (not the toolbar) on the
+  // clipboard: 1; 0 empty area; below 0 the step that failed (enumWindowClipboard of
+  // foundation/os/clipboard.h; eWindowClipNoContext: no canvas).
   int32_t PictureToClipboard();
 
   std::unique_ptr<CUIWin*[]> toolbars;

@@ -331,8 +331,29 @@ TEST_F(MeaViewsTest, GraphPictureGoesToTheClipboardOrTellsTheFailedStep) {
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->graph, nullptr);
   ASSERT_TRUE(e2etest::ClipboardEmpty());
+  {
+    CStr title;
+    EXPECT_STREQ(view->graph->title.text, CUIMeaTable::ListDateTitle(*Pane()->series, title));
+    EXPECT_EQ(std::string(view->graph->title.text).rfind("Measurement list from ", 0), 0u);
+  }
   EXPECT_EQ(view->graph->PictureToClipboard(), 1);
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+  {
+    // The picture is the diagram's rectangle, without the toolbar above it.
+    CUIWin* diagram = view->graph->DiagramGet(0);
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    BITMAP info = {};
+    const bool read = bitmap && GetObjectA(bitmap, sizeof info, &info) == sizeof info;
+    CloseClipboard();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(info.bmWidth, diagram->right - diagram->left + 1);
+    EXPECT_EQ(info.bmHeight, diagram->bottom - diagram->top + 1);
+    RECT client = {};
+    ASSERT_TRUE(GetClientRect(WindowHandleGet(view->graph), &client));
+    EXPECT_LT(info.bmHeight, client.bottom - client.top);
+  }
 
   ASSERT_EQ(TextToClipboard("before"), eClipboardDone);
   HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);

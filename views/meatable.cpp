@@ -260,11 +260,16 @@ CMeasurements* CUIMeaTable::SeriesGet() const {
   return view ? view->SeriesGet() : nullptr;
 }
 
-const char* CUIMeaTable::CaptionText(CMeasurements& series, CStr& text) {
+const char* CUIMeaTable::ListDateTitle(CMeasurements& series, CStr& text) {
   text.BufferClear(kCaptionSize);
   const CDate& start = series.type.definedDate;
   if (start.month <= 12 && start.day <= 31) series.entries.dateText.date.DateCopy(start);
   text.Format(CLocalityRVX::TextGetUnchecked(eTextMeaListFrom), series.entries.dateText.TextGet());
+  return text.text;
+}
+
+const char* CUIMeaTable::CaptionText(CMeasurements& series, CStr& text) {
+  ListDateTitle(series, text);
   text.FormatAppend("%s", (series.flags & kViewMultiple) ? "  ( wybieranie wielokrotne )"
                                                          : "  ( wybieranie pojedy\xF1"
                                                            "cze )");
