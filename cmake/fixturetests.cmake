@@ -3,20 +3,28 @@
 # A window test program run case by case against the collector simulator on a pseudo-terminal, through
 # the device layer's COM port fixture script (device/testutil/serialpty_fixture.sh): the program's own
 # entry is disabled, and the test NAME runs the cases the script CASES of the calling folder lists, with
-# the memory fixtures of its testdata folder. DEPENDS names further targets the cases start (a shipped
+# the memory fixtures of the testdata folder beside the script (DATA: another folder of the calling
+# folder's, relative to it). DEPENDS names further targets the cases start (a shipped
 # program). Added only to a Windows build with tests where the program and the simulator exist.
-#   kd_serialpty_fixture_test(NAME test TEST program CASES cases.sh TIMEOUT s COST n [DEPENDS targets...])
+#   kd_serialpty_fixture_test(NAME test TEST program CASES cases.sh [DATA folder] TIMEOUT s COST n
+#                             [DEPENDS targets...])
 function(kd_serialpty_fixture_test)
-  cmake_parse_arguments(KD "" "NAME;TEST;CASES;TIMEOUT;COST" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(KD "" "NAME;TEST;CASES;DATA;TIMEOUT;COST" "DEPENDS" ${ARGN})
   if(NOT (WIN32 AND BUILD_TESTING AND TARGET ${KD_TEST} AND TARGET kd_collector_sim_native))
     return()
+  endif()
+  if(KD_DATA)
+    set(data ${CMAKE_CURRENT_SOURCE_DIR}/${KD_DATA})
+  else()
+    get_filename_component(data ${CMAKE_CURRENT_SOURCE_DIR}/${KD_CASES} DIRECTORY)
+    set(data ${data}/testdata)
   endif()
   add_dependencies(${KD_TEST} kd_collector_sim_native ${KD_DEPENDS})
   set_tests_properties(${KD_TEST} PROPERTIES DISABLED TRUE)
   add_test(NAME ${KD_NAME}
     COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} bash ${CMAKE_SOURCE_DIR}/device/testutil/serialpty_fixture.sh $<TARGET_FILE:${KD_TEST}>
             ${CMAKE_BINARY_DIR}/device/collector-sim-native/collector-sim/collector-sim
-            ${CMAKE_CURRENT_SOURCE_DIR}/testdata ${CMAKE_CURRENT_SOURCE_DIR}/${KD_CASES})
+            ${data} ${CMAKE_CURRENT_SOURCE_DIR}/${KD_CASES})
   set_tests_properties(${KD_NAME} PROPERTIES TIMEOUT ${KD_TIMEOUT} COST ${KD_COST} ENVIRONMENT KD_WINE_WINDOWS=1)
 endfunction()
 

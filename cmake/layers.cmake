@@ -10,7 +10,7 @@
 # A broken rule stops the configure step with the chain of libraries that breaks it.
 #
 # Inside a library built from rooms (kd_module ROOMS, lowest first), kd_rooms_check reads the includes
-# of every room's sources (tests, *_test.cpp, left out) at each configure: a room includes only itself
+# of every room's sources (tests and benchmarks, *_test.cpp and *_bench.cpp, left out) at each configure: a room includes only itself
 # and the rooms below it, rooms side by side not each other, and a sub-folder that is no room (the test
 # utilities) only tests include.
 #
@@ -125,7 +125,7 @@ function(kd_rooms_check lib)
     file(GLOB sources ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.cpp)
     foreach(source ${sources})
       get_filename_component(n ${source} NAME_WE)
-      if(n MATCHES "_test$")
+      if(n MATCHES "_(test|bench)$")
         continue()
       endif()
       file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"${folder}/[^/\"]+/")

@@ -6,6 +6,8 @@
 #   *_bench.cpp, *_fuzz.cpp  left to the folder's own CMakeLists (kd_fuzzers below for the latter)
 #   *_win.cpp, *_win_test.cpp  only in the Windows build
 #   *_posix.cpp, *_posix_test.cpp  only in the native build
+#   PROGRAMS             sources (relative to the folder) left to the folder's own CMakeLists: the
+#                        programs' start-up units that lie in a room
 # Every library is listed in declaration order for the layer check (cmake/layers.cmake); a library a
 # folder declares itself (add_library) is listed with kd_library_listed.
 function(kd_library_listed name)
@@ -13,7 +15,7 @@ function(kd_library_listed name)
 endfunction()
 
 function(kd_module name)
-  cmake_parse_arguments(KD "" "" "DEPS;TEST_DEPS;ROOMS" ${ARGN})
+  cmake_parse_arguments(KD "" "" "DEPS;TEST_DEPS;ROOMS;PROGRAMS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(level ${KD_ROOMS})
     string(REPLACE " " ";" rooms "${level}")
@@ -25,6 +27,9 @@ function(kd_module name)
   if(KD_ROOMS)
     kd_rooms_check(${name} ${KD_ROOMS})
   endif()
+  foreach(p ${KD_PROGRAMS})
+    list(REMOVE_ITEM all ${CMAKE_CURRENT_SOURCE_DIR}/${p})
+  endforeach()
   set(srcs "")
   set(tests "")
   foreach(f ${all})
@@ -101,5 +106,42 @@ function(kd_fuzzers prefix)
     target_link_libraries(${prefix}_${n} PRIVATE ${KD_LINK})
     target_compile_options(${prefix}_${n} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${prefix}_${n} PRIVATE -fsanitize=fuzzer,address,undefined)
+  endforeach()
+endfunction()
+
+# Every benchmark of the build (the *_bench executables the folders define) as a test that runs it once
+# in its short mode (KD_BENCH_SHORT, tests/benchshort.h: small sizes, a fraction of a second, no goal
+# judged), each in a working folder of its own, emptied before the run: a benchmark that no longer builds, crashes or fails then
+# fails the test runs of both builds. Called once at the end of the root CMakeLists.
+function(kd_bench_short_tests)
+  set(pending ${CMAKE_SOURCE_DIR})
+  set(benches "")
+  while(pending)
+    list(POP_FRONT pending dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t ${targets})
+      get_target_property(type ${t} TYPE)
+      if(t MATCHES "_bench$" AND type STREQUAL "EXECUTABLE")
+        list(APPEND benches ${t})
+      endif()
+    endforeach()
+    get_property(subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${subs})
+  endwhile()
+  foreach(t ${benches})
+    set(work ${CMAKE_BINARY_DIR}/benchshort/${t})
+    file(MAKE_DIRECTORY ${work})
+    add_test(NAME ${t}_short COMMAND ${t} WORKING_DIRECTORY ${work})
+    # each run starts in an empty folder: files a run before left there (a sample database, a
+    # configuration naming it) would change what the benchmark opens
+    add_test(NAME ${t}_short_fresh COMMAND ${CMAKE_COMMAND} -DDIR=${work} -P ${CMAKE_SOURCE_DIR}/cmake/freshdir.cmake)
+    set_tests_properties(${t}_short_fresh PROPERTIES FIXTURES_SETUP ${t}_short_folder LABELS bench)
+    set_tests_properties(${t}_short PROPERTIES FIXTURES_REQUIRED ${t}_short_folder)
+    set(environment KD_BENCH_SHORT=1)
+    if(WIN32)
+      # they may show windows: without worker slots they take turns (scripts/lib/wine-slot)
+      list(APPEND environment KD_WINE_WINDOWS=1)
+    endif()
+    set_tests_properties(${t}_short PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300 LABELS bench)
   endforeach()
 endfunction()

@@ -168,6 +168,10 @@ def main():
             if m:
                 rfb = int(m.group(1))
         print("".join(said), end="")
+        # The build was up to date: no progress of a build with nothing to do.
+        progress = [line for line in said if re.match(r"run: .* \d+%$", line.strip())]
+        if progress:
+            fail("build progress printed although nothing was built:\n" + "".join(progress))
         if not (url and rfb and display):
             fail("no address, VNC port or display was printed")
         # The page answers.

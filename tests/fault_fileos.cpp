@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <new>
 
 #include "foundation/base/buffer.h"
 
@@ -10,7 +12,72 @@ namespace {
 // Allocations are counted down from here while no allocation is to fail.
 constexpr int32_t kAllocCountBase = 1 << 30;
 
+// The global operator new's failure: -1 never (and not counted); n >= 0 lets n more calls succeed
+// and makes the one after them fail (once).
+int32_t g_NewFailAfter = -1;
+// Above 0 while a call is inside the platform back end: the seam stands for the system, whose own
+// failures are the other kinds; its allocations neither fail nor count.
+int32_t g_NewSuspended = 0;
+
+bool NewFailNow() {
+  if (g_NewFailAfter < 0 || g_NewSuspended > 0) return false;
+  if (g_NewFailAfter == 0) {
+    g_NewFailAfter = -1;
+    return true;
+  }
+  --g_NewFailAfter;
+  return false;
+}
+
+void* NewAlloc(std::size_t n) {
+  return NewFailNow() ? nullptr : std::malloc(n > 0 ? n : 1);
+}
+
+// Suspends the new-failure for the lifetime of the object.
+struct structInBackEnd {
+  structInBackEnd() { ++g_NewSuspended; }
+  ~structInBackEnd() { --g_NewSuspended; }
+  structInBackEnd(const structInBackEnd&) = delete;
+  structInBackEnd& operator=(const structInBackEnd&) = delete;
+};
+
 }  // namespace
+
+// The replaced global operator new and delete (see the header).
+void* operator new(std::size_t n) {
+  void* p = NewAlloc(n);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+void* operator new[](std::size_t n) {
+  void* p = NewAlloc(n);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  return NewAlloc(n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  return NewAlloc(n);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
 
 CFileOSFault::CFileOSFault() : m_base(FileOSNative()), m_pPrevious(FileOSSet(this)) {
   Disarm();
@@ -18,6 +85,7 @@ CFileOSFault::CFileOSFault() : m_base(FileOSNative()), m_pPrevious(FileOSSet(thi
 
 CFileOSFault::~CFileOSFault() {
   g_MemoryFailAfter = -1;
+  g_NewFailAfter = -1;
   FileOSSet(m_pPrevious == &FileOSNative() ? nullptr : m_pPrevious);
 }
 
@@ -29,6 +97,7 @@ void CFileOSFault::Arm(enumFault kind, int32_t k) {
   m_armedAt = k;
   m_fired = 0;
   g_MemoryFailAfter = kind == eFaultAlloc && k > 0 ? k - 1 : kAllocCountBase;
+  g_NewFailAfter = kind != eFaultNew ? -1 : k > 0 ? k - 1 : kAllocCountBase;
 }
 
 void CFileOSFault::Disarm() {
@@ -36,6 +105,11 @@ void CFileOSFault::Disarm() {
 }
 
 int32_t CFileOSFault::Count(enumFault kind) const {
+  if (kind == eFaultNew) {
+    // Counted only while armed for it with k = 0.
+    if (m_armedKind != eFaultNew || m_armedAt > 0) return -1;
+    return kAllocCountBase - g_NewFailAfter;
+  }
   if (kind != eFaultAlloc) return m_counts[kind];
   if (m_armedKind == eFaultAlloc && m_armedAt > 0) return -1;  // not counted while one is to fail
   return kAllocCountBase - g_MemoryFailAfter;
@@ -43,12 +117,14 @@ int32_t CFileOSFault::Count(enumFault kind) const {
 
 int32_t CFileOSFault::FiredIs() const {
   if (m_armedKind == eFaultAlloc && m_armedAt > 0) return g_MemoryFailAfter == -1 ? 1 : 0;
+  if (m_armedKind == eFaultNew && m_armedAt > 0) return g_NewFailAfter == -1 ? 1 : 0;
   return m_fired;
 }
 
 const char* CFileOSFault::KindName(enumFault kind) {
   static const char* const names[eFaultKindsAll] = {
-      "write", "seek", "truncate", "flush", "open", "replace", "allocation", "read", "directory-flush"};
+      "write",   "seek",       "truncate", "flush",           "open",
+      "replace", "allocation", "read",     "directory-flush", "new"};
   return kind >= 0 && kind < eFaultKindsAll ? names[kind] : "?";
 }
 
@@ -84,6 +160,7 @@ int32_t CFileOSFault::FailNow(enumFault kind, const char* step) {
 }
 
 FILE* CFileOSFault::StreamOpen(const char* name, const char* mode, int32_t denyWrite, int32_t* error) {
+  const structInBackEnd inBackEnd;
   if (FailNow(eFaultOpen)) {
     if (error) *error = EACCES;
     return nullptr;
@@ -91,10 +168,12 @@ FILE* CFileOSFault::StreamOpen(const char* name, const char* mode, int32_t denyW
   return m_base.StreamOpen(name, mode, denyWrite, error);
 }
 int32_t CFileOSFault::StreamClose(FILE* stream) {
+  const structInBackEnd inBackEnd;
   if (stream == m_pReadError) m_pReadError = nullptr;
   return m_base.StreamClose(stream);
 }
 size_t CFileOSFault::StreamRead(void* buffer, size_t n, FILE* stream) {
+  const structInBackEnd inBackEnd;
   if (FailNow(eFaultRead)) {
     // A read error: fewer bytes than asked, and the stream is not at its end, even where the half
     // that came reached it.
@@ -105,55 +184,70 @@ size_t CFileOSFault::StreamRead(void* buffer, size_t n, FILE* stream) {
   return m_base.StreamRead(buffer, n, stream);
 }
 size_t CFileOSFault::StreamWrite(const void* data, size_t n, FILE* stream) {
+  const structInBackEnd inBackEnd;
   if (FailNow(eFaultWrite)) return m_base.StreamWrite(data, n / 2, stream);
   return m_base.StreamWrite(data, n, stream);
 }
 int32_t CFileOSFault::StreamSeek(FILE* stream, int32_t offset, int32_t origin) {
+  const structInBackEnd inBackEnd;
   if (FailNow(eFaultSeek)) return -1;
   return m_base.StreamSeek(stream, offset, origin);
 }
 int32_t CFileOSFault::StreamTell(FILE* stream) {
+  const structInBackEnd inBackEnd;
   return m_base.StreamTell(stream);
 }
 int32_t CFileOSFault::StreamFlush(FILE* stream) {
+  const structInBackEnd inBackEnd;
   if (FailNow(eFaultFlush)) return -1;
   return m_base.StreamFlush(stream);
 }
 int32_t CFileOSFault::StreamEndIs(FILE* stream) {
+  const structInBackEnd inBackEnd;
   if (stream == m_pReadError) return 0;
   return m_base.StreamEndIs(stream);
 }
 int32_t CFileOSFault::StreamCommit(FILE* stream) {
+  const structInBackEnd inBackEnd;
   if (FailNow(eFaultFlush, "commit")) return -1;
   return m_base.StreamCommit(stream);
 }
 int32_t CFileOSFault::StreamDescriptor(FILE* stream) {
+  const structInBackEnd inBackEnd;
   return m_base.StreamDescriptor(stream);
 }
 int32_t CFileOSFault::DescriptorLength(int32_t descriptor) {
+  const structInBackEnd inBackEnd;
   return m_base.DescriptorLength(descriptor);
 }
 int32_t CFileOSFault::DescriptorSizeSet(int32_t descriptor, int32_t length) {
+  const structInBackEnd inBackEnd;
   if (FailNow(eFaultTruncate)) return ENOSPC;
   return m_base.DescriptorSizeSet(descriptor, length);
 }
 int32_t CFileOSFault::FileRemove(const char* name) {
+  const structInBackEnd inBackEnd;
   return m_base.FileRemove(name);
 }
 int32_t CFileOSFault::FileReplace(const char* source, const char* target) {
+  const structInBackEnd inBackEnd;
   if (FailNow(eFaultReplace)) return 0;
   return m_base.FileReplace(source, target);
 }
 int32_t CFileOSFault::DirectoryCommit(const char* name) {
+  const structInBackEnd inBackEnd;
   if (FailNow(eFaultDirectoryFlush)) return -1;
   return m_base.DirectoryCommit(name);
 }
 int32_t CFileOSFault::DirectoryCreate(const char* name) {
+  const structInBackEnd inBackEnd;
   return m_base.DirectoryCreate(name);
 }
 int32_t CFileOSFault::DirectoryExists(const char* name) {
+  const structInBackEnd inBackEnd;
   return m_base.DirectoryExists(name);
 }
 int32_t CFileOSFault::PathFull(const char* name, char* buffer, int32_t size) {
+  const structInBackEnd inBackEnd;
   return m_base.PathFull(name, buffer, size);
 }

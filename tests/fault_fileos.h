@@ -7,7 +7,11 @@
 // reached), a failed seek does not move, a failed size change changes nothing and reports a full disk, a
 // failed flush (or hand-over to the disk) leaves the bytes where they were and reports it, a failed
 // stream open reports access denied, a failed replace leaves both files as they were, a failed
-// allocation (MemoryAlloc of buffer.h, which serves the memory images) returns null.
+// allocation (MemoryAlloc of buffer.h, which serves the memory images) returns null. The kind "new"
+// fails the global operator new instead (a standard container's growth throws std::bad_alloc, a
+// new (std::nothrow) returns null): the test binary that links this seam gets its replacement of the
+// global operator new and delete, which passes every call to malloc and free while no fault object
+// is armed for it.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +33,9 @@ class CFileOSFault : public CFileOS {
     eFaultKinds,  // the kinds above: a failure of any of them leaves every file as it was
     // a directory flush (DirectoryCommit) fails: it follows a replace, so the new content is in place
     eFaultDirectoryFlush = eFaultKinds,
+    // the global operator new fails (counted only while armed for it: a standard container of the code
+    // under test or of the test itself)
+    eFaultNew,
     eFaultKindsAll
   };
 

@@ -67,9 +67,10 @@ class Group:
         for v in range(5):
             present = any(level is not None for level in self.levels[v])
             alarmed = self.reached(v, 0) > 0
-            warned = self.reached(v, 1) > 0
+            # A kind that reached its alarm level is an alarm and no longer a warning.
+            warned = self.reached(v, 1) > 0 and not alarmed
             if "w" in filters or "a" in filters:
-                made = ("a" in filters and alarmed) or ("w" in filters and (alarmed or warned))
+                made = ("a" in filters and alarmed) or ("w" in filters and warned)
             else:
                 made = present
             if not made:

@@ -19,6 +19,9 @@ const char g_TextRoutePointRefused[] = "%s \"%s\", %s \"%s\" was refused by the 
 const char g_TextRoutePointFailed[] = "%s \"%s\", %s \"%s\": the device did not answer correctly.";
 const char g_TextRoutePartlyWritten[] =
     "The route in the device is incomplete: it ends before this point. Please write the route again.";
+const char g_TextFileNotTransmission[] =
+    "The file \"%s\" is not a transmission file of this program: it is left as it is.\n\nPlease choose "
+    "another file for the measurements.";
 
 const char* TransferText(int32_t id) {
   return CLocalityRVX::TextGetUnchecked(id);

@@ -28,6 +28,9 @@ extern const char g_TextBufferDamaged[];     // the transfer buffer database of 
 extern const char g_TextRoutePointRefused[];
 extern const char g_TextRoutePointFailed[];
 extern const char g_TextRoutePartlyWritten[];
+// A read into a file refused because the file of that name is none that a read into a file wrote (a
+// database with records of its own or of routes, a damaged or a foreign file); with the file's name.
+extern const char g_TextFileNotTransmission[];
 
 // Results of the start functions.
 enum enumJobStart : int32_t {

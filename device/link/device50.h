@@ -112,6 +112,12 @@ enum enumRecordWrite : int32_t {
   eRecordWritePieceLength = -14,
   eRecordWritePieceStatus = -15,
 };
+// A result of MeasurementRecordWrite after which the collector may hold part of the record: the first
+// command's exchange failed (no answer, or one that is no status), or a piece failed after the collector
+// took the first part. A refusal of the first command (or a record not sent at all) leaves nothing.
+constexpr bool RecordWriteCut(int32_t result) {
+  return (result <= eRecordWriteExchange && result >= eRecordWriteLength) || result <= eRecordWritePieceBuffer;
+}
 // Write modes of the record writes: 0 new record, 1 replace the current one, 2 the third form (sub-byte 0).
 constexpr int32_t kWriteNew = 0;
 constexpr int32_t kWriteReplace = 1;

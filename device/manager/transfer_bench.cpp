@@ -8,6 +8,8 @@
 //   two. In the handshake pair the pause after 't' overlaps 't' and its acknowledge, the one after the
 //   length byte that byte, and the one after the checksum the rest of the command and the reply: only
 //   what a pause lasts beyond those bytes is added to the wire time.
+// With KD_BENCH_SHORT set (tests/benchshort.h) the simulator does not time the line, the 724 V3.0 read
+// and the 2860 route write are left out and the jobs move a few records: the figures mean nothing.
 //   kd_device_transfer_bench [TESTDATA_DIR]
 #include <algorithm>
 #include <chrono>
@@ -25,6 +27,7 @@
 #include "device/model724/commd724.h"
 #include "domain/dataroot/dataroot.h"
 #include "foundation/os/application.h"
+#include "tests/benchshort.h"
 #include "tools/collector-sim/sim_fixture.h"
 
 namespace {
@@ -46,7 +49,9 @@ bool Connect(TSimConnection<TDevice>& link, const char* profile, const char* fix
     return false;
   }
   structSimOptions o;
-  o.lineTiming = true;
+  // The short mode (tests/benchshort.h) lets the bytes go without the line's time or a wait.
+  o.lineTiming = !BenchShortIs();
+  if (BenchShortIs()) o.ackProbeMs = 0;
   link.sim.Device().OptionsSet(o);
   return SimStart(link.sim, profile, text) && link.device.PortOpen(1, 4800) == 1 &&
          link.device.DeviceConnect() == eConnectDone;
@@ -238,7 +243,7 @@ structJobRun JobMeasure(const char* name, const char* profile, const std::string
     root.DatabaseAdd("bench.db", -1, &index);
     CRVXDbMea* db = root.DatabaseGet(index);
     structSimOptions o;
-    o.lineTiming = true;
+    o.lineTiming = !BenchShortIs();
     o.ackProbeMs = 0;
     sim.Device().OptionsSet(o);
     if (db && db->DatabaseOpenCheck() > 0 && SimStart(sim, profile, memory) && start(manager, *db, index)) {
@@ -281,7 +286,7 @@ structNodeKey KeyOf(uint16_t index, int32_t recordId, uint16_t tree) {
 std::vector<structJobRun> JobsMeasure() {
   std::vector<structJobRun> runs;
   runs.push_back(JobMeasure(
-      "613 read at 57600 (300 records)", "613", Memory613(10, 5, 6),
+      "613 read at 57600 (300 records)", "613", BenchShortIs() ? Memory613(1, 1, 2) : Memory613(10, 5, 6),
       [](CRVXCommunication& m, CRVXDbMea& db, uint16_t index) {
         const CRecordLocation root = RootOf(db);
         const structNodeKey key = KeyOf(index, root.recordId, eTreeMeasurements);
@@ -296,9 +301,9 @@ std::vector<structJobRun> JobsMeasure() {
         const int32_t site = LocationPut(db, 1, "Site", eLevelGroup, &siteId);
         const int32_t codes[] = {kMeaTypeAcceleration, kMeaTypeVelocity, kMeaTypeDisplacement,
                                  kMeaTypeTemperature,  kMeaTypeSpeed,    kMeaTypeFFT};
-        for (int32_t i = 0; i < 5; ++i) {
+        for (int32_t i = 0; i < BenchSize(5, 1); ++i) {
           const int32_t machine = LocationPut(db, site, "Machine " + std::to_string(i + 1), eLevelMachine);
-          for (int32_t p = 0; p < 10; ++p) {
+          for (int32_t p = 0; p < BenchSize(10, 1); ++p) {
             const int32_t point = LocationPut(db, machine, "Point " + std::to_string(p + 1), eLevelPoint);
             for (int32_t code : codes) TypePut(db, point, code, 1);
           }
@@ -310,7 +315,7 @@ std::vector<structJobRun> JobsMeasure() {
       },
       300));
   runs.push_back(JobMeasure(
-      "2860 read at 4800 (300 records)", "2860-2.2", Memory2860(20, 5),
+      "2860 read at 4800 (300 records)", "2860-2.2", BenchShortIs() ? Memory2860(1, 1) : Memory2860(20, 5),
       [](CRVXCommunication& m, CRVXDbMea& db, uint16_t index) {
         const CRecordLocation root = RootOf(db);
         const structNodeKey key = KeyOf(index, root.recordId, eTreeMeasurements);
@@ -327,12 +332,17 @@ int main(int argc, char** argv) {
   std::vector<structRun> runs;
   runs.push_back(
       Measure<CRVXCommD724>("724 V4.1 memory (9 blocks, 13 KB)", "724-4.1", "memory724.txt", Read724));
-  runs.push_back(
-      Measure<CRVXCommD724>("724 V3.0 memory (6 blocks, 13 KB)", "724-3.0", "memory724_30.txt", Read724));
+  // The short mode leaves out the two whose protocol pauses take seconds.
+  if (!BenchShortIs()) {
+    runs.push_back(
+        Measure<CRVXCommD724>("724 V3.0 memory (6 blocks, 13 KB)", "724-3.0", "memory724_30.txt", Read724));
+  }
   runs.push_back(
       Measure<CRVXCommD2860>("2860 V2.2 both memories and clock", "2860-2.2", "memory2860.txt", Read2860));
-  runs.push_back(Measure<CRVXCommD2860>("2860 V2.2 clock and route of 50 points", "2860-2.2",
-                                        "memory2860.txt", Write2860));
+  if (!BenchShortIs()) {
+    runs.push_back(Measure<CRVXCommD2860>("2860 V2.2 clock and route of 50 points", "2860-2.2",
+                                          "memory2860.txt", Write2860));
+  }
   bool failed = false;
   std::printf("%-42s %10s %10s %10s %12s\n", "transfer at 4800 baud", "seconds", "exchanges", "bytes",
               "line alone s");

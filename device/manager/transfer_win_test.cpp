@@ -4,7 +4,9 @@
 // memory dump afterwards), the balancing send in its situations, and failures that must end the walk.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/link/serialport_win.h"
@@ -13,7 +15,7 @@
 #include "device/model724/commd724.h"
 #include "device/testutil/serialpty_testutil.h"
 #include "device/testutil/transfercases_testutil.h"
-#include "screens/commhost.h"
+#include "screens/transfer/commhost.h"
 #include "tests/gui/harness_win.h"
 #include "toolkit/controls/stddialogs.h"
 #include "toolkit/controls/uiapplication.h"
@@ -227,7 +229,10 @@ TEST_F(TransferPty, AFailedReadEndsTheWalkAndLeavesTheDatabase) {
 
 // The read as the program runs it: installed in the application object's idle-job slot, run by its
 // message loop with the real progress dialog, whose Cancel the user presses at the second measurement;
-// the error goes to the application's information dialog.
+// the error goes to the application's information dialog. The collector holds the second measurement's
+// reply until the user has pressed (the case's fault, 150 ms at the most, inside the time the program
+// allows a reply): the press is posted to the button while the program waits for that reply, so it
+// arrives with the second measurement's progress text however busy the machine is.
 TEST_F(TransferPty, TheUserCancelsThroughTheProgressDialog) {
   ASSERT_TRUE(kdgui::HarnessStart());
   int32_t id = 0, chain = 0;
@@ -245,21 +250,29 @@ TEST_F(TransferPty, TheUserCancelsThroughTheProgressDialog) {
   ASSERT_EQ(device->MeaExecute(&root, &key, eReadToDatabase, g_TransmissionBufferName, kMeaOptionRead),
             eJobStarted);
   EXPECT_EQ(app->idleJob.function, &CRVXCommD613::MeaExecuteIdle);
-  bool screenshot = false, pressed = false;
-  kdgui::CTimerDriver user(
+  bool screenshot = false;
+  std::atomic<HWND> cancel{nullptr};
+  std::atomic<bool> pressed{false}, released{false}, done{false};
+  kdgui::CTimerDriver shown(
       [&] {
         CUIProgressDialog* progress = app->progressDialog.get();
         if (!progress || !progress->StateHas(eStateVisible) || !progress->edit->text.text) return false;
-        const std::string text = progress->edit->text.text;
-        if (!screenshot && text.find("Measurement : 1/") != std::string::npos) {
-          screenshot = kdgui::ScreenshotWindow(progress, "transfer-progress");
-        }
-        if (text.find("Measurement : 2/") == std::string::npos) return false;
-        SendMessageA(WindowHandleGet(progress->ButtonGet(0)), BM_CLICK, 0, 0);
-        pressed = true;
+        cancel = WindowHandleGet(progress->ButtonGet(0));
+        if (std::string(progress->edit->text.text).find("Measurement : ") == std::string::npos) return false;
+        screenshot = kdgui::ScreenshotWindow(progress, "transfer-progress");
         return true;
       },
       5);
+  std::thread user([&] {
+    while (!done) {
+      if (cancel.load() && serialpty::LogHas("holding")) {
+        pressed = PostMessageA(cancel.load(), BM_CLICK, 0, 0) != 0;
+        released = serialpty::HoldRelease() == 1;
+        return;
+      }
+      Sleep(2);
+    }
+  });
   kdgui::CTimerDriver quit(
       [&] {
         if (app->idleJob.function) return false;
@@ -268,7 +281,10 @@ TEST_F(TransferPty, TheUserCancelsThroughTheProgressDialog) {
       },
       20);
   EXPECT_EQ(CApplication::MessageLoopRun(app), 0);
+  done = true;
+  user.join();
   EXPECT_TRUE(pressed);
+  EXPECT_TRUE(released);
   EXPECT_TRUE(screenshot);
   EXPECT_EQ(device->jobResult, eRead613Cancelled);
   ASSERT_NE(app->informationDialog.get(), nullptr);

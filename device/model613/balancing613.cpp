@@ -131,10 +131,9 @@ int CRVXCommD613::MeaExecuteIdle_Balancing(void* argument) {
   }
   if (result < 1) manager->FailureNote(*device);
   if (connected) {
+    // The send is the listed commands and nothing after them: no walk or route write is open that an
+    // end command ('R') would close.
     if (result < 1) device->port->InputDrain();
-    // The collector's memory access ends with the transfer; the records are acknowledged one by one, so
-    // a lost end changes nothing of what they say.
-    (void)device->TransferEnd();
     device->PortClose();
   }
   if (result < 1) {

@@ -62,6 +62,7 @@ enum enumJob613 : int32_t {
   eJob613Copy = -8,          // the merge into the target failed (the target is rolled back)
   eJob613Backup = -9,        // the target could not be backed up: it is left as it was
   eJob613Replace = -10,      // the file read could not take the chosen file's place (that is left as it was)
+  eJob613NotTransmission = -11,  // the chosen file is no transmission file (or a listed database): left alone
 };
 enum enumRead613 : int32_t {
   eRead613Done = 1,
@@ -114,6 +115,7 @@ enum enumRouteSave613 : int32_t {
   eRouteSave613TooLarge = -7,  // more points in a machine, types in a point or machines than numbered
   eRouteSave613Write = -8,     // a machine, point or context command failed while writing
   eRouteSave613Cancelled = -9,
+  eRouteSave613RecordCut = -10,  // a measurement type's record failed on the line: the collector may hold part
   // A route the analysis refused: eRouteSave613Analysis + the code of RouteMachineWrite for the record
   // that cannot be taken into the route (so -22 .. -44).
   eRouteSave613Analysis = -20,
@@ -147,6 +149,7 @@ enum enumMachineWrite613 : int32_t {
   eMachineWriteTooLarge = -24,    // more points or measurement types than the collector numbers
   eMachineWriteCancelled = -25,   // the user stopped the write
   eMachineWriteTypeMemory = -26,  // no memory for a measurement type's record
+  eMachineWriteTypeLine = -27,    // a measurement type's record failed on the line (RecordWriteCut)
 };
 // Results of the balancing send (its messages: the table headed
 // "CRVXCommD613::MeaExecuteIdle_Balancing::").
@@ -328,7 +331,8 @@ class CRVXCommD613 : public CRVXOnyxel613, public CRVXTransferDevice {
   // Pass 1 of RouteMachineWrite: the machine's header written, then each of its points.
   [[nodiscard]] int32_t RouteMachineSend(structRouteExecute& block, const structRouteMachine& machine);
   // One point of a machine written with its measurement types (a refused type is noted in the block's
-  // messages and the write goes on). eMachineWriteTaken, or the failure of a context or record write.
+  // messages and the write goes on; a record whose exchange failed stops it, noted with the route left
+  // incomplete in the collector). eMachineWriteTaken, or the failure of a context or record write.
   [[nodiscard]] int32_t RoutePointSend(structRouteExecute& block, const structRouteMachine& machine,
                                        int32_t machineIndex, const structRoutePoint& point);
   // The route write's progress text: the step, the route, and the machine, point and type counters.

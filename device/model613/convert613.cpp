@@ -21,7 +21,7 @@ namespace {
 const uint8_t kPassbands[] = {0, 1, 5, 6, 9};
 // Spectrum ranges of the records (r12) and the type's range codes (p2).
 const uint8_t kRanges[] = {0, 1, 2, 3, 5, 7, 9, 10, 11};
-// Spectrum line codes of the records (r13, one channel) and the type's line codes (p3).
+// Spectrum line codes of the records (r13) and the type's line codes (p3).
 const uint8_t kLines[] = {1, 3, 5, 7, 9};
 
 template <size_t N>
@@ -98,10 +98,10 @@ void SpectrumRead(const CRecordBytes& r, CRecordBytes& p, int32_t code, uint8_t 
   p.Set(0, SpectrumInputSwap(r.Get(10)));
   p.Set(1, p.Get(0) == 3 && r.Get(11) <= 3 ? r.Get(11) : 0);
   if (r.Get(12) < sizeof kRanges) p.Set(2, kRanges[r.Get(12)]);
-  // The two-channel records count their line codes from 1: the same lines per channel as the
-  // one-channel code below it.
-  const int32_t lines = twoChannels ? r.Get(13) - 1 : r.Get(13);
-  if (lines >= 0 && lines < static_cast<int32_t>(sizeof kLines)) p.Set(3, kLines[lines]);
+  // r13 0..4 are the line codes of every record, two-channel ones too (only the write raises the code
+  // of a two-channel type); a code beyond them gives no value.
+  const int32_t lines = r.Get(13);
+  if (lines < static_cast<int32_t>(sizeof kLines)) p.Set(3, kLines[lines]);
   if (r.Get(19) <= 1) p.Set(4, r.Get(19));
   if (r.Get(16) <= 2) p.Set(5, r.Get(16));
   p.Set16(6, BcdDecode(r.Get(18)) * 100 + BcdDecode(r.Get(17)));
@@ -164,10 +164,11 @@ void SpectrumWrite(CRecordBytes& r, const CRecordBytes& p, int32_t code) {
   r.Set(13, (lines >= 0 ? lines : 0) + (twoChannels ? 1 : 0));
   if (p.Get(4) <= 1) r.Set(19, p.Get(4));
   if (p.Get(5) <= 2) r.Set(16, p.Get(5));
-  // The number of averages as two BCD bytes, hundreds in r18: the inverse of the read.
+  // The number of averages: r17 the BCD of its low byte, r18 of its high byte, each 0 when that byte
+  // is 100 or more (two BCD digits cannot hold it); the collector reads these bytes so.
   const int32_t averages = p.Get16(6);
-  r.Set(17, BcdEncode(averages % 100));
-  r.Set(18, BcdEncode(averages / 100));
+  r.Set(17, BcdEncode(averages & 0xFF));
+  r.Set(18, BcdEncode((averages >> 8) & 0xFF));
   const int32_t zoom = p.Get(10);
   if (code == kMeaTypeFFT && zoom != 0) {
     r.Set(23, 1);

@@ -74,11 +74,12 @@ TEST(Convert613, TypesBecomeTheBytesOfTheirRecord) {
         {15, 2},
         {24, 0x10},
         {25, 2}}},
+      // Averages 1234 (0x04D2): the low byte 210 has no two BCD digits and goes as 0, the high one as 04.
       {"spectrum averages 1234",
        kMeaTypeFFT,
        {1, 0, 0, 1, 0, 0, 0xD2, 0x04, 0, 0, 0, 0, 0, 1},
        27,
-       {{0, 'C'}, {10, 1}, {17, 0x34}, {18, 0x12}, {23, 0}}},
+       {{0, 'C'}, {10, 1}, {17, 0}, {18, 0x04}, {23, 0}}},
       {"two-channel lines 1",
        kMeaTypeFFT,
        {3, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2},
@@ -184,7 +185,8 @@ TEST(Convert613, RecordsReadAsTheirTypes) {
        eToMeaDone,
        kMeaTypeFFT,
        {2, 0, 0, 1, 0, 0, 0xD2, 0x04, 0, 0, 0, 0, 0, 1}},
-      {"two channels", 'M', {{13, 1}}, eToMeaDone, kMeaTypeFFT, {2, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}},
+      // Lines code 1 of a two-channel record is 3, as in a one-channel one.
+      {"two channels", 'M', {{13, 1}}, eToMeaDone, kMeaTypeFFT, {2, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}},
       {"zoom",
        'C',
        {{23, 1}, {15, 4}, {24, 7}},
@@ -218,7 +220,9 @@ TEST(Convert613, RecordsReadAsTheirTypes) {
   }
 }
 
-// Every measurement type the family has a record of comes back from its record as it went.
+// Every measurement type the family has a record of comes back from its record as it went, as far as
+// the record's rules carry its values: a two-channel type's line code is written one code up and read
+// back as that code, so it comes back as the next one.
 TEST(Convert613, EveryTypeRoundTrips) {
   std::vector<uint8_t> timing = {1, 2, 3, 4, 5, 0x34, 0x12};
   DoubleAt(timing, 7, -12.5);
@@ -234,26 +238,30 @@ TEST(Convert613, EveryTypeRoundTrips) {
   const struct structCase {
     int32_t code;
     std::vector<uint8_t> params;
+    std::vector<uint8_t> back;  // what comes back where it differs (empty: the parameters as they went)
   } cases[] = {
-      {kMeaTypeAcceleration, {0}},
-      {kMeaTypeVelocity, {5}},
-      {kMeaTypeDisplacement, {9}},
-      {kMeaTypeVD, {1}},
-      {kMeaTypeEnvelope, {7}},
-      {kMeaTypeImpulses, {}},
-      {kMeaTypeKurtosis, {3}},
-      {kMeaTypeTemperature, {}},
-      {kMeaTypeSpeed, {99}},
-      {kMeaTypeCavitation, {}},
-      {kMeaTypeFFT, {3, 1, 11, 9, 1, 2, 0x0F, 0x27, 0, 0, 5, 0x34, 0x12, 1}},
-      {kMeaTypeFFT, {0, 0, 5, 7, 0, 1, 99, 0, 0, 0, 0, 0, 0, 2}},
-      {kMeaTypeFreeVibration, {1, 0, 3, 3, 1, 0, 12, 0, 0, 0, 0, 0, 0, 2, 8, 50, 0x80, 0xFF}},
-      {kMeaTypePhase, {0, 4, 77, 0, 2, 0x00, 0x00, 0x20, 0x41, 1}},
-      {kMeaTypePhase, {2, 2, 10, 0, 0, 0, 0, 0, 0, 7}},
-      {kMeaTypeTiming, timing},
-      {kMeaTypeCoasting, coasting},
-      {kMeaTypeLTR, {0, 0, 5, 1, 2, 9, 8, 7, 6, 5, 4, 3, 2, 4}},
-      {kMeaTypeLTR, {13, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {kMeaTypeAcceleration, {0}, {}},
+      {kMeaTypeVelocity, {5}, {}},
+      {kMeaTypeDisplacement, {9}, {}},
+      {kMeaTypeVD, {1}, {}},
+      {kMeaTypeEnvelope, {7}, {}},
+      {kMeaTypeImpulses, {}, {}},
+      {kMeaTypeKurtosis, {3}, {}},
+      {kMeaTypeTemperature, {}, {}},
+      {kMeaTypeSpeed, {99}, {}},
+      {kMeaTypeCavitation, {}, {}},
+      {kMeaTypeFFT, {3, 1, 11, 9, 1, 2, 99, 0, 0, 0, 5, 0x34, 0x12, 1}, {}},
+      {kMeaTypeFFT, {0, 0, 5, 7, 0, 1, 99, 0, 0, 0, 0, 0, 0, 2}, {0, 0, 5, 9, 0, 1, 99, 0, 0, 0, 0, 0, 0, 2}},
+      {kMeaTypeFreeVibration, {1, 0, 3, 3, 1, 0, 12, 0, 0, 0, 0, 0, 0, 1, 8, 50, 0x80, 0xFF}, {}},
+      {kMeaTypeFreeVibration,
+       {1, 0, 3, 3, 1, 0, 12, 0, 0, 0, 0, 0, 0, 2, 8, 50, 0x80, 0xFF},
+       {1, 0, 3, 5, 1, 0, 12, 0, 0, 0, 0, 0, 0, 2, 8, 50, 0x80, 0xFF}},
+      {kMeaTypePhase, {0, 4, 77, 0, 2, 0x00, 0x00, 0x20, 0x41, 1}, {}},
+      {kMeaTypePhase, {2, 2, 10, 0, 0, 0, 0, 0, 0, 7}, {}},
+      {kMeaTypeTiming, timing, {}},
+      {kMeaTypeCoasting, coasting, {}},
+      {kMeaTypeLTR, {0, 0, 5, 1, 2, 9, 8, 7, 6, 5, 4, 3, 2, 4}, {}},
+      {kMeaTypeLTR, {13, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {}},
   };
   for (const structCase& c : cases) {
     SCOPED_TRACE(c.code);
@@ -264,7 +272,69 @@ TEST(Convert613, EveryTypeRoundTrips) {
     PointStruct back;
     ASSERT_EQ(CRVXCommD613::RecordToMea(back, record), eToMeaDone);
     EXPECT_EQ(back.typeCode, type.typeCode);
-    EXPECT_EQ(Params(back), Params(type));
+    EXPECT_EQ(Params(back), c.back.empty() ? Params(type) : c.back);
+  }
+}
+
+// The spectrum records' line codes and number of averages by the record's rule: r13 0..4 are the
+// lines 1, 3, 5, 7, 9 of every record (5 and above: no value), and the write raises the code by one for
+// a two-channel type; r17 is the BCD of the averages' low byte and r18 of the high byte, each 0 when
+// that byte is 100 or more, and the read takes BCD(r18) x 100 + BCD(r17).
+TEST(Convert613, SpectrumLinesAndAveragesFollowTheRecordRule) {
+  struct structRecord {
+    uint8_t letter;
+    int32_t code;
+    uint8_t channels;
+    int32_t size;
+  } records[] = {
+      {'C', kMeaTypeFFT, 1, 27}, {'M', kMeaTypeFFT, 2, 27}, {'O', kMeaTypeFreeVibration, 2, 33},
+      {'J', kMeaTypeFreeVibration, 1, 33}};
+  const uint8_t linesRead[] = {1, 3, 5, 7, 9, 0};  // by r13 0..5
+  for (const structRecord& rec : records) {
+    SCOPED_TRACE(std::string(1, static_cast<char>(rec.letter)));
+    for (uint8_t r13 = 0; r13 <= 5; ++r13) {
+      SCOPED_TRACE(r13);
+      structMeasurement record;
+      RecordMake(record, rec.letter, rec.size, {{13, r13}});
+      PointStruct type;
+      ASSERT_EQ(CRVXCommD613::RecordToMea(type, record), eToMeaDone);
+      EXPECT_EQ(type.typeCode, rec.code);
+      EXPECT_EQ(type.typeParams.data[3], linesRead[r13]);
+      EXPECT_EQ(type.typeParams.data[13], rec.channels);
+    }
+    for (uint8_t position = 0; position < 5; ++position) {
+      SCOPED_TRACE(position);
+      PointStruct type;
+      TypeMake(type, rec.code, {0, 0, 0, linesRead[position], 0, 0, 0, 0, 0, 0, 0, 0, 0, rec.channels});
+      structMeasurement out;
+      ASSERT_EQ(CRVXCommD613::Convert(nullptr, out, type, nullptr), eConvertDone);
+      EXPECT_EQ(out.raw.data[0], rec.letter);
+      EXPECT_EQ(out.raw.data[13], position + (rec.channels == 2 ? 1 : 0));
+    }
+  }
+  struct structAverages {
+    uint16_t averages;
+    uint8_t r17, r18;
+    uint16_t back;
+  } averages[] = {
+      {2, 0x02, 0x00, 2},   {99, 0x99, 0x00, 99}, {100, 0x00, 0x00, 0},  {128, 0x00, 0x00, 0},
+      {255, 0x00, 0x00, 0}, {256, 0x00, 0x01, 100}, {999, 0x00, 0x03, 300},
+  };
+  for (const structRecord& rec : records) {
+    for (const structAverages& a : averages) {
+      SCOPED_TRACE(std::string(1, static_cast<char>(rec.letter)) + " " + std::to_string(a.averages));
+      PointStruct type;
+      TypeMake(type, rec.code,
+               {0, 0, 0, 1, 0, 1, static_cast<uint8_t>(a.averages & 0xFF), static_cast<uint8_t>(a.averages >> 8),
+                0, 0, 0, 0, 0, rec.channels});
+      structMeasurement out;
+      ASSERT_EQ(CRVXCommD613::Convert(nullptr, out, type, nullptr), eConvertDone);
+      EXPECT_EQ(out.raw.data[17], a.r17);
+      EXPECT_EQ(out.raw.data[18], a.r18);
+      PointStruct back;
+      ASSERT_EQ(CRVXCommD613::RecordToMea(back, out), eToMeaDone);
+      EXPECT_EQ(back.typeParams.data[6] | (back.typeParams.data[7] << 8), a.back);
+    }
   }
 }
 

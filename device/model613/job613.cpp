@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "device/job/jobmanager.h"
 #include "device/job/readmode.h"
@@ -64,6 +65,84 @@ int32_t DatabaseFilesReplace(const std::string& source, const char* target) {
     (void)FileDeleteExisting(IndexNameOf(target).c_str());
   }
   return 1;
+}
+
+// The headers of a file's records, as far as the check of a transmission file reads them.
+class CHeadersScan : public CScanRecords {
+ public:
+  struct structHeader {
+    int32_t chain, ownChain, recordId, dataKind;
+    uint16_t flags, appBits;
+  };
+  std::vector<structHeader> headers;
+
+  int32_t Visit() override {
+    using L = CRecordLocation;
+    headers.push_back({L::FieldGet(header, L::kOffChainId), L::FieldGet(header, L::kOffOwnChainId),
+                       L::FieldGet(header, L::kOffRecordId), L::FieldGet(header, L::kOffDataKind),
+                       L::Field16Get(header, L::kOffFlags), L::Field16Get(header, L::kOffAppBits)});
+    return 0;
+  }
+};
+
+// Results of TransmissionFileCheck.
+enum enumTransmissionFile : int32_t {
+  eTransmissionFileFree = 1,    // no file of that name, or an empty one: nothing is lost
+  eTransmissionFileOwn = 2,     // a transmission file: a read that succeeds may replace it
+  eTransmissionFileOther = 0,   // a file with something else in it (or damaged): it must stay
+  eTransmissionFileListed = -1  // one of the program's databases
+};
+
+// Whether a read into a file may put its result in place of the file of that name. The file is only
+// read, never opened as a database (an open could repair, convert or complete it). A transmission file
+// is a sound record file whose records below the header and the property records all came with one
+// transmission (the mark that every record a read stores carries), none removed, and no route.
+int32_t TransmissionFileCheck(CRVXMain* root, const char* path) {
+  if (root && !root->DatabaseNameCheck(path, -1)) return eTransmissionFileListed;
+  const int32_t data = FileDataCheck(path);
+  if (data == eFileDataNone) return eTransmissionFileFree;
+  if (data != eFileDataHeld) return eTransmissionFileOther;
+  CFile file;
+  if (file.FileOpen(path, eFileModeRead | eFileModeMemory) != eFileOpened) return eTransmissionFileOther;
+  CHeadersScan scan;
+  const int32_t records = CScanRecords::ImageScan(&scan, &file);
+  (void)file.FileClose();  // read only: nothing is written back
+  if (records < 1) return eTransmissionFileOther;
+  const CHeadersScan::structHeader& top = scan.headers[0];
+  if (top.chain != 0 || top.recordId != 0 || top.dataKind != eDataDatabase || top.ownChain != 1)
+    return eTransmissionFileOther;
+  // The property records own the roots of the trees: the measurement tree's and the routes'.
+  std::vector<int32_t> routeRoots;
+  for (const CHeadersScan::structHeader& h : scan.headers) {
+    if (h.chain == 0 && h.dataKind == eDataDatabase && h.ownChain != 1) routeRoots.push_back(h.ownChain);
+  }
+  for (const CHeadersScan::structHeader& h : scan.headers) {
+    if (h.chain == 0) {
+      if (h.dataKind != eDataDatabase) return eTransmissionFileOther;
+      continue;
+    }
+    if ((h.flags & kRecordFlagRemoved) || !(h.appBits & kUserBitTransmission)) return eTransmissionFileOther;
+    for (int32_t r : routeRoots) {
+      if (h.chain == r) return eTransmissionFileOther;
+    }
+  }
+  return eTransmissionFileOwn;
+}
+
+// The check of the file a read into a file replaces: 1 when it may be replaced; otherwise the user is
+// told why and eJob613NotTransmission.
+int32_t TransmissionFileAllowed(CRVXJobManager& manager, const char* path) {
+  const int32_t r = TransmissionFileCheck(manager.RootGet(), path);
+  if (r > 0) return 1;
+  CRVXTransferHost* host = manager.HostGet();
+  if (r == eTransmissionFileListed) {
+    host->InformationShow(TransferText(eTextFileAlreadyOpen));
+  } else {
+    CStr text(kProgressTextSize);
+    text.Format(g_TextFileNotTransmission, path);
+    host->InformationShow(text.text);
+  }
+  return eJob613NotTransmission;
 }
 
 }  // namespace
@@ -150,6 +229,10 @@ int CRVXCommD613::MeaExecuteIdle(void* argument) {
     result = eJob613NoTarget;
   } else if (!toFile && (!(target = host->DatabaseGet(job->key.database)) || !target->file)) {
     result = eJob613NoTarget;
+  } else if (toFile) {
+    // The file chosen may have become another since it was chosen: a file that is no transmission
+    // file of the program is not replaced, and the collector is not asked for anything.
+    result = TransmissionFileAllowed(*manager, path);
   }
   // Into a file, the read goes into a database beside the chosen file, which takes the chosen file's
   // place only once the read succeeded: a failed read leaves an older file of that name as it was.
@@ -198,10 +281,14 @@ int CRVXCommD613::MeaExecuteIdle(void* argument) {
     host->ToolbarStateRefresh();
   }
   if (toFile && made) {
+    // Checked once more: while the collector was read, the windows were alive.
+    if (result > 0) result = TransmissionFileAllowed(*manager, path);
     if (result > 0 && DatabaseFilesReplace(written, path) < 1) result = eJob613Replace;
     if (result < 1) DatabaseFilesDelete(written);
   }
   if (result > 0) return 0;
+  // The refusal of the chosen file was told with its own message.
+  if (result == eJob613NotTransmission) return result;
   TransmissionErrorShow(host, result, restoreNote.text);
   if (target) StructureCheck(host, job->key.database);
   return result;

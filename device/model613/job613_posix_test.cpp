@@ -3,6 +3,7 @@
 // situations, and the error tables (the walk always ended, the database byte for byte as before).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,6 +45,11 @@ class C613 {
   void CollectorLeftExpect() {
     EXPECT_EQ(rig.sim.Device().RateGet(), 4800u);
     EXPECT_FALSE(rig.sim.Device().AccessOpen());
+    EXPECT_EQ(rig.port.PortIsOpen(), 0);
+  }
+  // The balancing send ends with its last write, at the rate it began with, and the port closed.
+  void SendLeftExpect() {
+    EXPECT_EQ(rig.sim.Device().RateGet(), 4800u);
     EXPECT_EQ(rig.port.PortIsOpen(), 0);
   }
 
@@ -118,6 +124,94 @@ TEST(Job613, ReadToAnExistingFileReplacesItOnlyWhenTheReadSucceeded) {
     std::filesystem::remove("export.db");
     std::filesystem::remove("export.dbi");
   }
+}
+
+// A read into a file checks the file of that name before it asks the collector for anything: a file
+// that is no transmission file of the program (a database of the user's, one with routes, a damaged or
+// a foreign file, a database the program has open) is refused with a message and left byte for byte
+// with its index, and nothing is written beside it.
+TEST(Job613, ReadToAFileRefusesAFileThatIsNoTransmissionFile) {
+  enum enumMake { eOwnMachine, eRoute, eCut, eText, eListed };
+  struct structCase {
+    const char* name;
+    int32_t make;
+  } cases[] = {
+      {"a database with a machine of its own", eOwnMachine},
+      {"a transmission file with a route", eRoute},
+      {"a transmission file cut short", eCut},
+      {"a text file", eText},
+      {"a database of the program", eListed},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    C613 t;
+    const char* path = c.make == eListed ? CDatabaseRig::kName : "export.db";
+    if (c.make != eListed && c.make != eText) {
+      // A transmission file, as a read into a file writes it.
+      ASSERT_TRUE(t.rig.Start("613", kMemory));
+      ASSERT_EQ(t.Read(eReadToFile, path), eJob613Done);
+    }
+    if (c.make == eOwnMachine || c.make == eRoute) {
+      CRVXDbMea file(path);
+      ASSERT_GT(file.DatabaseOpenCheck(), 0);
+      int32_t id = 0, chain = 0;
+      if (c.make == eOwnMachine) LocationAdd(file, 1, "Mine", eLevelMachine, &id, &chain);
+      if (c.make == eRoute) {
+        // A route as a route read leaves it: its records carry the transmission's mark too.
+        ASSERT_NE(file.HeaderRecordGet(1), nullptr);
+        LocationAdd(file, file.HeaderRecordGet(1)->ownChainId, "Route", eLevelMachine, &id, &chain);
+        TransmissionMark(file, id);
+      }
+      ASSERT_EQ(file.DatabaseClose(), 1);
+    }
+    if (c.make == eCut) {
+      const std::string data = kdtest::BytesGet(path);
+      kdtest::BytesPut(path, data.substr(0, data.size() - 20));
+    }
+    if (c.make == eText) kdtest::BytesPut(path, "Measurements of the pumps, written by hand.\n");
+    const std::string data = kdtest::BytesGet(path);
+    const std::string index = kdtest::BytesGet(std::string(path) + "i");
+    ASSERT_FALSE(data.empty());
+    ASSERT_TRUE(t.rig.Start("613", kMemory));
+    t.rig.sim.Device().ExchangesClear();
+    t.rig.host.messages.clear();
+    EXPECT_EQ(t.Read(eReadToFile, path), eJob613NotTransmission);
+    CStr refused(512);
+    refused.Format(g_TextFileNotTransmission, path);
+    EXPECT_EQ(t.rig.host.messages, std::vector<std::string>{c.make == eListed
+                                                                ? std::string(TransferText(eTextFileAlreadyOpen))
+                                                                : std::string(refused.text)});
+    EXPECT_TRUE(kdtest::BytesGet(path) == data);
+    EXPECT_TRUE(kdtest::BytesGet(std::string(path) + "i") == index);
+    EXPECT_FALSE(kdtest::Exists((std::string(path) + "~read").c_str()));
+    EXPECT_TRUE(t.rig.sim.Device().ExchangesGet().empty());
+  }
+}
+
+// The file chosen is checked again before the file read takes its place: one that became another
+// file while the collector was read is left as it now is.
+TEST(Job613, AFileThatChangedDuringTheReadIsNotReplaced) {
+  C613 t;
+  ASSERT_TRUE(t.rig.Start("613", kMemory));
+  ASSERT_EQ(t.Read(eReadToFile, "export.db"), eJob613Done);
+  const std::string text = "Notes of the night shift.\n";
+  t.rig.host.pump = true;
+  bool written = false;
+  t.rig.app.messages = [&] {
+    if (written) return;
+    kdtest::BytesPut("export.db", text);
+    written = true;
+  };
+  ASSERT_TRUE(t.rig.Start("613", kMemory));
+  t.rig.host.messages.clear();
+  EXPECT_EQ(t.Read(eReadToFile, "export.db"), eJob613NotTransmission);
+  EXPECT_TRUE(written);
+  CStr refused(512);
+  refused.Format(g_TextFileNotTransmission, "export.db");
+  EXPECT_EQ(t.rig.host.LastMessage(), refused.text);
+  EXPECT_EQ(kdtest::BytesGet("export.db"), text);
+  EXPECT_FALSE(kdtest::Exists("export.db~read"));
+  t.CollectorLeftExpect();
 }
 
 TEST(Job613, ReadIntoTheDatabaseMergesByNameAndIsOneTransmission) {
@@ -238,18 +332,20 @@ TEST(Job613, AFailedReadLeavesItsPacketsForTheErrorReport) {
 
 // What a failed exchange leaves on the line (a reply come late, stray bytes behind a cut one) is not
 // taken for the end command's answer, after a measurement read or a route read: the end command reads
-// its own reply and nothing the collector sent is left unread.
+// its own reply and nothing the collector sent is left unread. A reply late enough to come after the
+// failed exchange's own drain (its acknowledge waited for 200 ms, then 300 ms of quiet) and before the
+// end command is taken off the line by the job before it ends the walk.
 TEST(Job613, TheEndCommandAfterAFailedExchangeReadsItsOwnReply) {
   const std::string stray = "X@2:short=3,post=" + std::string(48, '6');
+  const std::string later = "X@2:delay=650";
   struct structCase {
     bool route;
     std::string fault;
     int32_t code;
   } cases[] = {
-      {false, "X@2:delay=350", eRead613Record},
-      {false, stray, eRead613Record},
-      {true, "X@2:delay=350", eRouteRead613Walk},
-      {true, stray, eRouteRead613Walk},
+      {false, "X@2:delay=350", eRead613Record}, {false, stray, eRead613Record},
+      {false, later, eRead613Record},           {true, "X@2:delay=350", eRouteRead613Walk},
+      {true, stray, eRouteRead613Walk},         {true, later, eRouteRead613Walk},
   };
   for (const structCase& c : cases) {
     SCOPED_TRACE(c.fault + (c.route ? " route" : ""));
@@ -597,6 +693,201 @@ TEST(Route613, ARefusalAndTheFailureAfterItAreTwoMessages) {
   t.CollectorLeftExpect();
 }
 
+// The route memory in write order: each machine and point as "M"/"P" with its number, name and declared
+// count, each record as "R" with its bytes.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> RouteItems(const CSimMemory& m) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> items;
+  auto header = [](const char* kind, const CSimMemory::structHeader& h) {
+    return std::string(kind) + " " + std::to_string(h.number) + " " + h.name + " " +
+           std::to_string(h.countDeclared);
+  };
+  for (const auto& machine : m.areas[2].machines) {
+    items.emplace_back(header("M", machine), std::vector<uint8_t>());
+    for (const auto& point : machine.points) {
+      items.emplace_back(header("P", point), std::vector<uint8_t>());
+      for (const auto& r : point.records) items.emplace_back("R", r);
+    }
+  }
+  return items;
+}
+
+// A balancing type's record (614 bytes) goes as its first part and three pieces. An exchange of it that
+// fails is no refusal: the write stops there, says that the route in the collector is incomplete, and
+// the collector holds what a write without the fault holds up to that record, the record itself at
+// most in part, and nothing behind it. The database is left as it was.
+TEST(Route613, AFailedExchangeInsideARecordStopsTheWrite) {
+  const std::string flood = "a@1:flood=150";
+  const std::string garbage = "a@1:garbage=" + std::string(80, '5');
+  struct structCase {
+    const char* name;
+    std::string fault;
+    size_t held;  // bytes of the balancing record the collector holds
+  } cases[] = {
+      {"a flood behind a piece's reply", flood, 42 + 197 + 197},
+      {"garbage in place of a piece's reply", garbage, 42 + 197},
+      {"a piece refused", "a@2:status=1", 42 + 197 + 197},
+      {"the first part unanswered", "d@3:noreply", 0},
+      {"the first part's reply cut", "d@3:short=0", 42},
+  };
+  auto routeMake = [](C613& t) {
+    CRoute613 route(*t.rig.db);
+    int32_t id = 0, chain = 0;
+    // The third type of Press / In, behind the velocity and the spectrum.
+    TypeAdd(*t.rig.db, route.inChain, kMeaTypeBalancing, 0, &id, &chain);
+    return route;
+  };
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> whole;
+  {
+    C613 t;
+    const CRoute613 route = routeMake(t);
+    ASSERT_TRUE(t.rig.Start("613", kMemory));
+    ASSERT_EQ(t.Route(kRouteWrite, route.siteId), eRouteSave613Done);
+    EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
+    whole = RouteItems(t.rig.sim.Device().MemoryGet());
+    ASSERT_EQ(whole.size(), 10u);
+    ASSERT_EQ(whole[4].second.size(), 614u);
+  }
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    C613 t;
+    const CRoute613 route = routeMake(t);
+    const std::string before = t.rig.Saved();
+    ASSERT_TRUE(t.rig.Start("613", kMemory, {c.fault}));
+    EXPECT_EQ(t.Route(kRouteWrite, route.siteId), eRouteSave613RecordCut);
+    EXPECT_EQ(t.rig.host.messages,
+              (std::vector<std::string>{"Machine \"Press\", Point \"In\": the device did not answer correctly.\n" +
+                                            std::string(g_TextRoutePartlyWritten),
+                                        ErrorText(eRouteSave613RecordCut)}));
+    EXPECT_TRUE(t.rig.Saved() == before);
+    t.CollectorLeftExpect();
+    // Machine Press, point In, the velocity's and the spectrum's records as written whole, then at most
+    // the part of the balancing record that arrived.
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> held = RouteItems(t.rig.sim.Device().MemoryGet());
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> expected(whole.begin(), whole.begin() + 4);
+    if (c.held > 0) {
+      expected.emplace_back("R", std::vector<uint8_t>(whole[4].second.begin(), whole[4].second.begin() + c.held));
+    }
+    EXPECT_EQ(held, expected);
+  }
+}
+
+// The spectrum types' line codes and number of averages through the collector, by the record's rule
+// as the record description gives it: the route write puts r13 = the position of the lines in 1, 3,
+// 5, 7, 9 (one more for two channels), r17 and r18 the BCD of the averages' low and high byte (0 for
+// a byte of 100 or more); the measurement read takes r13 0..4 as 1, 3, 5, 7, 9 (5: no value) and
+// BCD(r18) x 100 + BCD(r17). What the rule carries comes back as it went.
+TEST(Route613, SpectrumTypesGoThroughTheCollectorByTheRecordRule) {
+  const uint8_t lines[] = {1, 3, 5, 7, 9};
+  const uint16_t averages[] = {2, 99, 100, 128, 255, 256, 999};
+  const uint8_t ranges[] = {0, 1, 2, 3, 5, 7, 9};
+  auto bcd = [](int32_t v) { return v < 100 ? static_cast<uint8_t>(((v / 10) << 4) | (v % 10)) : uint8_t{0}; };
+  auto bcdValue = [](uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); };
+  struct structKind {
+    int32_t code;
+    uint8_t channels;
+    uint8_t letter;
+  } kinds[] = {{kMeaTypeFFT, 1, 'C'},
+               {kMeaTypeFFT, 2, 'M'},
+               {kMeaTypeFreeVibration, 1, 'J'},
+               {kMeaTypeFreeVibration, 2, 'O'}};
+  struct structType {
+    int32_t code;
+    std::vector<uint8_t> params;
+    uint8_t letter, r13, r17, r18;  // the record the rule gives
+    std::vector<uint8_t> back;      // the parameters the rule reads back
+  };
+  std::vector<structType> types;
+  for (const structKind& k : kinds) {
+    for (size_t j = 0; j < sizeof averages / sizeof averages[0]; ++j) {
+      structType t;
+      t.code = k.code;
+      t.params.assign(static_cast<size_t>(TypeParamsSize(k.code)), 0);
+      const uint8_t position = static_cast<uint8_t>(j % 5);
+      const uint16_t a = averages[j];
+      // Each type of a kind its own range, so that the read takes none for another one.
+      t.params[2] = ranges[j];
+      t.params[3] = lines[position];
+      t.params[6] = static_cast<uint8_t>(a & 0xFF);
+      t.params[7] = static_cast<uint8_t>(a >> 8);
+      t.params[13] = k.channels;
+      if (k.code == kMeaTypeFreeVibration) t.params[16] = 0, t.params[17] = 0;  // trigger level 0
+      t.letter = k.letter;
+      t.r13 = static_cast<uint8_t>(position + (k.channels == 2 ? 1 : 0));
+      t.r17 = bcd(a & 0xFF);
+      t.r18 = bcd(a >> 8);
+      t.back = t.params;
+      t.back[3] = t.r13 < 5 ? lines[t.r13] : 0;
+      const int32_t read = bcdValue(t.r18) * 100 + bcdValue(t.r17);
+      t.back[6] = static_cast<uint8_t>(read & 0xFF);
+      t.back[7] = static_cast<uint8_t>(read >> 8);
+      // One channel and fewer than 100 averages: the rule carries the values whole.
+      if (k.channels == 1 && a < 100) {
+        EXPECT_EQ(t.back, t.params);
+      }
+      types.push_back(t);
+    }
+  }
+  C613 t;
+  int32_t id = 0, group = 0, machine = 0, point = 0;
+  LocationAdd(*t.rig.db, 1, "Route", eLevelGroup, &id, &group);
+  const int32_t routeId = id;
+  LocationAdd(*t.rig.db, group, "Spectra", eLevelMachine, &id, &machine);
+  LocationAdd(*t.rig.db, machine, "P", eLevelPoint, &id, &point);
+  for (const structType& type : types) {
+    PointStruct p;
+    p.typeCode = static_cast<uint16_t>(type.code);
+    const int32_t alerts = AlertLimitsSize(type.code);
+    p.alertLimits.BufferReset(alerts > 0 ? alerts : 1, alerts);
+    p.typeParams.BufferReset(static_cast<int32_t>(type.params.size()), static_cast<int32_t>(type.params.size()));
+    std::copy(type.params.begin(), type.params.end(), p.typeParams.data);
+    t.rig.db->location.Clear();
+    ASSERT_GT(t.rig.db->PointWrite(p), 0);
+    ASSERT_GT(t.rig.db->PointAppend(point), 0);
+  }
+  ASSERT_TRUE(t.rig.Start("613", kMemory));
+  ASSERT_EQ(t.Route(kRouteWrite, routeId), eRouteSave613Done);
+  // The collector's records.
+  const CSimMemory memory = t.rig.sim.Device().MemoryGet();
+  ASSERT_EQ(memory.areas[2].machines.size(), 1u);
+  ASSERT_EQ(memory.areas[2].machines[0].points.size(), 1u);
+  const auto& records = memory.areas[2].machines[0].points[0].records;
+  ASSERT_EQ(records.size(), types.size());
+  for (size_t i = 0; i < types.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_GE(records[i].size(), 19u);
+    EXPECT_EQ(records[i][0], types[i].letter);
+    EXPECT_EQ(records[i][13], types[i].r13);
+    EXPECT_EQ(records[i][17], types[i].r17);
+    EXPECT_EQ(records[i][18], types[i].r18);
+  }
+  // Read back: the route memory's types below their machine and point in the file.
+  ASSERT_EQ(t.Read(eReadToFile, "export.db"), eJob613Done);
+  CRVXDbMea exported("export.db");
+  ASSERT_GT(exported.DatabaseOpenCheck(), 0);
+  LocationStruct key;
+  key.name.TextSet("Spectra");
+  ASSERT_EQ(exported.LocationFind(key, 1, CRVXDbMea::eFieldName, kRecordFlagRemoved, 0, 1), 1);
+  key.name.TextSet("P");
+  ASSERT_EQ(exported.LocationFind(key, exported.location.ownChainId, CRVXDbMea::eFieldName, kRecordFlagRemoved,
+                                  0, 1),
+            1);
+  std::vector<std::pair<int32_t, std::vector<uint8_t>>> read;
+  {
+    CChainWalk walk(exported, exported.location.ownChainId);
+    while (walk.Next()) {
+      PointStruct p;
+      ASSERT_GT(exported.PointRead(p), 0);
+      read.emplace_back(p.typeCode, std::vector<uint8_t>(p.typeParams.data, p.typeParams.data + p.typeParams.used));
+    }
+  }
+  ASSERT_EQ(read.size(), types.size());
+  for (size_t i = 0; i < types.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read[i].first, types[i].code);
+    EXPECT_EQ(read[i].second, types[i].back);
+  }
+}
+
 // --- The balancing send ---
 
 class CBalancing {
@@ -643,7 +934,80 @@ TEST(Balancing613, TheResultBecomesTheFirstMeasurementInEachSituation) {
     ASSERT_FALSE(memory.areas[0].machines[0].points.empty());
     ASSERT_FALSE(memory.areas[0].machines[0].points[0].records.empty());
     EXPECT_TRUE(memory.areas[0].machines[0].points[0].records[0] == b.source.sent);
-    b.t.CollectorLeftExpect();
+    b.t.SendLeftExpect();
+  }
+}
+
+// The packets of the send, each as it goes on the line after the 't': the length byte (payload size
+// - 1), the payload and the checksum (0xC5 XOR every payload byte).
+std::vector<uint8_t> Framed(const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> packet(1, static_cast<uint8_t>(payload.size() - 1));
+  uint8_t sum = 0xC5;
+  for (uint8_t b : payload) sum = static_cast<uint8_t>(sum ^ b);
+  packet.insert(packet.end(), payload.begin(), payload.end());
+  packet.push_back(sum);
+  return packet;
+}
+
+// The balancing send's commands in each situation of the collector's regular memory, written out from
+// the protocol's command bytes: connect, identity value, memory access, the regular memory's details,
+// then the writes of the situation, the balancing record as its first 42 bytes with the rest (572)
+// announced and three pieces of 197, 197 and 178 bytes. Nothing follows the last piece.
+std::vector<std::vector<uint8_t>> BalancingCommands(const std::string& fixture,
+                                                    const std::vector<uint8_t>& record) {
+  using bytes = std::vector<uint8_t>;
+  auto named = [](bytes head, const char* name) {
+    for (const char* c = name; *c; ++c) head.push_back(static_cast<uint8_t>(*c));
+    head.push_back(0);
+    return head;
+  };
+  // index 0, number 1, bytes 5 and 6 zero, count 1, the name and its 0.
+  const bytes machine = named({'b', 0, 0, 1, 0, 0, 0, 1, 0}, "M001");
+  const bytes point = named({'c', 0, 0, 1, 0, 0, 0, 1, 0}, "P01");
+  std::vector<bytes> list = {{'p'}, {'S', 0x08}, named({'T'}, "Rarara"), {'U', 0}};
+  auto recordSend = [&](bytes head) {
+    head.insert(head.end(), {0, 0, 0x3C, 0x02});  // index 0, 572 bytes to follow
+    head.insert(head.end(), record.begin(), record.begin() + 42);
+    list.push_back(head);
+    for (int offset = 0; offset < 572; offset += 197) {
+      bytes piece = {'a', static_cast<uint8_t>(offset & 0xFF), static_cast<uint8_t>(offset >> 8)};
+      const int n = std::min(197, 572 - offset);
+      piece.insert(piece.end(), record.begin() + 42 + offset, record.begin() + 42 + offset + n);
+      list.push_back(piece);
+    }
+  };
+  if (fixture == "balancing_empty.txt") {
+    list.insert(list.end(), {{'[', 0x14, 0, 0}, {'`', 1, 0}, {'[', 0x1E, 0, 0}, machine, {'[', 0x28, 0, 0},
+                             point, {'[', 0x32, 0, 0}});
+    recordSend({'d'});
+  } else if (fixture == "balancing_first.txt") {
+    list.insert(list.end(), {{'V', 0, 0}, {'W', 0, 0}, {'[', 0x32, 0, 0}});
+    recordSend({'l', 0x02});
+  } else {
+    bytes replace = machine;
+    replace[0] = 'j';
+    replace.insert(replace.begin() + 1, 0x02);
+    list.insert(list.end(), {{'V', 0, 0}, replace, {'[', 0x28, 0, 0}, point, {'[', 0x32, 0, 0}});
+    recordSend({'d'});
+  }
+  for (bytes& b : list) b = Framed(b);
+  return list;
+}
+
+TEST(Balancing613, TheLineCarriesExactlyTheListedCommands) {
+  for (const char* fixture : {"balancing_empty.txt", "balancing_first.txt", "balancing_other.txt"}) {
+    SCOPED_TRACE(fixture);
+    CBalancing b;
+    ASSERT_TRUE(b.t.rig.Start("613", FixtureText(fixture)));
+    EXPECT_EQ(b.Send(b.source.typeId), eBalancingDone);
+    std::vector<std::vector<uint8_t>> line;
+    for (const structSimExchange& e : b.t.rig.sim.Device().ExchangesGet()) line.push_back(e.request);
+    const std::vector<std::vector<uint8_t>> listed = BalancingCommands(fixture, b.source.sent);
+    ASSERT_EQ(line.size(), listed.size());
+    for (size_t i = 0; i < line.size(); ++i) EXPECT_EQ(line[i], listed[i]) << "packet " << i + 1;
+    // The answer to the last packet was read: nothing is left on the line.
+    uint8_t rest[16];
+    EXPECT_EQ(b.t.rig.sim.BytesRead(rest, sizeof rest, 100), 0);
   }
 }
 
@@ -695,7 +1059,7 @@ TEST(Balancing613, RefusalsShowTheirMessages) {
     ASSERT_TRUE(b.t.rig.Start(c.profile, "access-word \"Rarara\"\narea 0\n", c.faults));
     EXPECT_EQ(b.Send(b.source.typeId), c.result);
     EXPECT_EQ(b.t.rig.host.LastMessage(), c.message);
-    b.t.CollectorLeftExpect();
+    b.t.SendLeftExpect();
   }
   // Only a balancing type is sent.
   CBalancing b;

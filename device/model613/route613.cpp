@@ -303,13 +303,27 @@ int32_t CRVXCommD613::RoutePointSend(structRouteExecute& block, const structRout
     if (MeasurementContextSet(block.typeNumber) < 1) return eMachineWriteTypeContext;
     const int32_t written = MeasurementRecordWrite(out, kWriteNew);
     if (written < 1) {
-      // A refused measurement type does not stop the write; the user is told which one.
+      // A refused measurement type does not stop the write; the user is told which one. A failed
+      // exchange is no refusal: the collector may hold part of the record and the line can no longer be
+      // trusted, so the write stops here and the user is told that the route is incomplete.
+      const bool cut = RecordWriteCut(written);
+      const char* machineName = machine.name.text ? machine.name.text : "";
+      const char* pointName = point.name.text ? point.name.text : "";
       CStr message(256);
-      message.Format(TransferText(eTextMeasurementRejected), machine.name.text ? machine.name.text : "",
-                     point.name.text ? point.name.text : "", static_cast<int>(block.typeNumber),
-                     static_cast<int>(written));
+      if (cut) {
+        message.Format(g_TextRoutePointFailed, TransferText(eTextMachine), machineName, TransferText(eTextPoint),
+                       pointName);
+      } else {
+        message.Format(TransferText(eTextMeasurementRejected), machineName, pointName,
+                       static_cast<int>(block.typeNumber), static_cast<int>(written));
+      }
       if (!block.messages.TextIsBlank()) block.messages.TextAppend("\n", 256);
       block.messages.TextAppend(message.text, 256);
+      if (cut) {
+        block.messages.TextAppend("\n", 256);
+        block.messages.TextAppend(g_TextRoutePartlyWritten, 256);
+        return eMachineWriteTypeLine;
+      }
     }
     ++block.typeNumber;
   }
@@ -363,8 +377,13 @@ int32_t CRVXCommD613::RouteSave(CRVXDbMea& database, structRouteExecute& block, 
   if (result == eRouteSave613Done) block.messages.BufferClear(0);
   for (size_t m = 0; result == eRouteSave613Done && m < block.machines.size(); ++m) {
     const int32_t r = RouteMachineWrite(database, block.machines[m].recordId, block, 1, m);
-    if (r == eMachineWriteCancelled) result = eRouteSave613Cancelled;
-    if (r < 0 && r != eMachineWriteCancelled) result = eRouteSave613Write;
+    if (r == eMachineWriteCancelled) {
+      result = eRouteSave613Cancelled;
+    } else if (r == eMachineWriteTypeLine) {
+      result = eRouteSave613RecordCut;
+    } else if (r < 0) {
+      result = eRouteSave613Write;
+    }
   }
   if (result < 1) {
     manager->FailureNote(*this);

@@ -5,7 +5,8 @@
 # SUITE that names a file is read as the list of cases (run_case lines) of another program.
 # For every case: a fresh collector simulator on a new pseudo-terminal with the case's profile (and
 # memory), the slave linked as $WINEPREFIX/dosdevices/comN, the test program run under Wine with a
-# filter for the case, then the simulator stopped by its PID. Nothing is taken from an earlier run.
+# filter for the case (a hold of the simulator ends when the case writes the file KD_SIM_RELEASE names),
+# then the simulator stopped by its PID. Nothing is taken from an earlier run.
 # WINEPREFIX (and DISPLAY) come from the caller: ctest runs this script through scripts/lib/wine-slot,
 # which gives it a worker slot of its own, with its own prefix, so the COM port numbers of the cases
 # (links in that prefix's dosdevices) are the slot's own. With GTEST_OUTPUT=xml:DIR/ every run writes
@@ -60,8 +61,8 @@ run_case() {
     [ "$prev" = "-F" ] && fault="$fault $a"
     prev=$a
   done
-  "$sim" -p "$profile" -l "$dir/sim.log" -s "$dir/slave" --link "$link" -d "$dir/dump.txt" "$@" \
-    >"$dir/sim.out" 2>&1 &
+  "$sim" -p "$profile" -l "$dir/sim.log" -s "$dir/slave" --link "$link" -d "$dir/dump.txt" \
+    --release-file "$dir/release" "$@" >"$dir/sim.out" 2>&1 &
   sim_pid=$!
   local i
   for i in $(seq 1 100); do
@@ -79,7 +80,7 @@ run_case() {
   local args=("--gtest_filter=$filter")
   [ -n "$xml_dir" ] && args+=("--gtest_output=xml:$xml_dir$program-$name.xml")
   KD_TEST_COM=$com KD_SIM_PROFILE=$profile KD_SIM_LOG="Z:$dir/sim.log" KD_SIM_FIXTURE=$fixture \
-    KD_SIM_FAULT=$fault wine "$exe" "${args[@]}" </dev/null >"$dir/test.out" 2>&1
+    KD_SIM_FAULT=$fault KD_SIM_RELEASE="Z:$dir/release" wine "$exe" "${args[@]}" </dev/null >"$dir/test.out" 2>&1
   local rc=$?
   cleanup
   if [ $rc -eq 0 ] && [ -n "${DUMP_EXPECT:-}" ]; then
@@ -143,7 +144,9 @@ if [ "$suite" = transfer ]; then
   run_case read-fault TransferPty.AFailedReadEndsTheWalkAndLeavesTheDatabase 613 7 -f "$data/transfer613.txt" \
     -F "X@2:noreply"
   run_case read-cancel TransferPty.AFailedReadEndsTheWalkAndLeavesTheDatabase 613 7 -f "$data/transfer613.txt"
-  run_case ui-cancel TransferPty.TheUserCancelsThroughTheProgressDialog 613 7 -f "$data/transfer613.txt"
+  # The second measurement's reply is held until the test has pressed Cancel (150 ms at the most).
+  run_case ui-cancel TransferPty.TheUserCancelsThroughTheProgressDialog 613 7 -f "$data/transfer613.txt" \
+    -F "X@2:holdreply=150"
   echo "$passed cases passed, $failed failed"
   [ $failed -eq 0 ]
   exit

@@ -5,6 +5,8 @@
 //   KD_SIM_PROFILE   the simulator's profile
 //   KD_SIM_LOG       the simulator's exchange log (a path this program can open)
 //   KD_SIM_FIXTURE   the name of the memory fixture the simulator started with ("" for none)
+//   KD_SIM_RELEASE   the file whose appearance ends a hold of the simulator (a path this program can
+//                    write)
 #pragma once
 
 #include <cstdio>
@@ -37,6 +39,23 @@ inline std::vector<std::string> LogLines() {
   while (std::fgets(line, sizeof line, f)) out.push_back(line);
   std::fclose(f);
   return out;
+}
+
+// 1 once a line of the simulator's log holds text, else 0.
+inline int32_t LogHas(const char* text) {
+  for (const std::string& line : LogLines()) {
+    if (line.find(text) != std::string::npos) return 1;
+  }
+  return 0;
+}
+
+// Ends the simulator's hold: writes its release file. 1; 0 when the fixture named none or it cannot
+// be written.
+inline int32_t HoldRelease() {
+  const std::string path = EnvironmentGet("KD_SIM_RELEASE");
+  FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "w");
+  if (!f) return 0;
+  return std::fclose(f) == 0 ? 1 : 0;
 }
 
 }  // namespace serialpty

@@ -17,12 +17,14 @@
 #include "domain/bearings/bearings.h"
 #include "domain/bearings/bearingvisitors.h"
 #include "domain/bearings/catalogue.h"
+#include "tests/benchshort.h"
 
 namespace {
 
-constexpr int32_t kLines = 5000;
-constexpr int32_t kRemoved = 1000;  // every fifth line
-constexpr int32_t kRuns = 5;
+// In the short mode (tests/benchshort.h) one run over 100 lines.
+const int32_t kLines = BenchSize(5000, 100);
+const int32_t kRemoved = kLines / 5;  // every fifth line
+const int32_t kRuns = BenchSize(5, 1);
 const char kRemovedName[] = "Removed maker";
 
 using Clock = std::chrono::steady_clock;

@@ -70,6 +70,7 @@ class CScanRecords {
   int32_t length = 0;         // its total length
   uint8_t* header = nullptr;  // its 38 header bytes inside the image
   int32_t count = 0;          // records visited
+  int32_t padded = 0;         // ImageRepair: the zero bytes it filled the record up with (a cut record)
 
   virtual ~CScanRecords() = default;
   virtual int32_t Visit() { return 0; }
@@ -99,6 +100,11 @@ class CScanRecords {
 bool FailCopyName(const char* name, CStr& copy);
 
 // --- The measurement database ---
+
+// A header flag the repair sets on a record it has a note of, until the repair lists it (never in a file).
+constexpr uint16_t kRecordFlagRepairNote = 0x4000;
+// The same for a record whose tree the chain check put it in by its neighbours in the file.
+constexpr uint16_t kRecordFlagTreeGuessed = 0x2000;
 
 class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public CRVXTreeRecords {
  public:
@@ -184,6 +190,21 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
     int32_t renumbered = 0;
   };
 
+  // What a repair tells of single records (repairNotes, filled by the last open that repaired): a
+  // measurement whose cut record was filled up with zero bytes (its comment says so, with the
+  // counts: lost of its total data bytes), and a record whose tree nothing in the file told, put into
+  // the tree of its neighbours in the file.
+  enum enumRepairNote : int32_t {
+    eNoteZeroFilled = 1,
+    eNoteTreeGuessed = 2,
+  };
+  struct structRepairNote {
+    int32_t kind = 0;
+    int32_t recordId = -1;
+    int32_t lost = 0;
+    int32_t total = 0;
+  };
+
   // The chain check and repair: the highest chain id, the records reached from the root chain, and the
   // number of header fields the repair changed (chain and own chain ids, data kinds, removed flags).
   class CRecordScanChain {
@@ -253,6 +274,7 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   CBufferUnit transmissionChains;  // u32 chain ids that received measurements in the last transfer
   std::vector<structFlagKept> transmissionFlagsKept;
   uint32_t flags = 0;
+  std::vector<structRepairNote> repairNotes;
   CRecordScanStat stat;
   CRecordScanIDs ids;
   CFileIndex::CIndexScan indexScan;
@@ -274,8 +296,9 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   int32_t RecordVisit(structTreeScan* scan) override;
   // Opens, checks and when needed repairs the file (measdbcheck.cpp): 1 (or the engine's positive open
   // result) when open; an enumOpenResult otherwise (the file is closed then, and nothing is written
-  // into it). A repair is written back once, when it is complete: the file on disk is the damaged one
-  // (with its "-fail" copy beside it) or the repaired one, never a step between.
+  // into it; no memory for a step refuses the open with that step's code, eOpenCannotCreate and
+  // eEventUnreadable where the step has none). A repair is written back once, when it is complete: the file
+  // on disk is the damaged one (with its "-fail" copy beside it) or the repaired one, never a step between.
   int32_t DatabaseOpenCheck() override;
 
   // --- The open's event sink (not owned) ---
@@ -386,21 +409,24 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   // when no record was visited or the image is damaged.
   const int32_t* RecordStatCollect();
   // The same with ImageRepair; then the header record and every removed record that a live record
-  // hangs below are made live (the reopening after the repair compacts the image). The counters; null
-  // when the repair failed.
+  // hangs below are made live (the reopening after the repair compacts the image), and every
+  // measurement that the repair filled up with zero bytes gets the note of the text
+  // eTextRepairedBytesLost at the end of its comment and the mark kRecordFlagRepairNote (the open
+  // lists it in repairNotes and takes the mark away). The counters; null when the repair failed.
   const int32_t* RecordRepair();
   // The header record (the first record) gets id 0 back; every other record whose id is negative, is
   // 0, lies above 2^30 (far beyond what a file can hold, measdbcheck.cpp) or is carried by more than one
   // record gets a fresh id, in file order, written into the memory image. The number of records; -1 the
-  // image is not in memory; -3 a damaged image; -4 no id left.
+  // image is not in memory; -3 a damaged image; -4 no id left; kIdsNoMemory no memory for the walk.
   [[nodiscard]] int32_t RecordIdsRepair();
+  static constexpr int32_t kIdsNoMemory = -5;
   // Walks the trees (the measurement tree from the top chain, the routes from property record 1) over
   // the memory image, reporting each record reached (event 6), and mends them until every record is
   // reached once (measdbcheck.cpp, CTreeMend): links that still hold are kept, a record that nothing
   // reaches goes back into its own tree where its ids place it or under the nearest record of that
   // tree that may hold it, an own chain reached twice is cut. Only header fields change. The visitor
   // (cut: the header fields changed); null when not in memory, the image is damaged, no chain id is
-  // left or the sink aborted.
+  // left, there was no memory for the walk or the sink aborted.
   const CRecordScanChain* ChainsCheck();
   // The records reached by the last chain check (for the progress share of event 6).
   int32_t ChainsReachedGet() const { return chains.reached; }
@@ -427,13 +453,33 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   // than the format); else eEventWrongFormat and eOpenWrongFormat.
   int32_t OpenFailedWhy();
   int32_t OpenRepair();
+  // Lists the records the repair marked (kRecordFlagRepairNote, kRecordFlagTreeGuessed) in repairNotes
+  // with their ids as they are now, and takes the marks away. false when the image is damaged or there
+  // was no memory.
+  bool RepairNotesTake();
+  // The "machine-point" conversion, in the memory image (the file is written by OpenComplete): the
+  // open result of the index made anew, or the step's failure (the file closed).
   int32_t OpenConvert();
+  // The last step of the open: a changed image (what the open completed) is written back in one piece.
+  // result when written or nothing to write; when the write-back failed, the file is closed unwritten
+  // and the result is failure.
+  int32_t OpenComplete(int32_t result, int32_t failure);
+  // Takes back the database that the open created in an empty file (emptied again) or where there was
+  // no file (deleted), after a failed open.
+  void CreationUndo();
+  enum enumOpenCreated : int32_t { eCreatedNot = 0, eCreatedFromEmpty = 1, eCreatedFromNothing = 2 };
+  int32_t m_openCreated = eCreatedNot;
   // 1 when the memory image's records form sound trees: the header record first (id 0, chain 0, data
   // kind 0, own chain 1, live), no negative or duplicate record id, no negative chain id or data kind, no
   // record or chain id above 2^30, no record of data kind 0 outside chain 0, every record reached once
   // from the top chain or from the own chain of a property record of chain 0 (or such a property
-  // record itself), no live record below a removed one. 0 when not; -1 not in memory.
+  // record itself), no live record below a removed one. 0 when not; -1 not in memory; kSoundNoMemory
+  // no memory for the walk (nothing is known).
   int32_t StructureSound();
+  static constexpr int32_t kSoundNoMemory = -2;
+  // The steps of DatabaseOpenCheck, which turns an allocation of a standard container that fails in
+  // them (the file layer's names, say) into a refused open.
+  int32_t OpenSteps();
 };
 
 // --- The route handle ---

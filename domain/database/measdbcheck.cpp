@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <new>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -16,6 +17,8 @@
 #include "foundation/base/file.h"
 #include "foundation/base/list.h"
 #include "foundation/db/record.h"
+#include "foundation/texts/textids.h"
+#include "foundation/texts/texttable.h"
 
 namespace {
 
@@ -325,7 +328,7 @@ class CTreeMend {
   std::unordered_multimap<int32_t, int32_t> m_named;
   bool m_namedBuilt = false;
   mutable std::unordered_map<int32_t, int32_t> m_chainBest;  // chain -> the best score of its owners
-  std::vector<int32_t> m_order;  // records in the order reached (while mending)
+  std::vector<int32_t> m_order;                              // records in the order reached (while mending)
 
   uint8_t* Header(int32_t i) { return m_image->data + m_records[i].offset + 4; }
   const std::vector<int32_t>* Members(int32_t chain) const;
@@ -606,9 +609,8 @@ bool CTreeMend::Fits(int32_t child, int32_t owner, bool removedToo) const {
   const structImageRecord& o = m_records[owner];
   if (!removedToo && (o.flags & kRecordFlagRemoved)) return false;
   if (c.dataKind == eDataMeasurement) return o.dataKind == eDataPoint;
-  const int32_t parentLevel = o.dataKind == eDataLocation
-                                  ? CRVXTreeRecords::LocationStruct::LevelFromFlags(o.appBits)
-                                  : eLevelNone;
+  const int32_t parentLevel =
+      o.dataKind == eDataLocation ? CRVXTreeRecords::LocationStruct::LevelFromFlags(o.appBits) : eLevelNone;
   if (c.dataKind == eDataPoint) {
     return o.dataKind == eDataLocation && (parentLevel == eLevelPoint || parentLevel == eLevelNone);
   }
@@ -1193,12 +1195,15 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
   // A record is handed to the visitor only once the position behind it proved to be a record start
   // (or the end): until then it may still be extended over garbage and mended again.
   int32_t pending = -1;
+  int32_t pendingPadded = 0;  // the zero bytes the pending record was filled up with
   auto visitPending = [&]() {
     if (pending < 0) return true;
     v->offset = pending;
     v->length = static_cast<int32_t>(BytesU32Get(image->data + pending));
     v->header = image->data + pending + 4;
+    v->padded = pendingPadded;
     pending = -1;
+    pendingPadded = 0;
     if (v->Visit() == 1) return false;
     ++v->count;
     return true;
@@ -1222,6 +1227,7 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
       if (start > last && before >= 0) {
         if (image->BytesDelete(last, start - last) != start - last) return kRepairRemoveFailed;
         pending = -1;
+        pendingPadded = 0;
         p = last;
         last = before;
         before = -1;
@@ -1232,6 +1238,7 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
       if (next < 0) next = image->used;
       BytesU32Put(image->data + last, static_cast<uint32_t>(next - last));
       pending = -1;
+      pendingPadded = 0;
       p = last;
       last = -1;
       extended = true;
@@ -1239,6 +1246,7 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
     }
     if (!visitPending()) return kRepairAborted;
     const int64_t rest = image->used - p;
+    const int32_t usedBefore = image->used;
     const int64_t found = BytesU32Get(image->data + p);
     int64_t total = found;
     if (total < kRecordOverhead || total > rest) {
@@ -1257,6 +1265,8 @@ int32_t CScanRecords::ImageRepair(CScanRecords* visitor, CFileIO* file) {
       if (total < 0) return static_cast<int32_t>(total);
     }
     extended = false;
+    // Zero bytes filled the record up (the image grew by them).
+    pendingPadded = image->used > usedBefore ? image->used - usedBefore : 0;
     pending = p;
     if (last != p) before = last;
     last = p;
@@ -1336,110 +1346,188 @@ int32_t RemovedAboveLiveRevive(CBuffer* image) {
   return revived;
 }
 
+// Gives the measurement at offset, which the repair filled up with zero bytes, the note of the text
+// eTextRepairedBytesLost at the end of its comment ("Repaired: 21 of 42 data bytes were lost.") and the
+// mark kRecordFlagRepairNote; its data bytes before the note go to *dataBytes. A record of another
+// kind, a removed one (the compaction drops it) or one without the room of a measurement's header is
+// left alone. 1 noted; 0 left alone; -1 the note could not be inserted (no memory).
+int32_t ZeroFilledNote(CBuffer* image, int32_t offset, int32_t zeros, int32_t* dataBytes) {
+  if (!image) return -1;
+  uint8_t* h = image->data + offset + 4;
+  if (L::FieldGet(h, L::kOffDataKind) != eDataMeasurement) return 0;
+  if (L::Field16Get(h, L::kOffFlags) & kRecordFlagRemoved) return 0;
+  const int32_t total = static_cast<int32_t>(BytesU32Get(image->data + offset));
+  const int32_t dataLength = total - kRecordOverhead;
+  if (dataLength <= kMeasurementHeaderSize) return 0;
+  const uint8_t* comment = image->data + offset + kRecordOverhead + kMeasurementHeaderSize;
+  const uint8_t* end = static_cast<const uint8_t*>(
+      memchr(comment, 0, static_cast<size_t>(dataLength - kMeasurementHeaderSize)));
+  if (!end) return 0;  // (the zero bytes end the comment at the latest)
+  const int32_t commentLength = static_cast<int32_t>(end - comment);
+  char note[160];
+  const int written = snprintf(note, sizeof note, "%s%s", commentLength > 0 ? " " : "",
+                               CLocalityRVX::TextGetUnchecked(eTextRepairedBytesLost));
+  char text[200];
+  const int n = snprintf(text, sizeof text, note, static_cast<int>(zeros), static_cast<int>(dataLength));
+  if (written < 0 || n <= 0 || n >= static_cast<int>(sizeof text)) return 0;
+  const int32_t at = offset + kRecordOverhead + kMeasurementHeaderSize + commentLength;
+  if (image->BytesInsert(at, n, reinterpret_cast<const uint8_t*>(text), n) != n) return -1;
+  BytesU32Put(image->data + offset, static_cast<uint32_t>(total + n));
+  BytesU32Put(image->data + offset + kRecordPrefixSize, static_cast<uint32_t>(total + n - kRecordPrefixSize));
+  h = image->data + offset + 4;
+  L::Field16Set(h, L::kOffFlags,
+                static_cast<uint16_t>(L::Field16Get(h, L::kOffFlags) | kRecordFlagRepairNote));
+  *dataBytes = dataLength;
+  return 1;
+}
+
 }  // namespace
 
 const int32_t* CRVXDbMea::RecordRepair() {
-  stat.Clear();
-  if (CScanRecords::ImageRepair(&stat, file) < 1) return nullptr;
-  if (RemovedAboveLiveRevive(MemoryImage(file)) > 0) {
-    // The counters follow the records made live.
+  try {
+    // The statistics, and the records that were filled up with zero bytes.
+    class CRepairVisit : public CRecordScanStat {
+     public:
+      std::vector<std::pair<int32_t, int32_t>> padded;  // offset, zero bytes
+      int32_t Visit() override {
+        if (CScanRecords::padded > 0) padded.emplace_back(offset, CScanRecords::padded);
+        return CRecordScanStat::Visit();
+      }
+    } visit;
     stat.Clear();
-    if (CScanRecords::ImageScan(&stat, file) < 1) return nullptr;
+    if (CScanRecords::ImageRepair(&visit, file) < 1) return nullptr;
+    memcpy(stat.counters, visit.counters, sizeof stat.counters);
+    // From the last to the first, so that the offsets before stay; the notes in file order.
+    std::vector<structRepairNote> notes;
+    for (auto it = visit.padded.rbegin(); it != visit.padded.rend(); ++it) {
+      structRepairNote note;
+      note.kind = eNoteZeroFilled;
+      note.lost = it->second;
+      const int32_t noted = ZeroFilledNote(MemoryImage(file), it->first, it->second, &note.total);
+      if (noted < 0) return nullptr;
+      if (noted > 0) notes.push_back(note);
+    }
+    repairNotes.assign(notes.rbegin(), notes.rend());
+    if (!visit.padded.empty()) {
+      // The counters follow the notes.
+      stat.Clear();
+      if (CScanRecords::ImageScan(&stat, file) < 1) return nullptr;
+    }
+    if (RemovedAboveLiveRevive(MemoryImage(file)) > 0) {
+      // The counters follow the records made live.
+      stat.Clear();
+      if (CScanRecords::ImageScan(&stat, file) < 1) return nullptr;
+    }
+    return stat.counters;
+  } catch (const std::bad_alloc&) {
+    // No memory for the walk: nothing is written back.
+    return nullptr;
   }
-  return stat.counters;
 }
 
 // --- Record ids and chains ---
 
 int32_t CRVXDbMea::RecordIdsRepair() {
-  ids.recordMax = -1;
-  ids.renumbered = 0;
-  CBuffer* image = MemoryImage(file);
-  if (!image) return -1;
-  std::vector<structImageRecord> records;
-  if (!ImageRecordsCollect(image, records)) return -3;
-  if (records.empty()) return 0;
-  std::vector<int32_t> sorted;
-  sorted.reserve(records.size());
-  CIdSource fresh(1);
-  for (const structImageRecord& r : records) {
-    sorted.push_back(r.recordId);
-    fresh.Use(r.recordId);
+  try {
+    ids.recordMax = -1;
+    ids.renumbered = 0;
+    CBuffer* image = MemoryImage(file);
+    if (!image) return -1;
+    std::vector<structImageRecord> records;
+    if (!ImageRecordsCollect(image, records)) return -3;
+    if (records.empty()) return 0;
+    std::vector<int32_t> sorted;
+    sorted.reserve(records.size());
+    CIdSource fresh(1);
+    for (const structImageRecord& r : records) {
+      sorted.push_back(r.recordId);
+      fresh.Use(r.recordId);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    auto renumber = [&](const structImageRecord& r) {
+      const int32_t id = fresh.Next();
+      if (id < 0) return false;
+      L::FieldSet(image->data + r.offset + 4, L::kOffRecordId, id);
+      ++ids.renumbered;
+      return true;
+    };
+    // Corruption: the header record (the first record) carries another id than 0: it gets 0 back.
+    if (records[0].recordId != 0) {
+      L::FieldSet(image->data + records[0].offset + 4, L::kOffRecordId, 0);
+      ++ids.renumbered;
+    }
+    for (size_t i = 1; i < records.size(); ++i) {
+      const structImageRecord& r = records[i];
+      const auto span = std::equal_range(sorted.begin(), sorted.end(), r.recordId);
+      // Corruption: a negative id (the index leaves the record out), the header record's id 0, an id above
+      // kIdsHighest (but on a property record), or an id carried by more than one record: the record
+      // gets a fresh id.
+      const bool high = r.recordId > kIdsHighest && !PropertyIs(r.chainId, r.dataKind);
+      if (r.recordId > 0 && !high && span.second - span.first < 2) continue;
+      if (!renumber(r)) return -4;
+    }
+    ids.recordMax = fresh.Max();
+    if (ids.renumbered > 0) file->ChangeCountAdd(1);
+    return static_cast<int32_t>(records.size());
+  } catch (const std::bad_alloc&) {
+    return kIdsNoMemory;
   }
-  std::sort(sorted.begin(), sorted.end());
-  auto renumber = [&](const structImageRecord& r) {
-    const int32_t id = fresh.Next();
-    if (id < 0) return false;
-    L::FieldSet(image->data + r.offset + 4, L::kOffRecordId, id);
-    ++ids.renumbered;
-    return true;
-  };
-  // Corruption: the header record (the first record) carries another id than 0: it gets 0 back.
-  if (records[0].recordId != 0) {
-    L::FieldSet(image->data + records[0].offset + 4, L::kOffRecordId, 0);
-    ++ids.renumbered;
-  }
-  for (size_t i = 1; i < records.size(); ++i) {
-    const structImageRecord& r = records[i];
-    const auto span = std::equal_range(sorted.begin(), sorted.end(), r.recordId);
-    // Corruption: a negative id (the index leaves the record out), the header record's id 0, an id above
-    // kIdsHighest (but on a property record), or an id carried by more than one record: the record
-    // gets a fresh id.
-    const bool high = r.recordId > kIdsHighest && !PropertyIs(r.chainId, r.dataKind);
-    if (r.recordId > 0 && !high && span.second - span.first < 2) continue;
-    if (!renumber(r)) return -4;
-  }
-  ids.recordMax = fresh.Max();
-  if (ids.renumbered > 0) file->ChangeCountAdd(1);
-  return static_cast<int32_t>(records.size());
 }
 
 const CRVXDbMea::CRecordScanChain* CRVXDbMea::ChainsCheck() {
-  chains.chainMax = -1;
-  chains.reached = 0;
-  chains.cut = 0;
-  CBuffer* image = MemoryImage(file);
-  if (!image) return nullptr;
-  std::vector<structImageRecord> records;
-  if (!ImageRecordsCollect(image, records) || records.empty()) return nullptr;
-  // Diagnostic counters only: an index not held in memory has none to reset.
-  (void)CFileIndex::IndexDiagCounterReset(&indexScan);
-  CTreeMend mend(image, records, true);
-  int32_t changes = 0;
-  const int32_t r = mend.Mend(
-      [](void* data) {
-        CRVXDbMea* db = static_cast<CRVXDbMea*>(data);
-        ++db->chains.reached;
-        return db->EventSend(eEventChainsProgress) != 0;
-      },
-      this, &changes);
-  for (const structImageRecord& rec : records) {
-    chains.chainMax = std::max(chains.chainMax, std::max(rec.chainId, rec.ownChainId));
+  try {
+    chains.chainMax = -1;
+    chains.reached = 0;
+    chains.cut = 0;
+    CBuffer* image = MemoryImage(file);
+    if (!image) return nullptr;
+    std::vector<structImageRecord> records;
+    if (!ImageRecordsCollect(image, records) || records.empty()) return nullptr;
+    // Diagnostic counters only: an index not held in memory has none to reset.
+    (void)CFileIndex::IndexDiagCounterReset(&indexScan);
+    CTreeMend mend(image, records, true);
+    int32_t changes = 0;
+    const int32_t r = mend.Mend(
+        [](void* data) {
+          CRVXDbMea* db = static_cast<CRVXDbMea*>(data);
+          ++db->chains.reached;
+          return db->EventSend(eEventChainsProgress) != 0;
+        },
+        this, &changes);
+    for (const structImageRecord& rec : records) {
+      chains.chainMax = std::max(chains.chainMax, std::max(rec.chainId, rec.ownChainId));
+    }
+    chains.cut = changes;
+    if (changes > 0) file->ChangeCountAdd(1);
+    return r > 0 ? &chains : nullptr;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
-  chains.cut = changes;
-  if (changes > 0) file->ChangeCountAdd(1);
-  return r > 0 ? &chains : nullptr;
 }
 
 int32_t CRVXDbMea::StructureSound() {
-  CBuffer* image = MemoryImage(file);
-  if (!image) return -1;
-  std::vector<structImageRecord> records;
-  // The statistics of the open counted the records just before.
-  const size_t expected = static_cast<size_t>(std::max(stat.counters[eStatAll], 0));
-  if (!ImageRecordsCollect(image, records, expected) || records.empty()) return 0;
-  for (const structImageRecord& r : records) {
-    // Corruption: a negative record id (the index leaves the record out), or one above kIdsHighest (but
-    // on a property record).
-    if (r.recordId < 0 || (r.recordId > kIdsHighest && !PropertyIs(r.chainId, r.dataKind))) return 0;
+  try {
+    CBuffer* image = MemoryImage(file);
+    if (!image) return -1;
+    std::vector<structImageRecord> records;
+    // The statistics of the open counted the records just before.
+    const size_t expected = static_cast<size_t>(std::max(stat.counters[eStatAll], 0));
+    if (!ImageRecordsCollect(image, records, expected) || records.empty()) return 0;
+    for (const structImageRecord& r : records) {
+      // Corruption: a negative record id (the index leaves the record out), or one above kIdsHighest (but
+      // on a property record).
+      if (r.recordId < 0 || (r.recordId > kIdsHighest && !PropertyIs(r.chainId, r.dataKind))) return 0;
+    }
+    CIntSet ids(records.size());
+    for (const structImageRecord& r : records) {
+      // Corruption: a record id carried twice.
+      if (!ids.Insert(r.recordId)) return 0;
+    }
+    CTreeMend check(image, records, false);
+    return check.Damaged() ? 0 : 1;
+  } catch (const std::bad_alloc&) {
+    return kSoundNoMemory;
   }
-  CIntSet ids(records.size());
-  for (const structImageRecord& r : records) {
-    // Corruption: a record id carried twice.
-    if (!ids.Insert(r.recordId)) return 0;
-  }
-  CTreeMend check(image, records, false);
-  return check.Damaged() ? 0 : 1;
 }
 
 // --- Open, check and repair ---
@@ -1467,9 +1555,11 @@ bool FailCopyName(const char* name, CStr& copy) {
 
 int32_t CRVXDbMea::OpenFail(int32_t result) {
   // Nothing is written into a file the open refuses: not a half-done repair, not a property record
-  // that the reopening appended.
+  // that the reopening appended, not a conversion.
   databaseFile.ChangeCountSet(0);
   (void)DatabaseClose();  // error path: closed unwritten, the open's failure is the result
+  // A database the open created in an empty file (or where there was none) goes again.
+  CreationUndo();
   // A working index file left on disk by an index build that failed on the damaged file (best effort:
   // the next open cuts it).
   const char* index = CFileIndex::FileNameGet();
@@ -1544,9 +1634,43 @@ int32_t CRVXDbMea::OpenRepair() {
   if (EventSend(eEventReopen) == 0) {
     return OpenFail(eOpenRefused);
   }
+  if (!RepairNotesTake()) {
+    EventSend(eEventChainsFailed);
+    return OpenFail(eOpenChainsFailed);
+  }
   databaseFile.ChangeCountAdd(1);
   if (DatabaseClose() < 1) return eOpenCloseFailed;
   return 1;
+}
+
+bool CRVXDbMea::RepairNotesTake() {
+  CBuffer* image = MemoryImage(file);
+  if (!image) return false;
+  try {
+    std::vector<structImageRecord> records;
+    if (!ImageRecordsCollect(image, records)) return false;
+    size_t zeroFilled = 0;
+    std::vector<structRepairNote> guessed;
+    for (const structImageRecord& r : records) {
+      if (!(r.flags & (kRecordFlagRepairNote | kRecordFlagTreeGuessed))) continue;
+      if ((r.flags & kRecordFlagRepairNote) && zeroFilled < repairNotes.size())
+        repairNotes[zeroFilled++].recordId = r.recordId;
+      if (r.flags & kRecordFlagTreeGuessed) {
+        structRepairNote note;
+        note.kind = eNoteTreeGuessed;
+        note.recordId = r.recordId;
+        guessed.push_back(note);
+      }
+      L::Field16Set(image->data + r.offset + 4, L::kOffFlags,
+                    static_cast<uint16_t>(r.flags & ~(kRecordFlagRepairNote | kRecordFlagTreeGuessed)));
+    }
+    // (A noted measurement the repair dropped after all is not listed.)
+    repairNotes.resize(zeroFilled);
+    repairNotes.insert(repairNotes.end(), guessed.begin(), guessed.end());
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 int32_t CRVXDbMea::OpenConvert() {
@@ -1562,12 +1686,21 @@ int32_t CRVXDbMea::OpenConvert() {
   if (!bytes.BufferReset(length, length) || f->DataRead(bytes.data, length, length) != length) {
     return OpenFail(eOpenConvertRead);
   }
-  const std::vector<uint8_t> original(bytes.data, bytes.data + length);
+  // The image keeps the bytes as they were until the conversion is done, so that it tells whether
+  // the conversion changes anything.
+  CBuffer* image = MemoryImage(f);
+  if (!image || image->used != length) {
+    return OpenFail(eOpenConvertRead);
+  }
   // The table of the records of kinds 0, 1 and 2; on the way every measurement loses its level bits
   // and every other record becomes a Group.
   int32_t entries = 0;
   for (int32_t pass = 0; pass < 2; ++pass) {
-    TArray<CRecord::CView, long> table(pass == 1 ? entries : 0);
+    TArray<CRecord::CView, long> table(pass == 1 ? entries : 0, std::nothrow);
+    if (table.count < (pass == 1 ? entries : 0)) {
+      // No memory for the table.
+      return OpenFail(eOpenConvertTable);
+    }
     int32_t n = 0;
     int32_t p = 0;
     while (p < length) {
@@ -1612,28 +1745,74 @@ int32_t CRVXDbMea::OpenConvert() {
   // A tree whose levels are what the conversion gives is left alone: the conversion of a converted
   // tree changes nothing, so a file that still meets the test (a tree without points, say) is not
   // written again at every open.
-  if (memcmp(original.data(), bytes.data, static_cast<size_t>(length)) == 0) return 1;
+  if (memcmp(image->data, bytes.data, static_cast<size_t>(length)) == 0) return 1;
   if (EventSend(eEventConversion) == 0) {
     return OpenFail(eOpenRefused);
   }
-  if (f->PositionSet(0) != 0) {
-    return OpenFail(eOpenConvertWriteSeek);
-  }
-  if (f->DataWrite(length, bytes.data, 1) != length) {
-    return OpenFail(eOpenConvertWrite);
-  }
+  // Only level bits change: the converted bytes take the image's place, and the file is written once,
+  // at the end of the open (OpenComplete), so that a failed open leaves it as it was.
+  memcpy(image->data, bytes.data, static_cast<size_t>(length));
   if (EventSend(eEventReopen) == 0) {
     return OpenFail(eOpenRefused);
   }
-  if (CDatabaseFileIndex::DatabaseCreate() < 1) {
+  // The index entries and the property table carry the level bits: both are made anew from the image
+  // (the table takes the two property records there are). The engine's failure there closes the file,
+  // writing a changed image back: the image counts no change until it is done.
+  const int32_t changes = f->ChangeCountGet();
+  f->ChangeCountSet(0);
+  IndexDrop();
+  const int32_t reopened = CDatabaseFileIndex::DatabaseOpenComplete();
+  if (reopened < 1) {
     return OpenFail(eOpenConvertReopen);
   }
-  return 1;
+  f->ChangeCountSet(changes + 1);
+  return reopened;
+}
+
+int32_t CRVXDbMea::OpenComplete(int32_t result, int32_t failure) {
+  if (!databaseFile.ModifiedIs()) return result;
+  const int32_t written = databaseFile.MemoryImageFlush();
+  if (written == eWriteBackDone || written == eWriteBackNotDurable) return result;
+  if (written != eWriteBackReopenFailed) {
+    // The file keeps what it held: the write-back replaces it only once the new content is complete.
+    return OpenFail(failure);
+  }
+  // The completed file is in place, but it could not be opened again: it is opened as a sound file
+  // is.
+  const int32_t opened = CDatabaseFileIndex::DatabaseOpen();
+  if (opened < 1 || CDatabaseFileIndex::DatabaseOpenComplete() < 1 || !PropertyRead(0)) {
+    return OpenFail(failure);
+  }
+  return opened;
+}
+
+void CRVXDbMea::CreationUndo() {
+  const char* name = databaseFile.FileNameGet();
+  if (m_openCreated == eCreatedFromEmpty) {
+    // Emptied again (opened for writing, nothing written).
+    CFileIO empty;
+    if (empty.StreamOpen(name, eFileModeWrite) == eFileOpened) (void)empty.FileClose();  // best effort
+  } else if (m_openCreated == eCreatedFromNothing) {
+    (void)FileDeleteExisting(name);  // best effort: the file the open created goes again
+  }
+  m_openCreated = eCreatedNot;
 }
 
 int32_t CRVXDbMea::DatabaseOpenCheck() {
+  try {
+    return OpenSteps();
+  } catch (const std::bad_alloc&) {
+    // A standard container of the file layer or of a step without memory.
+    EventSend(eEventUnreadable);
+    return OpenFail(eOpenCannotCreate);
+  }
+}
+
+int32_t CRVXDbMea::OpenSteps() {
   const char* name = databaseFile.FileNameGet();
   int32_t recheck = 0;
+  m_openCreated = eCreatedNot;
+  repairNotes.clear();
   // An existing empty file counts as a missing one: it is created. A file that is there but cannot be
   // looked at is neither: it is not opened, and nothing is created over it.
   const int32_t data = FileDataCheck(name);
@@ -1646,12 +1825,19 @@ int32_t CRVXDbMea::DatabaseOpenCheck() {
   if (opened == 0) {
     stat.Clear();
     recheck = 1;
+    // The creation below writes the header record: a failed open takes it back.
+    m_openCreated = FileExists(name) ? eCreatedFromEmpty : eCreatedFromNothing;
   } else {
     if (EventSend(eEventCheckBegin) == 0) {
       return OpenFail(eOpenRefused);
     }
     // Sound: every record checks, no record id is carried twice and no chain leads back into the tree.
-    if (!RecordStatCollect() || StructureSound() < 1) {
+    const int32_t sound = RecordStatCollect() ? StructureSound() : 0;
+    if (sound == kSoundNoMemory) {
+      EventSend(eEventUnreadable);
+      return OpenFail(eOpenCannotCreate);
+    }
+    if (sound < 1) {
       const int32_t r = OpenRepair();
       if (r < 1) return r;
       recheck = 1;
@@ -1671,16 +1857,29 @@ int32_t CRVXDbMea::DatabaseOpenCheck() {
     if (EventSend(eEventCheckBegin) == 0) {
       return OpenFail(eOpenRefused);
     }
-    if (!RecordStatCollect() || StructureSound() < 1) {
+    const int32_t sound = RecordStatCollect() ? StructureSound() : 0;
+    if (sound == kSoundNoMemory) {
+      EventSend(eEventUnreadable);
+      return OpenFail(eOpenCannotCreate);
+    }
+    if (sound < 1) {
       EventSend(eEventUnrecoverable);
       return OpenFail(eOpenStillDamaged);
     }
   }
   const int32_t* c = stat.counters;
+  int32_t result = created;
+  bool converted = false;
   if (!(headerBits & kUserBitGroup) ||
       (c[eStatAll] > 2 && (c[eStatMachines] == 0 || c[eStatPointLevel] == 0))) {
     const int32_t r = OpenConvert();
     if (r < 1) return r;
+    converted = databaseFile.ModifiedIs() != 0;
+    if (r == eIndexedOpenedUnindexed) result = r;
   }
-  return created;
+  // What the open completed (the second property record, the header record of a new file, the
+  // conversion) is written in one write-back, the last step: before it the file is as it was.
+  result = OpenComplete(result, converted ? eOpenConvertWrite : eOpenCannotCreate);
+  if (result > 0) m_openCreated = eCreatedNot;
+  return result;
 }

@@ -153,6 +153,22 @@ int32_t TreeWalks(CRVXDbMea& db) {
   return db.TreeScan(0, -1, &count, 0) >= 0 ? 1 : 0;
 }
 
+// The file is sound after a repair: the next open reports only the check, has no note and changes
+// nothing.
+void SoundAgain() {
+  const Bytes repaired = FileRead(kName);
+  CSink sink;
+  {
+    CRVXDbMea db(kName.c_str());
+    db.ActionOpenSet(&sink);
+    ASSERT_EQ(db.DatabaseOpenCheck(), 1);
+    db.ActionOpenSet(nullptr);
+    EXPECT_TRUE(db.repairNotes.empty());
+  }
+  EXPECT_EQ(sink.events, std::vector<int32_t>{CRVXDbMea::eEventCheckBegin});
+  EXPECT_EQ(FileRead(kName), repaired);
+}
+
 // Every test in a fresh working directory.
 class MeasDbCheck : public ::testing::Test {
  protected:
@@ -197,10 +213,18 @@ TEST_F(MeasDbCheck, DamagedDatabasesEndAsTheCheckSays) {
       {"file cut inside the last record",
        [last] { return Damage([last](Bytes& b, auto&) { b.resize(last.offset + last.length - 5); }); }, true,
        -1, 1, kRepairEvents, eRepaired,
-       [&sound](const Bytes& after) {
-         // Filled up with zero bytes to the length the record had.
+       [&sound, last](const Bytes& after) {
+         // Filled up with zero bytes to the length the record had, the measurement's empty comment
+         // saying so.
          Bytes expected = sound;
          std::fill(expected.end() - 5, expected.end(), 0);
+         const std::string note =
+             "Repaired: 5 of " + std::to_string(last.length - kData) + " data bytes were lost.";
+         expected.insert(expected.begin() + static_cast<long>(last.offset + kData + 12), note.begin(),
+                         note.end());
+         U32Set(expected, last.offset, static_cast<uint32_t>(last.length + note.size()));
+         U32Set(expected, last.offset + kDataLength,
+                static_cast<uint32_t>(last.length + note.size() - kDataLength));
          EXPECT_EQ(after, expected);
        }},
       {"two records with one id",
@@ -638,15 +662,7 @@ TEST_F(MeasDbCheck, CycleThatTheRootDoesNotReachIsBroughtBack) {
     EXPECT_EQ(TreeWalks(db), 1);
   }
   EXPECT_EQ(FileRead(kFail), b);
-  const Bytes repaired = FileRead(kName);
-  sink.events.clear();
-  {
-    CRVXDbMea db(kName.c_str());
-    db.ActionOpenSet(&sink);
-    ASSERT_EQ(db.DatabaseOpenCheck(), 1);
-  }
-  EXPECT_EQ(sink.events, std::vector<int32_t>{1});
-  EXPECT_EQ(FileRead(kName), repaired);
+  SoundAgain();
 }
 
 // Groups nested 300 deep: the walks follow 256 chains at the most, so the deepest are damage; the
@@ -681,15 +697,7 @@ TEST_F(MeasDbCheck, TreeDeeperThanTheWalksIsBroughtWithinThem) {
     EXPECT_GE(db.TreeScan(0, -1, &count, 0), 0);
     EXPECT_EQ(count.visited, 311);  // every record
   }
-  const Bytes repaired = FileRead(kName);
-  sink.events.clear();
-  {
-    CRVXDbMea db(kName.c_str());
-    db.ActionOpenSet(&sink);
-    ASSERT_EQ(db.DatabaseOpenCheck(), 1);
-  }
-  EXPECT_EQ(sink.events, std::vector<int32_t>{1});
-  EXPECT_EQ(FileRead(kName), repaired);
+  SoundAgain();
 }
 
 // --- The "machine-point" conversion of a tree without levels ---
@@ -981,3 +989,49 @@ TEST_F(MeasDbCheck, RandomDamageNeverHangsOrReadsOutOfBounds) {
 }
 
 }  // namespace
+
+// --- A measurement whose record the repair filled up with zero bytes ---
+
+// A file cut in the middle of a measurement's data: the repair fills the record up with zero bytes
+// (its values are made up from there on), lists the measurement in its notes and says so in the
+// measurement's comment, with the counts of its data bytes; the other measurements keep their
+// comments. The note is the text table's, filled in independently here.
+TEST_F(MeasDbCheck, AMeasurementCutInItsDataIsListedAndItsCommentSaysSo) {
+  const Bytes sound = Sound();
+  const std::vector<structRec> r = Records(sound);
+  const structRec last = r.back();
+  ASSERT_EQ(U32Get(sound, last.offset + kKind), 3u);
+  const int32_t id = static_cast<int32_t>(U32Get(sound, last.offset + kId));
+  // Measurement data: 12 header bytes, the empty comment's NUL, 32 bytes 0x5a; the cut leaves 11 of them.
+  const size_t dataBytes = last.length - kData;
+  ASSERT_EQ(dataBytes, 12u + 1u + 32u);
+  const size_t kept = 11;
+  const Bytes cut(sound.begin(), sound.begin() + static_cast<long>(last.offset + kData + 13 + kept));
+  FileWrite(kName, cut);
+  {
+    // (Without a sink every question is answered yes.)
+    CRVXDbMea db(kName.c_str());
+    ASSERT_EQ(db.DatabaseOpenCheck(), 1);
+    ASSERT_EQ(db.repairNotes.size(), 1u);
+    EXPECT_EQ(db.repairNotes[0].kind, CRVXDbMea::eNoteZeroFilled);
+    EXPECT_EQ(db.repairNotes[0].recordId, id);
+    EXPECT_EQ(db.repairNotes[0].lost, static_cast<int32_t>(32 - kept));
+    EXPECT_EQ(db.repairNotes[0].total, static_cast<int32_t>(dataBytes));
+    MeasurementStruct m;
+    ASSERT_GT(db.MeasurementGet(id, m), 0);
+    char note[80];
+    snprintf(note, sizeof note, "Repaired: %d of %d data bytes were lost.", static_cast<int>(32 - kept),
+             static_cast<int>(dataBytes));
+    EXPECT_STREQ(m.comment.text, note);
+    ASSERT_EQ(m.raw.used, 32);
+    for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(m.raw.data[i], i < static_cast<int32_t>(kept) ? 0x5a : 0) << i;
+    // The measurements that were whole keep their empty comments.
+    for (size_t i = 0; i + 1 < r.size(); ++i) {
+      if (U32Get(sound, r[i].offset + kKind) != 3u) continue;
+      ASSERT_GT(db.MeasurementGet(static_cast<int32_t>(U32Get(sound, r[i].offset + kId)), m), 0);
+      EXPECT_STREQ(m.comment.text, "");
+    }
+  }
+  EXPECT_EQ(FileRead(kFail), cut);
+  SoundAgain();
+}

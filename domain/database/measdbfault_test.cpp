@@ -41,7 +41,8 @@ std::vector<Bytes> Copies() {
   std::vector<Bytes> out;
   if (FileThere(kName + "-fail")) out.push_back(FileRead(kName + "-fail"));
   for (int n = 2; n < 10; ++n) {
-    if (FileThere(kName + "-fail" + std::to_string(n))) out.push_back(FileRead(kName + "-fail" + std::to_string(n)));
+    if (FileThere(kName + "-fail" + std::to_string(n)))
+      out.push_back(FileRead(kName + "-fail" + std::to_string(n)));
   }
   return out;
 }
@@ -58,8 +59,9 @@ Bytes MeasurementSound() {
   {
     CRVXDbMea db(kName.c_str());
     EXPECT_GT(db.DatabaseOpenCheck(), 0);
-    const int32_t point = LocationAdd(
-        db, LocationAdd(db, LocationAdd(db, 1, "Plant", eLevelGroup), "Pump", eLevelMachine), "DE", eLevelPoint);
+    const int32_t point =
+        LocationAdd(db, LocationAdd(db, LocationAdd(db, 1, "Plant", eLevelGroup), "Pump", eLevelMachine),
+                    "DE", eLevelPoint);
     const int32_t type = TypeAdd(db, point, "Velocity", 1);
     MeasurementAdd(db, type, 1);
     MeasurementAdd(db, type, 2);
@@ -75,16 +77,13 @@ Bytes RouteSoundFile() {
   return FileRead(kName);
 }
 
-class MeasDbFault : public ::testing::Test {
- protected:
-  kdtest::CWorkDirTemp m_workDir;
+struct structInput {
+  std::string what;
+  Bytes file;
 };
 
-TEST_F(MeasDbFault, AFailedOperationLeavesTheInputTheRepairedFileOrASoundOne) {
-  struct structInput {
-    std::string what;
-    Bytes file;
-  };
+// Damaged measurement and route databases, each of which the open repairs.
+std::vector<structInput> DamagedInputs() {
   std::vector<structInput> inputs;
   {
     const Bytes m = MeasurementSound();
@@ -111,9 +110,48 @@ TEST_F(MeasDbFault, AFailedOperationLeavesTheInputTheRepairedFileOrASoundOne) {
     inputs.push_back({"routes, a route machine lost", b});
     b = m;
     U32Set(b, r[2].offset + kOwn, U32Get(m, r[9].offset + kOwn));  // a group owning a route machine's chain
-    U32Set(b, r[13].offset, 7);                                      // and a damaged length
+    U32Set(b, r[13].offset, 7);                                    // and a damaged length
     inputs.push_back({"routes, a group owning a route machine's chain", b});
   }
+  return inputs;
+}
+
+// Old databases that the open converts: a tree without levels (Site / Fan / Bearing / a type with a
+// measurement, an empty group beside), the header record without bit 0; with both property records,
+// and with the header record alone (the open appends the second one).
+Bytes OldTree(bool secondProperty) {
+  const std::string header = std::string(g_DatabaseHeaderText) + "\x01\x01" + std::string(1, '\0');
+  auto rec = [](int32_t chain, int32_t own, int32_t id, int32_t kind, const std::string& name) {
+    structHeader h;
+    h.chain = chain;
+    h.own = own;
+    h.id = id;
+    h.kind = kind;
+    const std::string data = name + std::string(40, '\0');
+    return Record(h, Bytes(data.begin(), data.end()));
+  };
+  Bytes file = rec(0, 1, 0, 0, header);
+  if (secondProperty) file = Join({file, rec(0, 2, 1, 0, "p\x01\x01")});
+  return Join({file, rec(1, 3, 2, 1, "Site"), rec(3, 4, 3, 1, "Fan"), rec(4, 5, 4, 1, "Bearing"),
+               rec(5, 6, 5, 2, "Vel"), rec(6, 7, 6, 3, ""), rec(1, 8, 7, 1, "Spare")});
+}
+
+// Sound databases and the empty file: the one the open leaves as it is, those it completes (the
+// conversion, the second property record) and the one it creates a database in.
+std::vector<structInput> SoundInputs() {
+  return {{"sound", MeasurementSound()},
+          {"an old tree without levels", OldTree(true)},
+          {"an old tree without levels and without property record 1", OldTree(false)},
+          {"empty", Bytes()}};
+}
+
+class MeasDbFault : public ::testing::Test {
+ protected:
+  kdtest::CWorkDirTemp m_workDir;
+};
+
+TEST_F(MeasDbFault, AFailedOperationLeavesTheInputTheRepairedFileOrASoundOne) {
+  const std::vector<structInput> inputs = DamagedInputs();
   std::map<std::string, int32_t> classes;
   int32_t runs = 0;
   int32_t broken = 0;
@@ -149,7 +187,8 @@ TEST_F(MeasDbFault, AFailedOperationLeavesTheInputTheRepairedFileOrASoundOne) {
           result = OpenClose();
         }
         ++runs;
-        const int32_t before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        const int32_t before =
+            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         for (const Bytes& copy : Copies()) EXPECT_EQ(copy, input.file) << "a -fail copy is not the input";
         ASSERT_TRUE(FileThere(kName));
         const Bytes after = FileRead(kName);
@@ -200,6 +239,109 @@ TEST_F(MeasDbFault, AFileThatCannotBeLookedAtIsRefusedUntouched) {
     EXPECT_EQ(FileRead(kName), b);
     EXPECT_TRUE(Copies().empty());
   }
+}
+
+bool KnownResult(int32_t result) {
+  return result > 0 || (result <= CRVXDbMea::eOpenCannotCreate && result >= CRVXDbMea::eOpenCloseFailed);
+}
+
+// The open of the file in place with the fault armed at k while the open runs (not the close), answering
+// yes. The open's result; the calls of that kind it made go to *count when given.
+int32_t OpenFaulted(CFileOSFault& os, CFileOSFault::enumFault kind, int32_t k, int32_t* count = nullptr) {
+  CYes sink;
+  sink.events.reserve(64);  // the sink's own list asks for no memory while the fault is armed
+  int32_t result = 0;
+  {
+    CRVXDbMea db(kName.c_str());
+    db.ActionOpenSet(&sink);
+    os.Arm(kind, k);
+    result = db.DatabaseOpenCheck();
+    if (count) *count = os.Count(kind);
+    os.Disarm();
+    db.ActionOpenSet(nullptr);
+  }
+  return result;
+}
+
+// What an open with a failure at every step makes of each input, checked against the open without a
+// failure: the file is the input, or what the fault-free open makes of it, or a file that the next
+// open takes as sound with those records; every "-fail" copy equals the input. failedUnchanged: a
+// failed open leaves the input byte for byte. The number of runs goes to *runs.
+void EveryStepFails(const std::vector<structInput>& inputs, const std::vector<CFileOSFault::enumFault>& kinds,
+                    bool failedUnchanged, int32_t* runs) {
+  *runs = 0;
+  int32_t broken = 0;
+  for (const structInput& input : inputs) {
+    SCOPED_TRACE(input.what);
+    auto fresh = [&]() {
+      FileGone(kName);
+      CopiesGone();
+      FileWrite(kName, input.file);
+    };
+    fresh();
+    ASSERT_GT(OpenClose(), 0);
+    const Bytes done = FileRead(kName);
+    for (CFileOSFault::enumFault kind : kinds) {
+      int32_t count = 0;
+      fresh();
+      {
+        CFileOSFault os;
+        ASSERT_GT(OpenFaulted(os, kind, 0, &count), 0);
+      }
+      for (int32_t k = 1; k <= count && broken < 10; ++k) {
+        SCOPED_TRACE(std::string(CFileOSFault::KindName(kind)) + " " + std::to_string(k));
+        const int32_t before =
+            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        fresh();
+        int32_t result = 0;
+        {
+          CFileOSFault os;
+          result = OpenFaulted(os, kind, k);
+        }
+        ++*runs;
+        EXPECT_TRUE(KnownResult(result)) << result;
+        for (const Bytes& copy : Copies()) EXPECT_EQ(copy, input.file) << "a -fail copy is not the input";
+        EXPECT_FALSE(FileThere(kName + "~")) << "the write-back's working file stays";
+        ASSERT_TRUE(FileThere(kName));
+        const Bytes after = FileRead(kName);
+        if (result < 1 && failedUnchanged) {
+          EXPECT_EQ(after, input.file) << "the open failed with " << result << " but changed the file";
+        } else if (after != input.file && after != done) {
+          std::vector<int32_t> events;
+          EXPECT_GT(OpenClose(&events), 0);
+          EXPECT_EQ(events, std::vector<int32_t>{CRVXDbMea::eEventCheckBegin}) << "open result " << result;
+          EXPECT_EQ(DataSet(after), DataSet(done));
+        }
+        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before)
+          ++broken;
+      }
+    }
+  }
+}
+
+// No memory at any step of the open, the check, the repair and the conversion (the memory images'
+// allocations, and every allocation of the global operator new: the standard containers of the check
+// and the repair, the file layer's names): the open answers with one of its codes and leaves the
+// files as a failed or a completed open does; the program goes on.
+TEST_F(MeasDbFault, NoMemoryAtAnyStepRefusesTheOpenWithItsCode) {
+  std::vector<structInput> inputs = DamagedInputs();
+  for (const structInput& input : SoundInputs()) inputs.push_back(input);
+  int32_t runs = 0;
+  EveryStepFails(inputs, {CFileOSFault::eFaultAlloc, CFileOSFault::eFaultNew}, false, &runs);
+  printf("%zu files, %d runs without memory\n", inputs.size(), static_cast<int>(runs));
+}
+
+// A failed open leaves a sound file, one the open completes (the conversion, the second property
+// record) and an empty one byte for byte as they were, whichever file operation or allocation fails:
+// the open writes what it completed in one write-back at its end, and takes back the header record it
+// wrote into an empty file.
+TEST_F(MeasDbFault, AFailedOpenLeavesASoundOrEmptyFileAsItWas) {
+  std::vector<CFileOSFault::enumFault> kinds;
+  for (int32_t kind = 0; kind < CFileOSFault::eFaultKindsAll; ++kind)
+    kinds.push_back(static_cast<CFileOSFault::enumFault>(kind));
+  int32_t runs = 0;
+  EveryStepFails(SoundInputs(), kinds, true, &runs);
+  printf("%d runs over sound and empty files\n", static_cast<int>(runs));
 }
 
 }  // namespace

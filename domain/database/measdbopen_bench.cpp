@@ -13,6 +13,7 @@
 #include "domain/database/measdb.h"
 #include "domain/database/plantdb_benchutil.h"
 #include "foundation/base/file.h"
+#include "tests/benchshort.h"
 
 namespace {
 
@@ -20,8 +21,9 @@ constexpr int32_t kFanOut = 10;        // groups, machines per group, points per
 constexpr int32_t kTypesPerPoint = 2;  // measurement types on every point
 constexpr int32_t kPerType = 50;       // measurements below every measurement type
 constexpr int32_t kRawSize = 64;       // bytes of every measurement's values
-constexpr int32_t kRuns = 7;           // the best of these is printed
-constexpr double kRatioAllowed = 1.5;  // the open with its check against the engine's open and walk
+// In the short mode (tests/benchshort.h) one run of a tree of 3 x 3 x 3 points.
+const int32_t kRuns = BenchSize(7, 1);  // the best of these is printed
+constexpr double kRatioAllowed = 1.5;   // the open with its check against the engine's open and walk
 const char* const kFileName = "measdbopen_bench.db";
 
 using Clock = std::chrono::steady_clock;
@@ -29,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 using plantbench::Fail;
 
 // The measurement database's tree of the benchmark.
-constexpr plantbench::structPlantShape kShape = {kFanOut, kTypesPerPoint, kPerType, kRawSize};
+const plantbench::structPlantShape kShape = {BenchSize(kFanOut, 3), kTypesPerPoint, kPerType, kRawSize};
 
 // The measurement database's open with its check (and a repair, were the file damaged); the number of
 // records the check counted.

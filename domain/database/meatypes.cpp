@@ -438,6 +438,13 @@ int32_t AlertValueCheck(const uint8_t* block, int32_t code, int32_t row, double 
 
 // --- A measurement type's structure ---
 
+int32_t PointBlocksStoredSize(PointStruct& point) {
+  if (!point.AlertLimitsGet() || !point.TypeParamsGet()) return 0;
+  point.alertLimits.used = AlertLimitsSize(point.typeCode);
+  point.typeParams.used = TypeParamsSize(point.typeCode);
+  return 1;
+}
+
 int32_t PointTypeParamsDefault(PointStruct& point) {
   const int32_t code = point.typeCode;
   if (!CodeValid(code)) return 0;

@@ -156,6 +156,11 @@ int32_t AlertValueCheck(const uint8_t* block, int32_t code, int32_t row, double 
 //   4, 5, 9, 10, 12: all 28 bytes zero.
 // 1 written; 0 for a code outside 0..17 (nothing changes) or when the block cannot be had.
 int32_t PointTypeParamsDefault(CRVXTreeRecords::PointStruct& point);
+// Sizes the blocks of the structure as the type editor stores a measurement type: the alert-limit
+// block at the type's table size (AlertLimitsSize), the parameter block at TypeParamsSize (a spectrum
+// type's alarm-line list, which its view writes into the alert block, is put in after this). 1; 0 when
+// a block cannot be had (both stay as they were).
+int32_t PointBlocksStoredSize(CRVXTreeRecords::PointStruct& point);
 // TypeParamUsed for the structure's code and parameter byte 0.
 int32_t PointTypeParamUsed(const CRVXTreeRecords::PointStruct& point, int32_t row);
 // The alert state over all channels of the structure (its block grown to 80 bytes first):

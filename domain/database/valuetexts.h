@@ -34,7 +34,7 @@ const char* CoastingKindText(double first, double last);
 
 // The text of a coasting parameter row, written into text's existing buffer (cut at size - 1, never
 // grown); returns text's buffer:
-//   row 0: the quantity whose code is the value cut to a whole number: 0 "Aceleration", 1 "Velocity",
+//   row 0: the quantity whose code is the value cut to a whole number: 0 "Acceleration", 1 "Velocity",
 //          2 "Displacement"; another code empties the text;
 //   rows 1 and 5: the value cut to a whole number, taken modulo 256 (0..255), as a whole number;
 //   rows 2 to 4: the value in single precision, as a whole number (digit groups separated by blanks);
@@ -55,7 +55,7 @@ const char* FFTAveragingText(uint8_t code);
 
 // Text rows of the timing parameters (the rows of the timing parameter editor).
 enum enumTimingRow : int32_t {
-  eTimingRowType = 0,          // measured quantity: 0 "Aceleration", 1 "Velocity", 2 "Displacement"
+  eTimingRowType = 0,          // measured quantity: 0 "Acceleration", 1 "Velocity", 2 "Displacement"
   eTimingRowLoggingTime = 1,   // logging-time code 0..8, by the channel count
   eTimingRowTriggering = 2,    // 0 "LOC.", 1 "EXT.", 2 "INT.", 3 "INT.A", 4 "INT.B"
   eTimingRowPretrigger = 3,    // a whole number (percent)

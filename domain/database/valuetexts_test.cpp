@@ -89,11 +89,11 @@ TEST(CoastingParamText, RowsAndValues) {
     const char* expected;
   };
   const structCase cases[] = {
-      {0, 0, "Aceleration"},
+      {0, 0, "Acceleration"},
       {0, 1.9, "Velocity"},  // cut, not rounded
       {0, 2, "Displacement"},
       {0, 3, ""},                // another code empties the text
-      {0, -0.5, "Aceleration"},  // cut towards zero
+      {0, -0.5, "Acceleration"},  // cut towards zero
       {0, NAN, ""},
       {1, 300, "44"},  // modulo 256
       {1, 255.9, "255"},
@@ -150,7 +150,7 @@ TEST(TimingParamText, RowsAndValues) {
     const char* expected;
   };
   const structCase cases[] = {
-      {0, 0, 1, "Aceleration"},
+      {0, 0, 1, "Acceleration"},
       {0, 2, 1, "Displacement"},
       {0, 3, 1, ""},
       {1, 0, 1, "16 s"},

@@ -79,8 +79,9 @@ struct structReadState {
   }
   bool RowMade(int32_t v) const {
     if (!warnings && !alarms) return Present(v);
-    const bool alarmed = exceedances[v][0] > 0;
-    return (alarms && alarmed) || (warnings && (alarmed || exceedances[v][1] > 0));
+    // A kind that reached its alarm level has its warning count held at 0 (MeasurementAdd): with
+    // "Warnings" alone it is no row, with "Alarms" beside it one.
+    return (alarms && exceedances[v][0] > 0) || (warnings && exceedances[v][1] > 0);
   }
   void RowFill(int32_t v, structReportRow& row) const {
     row.first = first[v];
@@ -152,6 +153,7 @@ struct structReadState {
         if (exceedances[v][j] < 0 || std::fabs(levels[v][j]) < kLevelSmallest) continue;
         if (levels[v][j] <= value) ++exceedances[v][j];
       }
+      if (exceedances[v][0] > 0 && exceedances[v][1] > 0) exceedances[v][1] = 0;
     }
     ++group;
   }

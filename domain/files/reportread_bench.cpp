@@ -1,9 +1,11 @@
 // Benchmark of the report file's reader as the report window uses it: every row of every machine of a
-// report of 20 and of 200 machines (30 rows each), read row by row from the file (each row reading the
-// machine's section from the file's start) and read once per machine into kept rows. Prints the
-// milliseconds (min and median of five interleaved repetitions, or as many as the first argument says) and
-// the ratio of the 200-machine report to the 20-machine one for each way: near 10 when the cost grows with
-// the rows, far above it when each row re-reads the file.
+// report (30 rows each), read row by row from the file (each row reading the machine's section from the
+// file's start) at 5 and 50 machines, and read once per machine into kept rows at 20 and 200 machines.
+// Prints the milliseconds (min and median of five interleaved repetitions, or as many as the first
+// argument says) and the ratio of the larger report to the smaller (ten times the machines) for each way:
+// near 10 when the cost grows with the rows, far above it when each row re-reads the file (the row-by-row
+// way grows with the square of the machines: at 200 machines it alone took minutes). With
+// KD_BENCH_SHORT set (tests/benchshort.h): one repetition at 1 and 10 machines.
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "domain/files/reportread.h"
+#include "tests/benchshort.h"
 
 namespace {
 
@@ -83,7 +86,7 @@ static int32_t Run(CRVXMain& root, uint16_t index, int32_t repetitions);
 
 int main(int argc, char** argv) {
   // The repetitions: 5, or the first argument.
-  const int32_t repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+  const int32_t repetitions = BenchShortIs() ? 1 : argc > 1 ? std::max(1, atoi(argv[1])) : 5;
   // The files live in a folder of their own below the current one.
   char folder[] = "reportread_benchXXXXXX";
   if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
@@ -102,14 +105,17 @@ int main(int argc, char** argv) {
 static int32_t Run(CRVXMain& root, uint16_t index, int32_t repetitions) {
   CRVXMeaReport options;
   options.nodeKey.database = index;
-  const int32_t sizes[2] = {20, 200};
+  // The machines of the smaller and the larger report of each way: [way][size].
+  const int32_t sizes[2][2] = {{BenchSize(5, 1), BenchSize(50, 10)}, {BenchSize(20, 1), BenchSize(200, 10)}};
   std::vector<double> times[2][2];  // [way][size]
   double check = 0.0;
   for (int32_t repetition = 0; repetition < repetitions; ++repetition) {
     for (int32_t s = 0; s < 2; ++s) {
-      ReportMake(sizes[s]);
-      times[0][s].push_back(RowByRow(options, sizes[s], &check));
-      times[1][s].push_back(Kept(root, options, sizes[s], &check));
+      for (int32_t w = 0; w < 2; ++w) {
+        ReportMake(sizes[w][s]);
+        times[w][s].push_back(w == 0 ? RowByRow(options, sizes[w][s], &check)
+                                     : Kept(root, options, sizes[w][s], &check));
+      }
     }
   }
   remove(kName);
@@ -117,8 +123,9 @@ static int32_t Run(CRVXMain& root, uint16_t index, int32_t repetitions) {
   for (int32_t w = 0; w < 2; ++w) {
     const structFigure a = Figure(times[w][0]), b = Figure(times[w][1]);
     printf(
-        "%-34s 20 machines %9.2f ms (min %9.2f), 200 machines %9.2f ms (min %9.2f), ratio %.1f (min %.1f)\n",
-        ways[w], a.median, a.min, b.median, b.min, b.median / a.median, b.min / a.min);
+        "%-34s %3d machines %9.2f ms (min %9.2f), %3d machines %9.2f ms (min %9.2f), ratio %.1f (min %.1f)\n",
+        ways[w], sizes[w][0], a.median, a.min, sizes[w][1], b.median, b.min, b.median / a.median,
+        b.min / a.min);
   }
   printf("(check %.0f)\n", check);
   return 0;

@@ -83,17 +83,18 @@ TEST_F(ReportRead, RowsOfEachFilter) {
        {kReportFilterNonEmpty},
        {{kRms, kPk, kTemperature}, {kFanRms, kFanPk}, {}},
        2},
-      // A level of 0 is never reached; P-K reached its alarm level (equal counts) and is a warning too.
-      {"warnings list what reached the alarm level as well",
+      // A level of 0 is never reached; P-K reached its alarm level (equal counts), which holds its
+      // warning count at 0: it is an alarm, no warning.
+      {"warnings alone leave out what reached the alarm level",
        {kReportFilterWarnings},
-       {{kRms, kPk}, {}, {}},
+       {{kRms}, {}, {}},
        3},
       {"alarms", {kReportFilterAlarms}, {{kPk}, {}, {}}, 3},
       {"warnings and alarms list a kind once",
        {kReportFilterWarnings, kReportFilterAlarms},
        {{kRms, kPk}, {}, {}},
        3},
-      {"non-empty with warnings", {kReportFilterNonEmpty, kReportFilterWarnings}, {{kRms, kPk}, {}, {}}, 1},
+      {"non-empty with warnings", {kReportFilterNonEmpty, kReportFilterWarnings}, {{kRms}, {}, {}}, 1},
   };
   for (const structCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -58,7 +58,7 @@ class CRVXMea_D613_TIM : public CRVXMeaTiming {
   // Row 2: (byte 21 - 128) + (byte 22 as a signed byte) / 100 in single precision; other rows as the
   // base.
   double ParamValueGet(int32_t i, int32_t n, const structParam** rowOut = nullptr) override;
-  // Row 6 by its code: 0 "Aceleration", 1 "Velocity", 2 "Displacement", "" otherwise; other rows from
+  // Row 6 by its code: 0 "Acceleration", 1 "Velocity", 2 "Displacement", "" otherwise; other rows from
   // the table.
   const char* ParamNameGet(int32_t i) override;
   // Logging time, trigger level, averages, quantity letter and the texts of the timing parameter rows

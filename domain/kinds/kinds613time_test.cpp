@@ -148,7 +148,7 @@ TEST(Kinds613Timing, RowsTextsAndDate) {
   raw.Commit();
   EXPECT_STREQ(mea->ParamTextGet(4), "OFF");
   // Quantity names and letters by code.
-  const char* names[] = {"Aceleration", "Velocity", "Displacement", ""};
+  const char* names[] = {"Acceleration", "Velocity", "Displacement", ""};
   const char* letters[] = {"a", "v", "d", ""};
   for (uint8_t q = 0; q < 4; ++q) {
     raw.U8(10, q);

@@ -35,7 +35,8 @@ class CRootNoApp : public CRVXMain {
 };
 
 // A model 613 measurement: 'A' overall values (RMS, P-K, P-P at 17, 21, 25), 'G' a temperature (at
-// 10), 'C' a 100-line spectrum of 100 Hz (line i at i + 1 Hz, amplitudes from 27).
+// 10), 'C' a 100-line spectrum of 100 Hz (line i at i + 1 Hz, amplitudes from 27), 'M' the same 100
+// amplitudes as a two-channel spectrum (50 lines a channel, line i at 2 (i + 1) Hz).
 struct structSample {
   char kind = 'A';
   int32_t day = 1;  // of 2024, counted from January 1
@@ -52,8 +53,9 @@ CDate DayDate(int32_t day) {
 }
 
 void SampleEncode(const structSample& sample, MeasurementStruct& m) {
-  const size_t size = sample.kind == 'C' ? 427 : (sample.kind == 'G' ? 14 : 29);
-  const size_t first = sample.kind == 'C' ? 27 : (sample.kind == 'G' ? 10 : 17);
+  const bool spectrum = sample.kind == 'C' || sample.kind == 'M';
+  const size_t size = spectrum ? 427 : (sample.kind == 'G' ? 14 : 29);
+  const size_t first = spectrum ? 27 : (sample.kind == 'G' ? 10 : 17);
   std::vector<uint8_t> raw(size, 0);
   const CDate d = DayDate(sample.day);
   raw[4] = meatest::Bcd(0);
@@ -173,6 +175,19 @@ class Counters_ : public ::testing::Test {
     LimitsPut(p, 0, 5.0, 3.0);
     LimitsPut(p, 2, 0.0, 10.0);
     return Type(chain, p, own);
+  }
+  // A velocity type below a point, a machine and a group: the ids, and the type's chain.
+  struct structBranch {
+    int32_t g, m, p, t, tChain;
+  };
+  structBranch Branch() {
+    structBranch b = {};
+    int32_t gChain = 0, mChain = 0, pChain = 0;
+    b.g = Place(1, "G", eLevelGroup, &gChain);
+    b.m = Place(gChain, "M", eLevelMachine, &mChain);
+    b.p = Place(mChain, "P", eLevelPoint, &pChain);
+    b.t = Velocity(pChain, &b.tChain);
+    return b;
   }
   int32_t Fft(int32_t chain, int32_t* own) {
     PointStruct p;
@@ -321,11 +336,8 @@ TEST(CountersShares, AlertRowsAreChannelsInOrder) {
 // Ten measurements, three beyond the alarm limit, one beyond the warning only: (3, 1, 10), and (1, 0, 10)
 // to every location above; recomputing unchanged changes nothing.
 TEST_F(Counters_, TypeCountsAndItsShareAbove) {
-  int32_t gChain = 0, mChain = 0, pChain = 0, tChain = 0;
-  const int32_t g = Place(1, "G", eLevelGroup, &gChain);
-  const int32_t m = Place(gChain, "M", eLevelMachine, &mChain);
-  const int32_t p = Place(mChain, "P", eLevelPoint, &pChain);
-  const int32_t t = Velocity(pChain, &tChain);
+  const structBranch b = Branch();
+  const int32_t g = b.g, m = b.m, p = b.p, t = b.t, tChain = b.tChain;
   const float rms[] = {6, 1, 5.5f, 2, 2.5f, 0, 7, 5, 1, 2};  // 5 is not above 5 but above 3
   for (float v : rms) Sample(tChain, Overall(v));
   EXPECT_EQ(series->RelationsUpdate(t, 0), 1);
@@ -394,6 +406,38 @@ TEST_F(Counters_, SpectraUseTheirOwnPointsMasks) {
   EXPECT_EQ(series->point.relations[2], 1);  // the shown point follows its record
 }
 
+// A two-channel spectrum is checked on both channels: a measurement whose channel B alone passes a line
+// counts as channel A's would (channel A: lines 0..49, channel B: lines 50..99, 2 Hz apart from 2 Hz).
+TEST_F(Counters_, TwoChannelSpectraAreCheckedOnBothChannels) {
+  struct Case {
+    const char* name;
+    int32_t element;  // the value that passes a line
+    float value;
+    Counters counters;
+  } cases[] = {
+      {"channel B above the alarm at 20 Hz", 50 + 9, 5, {1, 0, 1}},
+      {"channel B above the warning at 30 Hz", 50 + 14, 4, {0, 1, 1}},
+      {"channel A above the alarm at 20 Hz", 9, 5, {1, 0, 1}},
+      {"channel B below both lines", 50 + 9, 1.5f, {0, 0, 1}},
+  };
+  int32_t mChain = 0;
+  Place(1, "M", eLevelMachine, &mChain);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t pChain = 0, fChain = 0;
+    const int32_t p = Place(mChain, c.name, eLevelPoint, &pChain);
+    const int32_t f = Fft(pChain, &fChain);
+    structSample two = Spectrum(0, 0);
+    two.kind = 'M';
+    two.values.assign(100, 0.0f);
+    two.values[static_cast<size_t>(c.element)] = c.value;
+    Sample(fChain, two);
+    EXPECT_EQ(series->RelationsUpdate(f, 0), 1);
+    EXPECT_EQ(Stored(f), c.counters);
+    EXPECT_EQ(Stored(p), c.counters);
+  }
+}
+
 // The series' point takes the counters written to its record by the recount of another type, so that
 // saving the selection later keeps them.
 TEST_F(Counters_, ShownPointFollowsItsRecord) {
@@ -412,6 +456,29 @@ TEST_F(Counters_, ShownPointFollowsItsRecord) {
   // Nothing the views own changed: nothing is written, and the stored counters stay.
   ASSERT_EQ(series->SelectionSave(), eSaveNothing);
   EXPECT_EQ(Stored(p), (Counters{1, 0, 3}));
+}
+
+// A saved selection whose evaluation bits changed recounts the type and the locations above it: what is
+// stored is what a recount from scratch gives.
+TEST_F(Counters_, SelectionSaveRecountsTheTypeAndItsParents) {
+  const structBranch b = Branch();
+  const int32_t g = b.g, m = b.m, p = b.p, t = b.t, tChain = b.tChain;
+  Sample(tChain, Overall(9));  // an alarm
+  Sample(tChain, Overall(4));  // a warning
+  FlagsStore(t, {kDisplayChecked | kDisplayEvaluated, kDisplayChecked | kDisplayEvaluated});
+  ASSERT_EQ(series->RelationsUpdate(t, 0), 1);
+  EXPECT_EQ(Stored(t), (Counters{1, 1, 2}));
+  const Counters alarmed = Stored(g);
+  Show(t);
+  ASSERT_EQ(series->count, 2);
+  ASSERT_GE(series->type.displayFlags.used, 2);
+  series->type.displayFlags.data[0] = kDisplayChecked;  // the alarm is no longer evaluated
+  ASSERT_EQ(series->SelectionSave(), eSaveWritten);
+  EXPECT_EQ(Stored(t), (Counters{0, 1, 2}));
+  const std::vector<Counters> saved = {Stored(t), Stored(p), Stored(m), Stored(g)};
+  EXPECT_NE(saved[3], alarmed);
+  ASSERT_EQ(series->RelationsUpdate(t, 0), 1);
+  EXPECT_EQ(saved, (std::vector<Counters>{Stored(t), Stored(p), Stored(m), Stored(g)}));
 }
 
 TEST_F(Counters_, UpkeepPassesRemovedLocationsAndCutsAtZero) {

@@ -265,20 +265,34 @@ TEST(TrendPointSet, WritesOnlyWithinTheArrays) {
 
 // --- Fit ---
 
+// a1 starts one below the smallest value, wherever it lies among the points (1..n); y[0] and a value
+// behind the last point are no points.
 TEST(TrendFit, StartValuesFitThreeParameters) {
-  const float x[4] = {0, 0, 1, 2}, y[4] = {0, 5, 2.5f, 9}, sigma[4] = {0, 1, 1, 1};
-  float a[5] = {};
-  int32_t list[5] = {9, 9, 9, 9, 9}, mfit = 0;
-  TrendFitInit(x, y, sigma, 3, a, 3, list, &mfit);  // na below 4: nothing
-  EXPECT_EQ(mfit, 0);
-  TrendFitInit(x, y, sigma, 3, a, 4, list, &mfit);
-  EXPECT_EQ(a[0], 1.0f);
-  EXPECT_EQ(a[1], 1.5f);
-  EXPECT_EQ(a[2], 1.0f);
-  EXPECT_EQ(a[3], 1.0f);
-  EXPECT_EQ(a[4], 1.0f);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(list[i], i);
-  EXPECT_EQ(mfit, 3);
+  struct Case {
+    const char* where;
+    float y[5];
+    float a1;
+  } cases[] = {
+      {"in the middle", {0, 5, 2.5f, 9, -7}, 1.5f},
+      {"on the first point", {0, 2, 2.5f, 9, -7}, 1.0f},
+      {"on the last point", {0, 5, 2.5f, 0.5f, -7}, -0.5f},
+  };
+  const float x[5] = {0, 0, 1, 2, 3}, sigma[5] = {0, 1, 1, 1, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    float a[5] = {};
+    int32_t list[5] = {9, 9, 9, 9, 9}, mfit = 0;
+    TrendFitInit(x, c.y, sigma, 3, a, 3, list, &mfit);  // na below 4: nothing
+    EXPECT_EQ(mfit, 0);
+    TrendFitInit(x, c.y, sigma, 3, a, 4, list, &mfit);
+    EXPECT_EQ(a[0], 1.0f);
+    EXPECT_EQ(a[1], c.a1);
+    EXPECT_EQ(a[2], 1.0f);
+    EXPECT_EQ(a[3], 1.0f);
+    EXPECT_EQ(a[4], 1.0f);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(list[i], i);
+    EXPECT_EQ(mfit, 3);
+  }
 }
 
 TEST(TrendFit, RecoversParametersOfExactData) {

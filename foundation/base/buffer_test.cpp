@@ -660,6 +660,52 @@ TEST(CBufferBlocks, EditSequencesMatchTheFlatBytes) {
   }
 }
 
+// A group left with few blocks takes in a small group beside it: the bytes of both are found where they
+// were, read across the place where the groups met. Two groups of 64 taken blocks of 64 bytes; the front
+// of one group is removed (its first block cut in the middle), then the blocks of the other from an
+// entry on, so that it has fewer than 16 entries and joins the group in front of it (the entry removed
+// last lies behind that group's own entries) or takes in the group behind it.
+TEST(CBufferBlocks, GroupsThatJoinKeepTheirBytesInPlace) {
+  constexpr int32_t kBlock = 64;
+  constexpr int32_t kFill = CBufferBlocks::kGroupMax / 2;
+  struct Case {
+    const char* name;
+    int32_t firstKept;   // blocks left of the group cut first (its front removed)
+    int32_t secondKept;  // entries left of the other group (those from there on removed)
+    bool frontFirst;     // the first group is cut first (it is then the one taken in)
+  };
+  const Case cases[] = {
+      {"into the group in front", 5, 12, true},
+      {"the group behind taken in", 12, 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBlocksBeside b;
+    b.Take(2 * kFill * kBlock, kBlock);
+    ASSERT_EQ(b.blocks.BlockCount(), 2 * kFill);
+    if (c.frontFirst) {
+      ASSERT_EQ(b.Delete(0, (kFill - c.firstKept) * kBlock + 10), (kFill - c.firstKept) * kBlock + 10);
+      ASSERT_NO_FATAL_FAILURE(b.Same());
+      const int32_t at = b.BlockStart(c.firstKept + c.secondKept);
+      ASSERT_EQ(b.Delete(at, b.blocks.Length() - at), b.blocks.Length() - at);
+      EXPECT_EQ(b.blocks.BlockCount(), c.firstKept + c.secondKept);
+    } else {
+      const int32_t at = b.BlockStart(kFill + c.secondKept);
+      ASSERT_EQ(b.Delete(at, b.blocks.Length() - at), b.blocks.Length() - at);
+      ASSERT_NO_FATAL_FAILURE(b.Same());
+      ASSERT_EQ(b.Delete(0, (kFill - c.firstKept) * kBlock + 10), (kFill - c.firstKept) * kBlock + 10);
+      EXPECT_EQ(b.blocks.BlockCount(), c.firstKept + c.secondKept);
+    }
+    ASSERT_NO_FATAL_FAILURE(b.Same());
+    // An insertion and a write across the place where the groups met.
+    const int32_t met = b.BlockStart(c.firstKept);
+    const uint8_t bytes[40] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ASSERT_EQ(b.Insert(met - 3, 7, bytes), 7);
+    ASSERT_EQ(b.Write(met - 20, bytes, 40), 40);
+    ASSERT_NO_FATAL_FAILURE(b.Same());
+  }
+}
+
 // Many small edits of a long image at random places cost no copy of a whole long block and leave no
 // litter of small blocks: the blocks made anew take in the short pieces of earlier cuts beside them.
 TEST(CBufferBlocks, SmallEditsKeepTheBlocksLong) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/base/buffer.h"
@@ -57,18 +58,22 @@ int32_t WriteBackFromError(int32_t error) {
   }
 }
 
-// The absolute form of a name through the seam; empty on failure.
+// The absolute form of a name through the seam; empty on failure (also without memory for it).
 std::string PathFullText(const char* name) {
-  CFileOS& os = FileOSGet();
-  std::vector<char> buffer(1024);
-  int32_t r = os.PathFull(name, buffer.data(), static_cast<int32_t>(buffer.size()));
-  if (r >= static_cast<int32_t>(buffer.size())) {
-    buffer.resize(static_cast<size_t>(r) + 1);
-    r = os.PathFull(name, buffer.data(), static_cast<int32_t>(buffer.size()));
-    if (r >= static_cast<int32_t>(buffer.size())) r = 0;
+  try {
+    CFileOS& os = FileOSGet();
+    std::vector<char> buffer(1024);
+    int32_t r = os.PathFull(name, buffer.data(), static_cast<int32_t>(buffer.size()));
+    if (r >= static_cast<int32_t>(buffer.size())) {
+      buffer.resize(static_cast<size_t>(r) + 1);
+      r = os.PathFull(name, buffer.data(), static_cast<int32_t>(buffer.size()));
+      if (r >= static_cast<int32_t>(buffer.size())) r = 0;
+    }
+    if (r <= 0) return std::string();
+    return std::string(buffer.data(), static_cast<size_t>(r));
+  } catch (const std::bad_alloc&) {
+    return std::string();
   }
-  if (r <= 0) return std::string();
-  return std::string(buffer.data(), static_cast<size_t>(r));
 }
 
 // Byte-by-byte comparison of two texts as unsigned values: -1, 0, 1.
@@ -102,9 +107,14 @@ constexpr int32_t kBesideWritten = 1;
 constexpr int32_t kBesideNotCreated = 0;  // the file beside could not be created (*error says why)
 constexpr int32_t kBesideShort = -1;      // it could not be written whole; it is gone again
 
-// The file beside a file that takes its new content before it replaces it: the name with "~" appended.
+// The file beside a file that takes its new content before it replaces it: the name with "~" appended;
+// empty without memory for it.
 std::string BesideName(const char* name) {
-  return std::string(name) + "~";
+  try {
+    return std::string(name) + "~";
+  } catch (const std::bad_alloc&) {
+    return std::string();
+  }
 }
 
 // Creates the file beside (denying other writers), lets write fill it (false: it failed), flushes it,
@@ -180,7 +190,12 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
     return eFileOpenFailed;
   }
   std::string full = PathFullText(name);
-  m_path = full.empty() ? std::string(name) : full;
+  try {
+    m_path = full.empty() ? std::string(name) : std::move(full);
+  } catch (const std::bad_alloc&) {
+    StreamDrop();  // error path: no memory for the name the write-back needs
+    return eFileOpenImageNoMemory;
+  }
   if ((mode & eFileModeMemory) == 0) return eFileOpened;
 
   int32_t length = os.DescriptorLength(m_descriptor);
@@ -314,6 +329,7 @@ int32_t CFileIO::ContentReplaceBy(TWrite write, int32_t reopen) {
   if (!m_pStream || m_path.empty()) return eWriteBackBadDescriptor;
   CFileOS& os = FileOSGet();
   const std::string temp = BesideName(m_path.c_str());
+  if (temp.empty()) return eWriteBackOther;  // error path: no memory for the name; the file was not touched
   int32_t error = 0;
   const int32_t written = BesideWrite(temp, &error, write);
   if (written == kBesideNotCreated) return WriteBackFromError(error);  // error path: no new copy
@@ -1042,6 +1058,10 @@ int32_t FileCopy(const char* source, const char* target) {
   if (!FileHasData(source)) return 0;
   if (NameIsBlank(target)) return kFileFailed;
   CFileOS& os = FileOSGet();
+  // The target is written beside and replaced only once the copy is complete: a copy that fails half
+  // way (a full disk, a size limit) leaves the target as it was.
+  const std::string temp = BesideName(target);
+  if (temp.empty()) return kFileFailed;  // error path: no memory for the name
   uint8_t* chunk = static_cast<uint8_t*>(MemoryAlloc(kCopyChunk));
   if (!chunk) return kFileFailed;  // error path: no work buffer
   FILE* in = os.StreamOpen(source, "rb", 0, nullptr);
@@ -1049,9 +1069,6 @@ int32_t FileCopy(const char* source, const char* target) {
     MemoryFree(chunk);
     return kFileFailed;
   }
-  // The target is written beside and replaced only once the copy is complete: a copy that fails half
-  // way (a full disk, a size limit) leaves the target as it was.
-  const std::string temp = BesideName(target);
   int32_t error = 0;
   const int32_t written = BesideWrite(temp, &error, [in, chunk](CFileOS& o, FILE* out) {
     for (;;) {

@@ -2,8 +2,9 @@
 // element pointers TBufferUnitPtr, the 64-bit flag word CFlags64 and the fixed-width field copies that
 // move record fields in and out of record bytes.
 //
-// Only TArray throws, and only when memory runs out (TArray::CResult::E); everything else answers with
-// its result codes.
+// Only TArray's plain constructor throws, and only when memory runs out (TArray::CResult::E); the
+// program's code makes its arrays with the nothrow one, and everything else answers with its result
+// codes.
 #pragma once
 
 #include <cstddef>
@@ -132,6 +133,16 @@ class TArray {
     if (static_cast<unsigned long long>(n) > SIZE_MAX / sizeof(T)) throw CResult::eNoMemory;
     void* p = MemoryAlloc(static_cast<size_t>(n) * sizeof(T));
     if (!p) throw CResult::eNoMemory;
+    data = static_cast<T*>(p);
+    for (I i = 0; i < n; ++i) new (data + i) T();
+    count = n;
+  }
+  // The same without throwing: an empty array (data null, count 0) also when the byte size overflows
+  // or the memory cannot be had, which the caller tells by count.
+  TArray(I n, const std::nothrow_t&) noexcept {
+    if (n < 1 || static_cast<unsigned long long>(n) > SIZE_MAX / sizeof(T)) return;
+    void* p = MemoryAlloc(static_cast<size_t>(n) * sizeof(T));
+    if (!p) return;
     data = static_cast<T*>(p);
     for (I i = 0; i < n; ++i) new (data + i) T();
     count = n;

@@ -216,6 +216,28 @@ TEST(TArray, ThrowsItsResultWhenMemoryRunsOut) {
   g_MemoryFailAfter = -1;
 }
 
+TEST(TArray, TheNothrowArrayIsEmptyWhenMemoryRunsOut) {
+  using CViews = TArray<CView16, long>;
+  {
+    CViews views(3, std::nothrow);
+    ASSERT_NE(views.data, nullptr);
+    EXPECT_EQ(views.count, 3);
+    EXPECT_EQ(views.data[2].a | views.data[2].d, 0);
+  }
+  for (long n : {0L, -1L, LONG_MAX}) {
+    CViews views(n, std::nothrow);
+    EXPECT_EQ(views.data, nullptr);
+    EXPECT_EQ(views.count, 0);
+  }
+  g_MemoryFailAfter = 0;
+  {
+    CViews views(4, std::nothrow);
+    EXPECT_EQ(views.data, nullptr);
+    EXPECT_EQ(views.count, 0);
+  }
+  EXPECT_EQ(g_MemoryFailAfter, -1) << "the allocation was asked for";
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // TBufferUnitPtr
 

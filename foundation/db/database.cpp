@@ -85,7 +85,16 @@ int32_t CDatabaseFile::DatabaseCreate(int32_t n) {
   nextFreeChainId = -1;
   nextFreeRecordId = -1;
   recordCount = -1;
-  if (propertyText.TextIsBlank()) HeaderTextSet(g_DatabaseHeaderText);
+  if (propertyText.TextIsBlank()) {
+    HeaderTextSet(g_DatabaseHeaderText);
+    // Without memory for the whole text no header record is written (not one with part of it).
+    if (::TextLength(propertyText.text) !=
+        ::TextLength(g_DatabaseHeaderText) + ::TextLength(g_PropertySeparator)) {
+      if (propertyText.text) propertyText.text[0] = '\0';
+      (void)databaseFile.FileClose();  // nothing was written into it
+      return 0;
+    }
+  }
   file = &databaseFile;
   PropertyHeaderSet(this, 1, 0);
   if (DataTextSet(propertyText) < 1 || RecordAppend() < 1) {
@@ -173,6 +182,11 @@ int32_t CDatabaseFile::PropertyTableBuild(int32_t n) {
   }
   CStr text(g_DatabaseHeaderText, -1);
   text.TextAppend(g_PropertySeparator);
+  // Without memory for the whole text no property record is appended (not one with part of it).
+  if (::TextLength(text.text) != ::TextLength(g_DatabaseHeaderText) + ::TextLength(g_PropertySeparator)) {
+    FileDrop();
+    return 0;
+  }
   bool more = true;  // records of chain 0 left to take (none once one was appended)
   for (int32_t i = 0; i < p; ++i) {
     properties->UnitsUsedSet(i + 1);

@@ -5,9 +5,14 @@
 // and scan against loading the file with a plain read loop, the first find after an open against a
 // warm find, a save against writing the same bytes to a new file, an update that grows or shrinks a
 // record against moving the bytes behind it once, the peak memory of an open of 10^6 records against
-// the file size, and the times themselves. Every goal is printed beside its figure, with "not met"
-// where the figure misses it. The same code runs natively and in the Windows build (under Wine). Built
-// only with KD_BENCH=ON; SQLite is linked into this program alone.
+// the file size, and the times themselves. The saves: one update after an open and the close that
+// writes it durably against SQLite's update in a transaction of its own, and a batch of 2000 updates
+// and one such close against one SQLite transaction of them; the open and first find of a record, and
+// the open and scan against the plain read, each alone in a fresh process. With KD_BENCH_SHORT set
+// (tests/benchshort.h) every figure is taken once at 100 to 400 records and no goal is judged. Every
+// goal is printed beside its figure, with "not met" where the figure misses it. The same code runs
+// natively and in the Windows build (under Wine). Built only with KD_BENCH=ON; SQLite is linked into
+// this program alone.
 #include <sqlite3.h>
 
 #ifdef _WIN32
@@ -30,6 +35,7 @@
 #include "foundation/base/buffer.h"
 #include "foundation/base/fileos.h"
 #include "foundation/db/dbindex.h"
+#include "tests/benchshort.h"
 
 namespace {
 
@@ -52,9 +58,14 @@ const char* const kGrowArgument = "--grow";
 // With N and COUNT: times COUNT insertions and removals of a few bytes in the image of N records held in
 // blocks alone (no records, no index), and reads of a record's bytes beside them.
 const char* const kBlocksArgument = "--blocks";
-constexpr int32_t kRepeats = 5;
-const int32_t kSizes[] = {1000, 10000, 100000, 1000000};
 constexpr int32_t kSizeCount = 4;
+// The sizes and repetitions of a full run, and of the short mode (tests/benchshort.h).
+const int32_t kSizesFull[kSizeCount] = {1000, 10000, 100000, 1000000};
+const int32_t kSizesShort[kSizeCount] = {100, 200, 300, 400};
+int32_t g_Sizes[kSizeCount] = {1000, 10000, 100000, 1000000};
+int32_t g_Repeats = 5;
+// The updates of a batch that one durable save keeps (20 in the short mode).
+int32_t g_BatchUpdates = 2000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -275,13 +286,25 @@ int PeakProbe() {
 // --- Measuring ---
 
 // The operations timed on both sides.
-enum enumOp { eCreate, eOpenScan, eFirstFind, eFind, eUpdateSame, eUpdateGrow, eCommit, eOpCount };
+enum enumOp {
+  eCreate,
+  eOpenScan,
+  eFirstFind,
+  eFind,
+  eUpdateSame,
+  eUpdateGrow,
+  eSave,
+  eBatch,
+  eFreshFind,
+  eOpCount
+};
 const char* const kOpNames[eOpCount] = {"create + append all + close",   "open + scan all",
                                         "first find after an open",      "find by id, with data",
                                         "update, same size, not synced", "update, grows or shrinks",
-                                        "commit: one update, durable"};
+                                        "save: one update, durable",     "batch: updates, one save",
+                                        "open + first find, fresh"};
 // The goal of engine / SQLite of each operation (0: none).
-const double kOpGoals[eOpCount] = {1.0, 0, 1.0, 1.0, 1.0, 1.0, 0};
+const double kOpGoals[eOpCount] = {1.0, 0, 1.0, 1.0, 1.0, 1.0, 3.0, 1.0, 2.0};
 
 // The times of the repetitions of one figure (seconds per operation).
 struct structTimes {
@@ -344,7 +367,7 @@ int32_t BatchOf(int32_t n) {
 // it), then in one open the first find, warm finds, updates and a durable commit; then the file's bytes
 // written anew and moved in memory.
 void EngineRepeat(int32_t s, structFigures& fig, int64_t* check) {
-  const int32_t n = kSizes[s];
+  const int32_t n = g_Sizes[s];
   fig.engine[eCreate][s].t.push_back(Timed([&] { EngineCreate(n); }, 1));
   fig.engine[eOpenScan][s].t.push_back(Timed([&] { *check = EngineOpenScan(); }, 1));
   int64_t read = 0;
@@ -379,12 +402,28 @@ void EngineRepeat(int32_t s, structFigures& fig, int64_t* check) {
   // Records grow and shrink in turn, so the file keeps its size.
   const int32_t moves = n >= 100000 ? 40 : 400;
   fig.engine[eUpdateGrow][s].t.push_back(GrowsTimed(db, random, n, moves));
-  // What a user pays to keep a change: the update and the close that writes the file durably.
-  fig.engine[eCommit][s].t.push_back(Timed(
+  if (db.DatabaseClose() != 1) Fail("engine close");
+  // What a user pays to keep a change: after an open, one update and the close that writes the file
+  // durably; then a batch of updates and one such close.
+  if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
+  fig.engine[eSave][s].t.push_back(Timed(
       [&] {
         const int32_t i = random.Below(n);
         db.Held(i, kDataSize);
-        if (db.RecordUpdate(kFirstId + i) < 1 || db.DatabaseClose() != 1) Fail("engine commit");
+        db.data[1] = static_cast<uint8_t>(fig.engine[eSave][s].t.size());
+        if (db.RecordUpdate(kFirstId + i) < 1 || db.DatabaseClose() != 1) Fail("engine save");
+      },
+      1));
+  if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
+  fig.engine[eBatch][s].t.push_back(Timed(
+      [&] {
+        for (int32_t k = 0; k < g_BatchUpdates; ++k) {
+          const int32_t i = random.Below(n);
+          db.Held(i, kDataSize);
+          db.data[2] = static_cast<uint8_t>(k);
+          if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update");
+        }
+        if (db.DatabaseClose() != 1) Fail("engine save");
       },
       1));
   size_t got = 0;
@@ -413,7 +452,7 @@ void EngineRepeat(int32_t s, structFigures& fig, int64_t* check) {
 
 // SQLite's part of one repetition, the same work.
 void SqliteRepeat(int32_t s, structFigures& fig, int64_t* check) {
-  const int32_t n = kSizes[s];
+  const int32_t n = g_Sizes[s];
   fig.sqlite[eCreate][s].t.push_back(Timed([&] { SqliteCreate(n); }, 1));
   fig.sqlite[eOpenScan][s].t.push_back(Timed([&] { *check = SqliteOpenScan(); }, 1));
   const int32_t batch = BatchOf(n);
@@ -466,18 +505,63 @@ void SqliteRepeat(int32_t s, structFigures& fig, int64_t* check) {
       batch));
   Sql(db, "ROLLBACK");
   // One update in its own transaction: SQLite's commit hands it to the disk.
-  fig.sqlite[eCommit][s].t.push_back(Timed([&] { updateOne(random.Below(n), kDataSize); }, 1));
+  fig.sqlite[eSave][s].t.push_back(Timed([&] { updateOne(random.Below(n), kDataSize); }, 1));
+  // A batch of updates in one transaction.
+  fig.sqlite[eBatch][s].t.push_back(Timed(
+      [&] {
+        Sql(db, "BEGIN");
+        for (int32_t k = 0; k < g_BatchUpdates; ++k) updateOne(random.Below(n), kDataSize);
+        Sql(db, "COMMIT");
+      },
+      1));
   sqlite3_finalize(update);
   sqlite3_close(db);
 }
 
+// The engine's open and the find of record id with its data: the data bytes found.
+int64_t EngineOpenFind(int32_t id) {
+  CBenchDb db;
+  if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
+  if (db.RecordReadFound(id, eSelectRecordId) < 1) Fail("engine find");
+  const int64_t got = db.used;
+  if (db.DatabaseClose() < 1) Fail("engine close");
+  return got;
+}
+
+// SQLite's open and the find of the row with id (its first statement reads the schema): the data bytes
+// found.
+int64_t SqliteOpenFind(int32_t id) {
+  sqlite3* db = SqliteOpen();
+  sqlite3_stmt* find = Prepare(db, "SELECT chain, own, kind, data FROM t WHERE id = ?");
+  sqlite3_bind_int(find, 1, id);
+  if (sqlite3_step(find) != SQLITE_ROW || !sqlite3_column_blob(find, 3)) Fail("sqlite find");
+  const int64_t got = sqlite3_column_bytes(find, 3);
+  sqlite3_finalize(find);
+  sqlite3_close(db);
+  return got;
+}
+
 // The program run with kFreshArgument and "engine" or "read": the engine's open and scan of its file,
 // or the plain read loop of it, as the only work of a fresh process (all its memory fresh, as at a
-// program's start); writes the seconds and the scan's sum into kFreshName.
-int FreshProbe(const char* what) {
+// program's start); with "find" or "sqlitefind" and a record id the open and the first find of that
+// record, the engine's or SQLite's. Writes the seconds and the scan's sum (the bytes found) into
+// kFreshName.
+int FreshProbe(const char* what, int32_t id) {
   const bool engine = strcmp(what, "engine") == 0;
+  const bool find = strcmp(what, "find") == 0;
+  const bool sqliteFind = strcmp(what, "sqlitefind") == 0;
   int64_t sum = 0;
-  const double t = Timed([&] { sum = engine ? EngineOpenScan() : FileReadScan(); }, 1);
+  const double t = Timed(
+      [&] {
+        if (find) {
+          sum = EngineOpenFind(id);
+        } else if (sqliteFind) {
+          sum = SqliteOpenFind(id);
+        } else {
+          sum = engine ? EngineOpenScan() : FileReadScan();
+        }
+      },
+      1);
   FILE* f = fopen(kFreshName, "w");
   if (!f) return 1;
   fprintf(f, "%.9f %lld\n", t, static_cast<long long>(sum));
@@ -486,9 +570,10 @@ int FreshProbe(const char* what) {
 }
 
 // Runs this program again with kFreshArgument and what: the seconds, the sum in *sum.
-double FreshRun(const char* self, const char* what, int64_t* sum) {
+double FreshRun(const char* self, const char* what, int64_t* sum, int32_t id = 0) {
   remove(kFreshName);
-  const std::string command = std::string("\"") + self + "\" " + kFreshArgument + " " + what;
+  const std::string command =
+      std::string("\"") + self + "\" " + kFreshArgument + " " + what + " " + std::to_string(id);
   if (system(command.c_str()) != 0) Fail("fresh process");
   FILE* f = fopen(kFreshName, "r");
   if (!f) Fail("fresh process figures");
@@ -506,7 +591,7 @@ double FreshRun(const char* self, const char* what, int64_t* sum) {
 // comes as fresh pages after the create's close while the read loop gets memory the process touched
 // before.
 void FreshMeasure(int32_t s, structFigures& fig, const char* self) {
-  for (int32_t r = 0; r < kRepeats; ++r) {
+  for (int32_t r = 0; r < g_Repeats; ++r) {
     int64_t sums[2] = {0, 0};
     double t[2] = {0, 0};
     for (int32_t k = 0; k < 2; ++k) {
@@ -516,6 +601,16 @@ void FreshMeasure(int32_t s, structFigures& fig, const char* self) {
     if (sums[0] != sums[1]) Fail("the engine's scan differs from the file");
     fig.freshEngine[s].t.push_back(t[0]);
     fig.freshRead[s].t.push_back(t[1]);
+    // The open and the first find of one record, the engine's and SQLite's, taking turns.
+    const int32_t id =
+        kFirstId + static_cast<int32_t>((static_cast<int64_t>(r) * 7919 + g_Sizes[s] / 2) % g_Sizes[s]);
+    for (int32_t k = 0; k < 2; ++k) {
+      const int32_t side = (r + k) % 2;
+      t[side] = FreshRun(self, side == 0 ? "find" : "sqlitefind", &sums[side], id);
+    }
+    // (the updates before left the record of other lengths on each side: the sums are not compared)
+    fig.engine[eFreshFind][s].t.push_back(t[0]);
+    fig.sqlite[eFreshFind][s].t.push_back(t[1]);
   }
 }
 
@@ -532,9 +627,9 @@ void PeakMeasure(const char* self, structFigures& fig) {
 }
 
 void MeasureSize(int32_t s, structFigures& fig, const char* self) {
-  const int32_t n = kSizes[s];
+  const int32_t n = g_Sizes[s];
   printf("%d records ...\n", n);
-  for (int32_t r = 0; r < kRepeats; ++r) {
+  for (int32_t r = 0; r < g_Repeats; ++r) {
     int64_t check[2] = {0, 0};
     // The sides take turns at going first.
     if (r % 2 == 0) {
@@ -558,6 +653,7 @@ const char* const kHeads =
 // A ratio line: the median (and the smallest) ratio of the repetitions at each size, the goal (0: none)
 // and "not met" when a median misses it.
 void RatioLine(const char* name, const structTimes* a, const structTimes* b, double goal) {
+  if (BenchShortIs()) goal = 0;
   printf("%-34s", name);
   bool met = true;
   for (int32_t s = 0; s < kSizeCount; ++s) {
@@ -587,7 +683,7 @@ void TimeLine(const char* name, const structTimes* t) {
 // A time that should stay flat: the median at the largest size against the one at the smallest.
 void FlatLine(const char* name, const structTimes* t, double goal) {
   const double ratio = t[kSizeCount - 1].Median() / t[0].Median();
-  if (goal <= 0) {
+  if (goal <= 0 || BenchShortIs()) {
     printf("%-34s  %6.2f x from 10^3 to 10^6\n", name, ratio);
     return;
   }
@@ -741,7 +837,8 @@ int BlocksProbe(int32_t n, int32_t count) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && strcmp(argv[1], kPeakArgument) == 0) return PeakProbe();
-  if (argc > 2 && strcmp(argv[1], kFreshArgument) == 0) return FreshProbe(argv[2]);
+  if (argc > 2 && strcmp(argv[1], kFreshArgument) == 0)
+    return FreshProbe(argv[2], argc > 3 ? atoi(argv[3]) : 0);
   if (argc > 2 && strcmp(argv[1], kCreateArgument) == 0) {
     EngineCreate(atoi(argv[2]));
     return 0;
@@ -754,30 +851,41 @@ int main(int argc, char** argv) {
   }
   if (argc > 3 && strcmp(argv[1], kBlocksArgument) == 0) return BlocksProbe(atoi(argv[2]), atoi(argv[3]));
   setvbuf(stdout, nullptr, _IONBF, 0);
+  if (BenchShortIs()) {
+    for (int32_t s = 0; s < kSizeCount; ++s) g_Sizes[s] = kSizesShort[s];
+    g_Repeats = 1;
+    g_BatchUpdates = 20;
+    printf("short run: every figure once at small sizes, no goal judged\n");
+  } else {
+    for (int32_t s = 0; s < kSizeCount; ++s) g_Sizes[s] = kSizesFull[s];
+  }
   static structFigures fig;
   for (int32_t s = 0; s < kSizeCount; ++s) MeasureSize(s, fig, argv[0]);
 
   printf("\nrecord engine against SQLite %s, %d-byte records, %d interleaved repetitions\n",
-         sqlite3_libversion(), kDataSize, kRepeats);
+         sqlite3_libversion(), kDataSize, g_Repeats);
   printf("ratios: median (smallest) of engine time / other time\n%s\n", kHeads);
   for (int32_t op = 0; op < eOpCount; ++op)
     RatioLine(kOpNames[op], fig.engine[op], fig.sqlite[op], kOpGoals[op]);
-  RatioLine("open + scan all / read file", fig.engine[eOpenScan], fig.fileRead, 1.5);
-  RatioLine("open + scan / read, fresh processes", fig.freshEngine, fig.freshRead, 1.5);
+  RatioLine("open + scan all / read file", fig.engine[eOpenScan], fig.fileRead, 1.3);
+  RatioLine("open + scan / read, fresh processes", fig.freshEngine, fig.freshRead, 1.3);
   RatioLine("first find / warm find", fig.engine[eFirstFind], fig.engine[eFind], 2.0);
-  RatioLine("commit / write the bytes anew", fig.engine[eCommit], fig.writeNew, 0);
+  RatioLine("save / write the bytes anew", fig.engine[eSave], fig.writeNew, 0);
   RatioLine("grows or shrinks / move bytes once", fig.engine[eUpdateGrow], fig.move, 0);
+  FlatLine("engine: save, one update, durable", fig.engine[eSave], 2.0);
+  FlatLine("engine: find by id", fig.engine[eFind], 2.0);
   FlatLine("engine: update, grows or shrinks", fig.engine[eUpdateGrow], 2.0);
   GrowOwnLines(fig);
   if (fig.peakFile > 0) {
     const double ratio = fig.peak / fig.peakFile;
-    printf("%-34s  %6.2f x the file (%.0f MB for %.0f MB; goal <= 1.15)%s\n", "peak memory, open of 10^6",
-           ratio, fig.peak / 1048576, fig.peakFile / 1048576, ratio <= 1.15 ? "" : "  not met");
+    printf("%-34s  %6.2f x the file (%.0f MB for %.0f MB; goal <= 1.05)%s\n", "peak memory, open of 10^6",
+           ratio, fig.peak / 1048576, fig.peakFile / 1048576, ratio <= 1.05 ? "" : "  not met");
   } else {
     printf("%-34s  not measured\n", "peak memory, open of 10^6");
   }
 
-  printf("\ntimes, median (whole database for create, scan and commit, else per operation)\n%s\n", kHeads);
+  printf("\ntimes, median (whole database for create, scan, save and batch, else per operation)\n%s\n",
+         kHeads);
   for (int32_t op = 0; op < eOpCount; ++op) {
     TimeLine((std::string("engine: ") + kOpNames[op]).c_str(), fig.engine[op]);
     TimeLine((std::string("sqlite: ") + kOpNames[op]).c_str(), fig.sqlite[op]);

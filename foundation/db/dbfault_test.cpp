@@ -34,6 +34,9 @@ struct structOp {
   bool memoryOnly;
   std::function<void(CIndexedDb&)> prepare;  // runs before the faults are armed
   std::function<bool(CIndexedDb&)> run;      // true: the operation reported success
+  // As a stream too, a write of the operation's own bytes that fails leaves the file old or new: the
+  // gap opened for a record is closed again, a record taken out for a move is put back.
+  bool streamWhole = false;
 };
 
 void Nothing(CIndexedDb&) {}
@@ -49,10 +52,10 @@ std::vector<structOp> Ops() {
        [](CIndexedDb& db) { return db.RecordUpdate(2) > 0; }},
       {"remove", true, false, Nothing, [](CIndexedDb& db) { return db.RecordRemove(3) > 0; }},
       {"insert", true, false, [](CIndexedDb& db) { RecordSet(db, 3, 9, 9, 1, "Line 0"); },
-       [](CIndexedDb& db) { return db.RecordInsert(3) > 0; }},
+       [](CIndexedDb& db) { return db.RecordInsert(3) > 0; }, true},
       {"insert after", true, false, [](CIndexedDb& db) { RecordSet(db, 4, 9, 9, 3, "Value 3"); },
-       [](CIndexedDb& db) { return db.RecordInsert(-6) > 0; }},
-      {"move", true, false, Nothing, [](CIndexedDb& db) { return db.RecordMove(6, -1) > 0; }},
+       [](CIndexedDb& db) { return db.RecordInsert(-6) > 0; }, true},
+      {"move", true, false, Nothing, [](CIndexedDb& db) { return db.RecordMove(6, -1) > 0; }, true},
       {"chain copy", false, false, Nothing,
        [](CIndexedDb& db) { return db.ChainCopy(1, 3, &db, -1, -1) == 1; }},
       {"chain remove", false, false, Nothing, [](CIndexedDb& db) { return db.ChainRemove(3) > 0; }},
@@ -107,7 +110,27 @@ struct structTrial {
   bool ok = false;
   int32_t fired = 0;
   int32_t count = 0;
+  std::string trace;
 };
+
+// For each write call of a trace (in their order): true when it moves bytes inside a file (a copy that
+// read them just before: "read seek write"), false for a write of the operation's own bytes. Empty
+// when the trace does not name every write (two in a row are named once).
+std::vector<bool> WritesMovingBytes(const std::string& trace, int32_t writes) {
+  std::vector<std::string> steps;
+  for (size_t i = 0; i < trace.size();) {
+    const size_t j = std::min(trace.find(' ', i), trace.size());
+    steps.push_back(trace.substr(i, j - i));
+    i = j + 1;
+  }
+  std::vector<bool> moving;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i] != "write") continue;
+    moving.push_back(i >= 2 && steps[i - 1] == "seek" && steps[i - 2] == "read");
+  }
+  if (static_cast<int32_t>(moving.size()) != writes) moving.clear();
+  return moving;
+}
 
 structTrial Trial(const structOp& op, bool memory, CFileOSFault::enumFault kind, int32_t k) {
   FileGone(kName);
@@ -125,6 +148,7 @@ structTrial Trial(const structOp& op, bool memory, CFileOSFault::enumFault kind,
     t.ok = op.run(db);
     t.fired = fault.FiredIs();
     t.count = fault.Count(kind);
+    t.trace = fault.Trace();
     fault.Disarm();
     (void)db.DatabaseClose();  // closed by the close case already, or after a failure: Verify looks
   }
@@ -153,21 +177,30 @@ TEST_P(DbFault, EveryFailingCallOfEveryOperation) {
     const Bytes after = Verify(true);
     // As streams, bytes moved inside the file by an insertion or removal that fails half way stay
     // moved (the file opens, and its check finds the damage); held in memory (as databases are
-    // opened) every step is whole or not done, and so are appends to a stream.
+    // opened) every step is whole or not done, and so are appends to a stream and a failed write of an
+    // inserted or moved record's own bytes (streamWhole).
     const bool strict = memory || std::string(op.name) == "append";
     const Bytes before = Base();
     int32_t tried = 0;
     for (const CFileOSFault::enumFault kind : kKinds) {
       SCOPED_TRACE(CFileOSFault::KindName(kind));
-      const int32_t n = Trial(op, memory, kind, 0).count;
+      const structTrial counted = Trial(op, memory, kind, 0);
+      const int32_t n = counted.count;
+      // The writes of the operation's own bytes (not those of a move of bytes), for streamWhole.
+      std::vector<bool> moving;
+      if (kind == CFileOSFault::eFaultWrite && !strict && op.streamWhole) {
+        moving = WritesMovingBytes(counted.trace, n);
+        EXPECT_EQ(static_cast<int32_t>(moving.size()), n) << counted.trace;
+      }
       for (int32_t k = 1; k <= n; ++k) {
         SCOPED_TRACE(k);
         const structTrial t = Trial(op, memory, kind, k);
         if (!t.fired) continue;
         ++tried;
         EXPECT_FALSE(t.ok) << "a failed call was reported as success";
-        const Bytes now = Verify(strict);
-        if (op.oneRecord && strict) {
+        const bool whole = strict || (static_cast<size_t>(k) <= moving.size() && !moving[k - 1]);
+        const Bytes now = Verify(whole);
+        if (op.oneRecord && whole) {
           EXPECT_TRUE(now == before || now == after) << "the file is neither old nor new";
         }
       }

@@ -137,6 +137,37 @@ TEST_P(FileIndexTest, FourHundredEntriesTakeTwoBlocks) {
   EXPECT_EQ(Id(other), 350);
 }
 
+// A search reads its entries through the block held in the read buffer: entries written while it is
+// held (overwritten whole, or their length set) are read back as written, without a read elsewhere in
+// between.
+TEST_P(FileIndexTest, EntriesWrittenDuringASearchAreReadAsWritten) {
+  Open(IndexOfCount(10));
+  CBuffer state;
+  ASSERT_EQ(index.SearchBegin(&state, nullptr, -1, 0), 1);
+  ASSERT_EQ(index.SearchNext(&state), 1);
+  EXPECT_EQ(Id(state), 0);
+  CFileIndex::structEntry key = CFileIndex::structEntry::Any();
+  key.recordId = 3;
+  CFileIndex::structEntry changed;
+  changed.recordId = 3;
+  changed.chainId = 7;
+  changed.dataKind = 2;
+  changed.position = 46 * 3;
+  changed.ownChainId = 70;
+  changed.length = 77;
+  ASSERT_EQ(index.EntrySet(&key, &changed), 1);
+  ASSERT_EQ(index.EntryLengthSet(5, 99), 1);
+  for (int32_t id = 1; id <= 5; ++id) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(index.SearchNext(&state), 1);
+    const CFileIndex::structEntry& e = CFileIndex::structSearch::Of(&state)->entry;
+    EXPECT_EQ(e.recordId, id);
+    EXPECT_EQ(e.chainId, id == 3 ? 7 : id % 2);
+    EXPECT_EQ(e.ownChainId, id == 3 ? 70 : 100 + id);
+    EXPECT_EQ(e.length, id == 3 ? 77 : id == 5 ? 99 : 46);
+  }
+}
+
 TEST_P(FileIndexTest, DiagnosticCountersReset) {
   Bytes file = IndexOfCount(3);
   for (int32_t i = 0; i < 3; ++i) BytesI32Put(file.data() + 68 + 32 * i + 28, 5 + i);

@@ -57,11 +57,12 @@ TEST(TextTable, SpotChecks) {
       {481, ""},  // the unit of the speed rows
       {461, "1:1"},
       {466, "1:32"},
-      {490, "Aceleration"},
+      {490, "Acceleration"},
       {625, "%"},
       {669, "Save changes to:\n%s"},
       {670, "Phase"},
       {692, "Frequency"},
+      {693, "Repaired: %i of %i data bytes were lost."},
   };
   for (const auto& c : cases) EXPECT_STREQ(g_TextTable[c.id], c.text) << c.id;
 }
@@ -84,7 +85,7 @@ TEST(LocalityRVX, TextGetStoresTheCurrentText) {
 
 TEST(LocalityRVX, TextGetOutsideTheTableGivesEmptyAndKeepsTheCurrentText) {
   CLocalityRVX provider;
-  const uint32_t ids[] = {693, 694, 1000, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+  const uint32_t ids[] = {694, 695, 1000, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
   for (uint32_t id : ids) {
     provider.TextGet(67);
     const char* text = provider.TextGet(id);
@@ -100,8 +101,8 @@ TEST(LocalityRVX, TextGetUncheckedStoresEveryResult) {
     const char* expected;
   };
   const structCase cases[] = {
-      {0, "Tessra"}, {692, "Frequency"}, {-1, ""},        {693, ""},
-      {694, ""},     {-2, ""},           {INT32_MAX, ""}, {INT32_MIN, ""},
+      {0, "Tessra"}, {692, "Frequency"}, {-1, ""},        {694, ""},
+      {695, ""},     {-2, ""},           {INT32_MAX, ""}, {INT32_MIN, ""},
   };
   for (const auto& c : cases) {
     CLocalityRVX::TextGetUnchecked(66);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "tests/benchshort.h"
 #include "tests/gui/harness_win.h"
 #include "toolkit/charts/diagram_testutil.h"
 #include "toolkit/charts/diagramwin.h"
@@ -126,8 +127,9 @@ int main() {
   std::printf("  window: the diagram drawn on its canvas, and a whole paint with erasing\n");
   std::printf("%10s %10s %10s %10s %10s %10s %10s %10s\n", "points", "reduced", "every", "polyline", "window",
               "paint", "every/red", "poly/red");
-  const int sizes[] = {6400, 1000000};
-  const int rounds[] = {41, 15};
+  // In the short mode (tests/benchshort.h) one round each of smaller series.
+  const int sizes[] = {6400, BenchSize(1000000, 20000)};
+  const int rounds[] = {BenchSize(41, 1), BenchSize(15, 1)};
   for (int k = 0; k < 2; ++k) {
     const structFigures f = Measure(sizes[k], rounds[k]);
     std::printf("%10d %10.2f %10.2f %10.2f %10.2f %10.2f %10.1f %10.1f\n", sizes[k], f.reduced, f.every,

@@ -29,10 +29,12 @@ struct structPictureMade {
   std::unique_ptr<CUIPicture> made;
 };
 
-// Kept for the process (reachable through the static pointer, never freed: the bitmaps may not be
-// deleted after the platform's drawing has gone at exit).
+// Kept for the process (made in static storage, never destroyed: the bitmaps may not be deleted after
+// the platform's drawing has gone at exit). An empty list asks for no memory.
 std::vector<structPictureMade>& PicturesMade() {
-  static auto* made = new std::vector<structPictureMade>();
+  using CMade = std::vector<structPictureMade>;
+  alignas(CMade) static unsigned char storage[sizeof(CMade)];
+  static CMade* made = new (storage) CMade();
   return *made;
 }
 

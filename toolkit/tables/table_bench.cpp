@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/benchshort.h"
 #include "toolkit/tables/table_testutil.h"
 #include "toolkit/tables/tablewin.h"
 
@@ -65,7 +66,8 @@ double ScreenMicroseconds(int32_t rows, CCanvas* canvas, int32_t screens, int32_
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int32_t screens = argc > 1 ? std::atoi(argv[1]) : 400;
+  // In the short mode (tests/benchshort.h) two screens.
+  const int32_t screens = BenchShortIs() ? 2 : argc > 1 ? std::atoi(argv[1]) : 400;
 #ifdef _WIN32
   CUIPicture picture;
   if (picture.PictureCreate(800, 600, &g_PaletteColors[ePaletteWhite]) < 1) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -454,11 +455,22 @@ TEST_F(Windows, ForeignWindowsAreNeverTakenForTheProgramsOwn) {
   SetWindowLongPtrA(foreign, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bait));
   EXPECT_EQ(WindowFromHandle(foreign), nullptr);
   EXPECT_EQ(WindowFromHandle(parent.Handle()), &parent);
-  // The object mark itself on a foreign window: a value that is no address, and the bytes of a
-  // window of the program copied elsewhere (tag and kinds intact, but no window the program made).
+  // The object mark itself on a foreign window: a value that is no address, the bytes of a window of
+  // the program copied elsewhere (tag and kinds intact, but no window the program made), and a window
+  // of the program destroyed in storage that stays (its bytes still there, its handle gone).
   alignas(CTestWin) static unsigned char copy[sizeof(CTestWin)];
   memcpy(copy, static_cast<void*>(&parent), sizeof copy);
-  for (const void* object : {static_cast<const void*>(copy), reinterpret_cast<const void*>(0x10)}) {
+  alignas(CTestWin) static unsigned char kept[sizeof(CTestWin)];
+  CTestWin* dead = new (kept) CTestWin(&parent, "dead");
+  ChildMake(*dead, 10, 40, 50, 20);
+  ASSERT_EQ(dead->WindowCreate(), 1);
+  const HWND deadHandle = dead->Handle();
+  ASSERT_EQ(WindowFromHandle(deadHandle), dead);
+  dead->~CTestWin();
+  EXPECT_FALSE(IsWindow(deadHandle));
+  EXPECT_EQ(WindowFromHandle(deadHandle), nullptr);
+  for (const void* object : {static_cast<const void*>(copy), static_cast<const void*>(kept),
+                             reinterpret_cast<const void*>(0x10)}) {
     WindowObjectSet(foreign, object);
     EXPECT_EQ(WindowFromHandle(foreign), nullptr);
   }

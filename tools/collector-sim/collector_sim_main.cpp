@@ -5,6 +5,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -26,6 +28,7 @@ const char g_Usage[] =
     "      --faults FILE         fault rules, one a line\n"
     "  -s, --slave-file FILE     write the pty slave path into FILE once the line is ready\n"
     "      --link PATH           make PATH a symbolic link to the slave (replacing what is there)\n"
+    "      --release-file FILE   a hold also ends when FILE appears (it is removed then)\n"
     "      --identity N          'S' 07 answer instead of the profile's\n"
     "      --identity-value N    'S' 08 answer instead of the profile's\n"
     "      --access-word TEXT    access word (default Rarara, or the fixture's)\n"
@@ -58,6 +61,7 @@ enum enumLongOption {
   eOptNoSpeedCheck,
   eOptNoAccessCheck,
   eOptListProfiles,
+  eOptReleaseFile,
 };
 
 // Writes through a temporary file and a rename, so a script never sees half a file.
@@ -105,10 +109,11 @@ int main(int argc, char** argv) {
       {"no-speed-check", no_argument, nullptr, eOptNoSpeedCheck},
       {"no-access-check", no_argument, nullptr, eOptNoAccessCheck},
       {"list-profiles", no_argument, nullptr, eOptListProfiles},
+      {"release-file", required_argument, nullptr, eOptReleaseFile},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
-  std::string profile = "613", fixture, dump, logPath, slaveFile, link, accessWord;
+  std::string profile = "613", fixture, dump, logPath, slaveFile, link, accessWord, releaseFile;
   std::string faults;
   structSimOptions options;
   bool accessWordSet = false;
@@ -145,6 +150,9 @@ int main(int argc, char** argv) {
         break;
       case eOptLink:
         link = optarg;
+        break;
+      case eOptReleaseFile:
+        releaseFile = optarg;
         break;
       case eOptIdentity:
         if (!Number(optarg, 0, 65535, &options.identity)) return bad("--identity takes 0..65535");
@@ -289,7 +297,20 @@ int main(int argc, char** argv) {
       }
     }
   });
+  // The release file: the signal of a program that sends none (a test under Wine writes the file).
+  std::atomic<bool> served{false};
+  std::thread releaseThread([&]() {
+    while (!releaseFile.empty() && !served) {
+      if (access(releaseFile.c_str(), F_OK) == 0) {
+        unlink(releaseFile.c_str());
+        device.HoldRelease();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
   device.Serve(pty);
+  served = true;
+  releaseThread.join();
   // Serve also ends when the line fails; wake the signal thread so it ends too.
   pthread_kill(signalThread.native_handle(), SIGTERM);
   signalThread.join();

@@ -83,12 +83,23 @@ class CollectorSimProgram : public ::testing::Test {
     dir = buffer.data();
   }
   void TearDown() override {
-    for (const char* f : {"fixture.txt", "faults.txt", "dump.txt", "sim.log", "slave.txt", "com5"}) {
+    for (const char* f :
+         {"fixture.txt", "faults.txt", "dump.txt", "sim.log", "slave.txt", "com5", "release"}) {
       unlink((dir + "/" + f).c_str());
     }
     rmdir(dir.c_str());
   }
   std::string Path(const char* name) { return dir + "/" + name; }
+  // Starts the program with the log, the slave file and the link com5 beside args and opens the link:
+  // the descriptor, -1 when the program or its line did not come up (*pid its process, or -1).
+  int Served(std::vector<std::string> args, pid_t* pid) {
+    for (const char* a : {"-l", "sim.log", "-s", "slave.txt", "--link", "com5"}) {
+      args.push_back(a[0] == '-' ? std::string(a) : Path(a));
+    }
+    *pid = ProgramStart(args, true);
+    if (*pid <= 0 || !FileWait(Path("slave.txt"))) return -1;
+    return open(Path("com5").c_str(), O_RDWR | O_NOCTTY);
+  }
 
   std::string dir;
 };
@@ -102,13 +113,11 @@ const char g_Fixture[] =
 TEST_F(CollectorSimProgram, ServesDumpsAndLogs) {
   FileWrite(Path("fixture.txt"), g_Fixture);
   FileWrite(Path("faults.txt"), "# second identity read fails\n5307@2:status=9\n");
-  pid_t pid = ProgramStart({"-p", "kr480", "-f", Path("fixture.txt"), "-d", Path("dump.txt"), "-l",
-                            Path("sim.log"), "-s", Path("slave.txt"), "--link", Path("com5"), "--faults",
-                            Path("faults.txt"), "-F", "5308:status=7", "--identity", "4000"},
-                           true);
+  pid_t pid = -1;
+  int fd = Served({"-p", "kr480", "-f", Path("fixture.txt"), "-d", Path("dump.txt"), "--faults",
+                   Path("faults.txt"), "-F", "5308:status=7", "--identity", "4000"},
+                  &pid);
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(FileWait(Path("slave.txt")));
-  int fd = open(Path("com5").c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(fd, 0);
   CTestHost host = CTestHost::ForDescriptor(fd);
   EXPECT_EQ(host.Ask({'p'}), (TBytes{3, '5', '.', '1'}));
@@ -142,6 +151,35 @@ TEST_F(CollectorSimProgram, ServesDumpsAndLogs) {
             std::string::npos)
       << log;
   EXPECT_NE(log.find("faults: 5307@2:status=9"), std::string::npos) << log;
+}
+
+// A hold without a time ends when the release file appears (the file is taken away), as SIGUSR2 would
+// end it: the held reply goes then, and the next command is answered at once.
+TEST_F(CollectorSimProgram, TheReleaseFileEndsAHold) {
+  pid_t pid = -1;
+  const int fd = Served({"-F", "5307@1:holdreply", "--release-file", Path("release")}, &pid);
+  ASSERT_GT(pid, 0);
+  ASSERT_GE(fd, 0);
+  CTestHost host = CTestHost::ForDescriptor(fd);
+  std::vector<uint8_t> held;
+  int exchanged = -1;
+  std::thread asking([&] { exchanged = host.Exchange({'S', 7}, &held, ePairHandshake, 5000); });
+  bool holding = false;
+  for (int i = 0; i < 500 && !holding; ++i) {
+    holding = FileText(Path("sim.log")).find("holding until released") != std::string::npos;
+    if (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(holding);
+  FileWrite(Path("release"), "");
+  asking.join();
+  EXPECT_EQ(exchanged, CTestHost::eOk);
+  EXPECT_EQ(held, (TBytes{0, 100, 0}));
+  EXPECT_FALSE(Exists(Path("release")));
+  EXPECT_EQ(host.Ask({'p'}), (TBytes{3, '5', '.', '0'}));
+  close(fd);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(ExitCode(pid), 0);
+  EXPECT_NE(FileText(Path("sim.log")).find("held reply sent"), std::string::npos);
 }
 
 TEST_F(CollectorSimProgram, BadCommandLinesEndWithStatus2) {

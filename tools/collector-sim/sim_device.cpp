@@ -1278,6 +1278,9 @@ void CSimDevice::ExchangeRun(CSimLink& link, uint32_t hostSpeed) {
       case eFaultGarbage:
         garbage = a.bytes;
         break;
+      case eFaultFlood:
+        for (int32_t i = 0; i < a.value; ++i) post.push_back(static_cast<uint8_t>(i & 0xFF));
+        break;
       default:
         break;
     }

@@ -605,6 +605,7 @@ TEST_F(SimDevice, FaultsOnTheReplyBytes) {
       {"p:nosum", ePairBlock, "8B 03 03 35 2E 30"},
       {"p:pre=00FF", ePairBlock, "8B 00 FF 03 03 35 2E 30 ED"},
       {"p:post=74", ePairHandshake, "8B 03 03 35 2E 30 ED 74"},
+      {"p:flood=3", ePairBlock, "8B 03 03 35 2E 30 ED 00 01 02"},
       {"p:status=7", ePairBlock, "8B 03 07 35 2E 30 E9"},
       {"p:len=2", ePairBlock, "8B 01 03 35 F3"},
       {"p:len=5", ePairBlock, "8B 04 03 35 2E 30 00 ED"},

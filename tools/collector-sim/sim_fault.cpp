@@ -33,6 +33,7 @@ const structActionName g_Actions[] = {
     {"status", eFaultStatus, 1},       {"max", eFaultMax, 0},
     {"len", eFaultLength, 1},          {"hold", eFaultHold, 2},
     {"holdreply", eFaultHoldReply, 2}, {"garbage", eFaultGarbage, 3},
+    {"flood", eFaultFlood, 1},
 };
 
 bool ActionParse(const std::string& text, structSimFaultAction* action, std::string* error) {
@@ -75,7 +76,7 @@ bool ActionParse(const std::string& text, structSimFaultAction* action, std::str
         return false;
       }
       if ((a.kind == eFaultStatus && v > 255) || (a.kind == eFaultLength && (v < 1 || v > 256)) ||
-          (a.kind == eFaultShort && v > 255)) {
+          (a.kind == eFaultShort && v > 255) || (a.kind == eFaultFlood && (v < 1 || v > 4096))) {
         *error = name + "= out of range";
         return false;
       }

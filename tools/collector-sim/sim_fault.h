@@ -26,6 +26,7 @@ enum enumSimFault {
   eFaultHold,       // value: release after this many ms (-1: only on request); the held reply is dropped
   eFaultHoldReply,  // as eFaultHold, and the held reply is sent on release
   eFaultGarbage,    // bytes: sent in place of the reply (after the acknowledge); the command is carried out
+  eFaultFlood,      // value: that many stray bytes after the reply (byte i holds i mod 256), 1..4096
 };
 
 struct structSimFaultAction {

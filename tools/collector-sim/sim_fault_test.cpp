@@ -34,6 +34,7 @@ TEST(SimFault, RulesParse) {
       {"Q:nosum", false, {'Q'}, 0, 0, eFaultNoSum, -1, {}},
       {"*:preack=FE", true, {}, 0, 0, eFaultPreAck, -1, {0xFE}},
       {"2A@1:garbage=5AA5", false, {0x2A}, 1, 1, eFaultGarbage, -1, {0x5A, 0xA5}},
+      {"a@1:flood=150", false, {'a'}, 1, 1, eFaultFlood, 150, {}},
   };
   for (const structCase& c : cases) {
     CSimFaultRules rules;
@@ -63,7 +64,8 @@ TEST(SimFault, BadRulesAreRefused) {
   const char* const cases[] = {
       "noack",        "X:",        "X@0:noack",    "X@3-2:noack", "X@a:noack",     "XYZ:noack", "X:explode",
       "X:delay",      "X:delay=x", "X:noack=1",    "X:ack=",      "X:ack=8B8B",    "X:len=0",   "X:len=257",
-      "X:status=256", "X:pre=1",   "X:badsum=123", "X:short=300", "X:noack,,lost",
+      "X:status=256", "X:pre=1",   "X:badsum=123", "X:short=300", "X:noack,,lost",  "X:flood",   "X:flood=0",
+      "X:flood=4097",
   };
   for (const char* c : cases) {
     CSimFaultRules rules;

@@ -11,6 +11,7 @@
 #include "domain/dataroot/config.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/dataroot/settings.h"
+#include "domain/database/meatypes.h"
 #include "domain/kinds/fftlines.h"
 #include "domain/kinds/meaencode_testutil.h"
 #include "domain/series/measseries.h"
@@ -65,6 +66,7 @@ int32_t NodeAppend(CRVXDbMea& db, int32_t chain, const structSampleNode& node) {
       if (!params) return 0;
       params[0] = node.firstParam;
     }
+    if (PointBlocksStoredSize(p) < 1) return 0;
     if (db.PointWrite(p) < 1 || db.PointAppend(chain) < 1) return 0;
   }
   return db.location.ownChainId;
@@ -334,8 +336,8 @@ int32_t SampleTypeWrite(CRVXDbMea& db, int32_t pointChain, const structSampleTyp
       F64LEPut(block + 48, t.phaseAlarm);
       F64LEPut(block + 56, t.phaseWarning);
     }
-    p.alertLimits.used = AlertLimitsSize(t.code);
   }
+  if (PointBlocksStoredSize(p) < 1) return 0;
   if (t.lines && t.lines->alarmCount > 0 && !SpectrumAlarmsPut(p, *t.lines)) return 0;
   db.location.Clear();
   if (db.PointWrite(p) < 1 || db.PointAppend(pointChain) < 1) return 0;

@@ -235,6 +235,12 @@ TEST(SampleMeasurements, EveryTypeWithItsMeasurementsDecodesThroughItsKind) {
     ASSERT_GT(db.PointGet(types[n].first, p), 0);
     EXPECT_EQ(p.typeCode, t.code);
     EXPECT_STREQ(p.comment.text, t.comment);
+    // The blocks at the sizes of the type's tables, as the type editor stores them (a spectrum type
+    // with alarm lines holds their list in its alert block).
+    if (!t.lines || t.lines->alarmCount == 0) {
+      EXPECT_EQ(p.alertLimits.used, AlertLimitsSize(t.code));
+    }
+    EXPECT_EQ(p.typeParams.used, TypeParamsSize(t.code));
     const std::vector<int32_t> records = ChainRecords(db, types[n].second);
     ASSERT_EQ(static_cast<int32_t>(records.size()), t.count);
     // The large type: its first and last measurements stand for the rest.

@@ -1,0 +1,484 @@
+#include "screens/editors/locationedit.h"
+
+#include <memory>
+#include <new>
+
+#include "foundation/texts/texttable.h"
+#include "screens/base/benchapp.h"
+#include "screens/editors/editorrules.h"
+#include "screens/trees/meadata.h"
+#include "screens/trees/routetree.h"
+#include "toolkit/window/units.h"
+
+namespace {
+
+constexpr int32_t kCaptionTenthsMm = 350;
+constexpr int32_t kValueTenthsMm = 500;
+constexpr int32_t kLevelListRows = 3;
+constexpr int32_t kBearingsListRows = 6;
+constexpr int32_t kPaletteWhite = 1;
+constexpr int32_t kPaletteGrey = 3;
+constexpr int32_t kRouteRows = 2;
+
+const char kTrimmedText[] =
+    "Due to measurement unit limitation for machine and point name.\n"
+    "Edited name was cut to maximum possible length - 16 character(s)!";
+const char kDefaultName[] = "Group name";
+
+// The editors: [route tree][mode], and the one bearing set dialog.
+std::unique_ptr<CUIMeaLocation> g_LocationEditors[2][2];
+std::unique_ptr<CUIMeaLocationBearings> g_LocationBearings;
+
+const char* Text(int32_t id) {
+  return CLocalityRVX::TextGetUnchecked(id);
+}
+
+const char* LevelName(int32_t level) {
+  switch (level) {
+    case eLevelGroup:
+      return "Group";
+    case eLevelMachine:
+      return Text(eTextMachine);
+    case eLevelPoint:
+      return Text(eTextPoint);
+    default:
+      return "";
+  }
+}
+
+// The first pair's text of the bearing set into text: 1 when it has one.
+int32_t FirstPairText(const CRVXDbMea::LocationStruct* location, CStr& text) {
+  return location && location->bearings.PairText(0, text) && !text.TextIsBlank() ? 1 : 0;
+}
+
+// A list editor as high as rows of its cell.
+void ListTaller(CUIWin* list, int32_t rows) {
+  const int32_t h = list->Height();
+  if (h > 0) list->bottom = list->top + h * rows - 1;
+}
+
+}  // namespace
+
+const char* LocationSaveFailureText(int32_t result) {
+  switch (result) {
+    case eLocationBuildFailed:
+      return "The location could not be built from the values entered: nothing was stored.";
+    case eLocationAppendFailed:
+      return "The new location could not be written into the database: nothing was stored.";
+    case eLocationUpdateFailed:
+      return "The location could not be rewritten in the database: it keeps its stored values.";
+    case eLocationNameEmpty:
+      return "A location is not stored without a name: enter its name.";
+    case eLocationDateFailed:
+      return "The location was stored, but not every measurement type below it could take the date "
+             "\"Beginning from\".";
+    default:
+      return nullptr;
+  }
+}
+
+// --- The level list ---
+
+CUIMeaLocationType::CUIMeaLocationType(CWin* parentWin, uint16_t parentBits, int32_t level)
+    : CUIWinListBox(parentWin), parentLevelBits(parentBits), current(level) {
+  StateClear(eStateAutoHeight);
+}
+
+int32_t CUIMeaLocationType::WindowCreate() {
+  ListTaller(this, kLevelListRows);
+  const int32_t r = CUIWinListBox::WindowCreate();
+  if (r < 1) return r;
+  ItemDelete(-1);
+  int32_t levels[3];
+  const int32_t count =
+      LocationLevelsOffered(CRVXDbMea::LocationStruct::LevelFromFlags(parentLevelBits), levels);
+  selected = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    ItemAdd(LevelName(levels[i]), static_cast<uint32_t>(levels[i]));
+    if (levels[i] == current) selected = i;
+  }
+  SelectionApply();
+  return r;
+}
+
+int32_t CUIMeaLocationType::LevelGet() {
+  uint32_t level = eLevelNone;
+  if (selected < 0 || ItemDataGet(selected, &level) != 1 || level > eLevelPoint) return eLevelNone;
+  return static_cast<int32_t>(level);
+}
+
+// --- The location table ---
+
+CUIMeaLocationData::CUIMeaLocationData(CWin* parentWin) : CUIDialogData(parentWin) {
+  RowCountSet(eLocationRowCount);
+  ColumnCountSet(2);
+}
+
+int32_t CUIMeaLocationData::CellDraw(structCellDraw* draw) {
+  if (!draw || !location) return 0;
+  if (draw->column == 0) {
+    static const int32_t captions[eLocationRowCount] = {eTextGroupName, eTextGroupType, eTextSignature,
+                                                        eTextBearingsSet, eTextBeginningFrom};
+    if (draw->row < 0 || draw->row >= eLocationRowCount) return 0;
+    return PropertyCellDraw(draw, Text(captions[draw->row]), kPropertyCaptionFlags);
+  }
+  CStr text(kTreeNameSize);
+  switch (draw->row) {
+    case eLocationRowName:
+      return PropertyCellDraw(draw, location->name.text, kPropertyValueFlags);
+    case eLocationRowLevel:
+      return PropertyCellDraw(draw, LevelName(location->level), kPropertyValueFlags);
+    case eLocationRowSignature:
+      return PropertyCellDraw(draw, location->signature.text, kPropertyValueFlags);
+    case eLocationRowBearings:
+      if (!FirstPairText(location, text)) text.TextCopy(Text(eTextBearingNotDefined));
+      return PropertyCellDraw(draw, text.text, kPropertyValueFlags);
+    case eLocationRowDate:
+      return PropertyCellDraw(draw, startDate.date.IsEmpty() ? "" : startDate.TextGet(), kPropertyValueFlags);
+    default:
+      return 0;
+  }
+}
+
+int32_t CUIMeaLocationData::RowSizeGet(int32_t row, int32_t u, const structAxis& axis) {
+  if (row == eLocationRowSignature) return 0;
+  if (row == eLocationRowBearings && (!location || location->level != eLevelPoint)) return 0;
+  return CUIDialogData::RowSizeGet(row, u, axis);
+}
+
+int32_t CUIMeaLocationData::ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) {
+  const int32_t tenths = column == 0 ? kCaptionTenthsMm : kValueTenthsMm;
+  return CUIUnit::ValueConvert(u, eUnitTenthMm, tenths, axis.size, axis.dpi);
+}
+
+int32_t CUIMeaLocationData::CellColorsGet(int32_t part, int32_t row, int32_t column, structCellColors* colors,
+                                          CCanvas* canvas) {
+  const int32_t r = CUIDialogData::CellColorsGet(part, row, column, colors, canvas);
+  if (!colors || part != eTablePartBody) return r;
+  CStr text(kTreeNameSize);
+  if (column == 0 && row == eLocationRowDate) {
+    colors->text = kPaletteWhite;
+    colors->background = kPaletteGrey;
+  } else if (column == 1 && ((row == eLocationRowLevel && levelFixed) ||
+                             (row == eLocationRowBearings && !FirstPairText(location, text)))) {
+    colors->text = kPaletteGrey;
+  }
+  return r;
+}
+
+int32_t CUIMeaLocationData::CellEditableTest(structHit* hit) {
+  if (!hit || hit->column != 1 || !location) return 0;
+  CStr text(kTreeNameSize);
+  switch (hit->row) {
+    case eLocationRowName:
+    case eLocationRowDate:
+      break;
+    case eLocationRowLevel:
+      if (levelFixed) return 0;
+      break;
+    case eLocationRowBearings:
+      if (!FirstPairText(location, text)) return 0;
+      break;
+    default:
+      return 0;
+  }
+  return CUIDialogData::CellEditableTest(hit);
+}
+
+int32_t CUIMeaLocationData::ActionCellClicked(int32_t event, structHit* hit) {
+  if (hit && event == 2 && hit->column == 1 && hit->row == eLocationRowBearings) return BearingsOpen();
+  return CUIDialogData::ActionCellClicked(event, hit);
+}
+
+int32_t CUIMeaLocationData::BearingsOpen() {
+  CStr text(kTreeNameSize);
+  if (!FirstPairText(location, text)) return 0;
+  if (!g_LocationBearings)
+    g_LocationBearings.reset(new (std::nothrow) CUIMeaLocationBearings(ParentWindowGet()));
+  if (g_LocationBearings && !g_LocationBearings->list) g_LocationBearings.reset();
+  if (!g_LocationBearings) return 0;
+  g_LocationBearings->WindowParentSet(ParentWindowGet());
+  return g_LocationBearings->Execute(location);
+}
+
+int32_t CUIMeaLocationData::CellEditorCreate(structEditor*, structEditor* request) {
+  if (!request || request->column != 1 || !location) return 0;
+  CUIWin* editor = nullptr;
+  switch (request->row) {
+    case eLocationRowName:
+    case eLocationRowDate:
+      editor = new (std::nothrow) CUIWinEdit(this);
+      break;
+    case eLocationRowLevel:
+      if (!levelFixed) editor = new (std::nothrow) CUIMeaLocationType(this, parentLevelBits, location->level);
+      break;
+    default:
+      break;
+  }
+  request->editor = editor;
+  return editor ? 1 : 0;
+}
+
+int32_t CUIMeaLocationData::CellEditorFill(structEditor* request) {
+  if (!request || !request->editor || !location) return 0;
+  switch (request->row) {
+    case eLocationRowName: {
+      CUIWinEdit* edit = static_cast<CUIWinEdit*>(request->editor);
+      if (location->level == eLevelMachine || location->level == eLevelPoint) {
+        edit->limit = kLocationNameMax;
+        edit->TextLimitSet();
+      }
+      return edit->TextWrite(location->name.text);
+    }
+    case eLocationRowDate:
+      return static_cast<CUIWinEdit*>(request->editor)
+          ->TextWrite(startDate.date.IsEmpty() ? "" : startDate.TextGet());
+    default:
+      return 1;
+  }
+}
+
+int32_t CUIMeaLocationData::CellEditorRead(structEditor* request) {
+  if (!request || !request->editor || !location) return 0;
+  switch (request->row) {
+    case eLocationRowName:
+      return static_cast<CUIWinEdit*>(request->editor)->TextFromControl(&location->name);
+    case eLocationRowDate: {
+      CStr typed(32);
+      static_cast<CUIWinEdit*>(request->editor)->TextFromControl(&typed);
+      if (typed.TextIsBlank()) {
+        startDate.date = CDate();
+        return 1;
+      }
+      // A text that is no calendar day leaves the date as it was.
+      return startDate.TextParse(typed.text) ? 1 : 0;
+    }
+    case eLocationRowLevel: {
+      const int32_t level = static_cast<CUIMeaLocationType*>(request->editor)->LevelGet();
+      if (level != eLevelNone) location->level = level;
+      WindowDraw(nullptr);
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+// --- The bearing set dialog ---
+
+CUIMeaLocationBearingsData::CUIMeaLocationBearingsData(CWin* parentWin) : CUIWinListBox(parentWin) {
+  StateClear(eStateAutoHeight);
+}
+
+int32_t CUIMeaLocationBearingsData::WindowCreate() {
+  ListTaller(this, kBearingsListRows);
+  const int32_t r = CUIWinListBox::WindowCreate();
+  if (r > 0) ListFill();
+  return r;
+}
+
+void CUIMeaLocationBearingsData::ListFill() {
+  ItemDelete(-1);
+  pairs = location ? BearingPairsListed(location->bearings) : 0;
+  CStr text(kTreeNameSize);
+  for (int32_t n = 0; n < pairs; ++n) {
+    location->bearings.PairText(n, text);
+    ItemAdd(text.text, static_cast<uint32_t>(n));
+  }
+  if (pairs == 0) ItemAdd(Text(eTextBearingNotDefined), 0);
+  selected = 0;
+  SelectionApply();
+}
+
+CUIMeaLocationBearings::CUIMeaLocationBearings(CWin* parentWin)
+    : CUIButtonsCommon(parentWin, (1u << eDelete) | (1u << eActive) | (1u << eEnd)) {
+  list = new (std::nothrow) CUIMeaLocationBearingsData(this);
+  content.reset(list);
+  TitleSet(Text(eTextBearingsSet));
+}
+
+int32_t CUIMeaLocationBearings::Execute(CRVXDbMea::LocationStruct* edited) {
+  if (!edited) return 0;
+  list->location = edited;
+  if (list->StateHas(eStateCreated)) list->ListFill();
+  DialogOpen(eOpenContent);
+  ButtonsUpdate();
+  return 1;
+}
+
+void CUIMeaLocationBearings::ButtonsUpdate() {
+  const struct {
+    enumButton button;
+    bool on;
+  } states[] = {{eDelete, list->pairs > 0}, {eActive, list->pairs > 1}};
+  for (const auto& s : states) {
+    CUIWinButton* b = ButtonGet(ButtonIndexGet(s.button));
+    if (!b) continue;
+    if (s.on) {
+      b->WindowEnable();
+    } else {
+      b->WindowDisable();
+    }
+  }
+}
+
+int32_t CUIMeaLocationBearings::ActionButtonPressed(enumButton button) {
+  if (!list->location) return CUIButtonsSet::ActionButtonPressed(button);
+  if (button == eDelete) {
+    BearingPairDelete(list->location->bearings, list->selected);
+  } else if (button == eActive) {
+    BearingPairActivate(list->location->bearings, list->selected);
+  } else {
+    // The editor's table shows the first pair as it now stands.
+    CUIWin* up = ParentWindowGet();
+    const int32_t r = CUIButtonsSet::ActionButtonPressed(button);
+    if (up) up->RectInvalidate(nullptr, 0);
+    return r;
+  }
+  list->ListFill();
+  ButtonsUpdate();
+  return 1;
+}
+
+// --- The editor ---
+
+CUIMeaLocation::CUIMeaLocation(CUIBenchApp* app, CWin* parentWin) : CUINodeEditor(app, parentWin) {
+  location.Clear();
+  location.name.TextCopy(kDefaultName);
+  table = new (std::nothrow) CUIMeaLocationData(this);
+  if (table) table->location = &location;
+  content.reset(table);
+}
+
+int32_t CUIMeaLocation::Execute(const structNodeKey* nodeKey, int32_t openMode, int32_t chainId,
+                                uint16_t parentBits) {
+  if (!KeyTake(nodeKey, openMode, chainId)) return eLocationNotOpened;
+  parentLevelBits = parentBits;
+  table->parentLevelBits = parentBits;
+  table->startDate.date = CDate();
+  CRVXDbMea* db = DatabaseGet();
+  if (!db) return eLocationNotOpened;
+  int32_t levels[3];
+  const int32_t offered =
+      LocationLevelsOffered(CRVXDbMea::LocationStruct::LevelFromFlags(parentBits), levels);
+  int32_t live = 0;
+  if (mode == eModeEdit) {
+    // The record of the key itself, whatever record the database was left on.
+    if (db->RecordReadFound(key.recordId, eSelectRecordId) < 1 || db->location.dataKind != eDataLocation ||
+        db->LocationRead(location) != kTreeReadDone)
+      return eLocationNotFound;
+    live = db->ChainLiveRecordCheck();
+    TitleSet(Text(eTextEditSelected));
+  } else {
+    if (offered == 0) return eLocationNotOpened;
+    location.Clear();
+    location.level = levels[0];
+    location.name.TextCopy(kDefaultName);
+    TitleSet(Text(eTextInsertGroup));
+  }
+  if (location.name.TextIsBlank()) location.name.TextCopy(kDefaultName);
+  table->levelFixed = LocationLevelFixed(offered, live);
+  table->CellEditEnd(1, 0);
+  result = eLocationNothing;
+  DialogOpen(eOpenContent);
+  table->RectInvalidate(nullptr, 0);
+  return eLocationOpened;
+}
+
+int32_t CUIMeaLocation::StartDateApply(int32_t chainId) {
+  CRVXDbMea* db = DatabaseGet();
+  if (table->startDate.date.IsEmpty()) return 1;
+  if (!db) return eLocationDateFailed;
+  CRVXDbMea::CVisitDefinedDate visit;
+  visit.date = table->startDate.date;
+  return db->TreeScan(chainId, -1, &visit, 1) >= 0 ? 1 : eLocationDateFailed;
+}
+
+int32_t CUIMeaLocation::Save() {
+  CRVXDbMea* db = DatabaseGet();
+  CRVXMain* root = application ? application->root : nullptr;
+  if (!db || !root) return eLocationNothing;
+  table->CellEditEnd(1, 1);
+  if (location.name.TextIsBlank()) {
+    application->InformationShowTrimmed(this, LocationSaveFailureText(eLocationNameEmpty), eOpenContent);
+    return eLocationNameEmpty;
+  }
+  if (LocationNameCut(location.name, location.level))
+    application->InformationShowTrimmed(nullptr, kTrimmedText, eOpenContent);
+  if (mode == eModeEdit && key.recordId == 0) return eLocationNothing;
+  int32_t r = eLocationSaved;
+  if (mode == eModeInsert) {
+    root->StatusShow(Text(eTextSavingData));
+    // A fresh header: nothing of the record read last (its transmission mark) goes into the new one.
+    db->location.Clear();
+    if (db->LocationWrite(location) < 1) {
+      r = eLocationBuildFailed;
+    } else if (db->LocationAppend(chain) < 1) {
+      r = eLocationAppendFailed;
+    }
+  } else {
+    root->StatusShow(Text(eTextUpdatingData));
+    if (db->LocationUpdate(key.recordId, location) < 1) {
+      r = eLocationUpdateFailed;
+    } else {
+      r = StartDateApply(chain);
+    }
+  }
+  return SaveEnd(r, r > 0 || r == eLocationDateFailed, LocationSaveFailureText(r));
+}
+
+int32_t CUIMeaLocation::SaveKeepsOpen(int32_t saveResult) const {
+  return saveResult < 0 && saveResult != eLocationDateFailed ? 1 : 0;
+}
+
+// --- The route tree's editor ---
+
+CUIRouteLocation::CUIRouteLocation(CUIBenchApp* app, CWin* parentWin) : CUIMeaLocation(app, parentWin) {
+  table->RowCountSet(kRouteRows);
+}
+
+CUIMeaData* CUIRouteLocation::TreeGet() {
+  return application ? application->RouteTreeGet() : nullptr;
+}
+
+// --- The commands ---
+
+int32_t LocationEditorOpen(CUIBenchApp* app, int32_t routeTree, int32_t mode) {
+  const int32_t t = routeTree ? 1 : 0;
+  const int32_t m = mode == CUIMeaLocation::eModeEdit ? 1 : 0;
+  structNodeSelected selected;
+  if (!NodeSelectedRead(app, t, &selected)) return eLocationNotOpened;
+  CUIMeaData* tree = selected.tree;
+  const CRecordLocation& node = selected.node;
+  uint16_t parentBits = node.appBits;
+  if (m) {
+    if (node.dataKind != eDataLocation) return eLocationNotOpened;
+    CUIMeaData::structItem parent;
+    CRecordLocation parentNode;
+    if (tree->ItemParentGet(&selected.item, &parent) < 1 ||
+        !tree->NodeItemRead(&parent, &parentNode, nullptr))
+      return eLocationNotOpened;
+    parentBits = parentNode.dataKind == eDataLocation ? parentNode.appBits : 0;
+  } else if (node.dataKind != eDataDatabase && node.dataKind != eDataLocation) {
+    return eLocationNotOpened;
+  } else if (node.dataKind == eDataDatabase) {
+    parentBits = 0;
+  }
+  CUIMeaLocation* editor = NodeEditorMake<CUIMeaLocation, CUIRouteLocation>(g_LocationEditors[t][m], app, t);
+  if (!editor) return eLocationNotOpened;
+  return editor->Execute(&selected.key, m, node.ownChainId, parentBits);
+}
+
+CUIMeaLocation* LocationEditorGet(int32_t routeTree, int32_t mode) {
+  return g_LocationEditors[routeTree ? 1 : 0][mode == CUIMeaLocation::eModeEdit ? 1 : 0].get();
+}
+
+CUIMeaLocationBearings* LocationBearingsGet() {
+  return g_LocationBearings.get();
+}
+
+void LocationEditorsRelease() {
+  g_LocationBearings.reset();
+  for (auto& row : g_LocationEditors)
+    for (auto& editor : row) editor.reset();
+}

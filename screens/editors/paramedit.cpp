@@ -1,0 +1,590 @@
+#include "screens/editors/paramedit.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+#include "domain/database/meatypes.h"
+#include "domain/kinds/kinds613time.h"
+#include "foundation/base/bytes.h"
+#include "foundation/base/number.h"
+#include "foundation/texts/texttable.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/window/units.h"
+
+namespace {
+
+constexpr int32_t kCaptionTenthsMm = 800;
+constexpr int32_t kValueTenthsMm = 600;
+constexpr int32_t kChoiceListRows = 8;
+constexpr int32_t kPaletteGrey = 3;
+constexpr int32_t kPaletteGreen = 8;
+constexpr uint32_t kHarmonicRowMask = 0x09;
+
+// clang-format off
+const ParamChoice kPhaseKinds[] = {{"Displacement", 0, 0x50}, {"Velocity", 1, 0x59}, {"Acceleration", 2, 0x50}};
+const ParamChoice kTrackingFilters[] = {
+    {"3%", 0, 0x09}, {"10%", 1, 0x09}, {"0.05 Hz", 2, 0x50}, {"0.5 Hz", 3, 0x50}, {"5 Hz", 4, 0x50}};
+const ParamChoice kPhaseDifferences[] = {{"No", 0, 0x50}, {"Harmonic 1", 1, 0x50}, {"Harmonic N", 2, 0x50}};
+const ParamChoice kFFTKinds[] = {
+    {"Displacement", 0, 0x79}, {"Velocity", 1, 0x79}, {"Acceleration", 2, 0x79}, {"Envelope", 3, 0x50},
+    {"Envelope E1", 4, 0x09},  {"Envelope E2", 5, 0x09}, {"Envelope E3", 6, 0x09}};
+const ParamChoice kEnvelopeFilters[] = {
+    {"5Hz - 100Hz", 0, 0x50},  {"50Hz - 1kHz", 1, 0x50}, {"500Hz - 10kHz", 2, 0x50}, {"5kHz - 30kHz", 3, 0x50},
+    {"500Hz - 2kHz", 4, 0x08}, {"2kHz - 8kHz", 5, 0x08}, {"8kHz - 32kHz", 6, 0x08}};
+const ParamChoice kFFTRanges[] = {
+    {"100 Hz", 0, 0x79},  {"200 Hz", 1, 0x79},  {"400 Hz", 2, 0x79},   {"800 Hz", 3, 0x59},
+    {"1.0 kHz", 4, 0x20}, {"1.6 kHz", 5, 0x59}, {"2.0 kHz", 6, 0x20},  {"3.2 kHz", 7, 0x59},
+    {"4.0 kHz", 8, 0x20}, {"6.4 kHz", 9, 0x59}, {"12.8 kHz", 10, 0x59}, {"25.6 kHz", 11, 0x59}};
+const ParamChoice kFFTWindows[] = {{"Rectangular", 0, 0x79}, {"Hanning", 1, 0x79}};
+const ParamChoice kFFTAveraging[] = {
+    {"OFF", 1, 0x79}, {"max", 6, 0x29}, {"RMS", 0, 0x79}, {"abs average", 3, 0x29},
+    {"square filter", 4, 0x29}, {"abs filter", 5, 0x29}, {"P-K", 2, 0x50}};
+const ParamChoice kFFTZooms[] = {
+    {"OFF", 0, 0x59}, {"1:2", 1, 0x59}, {"1:4", 2, 0x59}, {"1:8", 3, 0x59}, {"1:16", 4, 0x59}, {"1:32", 5, 0x09}};
+
+const ParamChoice kTimingKinds[] = {{"Acceleration", 0, 0x40}, {"Velocity", 1, 0x40}, {"Displacement", 2, 0x40}};
+// The logging times of one channel and of two (their masks are the current count's: TimingLoggingMask).
+const ParamChoice kTimingLogging[2][9] = {
+    {{"16 s", 0, 0}, {"8 s", 1, 0}, {"4 s", 2, 0}, {"2 s", 3, 0}, {"1 s", 4, 0}, {"500 ms", 5, 0},
+     {"250 ms", 6, 0}, {"125 ms", 7, 0}, {"62.5 ms", 8, 0}},
+    {{"8 s", 0, 0}, {"4 s", 1, 0}, {"2 s", 2, 0}, {"1 s", 3, 0}, {"500 ms", 4, 0}, {"250 ms", 5, 0},
+     {"125 ms", 6, 0}, {"62.5 ms", 7, 0}, {"31.25 ms", 8, 0}}};
+const ParamChoice kTimingTriggers[] = {
+    {"LOC.", 0, 0x00}, {"EXT.", 1, 0x40}, {"INT.", 2, 0x40}, {"INT.A", 3, 0x00}, {"INT.B", 4, 0x00}};
+const ParamChoice kTimingAverages[] = {{"OFF", 0, 0x40}, {"ON", 1, 0x40}};
+// The coasting choices carry no variant of their own: every variant offers them.
+const ParamChoice kCoastingKinds[] = {{"Acceleration", 0, 0x7f}, {"Velocity", 1, 0x7f}, {"Displacement", 2, 0x7f}};
+const ParamChoice kCoastingInputs[] = {{"Input A", 0, 0x7f}, {"Input B", 1, 0x7f}, {"Inputs A & B", 2, 0x7f}};
+
+#define KD_CHOICES(table) table, static_cast<int32_t>(sizeof table / sizeof table[0])
+
+const ParamRow kTOTRows[] = {{"Filter", eParamChoice, 0, 1, g_TOTFilterChoices, kTOTFilterChoiceCount, 0, 0}};
+const ParamRow kRevRows[] = {{"Number of rev.", eParamNumber, 0, 1, nullptr, 0, 1, 99}};
+const ParamRow kBearing11Rows[] = {{"Filter", eParamChoice, 0, 1, g_BearingFilterChoices, 4, 0, 0}};
+const ParamRow kBearing13Rows[] = {{"Filter", eParamChoice, 0, 1, g_BearingFilterChoices + 5, 3, 0, 0}};
+const ParamRow kPhaseRows[] = {
+    {"Measurement kind", eParamChoice, 0, 1, KD_CHOICES(kPhaseKinds), 0, 0},
+    {"Tracking filter", eParamChoice, 1, 1, KD_CHOICES(kTrackingFilters), 0, 0},
+    {"Number of rev.", eParamNumber, 2, 1, nullptr, 0, 1, 99},
+    {"Harmonic", eParamNumber, 3, 1, nullptr, 0, 1, 10},
+    {"Phase difference", eParamChoice, 4, 1, KD_CHOICES(kPhaseDifferences), 0, 0},
+    {"Rotation speed", eParamRpm, 5, 4, nullptr, 0, kPhaseRpmMin, kPhaseRpmMax},
+    {"N harmonic", eParamNumber, 9, 1, nullptr, 0, 2, 20}};
+const ParamRow kFFTRows[] = {
+    {"Measurement kind", eParamChoice, 0, 1, KD_CHOICES(kFFTKinds), 0, 0},
+    {"Envelope filter", eParamChoice, 1, 1, KD_CHOICES(kEnvelopeFilters), 0, 0},
+    {"Range", eParamChoice, 2, 1, KD_CHOICES(kFFTRanges), 0, 0},
+    {"Resolution", eParamChoice, 3, 1, g_FFTResolutionChoices, kFFTResolutionChoiceCount, 0, 0},
+    {"Window", eParamChoice, 4, 1, KD_CHOICES(kFFTWindows), 0, 0},
+    {"Aver.", eParamChoice, 5, 1, KD_CHOICES(kFFTAveraging), 0, 0},
+    {"# of aver.", eParamNumber, 6, 2, nullptr, 0, 2, 999},
+    {"Zoom", eParamChoice, 10, 1, KD_CHOICES(kFFTZooms), 0, 0},
+    {"Zoom center frequency", eParamNumber, 11, 2, nullptr, 0, 0, 25600},
+    {"Channels", eParamToggle, 13, 1, nullptr, 0, 1, 2}};
+const ParamRow kTimingRows[] = {
+    {"Type", eParamChoice, 0, 1, KD_CHOICES(kTimingKinds), 0, 0},
+    {"Logging time", eParamLogging, 1, 1, kTimingLogging[0], 9, 0, 0},
+    {"Triggering", eParamChoice, 2, 1, KD_CHOICES(kTimingTriggers), 0, 0},
+    {"Pretrigger", eParamPretrigger, 3, 1, nullptr, 0, 0, 100},
+    {"Averages", eParamChoice, 4, 1, KD_CHOICES(kTimingAverages), 0, 0},
+    {"Number of averages", eParamNumber, 5, 2, nullptr, 0, 2, 99},
+    {"Trigger level", eParamLevel, 7, 8, nullptr, 0, -100, 100},
+    {"Channels", eParamToggle, 15, 1, nullptr, 0, 1, 2}};
+const ParamRow kCoastingRows[] = {
+    {"Type", eParamChoice, 0, 1, KD_CHOICES(kCoastingKinds), 0, 0},
+    {"Number of averages", eParamNumber, 1, 1, nullptr, 0, 1, 100},
+    {"Start", eParamCoasting, 2, 8, nullptr, 0, kPhaseRpmMin, kPhaseRpmMax},
+    {"Stop", eParamCoasting, 10, 8, nullptr, 0, kPhaseRpmMin, kPhaseRpmMax},
+    {"Resolution", eParamCoasting, 18, 8, nullptr, 0, 1, 100},
+    {"N harmonic", eParamNumber, 26, 1, nullptr, 0, 2, 20},
+    {"Input", eParamChoice, 27, 1, KD_CHOICES(kCoastingInputs), 0, 0}};
+const ParamChoice kFreeKinds[] = {{"Displacement", 0, 0x40}, {"Velocity", 1, 0x40}, {"Acceleration", 2, 0x40}};
+const ParamChoice kFreeWindows[] = {{"Exponential", 2, 0x40}};
+const ParamChoice kFreeTriggers[] = {
+    {"LOC.", 0, 0x40}, {"EXT.", 1, 0x40}, {"INT.", 2, 0x40}, {"INT.A", 3, 0x40}, {"INT.B", 4, 0x40}};
+// Free vibration: the spectrum's rows with its own kinds and window, and the trigger rows.
+const ParamRow kFreeRows[] = {
+    {"Measurement kind", eParamChoice, 0, 1, KD_CHOICES(kFreeKinds), 0, 0},
+    kFFTRows[1], kFFTRows[2], kFFTRows[3],
+    {"Window", eParamChoice, 4, 1, KD_CHOICES(kFreeWindows), 0, 0},
+    kFFTRows[5], kFFTRows[6], kFFTRows[7], kFFTRows[8], kFFTRows[9],
+    {"Triggering", eParamChoice, 14, 1, KD_CHOICES(kFreeTriggers), 0, 0},
+    {"Pretrigger", eParamPretrigger, 15, 1, nullptr, 0, 0, 100},
+    {"Trigger level", eParamNumber, 16, 2, nullptr, 0, -100, 100}};
+const ParamChoice kLTRInputs[] = {{"Input A", 0, 0x40}, {"Input B", 1, 0x40}, {"Inputs A & B", 2, 0x40}};
+const ParamRow kLTRRows[] = {
+    {"Measurement", eParamSource, 0, 2, nullptr, 0, 0, 0},
+    {"Filter", eParamSourceFilter, 2, 1, nullptr, 0, 0, 0},
+    {"Average time", eParamDuration, 3, 2, nullptr, 0, 0, 0},
+    {"Step time", eParamDuration, 5, 4, nullptr, 0, 0, 0},
+    {"Total time", eParamDuration, 9, 4, nullptr, 0, 0, 0},
+    {"Input", eParamChoice, 13, 1, KD_CHOICES(kLTRInputs), 0, 0}};
+// clang-format on
+
+#undef KD_CHOICES
+
+constexpr int32_t kLTRSourceMask = 0x40;
+
+// The types an LTR may record, by code: the recordable ones carry device type 6, the others no variant.
+const ParamChoice* LTRSources() {
+  static ParamChoice sources[18];
+  static bool made = false;
+  if (!made) {
+    for (int32_t code = 0; code < 18; ++code)
+      sources[code] = {MeaTypeName(code), static_cast<uint8_t>(code),
+                       MeaTypeLTRAllowed(code) ? static_cast<uint32_t>(kLTRSourceMask) : 0u};
+    made = true;
+  }
+  return sources;
+}
+
+constexpr int32_t kTimingChannelsByte = 15;
+constexpr uint32_t kLoggingMask = 0x50;  // the times of the current channel count
+
+// The logging-time table of the block's channel count.
+const ParamChoice* LoggingChoices(const uint8_t* params) {
+  return kTimingLogging[ChannelsShown(params[kTimingChannelsByte]) >= 2 ? 1 : 0];
+}
+
+constexpr int32_t kPhaseRowHarmonic = 3;
+constexpr int32_t kPhaseRowDifference = 4;
+constexpr int32_t kPhaseRowNHarmonic = 6;
+constexpr int32_t kFFTRowKind = 0;
+constexpr int32_t kFFTRowEnvelope = 1;
+constexpr int32_t kFFTRowRange = 2;
+constexpr int32_t kFFTRowResolution = 3;
+constexpr int32_t kFFTRowZoomCentre = 8;
+
+// The free-vibration rows that are neither shown nor edited: envelope filter, zoom, zoom centre and
+// triggering.
+bool FreeRowHidden(int32_t row) {
+  return row == 1 || row == 7 || row == 8 || row == 10;
+}
+
+// Whether a row is edited through a choice list.
+bool ChoiceKind(int32_t editor) {
+  return editor == eParamChoice || editor == eParamLogging || editor == eParamSource ||
+         editor == eParamSourceFilter;
+}
+
+int32_t FieldGet(const uint8_t* params, const ParamRow& row) {
+  if (row.size == 2) {
+    uint16_t v = 0;
+    std::memcpy(&v, params + row.offset, sizeof v);
+    // A field whose range reaches below 0 is signed.
+    return row.lo < 0 ? static_cast<int16_t>(v) : v;
+  }
+  return params[row.offset];
+}
+
+void FieldSet(uint8_t* params, const ParamRow& row, int32_t value) {
+  if (row.size == 2) {
+    const uint16_t v = static_cast<uint16_t>(value);
+    std::memcpy(params + row.offset, &v, sizeof v);
+  } else {
+    params[row.offset] = static_cast<uint8_t>(value);
+  }
+}
+
+int32_t TenthsMm(int32_t u, int32_t tenths, const structAxis& axis) {
+  return CUIUnit::ValueConvert(u, eUnitTenthMm, tenths, axis.size, axis.dpi);
+}
+
+// The choice list of a row: item data the choice's index in the row's table.
+class CUIParamChoices : public CUIWinListBox {
+ public:
+  CUIParamChoices(CWin* parentWin, int32_t typeCode, int32_t rowIndex, const uint8_t* block, uint32_t enabled)
+      : CUIWinListBox(parentWin), code(typeCode), row(rowIndex), params(block), mask(enabled) {
+    StateClear(eStateAutoHeight);
+  }
+  int32_t WindowCreate() override {
+    const int32_t h = Height();
+    if (h > 0) bottom = top + h * kChoiceListRows - 1;
+    const int32_t r = CUIWinListBox::WindowCreate();
+    if (r < 1) return r;
+    ItemDelete(-1);
+    int32_t count = 0;
+    const ParamRow& p = ParamRowsOf(code, &count)[row];
+    int32_t indices[16];
+    const int32_t offered = ParamRowChoicesOffered(code, row, params, mask, indices);
+    const int32_t stored = FieldGet(params, p);
+    CStr text(128);
+    selected = -1;
+    const bool logging = p.editor == eParamLogging;
+    const ParamChoice* choices = ParamRowChoices(p, params, nullptr);
+    for (int32_t i = 0; i < offered; ++i) {
+      const ParamChoice& c = choices[indices[i]];
+      text.TextSet(c.text, -1);
+      ItemAdd(VariantNamesAppend(logging ? kLoggingMask : c.mask, text, mask),
+              static_cast<uint32_t>(indices[i]));
+      if (c.code == stored) selected = i;
+    }
+    if (selected >= 0) SelectionApply();
+    return r;
+  }
+  // The chosen index in the row's table; -1 when nothing is selected.
+  int32_t ChoiceGet() {
+    uint32_t index = 0;
+    return selected >= 0 && ItemDataGet(selected, &index) == 1 ? static_cast<int32_t>(index) : -1;
+  }
+
+  int32_t code, row;
+  const uint8_t* params;
+  uint32_t mask;
+};
+
+// The parameter rows of the types that have them: the types first to last share the rows.
+struct structTypeRows {
+  int32_t first, last;
+  const ParamRow* rows;
+  int32_t count;
+};
+
+template <size_t N>
+constexpr structTypeRows TypeRows(int32_t first, int32_t last, const ParamRow (&rows)[N]) {
+  return {first, last, rows, static_cast<int32_t>(N)};
+}
+
+const structTypeRows kTypeRows[] = {
+    TypeRows(0, 3, kTOTRows),      TypeRows(6, 6, kRevRows),         TypeRows(7, 7, kPhaseRows),
+    TypeRows(8, 8, kFFTRows),      TypeRows(11, 11, kBearing11Rows), TypeRows(13, 13, kBearing13Rows),
+    TypeRows(14, 14, kTimingRows), TypeRows(15, 15, kFreeRows),      TypeRows(16, 16, kCoastingRows),
+    TypeRows(17, 17, kLTRRows),
+};
+
+}  // namespace
+
+const ParamRow* ParamRowsOf(int32_t code, int32_t* count) {
+  const structTypeRows* found = nullptr;
+  for (const structTypeRows& t : kTypeRows) {
+    if (code >= t.first && code <= t.last) found = &t;
+  }
+  if (count) *count = found ? found->count : 0;
+  return found ? found->rows : nullptr;
+}
+
+const ParamChoice* ParamRowChoices(const ParamRow& row, const uint8_t* params, int32_t* count) {
+  int32_t n = 0;
+  const ParamChoice* choices = nullptr;
+  switch (row.editor) {
+    case eParamChoice:
+      choices = row.choices, n = row.choiceCount;
+      break;
+    case eParamLogging:
+      choices = LoggingChoices(params), n = 9;
+      break;
+    case eParamSource:
+      choices = LTRSources(), n = 18;
+      break;
+    case eParamSourceFilter: {
+      const int32_t source = LittleEndian16(params);
+      if (source >= 0 && source <= 3) {
+        choices = g_TOTFilterChoices, n = kTOTFilterChoiceCount;
+      } else if (source == 11 || source == 13) {
+        int32_t first = 0;
+        n = BearingFiltersOfType(source, &first);
+        choices = g_BearingFilterChoices + first;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (count) *count = choices ? n : 0;
+  return choices;
+}
+
+const char* ParamValueText(const ParamRow& row, const uint8_t* params, CStr& text) {
+  switch (row.editor) {
+    case eParamChoice:
+      text.TextCopy(ParamChoiceText(row.choices, row.choiceCount, FieldGet(params, row)));
+      break;
+    case eParamRpm:
+      text.Format("%.1f", HzToRpm(PhaseSpeedHz(params)));
+      break;
+    case eParamToggle:
+      text.Format("%i", static_cast<int>(ChannelsShown(params[row.offset])));
+      break;
+    case eParamLogging:
+    case eParamSourceFilter: {
+      int32_t n = 0;
+      const ParamChoice* choices = ParamRowChoices(row, params, &n);
+      const char* shown = choices ? ParamChoiceText(choices, n, params[row.offset]) : "";
+      text.TextSet(shown && *shown ? shown : CLocalityRVX::TextGetUnchecked(eTextNone), -1);
+      break;
+    }
+    case eParamSource:
+      text.TextSet(MeaTypeName(FieldGet(params, row)), -1);
+      break;
+    case eParamDuration:
+      if (row.size == 2) {
+        const int32_t tenths = FieldGet(params, row);
+        text.Format("%i.%is", static_cast<int>(tenths / 10), static_cast<int>(tenths % 10));
+      } else {
+        uint32_t tenths = 0;
+        std::memcpy(&tenths, params + row.offset, sizeof tenths);
+        DurationTextFormat(static_cast<int32_t>(tenths), text);
+      }
+      break;
+    case eParamLevel:
+      text.Format("%.2f %%", ParamF64At(params, row.offset));
+      break;
+    case eParamCoasting:
+      text.Format("%.1f", HzToRpm(ParamF64At(params, row.offset)));
+      break;
+    default:
+      text.Format("%i", static_cast<int>(FieldGet(params, row)));
+      break;
+  }
+  return text.text;
+}
+
+int32_t ParamRowChoicesOffered(int32_t code, int32_t row, const uint8_t* params, uint32_t enabledMask,
+                               int32_t* indices) {
+  int32_t count = 0;
+  const ParamRow* rows = ParamRowsOf(code, &count);
+  if (!rows || row < 0 || row >= count) return 0;
+  if (rows[row].editor == eParamLogging) {
+    // The nine times of the channel count, offered by device types 4 and 6.
+    const int32_t table = ChannelsShown(params[kTimingChannelsByte]) >= 2 ? 9 : 0;
+    int32_t offered = 0;
+    for (int32_t i = 0; i < 9; ++i)
+      if (TimingLoggingMask(table + i, params[kTimingChannelsByte]) & enabledMask) indices[offered++] = i;
+    return offered;
+  }
+  int32_t n = 0;
+  const ParamChoice* choices = ParamRowChoices(rows[row], params, &n);
+  if (!choices) return 0;
+  if ((code == 8 || code == 15) && row == kFFTRowResolution)
+    return FFTResolutionsOffered(enabledMask, ChannelsShown(params[13]), indices);
+  const int32_t offered = ParamChoicesOffered(choices, n, enabledMask, indices);
+  if ((code != 8 && code != 15) || row != kFFTRowRange) return offered;
+  const uint32_t allowed = FFTRangesAllowed(params[0], params[1]);
+  int32_t kept = 0;
+  for (int32_t i = 0; i < offered; ++i)
+    if (allowed & (1u << rows[row].choices[indices[i]].code)) indices[kept++] = indices[i];
+  return kept;
+}
+
+int32_t ParamRowEditable(int32_t code, int32_t row, const uint8_t* params, uint32_t enabledMask) {
+  if (code == 7 && row == kPhaseRowHarmonic) return enabledMask & kHarmonicRowMask ? 1 : 0;
+  if (code == 7 && row == kPhaseRowNHarmonic) return PhaseHarmonicEditable(params);
+  if (code == 17 && row == 1) return LTRFilterEditable(params);
+  if (code == 15 && FreeRowHidden(row)) return 0;
+  if ((code == 8 || code == 15) && row == kFFTRowRange) {
+    uint8_t copy[kTypeParamsCapacity];
+    std::memcpy(copy, params, sizeof copy);
+    return FFTRangeApply(copy) > 1 ? 1 : 0;
+  }
+  return 1;
+}
+
+int32_t ParamRowStore(int32_t code, int32_t row, uint8_t* params, uint32_t enabledMask, int32_t choice,
+                      const char* typed) {
+  int32_t count = 0;
+  const ParamRow* rows = ParamRowsOf(code, &count);
+  if (!rows || !params || row < 0 || row >= count) return 0;
+  const ParamRow& p = rows[row];
+  int32_t n = 0;
+  const ParamChoice* choices = ParamRowChoices(p, params, &n);
+  if (choices) {
+    int32_t indices[16];
+    const int32_t offered = ParamRowChoicesOffered(code, row, params, enabledMask, indices);
+    bool listed = false;
+    for (int32_t i = 0; i < offered; ++i) listed = listed || indices[i] == choice;
+    if (!listed) return 0;
+    const uint8_t value = choices[choice].code;
+    if (p.editor == eParamSource) return LTRSourceStore(params, value);
+    if (code == 7 && row == kPhaseRowDifference) {
+      PhaseDifferenceApply(params, value);
+      return 1;
+    }
+    FieldSet(params, p, value);
+    const bool spectrum = code == 8 || code == 15;
+    if (spectrum && (row == kFFTRowKind || row == kFFTRowEnvelope)) FFTRangeApply(params);
+    if (spectrum && (row == kFFTRowKind || row == kFFTRowEnvelope || row == kFFTRowRange))
+      FFTZoomCentreLower(params);
+    return 1;
+  }
+  const double hi = (code == 8 || code == 15) && row == kFFTRowZoomCentre ? FFTZoomCentreMax(params) : p.hi;
+  double value = p.lo;
+  if (p.editor == eParamRpm) {
+    // Limited in rpm by PhaseSpeedStore itself.
+    if (ParamNumberRead(typed, -1e9, 1e9, &value) != eNumberRead) return 0;
+    PhaseSpeedStore(params, value);
+    return 1;
+  }
+  if (p.editor == eParamDuration) return LTRDurationStore(params, row, typed);
+  if (p.editor == eParamCoasting) {
+    if (ParamNumberRead(typed, -1e9, 1e9, &value) != eNumberRead) return 0;
+    return CoastingSpeedStore(params, row, value);
+  }
+  if (p.editor == eParamLevel) {
+    if (ParamNumberRead(typed, p.lo, p.hi, &value) != eNumberRead) return 0;
+    std::memcpy(params + p.offset, &value, sizeof value);
+    return 1;
+  }
+  if (p.editor == eParamPretrigger) {
+    if (ParamNumberRead(typed, p.lo, p.hi, &value) != eNumberRead) return 0;
+    params[p.offset] = static_cast<uint8_t>(PretriggerFromTyped(value));
+    return 1;
+  }
+  if (p.editor != eParamNumber || ParamNumberRead(typed, p.lo, hi, &value) != eNumberRead) return 0;
+  FieldSet(params, p, static_cast<int32_t>(std::lround(value)));
+  return 1;
+}
+
+// --- The table ---
+
+CUIPointTypeParam::CUIPointTypeParam(CWin* parentWin, CRVXDbMea::PointStruct* edited, int32_t keyLock,
+                                     uint32_t enabledMask)
+    : CUIDialogData(parentWin), point(edited), keyLocked(keyLock), mask(enabledMask) {
+  rows = ParamRowsOf(point ? point->typeCode : -1, &rowCount);
+  RowCountSet(rowCount);
+  ColumnCountSet(2);
+}
+
+int32_t CUIPointTypeParam::CellDraw(structCellDraw* draw) {
+  uint8_t* params = point ? point->TypeParamsGet() : nullptr;
+  if (!draw || !params || draw->row < 0 || draw->row >= rowCount) return 0;
+  if (draw->column == 0) return PropertyCellDraw(draw, rows[draw->row].caption, kPropertyCaptionFlags);
+  CStr text(128);
+  return PropertyCellDraw(draw, ParamValueText(rows[draw->row], params, text), kPropertyValueFlags);
+}
+
+int32_t CUIPointTypeParam::ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) {
+  return TenthsMm(u, column == 0 ? kCaptionTenthsMm : kValueTenthsMm, axis);
+}
+
+int32_t CUIPointTypeParam::RowSizeGet(int32_t row, int32_t u, const structAxis& axis) {
+  if (point && point->typeCode == 7 && row == kPhaseRowHarmonic && !(mask & kHarmonicRowMask)) return 0;
+  if (point && point->typeCode == 15 && FreeRowHidden(row)) return 0;
+  return CUIDialogData::RowSizeGet(row, u, axis);
+}
+
+int32_t CUIPointTypeParam::CellColorsGet(int32_t part, int32_t row, int32_t column, structCellColors* colors,
+                                         CCanvas* canvas) {
+  const int32_t r = CUIDialogData::CellColorsGet(part, row, column, colors, canvas);
+  if (!colors || part != eTablePartBody || !point) return r;
+  if (column == 0 && point->TypeParamUsed(row)) colors->background = kPaletteGreen;
+  structHit hit;
+  hit.row = row;
+  hit.column = 1;
+  if (column == 1 && !CellEditableTest(&hit)) colors->text = kPaletteGrey;
+  return r;
+}
+
+int32_t CUIPointTypeParam::CellEditableTest(structHit* hit) {
+  uint8_t* params = point ? point->TypeParamsGet() : nullptr;
+  if (!hit || !params || hit->column != 1 || hit->row < 0 || hit->row >= rowCount) return 0;
+  if (ParamRowKeyLocked(*point, hit->row, keyLocked)) return 0;
+  if (!ParamRowEditable(point->typeCode, hit->row, params, mask)) return 0;
+  return CUIDialogData::CellEditableTest(hit);
+}
+
+int32_t CUIPointTypeParam::ActionCellClicked(int32_t event, structHit* hit) {
+  if (hit && event == 2 && hit->column == 1 && hit->row >= 0 && hit->row < rowCount &&
+      rows[hit->row].editor == eParamToggle) {
+    const int32_t r = ParamChannelsToggle(*point, keyLocked);
+    RectInvalidate(nullptr, 0);
+    return r;
+  }
+  return CUIDialogData::ActionCellClicked(event, hit);
+}
+
+int32_t CUIPointTypeParam::CellEditorCreate(structEditor*, structEditor* request) {
+  uint8_t* params = point ? point->TypeParamsGet() : nullptr;
+  if (!request || !params || request->column != 1 || request->row < 0 || request->row >= rowCount) return 0;
+  CUIWin* editor = nullptr;
+  switch (rows[request->row].editor) {
+    case eParamChoice:
+    case eParamLogging:
+    case eParamSource:
+    case eParamSourceFilter:
+      editor = new (std::nothrow) CUIParamChoices(this, point->typeCode, request->row, params, mask);
+      break;
+    case eParamToggle:
+      break;
+    default:
+      editor = new (std::nothrow) CUIWinEdit(this);
+      break;
+  }
+  request->editor = editor;
+  return editor ? 1 : 0;
+}
+
+int32_t CUIPointTypeParam::CellEditorFill(structEditor* request) {
+  uint8_t* params = point ? point->TypeParamsGet() : nullptr;
+  if (!request || !request->editor || !params) return 0;
+  const int32_t kind = rows[request->row].editor;
+  if (ChoiceKind(kind) || kind == eParamToggle) return 1;
+  CStr text(64);
+  return static_cast<CUIWinEdit*>(request->editor)
+      ->TextWrite(ParamValueText(rows[request->row], params, text));
+}
+
+int32_t CUIPointTypeParam::CellEditorRead(structEditor* request) {
+  uint8_t* params = point ? point->TypeParamsGet() : nullptr;
+  if (!request || !request->editor || !params) return 0;
+  int32_t r = 0;
+  if (ChoiceKind(rows[request->row].editor)) {
+    const int32_t choice = static_cast<CUIParamChoices*>(request->editor)->ChoiceGet();
+    r = choice >= 0 ? ParamRowStore(point->typeCode, request->row, params, mask, choice, nullptr) : 0;
+  } else {
+    CStr typed(128);
+    static_cast<CUIWinEdit*>(request->editor)->TextFromControl(&typed);
+    r = ParamRowStore(point->typeCode, request->row, params, mask, -1, typed.text);
+  }
+  // One value may change others (the range follows the filter, the zoom centre the range).
+  RectInvalidate(nullptr, 0);
+  return r;
+}
+
+// --- The dialog ---
+
+CUIMeaPointTypeParamDialog::CUIMeaPointTypeParamDialog(CWin* parentWin)
+    : CUIButtonsCommon(parentWin, kButtonsOKCancel) {}
+
+int32_t CUIMeaPointTypeParamDialog::Open(CRVXDbMea::PointStruct* edited, int32_t keyLock, uint32_t enabledMask,
+                                         int32_t fromDefaults) {
+  uint8_t* params = edited ? edited->TypeParamsGet() : nullptr;
+  if (!params || !ParamRowsOf(edited->typeCode, nullptr)) return 0;
+  if (StateHas(eStateCreated)) WindowDestroy();
+  content.reset();  // the previous table goes
+  table = new (std::nothrow) CUIPointTypeParam(this, edited, keyLock, enabledMask);
+  content.reset(table);
+  if (!table) return 0;
+  std::memcpy(kept, params, sizeof kept);
+  if (fromDefaults) edited->TypeParamsDefault();
+  TitleSet(CLocalityRVX::TextGetUnchecked(eTextEditPointParameter));
+  DialogOpen(eOpenContent);
+  return 1;
+}
+
+void CUIMeaPointTypeParamDialog::ParamsRestore() {
+  uint8_t* params = table && table->point ? table->point->TypeParamsGet() : nullptr;
+  if (!params) return;
+  table->CellEditEnd(1, 0);
+  std::memcpy(params, kept, sizeof kept);
+}
+
+int32_t CUIMeaPointTypeParamDialog::WindowClose() {
+  ParamsRestore();
+  CUIWin* up = ParentWindowGet();
+  if (up) up->RectInvalidate(nullptr, 0);
+  return CUIButtonsCommon::WindowClose();
+}
+
+int32_t CUIMeaPointTypeParamDialog::ActionButtonPressed(enumButton button) {
+  if (button == eOK && table) {
+    table->CellEditEnd(1, 1);
+  } else {
+    ParamsRestore();
+  }
+  CUIWin* up = ParentWindowGet();
+  const int32_t r = CUIButtonsSet::ActionButtonPressed(button);
+  if (up) up->RectInvalidate(nullptr, 0);
+  return r;
+}

@@ -1,0 +1,286 @@
+#include "screens/measurements/measurements.h"
+
+#include <new>
+
+#include "domain/dataroot/dataroot.h"
+#include "domain/series/measseries.h"
+#include "foundation/texts/texttable.h"
+#include "screens/base/benchapp.h"
+#include "screens/base/meaview.h"
+#include "screens/base/panes.h"
+#include "screens/editors/commentedit.h"
+#include "screens/measurements/properties.h"
+#include "screens/trees/meadata.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/controls/stddialogs.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "foundation/os/application.h"
+#include "toolkit/window/window_win.h"
+#endif
+
+namespace {
+
+constexpr int32_t kTitleSize = 256;
+
+// A read-only multi-line text window with the text.
+CUIWinEdit* MessageWindowMake(CWin* parentWin, const char* text) {
+  CUIWinEdit* edit =
+      new (std::nothrow) CUIWinEdit(parentWin, static_cast<uint64_t>(eEditReadOnly) << 32 | kEditMultiLine);
+  if (edit) edit->TextSet(text);
+  return edit;
+}
+
+}  // namespace
+
+const char* NodeMessageText(int32_t loadResult, CStr& text) {
+  text.TextSet("\n\n\n\n\n\n");
+  if (loadResult < 0) {
+    text.TextAppend("Measurement read error!");
+    text.TextAppend("\n\n");
+    text.FormatAppendGrow(0, CLocalityRVX::TextGetUnchecked(eTextErrorNumber), static_cast<long>(loadResult));
+  } else if (loadResult == 0) {
+    text.TextAppend("No measurements!");
+  } else {
+    text.TextAppend("No measurements from defined date!");
+  }
+  return text.text;
+}
+
+const char* NodeTitleText(const char* text, const char* name, CStr& title) {
+  title.TextSet(text ? text : "");
+  if (!TextIsBlank(name)) title.FormatAppendGrow(0, " : \"%s\"", name);
+  return title.text;
+}
+
+CUIMeasurements::CUIMeasurements(CUIBenchApp* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
+  StateSet(eStateChild | eStateToolWindow | eStateFrame);
+  placeMask |= ePlaceUserFixed;
+  CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(eTextMeasurements));
+  series = new (std::nothrow) CMeasurements(app ? app->root : nullptr);
+}
+
+CUIMeasurements::~CUIMeasurements() {
+  // The view's edits are saved; a view that cannot give them back goes all the same at the end.
+  if (ViewsClear() == eShownViewKept) {
+    delete view;
+    view = nullptr;
+  }
+  delete series;
+  series = nullptr;
+}
+
+int32_t CUIMeasurements::ActionNotify(structAction* record) {
+  if (!record || record->code != eActionTreeSelect) return 0;
+  if (!application || record->source != application->MeaTreeGet()) return 0;
+  NodeShow(nullptr);
+  return 1;
+}
+
+int32_t CUIMeasurements::ChildPlace(structPlace* place) {
+  if (!place || !place->child) return 0;
+  CIntRect area = place->parentInner;
+  int32_t stripHeight = 0;
+  if (commentView) {
+    structContentSize size;
+    if (commentView->ContentSizeGet(&size) > 0) stripHeight = size.height;
+    if (stripHeight > area.Height()) stripHeight = area.Height();
+  }
+  if (commentView && place->child == commentView.get()) {
+    place->proposed = CIntRect(area.left, area.top, area.right, area.top + stripHeight - 1);
+    return 1;
+  }
+  CUIWin* second = view ? static_cast<CUIWin*>(view) : sidePane;
+  if (place->child != second) return 0;
+  place->proposed = CIntRect(area.left, area.top + stripHeight, area.right, area.bottom);
+  return 1;
+}
+
+void CUIMeasurements::TitleSet(int32_t textNumber, const char* name) {
+  CStr text(kTitleSize);
+  NodeTitleText(CLocalityRVX::TextGetUnchecked(textNumber < 0 ? eTextMeasurements : textNumber), name, text);
+  CUIWin::TitleSet(text.text);
+}
+
+bool CUIMeasurements::ViewCreate(int32_t typeCode) {
+  const MeaViewCreateFunction create = MeaViewFactoryGet();
+  if (view || !create) return false;
+  view = create(typeCode, this);
+  return view != nullptr;
+}
+
+const char* CUIMeasurements::SaveMessage(int32_t result) {
+  switch (result) {
+    case kMeaTypeSaveRefused:
+      return "The changes of the view could not be taken back; the view stays open.";
+    case eSaveNoDatabase:
+      return "The changes of the view were not saved: its database is no longer open.";
+    case eSavePointRead:
+    case eSaveTypeRead:
+      return "The changes of the view were not saved: the element is no longer in its database.";
+    case eSavePointWrite:
+    case eSaveTypeWrite:
+      return "The changes of the view were not saved: the database could not be written.";
+    case eSaveFlagsMoved:
+      return "Measurements were added or removed meanwhile: the changed check marks were not saved.";
+    case eSaveReload:
+      return "The changes were saved, but the measurements could not be read again.";
+    default:
+      return nullptr;
+  }
+}
+
+int32_t CUIMeasurements::MeaTypeSave(int32_t postRefresh) {
+  if (!view || !series) return 0;
+  if (view->MeaDataExchange(series, eExchangeToSeries) < 1) return lastSave = kMeaTypeSaveRefused;
+  const int32_t r = series->SelectionSave();
+  lastSave = r;
+  if (r > 0 && application) {
+    TreeCaptionsRebuild();
+    if (CUIMeaData* tree = application->MeaTreeGet()) {
+#ifdef _WIN32
+      if (postRefresh) {
+        if (HWND handle = WindowHandleGet(this)) {
+          PostMessageA(handle, g_WindowMessageID, eActionTreeSelect,
+                       reinterpret_cast<LPARAM>(static_cast<CWin*>(tree)));
+        }
+      }
+#else
+      (void)postRefresh;
+      (void)tree;
+#endif
+    }
+  }
+  return r;
+}
+
+int32_t CUIMeasurements::ViewsClear() {
+  if (view) {
+    const int32_t r = MeaTypeSave(0);
+    if (const char* message = SaveMessage(r)) {
+      if (application) application->InformationShow(nullptr, message, eOpenContent);
+    }
+    if (r == kMeaTypeSaveRefused) return eShownViewKept;
+    delete view;
+    view = nullptr;
+  }
+  sidePane = nullptr;
+  locationProperties.reset();
+  databaseProperties.reset();
+  messageText.reset();
+  locationCommentEdit.reset();
+  commentView.reset();
+  return 1;
+}
+
+void CUIMeasurements::Refresh() {
+  if (application && (application->viewFlags & eViewMeasurements)) NodeShow(nullptr);
+}
+
+int32_t CUIMeasurements::TreeCaptionsRebuild() {
+  CUIMeaData* tree = application ? application->MeaTreeGet() : nullptr;
+  CTreeItem selected;
+  if (!tree || !tree->NodeKeySelectedGet(&selected)) return 0;
+  tree->SiblingsRebuild(&selected);
+  tree->ParentsRebuild(&selected);
+  return 1;
+}
+
+void CUIMeasurements::SeriesReload() {
+  if (!series) return;
+  series->Reload();
+  if (view) {
+    view->DiagramsDataLoad(0);
+    view->RectInvalidate(nullptr, 0);
+  }
+}
+
+int32_t CUIMeasurements::SelectionModeToggle() {
+  if (!view || !series || series->count < 2) return 0;
+  series->flags ^= kViewMultiple;
+  view->SelectionModeApplied((series->flags & kViewMultiple) ? 1 : 0);
+  view->WindowShow();
+  return 1;
+}
+
+int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
+  if (ViewsClear() == eShownViewKept) return eShownViewKept;
+  CUIMeaData* tree = application ? application->MeaTreeGet() : nullptr;
+  if (tree) {
+    const structNodeKey* selected = tree->NodeKeySelectedGet(&nodeItem);
+    if (!selected) return eShownNothing;
+    if (!key) key = selected;
+  }
+  if (!key || !application || !application->root) return eShownNothing;
+  nodeKey = *key;
+  CRVXDbMea* db = application->root->DatabaseGet(key->database);
+  if (!db) return eShownNothing;
+  if (!series) series = new (std::nothrow) CMeasurements(application->root);
+  if (!series) return eShownNothing;
+  structRecordKey recordKey;
+  recordKey.database = key->database;
+  recordKey.kind = key->tree;
+  recordKey.recordId = key->recordId;
+  const int32_t r = series->Load(&recordKey);
+  if (r > 0 && series->count > 0) {
+    if (!ViewCreate(series->type.typeCode)) {
+      // A type without a view: the pane says what it is instead of staying blank.
+      TitleSet(-1, series->type.name.text);
+      messageText.reset(MessageWindowMake(this, "\n\n\n\n\n\nThis measurement type has no view."));
+      sidePane = messageText.get();
+      if (messageText) messageText->WindowCreate();
+      WindowShow();
+      return eShownMessage;
+    }
+    view->WindowCreate();
+    view->MeaDataExchange(series, eExchangeToView);
+    WindowShow();
+    return eShownView;
+  }
+  CUIWin::TitleSet("");
+  int32_t shown = eShownMessage;
+  CStr title(kTitleSize);
+  if (r == eLoadDatabaseNode) {
+    CStr caption(kTitleSize);
+    if (tree) tree->DatabaseCaptionGet(key->database, caption);
+    CUIWin::TitleSet(NodeTitleText("Database", caption.text, title));
+    databaseProperties.reset(new (std::nothrow) CUIDatabaseProperties(application, this));
+    if (databaseProperties) databaseProperties->databaseIndex = key->database;
+    sidePane = databaseProperties.get();
+    shown = eShownDatabase;
+  } else if (r == eLoadLocation) {
+    locationProperties.reset(new (std::nothrow) CUILocationProperties(this));
+    sidePane = locationProperties.get();
+    CRVXDbMea* owner = nullptr;
+    if (locationProperties && tree && tree->NodeSelectedGet(nullptr, &owner) && owner &&
+        owner->LocationRead(locationProperties->location) > 0) {
+      CUIWin::TitleSet(NodeTitleText(CLocalityRVX::TextGetUnchecked(eTextMeasurements),
+                                     locationProperties->location.name.text, title));
+      commentView = DialogEditMake<CUITextViewDialog>(this);
+      locationCommentEdit = DialogEditMake<CUILocationCommentEdit>(application, application);
+      if (commentView && locationCommentEdit) {
+        commentView->StateSet(eStateChild);
+        locationCommentEdit->LocationSet(key, &locationProperties->location);
+        commentView->bound = &locationProperties->location.comment;
+        commentView->externalEditor = locationCommentEdit.get();
+        locationCommentEdit->mirror = commentView->edit;
+        commentView->edit->TextSet(locationProperties->location.comment.text);
+      }
+    } else {
+      CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(eTextMeasurements));
+    }
+    shown = eShownLocation;
+  } else {
+    CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(eTextMeasurements));
+    CStr text;
+    messageText.reset(MessageWindowMake(this, NodeMessageText(r, text)));
+    sidePane = messageText.get();
+  }
+  TitleUpdate();
+  if (sidePane) sidePane->WindowCreate();
+  if (commentView) commentView->WindowCreate();
+  WindowShow();
+  return shown;
+}

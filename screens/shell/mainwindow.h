@@ -1,0 +1,101 @@
+// The program's application object and its main window in one: CUIComm (the program) on CUIBenchMain
+// (the program family's main window: the panes, their layout by the view flags and the routing of the
+// trees' notifications, implementing the narrow interface the screens below the shell reach it through,
+// screens/base/benchapp.h) on CUIBenchApp on CUIMain (the framework's main window: the logo and the
+// title block) on the toolkit's application object.
+//
+// The main window holds three panes, each created by the constructor with the main window as parent:
+// the databases column (databases.h: the measurement tree, the route tree, the bearing catalogue), the
+// measurements pane and the data transfer pane (commscreens.h). The view flags (panes.h) decide which of
+// them get room; a pane without room still exists, and its trees still open their databases and hold
+// their selections.
+//
+// Ownership: the application object owns its panes (deleted before the framework's destructor runs);
+// the data root it is given is not owned: the data root owns the application object.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "domain/dataroot/appinterface.h"
+#include "domain/dataroot/dataroot.h"
+#include "foundation/base/str.h"
+#include "screens/base/benchapp.h"
+#include "screens/base/panes.h"
+#include "toolkit/controls/toolbar.h"
+#include "toolkit/controls/treeitem.h"
+#include "toolkit/controls/uiapplication.h"
+
+class CUIDatabases;
+class CUIMeasurements;
+class CUICommunication;
+class CUIMeaData;
+class CUIRouteData;
+class CUITransferHost;
+
+class CUIBenchMain : public CUIBenchApp {
+ public:
+  // Makes the transfer host (commhost.h) and gives it to the data root's communication manager.
+  CUIBenchMain(CRVXMain* dataRoot, const char* name, const char* version);
+  // Takes the host away from the manager, then deletes it and the panes that exist.
+  ~CUIBenchMain() override;
+
+  // The pane layout of the view flags (BenchChildPlace).
+  int32_t ChildPlace(structPlace* place) override;
+  // CUIMain::WindowDraw. 1.
+  int32_t WindowDraw(CCanvas* canvasTo) override;
+  // A record of the measurement tree goes to the measurements pane (eViewMeasurements) and to the
+  // measurement read screen (eViewCommunication); one of the route tree to the route screen
+  // (eViewCommunication). The last result.
+  int32_t ActionNotify(structAction* record) override;
+
+  // The panes (made by the derived program; each null when it could not be made or is not made).
+  std::unique_ptr<CUIDatabases> databases;
+  std::unique_ptr<CUIMeasurements> measurements;
+  std::unique_ptr<CUICommunication> communication;
+  // The manager's host while the application lives; null when it could not be made (the jobs then
+  // use the manager's own host).
+  std::unique_ptr<CUITransferHost> transferHost;
+
+ protected:
+  // The narrow interface (benchapp.h) over the panes.
+  CUIMeaData* PaneMeaTreeGet() const override;
+  CUIRouteData* PaneRouteTreeGet() const override;
+  CUIMeaMenu* PaneMeaMenuGet() const override;
+  void PaneMeaTreeRefresh() override;
+  CUIMeasurements* PaneMeasurementsGet() const override;
+  CMeasurements* PaneMeasurementsSeriesGet() const override;
+  void PaneMeasurementsRefresh() override;
+  void PaneMeasurementsReload() override;
+  int32_t PaneMeasurementsViewsClear() override;
+};
+
+// The program: view flags 0x509, and the application object the data root hands out to the domain and
+// to the communication manager.
+class CUIComm : public CUIBenchMain, public CRVXAppInterface {
+ public:
+  // English texts; the program's name and version from the text table (rows nameRow and nameRow + 1);
+  // the view flags; the three panes.
+  explicit CUIComm(CRVXMain* dataRoot, uint32_t flags = kViewFlagsProgram, int32_t nameRow = 2);
+  ~CUIComm() override;
+  // The program's application object, as its start-up unit makes it during static initialisation: an
+  // allocation that fails (a pane left out) or throws inside the construction gives null instead of
+  // ending the program. The caller owns the result (it hands it to the data root).
+  static CUIComm* Create(CRVXMain* dataRoot, uint32_t flags = kViewFlagsProgram, int32_t nameRow = 2);
+
+  // While a transfer job is installed as the application's idle job the close is refused (0) and the
+  // information dialog says why: the job would go on writing into databases the close takes away.
+  // Otherwise 1.
+  int32_t WindowClose() override;
+
+  // --- What the domain and the communication manager reach through the data root ---
+  void ProgressTextShow(const char* text) override;
+  void ProgressHide() override;
+  // The series of the measurements pane (owned by the pane): the relation upkeep after a transfer,
+  // its removal or its restore carries the new counters into the type the pane shows. Null without a
+  // pane or series.
+  CMeasurements* MeasurementsGet() override;
+
+  // The About text (shown in the information dialog).
+  static const char* AboutTextBuild(CUIComm* app, CStr& text);
+};

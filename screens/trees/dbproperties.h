@@ -1,0 +1,74 @@
+// The database's name: the dialog the measurement toolbar's Edit opens on a database node, and the
+// write of the name into both property records of the database (the measurement tree's and the route
+// tree's), which either both take it or neither does.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base/str.h"
+#include "toolkit/controls/buttonset.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/tables/dialogdata.h"
+
+class CUIBenchApp;
+class CRVXDbMea;
+
+// Results of DatabaseNameWrite.
+enum enumDatabaseNameWrite : int32_t {
+  eNameWritten = 1,
+  eNameNoDatabase = 0,
+  eNameRead0Failed = -1,    // property 0 could not be read: nothing written
+  eNameWrite0Failed = -2,   // property 0 could not be written: nothing written
+  eNameRead1Failed = -3,    // property 1 could not be read: property 0 was put back
+  eNameWrite1Failed = -4,   // property 1 could not be written: property 0 was put back
+  eNameRestoreFailed = -5,  // property 1 failed and property 0 could not be put back (the names differ)
+};
+
+// Puts the name as field 1 (after the first 0x01 0x01) of the texts of property 0 and property 1; then
+// property 0 is read again, so that the database's caption follows. An enumDatabaseNameWrite result.
+int32_t DatabaseNameWrite(CRVXDbMea* database, const char* name);
+
+// The name dialog's table: one row, the caption ("Name" unless set) and the name being edited in a
+// one-line field. The bearing catalogue's manufacturer dialog shows it too.
+class CUIDatabasePropertiesDialogData : public CUIDialogData {
+ public:
+  explicit CUIDatabasePropertiesDialogData(CWin* parentWin);
+  // The caption, and the name left-aligned. 1 drawn; 0 otherwise.
+  int32_t CellDraw(structCellDraw* draw) override;
+  // Column 0 20 mm, column 1 100 mm, in the unit asked for.
+  int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
+  // The name's cell gets a one-line edit field (owned by the table), filled with the name and read back
+  // into it. 1; 0 for another cell.
+  int32_t CellEditorCreate(structEditor* state, structEditor* request) override;
+  int32_t CellEditorFill(structEditor* request) override;
+  int32_t CellEditorRead(structEditor* request) override;
+
+  CStr name{128};
+  CUIWinEdit* nameEdit = nullptr;  // the open editor, owned by the table
+  int32_t captionId;               // the text of the caption
+};
+
+// The dialog of the measurement toolbar's Edit on a database node: Save and Cancel. Save writes the name
+// (DatabaseNameWrite), says a failure, and rebuilds the database's items in both trees; every button
+// closes the dialog.
+class CUIDatabasePropertiesDialog : public CUIButtonsCommon {
+ public:
+  explicit CUIDatabasePropertiesDialog(CUIBenchApp* app);
+  // Opens the dialog (made on first use) on database n's title (left as it was when there is no such
+  // database). 1; 0 without application.
+  static int32_t Open(CUIBenchApp* app, uint16_t n);
+  // The dialog (null before the first Open and after Release).
+  static CUIDatabasePropertiesDialog* Get();
+  // Deletes the dialog; the panes run it when they go.
+  static void Release();
+
+  int32_t ActionButtonPressed(enumButton button) override;
+  using CUIButtonsSet::ActionButtonPressed;
+  // The save of the name into database n and the items that follow. An enumDatabaseNameWrite result.
+  int32_t Save();
+
+  CUIBenchApp* application;
+  uint16_t database = 0;
+  CUIDatabasePropertiesDialogData* table;  // the content window (owned through content)
+  int32_t result = eNameNoDatabase;        // of the last save
+};

@@ -1,0 +1,555 @@
+#include "views/balancing/balancingrules.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "domain/kinds/kinds724.h"
+#include "domain/kinds/meaencode_testutil.h"
+#include "foundation/base/number.h"
+
+using namespace meatest;
+
+namespace {
+
+std::string Cell(CRVXMeaBalancing* mea, int32_t row, int32_t column, int32_t position = 0) {
+  CStr text;
+  double result[kBalancingResultCount];
+  BalancingCellText(text, mea, row, column, position, result);
+  return text.TextLength() ? std::string(text.text) : std::string();
+}
+
+// A balancing object whose check readings and residual masses follow the current run, so that a test
+// sees which run a cell or a vector was taken from: the check reading of run k on plane p is
+// checkReading[k][p] (value, and an angle of 10 k degrees when it is not zero), the residual mass M1 of
+// plane p at run k is (k + 1) + 10 p grams at 0 degrees, the correction M0 is 50 + 10 p grams.
+class CRunBalancing : public CRVXMeaBalancing {
+ public:
+  static constexpr int32_t kRuns = 12;
+  CRunBalancing(int32_t planeCount, int32_t runLast)
+      : CRVXMeaBalancing(nullptr, 0, nullptr), planes(planeCount), runCount(runLast) {
+    for (auto& run : checkReading) run[0] = run[1] = 1.0;
+  }
+  int32_t PlaneCountGet() override { return planes; }
+  double RunValueGet(int32_t run, int32_t component, const structParam** rowOut) override {
+    if (rowOut) *rowOut = &readingRow;
+    int32_t k = selectedItem;
+    if ((run != 2 && run != 7) || k < 0 || k >= kRuns) return 100.0 + run + component / 10.0;
+    double v = checkReading[k][run == 7 ? 1 : 0];
+    return component == 0 ? v : (v != 0.0 ? 10.0 * k : 0.0);
+  }
+  double MassGet(int32_t component, int32_t plane, const structParam** rowOut) override {
+    if (rowOut) *rowOut = component == 0 ? &massRow : &angleRow;
+    return component == 0 ? 20.0 + plane : 45.0;
+  }
+  int32_t SolutionCompute(double* result) override {
+    if (!result) return 0;
+    for (int32_t p = 0; p < 2; ++p) {
+      result[4 * p] = 50.0 + 10 * p;
+      result[4 * p + 1] = 0.0;
+      result[4 * p + 2] = residual[selectedItem < 0 || selectedItem >= kRuns ? 0 : selectedItem] *
+                          (selectedItem + 1 + 10 * p);
+      result[4 * p + 3] = 0.0;
+    }
+    ++solves;
+    return 1;
+  }
+  int32_t FinalRunLastGet() override { return runCount; }
+
+  int32_t planes;
+  int32_t runCount;
+  int32_t solves = 0;
+  double checkReading[kRuns][2];
+  double residual[kRuns] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  structParam readingRow{eValueTypeFloat32, 0, 2, 0, "", ""};
+  structParam massRow{eValueTypeFloat32, 0, 3, 0, "", ""};
+  structParam angleRow{eValueTypeFloat32, 0, 0, 0, "", ""};
+};
+
+TEST(BalancingRules, RowsAndTitlesByRunCount) {
+  struct {
+    int32_t runCount, rows;
+  } const counts[] = {{-3, 8}, {0, 8}, {1, 8}, {2, 11}, {9, 25}};
+  for (const auto& c : counts) {
+    CRunBalancing bal(2, c.runCount);
+    EXPECT_EQ(BalancingRowCount(c.runCount), c.rows) << c.runCount;
+    EXPECT_EQ(Cell(&bal, c.rows - 1, 0).empty(), false) << c.runCount;
+    EXPECT_EQ(Cell(&bal, c.rows, 0), "") << c.runCount;
+    EXPECT_EQ(Cell(&bal, -1, 0), "");
+  }
+  // Every run count below 2 is laid out as 1: two check rows, no residual rows.
+  const char* const one[] = {"Measurement no 3.",
+                             "Initial run",
+                             "Test run with mass on P1",
+                             "Test run with mass on P2",
+                             "Check run with M0",
+                             "Check run with M1",
+                             "Test mass",
+                             "Correction mass"};
+  for (int32_t runCount : {0, 1}) {
+    CRunBalancing bal(1, runCount);
+    for (int32_t row = 0; row < 8; ++row) EXPECT_EQ(Cell(&bal, row, 0, 2), one[row]) << row;
+  }
+  CRunBalancing nine(2, 9);
+  EXPECT_EQ(Cell(&nine, 0, 0, 0), "Measurement no 1.");
+  for (int32_t c = 0; c <= 9; ++c) EXPECT_EQ(Cell(&nine, 4 + c, 0), "Check run with M" + std::to_string(c));
+  EXPECT_EQ(Cell(&nine, 14, 0), "Test mass");
+  EXPECT_EQ(Cell(&nine, 15, 0), "Correction mass");
+  for (int32_t r = 0; r < 9; ++r)
+    EXPECT_EQ(Cell(&nine, 16 + r, 0), "Residual mass M" + std::to_string(r + 1));
+  const char* const columns[] = {"P.1 - value", "P.1 - angle", "P.2 - value", "P.2 - angle"};
+  for (int32_t c = 1; c <= 4; ++c) EXPECT_EQ(Cell(&nine, 0, c), columns[c - 1]);
+  EXPECT_EQ(Cell(&nine, 1, 5), "");
+  // The row kinds behind the titles.
+  structBalancingRow r = BalancingRowGet(24, 9);
+  EXPECT_EQ(r.kind, eBalancingRowResidual);
+  EXPECT_EQ(r.run, 8);
+  r = BalancingRowGet(13, 9);
+  EXPECT_EQ(r.kind, eBalancingRowCheck);
+  EXPECT_EQ(r.run, 9);
+  EXPECT_EQ(BalancingRowGet(7, 1).kind, eBalancingRowCorrection);
+}
+
+TEST(BalancingRules, RunCountOfOneShowsRunZeroInBothCheckRows) {
+  CRunBalancing bal(2, 1);
+  bal.checkReading[0][0] = 3.25;
+  bal.checkReading[1][0] = 7.5;
+  bal.checkReading[0][1] = 4.5;
+  EXPECT_EQ(Cell(&bal, 4, 1), "3.25");
+  EXPECT_EQ(Cell(&bal, 5, 1), "3.25");
+  EXPECT_EQ(Cell(&bal, 5, 3), "4.50");
+  EXPECT_EQ(bal.lowestItem, 0);
+  EXPECT_EQ(bal.highestItem, 0);
+  // With nine runs the bounds are 0 and 9 and each check row shows its own run.
+  CRunBalancing nine(1, 9);
+  nine.checkReading[9][0] = 8.0;
+  EXPECT_EQ(Cell(&nine, 13, 1), "8.00");
+  EXPECT_EQ(Cell(&nine, 13, 2), "90.00");
+  EXPECT_EQ(nine.highestItem, 9);
+}
+
+TEST(BalancingRules, OnePlaneLeavesThePlaneTwoCellsAndRowThreeEmpty) {
+  CRunBalancing bal(1, 9);
+  for (int32_t row = 1; row < BalancingRowCount(9); ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_FALSE(Cell(&bal, row, 0).empty());
+    EXPECT_EQ(Cell(&bal, row, 3), "");
+    EXPECT_EQ(Cell(&bal, row, 4), "");
+    if (row == 3) {
+      EXPECT_EQ(Cell(&bal, row, 1), "");
+      EXPECT_EQ(Cell(&bal, row, 2), "");
+    } else {
+      EXPECT_FALSE(Cell(&bal, row, 1).empty());
+    }
+  }
+  EXPECT_EQ(Cell(&bal, 0, 3), "P.2 - value");
+  // Masses in grams with their prefix, angles in degrees; the readings as plain numbers.
+  EXPECT_EQ(Cell(&bal, 14, 1), "20.000 g");
+  EXPECT_EQ(Cell(&bal, 14, 2), "45 deg");
+  EXPECT_EQ(Cell(&bal, 15, 1), "50.000 g");
+  EXPECT_EQ(Cell(&bal, 1, 1), "100.00");
+  // No object, or a plane count the table does not know: titles only.
+  EXPECT_EQ(Cell(nullptr, 14, 1), "");
+  EXPECT_EQ(Cell(nullptr, 6, 0), "Test mass");
+  CRunBalancing three(3, 9);
+  EXPECT_EQ(Cell(&three, 14, 1), "");
+}
+
+TEST(BalancingRules, AnEmptyRunShowsAPlainZeroResidual) {
+  CRunBalancing bal(2, 9);
+  bal.checkReading[2][1] = 0.0;  // the second plane's check reading of run 2
+  bal.checkReading[5][0] = 0.0;
+  for (int32_t r = 0; r < 9; ++r) {
+    SCOPED_TRACE(r);
+    bool empty = r == 2 || r == 5;
+    std::string value = Cell(&bal, 16 + r, 1), angle = Cell(&bal, 16 + r, 2);
+    EXPECT_EQ(value, empty ? "0.000" : std::to_string(r + 1) + ".000 g");
+    EXPECT_EQ(angle, empty ? "0" : "0 deg");
+    EXPECT_EQ(Cell(&bal, 16 + r, 3), empty ? "0.000" : std::to_string(r + 11) + ".000 g");
+  }
+  // Its masses elsewhere keep their units.
+  EXPECT_EQ(Cell(&bal, 14, 3), "21.000 g");
+  EXPECT_EQ(Cell(&bal, 15, 3), "60.000 g");
+}
+
+TEST(BalancingRules, Model724OnePlaneThroughTheTableAndTheDiagram) {
+  // Test mass 10 g; the initial run 1 mm/s, the test run 2 mm/s and the final run 0.5 mm/s, all at
+  // 0 degrees: correction 10 g and residual 5 g, both at 180 degrees.
+  CMeaRecord record;
+  RecordInit(record, eDeviceKind724V41, kKind724Balancing1, 160);
+  DeviceFloatPut(record.raw.data + 16, 10.0);
+  DeviceFloatPut(record.raw.data + 25, 0.001);
+  DeviceFloatPut(record.raw.data + 38, 0.002);
+  DeviceFloatPut(record.raw.data + 51, 0.0005);
+  CRVXMea* slot = nullptr;
+  ASSERT_EQ(CRVXMea::MeaCreate(&record, &slot, kMeaTypeBalancing), kMeaCreated);
+  std::unique_ptr<CRVXMea> keep(slot);
+  auto* bal = dynamic_cast<CRVXMeaBalancing*>(slot);
+  ASSERT_NE(bal, nullptr);
+  EXPECT_EQ(BalancingRowCount(bal->FinalRunLastGet()), 8);
+  EXPECT_EQ(Cell(bal, 1, 1), "1.00");
+  EXPECT_EQ(Cell(bal, 2, 1), "2.00");
+  EXPECT_EQ(Cell(bal, 4, 1), "0.50");
+  EXPECT_EQ(Cell(bal, 5, 1), "0.50");
+  EXPECT_EQ(Cell(bal, 6, 1), "10.00 g");
+  EXPECT_EQ(Cell(bal, 7, 1), "10.00 g");
+  EXPECT_EQ(Cell(bal, 7, 2), "180 deg");
+  EXPECT_EQ(Cell(bal, 7, 3), "");
+  structBalancingDiagram d;
+  ASSERT_EQ(BalancingDiagramBuild(bal, d), 1);
+  ASSERT_EQ(d.plane[0].count, 2);
+  EXPECT_NEAR(d.plane[0].vectors[1].amplitude, 5.0, 1e-6);
+  EXPECT_NEAR(d.plane[0].vectors[1].angle, 180.0, 1e-6);
+  EXPECT_NEAR(d.maximum, 10.0, 1e-6);
+}
+
+// --- The numpy solve of model 613 jobs ---
+
+struct structReferenceMass {
+  double magnitude;
+  double angle;
+  int32_t exponent;
+};
+struct structReferenceJob {
+  int32_t planes;
+  int32_t tenths[2];
+  int32_t degrees[2];
+  double p[2][2];
+  double t[2][2][2];  // sensor i, test mass in plane j
+  double finals[10][2][2];
+  structReferenceMass correction[2];
+  structReferenceMass residual[9][2];
+  int32_t empty[9];
+};
+const structReferenceJob g_ReferenceJobs[] = {
+#include "views/balancing/balancingrules_reference.inc"
+};
+
+struct structRecord613 {
+  CMeaRecord record;
+  explicit structRecord613(const structReferenceJob& job) {
+    RecordInit(record, eDeviceKind613V50, 'D', 512);
+    record.raw.data[10] = static_cast<uint8_t>(job.planes);
+    if (job.planes == 1) {
+      MassPut(24, job.tenths[0], job.degrees[0]);
+      VectorPut(42, 1, job.p[0]);
+      VectorPut(42, 4, job.t[0][0]);
+      for (int32_t k = 0; k < 10; ++k) VectorPut(42, 3 * k + 7, job.finals[k][0]);
+    } else {
+      MassPut(30, job.tenths[0], job.degrees[0]);
+      MassPut(36, job.tenths[1], job.degrees[1]);
+      VectorPut(198, 1, job.p[0]);
+      VectorPut(198, 4, job.p[1]);
+      VectorPut(198, 7, job.t[0][0]);
+      VectorPut(198, 10, job.t[1][0]);
+      VectorPut(198, 13, job.t[0][1]);
+      VectorPut(198, 16, job.t[1][1]);
+      for (int32_t k = 0; k < 10; ++k) {
+        VectorPut(198, 19 + 6 * k, job.finals[k][0]);
+        VectorPut(198, 22 + 6 * k, job.finals[k][1]);
+      }
+    }
+  }
+  // The mass in tenths of a gram (BCD, point one place in) and whole degrees.
+  void MassPut(int32_t at, int32_t tenths, int32_t degrees) {
+    uint8_t* b = record.raw.data + at;
+    b[0] = 0x21;
+    b[1] = Bcd(tenths % 100);
+    b[2] = static_cast<uint8_t>(tenths / 100 % 10);
+    b[3] = 0;
+    b[4] = Bcd(degrees % 100);
+    b[5] = static_cast<uint8_t>(degrees / 100);
+  }
+  void VectorPut(int32_t rowOffset, int32_t e, const double* v) {
+    Float32Put(record.raw.data + rowOffset + 4 * e, v[0]);
+    Float32Put(record.raw.data + rowOffset + 4 * (e + 1), v[1]);
+  }
+};
+
+// A cell text "<number> <prefix><unit>" split into the number and the prefix's exponent.
+struct structParsed {
+  double number = 0.0;
+  int32_t exponent = 0;
+  std::string unit;
+  bool ok = false;
+};
+structParsed Parse(const std::string& text, const char* unit) {
+  structParsed out;
+  size_t blank = text.rfind(' ');
+  if (blank == std::string::npos) return out;
+  std::string digits;
+  for (char c : text.substr(0, blank)) {
+    if (c != ' ') digits += c;
+  }
+  std::string suffix = text.substr(blank + 1);
+  size_t n = std::strlen(unit);
+  if (suffix.size() < n || suffix.compare(suffix.size() - n, n, unit) != 0) return out;
+  std::string symbol = suffix.substr(0, suffix.size() - n);
+  for (int32_t i = 0; i < kSIPrefixCount; ++i) {
+    if (symbol == g_SIPrefixes[i].symbol) {
+      out.exponent = g_SIPrefixes[i].exponent;
+      char* end = nullptr;
+      out.number = std::strtod(digits.c_str(), &end);
+      out.ok = end && *end == 0 && !digits.empty();
+      return out;
+    }
+  }
+  return out;
+}
+
+// A mass cell pair against the numpy solve: the prefix the exponent gives, the value to its three
+// decimals, the angle to the whole degree.
+void MassCheck(const std::string& value, const std::string& angle, const structReferenceMass& expected) {
+  structParsed v = Parse(value, "g");
+  ASSERT_TRUE(v.ok) << value;
+  EXPECT_EQ(v.exponent, expected.exponent) << value << " for " << expected.magnitude;
+  double scale = std::pow(10.0, v.exponent);
+  EXPECT_NEAR(v.number * scale, expected.magnitude, (0.5e-3 + 1e-9) * scale + 1e-9 * expected.magnitude)
+      << value;
+  structParsed a = Parse(angle, "deg");
+  ASSERT_TRUE(a.ok) << angle;
+  EXPECT_EQ(a.exponent, 0);
+  double d = std::fmod(a.number - expected.angle + 540.0, 360.0) - 180.0;
+  EXPECT_LE(std::fabs(d), 0.5 + 1e-6) << angle << " for " << expected.angle;
+}
+
+TEST(BalancingRules, MassesAgreeWithTheNumpySolveOfTheReadings) {
+  int32_t emptySeen = 0;
+  for (const structReferenceJob& job : g_ReferenceJobs) {
+    SCOPED_TRACE(&job - g_ReferenceJobs);
+    structRecord613 r(job);
+    CRVXMea_D613_BAL bal(&r.record);
+    ASSERT_EQ(BalancingRunCountGet(&bal), 9);
+    ASSERT_EQ(BalancingRowCount(bal.FinalRunLastGet()), 25);
+    for (int32_t p = 0; p < job.planes; ++p) {
+      SCOPED_TRACE(p);
+      const int32_t column = 1 + 2 * p;
+      MassCheck(Cell(&bal, 15, column), Cell(&bal, 15, column + 1), job.correction[p]);
+      for (int32_t run = 0; run < 9; ++run) {
+        SCOPED_TRACE(run);
+        std::string value = Cell(&bal, 16 + run, column), angle = Cell(&bal, 16 + run, column + 1);
+        if (job.empty[run]) {
+          EXPECT_EQ(value, "0.000");
+          EXPECT_EQ(angle, "0");
+          emptySeen += p == 0;
+        } else {
+          MassCheck(value, angle, job.residual[run][p]);
+        }
+      }
+      // The check readings of runs 0..9, plain numbers of two decimals.
+      for (int32_t c = 0; c <= 9; ++c) {
+        double expected =
+            std::hypot(static_cast<float>(job.finals[c][p][0]), static_cast<float>(job.finals[c][p][1]));
+        EXPECT_NEAR(std::strtod(Cell(&bal, 4 + c, column).c_str(), nullptr), expected, 0.005 + 1e-9) << c;
+      }
+      structParsed mass = Parse(Cell(&bal, 14, column), "g");
+      ASSERT_TRUE(mass.ok);
+      EXPECT_NEAR(mass.number * std::pow(10.0, mass.exponent), job.tenths[p] / 10.0, 1e-9);
+    }
+  }
+  EXPECT_GT(emptySeen, 0);
+}
+
+// --- The polar diagrams ---
+
+TEST(BalancingRules, DiagramTakesTheResidualRunsOfTheTable) {
+  CRunBalancing bal(2, 9);
+  bal.checkReading[3][1] = 0.0;  // run 3 empty on the second plane: left out on both
+  bal.residual[6] = 0.0;         // run 6 has no residual vector
+  bal.residual[9] = 1000.0;      // run 9 has no residual row: neither drawn nor in the range
+  structBalancingDiagram d;
+  ASSERT_EQ(BalancingDiagramBuild(&bal, d), 1);
+  ASSERT_EQ(d.planes, 2);
+  const char* const first[] = {"M0'", "M1'", "2'", "3'", "5'", "6'", "8'", "9'"};
+  const double amplitudes[] = {50, 1, 2, 3, 5, 6, 8, 9};
+  ASSERT_EQ(d.plane[0].count, 8);
+  for (int32_t i = 0; i < 8; ++i) {
+    EXPECT_STREQ(d.plane[0].vectors[i].caption, first[i]);
+    EXPECT_DOUBLE_EQ(d.plane[0].vectors[i].amplitude, amplitudes[i]);
+    EXPECT_EQ(d.plane[0].vectors[i].first, i == 0 ? 1 : 0);
+    EXPECT_STREQ(d.plane[1].vectors[i].caption,
+                 std::string(first[i]).replace(std::string(first[i]).size() - 1, 1, "\"").c_str());
+  }
+  EXPECT_DOUBLE_EQ(d.plane[1].vectors[7].amplitude, 19.0);
+  EXPECT_DOUBLE_EQ(d.maximum, 60.0);
+  // The table's residual rows agree: run 3 shows 0, run 6 a zero mass, run 9 has no row.
+  EXPECT_EQ(Cell(&bal, 16 + 3, 1), "0.000");
+  EXPECT_EQ(Cell(&bal, 16 + 6, 1), "0.000 g");
+  EXPECT_EQ(BalancingRowCount(9), 25);
+
+  // One plane, run count 1: the initial evaluation only.
+  CRunBalancing one(1, 1);
+  ASSERT_EQ(BalancingDiagramBuild(&one, d), 1);
+  ASSERT_EQ(d.plane[0].count, 2);
+  EXPECT_STREQ(d.plane[0].vectors[1].caption, "M1'");
+  EXPECT_EQ(d.plane[1].count, 0);
+  EXPECT_DOUBLE_EQ(d.maximum, 50.0);
+  CRunBalancing none(0, 9);
+  EXPECT_EQ(BalancingDiagramBuild(&none, d), 0);
+  EXPECT_EQ(BalancingDiagramBuild(nullptr, d), 0);
+}
+
+TEST(BalancingRules, ZoomStepsTheOuterRingAlongTheList) {
+  const uint32_t mask = kBalancingPrefixMask;
+  CUIScaleRange range;
+  struct {
+    double maximum;
+    int32_t index;
+    double outer;
+    int32_t rings;  // the step follows the five divisions asked for: 0.002 / 5 becomes 0.0005
+  } const fits[] = {{3.7, 12, 5.0, 5},     {5.0, 13, 10.0, 5},          {0.0005, 1, 0.001, 5},
+                    {0.0015, 2, 0.002, 4}, {499999.0, 27, 500000.0, 5}, {500000.0, 27, 500000.0, 5},
+                    {2e6, 27, 500000.0, 5}};
+  for (const auto& f : fits) {
+    BalancingZoomReset(range);
+    BalancingScaleSetUp(range, f.maximum, &mask);
+    range.RangeFit();
+    EXPECT_EQ(range.listPosition, f.index) << f.maximum;
+    EXPECT_DOUBLE_EQ(range.maximum, f.outer) << f.maximum;
+    EXPECT_EQ(range.count, f.rings) << f.maximum;
+    EXPECT_EQ(range.labelUnit, 1);
+    EXPECT_EQ(range.labelValuePrefix, kSIPrefixNone);
+    EXPECT_EQ(range.labelPrefixMask, &mask);
+    EXPECT_EQ(range.labelDecimals, 2);
+  }
+  // The ring texts read as grams with an allowed prefix.
+  CStr ring(40);
+  auto ringText = [&](double v) {
+    ValueSIFormat(ring, v, range.labelValuePrefix, range.labelPrefixMask, range.labelUnit, range.labelWidth,
+                  range.labelDecimals, range.labelSeparator);
+    return std::string(ring.text);
+  };
+  EXPECT_EQ(ringText(range.maximum), "500.00 kg");
+  EXPECT_EQ(ringText(0.05), "50.00 mg");  // not 5.00 cg: centi is not allowed
+  // From index 27: contract stays, expand steps down; a new set-up keeps the zoomed ring.
+  BalancingZoomContract(range);
+  EXPECT_EQ(range.listPosition, 27);
+  BalancingZoomExpand(range);
+  BalancingZoomExpand(range);
+  BalancingScaleSetUp(range, 3.7, &mask);
+  range.RangeFit();
+  EXPECT_EQ(range.listPosition, 25);
+  EXPECT_DOUBLE_EQ(range.maximum, 100000.0);
+  for (int32_t i = 0; i < 40; ++i) BalancingZoomExpand(range);
+  EXPECT_EQ(range.listPosition, 1);
+  range.RangeFit();
+  EXPECT_DOUBLE_EQ(range.maximum, 0.001);
+  // The current result moved: the scale is built again from the new data.
+  BalancingZoomReset(range);
+  BalancingScaleSetUp(range, 3.7, &mask);
+  range.RangeFit();
+  EXPECT_EQ(range.listPosition, 12);
+  // Before the first fit neither command moves the index.
+  BalancingZoomReset(range);
+  BalancingZoomContract(range);
+  BalancingZoomExpand(range);
+  EXPECT_EQ(range.listPosition, 0);
+}
+
+// --- Layout, colours, widths ---
+
+std::string R(const CIntRect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+TEST(BalancingRules, ViewLayout) {
+  CBalancingLayout layout;
+  CIntRect rest(0, 0, 999, 799), out;
+  ASSERT_EQ(layout.ChildPlace(0, rest, out, 1), 1);
+  EXPECT_EQ(R(out), "0,700,999,799");
+  ASSERT_EQ(layout.ChildPlace(1, rest, out, 1), 1);
+  EXPECT_EQ(R(out), "0,0,299,349");
+  ASSERT_EQ(layout.ChildPlace(2, rest, out, 1), 1);
+  EXPECT_EQ(R(out), "0,350,999,699");
+  ASSERT_EQ(layout.ChildPlace(3, rest, out, 1), 1);
+  EXPECT_EQ(R(out), "300,0,999,349");
+  EXPECT_EQ(layout.ChildPlace(4, rest, out, 1), 0);
+  // Without a table the results list keeps the whole band and child 3 gets the empty rectangle.
+  CBalancingLayout plain;
+  CIntRect rest2(10, 20, 109, 59);
+  plain.ChildPlace(0, rest2, out, 0);
+  EXPECT_EQ(R(out), "10,55,109,59");
+  plain.ChildPlace(1, rest2, out, 0);
+  EXPECT_EQ(R(out), "10,20,109,36");
+  plain.ChildPlace(3, rest2, out, 0);
+  EXPECT_EQ(R(out), "0,0,-1,-1");
+  // Low views: the graph is given its least height while the results list keeps a quarter; lower still,
+  // the halves again.
+  struct LowCase {
+    int32_t height, resultsBottom;
+  };
+  for (const LowCase& c : {LowCase{400, 139}, LowCase{360, 99}, LowCase{345, 171}, LowCase{300, 149}}) {
+    SCOPED_TRACE(testing::Message() << "height " << c.height);
+    CBalancingLayout low;
+    CIntRect lowRest(0, 0, 599, c.height - 1);
+    CIntRect box;
+    low.ChildPlace(1, lowRest, box, 1);
+    EXPECT_EQ(box.bottom, c.resultsBottom);
+    low.ChildPlace(2, lowRest, box, 1);
+    EXPECT_EQ(box.bottom - box.top + 1, c.height - c.resultsBottom - 1);
+  }
+  // With the least heights of the comment pane and the list: the pane above its least gives way first,
+  // then the list down to its least; the graph keeps the rest.
+  struct LeastCase {
+    int32_t height, commentLeast, resultsLeast, commentTop, resultsBottom;
+  };
+  for (const LeastCase& c : {
+           LeastCase{721, 63, 103, 631, 314},  // room for all: the eighth and the half
+           LeastCase{421, 63, 103, 358, 102},  // the client's view beside the transfer pane
+           LeastCase{460, 40, 150, 410, 149},  // the eighth above the pane's least gives 7 up
+           LeastCase{380, 63, 103, 317, 102},  // too low for all three: both keep their least
+           LeastCase{400, 30, 250, 370, 184},  // a list asking more than the half gets the half
+           LeastCase{400, 0, 250, 350, 174},   // a pane of unknown least keeps its eighth
+       }) {
+    SCOPED_TRACE(testing::Message() << "height " << c.height << " leasts " << c.commentLeast << " "
+                                    << c.resultsLeast);
+    CBalancingLayout least;
+    least.commentLeast = c.commentLeast;
+    least.resultsLeast = c.resultsLeast;
+    CIntRect leastRest(0, 0, 599, c.height - 1), box;
+    least.ChildPlace(0, leastRest, box, 1);
+    EXPECT_EQ(R(box), "0," + std::to_string(c.commentTop) + ",599," + std::to_string(c.height - 1));
+    least.ChildPlace(1, leastRest, box, 1);
+    EXPECT_EQ(box.bottom, c.resultsBottom);
+    least.ChildPlace(2, leastRest, box, 1);
+    EXPECT_EQ(R(box),
+              "0," + std::to_string(c.resultsBottom + 1) + ",599," + std::to_string(c.commentTop - 1));
+  }
+  // A negative height counts as 0.
+  CBalancingLayout small;
+  CIntRect flat(0, 10, 99, 5);
+  small.ChildPlace(0, flat, out, 1);
+  EXPECT_EQ(flat.bottom, 5);
+}
+
+TEST(BalancingRules, FixedCellColoursAndColumnWidths) {
+  structBalancingColours table{ePaletteRed, ePaletteCount};
+  struct {
+    int32_t fixed, printer, text, background;
+  } const colours[] = {{1, 1, ePaletteBlack, ePaletteWhite},
+                       {1, 0, ePaletteWhite, ePaletteDarkGreen},
+                       {0, 1, ePaletteRed, ePaletteCount},
+                       {0, 0, ePaletteRed, ePaletteCount}};
+  for (const auto& c : colours) {
+    structBalancingColours got = BalancingCellColours(table, c.fixed, c.printer);
+    EXPECT_EQ(got.text, c.text);
+    EXPECT_EQ(got.background, c.background);
+  }
+  EXPECT_EQ(g_PaletteColors[ePaletteDarkGreen].green, 0x80);
+  struct {
+    int32_t column, unit, reference, dpi, width;
+  } const widths[] = {{0, 1, 0, 0, 600},      {3, 1, 0, 0, 300},  {2, 7, 5, 96, 300},
+                      {0, 0, 0, 96, 226},     {1, 0, 0, 96, 113}, {1, 0, 0, 0, 0},
+                      {0, 2, 1000, 96, 2267}, {0, 2, 0, 96, 0},   {0, 2, 1000, 0, 0}};
+  for (const auto& w : widths) {
+    EXPECT_EQ(BalancingColumnSizeGet(w.column, w.unit, w.reference, w.dpi), w.width)
+        << w.column << " " << w.unit << " " << w.dpi;
+  }
+}
+
+}  // namespace

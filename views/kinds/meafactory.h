@@ -1,0 +1,17 @@
+// The factory of the measurement views: the view of a measurement type code (0..17) with the
+// measurements pane as parent. The program's start-up unit sets it as the pane's factory hook
+// (screens/base/meaview.h). The scalar codes get their views (meascalar.h), the spectrum codes theirs
+// (fftmea.h), balancing its own (balancing.h); every other code, until its kind view is built, the bare
+// frame: the results list and the comment pane with the display flags the series has, and a graph with
+// the diagram toolbar only. The factory also sets the graph's default parts (mea.h): the diagram
+// toolbar and, for the scalar kinds, the trend.
+#pragma once
+
+#include <cstdint>
+
+#include "screens/base/meaview.h"
+
+constexpr int32_t kMeaTypeCodeCount = 18;
+
+// The view of the code (owned by the caller); null for a code outside 0..17.
+CUIMeaView* MeaViewCreate(int32_t typeCode, CWin* parentWin);
