@@ -152,26 +152,9 @@ void CUIAxis::TitleDraw(CCanvas* canvas) {
 void CUIAxis::TitleShorten(CCanvas* canvas) {
   const int32_t room = IsHorizontal() ? titleBand.Width() : titleBand.Height();
   if (room < 1 || !titleWork.text) return;
-  auto along = [&](const char* text) {
-    structTextSize extent;
-    titleFont.TextExtentGet(canvas, text, &extent);
-    return IsHorizontal() ? extent.width : extent.height;
-  };
-  if (along(titleWork.text) <= room) return;
-  // The longest head of the title that fits with "..." behind it (none: "..." alone).
-  const std::string whole(titleWork.text);
-  size_t fits = 0, over = whole.size();
-  while (over - fits > 1) {
-    const size_t mid = (fits + over) / 2;
-    if (along((whole.substr(0, mid) + "...").c_str()) <= room) {
-      fits = mid;
-    } else {
-      over = mid;
-    }
-  }
-  std::string head = whole.substr(0, fits);
-  while (!head.empty() && head.back() == ' ') head.pop_back();
-  titleWork.TextCopy((head + "...").c_str(), -1);
+  CStr fitted;
+  if (titleFont.TextFit(canvas, titleWork.text, room, IsHorizontal() ? 0 : 1, &fitted) == 1)
+    titleWork.TextCopy(fitted.text, -1);
 }
 
 // --- CUIAxisValue ---
