@@ -142,6 +142,12 @@ TEST_F(MeaViewsTest, ValueClickCopyAndKeysOnTheResultsTable) {
   const std::string clicked = ClipboardText();
   EXPECT_EQ(clicked, MeaCellText(*s, visibleRow, 3, expected));
   EXPECT_FALSE(clicked.empty());
+  // A click on the date or on the comment of a row makes its measurement the current one.
+  for (int32_t column : {1, 2}) {
+    const int32_t row = visibleRow + 2 - column;
+    CellClick(row, column);
+    EXPECT_EQ(s->currentIndex, row - firstRow) << column;
+  }
 
   // Number column: the clicked measurement becomes the current one.
   CUITable::structHit number;
