@@ -28,6 +28,7 @@ CUIWin* MeaDiagramMenuCreate(uint32_t flags, CWin* parentWin) {
 void MeaGraphDefaultsSet(CUIMeaResultsGraph::structContent& content) {
   content.toolbarMake = MeaDiagramMenuCreate;
   content.diagramMake = MeaDiagramScalarCreate;
+  content.couplingUpdate = MeaDiagramCouplingUpdate;
 }
 
 CUIMeaDiagramMenu::CUIMeaDiagramMenu(uint32_t flagsIn, CWin* parent, CRVXMain* rootIn)
@@ -213,4 +214,21 @@ int32_t CUIMeaDiagramMenu::CommandRun(int32_t command) {
       break;
   }
   return firstTarget ? firstTarget->MenuCommand(command, this) : 0;
+}
+
+void MeaDiagramCouplingUpdate(CUIMeaResultsGraph* graph) {
+  if (!graph || graph->toolbarCount < 1 || !graph->toolbars) return;
+  auto* bar = dynamic_cast<CUIWinToolbar*>(graph->toolbars[0]);
+  if (!bar || !bar->OSWindowHas()) return;
+  auto* first = dynamic_cast<CUIMeaDiagram*>(graph->DiagramGet(0));
+  if (!first) return;
+  CUIMeaDiagram* second = first->partner;
+  if (!second) second = dynamic_cast<CUIMeaDiagram*>(graph->DiagramGet(1));
+  const auto both = [first, second](uint32_t bit) {
+    return second && (first->syncFlags & bit) && (second->syncFlags & bit) ? 1 : 0;
+  };
+  for (int32_t command : {eDiagramSyncCursor, eDiagramSyncY}) {
+    bar->ButtonEnable(command - 1);
+    bar->ButtonPress(command - 1, both(command == eDiagramSyncCursor ? kSyncCursor : kSyncY));
+  }
 }

@@ -203,6 +203,7 @@ CUIMeaResultsGraph::CUIMeaResultsGraph(const structContent* content, uint32_t to
     if (extra) ChildAdd(extra);
   }
   // The defaults of the diagram layer, where the content gives them.
+  couplingUpdate = content ? content->couplingUpdate : nullptr;
   const MeaGraphPartCreate toolbarMake = content ? content->toolbarMake : nullptr;
   const MeaGraphPartCreate diagramMake = content ? content->diagramMake : nullptr;
   if ((toolbarCount == 0 || !toolbars || !toolbars[0]) && toolbarMake) {
@@ -218,6 +219,11 @@ CUIMeaResultsGraph::CUIMeaResultsGraph(const structContent* content, uint32_t to
       if (diagrams) diagrams[0] = diagram;
       diagramCount = diagrams ? 1 : 0;
     }
+  }
+  auto* view = dynamic_cast<CUIMea*>(parentWin);
+  if (CMeasurements* s = view ? view->SeriesGet() : nullptr) {
+    CStr text;
+    CUIWin::TitleSet(CUIMeaTable::ListDateTitle(*s, text));
   }
 }
 
@@ -277,8 +283,12 @@ int32_t CUIMeaResultsGraph::PictureToClipboard() {
   for (int32_t i = 0; i < diagramCount; ++i) join(DiagramGet(i));
   join(extra);
   if (!any || WidthOf(box) < 1 || HeightOf(box) < 1) return 0;
-  // The diagram area as one picture: the graph's client area holds the diagrams.
-  return ImageToClipboard();
+  // The diagrams and the extra window as one picture, without the toolbar (the boxes lie in the
+  // coordinates of the graph's inner rectangle, which its client area begins with).
+  CIntRect inner;
+  InnerRectGet(inner);
+  box.Offset(-inner.left, -inner.top);
+  return ImageToClipboard(&box);
 }
 
 // --- Comment pane ---
@@ -415,7 +425,7 @@ int32_t CUIMea::WindowDraw(CCanvas*) {
 int32_t CUIMea::ChildPlace(structPlace* place) {
   if (!place || !place->child) return 0;
   CMeasurements* s = SeriesGet();
-  const uint32_t flags = s ? s->flags : 0;
+  const uint32_t flags = s ? s->flags & ~layoutFlagsIgnored : 0;
   CIntRect remaining = place->parentInner;
   CUIWin* children[3] = {comment, results, graph};
   const int32_t resultsLeast = results ? results->LeastHeightGet() : 0;
@@ -451,7 +461,13 @@ int32_t CUIMea::DiagramsDataLoad(int32_t) {
   return 1;
 }
 
-void CUIMea::DiagramMenuStateUpdate() {}
+void CUIMea::DiagramMenuStateUpdate() {
+  // The view the pane shows, with diagrams, a toolbar and two channels side by side: the diagram
+  // layer brings the toolbar's coupling buttons in step with the diagrams.
+  if (!pane || pane->view != this || channelCount < 2) return;
+  if (!graph || !graph->couplingUpdate || graph->diagramCount < 1 || graph->toolbarCount < 1 || !graph->toolbars) return;
+  graph->couplingUpdate(graph);
+}
 
 int32_t CUIMea::ResultsSelectionChanged(int32_t code) {
   if (code < eResultsCurrentMoved || code > eResultsChannelChanged) return 0;

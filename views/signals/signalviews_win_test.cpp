@@ -6,6 +6,8 @@
 // (signalviews_files_check.py).
 #include <gtest/gtest.h>
 #include <windows.h>
+// The common controls need the platform's types first.
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +40,8 @@
 #include "views/signals/ltr.h"
 #include "views/signals/timing.h"
 #include "views/signals/vibrationphase.h"
+#include "views/spectrum/fftdiagram.h"
+#include "views/spectrum/fftmea.h"
 #include "views/testutil/signalviews_testutil.h"
 
 namespace {
@@ -86,6 +90,55 @@ class SignalViewsTest : public ::testing::Test {
     kdgui::KeySend(handle, key, true, extended);
     kdgui::KeySend(handle, key, false, extended);
     kdgui::MessagesPump();
+  }
+
+  // The cursor and Y coupling buttons of a two-channel view: enabled, pressed while both channels are
+  // coupled; a coupled cursor follows the other channel's, coupled Y scales take one range.
+  static void CouplingCheck(CUIMea* view, CUIMeaDiagram* a, CUIMeaDiagram* b) {
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->partner, b);
+    CUIMeaDiagramMenu* menu = MenuOf(view);
+    ASSERT_NE(menu, nullptr);
+    HWND bar = WindowHandleGet(menu);
+    auto shown = [&] {
+      view->RectInvalidate(nullptr, 0);
+      UpdateWindow(WindowHandleGet(view));
+      kdgui::MessagesPump();
+    };
+    auto pressed = [&](int32_t command) { return SendMessageA(bar, TB_ISBUTTONPRESSED, command, 0) != 0; };
+    shown();
+    for (int32_t command : {eDiagramSyncCursor, eDiagramSyncY}) {
+      EXPECT_TRUE(SendMessageA(bar, TB_ISBUTTONENABLED, command, 0)) << command;
+      EXPECT_FALSE(pressed(command)) << command;
+    }
+    ASSERT_NO_FATAL_FAILURE(CommandClick(view, eDiagramSyncCursor));
+    shown();
+    EXPECT_TRUE(a->syncFlags & kSyncCursor);
+    EXPECT_TRUE(b->syncFlags & kSyncCursor);
+    EXPECT_TRUE(pressed(eDiagramSyncCursor));
+    EXPECT_FALSE(pressed(eDiagramSyncY));
+    // The first channel's cursor moved by the keys: the second one's follows.
+    ASSERT_EQ(a->CursorSet(a->CanvasGet(), 10), 1);
+    KeyPress(a, VK_RIGHT, true);
+    KeyPress(a, VK_RIGHT, true);
+    EXPECT_GT(a->cursorPoint.index, 10);
+    EXPECT_EQ(b->cursorPoint.index, a->cursorPoint.index);
+    ASSERT_NO_FATAL_FAILURE(CommandClick(view, eDiagramSyncY));
+    shown();
+    EXPECT_TRUE(pressed(eDiagramSyncY));
+    // The channels' Y scales fitted together take one range.
+    ASSERT_NO_FATAL_FAILURE(CommandClick(view, eDiagramFitY));
+    shown();
+    EXPECT_EQ(a->y.index, b->y.index);
+    EXPECT_EQ(a->Y().valueMap->maximum, b->Y().valueMap->maximum);
+    // Uncoupled again: the buttons are no longer pressed.
+    ASSERT_NO_FATAL_FAILURE(CommandClick(view, eDiagramSyncCursor));
+    ASSERT_NO_FATAL_FAILURE(CommandClick(view, eDiagramSyncY));
+    shown();
+    EXPECT_FALSE(pressed(eDiagramSyncCursor));
+    EXPECT_FALSE(pressed(eDiagramSyncY));
+    EXPECT_FALSE(a->syncFlags & (kSyncCursor | kSyncY));
   }
 
   kdtest::CWorkDirTemp dir;
@@ -163,6 +216,24 @@ TEST_F(SignalViewsTest, SpaceReadsTheTimeDifferenceAndItsFrequency) {
   EXPECT_EQ(d->cursorMode, static_cast<uint32_t>(eCursorDifference));
   KeyPress(d, VK_SPACE);
   EXPECT_EQ(d->cursorMode, static_cast<uint32_t>(eCursorPlain));
+}
+
+TEST_F(SignalViewsTest, TwoChannelsCoupleTheirCursorsAndTheirYScales) {
+  {
+    SCOPED_TRACE("time signal");
+    CUIMeaTiming* view = TypeShow<CUIMeaTiming>("Input shaft", kTimingTwo);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->channelCount, 2);
+    CouplingCheck(view, view->diagrams[0], view->diagrams[1]);
+    kdgui::ScreenshotWindow(client.app, "SignalViews-timing-two-coupled");
+  }
+  {
+    SCOPED_TRACE("spectrum");
+    auto* view = TypeShow<CUIMeaFourierTransform>("Input shaft", 1);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->channelCount, 2);
+    CouplingCheck(view, view->spectra[0], view->spectra[1]);
+  }
 }
 
 TEST_F(SignalViewsTest, ExpandFitsTheVisibleSamplesAndGivesTheScaleBack) {

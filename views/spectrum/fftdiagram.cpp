@@ -149,13 +149,7 @@ CUIDiagramFourierTransform::CUIDiagramFourierTransform(CRVXMain* rootIn, CMeasur
         if (settings.shaftFrequency > 0.0) bearing->frequency = settings.shaftFrequency;
       }
     }
-    y.list = nullptr;
-    const uint8_t first = series->type.typeParams.used > 0 ? series->type.typeParams.data[0] : 0xFF;
-    if (first == 0) {
-      y.list = g_ScaleRanges10000;
-    } else if (first >= 1 && first <= 6) {
-      y.list = g_ScaleRanges1000;
-    }
+    y.list = FftYRangeListOf(series->type.typeParams.data, series->type.typeParams.used);
   }
   captions[2] = AppText(eTextReadoutDelta);
   captions[3] = nullptr;
