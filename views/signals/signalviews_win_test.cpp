@@ -486,4 +486,56 @@ TEST_F(SignalViewsTest, PhaseDiagramsFollowTheInputsAndActTogether) {
   kdgui::ScreenshotWindow(client.app, "SignalViews-phase-scrolled");
 }
 
+// The phase view's load takes the first listed measurement: the diagrams get the series' first selected
+// channel and its parameter in that measurement until they draw; the series' current slots hold the
+// current measurement again after it; a first listed measurement that cannot be read leaves the diagrams
+// as they were.
+TEST_F(SignalViewsTest, PhaseLoadTakesTheFirstListedMeasurement) {
+  CUIMeaVibrationPhase* view = TypeShow<CUIMeaVibrationPhase>("Input shaft", 3);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->countInUse, 3);
+  CMeasurements* s = view->SeriesGet();
+  ASSERT_NE(s, nullptr);
+  ASSERT_GE(s->count, 2);
+  const int32_t first = s->entries.EntryFind(0, kEntryValid | kEntrySelected);
+  ASSERT_EQ(first, 0);
+  const int32_t last = s->count - 1;
+  s->currentIndex = last;
+  ASSERT_EQ(s->CurrentMeaRead(), 1);
+  for (int32_t i = 0; i < 3; ++i) Drawn(view->diagrams[i]);
+  // The parameter of the first selected channel in the first listed measurement, read on its own.
+  const int32_t channel = s->ChannelSelectionGet(0);
+  CMeasurements::MeasurementStruct m;
+  ASSERT_EQ(s->MeaRead(first, nullptr, &m), 1);
+  CRVXMea* kind = s->kindCache->MeaGet(&m, s->type.typeCode);
+  ASSERT_NE(kind, nullptr);
+  const int32_t parameter = kind->ParamIndexByFlags(channel, kParamShown);
+  ASSERT_GE(parameter, 0);
+
+  ASSERT_EQ(view->DiagramsDataLoad(0), 1);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(view->diagrams[i]->channel, channel) << i;
+    EXPECT_EQ(view->diagrams[i]->parameter, parameter) << i;
+  }
+  EXPECT_EQ(s->CurrentIndexGet(), last);
+  EXPECT_EQ(s->meaLocation.recordId, s->entries.EntryGet(last)->recordId);
+
+  // The first listed measurement's record no longer where the series has it: nothing changes.
+  CBufferMeasurements::structEntry* entry = s->entries.EntryGet(first);
+  const int32_t recordId = entry->recordId;
+  entry->recordId = recordId + 100000;
+  for (int32_t i = 0; i < 3; ++i) view->diagrams[i]->channel = 7;
+  EXPECT_EQ(view->DiagramsDataLoad(1), 0);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(view->diagrams[i]->channel, 7) << i;
+  EXPECT_EQ(s->meaLocation.recordId, s->entries.EntryGet(last)->recordId);
+  entry->recordId = recordId;
+  // Drawn, each diagram chooses its own channel again.
+  ASSERT_EQ(view->DiagramsDataLoad(1), 1);
+  const int32_t drawn[3] = {1, 0, 2};
+  for (int32_t i = 0; i < 3; ++i) {
+    Drawn(view->diagrams[i]);
+    EXPECT_EQ(view->diagrams[i]->channel, drawn[i]) << i;
+  }
+}
+
 }  // namespace
