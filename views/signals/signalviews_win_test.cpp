@@ -280,6 +280,43 @@ TEST_F(SignalViewsTest, CoastingDiagramsPerInputAndTheHarmonicGroup) {
   b->ScaleCommandY(eScaleFit);
   EXPECT_LE(a->y.index, b->y.index);
   EXPECT_GE(a->Y().valueMap->end, b->Y().valueMap->end);
+
+  // The range input A's amplitude diagram takes from B's goes, with fixed ranges, to the slot of the
+  // harmonic mode (the diagram's current slot after it); with automatic ranges into no slot.
+  struct structSyncCase {
+    const char* setting;
+    int32_t command;
+    int32_t slot;  // the slot that takes the range; -1 none
+  } syncCases[] = {
+      {"1", eDiagramKindFirst, 0},
+      {"1", eDiagramKindSecond, 1},
+      {"0", eDiagramKindSecond, -1},
+  };
+  CStr* setting = a->LegendSettingGet();
+  ASSERT_NE(setting, nullptr);
+  const std::string before(setting->text ? setting->text : "");
+  for (const auto& c : syncCases) {
+    SCOPED_TRACE(std::string(c.setting) + " " + std::to_string(c.command));
+    setting->TextSet(c.setting);
+    CommandClick(view, c.command);
+    a = view->diagrams[2];
+    b = view->diagrams[3];
+    ASSERT_EQ(a->y.slotCount, 2);
+    b->ScaleCommandY(eScaleFit);
+    // A narrower than B, by A's own zoom (which its current slot, 0 after the load, remembers).
+    for (int32_t i = 0; i < 10 && a->y.index <= b->y.index; ++i) a->ScaleCommandY(eScaleExpand);
+    ASSERT_GT(a->y.index, b->y.index);
+    ASSERT_EQ(a->y.slot, 0);
+    const int32_t own = a->y.index;
+    a->y.slots[1] = -1;
+    b->ScaleCommandY(eScaleFit);
+    EXPECT_EQ(a->y.index, b->y.index);
+    EXPECT_DOUBLE_EQ(a->Y().valueMap->end, b->Y().valueMap->end);
+    EXPECT_EQ(a->y.slots[0], c.slot == 0 ? b->y.index : own);
+    EXPECT_EQ(a->y.slots[1], c.slot == 1 ? b->y.index : -1);
+    EXPECT_EQ(a->y.slot, c.slot == 1 ? 1 : 0);
+  }
+  setting->TextSet(before.c_str());
 }
 
 // The types under the housing: recordings of input A, input B and both.
