@@ -135,6 +135,75 @@ TEST_F(SignalViewsTest, TimingDiagramsPerChannelWithTheirTitles) {
   }
 }
 
+// "Toggles full screen mode.": the graph over the whole monitor of the main window, its diagram drawn
+// there; the second press puts it back under the view where it was.
+TEST_F(SignalViewsTest, FullScreenShowsTheGraphOverTheMonitorAndBack) {
+  CUIMeaTiming* view = TypeShow<CUIMeaTiming>("Input shaft", kTimingTwo);
+  ASSERT_NE(view, nullptr);
+  CUIMeaResultsGraph* graph = view->graph;
+  ASSERT_NE(graph, nullptr);
+  HWND graphWindow = WindowHandleGet(graph), viewWindow = WindowHandleGet(view);
+  ASSERT_EQ(GetParent(graphWindow), viewWindow);
+  RECT before, diagramBefore;
+  GetWindowRect(graphWindow, &before);
+  GetWindowRect(WindowHandleGet(view->diagrams[0]), &diagramBefore);
+  MONITORINFO monitor;
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(WindowHandleGet(client.app), MONITOR_DEFAULTTONEAREST), &monitor));
+  ASSERT_LT(before.right - before.left, monitor.rcMonitor.right - monitor.rcMonitor.left);
+
+  CommandClick(view, eDiagramFullScreen);
+  ASSERT_NE(graph->fullScreen, nullptr);
+  HWND host = WindowHandleGet(graph->fullScreen.get());
+  EXPECT_EQ(GetParent(graphWindow), host);
+  EXPECT_TRUE(IsWindowVisible(host));
+  EXPECT_TRUE(IsWindowVisible(graphWindow));
+  RECT full;
+  GetWindowRect(graphWindow, &full);
+  EXPECT_EQ(full.left, monitor.rcMonitor.left);
+  EXPECT_EQ(full.top, monitor.rcMonitor.top);
+  EXPECT_EQ(full.right, monitor.rcMonitor.right);
+  EXPECT_EQ(full.bottom, monitor.rcMonitor.bottom);
+  for (int32_t i = 0; i < 2; ++i) Drawn(view->diagrams[i]);
+  RECT diagramFull;
+  GetWindowRect(WindowHandleGet(view->diagrams[0]), &diagramFull);
+  EXPECT_GT(diagramFull.right - diagramFull.left, diagramBefore.right - diagramBefore.left);
+  EXPECT_GT(diagramFull.bottom - diagramFull.top, diagramBefore.bottom - diagramBefore.top);
+  kdgui::ScreenshotWindow(graph->fullScreen.get(), "SignalViews-timing-full-screen");
+
+  // The toolbar's commands still reach the view's diagrams there: channel B pressed (the active one),
+  // then its X axis expanded.
+  CUIDiagramTiming* b = view->diagrams[1];
+  const double span = b->X().valueMap->maximum - b->X().valueMap->minimum;
+  const int x = (b->Chart().chartRect.left + b->Chart().chartRect.right) / 2;
+  const int y = (b->Chart().chartRect.top + b->Chart().chartRect.bottom) / 2;
+  kdgui::MouseSend(WindowHandleGet(b), WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  kdgui::MouseSend(WindowHandleGet(b), WM_LBUTTONUP, x, y);
+  kdgui::MessagesPump();
+  CommandClick(view, eDiagramExpandX);
+  Drawn(b);
+  EXPECT_LT(b->X().valueMap->maximum - b->X().valueMap->minimum, span);
+
+  CommandClick(view, eDiagramFullScreen);
+  EXPECT_EQ(graph->fullScreen, nullptr);
+  EXPECT_EQ(GetParent(graphWindow), viewWindow);
+  EXPECT_TRUE(IsWindowVisible(graphWindow));
+  RECT after;
+  GetWindowRect(graphWindow, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.bottom, before.bottom);
+  kdgui::ScreenshotWindow(client.app, "SignalViews-timing-full-screen-back");
+
+  // Full screen when another node is shown: the view goes with its graph and the window over the monitor.
+  CommandClick(view, eDiagramFullScreen);
+  ASSERT_NE(graph->fullScreen, nullptr);
+  host = WindowHandleGet(graph->fullScreen.get());
+  ASSERT_NE(TypeShow<CUIMeaTiming>("Input shaft", kTimingOne), nullptr);
+  EXPECT_FALSE(IsWindow(host));
+}
+
 TEST_F(SignalViewsTest, SpaceReadsTheTimeDifferenceAndItsFrequency) {
   CUIMeaTiming* view = TypeShow<CUIMeaTiming>("Input shaft", kTimingOne);
   ASSERT_NE(view, nullptr);
