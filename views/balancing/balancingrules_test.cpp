@@ -73,10 +73,17 @@ class CRunBalancing : public CRVXMeaBalancing {
 TEST(BalancingRules, RowsAndTitlesByRunCount) {
   struct {
     int32_t runCount, rows;
-  } const counts[] = {{-3, 8}, {0, 8}, {1, 8}, {2, 11}, {9, 25}};
+  } const counts[] = {{-3, 8},
+                      {0, 8},
+                      {1, 8},
+                      {2, 11},
+                      {9, 25},
+                      {kBalancingRunCountMax, 2 * kBalancingRunCountMax + 7},
+                      {kBalancingRunCountMax + 8, 2 * kBalancingRunCountMax + 7}};  // laid out as the most
   for (const auto& c : counts) {
     CRunBalancing bal(2, c.runCount);
     EXPECT_EQ(BalancingRowCount(c.runCount), c.rows) << c.runCount;
+    EXPECT_EQ(BalancingRowCount(BalancingRunCountGet(&bal)), c.rows) << c.runCount;
     EXPECT_EQ(Cell(&bal, c.rows - 1, 0).empty(), false) << c.runCount;
     EXPECT_EQ(Cell(&bal, c.rows, 0), "") << c.runCount;
     EXPECT_EQ(Cell(&bal, -1, 0), "");
