@@ -288,7 +288,7 @@ void CUIMeaCoasting::AmplitudeRangesSync(CUIDiagramCoasting* diagram) {
     if (!d || !(changed & (1u << i))) continue;
     if (d->LegendFixed() == 1 && d->harmonic >= 0 && d->harmonic < d->y.slotCount &&
         d->harmonic < kYRangeSlotsMax) {
-      d->YRangeSlotSet(d->harmonic, indices[i]);
+      DiagramYSlotSet(d->y, d->harmonic, indices[i]);
       d->YRangeApply(d->harmonic);
     } else {
       d->y.index = indices[i];
