@@ -39,8 +39,12 @@ CUIMeaResultsGraph* CUIMeaDiagramMenu::GraphGet() const {
 }
 
 CUIMea* CUIMeaDiagramMenu::ViewGet() const {
-  for (CWin* w = parent; w; w = w->parent)
+  for (CWin* w = parent; w;) {
     if (CUIMea* view = dynamic_cast<CUIMea*>(w)) return view;
+    // A graph shown full screen lies in a window of its own: its view is the one it goes back to.
+    const CUIMeaResultsGraph* graph = dynamic_cast<const CUIMeaResultsGraph*>(w);
+    w = graph && graph->fullScreenParent ? graph->fullScreenParent : w->parent;
+  }
   return nullptr;
 }
 
@@ -160,12 +164,10 @@ int32_t CUIMeaDiagramMenu::CommandRun(int32_t command) {
   CUIMeaResultsGraph* graph = GraphGet();
   switch (command) {
     case eDiagramFullScreen:
-      // The graph stays where the layout put it: a box moved here would show nowhere until the next
-      // layout undid it. Only the redraw of everything is asked for.
-      if (firstTarget) {
-        firstTarget->Chart().StyleSet(kChartRedrawAll);
-        Redraw(firstTarget);
-      }
+      // The graph over the whole monitor and back, everything redrawn.
+      if (firstTarget) firstTarget->Chart().StyleSet(kChartRedrawAll);
+      if (graph) graph->FullScreenToggle();
+      if (firstTarget) Redraw(firstTarget);
       return 1;
     case eDiagramCopy:
       if (!graph || graph->diagramCount < 2) return firstTarget ? firstTarget->ImageToClipboard() : 0;

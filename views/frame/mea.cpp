@@ -227,7 +227,78 @@ CUIMeaResultsGraph::CUIMeaResultsGraph(const structContent* content, uint32_t to
   }
 }
 
-CUIMeaResultsGraph::~CUIMeaResultsGraph() = default;
+CUIMeaResultsGraph::~CUIMeaResultsGraph() {
+  FullScreenLeave();
+}
+
+namespace {
+
+// The window a results graph goes into for full screen: no caption or frame, over the whole monitor;
+// the graph fills it.
+class CUIMeaFullScreen : public CUIWin {
+ public:
+  CUIMeaFullScreen() : CUIWin(nullptr) {}
+  int32_t ChildPlace(structPlace* place) override {
+    if (!place || !place->child) return 0;
+    place->proposed = place->parentInner;
+    return 1;
+  }
+};
+
+// The notice of action 4 to the program's main window (which drops it).
+void FullScreenNotice(CUIWin* top, CWin* source) {
+  if (!top) return;
+  CUIWin::structAction notice;
+  notice.source = source;
+  notice.code = eActionShow;
+  top->ActionNotify(&notice);
+}
+
+}  // namespace
+
+int32_t CUIMeaResultsGraph::FullScreenToggle() {
+  if (fullScreen) {
+    CUIWin* top = fullScreenParent && fullScreenParent->IsUIWin()
+                      ? static_cast<CUIWin*>(fullScreenParent)->WindowTopGet()
+                      : nullptr;
+    FullScreenLeave();
+    FullScreenNotice(top, top);
+    return 1;
+  }
+  CUIWin* top = WindowTopGet();
+  structMonitor* monitor = top ? top->MonitorGet() : MonitorGet();
+  if (!monitor || !OSWindowHas() || !parent || WidthOf(monitor->monitorRect) < 1) return 0;
+  std::unique_ptr<CUIWin> host(new (std::nothrow) CUIMeaFullScreen());
+  if (!host) return 0;
+  const CIntRect& m = monitor->monitorRect;
+  host->RectSet(m.left, m.top, m.right, m.bottom);
+  if (host->WindowCreate() < 1) return 0;
+  fullScreenParent = parent;
+  if (WindowParentSet(host.get()) < 1) {
+    fullScreenParent = nullptr;
+    return 0;
+  }
+  fullScreen = std::move(host);
+  fullScreen->ChildListLayout();
+  fullScreen->WindowShow();
+  fullScreen->WindowActivate();
+  FullScreenNotice(top, this);
+  return 1;
+}
+
+void CUIMeaResultsGraph::FullScreenLeave() {
+  if (!fullScreen) return;
+  CWin* back = fullScreenParent;
+  fullScreenParent = nullptr;
+  if (back) WindowParentSet(back);
+  fullScreen.reset();
+  if (back && back->IsUIWin()) {
+    CUIWin* view = static_cast<CUIWin*>(back);
+    view->ChildListLayout();
+    WindowShow();
+    view->RectInvalidate(nullptr, 0);
+  }
+}
 
 CUIWin* CUIMeaResultsGraph::DiagramGet(int32_t n) const {
   return n >= 0 && n < diagramCount && diagrams ? diagrams[n] : nullptr;
@@ -405,7 +476,10 @@ CUIMea::CUIMea(CWin* parentWin) : CUIMeaView(parentWin), pane(dynamic_cast<CUIMe
   if (CMeasurements* s = SeriesGet()) s->currentIndex = s->count - 1;
 }
 
-CUIMea::~CUIMea() = default;
+CUIMea::~CUIMea() {
+  // A graph shown full screen lies outside the view's children: back under the view, which deletes it.
+  if (graph) graph->FullScreenLeave();
+}
 
 CMeasurements* CUIMea::SeriesGet() const {
   return pane ? pane->series : nullptr;

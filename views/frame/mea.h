@@ -11,7 +11,8 @@
 // The data shown is always the series of the measurements pane (the view's parent); a view keeps no
 // copy of it. The layouts are pure functions below, for the tests.
 //
-// Ownership: the view owns its three areas as child windows; the graph owns its arrays.
+// Ownership: the view owns its three areas as child windows (the graph also while it lies full screen in
+// a window of its own, which the graph owns); the graph owns its arrays.
 #pragma once
 
 #include <cstdint>
@@ -110,6 +111,14 @@ class CUIMeaResultsGraph : public CUIWin {
   // clipboard: 1; 0 empty area; below 0 the step that failed (enumWindowClipboard of
   // foundation/os/clipboard.h; eWindowClipNoContext: no canvas).
   int32_t PictureToClipboard();
+  // Full screen (the diagram toolbar's command 1). On: the graph moves into a window of its own over
+  // the whole monitor of the program's main window, and the main window gets the notice of action 4
+  // with the graph. Off (the second call): the graph goes back under its view, which lays it out as
+  // before, and the notice names the main window. 1 done; 0 nothing (no native window, no monitor, or
+  // the full-screen window could not be made).
+  int32_t FullScreenToggle();
+  // The graph back under its view when it is full screen (the view's destructor, the graph's own).
+  void FullScreenLeave();
 
   std::unique_ptr<CUIWin*[]> toolbars;
   int32_t toolbarCount = 0;
@@ -119,6 +128,8 @@ class CUIMeaResultsGraph : public CUIWin {
   int32_t columns = 1;
   CUIWin* extra = nullptr;
   MeaGraphCouplingUpdate couplingUpdate = nullptr;  // from the content
+  std::unique_ptr<CUIWin> fullScreen;  // the window over the monitor while full screen; else null
+  CWin* fullScreenParent = nullptr;    // the view the graph goes back to (not owned)
 };
 
 class CUIMeaComment : public CUIWin {
