@@ -423,8 +423,10 @@ class CRVXDbMea : public CDatabaseCopy, public TListAuto<CRVXDbMea, int>, public
   // Walks the trees (the measurement tree from the top chain, the routes from property record 1) over
   // the memory image, reporting each record reached (event 6), and mends them until every record is
   // reached once (measdbcheck.cpp, CTreeMend): links that still hold are kept, a record that nothing
-  // reaches goes back into its own tree where its ids place it or under the nearest record of that
-  // tree that may hold it, an own chain reached twice is cut. Only header fields change. The visitor
+  // reaches goes back into its own tree (the one the file tells: a measurement below it, a reached
+  // record of its chain, its chain's owner; else its neighbours' in the file, and the record gets the
+  // mark kRecordFlagTreeGuessed) where its ids place it or under the nearest record of that tree that
+  // may hold it, an own chain reached twice is cut. Only header fields change. The visitor
   // (cut: the header fields changed); null when not in memory, the image is damaged, no chain id is
   // left, there was no memory for the walk or the sink aborted.
   const CRecordScanChain* ChainsCheck();

@@ -259,15 +259,20 @@ class CIdSource {
 //     stay together;
 //   - a record whose own chain was reached already (a cycle, a chain owned twice, a record owning the
 //     chain it stands in, a property record owning a chain of the tree) loses that own chain;
-//   - a record the walk does not reach goes back into its own tree (TreeOf: the measurement tree when a
-//     measurement hangs below it, else the tree of its nearest reached neighbours in the file), where
+//   - a record the walk does not reach goes back into its own tree (TreeOf: what the file says of it
+//     first: the measurement tree when a measurement hangs below it or below a record of its chain,
+//     the tree of a reached record of its chain or of the chain's owner, of the root whose own chain it
+//     stands in, the same up through the unreached owners above it; only where nothing tells, the tree
+//     of its nearest reached neighbours in the file, and the record is marked kRecordFlagTreeGuessed so
+//     that the repair report names it), where
 //     its ids still place it: when nothing owns its chain, a reached record that lost its own chain
 //     while its ids name this one, failing that one of its tree that lost its own chain, failing that
 //     one whose own chain is empty while the ids around it say it was given this chain (OwnLost), that
 //     may hold the record takes the chain back (the nearest before it in the file first, then after
 //     it); otherwise the record moves into the own chain of the reached record of its tree nearest
 //     before it in the file, or of that record's nearest parent, that may hold it and lies high enough;
-//     else the same after it; else the nearest reached record of its tree of the kind that holds it (a
+//     else the same after it (the unreached records of a chain that nothing owns go there together, so
+//     that siblings stay siblings); else the nearest reached record of its tree of the kind that holds it (a
 //     measurement type for a measurement, a location for anything else), before it first; else below
 //     the root of its tree (a measurement whose type is gone and that finds no other: no measurement
 //     type is made up). Nothing of one tree goes below a record of the other.
@@ -329,6 +334,7 @@ class CTreeMend {
   bool m_namedBuilt = false;
   mutable std::unordered_map<int32_t, int32_t> m_chainBest;  // chain -> the best score of its owners
   std::vector<int32_t> m_order;                              // records in the order reached (while mending)
+  std::vector<int32_t> m_roots;  // the roots reached: the header record and the property records
 
   uint8_t* Header(int32_t i) { return m_image->data + m_records[i].offset + 4; }
   const std::vector<int32_t>* Members(int32_t chain) const;
@@ -346,7 +352,8 @@ class CTreeMend {
   bool IdsAgree(int32_t i) const;
   bool ChainWon(int32_t i) const;
   bool MeasurementBelow(int32_t t) const;
-  int32_t TreeOf(int32_t t) const;
+  int32_t TreeOf(int32_t t, bool* guessed);
+  int32_t TreeTold(int32_t t) const;
   int32_t OwnerNearest(int32_t child, int32_t tree) const;
   int32_t OwnerUnreached(int32_t i) const;
   bool Owned(int32_t chain) const;
@@ -490,6 +497,7 @@ bool CTreeMend::Roots() {
   for (int32_t i : roots) {
     if (m_records[i].chainId != 0 || m_records[i].dataKind != eDataDatabase || m_reached[i]) continue;
     if (!Visit(i, -1)) return false;
+    m_roots.push_back(i);
     if (i != 0) properties.push_back(i);
     // Corruption: a removed property record. The compaction at the next close would drop it and the
     // open after that append a new one in its place.
@@ -694,13 +702,49 @@ bool CTreeMend::MeasurementBelow(int32_t t) const {
   return false;
 }
 
-// The tree an unreached record t belongs to (the index of its root): the measurement tree when a
-// measurement hangs below it; else the tree of the nearest reached records before and after it in the
-// file when they agree, or when only one of them is there; of two that disagree the one that is of
-// t's kind and level (a sibling, as records written together stand side by side), failing that the one
-// before. The measurement tree when no record is reached.
-int32_t CTreeMend::TreeOf(int32_t t) const {
-  if (m_trees.size() < 2 || MeasurementBelow(t)) return 0;
+// The tree the file tells for the unreached record t (the index of its root); -1 when nothing tells.
+// Up from t through the unreached owners of the chains: the measurement tree when a measurement hangs
+// below the record or below another unreached record of its chain (only the measurement tree holds
+// measurements); the tree of a reached record of its chain, or of a reached owner of the chain; the
+// tree of the root whose own chain the record stands in.
+int32_t CTreeMend::TreeTold(int32_t t) const {
+  std::unordered_set<int32_t> seen;
+  for (int32_t at = t; at >= 0 && seen.insert(at).second; at = OwnerUnreached(at)) {
+    if (MeasurementBelow(at)) return 0;
+    const int32_t chain = m_records[at].chainId;
+    for (int32_t root : m_roots) {
+      if ((root == 0 ? kTopChain : m_records[root].ownChainId) == chain && !m_chainless[root]) return root;
+    }
+    auto owners = m_owners.find(chain);
+    if (owners != m_owners.end()) {
+      for (int32_t o : owners->second) {
+        if (m_reached[o] && m_records[o].ownChainId == chain && !m_chainless[o]) return m_tree[o];
+      }
+    }
+    const std::vector<int32_t>& members = *Members(chain);
+    for (int32_t m : members) {
+      if (m_reached[m] && m_records[m].chainId == chain) return m_tree[m];
+    }
+    for (int32_t m : members) {
+      if (m != at && !m_reached[m] && m_records[m].chainId == chain && MeasurementBelow(m)) return 0;
+    }
+  }
+  return -1;
+}
+
+// The tree an unreached record t belongs to (the index of its root): the one the file tells
+// (TreeTold); where nothing tells and the file has more than one root, the tree of the nearest reached
+// records before and after it in the file when they agree, or when only one of them is there; of two
+// that disagree the one that is of t's kind and level (a sibling, as records written together stand
+// side by side), failing that the one before; *guessed is then set. The measurement tree when no
+// record is reached.
+int32_t CTreeMend::TreeOf(int32_t t, bool* guessed) {
+  *guessed = false;
+  const int32_t told = TreeTold(t);
+  if (told >= 0) return told;
+  if (m_roots.size() < 2) return 0;
+  *guessed = true;
+  if (m_trees.empty()) return 0;
   int32_t before = -1;
   int32_t after = -1;
   for (const auto& [root, reached] : m_trees) {
@@ -902,12 +946,20 @@ bool CTreeMend::Attach(int32_t t) {
     return Walk(m_records[t].ownChainId, t, -1);
   }
   // Every record goes into its own tree only.
-  const int32_t tree = TreeOf(t);
+  bool guessed = false;
+  const int32_t tree = TreeOf(t, &guessed);
   if (chain != 0 && !m_walked.Contains(chain) && !Owned(chain)) {
     // Nothing owns the chain: a record that lost its own chain, or one that the ids name as its owner,
     // takes it back.
     const int32_t best = OwnerTakingBack(t, chain, tree);
     if (best >= 0) {
+      if (guessed) {
+        // The records of the chain come along into the owner's tree: the report names them.
+        for (int32_t m : *Members(chain)) {
+          if (!m_reached[m] && m_records[m].chainId == chain)
+            FlagsSet(m, static_cast<uint16_t>(m_records[m].flags | kRecordFlagTreeGuessed));
+        }
+      }
       ChainlessSet(best, false);
       OwnSet(best, chain);
       m_walked.Insert(chain);
@@ -922,8 +974,27 @@ bool CTreeMend::Attach(int32_t t) {
     OwnSet(owner, own);
     m_walked.Insert(own);
   }
-  ChainSet(t, m_records[owner].ownChainId);
-  return Walk(m_records[owner].ownChainId, owner, t);
+  // The unreached records of a chain that nothing owns go with t (siblings stay siblings, in one
+  // tree); a record of another chain alone.
+  std::vector<int32_t> family = {t};
+  if (chain != 0 && !m_walked.Contains(chain) && !Owned(chain)) {
+    for (int32_t m : *Members(chain)) {
+      if (m != t && !m_reached[m] && m_records[m].chainId == chain &&
+          m_records[m].dataKind != eDataDatabase && Fits(m, owner))
+        family.push_back(m);
+    }
+  }
+  const int32_t into = m_records[owner].ownChainId;
+  for (int32_t m : family) {
+    ChainSet(m, into);
+    // The repair report names the records whose tree was guessed.
+    if (guessed) FlagsSet(m, static_cast<uint16_t>(m_records[m].flags | kRecordFlagTreeGuessed));
+  }
+  if (family.size() == 1) return Walk(into, owner, t);
+  for (int32_t m : family) {
+    if (!m_reached[m] && !Walk(into, owner, m)) return false;
+  }
+  return true;
 }
 
 bool CTreeMend::Finish() {

@@ -388,6 +388,24 @@ TEST_F(MeasDbCheck, DamagedDatabasesEndAsTheCheckSays) {
        nullptr},
       {"empty file", [] { return Bytes(); }, true, -1, 1, {1, 11, 10}, eCreated, nullptr},
       {"no file", nullptr, false, -1, 1, {1, 11, 10}, eCreated, nullptr},
+      // A new database whose open is refused goes again: the empty file stays empty, and no file is
+      // left where there was none.
+      {"empty file, the conversion refused",
+       [] { return Bytes(); },
+       true,
+       11,
+       -4,
+       {1, 11},
+       eUntouched,
+       [](const Bytes&) { EXPECT_TRUE(FileThere(kName)); }},
+      {"no file, the conversion refused",
+       nullptr,
+       false,
+       11,
+       -4,
+       {1, 11},
+       eUntouched,
+       [](const Bytes&) { EXPECT_FALSE(FileThere(kName)); }},
   };
   for (const structCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 // Helpers of the database check's tests: the records of a database file's bytes and their fields by
 // offset, for damaging files and looking at what an open made of them; the place of every record in
-// the trees; a database with a route tree whose records stand among those of the measurement tree.
+// the trees; a database with a route tree whose records stand among those of the measurement tree; a
+// database that refuses to update one record.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,18 @@
 #include "foundation/db/record.h"
 
 namespace measdbtest {
+
+// A database whose update of one record is refused before it is written (as a full disk or a damaged
+// record refuses it); -1: none.
+class CUpdateRefusedDb : public CRVXDbMea {
+ public:
+  using CRVXDbMea::CRVXDbMea;
+  int32_t RecordChangeNotify(int32_t operation, int32_t phase, structChange* change) override {
+    if (operation == eChangeUpdate && phase == 0 && location.recordId == refused) return 0;
+    return CRVXDbMea::RecordChangeNotify(operation, phase, change);
+  }
+  int32_t refused = -1;
+};
 
 using Bytes = std::vector<uint8_t>;
 
@@ -106,9 +119,10 @@ class CYes : public CRVXDbMea::CActionOpen {
   }
 };
 
-// Opens the database with its check, answering yes, and closes it (events may be null). The open's
-// result.
-inline int32_t OpenYes(const char* name, std::vector<int32_t>* events) {
+// Opens the database with its check, answering yes, and closes it (events and the repair's notes may be
+// null). The open's result.
+inline int32_t OpenYes(const char* name, std::vector<int32_t>* events,
+                       std::vector<CRVXDbMea::structRepairNote>* notes = nullptr) {
   CYes sink;
   int32_t result = 0;
   {
@@ -116,6 +130,7 @@ inline int32_t OpenYes(const char* name, std::vector<int32_t>* events) {
     db.ActionOpenSet(&sink);
     result = db.DatabaseOpenCheck();
     db.ActionOpenSet(nullptr);
+    if (notes) *notes = db.repairNotes;
   }
   if (events) *events = sink.events;
   return result;

@@ -540,4 +540,180 @@ TEST(MeasDbInvariant, RoutesAmongTheMeasurementsStayInTheirTree) {
   InvariantHolds(RouteSound(), true);
 }
 
+// --- Routes added after measurements were read in ---
+
+// A route database grown as it is used, from a seed: measurements read in first, then phases of routes
+// written (a route group below property record 1 with a machine, points and types) and of measurements
+// read in again (into the measurement types there are, and now and then a new machine with its point,
+// type and measurements), so that the records of the two trees stand in blocks that alternate in the
+// file. Every record's data is its own.
+Bytes RoutesAfterMeasurements(uint32_t seed) {
+  CFileOSMemory files;
+  std::mt19937 random(seed);
+  auto below = [&](uint32_t n) { return static_cast<int32_t>(random() % n); };
+  int32_t serial = 0;
+  auto name = [&](const char* what) {
+    static char text[64];
+    snprintf(text, sizeof text, "%s %d", what, static_cast<int>(++serial));
+    return text;
+  };
+  {
+    CRVXDbMea db(kName);
+    EXPECT_GT(db.DatabaseOpenCheck(), 0);
+    EXPECT_TRUE(db.PropertyRead(1));
+    const int32_t routes = db.location.ownChainId;
+    std::vector<int32_t> types;  // own chains of the measurement tree's types
+    uint8_t day = 1;
+    auto machine = [&](int32_t group, bool route) {
+      const int32_t m = LocationAdd(db, group, name(route ? "RM" : "MM"), eLevelMachine);
+      for (int32_t p = 0, points = 1 + below(2); p < points; ++p) {
+        const int32_t point = LocationAdd(db, m, name(route ? "RP" : "MP"), eLevelPoint);
+        for (int32_t k = 0, count = 1 + below(2); k < count; ++k) {
+          const int32_t type = TypeAdd(db, point, name(route ? "RT" : "MT"), static_cast<uint16_t>(below(3)));
+          if (!route) types.push_back(type);
+        }
+      }
+    };
+    auto measurements = [&](int32_t count) {
+      for (int32_t k = 0; k < count && !types.empty(); ++k)
+        MeasurementAdd(db, types[static_cast<size_t>(below(static_cast<uint32_t>(types.size())))], day++);
+    };
+    for (int32_t g = 0, groups = 1 + below(2); g < groups; ++g) {
+      const int32_t group = LocationAdd(db, 1, name("MG"), eLevelGroup);
+      for (int32_t m = 0, count = 1 + below(2); m < count; ++m) machine(group, false);
+    }
+    measurements(2 + below(4));
+    for (int32_t phase = 0, phases = 2 + below(3); phase < phases; ++phase) {
+      if (phase % 2 == 0) {
+        const int32_t group = LocationAdd(db, routes, name("RG"), eLevelGroup);
+        for (int32_t m = 0, count = 1 + below(2); m < count; ++m) machine(group, true);
+      } else {
+        if (below(2) == 0) machine(LocationAdd(db, 1, name("MG"), eLevelGroup), false);
+        measurements(1 + below(4));
+      }
+    }
+    EXPECT_EQ(db.DatabaseClose(), 1);
+  }
+  Bytes bytes;
+  EXPECT_TRUE(files.FileGet(kName, &bytes));
+  return bytes;
+}
+
+// The open with its check, answering yes; the ids of the records whose tree the repair guessed go to
+// guessed.
+int32_t OpenNoting(std::vector<int32_t>* events, std::set<int32_t>* guessed) {
+  std::vector<CRVXDbMea::structRepairNote> notes;
+  const int32_t result = OpenYes(kName, events, &notes);
+  for (const CRVXDbMea::structRepairNote& note : notes) {
+    if (note.kind == CRVXDbMea::eNoteTreeGuessed) guessed->insert(note.recordId);
+  }
+  return result;
+}
+
+// Over route databases whose routes were added after measurements were read in, damaged at the edges of
+// the blocks of either tree (the last record of a block, the first of the next, and the records beside
+// them: a lost magic, a chain nobody owns, an own chain taken from a neighbour, a damaged length, garbage
+// in front): a repaired file keeps every record of the input that the damage did not take in the tree
+// it stood in, unless the repair report names it (or a record above it) as one whose tree it guessed.
+TEST(MeasDbInvariant, NoRecordOfARouteDatabaseChangesTreeUntold) {
+  CFileOSMemory files;
+  int32_t cases = 0;
+  int32_t repaired = 0;
+  int32_t guessedRecords = 0;
+  int32_t failures = 0;
+  for (uint32_t seed = 1; seed <= 40 && failures < 10; ++seed) {
+    const Bytes base = RoutesAfterMeasurements(seed);
+    const std::vector<structRec> recs = Records(base);
+    const std::vector<structPlace> places = Places(base);
+    auto treeOf = [](const std::vector<structPlace>& p, size_t i) { return p[i].root == 0 ? 0 : 1; };
+    // The records at the edges of the blocks of one tree, below the two property records.
+    std::set<size_t> edges;
+    for (size_t i = 3; i < recs.size(); ++i) {
+      if (places[i].root < 0 || places[i - 1].root < 0 || treeOf(places, i) == treeOf(places, i - 1))
+        continue;
+      for (size_t e : {i - 2, i - 1, i, i + 1}) {
+        if (e >= 2 && e < recs.size()) edges.insert(e);
+      }
+    }
+    for (size_t e : edges) {
+      const size_t at = recs[e].offset;
+      const uint32_t neighbourOwn = U32Get(base, recs[e + 1 < recs.size() ? e + 1 : e - 1].offset + kOwn);
+      const struct {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+      } damages[] = {
+          {"magic", [at](Bytes& b) { b[at + kMagic + 3] ^= 0x20; }},
+          {"chain 5000", [at](Bytes& b) { U32Set(b, at + kChain, 5000); }},
+          {"own chain of a neighbour", [at, neighbourOwn](Bytes& b) { U32Set(b, at + kOwn, neighbourOwn); }},
+          {"length - 9", [at](Bytes& b) { U32Set(b, at, U32Get(b, at) - 9); }},
+          {"data length + 7",
+           [at](Bytes& b) { U32Set(b, at + kDataLength, U32Get(b, at + kDataLength) + 7); }},
+          {"garbage before",
+           [at](Bytes& b) {
+             const Bytes g = Garbage(41, static_cast<uint32_t>(at));
+             b.insert(b.begin() + static_cast<long>(at), g.begin(), g.end());
+           }},
+      };
+      for (const auto& d : damages) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", record " + std::to_string(e) + ": " + d.what);
+        const int32_t before =
+            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        Bytes file = base;
+        d.damage(file);
+        files.Clear();
+        files.FileSet(kName, file);
+        ++cases;
+        std::vector<int32_t> events;
+        std::set<int32_t> guessed;
+        const int32_t result = OpenNoting(&events, &guessed);
+        Bytes after;
+        ASSERT_TRUE(files.FileGet(kName, &after));
+        if (result < 1) {
+          EXPECT_EQ(after, file) << "refused with " << result << " but changed";
+          continue;
+        }
+        if (std::find(events.begin(), events.end(), CRVXDbMea::eEventFixAsk) == events.end()) continue;
+        ++repaired;
+        guessedRecords += static_cast<int32_t>(guessed.size());
+        // Each record of the result by its data: its tree, and whether it or a record above it is named.
+        const std::vector<structRec> now = Records(after);
+        const std::vector<structPlace> nowPlaces = Places(after);
+        std::map<Bytes, std::pair<int32_t, bool>> placed;
+        for (size_t i = 0; i < now.size(); ++i) {
+          if (nowPlaces[i].root < 0 || nowPlaces[i].root == static_cast<int32_t>(i)) continue;
+          bool named = false;
+          for (int32_t a = static_cast<int32_t>(i); a >= 0 && !named;
+               a = nowPlaces[static_cast<size_t>(a)].parent)
+            named = guessed.count(
+                        static_cast<int32_t>(U32Get(after, now[static_cast<size_t>(a)].offset + kId))) > 0;
+          placed[DataOf(after, now[i])] = {treeOf(nowPlaces, i), named};
+        }
+        // A record whose chain nobody owns any more, with a measurement below it, is in the measurement
+        // tree for certain: nothing is named.
+        bool measurementBelow = false;
+        for (size_t i = e; i < recs.size() && !measurementBelow; ++i) {
+          for (int32_t a = static_cast<int32_t>(i); a >= 0 && !measurementBelow;
+               a = places[static_cast<size_t>(a)].parent)
+            measurementBelow = a == static_cast<int32_t>(e) && U32Get(base, recs[i].offset + kKind) == 3u;
+        }
+        if (measurementBelow && std::string(d.what) == "chain 5000") {
+          EXPECT_TRUE(guessed.empty()) << "a record with a measurement below it is named as guessed";
+        }
+        for (size_t i = 2; i < recs.size(); ++i) {
+          if (i == e || places[i].root < 0) continue;  // the damaged record itself
+          auto it = placed.find(DataOf(base, recs[i]));
+          if (it == placed.end()) continue;  // not kept: the invariant test counts what is kept
+          EXPECT_TRUE(it->second.first == treeOf(places, i) || it->second.second)
+              << "record " << i << " went into the other tree untold";
+        }
+        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before)
+          ++failures;
+      }
+    }
+  }
+  EXPECT_GT(repaired, 500);
+  printf("%d damaged route databases, %d repaired, %d records named as guessed\n", static_cast<int>(cases),
+         static_cast<int>(repaired), static_cast<int>(guessedRecords));
+}
+
 }  // namespace

@@ -68,7 +68,7 @@ int32_t CApplication::MessageLoopRun(CApplication* application) {
         job->argument = nullptr;
       }
     } else {
-      MessagesWait(kIdleWaitMilliseconds);  // nothing to run until a message comes
+      MessagesWait(kIdleWaitForever);  // nothing to run until a message comes
     }
     if (MessagesDispatch(record, &exitCode) == eMessagesQuit) return exitCode;
   }

@@ -238,5 +238,11 @@ enum enumTextId : int32_t {
   eTextReadoutSum = 690,                   // "Sum:"
   eTextFrequency = 692,                    // "Frequency"
   eTextRepairedBytesLost = 693,            // "Repaired: %i of %i data bytes were lost."
+  eTextExportHint = 694,                   // "Export the measurements to a file (universal file format ..."
+  eTextExportTitle = 695,                  // "Export measurements"
+  eTextExportFiles = 696,                  // "Universal file format dataset 58 or CSV"
+  eTextExportProgress = 697,               // "Exporting measurements: %i of %i"
+  eTextExportFailed = 698,                 // "The measurements could not be exported (%i): the file was..."
+  eTextExportNothing = 699,                // "There are no measurements to export."
 };
 // clang-format on

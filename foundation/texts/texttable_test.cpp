@@ -85,7 +85,7 @@ TEST(LocalityRVX, TextGetStoresTheCurrentText) {
 
 TEST(LocalityRVX, TextGetOutsideTheTableGivesEmptyAndKeepsTheCurrentText) {
   CLocalityRVX provider;
-  const uint32_t ids[] = {694, 695, 1000, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+  const uint32_t ids[] = {700, 701, 1000, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
   for (uint32_t id : ids) {
     provider.TextGet(67);
     const char* text = provider.TextGet(id);
@@ -101,8 +101,8 @@ TEST(LocalityRVX, TextGetUncheckedStoresEveryResult) {
     const char* expected;
   };
   const structCase cases[] = {
-      {0, "Tessra"}, {692, "Frequency"}, {-1, ""},        {694, ""},
-      {695, ""},     {-2, ""},           {INT32_MAX, ""}, {INT32_MIN, ""},
+      {0, "Tessra"}, {692, "Frequency"}, {-1, ""},        {700, ""},
+      {701, ""},     {-2, ""},           {INT32_MAX, ""}, {INT32_MIN, ""},
   };
   for (const auto& c : cases) {
     CLocalityRVX::TextGetUnchecked(66);

@@ -6,6 +6,7 @@
 #include "foundation/texts/texttable.h"
 #include "screens/base/benchapp.h"
 #include "screens/base/treeviews.h"
+#include "screens/commands/meaexport.h"
 #include "screens/editors/locationedit.h"
 #include "screens/editors/pointedit.h"
 #include "screens/reports/report.h"
@@ -16,7 +17,7 @@
 #include "screens/trees/treecopy.h"
 #include "toolkit/controls/filedialog.h"
 
-const int32_t g_MeaButtons[17] = {eMeaDatabaseAdd,
+const int32_t g_MeaButtons[18] = {eMeaDatabaseAdd,
                                   eMeaDatabaseRemove,
                                   eMeaSave,
                                   eMeaTransmissionRemove,
@@ -32,7 +33,8 @@ const int32_t g_MeaButtons[17] = {eMeaDatabaseAdd,
                                   eMeaDown,
                                   eMeaDelete,
                                   0,
-                                  eMeaReport};
+                                  eMeaReport,
+                                  eMeaExport};
 
 namespace {
 
@@ -42,12 +44,13 @@ struct structMeaButton {
   int32_t hint;
   int32_t enabled;
 };
-const structMeaButton kMeaButtonLook[17] = {
-    {"TreeAdd", 72, 1},       {"TreeSub", 74, 0},    {"Save", 84, 1},        {"Undo", 78, 0},
-    {"Redo", 80, 0},          {nullptr, 0, 0},       {"GroupCreate", 86, 0}, {"DataCreate", 88, 0},
-    {"Properties", 90, 0},    {"Copy", 92, 0},       {"Paste", 94, 0},       {"PasteMore", 95, 0},
-    {"ArrowUp", 99, 0},       {"ArrowDown", 101, 0}, {"Trash", 103, 0},      {nullptr, 0, 0},
-    {"DocumentScan", 105, 0},
+const structMeaButton kMeaButtonLook[18] = {
+    {"TreeAdd", 72, 1},     {"TreeSub", 74, 0},       {"Save", 84, 1},
+    {"Undo", 78, 0},        {"Redo", 80, 0},          {nullptr, 0, 0},
+    {"GroupCreate", 86, 0}, {"DataCreate", 88, 0},    {"Properties", 90, 0},
+    {"Copy", 92, 0},        {"Paste", 94, 0},         {"PasteMore", 95, 0},
+    {"ArrowUp", 99, 0},     {"ArrowDown", 101, 0},    {"Trash", 103, 0},
+    {nullptr, 0, 0},        {"DocumentScan", 105, 0}, {"Export", eTextExportHint, 0},
 };
 
 constexpr char kDefaultDatabase[] = "Database\\Measurements.db";
@@ -201,14 +204,14 @@ void CUIMeaData::ToolbarStateApply(const structNodeKey* key) {
 // --- The toolbar ---
 
 CUIMeaMenu::CUIMeaMenu(CUIBenchApp* app, CWin* parentWin) : CUIWinToolbar(parentWin), application(app) {
-  // Fifteen buttons are wider than the databases column: the rest go onto a second row.
+  // Sixteen buttons are wider than the databases column: the rest go onto a second row.
   wrapping = 1;
 }
 
 int32_t CUIMeaMenu::WindowCreate() {
   if (CUIWinToolbar::WindowCreate() < 1) return 0;
   if (buttonCount > 0) return 1;
-  for (int32_t i = 0; i < 17; ++i) {
+  for (int32_t i = 0; i < 18; ++i) {
     const structMeaButton& look = kMeaButtonLook[i];
     if (!look.picture) {
       SeparatorAdd();
@@ -359,6 +362,8 @@ int32_t CUIMeaMenu::CommandRun(int32_t id) {
     }
     case eMeaReport:
       return CUIRVXMeaReportDialog::Open(application);
+    case eMeaExport:
+      return location.dataKind == eDataPoint ? MeaExportSelectedType(application) : 0;
     default:
       return 0;
   }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "domain/codes/codes.h"
 #include "domain/database/meatypes.h"
 #include "foundation/base/number.h"
 #include "foundation/texts/texttable.h"
@@ -251,7 +252,8 @@ CUIAlert::CUIAlert(CWin* parentWin, uint8_t* limitBlock, int32_t typeCode, int32
 
 double* CUIAlert::ValueGet(int32_t row) {
   if (row == 2)
-    return code == 7 && (channel == 1 || channel == 3) ? AlertLimitGet(block, code, channel, 2) : nullptr;
+    return code == kMeaTypePhase && (channel == 1 || channel == 3) ? AlertLimitGet(block, code, channel, 2)
+                                                                   : nullptr;
   double* pair = AlertLimitPairGet(block, channel, code);
   return pair && (row == 0 || row == 1) ? pair + row : nullptr;
 }
@@ -306,9 +308,10 @@ int32_t CUIAlert::CellEditorRead(structEditor* request) {
   static_cast<CUIWinEdit*>(request->editor)->TextFromControl(&typed);
   double candidate = *value;
   const int32_t r = AlertLimitRead(typed.text, &candidate);
-  const int32_t fits = r == eNumberRead || r == eNumberEmpty
-                           ? AlertLimitFits(code, channel, request->row, candidate, AlertLimitPairGet(block, channel, code))
-                           : kAlertLimitFits;
+  const int32_t fits =
+      r == eNumberRead || r == eNumberEmpty
+          ? AlertLimitFits(code, channel, request->row, candidate, AlertLimitPairGet(block, channel, code))
+          : kAlertLimitFits;
   if ((r == eNumberRead || r == eNumberEmpty) && fits == kAlertLimitFits) {
     *value = candidate;
     return 1;

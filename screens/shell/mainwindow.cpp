@@ -152,21 +152,6 @@ int32_t CUIComm::WindowClose() {
   return CUIBenchMain::WindowClose();
 }
 
-const char* CUIComm::AboutTextBuild(CUIComm* app, CStr& text) {
-  text.BufferClear(1024);
-  text.Format(
-      "\n%s\n\n%s : For Sonvek KR480\n\n%s : %s\n\n%s : %s [ Filter 10 Hz - 10 kHz: disabled; Protocol "
-      "optimization: auto ]\n%s : %s [ Database files buffering: enabled ]\n%s : %s\n%s : Release Nov 25 "
-      "2019 00:15:55 (eLanguageEnglish)\n\n%s\n\n%s",
-      app && app->programName.text ? app->programName.text : "", "Licence", "Application version",
-      app && app->programVersion.text ? app->programVersion.text : "", "Base application version",
-      CLocalityRVX::TextGetUnchecked(eTextProgramVersion), "Library version", "1.1.030",
-      "Operating system version", "MSWIN32.027", "Code version",
-      CLocalityRVX::TextGetUnchecked(eTextProgramMadeFor),
-      CLocalityRVX::TextGetUnchecked(eTextProgramBuiltOn));
-  return text.text;
-}
-
 void CUIComm::ProgressTextShow(const char* text) {
   if (CUIProgressDialog* dialog = ProgressDialogGet(nullptr)) {
     dialog->ProgressTextSet(nullptr, text);

@@ -72,10 +72,14 @@ const char* WriteBackFailureText(int32_t result) {
 // Room for the report of a repair: two file names and the counts.
 constexpr int32_t kRepairReportSize = 1024;
 
-// The bytes of a file ("" when it cannot be read).
+// The bytes of a file ("" when it cannot be read, or without memory for them).
 std::string FileBytesGet(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  try {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::bad_alloc&) {
+    return std::string();
+  }
 }
 
 }  // namespace
@@ -453,7 +457,11 @@ int32_t CUIMeaData::FileOpen(CRVXDbMea& database) {
     Message(report.text);
   }
   m_openFailed.erase(std::remove(m_openFailed.begin(), m_openFailed.end(), &database), m_openFailed.end());
-  if (r < 1) m_openFailed.push_back(&database);
+  try {
+    if (r < 1) m_openFailed.push_back(&database);
+  } catch (const std::bad_alloc&) {
+    // Without memory the failed open is not kept: the next look at the database tries it again.
+  }
   return r > 0 ? 1 : 0;
 }
 

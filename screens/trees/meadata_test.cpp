@@ -196,4 +196,34 @@ TEST(MeaDataRepairReport, AMeasurementFilledUpWithZerosIsNamed) {
   EXPECT_STREQ(RepairNotesTextAppend(again, none), "");
 }
 
+// A route group whose chain is lost has no measurement below it and no record of its chain left: the
+// repair puts it beside its neighbours in the file and the report names it.
+TEST(MeaDataRepairReport, ARecordWhoseTreeWasGuessedIsNamed) {
+  kdtest::CWorkDirTemp dir;
+  using namespace measdbtest;
+  ASSERT_EQ(RouteDatabaseWrite("routes.db"), 1);
+  const std::string bytes = kdtest::BytesGet("routes.db");
+  Bytes file(bytes.begin(), bytes.end());
+  const std::string group = "RG Route B";
+  const std::vector<structRec> recs = Records(file);
+  bool found = false;
+  for (const structRec& r : recs) {
+    const Bytes data = DataOf(file, r);
+    if (std::string(data.begin(), data.end()).rfind(group + '\0', 0) == 0) {
+      U32Set(file, r.offset + kChain, 5000);
+      found = true;
+    }
+  }
+  ASSERT_TRUE(found);
+  kdtest::BytesPut("routes.db", std::string(file.begin(), file.end()));
+  CRVXDbMea db("routes.db");
+  ASSERT_EQ(db.DatabaseOpenCheck(), 1);
+  CStr text(16);
+  const std::string report = RepairNotesTextAppend(db, text);
+  EXPECT_NE(report.find("Records whose place in the trees the damaged file did not tell"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("- \"" + group + "\" (record "), std::string::npos) << report;
+  EXPECT_EQ(report.find("Measurements whose data was cut off"), std::string::npos) << report;
+}
+
 }  // namespace

@@ -299,24 +299,22 @@ int32_t BalancingDiagramBuild(CRVXMeaBalancing* mea, structBalancingDiagram& out
   if (planes != 1 && planes != 2) return 0;
   out.planes = planes;
   double result[kBalancingResultCount];
+  // The initial evaluation: M0 and M1 of run 0 are always drawn and always in the range, also when
+  // run 0 is empty or its M1 is of no length.
   BalancingRunSelect(mea, 0, result);
   for (int32_t p = 0; p < planes; ++p) {
     VectorAdd(out.plane[p], ResultMass(result, p, 0), 1, p == 0 ? "M0'" : "M0\"", out.maximum);
+    VectorAdd(out.plane[p], ResultMass(result, p, 1), 0, p == 0 ? "M1'" : "M1\"", out.maximum);
   }
   const int32_t last = BalancingResidualRunLast(BalancingRunCountGet(mea));
-  for (int32_t run = 0; run <= last; ++run) {
+  for (int32_t run = 1; run <= last; ++run) {
     BalancingRunSelect(mea, run, result);
     if (BalancingRunEmpty(mea)) continue;
     for (int32_t p = 0; p < planes; ++p) {
       CComplex m1 = ResultMass(result, p, 1);
       if (ComplexMagnitude(m1) < kVectorTiny) continue;
       char caption[16];
-      const char mark = p == 0 ? '\'' : '"';
-      if (run == 0) {
-        std::snprintf(caption, sizeof caption, "M1%c", mark);
-      } else {
-        std::snprintf(caption, sizeof caption, "%i%c", static_cast<int>(run + 1), mark);
-      }
+      std::snprintf(caption, sizeof caption, "%i%c", static_cast<int>(run + 1), p == 0 ? '\'' : '"');
       VectorAdd(out.plane[p], m1, 0, caption, out.maximum);
     }
   }

@@ -36,12 +36,6 @@ void SectionSizeSet(CUIUnitValue& size) {
 
 }  // namespace
 
-CUIMeaDiagram* MeaDiagramOf(CWin* window) {
-  for (CWin* w = window; w; w = w->parent)
-    if (CUIMeaDiagram* d = dynamic_cast<CUIMeaDiagram*>(w)) return d;
-  return nullptr;
-}
-
 CRVXMain* MeaRootOf(CWin* window) {
   CUIMea* view = ViewOf(window);
   return view && view->pane && view->pane->application ? view->pane->application->root : nullptr;

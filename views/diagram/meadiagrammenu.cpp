@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "domain/codes/codes.h"
 #include "domain/series/measseries.h"
 #include "foundation/texts/texttable.h"
 #include "views/common/diagramrules.h"
@@ -12,10 +13,6 @@ namespace {
 
 constexpr int32_t kDiagramsMax = 16;
 constexpr uint32_t kChartRedrawAll = eChartOffsetFit;
-
-bool IsChannelKind(int32_t code) {
-  return code == 8 || code == 14 || code == 15;
-}
 
 void Redraw(CUIWin* w) {
   if (w) w->RectInvalidate(nullptr, 0);
@@ -119,7 +116,7 @@ int32_t CUIMeaDiagramMenu::ScalesRun(int32_t command) {
   const int32_t code = TypeCodeGet();
   CUIMeaDiagram* list[kDiagramsMax];
   int32_t n = 0;
-  if (IsChannelKind(code) && command != eDiagramNatural && command != eDiagramFitX) {
+  if (MeaChannelKindIs(code) && command != eDiagramNatural && command != eDiagramFitX) {
     for (int32_t i = 0; i < ViewDiagramCount() && n < kDiagramsMax; ++i)
       if (CUIMeaDiagram* d = ViewDiagramGet(i)) list[n++] = d;
   } else {
@@ -137,7 +134,7 @@ int32_t CUIMeaDiagramMenu::ScalesRun(int32_t command) {
     ++done;
   }
   // Two Y-synchronised channel diagrams take the smaller of their range indexes.
-  if (command == eDiagramFitY && IsChannelKind(code) && ViewDiagramCount() >= 2) {
+  if (command == eDiagramFitY && MeaChannelKindIs(code) && ViewDiagramCount() >= 2) {
     CUIMeaDiagram* a = ViewDiagramGet(0);
     CUIMeaDiagram* b = ViewDiagramGet(1);
     if (a && b && (a->syncFlags & kSyncY) && (b->syncFlags & kSyncY) && DiagramYEqualise(a->y, b->y) == 1) {
@@ -168,7 +165,7 @@ int32_t CUIMeaDiagramMenu::CommandRun(int32_t command) {
       if (!graph || graph->diagramCount < 2) return firstTarget ? firstTarget->ImageToClipboard() : 0;
       return graph->PictureToClipboard();
     case eDiagramNatural:
-      if (code == 9) break;  // the balancing diagram's zoom
+      if (code == kMeaTypeBalancing) break;  // the balancing diagram's zoom
       if (firstTarget) firstTarget->Chart().StyleSet(kChartRedrawAll);
       return ScalesRun(command);
     case eDiagramExpand:
@@ -187,7 +184,7 @@ int32_t CUIMeaDiagramMenu::CommandRun(int32_t command) {
       return ScalesRun(command);
     case eDiagramFitX:
     case eDiagramFitY:
-      if (firstTarget && !(command == eDiagramFitY && IsChannelKind(code)))
+      if (firstTarget && !(command == eDiagramFitY && MeaChannelKindIs(code)))
         firstTarget->Chart().StyleSet(kChartRedrawAll);
       return ScalesRun(command);
     case eDiagramSyncY:

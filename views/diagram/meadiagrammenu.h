@@ -17,45 +17,13 @@
 #include <cstdint>
 
 #include "toolkit/controls/toolbar.h"
+#include "views/common/diagramcommands.h"
 
 class CRVXMain;
 class CMeasurements;
 class CUIMea;
 class CUIMeaDiagram;
 class CUIMeaResultsGraph;
-
-// The toolbar's commands (a button's id; a click reports command - 1).
-enum enumDiagramCommand : int32_t {
-  eDiagramFullScreen = 1,
-  eDiagramCopy = 2,
-  eDiagramCursor = 3,
-  eDiagramNatural = 4,
-  eDiagramExpand = 5,
-  eDiagramZoomIn = 6,
-  eDiagramZoomOut = 7,
-  eDiagramExpandX = 8,
-  eDiagramContractX = 9,
-  eDiagramExpandY = 10,
-  eDiagramContractY = 11,
-  eDiagramSyncY = 12,
-  eDiagramExpandZ = 13,
-  eDiagramContractZ = 14,
-  eDiagramFitX = 15,
-  eDiagramFitY = 16,
-  eDiagramExtrapolation = 17,
-  eDiagramHarmonicBase = 18,
-  eDiagramHarmonicMarkers = 19,
-  eDiagramSyncCursor = 20,
-  eDiagramMulti = 27,
-  eDiagramScalarGraph = 28,
-  eDiagramLocalMaximum = 32,
-  eDiagramDataPut = 33,
-  eDiagramKindFirst = 34,
-  eDiagramKindSecond = 35,
-  eDiagramViewFitX = 36,
-  eDiagramViewExpandX = 37,
-  eDiagramViewContractX = 38,
-};
 
 // Series display flags the toolbar switches.
 constexpr uint32_t kSeriesExtrapolation = 0x40;  // the trend's extrapolation is shown

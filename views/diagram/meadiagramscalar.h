@@ -6,7 +6,7 @@
 // evaluation of the measurement at the cursor (the series writes it back with the type).
 //
 // The rules it applies (the date axis, its steps and tick texts, the Y range over values and levels,
-// the level lines, the predictions) are in views/scalartrend.h. The values of the listed measurements
+// the level lines, the predictions) are in views/common/scalartrend.h. The values of the listed measurements
 // are read once for what the series lists (a reload, a removal or another selection reads them anew)
 // and kept here, so a redraw costs the points on the screen, not record reads.
 //

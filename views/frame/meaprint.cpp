@@ -19,7 +19,6 @@
 #include "toolkit/window/draw.h"
 #include "views/common/meaprintrules.h"
 #include "views/common/viewflags.h"
-#include "views/frame/mea.h"
 #include "views/frame/meaproperties.h"
 
 namespace {
@@ -287,10 +286,11 @@ int32_t CUIMeaPrint::Print(CCanvasPrinter& printer) {
       input.tableHeight = static_cast<int32_t>(table->RowTotalGet(eUnitPixel, printer.heightAxis)) +
                           Pixels(printer, kTableExtraTenthsMm, true);
   }
-  CUIMea* frame = dynamic_cast<CUIMea*>(view);
-  CUIStatus* status = frame && frame->graph ? dynamic_cast<CUIStatus*>(frame->graph->extra) : nullptr;
+  CUIStatus* status = input.typeCode == kMeaPrintCoastingType || input.typeCode == kMeaPrintLtrType
+                          ? view->PrintStatusGet()
+                          : nullptr;
   std::string statusLines;
-  if (status && (input.typeCode == kMeaPrintCoastingType || input.typeCode == kMeaPrintLtrType)) {
+  if (status) {
     // As high as the text in the status font at its printed height, broken into lines as wide as the
     // page: the strip holds all of it, clear of the diagrams above and of the comment band below.
     const int32_t dpi = printer.heightAxis.dpi;

@@ -4,7 +4,7 @@
 // both (the phase diagrams in the top row, input A on the left). The diagrams act together (scrolling,
 // keys and mouse actions in one reach all), the amplitude diagrams share the widest of their Y ranges,
 // and the toolbar's kind group switches between the first and the N-th harmonic. The rules are in
-// views/coastingrules.h.
+// views/signals/coastingrules.h.
 //
 // Ownership: the view owns its status window and (through the graph) its four diagrams; a diagram owns
 // its copy of the measurement (views/diagram/signaldiagram.h). Results: above 0 success, 0 nothing done,

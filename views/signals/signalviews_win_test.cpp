@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <string>
@@ -236,6 +237,25 @@ TEST_F(SignalViewsTest, CoastingDiagramsPerInputAndTheHarmonicGroup) {
       EXPECT_EQ(view->diagrams[i]->component, i < amplitude ? eCoastingPhase : eCoastingAmplitude) << i;
       Drawn(view->diagrams[i]);
     }
+    // The amplitude diagrams' Y range: a record of the list that holds the diagram's largest amplitude,
+    // the narrowest one that holds the largest of them all (they share the widest of their ranges).
+    double largest = -HUGE_VAL;
+    for (int32_t i = amplitude; i < c.diagrams; ++i) {
+      const CUIDiagramCoasting* d = view->diagrams[i];
+      ASSERT_GT(d->pointsRead, 0) << i;
+      largest = std::max(largest, *std::max_element(d->ys.begin(), d->ys.begin() + d->pointsRead));
+    }
+    for (int32_t i = amplitude; i < c.diagrams; ++i) {
+      const CUIDiagramCoasting* d = view->diagrams[i];
+      ASSERT_NE(d->y.list, nullptr) << i;
+      ASSERT_NE(d->y.list[d->y.index], nullptr) << i;
+      EXPECT_GE(d->y.list[d->y.index]->maximum, largest) << i << " " << d->y.index;
+      // The next narrower record holds not the largest, but the smallest: the range is the largest one's.
+      const structScaleRange* narrower = d->y.list[d->y.index + 1];
+      ASSERT_NE(narrower, nullptr) << i;
+      EXPECT_LT(narrower->maximum, largest) << i;
+      EXPECT_LT(*std::min_element(d->ys.begin(), d->ys.begin() + d->pointsRead), narrower->maximum) << i;
+    }
     const std::string title = view->diagrams[amplitude]->Y().title.text;
     EXPECT_NE(title.find(std::string(c.prefix) + "Acceleration [mm/s2] 1X"), std::string::npos) << title;
     EXPECT_STREQ(view->diagrams[amplitude]->X().title.text, "[1:1] Speed [RPM]");
@@ -315,6 +335,19 @@ TEST_F(SignalViewsTest, RecordingDiagramsAndTheValueKindStep) {
     EXPECT_EQ(view->diagrams[0]->Y().valueMap->offset, view->diagrams[1]->Y().valueMap->offset) << step;
   }
   kdgui::ScreenshotWindow(client.app, "SignalViews-recording-stepped");
+  // The last range of the list is taken like any other: the Y scale ends at its maximum.
+  CUIDiagramLTR* d = view->diagrams[0];
+  ASSERT_NE(d->y.list, nullptr);
+  const int32_t last = RangeListLastIndex(d->y.list);
+  ASSERT_GT(last, 0);
+  d->YRangeIndexSet(last);
+  Drawn(d);
+  EXPECT_EQ(d->y.index, last);
+  EXPECT_EQ(d->y.dataMaximum, d->y.list[last]->maximum);
+  EXPECT_EQ(d->Y().valueMap->end, d->y.list[last]->maximum);
+  d->YRangeIndexSet(last + 1);  // none behind the last
+  EXPECT_EQ(d->y.index, last);
+  kdgui::ScreenshotWindow(client.app, "SignalViews-recording-last-range");
 }
 
 // The own chain of the location of that name in the chain; 0 when there is none.
@@ -443,6 +476,29 @@ TEST_F(SignalViewsTest, PhaseDiagramsFollowTheInputsAndActTogether) {
                          view->results->LeastHeightGet();
     EXPECT_GE(view->graph->bottom - view->graph->top + 1, room < graphLeast ? room : graphLeast) << c.type;
     kdgui::ScreenshotWindow(client.app, c.diagrams == 2 ? "SignalViews-phase-one" : "SignalViews-phase-two");
+    if (c.diagrams != 2) continue;
+    // The phase diagram levels its lines around the centre of the input it shows: the type's centres
+    // of inputs A and B (bytes 32 and 40 of its alert limits) differ, and a one-input measurement shows
+    // input B when that input is chosen.
+    CMeasurements* series = view->SeriesGet();
+    CBuffer& limits = series->type.alertLimits;
+    const std::string stored(reinterpret_cast<const char*>(limits.data), limits.data ? limits.used : 0);
+    ASSERT_GT(limits.SizeGrow(48, 0), 0);
+    if (limits.used < 48) limits.used = 48;
+    const double centres[2] = {30.0, 200.0};
+    std::memcpy(limits.data + 32, &centres[0], sizeof centres[0]);
+    std::memcpy(limits.data + 40, &centres[1], sizeof centres[1]);
+    CUIDiagramVibrationPhase* phase = view->diagrams[0];
+    for (int32_t input : {1, 0}) {
+      PhaseInputSet(series->CurrentMeaKindGet(), input);
+      Drawn(phase);
+      EXPECT_EQ(phase->channel, 2 * input + 1) << input;
+      EXPECT_EQ(phase->centreValue, centres[input]) << input;
+      if (input == 1) kdgui::ScreenshotWindow(client.app, "SignalViews-phase-input-b");
+    }
+    // The type's limits as they were, so that nothing the test put there is saved.
+    std::memcpy(limits.data, stored.data(), stored.size());
+    limits.used = static_cast<int32_t>(stored.size());
   }
   // A two-input measurement's table shows one value column less than its rows (dropped once).
   CUIMeaVibrationPhase* view = dynamic_cast<CUIMeaVibrationPhase*>(client.app->measurements->view);

@@ -92,10 +92,6 @@ uint64_t MaximaFingerprint(const CRVXMeaFourierTransform& mea) {
 
 }  // namespace
 
-CUIDiagramFourierTransform* FftDiagramOf(CUIMeaDiagram* diagram) {
-  return dynamic_cast<CUIDiagramFourierTransform*>(diagram);
-}
-
 int32_t FrameSidesDraw(CUIPen& pen, CCanvas* canvas, const CIntRect& r, int32_t sides) {
   constexpr int32_t kSide[4] = {eSideTopBit, eSideRightBit, eSideBottomBit, eSideLeftBit};
   // Side k runs from corner k to corner k + 1.
@@ -882,23 +878,23 @@ int32_t CUIDiagramFourierTransform::MenuCommand(int32_t command, CUIMeaDiagramMe
         Chart().offsetY.value -= 10;
       }
       break;
-    case kFftCommandAlarmProperties:
+    case eDiagramAlarmProperties:
       return lines ? PaneToggle(alarmPane, this, 80, 420, 300) : 0;
-    case kFftCommandMaskProperties:
+    case eDiagramMaskProperties:
       return lines ? PaneToggle(maskPane, this, 120, 420, 300) : 0;
-    case kFftCommandAlarmPlusMinus:
+    case eDiagramAlarmPlusMinus:
       LineToggleAtCursor(1);
       if (alarmPane && alarmPane->shown) alarmPane->WindowShow();
       break;
-    case kFftCommandAlarmLines:
+    case eDiagramAlarmLines:
       settings.flags ^= kFftShowLines;
       scaleReset = 1;
       break;
-    case kFftCommandMaskPlusMinus:
+    case eDiagramMaskPlusMinus:
       LineToggleAtCursor(0);
       if (maskPane && maskPane->shown) maskPane->WindowShow();
       break;
-    case kFftCommandMasks:
+    case eDiagramMasks:
       if (lines) lines->maskSettings.flags ^= kMaskShown;
       if (mea) mea->maskFlags ^= kMaskEnabled;
       scaleReset = 1;
@@ -924,15 +920,15 @@ int32_t CUIDiagramFourierTransform::MenuCommand(int32_t command, CUIMeaDiagramMe
       }
       return 1;
     }
-    case kFftCommandBearingsProperties:
+    case eDiagramBearingsProperties:
       // A point without a bearings set has no table.
       return bearing ? PaneToggle(bearingPane, this, 160, 380, 220) : 0;
-    case kFftCommandBearingsBase:
+    case eDiagramBearingsBase:
       if (!bearing || cursorPoint.index < 0) return 0;
       bearing->frequency = cursorPoint.x;
       if (bearingPane && bearingPane->table) bearingPane->table->RectInvalidate(nullptr, 0);
       break;
-    case kFftCommandBearingsOnOff:
+    case eDiagramBearingsOnOff:
       if (!bearing) return 0;
       bearing->flags ^= 1;
       break;

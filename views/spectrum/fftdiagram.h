@@ -7,9 +7,10 @@
 // multiple selection it draws the shown measurements of the series, staggered in 3-D mode.
 //
 // Its settings are the 80-byte FFT settings block of the measurement type (fftrules.h): read at
-// construction whatever the level the type hangs under, written back into the series' type at every
-// overlay drawing. The line lists and the mask settings are the view's (CFftViewLines, fftview.h),
-// lent to every spectrum object the diagram loads.
+// construction whatever the level the type hangs under, written back into the series' type after every
+// change the user makes (a toolbar command, the delta cursor, a line pane's edit, the bearing markers). The
+// line lists and the mask settings are the view's (CFftViewLines, fftview.h), lent to every spectrum object
+// the diagram loads.
 //
 // Ownership: the diagram owns its bearing markers record with its table and its local-maxima window; never
 // the lists, the series or the spectrum objects (those of the series' kind cache). Results: above 0 success,
@@ -30,17 +31,6 @@ class CUIFFTAlarmWarning;
 class CUIFFTMask;
 class CUIBearingsMarkersPane;
 class CUIScalarFourierTransform;
-
-// The spectrum's own commands of the diagram toolbar (the button ids).
-constexpr int32_t kFftCommandAlarmProperties = 21;
-constexpr int32_t kFftCommandAlarmPlusMinus = 22;
-constexpr int32_t kFftCommandAlarmLines = 23;
-constexpr int32_t kFftCommandMaskProperties = 24;
-constexpr int32_t kFftCommandMaskPlusMinus = 25;
-constexpr int32_t kFftCommandMasks = 26;
-constexpr int32_t kFftCommandBearingsProperties = 29;
-constexpr int32_t kFftCommandBearingsBase = 30;
-constexpr int32_t kFftCommandBearingsOnOff = 31;
 
 class CUIDiagramFourierTransform : public CUIMeaDiagram {
  public:
@@ -191,9 +181,6 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t BandPixels(double low, double high, int32_t* left, int32_t* right, int32_t* sides) const;
   void DefaultsRead();
 };
-
-// The spectrum diagram the toolbar's first target is (null when it is none).
-CUIDiagramFourierTransform* FftDiagramOf(CUIMeaDiagram* diagram);
 
 // The sides of the frame r (enumFrameSide bits) as CUIPen::FrameDraw draws them, the same pixels in
 // fewer calls: each run of sides that follow one another clockwise (top, right, bottom, left) as one

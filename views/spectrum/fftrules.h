@@ -163,8 +163,9 @@ int32_t LocalMaximaColumnsGet(CRVXMeaFourierTransform* mea);  // 0 without a kin
 int32_t LocalMaximaCellText(CRVXMeaFourierTransform* mea, int32_t row, int32_t column, CStr& out);
 
 // The whole table as text for the clipboard: cells with every "\n" replaced by a blank, separated by
-// "\t" within a row and "\n" between rows (none after the last); never cut. Returns 1; 0 (out emptied)
-// without a kind.
+// "\t" within a row and "\n" between rows (none after the last); never cut: the button promises the
+// whole table, and a text cut after 511 characters ended a table of two channels with large amplitudes
+// in the middle of a number. Returns 1; 0 (out emptied) without a kind.
 int32_t LocalMaximaCopyText(CRVXMeaFourierTransform* mea, CStr& out);
 
 // The natural scale of a spectrum diagram over one or more measurements (the shown ones in multiple

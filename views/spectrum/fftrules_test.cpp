@@ -446,6 +446,7 @@ TEST(SpectrumTexts, LocalMaximaTableCopiedWhole) {
   EXPECT_EQ(rows[1][3], "500005.75");
   EXPECT_EQ(rows[10][0], "10");
   EXPECT_EQ(rows[10][2], "6370.00");
+  EXPECT_EQ(rows[10][4], "6370.00");  // the last cell whole, far past character 511
   EXPECT_EQ(text.text[text.TextLength() - 1], '0');  // no line end after the last row
 
   // One channel with three maxima: no channel texts, the rows past the maxima show 0.00.
@@ -533,6 +534,11 @@ TEST(SpectrumLines, BearingMarkersOfASegment) {
   EXPECT_EQ(m[2].harmonic, 8);
   EXPECT_DOUBLE_EQ(m[11].frequency, 68.0);
   EXPECT_STREQ(BearingFaultNameGet(m[2].fault), "BTF");
+  // A marker on either edge of the segment is in it: BPFO at 35 and 70 over 35 .. 70 Hz.
+  n = BearingMarkersInRange(factors, 0x1, 20, 10.0, 35.0, 70.0, m, 256);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(m[0].frequency, 35.0);
+  EXPECT_EQ(m[1].frequency, 70.0);
 
   // More than 100 harmonics are drawn as 100; a fault with a factor that is no number draws none.
   n = BearingMarkersInRange(factors, 0xC, 250, 10.0, 0.0, 1e9, m, 256);

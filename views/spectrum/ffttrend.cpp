@@ -44,10 +44,6 @@ int32_t CUIScalarFourierTransform::PointValueGet(int32_t entry, CRVXMea* kind, i
   return FftTrendValueGet(mea, fftChannel, frequency, reference, reference, cursor, value);
 }
 
-double CUIScalarFourierTransform::ValueMinimum() const {
-  return pointY.empty() ? 0.0 : *std::min_element(pointY.begin(), pointY.end());
-}
-
 double CUIScalarFourierTransform::ValueMaximum() const {
   return pointY.empty() ? 0.0 : *std::max_element(pointY.begin(), pointY.end());
 }

@@ -43,8 +43,7 @@ class CUIScalarFourierTransform : public CUIMeaDiagramScalar {
   // masks lent to it; an unchecked entry gives no point.
   int32_t PointValueGet(int32_t entry, CRVXMea* kind, int32_t row, double* value) override;
 
-  // The smallest and largest value of the points loaded (0 without points).
-  double ValueMinimum() const;
+  // The largest value of the points loaded (0 without points).
   double ValueMaximum() const;
   // Point i's value and its seconds from the series' trend origin: 1; 0 outside the points.
   int32_t PointValueAt(int32_t i, double* value, double* seconds) const;

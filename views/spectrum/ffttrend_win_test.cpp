@@ -114,7 +114,7 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   // The sample's point shows its masks: switched off by the toolbar, so that the trend reads the lines as
   // stored, as the reference holds them.
   ASSERT_NE(view->lines.maskSettings.flags & kMaskShown, 0);
-  ASSERT_TRUE(kdgui::ToolbarCommandClick(bar, kFftCommandMasks));
+  ASSERT_TRUE(kdgui::ToolbarCommandClick(bar, eDiagramMasks));
   kdgui::MessagesPump();
   ASSERT_EQ(view->lines.maskSettings.flags & kMaskShown, 0);
 
