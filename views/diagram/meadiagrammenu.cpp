@@ -28,6 +28,7 @@ CUIWin* MeaDiagramMenuCreate(uint32_t flags, CWin* parentWin) {
 void MeaGraphDefaultsSet(CUIMeaResultsGraph::structContent& content) {
   content.toolbarMake = MeaDiagramMenuCreate;
   content.diagramMake = MeaDiagramScalarCreate;
+  content.couplingUpdate = MeaDiagramCouplingUpdate;
 }
 
 CUIMeaDiagramMenu::CUIMeaDiagramMenu(uint32_t flagsIn, CWin* parent, CRVXMain* rootIn)
@@ -38,8 +39,12 @@ CUIMeaResultsGraph* CUIMeaDiagramMenu::GraphGet() const {
 }
 
 CUIMea* CUIMeaDiagramMenu::ViewGet() const {
-  for (CWin* w = parent; w; w = w->parent)
+  for (CWin* w = parent; w;) {
     if (CUIMea* view = dynamic_cast<CUIMea*>(w)) return view;
+    // A graph shown full screen lies in a window of its own: its view is the one it goes back to.
+    const CUIMeaResultsGraph* graph = dynamic_cast<const CUIMeaResultsGraph*>(w);
+    w = graph && graph->fullScreenParent ? graph->fullScreenParent : w->parent;
+  }
   return nullptr;
 }
 
@@ -159,12 +164,10 @@ int32_t CUIMeaDiagramMenu::CommandRun(int32_t command) {
   CUIMeaResultsGraph* graph = GraphGet();
   switch (command) {
     case eDiagramFullScreen:
-      // The graph stays where the layout put it: a box moved here would show nowhere until the next
-      // layout undid it. Only the redraw of everything is asked for.
-      if (firstTarget) {
-        firstTarget->Chart().StyleSet(kChartRedrawAll);
-        Redraw(firstTarget);
-      }
+      // The graph over the whole monitor and back, everything redrawn.
+      if (firstTarget) firstTarget->Chart().StyleSet(kChartRedrawAll);
+      if (graph) graph->FullScreenToggle();
+      if (firstTarget) Redraw(firstTarget);
       return 1;
     case eDiagramCopy:
       if (!graph || graph->diagramCount < 2) return firstTarget ? firstTarget->ImageToClipboard() : 0;
@@ -213,4 +216,21 @@ int32_t CUIMeaDiagramMenu::CommandRun(int32_t command) {
       break;
   }
   return firstTarget ? firstTarget->MenuCommand(command, this) : 0;
+}
+
+void MeaDiagramCouplingUpdate(CUIMeaResultsGraph* graph) {
+  if (!graph || graph->toolbarCount < 1 || !graph->toolbars) return;
+  auto* bar = dynamic_cast<CUIWinToolbar*>(graph->toolbars[0]);
+  if (!bar || !bar->OSWindowHas()) return;
+  auto* first = dynamic_cast<CUIMeaDiagram*>(graph->DiagramGet(0));
+  if (!first) return;
+  CUIMeaDiagram* second = first->partner;
+  if (!second) second = dynamic_cast<CUIMeaDiagram*>(graph->DiagramGet(1));
+  const auto both = [first, second](uint32_t bit) {
+    return second && (first->syncFlags & bit) && (second->syncFlags & bit) ? 1 : 0;
+  };
+  for (int32_t command : {eDiagramSyncCursor, eDiagramSyncY}) {
+    bar->ButtonEnable(command - 1);
+    bar->ButtonPress(command - 1, both(command == eDiagramSyncCursor ? kSyncCursor : kSyncY));
+  }
 }

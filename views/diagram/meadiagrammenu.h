@@ -73,6 +73,12 @@ class CUIMeaDiagramMenu : public CUIWinToolbar {
 
 // The default toolbar of a results graph (a MeaGraphPartCreate of mea.h).
 CUIWin* MeaDiagramMenuCreate(uint32_t flags, CWin* parentWin);
-// The diagram layer's defaults of a graph's content: this toolbar and the scalar diagram
-// (MeaDiagramScalarCreate, meadiagramscalar.h, which makes one for the scalar kinds only).
+// The diagram layer's defaults of a graph's content: this toolbar, the scalar diagram
+// (MeaDiagramScalarCreate, meadiagramscalar.h, which makes one for the scalar kinds only) and the
+// toolbar's coupling buttons (MeaDiagramCouplingUpdate).
 void MeaGraphDefaultsSet(CUIMeaResultsGraph::structContent& content);
+
+// The coupling buttons of a two-channel view's graph toolbar (the graph's hook of mea.h): buttons 20
+// and 12 enabled, each shown pressed while the first diagram and its partner (else the second diagram)
+// are both coupled. Nothing without a graph, a native toolbar or a first diagram of this layer.
+void MeaDiagramCouplingUpdate(CUIMeaResultsGraph* graph);

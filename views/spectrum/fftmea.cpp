@@ -14,6 +14,9 @@ int32_t FftChannelCountGet(uint16_t deviceKind) {
 
 CUIMeaFourierTransform::CUIMeaFourierTransform(CWin* parentWin, uint32_t capability) : CUIMea(parentWin) {
   CaptionSet(AppText(eTextMeaTypeFFT));
+  // The spectrum's layout does not depend on the results-list-only flag (the series sets it for a type
+  // of one measurement, whose spectrum is still to be seen).
+  layoutFlagsIgnored = kViewResultsOnly;
   CMeasurements* s = SeriesGet();
   if (!s) return;
   s->flags = (s->flags & kFftViewFlagsKept) | (capability ? capability : kFftViewCapability);
