@@ -114,6 +114,12 @@ class CLocalityRVX : public CLocalityText {
   static const char* TextGetUnchecked(int32_t id);
 };
 
+// The application text of the id (an enumTextId of textids.h, or a row of the table):
+// CLocalityRVX::TextGetUnchecked, "" for an id outside the table.
+inline const char* AppText(int32_t id) {
+  return CLocalityRVX::TextGetUnchecked(id);
+}
+
 // The provider of the toolkit words.
 class CLocalityUI : public CLocalityText {
  public:

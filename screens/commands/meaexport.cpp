@@ -23,10 +23,6 @@ constexpr char kDefaultName[] = "Measurements.uff";
 // The name the save dialog proposes: the last one chosen.
 CStr g_MeaExportName;
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 // The application's progress dialog from the half second on; its Cancel stops the export.
 class CExportProgressShown : public CExportProgress {
  public:
@@ -44,10 +40,10 @@ class CExportProgressShown : public CExportProgress {
     if (!m_dialog) m_dialog = m_app ? m_app->ProgressDialogGet(nullptr) : nullptr;
     if (!m_dialog) return 1;
     CStr text(128);
-    text.Format(Text(eTextExportProgress), static_cast<int>(done), static_cast<int>(total));
+    text.Format(AppText(eTextExportProgress), static_cast<int>(done), static_cast<int>(total));
     // The text's pump is where the user's Cancel arrives.
     m_dialog->cancelAllowed = 1;
-    m_dialog->ProgressTextSet(Text(eTextExportTitle), text.text);
+    m_dialog->ProgressTextSet(AppText(eTextExportTitle), text.text);
     m_shown = now;
     return m_dialog->cancelled ? 0 : 1;
   }
@@ -81,12 +77,12 @@ int32_t MeaExportFormatOf(CStr& name) {
 int32_t MeaExportRun(CUIBenchApp* app, CMeasurements& series, const int32_t* entries, int32_t count) {
   if (!app) return 0;
   if (series.count < 1 || (entries && count < 1)) {
-    Message(app, Text(eTextExportNothing));
+    Message(app, AppText(eTextExportNothing));
     return 0;
   }
   if (g_MeaExportName.TextIsBlank()) g_MeaExportName.TextSet(kDefaultName);
-  CUIFile::CFileNameData data(app, "*.uff;*.csv", Text(eTextExportFiles), "");
-  if (CUIFile::FileNameSelect(Text(eTextExportTitle), &g_MeaExportName, app, eFileSave | eFileNoReadOnly,
+  CUIFile::CFileNameData data(app, "*.uff;*.csv", AppText(eTextExportFiles), "");
+  if (CUIFile::FileNameSelect(AppText(eTextExportTitle), &g_MeaExportName, app, eFileSave | eFileNoReadOnly,
                               &data) <= 0)
     return 0;
   CStr name;
@@ -101,10 +97,10 @@ int32_t MeaExportRun(CUIBenchApp* app, CMeasurements& series, const int32_t* ent
   const int32_t written = MeasurementsExport(series, request);
   if (written == eExportCancelled) return 0;
   if (written == eExportNothing) {
-    Message(app, Text(eTextExportNothing));
+    Message(app, AppText(eTextExportNothing));
   } else if (written < 0) {
     CStr text(256);
-    text.Format(Text(eTextExportFailed), static_cast<int>(written));
+    text.Format(AppText(eTextExportFailed), static_cast<int>(written));
     Message(app, text.text);
   }
   return written;
@@ -127,7 +123,7 @@ int32_t MeaExportSelectedType(CUIBenchApp* app) {
   key.recordId = selected->recordId;
   const int32_t loaded = series->Load(&key);
   if (loaded < 1) {
-    Message(app, Text(eTextExportNothing));
+    Message(app, AppText(eTextExportNothing));
     return 0;
   }
   return MeaExportRun(app, *series, nullptr, 0);

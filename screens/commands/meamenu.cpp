@@ -55,10 +55,6 @@ const structMeaButton kMeaButtonLook[18] = {
 
 constexpr char kDefaultDatabase[] = "Database\\Measurements.db";
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 constexpr uint32_t Bit(int32_t id) {
   return 1u << id;
 }
@@ -130,13 +126,13 @@ int32_t TreePaste(CUIBenchApp* app, CUIMeaData* tree, int32_t withMeasurements) 
   if (!tree->NodeSelectedGet(&target, &targetDb) || !targetDb) return ePasteNothing;
   targetDb->CurrentLocationSave();
   if (target.dataKind == eDataPoint) {
-    Message(app, Text(eTextPasteOnType));
+    Message(app, AppText(eTextPasteOnType));
     return ePasteOnType;
   }
   if (!PasteAllowedFor(buffer, &target)) return ePasteNothing;
   // A route holds no measurements.
   if (tree->RootPropertyGet() == 1) withMeasurements = 0;
-  root->StatusShow(Text(eTextCopyingData));
+  root->StatusShow(AppText(eTextCopyingData));
   const uint32_t flagsBefore = targetDb->flags;
   targetDb->flags |= withMeasurements ? 2u : 1u;
   int32_t newId = -1;
@@ -219,7 +215,7 @@ int32_t CUIMeaMenu::WindowCreate() {
       const std::string picture = std::string("Resources\\16x15-16\\") + look.picture + ".bmp";
       const std::string mask = std::string("Resources\\16x15-16\\Mask\\") + look.picture + ".bmp";
       const int32_t image = ButtonAdd(picture.c_str(), mask.c_str());
-      ButtonInsert(g_MeaButtons[i] - 1, image, nullptr, Text(look.hint),
+      ButtonInsert(g_MeaButtons[i] - 1, image, nullptr, AppText(look.hint),
                    look.enabled ? 0u : static_cast<uint32_t>(eToolButtonDisabled));
     }
     ++buttonCount;
@@ -299,8 +295,8 @@ int32_t CUIMeaMenu::CommandRun(int32_t id) {
   if (!tree || !root) return 0;
   if (id == eMeaDatabaseAdd) {
     if (fileName.TextIsBlank()) fileName.TextCopy(kDefaultDatabase);
-    if (CUIFile::DatabaseFileSelect(application, &fileName, eFileOpenDatabase, Text(eTextTessraDatabase),
-                                    Text(eTextAddDatabase)) <= 0) {
+    if (CUIFile::DatabaseFileSelect(application, &fileName, eFileOpenDatabase, AppText(eTextTessraDatabase),
+                                    AppText(eTextAddDatabase)) <= 0) {
       return 0;
     }
     return DatabaseAddNamed(fileName.text);

@@ -313,7 +313,7 @@ const char* ParamValueText(const ParamRow& row, const uint8_t* params, CStr& tex
       int32_t n = 0;
       const ParamChoice* choices = ParamRowChoices(row, params, &n);
       const char* shown = choices ? ParamChoiceText(choices, n, params[row.offset]) : "";
-      text.TextSet(shown && *shown ? shown : CLocalityRVX::TextGetUnchecked(eTextNone), -1);
+      text.TextSet(shown && *shown ? shown : AppText(eTextNone), -1);
       break;
     }
     case eParamSource:
@@ -562,7 +562,7 @@ int32_t CUIMeaPointTypeParamDialog::Open(CRVXDbMea::PointStruct* edited, int32_t
   if (!table) return 0;
   std::memcpy(kept, params, sizeof kept);
   if (fromDefaults) edited->TypeParamsDefault();
-  TitleSet(CLocalityRVX::TextGetUnchecked(eTextEditPointParameter));
+  TitleSet(AppText(eTextEditPointParameter));
   DialogOpen(eOpenContent);
   return 1;
 }

@@ -35,10 +35,6 @@ std::unique_ptr<CUIMeaPoint> g_PointEditors[2][2];
 std::unique_ptr<CUIMeaTypeAlertsDialog> g_PointAlerts;
 std::unique_ptr<CUIMeaPointTypeParamDialog> g_PointParams;
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 void ListTaller(CUIWin* list, int32_t rows) {
   const int32_t h = list->Height();
   if (h > 0) list->bottom = list->top + h * rows - 1;
@@ -51,7 +47,7 @@ int32_t TenthsMm(int32_t u, int32_t tenths, const structAxis& axis) {
 // "<type name>: Alerts".
 void AlertsTitle(CUIWinDialog* dialog, int32_t code) {
   CStr title(128);
-  title.Format("%s: %s", MeaTypeName(code), Text(eTextAlerts));
+  title.Format("%s: %s", MeaTypeName(code), AppText(eTextAlerts));
   dialog->TitleSet(title.text);
 }
 
@@ -114,7 +110,7 @@ int32_t CUIMeaPointData::CellDraw(structCellDraw* draw) {
     static const int32_t captions[ePointRowCount] = {eTextMeasurementType, eTextMeasurementProperties,
                                                      eTextAlerts, eTextBeginningFrom};
     if (draw->row < 0 || draw->row >= ePointRowCount) return 0;
-    return PropertyCellDraw(draw, Text(captions[draw->row]), kPropertyCaptionFlags);
+    return PropertyCellDraw(draw, AppText(captions[draw->row]), kPropertyCaptionFlags);
   }
   CStr text(256);
   const char* shown = "";
@@ -124,11 +120,11 @@ int32_t CUIMeaPointData::CellDraw(structCellDraw* draw) {
       break;
     case ePointRowParams:
       if (TypeParamsCount(p.typeCode) == 0) {
-        shown = Text(eTextNone);
+        shown = AppText(eTextNone);
       } else if (CRVXDbMea::PointStruct::ParamsText(&p, text) && !text.TextIsBlank()) {
         shown = text.text;
       } else {
-        text.Format(Text(eTextParameterCount), static_cast<int>(TypeParamsCount(p.typeCode)));
+        text.Format(AppText(eTextParameterCount), static_cast<int>(TypeParamsCount(p.typeCode)));
         shown = text.text;
       }
       break;
@@ -268,7 +264,7 @@ int32_t CUIAlert::CellDraw(structCellDraw* draw) {
   if (draw->column == 0) {
     static const int32_t captions[3] = {eTextAlarm, eTextWarning, eTextCentre};
     if (draw->row < 0 || draw->row > 2) return 0;
-    text.Format("%s %s", Text(captions[draw->row]), AlertChannelName(code, channel));
+    text.Format("%s %s", AppText(captions[draw->row]), AlertChannelName(code, channel));
     return PropertyCellDraw(draw, text.text, kPropertyCaptionFlags);
   }
   const double* value = ValueGet(draw->row);
@@ -439,7 +435,7 @@ int32_t CUIMeaPoint::Execute(int32_t openMode, const structNodeKey* nodeKey, int
       if (n > 0 && n <= point.alertLimits.used)
         spectrumLines.assign(point.alertLimits.data, point.alertLimits.data + n);
     }
-    TitleSet(Text(eTextEditSelected));
+    TitleSet(AppText(eTextEditSelected));
   } else {
     point.Clear();
     spectrumLines.clear();
@@ -447,7 +443,7 @@ int32_t CUIMeaPoint::Execute(int32_t openMode, const structNodeKey* nodeKey, int
     int32_t codes[18];
     if (MeaTypesOffered(EnabledMaskGet(), codes) > 0) point.typeCode = static_cast<uint16_t>(codes[0]);
     point.TypeParamsDefault();
-    TitleSet(Text(eTextInsertMeaType));
+    TitleSet(AppText(eTextInsertMeaType));
   }
   // No row edits the type's own name: a new type stores none (the tree names it by its type), an
   // edited one keeps the name it has.
@@ -479,7 +475,7 @@ int32_t CUIMeaPoint::Save() {
     }
   }
   int32_t r = ePointSaved;
-  root->StatusShow(Text(eTextSavingData));
+  root->StatusShow(AppText(eTextSavingData));
   if (!blocks) {
     r = ePointBuildFailed;
   } else if (mode == eModeInsert) {

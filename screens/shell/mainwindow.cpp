@@ -119,8 +119,7 @@ int32_t CUIBenchMain::ActionNotify(structAction* record) {
 // --- The program ---
 
 CUIComm::CUIComm(CRVXMain* dataRoot, uint32_t flags, int32_t nameRow)
-    : CUIBenchMain(dataRoot, CLocalityRVX::TextGetUnchecked(nameRow),
-                   CLocalityRVX::TextGetUnchecked(nameRow + 1)) {
+    : CUIBenchMain(dataRoot, AppText(nameRow), AppText(nameRow + 1)) {
   viewFlags = flags;
   databases.reset(new (std::nothrow) CUIDatabases(this, this));
   measurements.reset(new (std::nothrow) CUIMeasurements(this, this));

@@ -23,10 +23,6 @@ constexpr int32_t kRouteColumnTenthsMm = 600;
 constexpr int32_t kFilterRows = 2;
 constexpr int32_t kPortRows = 3;
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 // The "Device" cell while its collector is being detected.
 const char kDetectingText[] = "...";
 
@@ -243,13 +239,13 @@ CUICommMeaData::CUICommMeaData(CUIBenchApp* app, CUIDialogButtons* owner)
 const char* CUICommMeaData::CaptionGet(int32_t row) {
   switch (row) {
     case eMeaRowTarget:
-      return Text(eTextSaveInDatabase);
+      return AppText(eTextSaveInDatabase);
     case eMeaRowMode:
-      return Text(eTextMeaTransferred);
+      return AppText(eTextMeaTransferred);
     case eMeaRowPort:
-      return Text(eTextPortCom);
+      return AppText(eTextPortCom);
     case eMeaRowDevice:
-      return Text(eTextDevice);
+      return AppText(eTextDevice);
   }
   return "";
 }
@@ -316,13 +312,13 @@ int32_t CUICommMeaData::CellEditorCreate(structEditor* state, structEditor* requ
 
 int32_t CUICommMeaData::BufferFileAsk(CStr& path, int32_t save, const char* caption) {
   if (CUIFile::DatabaseFileSelect(application, &path, save ? eFileSaveDatabase : eFileOpenDatabase, caption,
-                                  Text(eTextTessraDatabase)) <= 0) {
+                                  AppText(eTextTessraDatabase)) <= 0) {
     return 0;
   }
   CRVXMain* root = application ? application->root : nullptr;
   if (root && !root->DatabaseNameCheck(path.text, -1)) {
     path.TextSet("", -1);
-    if (application) application->InformationShow(nullptr, Text(eTextFileAlreadyOpen), eOpenContent);
+    if (application) application->InformationShow(nullptr, AppText(eTextFileAlreadyOpen), eOpenContent);
     return 0;
   }
   return 1;
@@ -368,11 +364,11 @@ CUICommRouteData::CUICommRouteData(CUIBenchApp* app, CUIDialogButtons* owner)
 const char* CUICommRouteData::CaptionGet(int32_t row) {
   switch (row) {
     case eRouteRowLocation:
-      return Text(eTextRouteLocation);
+      return AppText(eTextRouteLocation);
     case eRouteRowPort:
-      return Text(eTextPortCom);
+      return AppText(eTextPortCom);
     case eRouteRowDevice:
-      return Text(eTextDevice);
+      return AppText(eTextDevice);
   }
   return "";
 }

@@ -394,10 +394,10 @@ class CUIWin : public CWin,
                         int32_t hPos, int32_t vPos);
   // Gives the native window the new parent's native window. 1; 0 nothing to do.
   int32_t OSParentSet();
-  // Puts the window's client area on the clipboard as a picture. 1 done; else the failed step
-  // (enumWindowClipboard of foundation/os/clipboard.h): eWindowClipNoContext also without a native
-  // window (always, where there is no window system).
-  int32_t ImageToClipboard();
+  // Puts the window's client area (with part, that rectangle of it) on the clipboard as a picture. 1
+  // done; else the failed step (enumWindowClipboard of foundation/os/clipboard.h): eWindowClipNoContext
+  // also without a native window (always, where there is no window system).
+  int32_t ImageToClipboard(const CIntRect* part = nullptr);
   // The native record, created when absent.
   structOSData* OSWindowGet();
   // 1 while the native window exists.

@@ -17,7 +17,7 @@ int32_t CUIWin::OSWindowHas() {
   return r && r->exists ? 1 : 0;
 }
 
-int32_t CUIWin::ImageToClipboard() {
+int32_t CUIWin::ImageToClipboard(const CIntRect*) {
   return eWindowClipNoContext;  // no clipboard without a window system
 }
 

@@ -571,9 +571,12 @@ int32_t CUIWin::OSWindowHas() {
   return WindowHandleGet(this) ? 1 : 0;
 }
 
-int32_t CUIWin::ImageToClipboard() {
+int32_t CUIWin::ImageToClipboard(const CIntRect* part) {
   HWND handle = WindowHandleGet(this);
-  return handle ? WindowToClipboard(handle) : eWindowClipNoContext;
+  if (!handle) return eWindowClipNoContext;
+  if (!part) return WindowToClipboard(handle);
+  const RECT r = {part->left, part->top, part->right + 1, part->bottom + 1};
+  return WindowToClipboard(handle, &r);
 }
 
 int32_t CUIWin::OSWindowCreate() {

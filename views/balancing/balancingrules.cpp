@@ -49,16 +49,16 @@ void RowTitleWrite(CStr& out, structBalancingRow row, int32_t position) {
       BalancingTitleText(out, position);
       return;
     case eBalancingRowCheck:
-      out.TextSet(CLocalityRVX::TextGetUnchecked(eTextBalancingRowFirst + 3));
+      out.TextSet(AppText(eTextBalancingRowFirst + 3));
       out.FormatAppend("%i", static_cast<int>(row.run));
       return;
     case eBalancingRowResidual:
-      out.TextSet(CLocalityRVX::TextGetUnchecked(eTextBalancingRowFirst + 6));
+      out.TextSet(AppText(eTextBalancingRowFirst + 6));
       out.FormatAppend(" M%i", static_cast<int>(row.run + 1));
       return;
     default:
       // Initial run, the two test runs, test mass, correction mass: texts 257..259, 261, 262.
-      out.TextSet(CLocalityRVX::TextGetUnchecked(eTextBalancingRowFirst + row.kind - 1));
+      out.TextSet(AppText(eTextBalancingRowFirst + row.kind - 1));
       return;
   }
 }
@@ -129,8 +129,7 @@ structBalancingRow BalancingRowGet(int32_t row, int32_t runCount) {
 
 void BalancingTitleText(CStr& out, int32_t position) {
   char text[100];
-  std::snprintf(text, sizeof text, CLocalityRVX::TextGetUnchecked(eTextBalancingMeasurementNo),
-                static_cast<int>(position + 1));
+  std::snprintf(text, sizeof text, AppText(eTextBalancingMeasurementNo), static_cast<int>(position + 1));
   out.BufferClear(kBalancingTextSize);
   out.TextSet(text);
 }
@@ -147,7 +146,7 @@ structBalancingRow BalancingCellText(CStr& out, CRVXMeaBalancing* mea, int32_t r
     return kind;
   }
   if (kind.kind == eBalancingRowHeader) {
-    out.TextSet(CLocalityRVX::TextGetUnchecked(eTextBalancingColumnFirst + column - 1));
+    out.TextSet(AppText(eTextBalancingColumnFirst + column - 1));
     return kind;
   }
   if (!mea || !result) return kind;

@@ -73,8 +73,8 @@ CUIMeaDiagram::CUIMeaDiagram(CRVXMain* rootIn, CMeasurements* seriesIn, CWin* pa
   for (CStr* title : {&X().title, &Y().title}) {
     if (title->size < CUIAxis::kTitleWorkSize) title->SizeSet(CUIAxis::kTitleWorkSize);
   }
-  captions[0] = CLocalityRVX::TextGetUnchecked(eTextReadoutX);
-  captions[1] = CLocalityRVX::TextGetUnchecked(eTextReadoutY);
+  captions[0] = AppText(eTextReadoutX);
+  captions[1] = AppText(eTextReadoutY);
   YRangesLoad(slotCount);
 }
 

@@ -18,6 +18,7 @@
 
 #include "toolkit/controls/toolbar.h"
 #include "views/common/diagramcommands.h"
+#include "views/frame/mea.h"
 
 class CRVXMain;
 class CMeasurements;
@@ -70,5 +71,14 @@ class CUIMeaDiagramMenu : public CUIWinToolbar {
   int32_t ScalesRun(int32_t command);
 };
 
-// The default toolbar of a results graph (the graph's hook of mea.h).
+// The default toolbar of a results graph (a MeaGraphPartCreate of mea.h).
 CUIWin* MeaDiagramMenuCreate(uint32_t flags, CWin* parentWin);
+// The diagram layer's defaults of a graph's content: this toolbar, the scalar diagram
+// (MeaDiagramScalarCreate, meadiagramscalar.h, which makes one for the scalar kinds only) and the
+// toolbar's coupling buttons (MeaDiagramCouplingUpdate).
+void MeaGraphDefaultsSet(CUIMeaResultsGraph::structContent& content);
+
+// The coupling buttons of a two-channel view's graph toolbar (the graph's hook of mea.h): buttons 20
+// and 12 enabled, each shown pressed while the first diagram and its partner (else the second diagram)
+// are both coupled. Nothing without a graph, a native toolbar or a first diagram of this layer.
+void MeaDiagramCouplingUpdate(CUIMeaResultsGraph* graph);

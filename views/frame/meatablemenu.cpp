@@ -46,8 +46,7 @@ void ButtonPut(CUIWinToolbar& bar, const structButtonDef& def) {
   picture.Format("Resources\\16x15-16\\%s.bmp", def.picture);
   mask.Format("Resources\\16x15-16\\Mask\\%s.bmp", def.picture);
   const int32_t image = bar.ButtonAdd(picture.text, mask.text);
-  if (bar.ButtonInsert(def.id - 1, image, nullptr, CLocalityRVX::TextGetUnchecked(def.hint), 0) > 0)
-    ++bar.buttonCount;
+  if (bar.ButtonInsert(def.id - 1, image, nullptr, AppText(def.hint), 0) > 0) ++bar.buttonCount;
 }
 
 void SeparatorPut(CUIWinToolbar& bar) {
@@ -80,9 +79,8 @@ const char* MeaCopyValuesText(CMeasurements& series, CStr& text) {
   if (series.type.typeCode == kMeaTypePhase) values -= PhaseLayoutOf(kind).tableColumnsDropped;
   constexpr int32_t kStep = 256;
   text.TextSet("");
-  text.FormatAppendGrow(kStep, "%i\t%s [%s]\t%s\t", n, CLocalityRVX::TextGetUnchecked(eTextDate),
-                        MeaDateFormatName(g_MeaDateText.format),
-                        CLocalityRVX::TextGetUnchecked(eTextComment));
+  text.FormatAppendGrow(kStep, "%i\t%s [%s]\t%s\t", n, AppText(eTextDate),
+                        MeaDateFormatName(g_MeaDateText.format), AppText(eTextComment));
   for (int32_t j = 0; j < values; ++j) {
     const int32_t p = kind->ParamIndexByFlags(j, kParamShown);
     text.TextAppend(kind->ParamNameGet(p), kStep);

@@ -78,7 +78,10 @@ class CUIMeaCoasting : public CUIMeaSignal {
   int32_t DiagramsDataLoad(int32_t redraw) override;
   // Diagram n of those in use; null beyond.
   CUIDiagramCoasting* DiagramGetCoasting(int32_t n) const;
-  // Every amplitude diagram shows at least the range of the widest (null) or of the given diagram.
+  // Every amplitude diagram shows at least the range of the widest (null) or of the given diagram. A
+  // diagram that takes it: with fixed ranges (setting 120) the slot of its harmonic mode gets the range
+  // and is applied (the diagram's current slot becomes that one); with automatic ranges, or when the
+  // harmonic mode is no slot of the diagram, it shows the range and no slot changes.
   void AmplitudeRangesSync(CUIDiagramCoasting* diagram);
   // The toolbar's kind group: 0 first harmonic, 1 N-th; the diagrams reloaded.
   void HarmonicSet(int32_t mode);

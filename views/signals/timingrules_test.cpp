@@ -170,7 +170,8 @@ TEST(TimingRules, ExpandFitsTheSamplesInViewAndRestoresTheScaleExactly) {
   const structValueScale before{-5.0, 5.0, 1.0};
   structValueScale y = before;
   CTimingExpand expand;
-  // In view: samples 0 .. 64 (t = 0 .. 0.25), sample 0 included.
+  // In view: samples 0 .. 64 (t = 0 .. 0.25), sample 0 included: it is the smallest, and the scale
+  // starts at its value.
   ASSERT_EQ(expand.On(mea, 0, 0.0, 0.25, &y), CTimingExpand::eExpandDone);
   const double low = static_cast<float>(0 / 10.0 - 3.0), high = static_cast<float>(64 / 10.0 - 3.0);
   EXPECT_DOUBLE_EQ(y.start, low);

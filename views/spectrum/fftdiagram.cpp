@@ -149,15 +149,9 @@ CUIDiagramFourierTransform::CUIDiagramFourierTransform(CRVXMain* rootIn, CMeasur
         if (settings.shaftFrequency > 0.0) bearing->frequency = settings.shaftFrequency;
       }
     }
-    y.list = nullptr;
-    const uint8_t first = series->type.typeParams.used > 0 ? series->type.typeParams.data[0] : 0xFF;
-    if (first == 0) {
-      y.list = g_ScaleRanges10000;
-    } else if (first >= 1 && first <= 6) {
-      y.list = g_ScaleRanges1000;
-    }
+    y.list = FftYRangeListOf(series->type.typeParams.data, series->type.typeParams.used);
   }
-  captions[2] = CLocalityRVX::TextGetUnchecked(eTextReadoutDelta);
+  captions[2] = AppText(eTextReadoutDelta);
   captions[3] = nullptr;
 }
 
@@ -307,13 +301,24 @@ int32_t CUIDiagramFourierTransform::ScaleNaturalCalc(int32_t apply) {
 void CUIDiagramFourierTransform::XTitleAppend(CStr& title) const {
   if (title.text && title.text[0] && !TextIsBlank(title.text)) title.TextAppend(" ", 16);
   if (mea && mea->channelCount > 1) {
-    title.TextAppend(CLocalityRVX::TextGetUnchecked(channel == 0 ? eTextChannelFirst : eTextChannelSecond),
-                     16);
+    title.TextAppend(AppText(channel == 0 ? eTextChannelFirst : eTextChannelSecond), 16);
     title.TextAppend(" ", 16);
   }
-  const char* name = mea ? mea->FrequencyNameGet() : CLocalityRVX::TextGetUnchecked(eTextFrequency);
+  const char* name = mea ? mea->FrequencyNameGet() : AppText(eTextFrequency);
   const char* unit = mea ? mea->FrequencyUnitGet() : "Hz";
   title.FormatAppendGrow(16, "%s [%s]", name ? name : "", unit ? unit : "");
+}
+
+void CUIDiagramFourierTransform::YTitleGet(CStr& out) {
+  out.TextSet("");
+  if (!series) return;
+  out.TextAppend(series->type.name.text ? series->type.name.text : "", 64);
+  out.TextAppend(" - ", 64);
+  PointParamsText(&series->type, out);
+  CStr amplitudeName, amplitudeUnit;
+  SpectrumAmplitudeTextsGet(mea, amplitudeName, amplitudeUnit);
+  out.FormatAppendGrow(64, " %s [%s]", amplitudeName.text ? amplitudeName.text : "",
+                       amplitudeUnit.text ? amplitudeUnit.text : "");
 }
 
 int32_t CUIDiagramFourierTransform::BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) {
@@ -355,13 +360,7 @@ int32_t CUIDiagramFourierTransform::BackgroundDraw(CCanvas* canvas, const CIntRe
   if (scaleReset && ScaleNaturalCalc(1)) scaleReset = 0;
   // The titles: the type, its parameters, the amplitude; the X axis with the channel.
   CStr text(128);
-  text.TextAppend(series->type.name.text ? series->type.name.text : "", 64);
-  text.TextAppend(" - ", 64);
-  PointParamsText(&series->type, text);
-  CStr amplitudeName, amplitudeUnit;
-  SpectrumAmplitudeTextsGet(mea, amplitudeName, amplitudeUnit);
-  text.FormatAppendGrow(64, " %s [%s]", amplitudeName.text ? amplitudeName.text : "",
-                        amplitudeUnit.text ? amplitudeUnit.text : "");
+  YTitleGet(text);
   if (Y().title.text && Y().title.text[0]) Y().title.TextAppend(" ", 16);
   Y().title.TextAppend(text.text ? text.text : "", 64);
   XTitleAppend(X().title);
@@ -543,13 +542,13 @@ int32_t CUIDiagramFourierTransform::DeltaCursorToggle(CCanvas* canvas) {
   if (on) {
     settings.reference = cursorFrequency;
     settings.flags |= kFftReferenceByUser;
-    captions[2] = CLocalityRVX::TextGetUnchecked(eTextReadoutDiffFrequency);
-    captions[3] = CLocalityRVX::TextGetUnchecked(eTextReadoutSum);
+    captions[2] = AppText(eTextReadoutDiffFrequency);
+    captions[3] = AppText(eTextReadoutSum);
     readoutFlags |= kReadoutDelta;
   } else {
     settings.reference = 0.0;
     settings.flags &= ~kFftReferenceByUser;
-    captions[2] = CLocalityRVX::TextGetUnchecked(eTextReadoutDelta);
+    captions[2] = AppText(eTextReadoutDelta);
     captions[3] = nullptr;
     readoutFlags &= ~kReadoutDelta;
     bandSum = 0.0;
@@ -565,7 +564,8 @@ int32_t CUIDiagramFourierTransform::DeltaCursorToggle(CCanvas* canvas) {
 }
 
 int32_t CUIDiagramFourierTransform::KeyboardProcess() {
-  if (g_KeyEventCurrent.code == eKeySpace && g_KeyEventCurrent.state == eKeyStateDown) {
+  if (g_KeyEventCurrent.code == eKeySpace && g_KeyEventCurrent.state == eKeyStateDown &&
+      !(trend && trend->KeyHeld())) {
     CCanvasScreen* canvas = CanvasGet();
     if (canvas) canvas->ResourceOpen();
     DeltaCursorToggle(canvas);

@@ -55,7 +55,8 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   // In the delta reading on a line: the frequency difference from the reference and the band sum;
   // otherwise the base's values.
   void ReadoutDeltaGet(double values[2]) override;
-  // Space switches the delta cursor (consumed); the other keys go to the base.
+  // Space switches the delta cursor (consumed), unless the key of the channel's trend is held (Left
+  // Ctrl, CUIScalarFourierTransform::KeyHeld): then Space, like every other key, goes to the base.
   int32_t KeyboardProcess() override;
   // The spectrum's commands of the diagram toolbar.
   int32_t MenuCommand(int32_t command, CUIMeaDiagramMenu* menu) override;
@@ -108,6 +109,9 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t LocalMaximumShow();
   // The X title ("Channel A " / "Channel B " only with two channels, then "Frequency [Hz]").
   void XTitleAppend(CStr& title) const;
+  // The Y title behind the legend into out (emptied first): the type's name, " - ", its parameters and
+  // the amplitude's name and unit, " %s [%s]". The trend of the channel takes the same title.
+  void YTitleGet(CStr& out);
 
   int32_t channel;
   double cursorFrequency = 0.0;

@@ -12,6 +12,7 @@
 
 #include "domain/kinds/fourier.h"
 #include "foundation/base/str.h"
+#include "views/common/rangelists.h"
 
 // Display-flag bits of the spectrum diagram (the others belong to the cursor read-out).
 constexpr uint32_t kFftShowSubharmonics = 0x0040;
@@ -26,6 +27,12 @@ constexpr uint32_t kFftShowLines = 0x8000;
 constexpr uint32_t kFftReferenceByUser = 0x10000;
 // A stored flag word of 0 reads as this.
 constexpr uint32_t kFftFlagsInitial = 0xF0D9;
+
+// The Y range list of the spectrum and its trend from the measurement type's parameter bytes (used of
+// them; none without bytes): the first byte 0 the list from 0..10000 down to 0..0.01, 1 to 6 the list
+// from 0..1000 down to 0..0.001 (both in 1-2-5 steps, so that small spectra get a range of their own);
+// any other value, or no byte, none (null).
+ScaleRangeList FftYRangeListOf(const uint8_t* params, int32_t used);
 
 constexpr int32_t kBearingHarmonicsMax = 100;
 

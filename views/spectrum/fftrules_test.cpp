@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/base/number.h"
+#include "views/common/diagramrules.h"
 
 namespace {
 
@@ -553,3 +554,29 @@ TEST(SpectrumLines, BearingMarkersOfASegment) {
 }
 
 }  // namespace
+
+TEST(SpectrumRules, TheYRangeListFollowsTheTypesFirstParameterByte) {
+  struct structCase {
+    std::vector<uint8_t> params;
+    ScaleRangeList list;
+    double smallest;  // the narrowest range's maximum
+  };
+  const structCase cases[] = {
+      {{0}, g_ScaleRanges10000Fine, 0.01},
+      {{0, 9}, g_ScaleRanges10000Fine, 0.01},
+      {{1}, g_ScaleRanges1000Fine, 0.001},
+      {{6, 0}, g_ScaleRanges1000Fine, 0.001},
+      {{7}, nullptr, 0.0},
+      {{0xFF}, nullptr, 0.0},
+      {{}, nullptr, 0.0},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.params.empty() ? -1 : c.params[0]);
+    const ScaleRangeList list = FftYRangeListOf(c.params.data(), static_cast<int32_t>(c.params.size()));
+    EXPECT_EQ(list, c.list);
+    if (!list) continue;
+    EXPECT_DOUBLE_EQ(list[0]->maximum, c.smallest == 0.01 ? 10000.0 : 1000.0);
+    EXPECT_DOUBLE_EQ(list[RangeListLastIndex(list)]->maximum, c.smallest);
+  }
+  EXPECT_EQ(FftYRangeListOf(nullptr, 1), nullptr);
+}
