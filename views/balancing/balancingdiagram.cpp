@@ -31,6 +31,8 @@ CUIDiagramBalancing::CUIDiagramBalancing(CRVXMain* rootIn, CMeasurements* series
   // The axes show no labels: the band under the planes would only take height from their squares
   // (two planes side by side are as high as the graph lets them be).
   X().labelDepth = CUIUnitValue(0, eUnitTenthMm);
+  // Nor ticks beside the planes: a Y axis of labels would draw a lone tick at the graph's left.
+  Y().labelDepth = CUIUnitValue(0, eUnitTenthMm);
   MarkersHide();
   AxisLinesHide();
   Chart().StyleClear(kChartStyleCleared);
