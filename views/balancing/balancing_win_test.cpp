@@ -72,6 +72,71 @@ class BalancingView : public ::testing::Test {
     return static_cast<int32_t>(std::count(image.pixels.begin(), image.pixels.end(), colour));
   }
 
+  // The diagram as drawn on the screen: for each plane the circle's radius against its half of the
+  // graph, every vector end within the outer ring, the captions apart (by the rules' output), and on
+  // the screenshot bitmap no long straight line of the axis colour along the graph's left or bottom.
+  void PlaneGeometryCheck(CUIDiagramBalancing* d, const std::string& name) {
+    HWND handle = WindowHandleGet(d);
+    RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    kdgui::MessagesPump();
+    RECT client{};
+    GetClientRect(handle, &client);
+    const int32_t graphWidth = client.right - client.left, graphHeight = client.bottom - client.top;
+    for (int32_t p = 0; p < d->built.planes; ++p) {
+      ASSERT_EQ(d->lastPlaneDraw[p], kPlaneDrawn) << name << " " << p;
+      const structBalancingPolar& polar = d->lastPolar[p];
+      // The plane's cell is its share of the graph less the title band, and the circle takes most of
+      // the cell (the rest is the ring and angle texts).
+      const CIntRect& cell = d->lastCell[p];
+      const int32_t cellWidth = cell.right - cell.left + 1, cellHeight = cell.bottom - cell.top + 1;
+      EXPECT_GE(cellWidth * 4, graphWidth / d->built.planes * 3) << name << " plane " << p;
+      EXPECT_GE(cellHeight * 4, graphHeight * 3) << name << " plane " << p;
+      EXPECT_GE(polar.radius * 2 * 4, std::min(cellWidth, cellHeight) * 3)
+          << name << " plane " << p << ": radius " << polar.radius << " in " << cellWidth << "x"
+          << cellHeight;
+      EXPECT_TRUE(polar.centre.x - polar.radius >= cell.left && polar.centre.x + polar.radius <= cell.right &&
+                  polar.centre.y - polar.radius >= cell.top && polar.centre.y + polar.radius <= cell.bottom)
+          << name << " plane " << p;
+      const int32_t r2 = polar.radius * polar.radius;
+      for (int32_t i = 0; i < d->built.plane[p].count; ++i) {
+        const structBalancingLabel& l = d->labels[p][i];
+        const int32_t dx = l.anchor.x - polar.centre.x, dy = l.anchor.y - polar.centre.y;
+        EXPECT_LE(dx * dx + dy * dy, r2 + 2 * polar.radius + 1)
+            << name << " vector " << i << " leaves the rings";
+        for (int32_t k = 0; k < i; ++k) {
+          const CIntRect& a = l.placed;
+          const CIntRect& b = d->labels[p][k].placed;
+          EXPECT_FALSE(a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom)
+              << name << " captions " << i << " and " << k << " overlap";
+        }
+      }
+      EXPECT_EQ(d->labelsCrowded[p], 0) << name << " plane " << p;
+    }
+    HDC context = GetDC(handle);
+    const kdgui::structImage image = kdgui::ContextPixels(context, 0, 0, graphWidth, graphHeight);
+    ReleaseDC(handle, context);
+    kdgui::ScreenshotWindow(d, "Balancing-geometry-" + name);
+    // An axis line would be a run of one dark colour over most of a row or column; the rings are
+    // dotted and the vectors short.
+    auto dark = [&](int32_t x, int32_t y) {
+      const uint32_t c = image.pixels[static_cast<size_t>(y) * image.width + x];
+      return (c >> 16 & 0xFF) < 128 && (c >> 8 & 0xFF) < 128 && (c & 0xFF) < 128;
+    };
+    int32_t longestRow = 0, longestColumn = 0;
+    for (int32_t y = 0; y < image.height; ++y) {
+      int32_t run = 0;
+      for (int32_t x = 0; x < image.width; ++x)
+        longestRow = std::max(longestRow, run = dark(x, y) ? run + 1 : 0);
+    }
+    for (int32_t x = 0; x < image.width; ++x) {
+      int32_t run = 0;
+      for (int32_t y = 0; y < image.height; ++y)
+        longestColumn = std::max(longestColumn, run = dark(x, y) ? run + 1 : 0);
+    }
+    EXPECT_LT(longestRow, image.width / 3) << name;
+    EXPECT_LT(longestColumn, image.height / 2) << name;
+  }
+
   // The diagram drawn on a printer page of the metafile target: the texts drawn.
   std::vector<std::string> DiagramTexts(const std::string& screenshot,
                                         const CIntRect& area = {100, 100, 2300, 1300}) {
@@ -288,12 +353,23 @@ TEST_F(BalancingView, TwoPlaneDiagramsAndTheRingZoom) {
   ASSERT_LT(index, kBalancingZoomLast);
   EXPECT_DOUBLE_EQ(fitted, g_BalancingRingSteps[index - 1]);
 
+  // On the screen: each plane's circle is the largest its half of the graph holds, the captions lie
+  // apart from each other, from the ring and angle texts and from the vectors, and no axis line
+  // crosses the graph.
+  PlaneGeometryCheck(d, "natural");
+  // Expand stops at the outer ring that holds the largest vector: at the fitted ring it stays.
+  ASSERT_LT(index, kBalancingZoomLast - 1);
   DiagramClick(eDiagramZoomIn);
-  EXPECT_DOUBLE_EQ(OuterRing(DiagramTexts("Balancing-zoom-in")), g_BalancingRingSteps[index - 2]);
+  EXPECT_EQ(d->circle.range.listPosition, std::max(index - 1, BalancingZoomInnermost(d->built.maximum)));
+  EXPECT_GE(OuterRing(DiagramTexts("Balancing-zoom-in")), d->built.maximum);
   kdgui::ScreenshotWindow(client.app, "Balancing-two-planes-zoomed-in");
   DiagramClick(eDiagramZoomOut);
   DiagramClick(eDiagramZoomOut);
-  EXPECT_DOUBLE_EQ(OuterRing(DiagramTexts("Balancing-zoom-out")), g_BalancingRingSteps[index]);
+  EXPECT_DOUBLE_EQ(OuterRing(DiagramTexts("Balancing-zoom-out")), g_BalancingRingSteps[index + 1]);
+  // Back in from two steps out: down to the fitted ring and no further; every vector end inside.
+  for (int32_t i = 0; i < 4; ++i) DiagramClick(eDiagramZoomIn);
+  EXPECT_DOUBLE_EQ(OuterRing(DiagramTexts("Balancing-zoom-in-again")), fitted);
+  PlaneGeometryCheck(d, "zoomed-in");
   DiagramClick(eDiagramNatural);
   EXPECT_DOUBLE_EQ(OuterRing(DiagramTexts("Balancing-natural")), fitted);
 

@@ -2,6 +2,7 @@
 
 #include "domain/kinds/meacache.h"
 #include "domain/series/measseries.h"
+#include "foundation/base/number.h"
 #include "foundation/texts/texttable.h"
 #include "toolkit/window/canvas.h"
 #include "views/diagram/meadiagrammenu.h"
@@ -30,10 +31,18 @@ CUIDiagramBalancing::CUIDiagramBalancing(CRVXMain* rootIn, CMeasurements* series
   // The axes show no labels: the band under the planes would only take height from their squares
   // (two planes side by side are as high as the graph lets them be).
   X().labelDepth = CUIUnitValue(0, eUnitTenthMm);
+  // Nor ticks beside the planes: a Y axis of labels would draw a lone tick at the graph's left.
+  Y().labelDepth = CUIUnitValue(0, eUnitTenthMm);
   MarkersHide();
+  AxisLinesHide();
   Chart().StyleClear(kChartStyleCleared);
   // The planes take the place of the segments: no point is reduced or joined by the chart.
   Chart().pointReduce = 0;
+}
+
+void CUIDiagramBalancing::AxisLinesHide() {
+  X().scaleFlags &= ~(eScaleAxisLine | eScaleFrame);
+  Y().scaleFlags &= ~(eScaleAxisLine | eScaleFrame);
 }
 
 void CUIDiagramBalancing::MarkersHide() {
@@ -45,6 +54,7 @@ void CUIDiagramBalancing::MarkersHide() {
 int32_t CUIDiagramBalancing::BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) {
   if (CUIMeaDiagram::BackgroundDraw(canvas, rectangle) == 0) return 0;
   MarkersHide();
+  AxisLinesHide();
   // No grid lines between the planes (the base's set-up draws them for the other kinds).
   Chart().StyleClear(kChartStyleCleared);
   Y().ValueScaleReset(0.0, 1.0, 1.0);
@@ -123,7 +133,7 @@ int32_t CUIDiagramBalancing::MenuCommand(int32_t command, CUIMeaDiagramMenu* men
       BalancingZoomReset(circle.range);
       break;
     case eDiagramZoomIn:
-      BalancingZoomExpand(circle.range);
+      BalancingZoomExpand(circle.range, built.maximum);
       break;
     case eDiagramZoomOut:
       BalancingZoomContract(circle.range);
@@ -141,33 +151,69 @@ int32_t CUIDiagramBalancing::PlaneDraw(CCanvas* canvas, int32_t plane) {
   if (plane < 0 || plane >= built.planes || plane > 1) return kPlaneBadIndex;
   CIntRect cell;
   if (Chart().CellRectGet(0, plane, GridMetricsOf(canvas), &cell) < 1) return kPlaneNoRoom;
-  // The square of the cell, about its centre.
-  const int32_t width = cell.right - cell.left + 1, height = cell.bottom - cell.top + 1;
-  if (width > height) {
-    cell.left += (width - height) / 2;
-    cell.right = cell.left + height - 1;
-  } else if (height > width) {
-    cell.top += (height - width) / 2;
-    cell.bottom = cell.top + width - 1;
-  }
-  circle.RectSet(cell.left, cell.top, cell.right, cell.bottom);
+  // The largest circle the cell holds with its ring and angle texts.
+  lastCell[plane] = cell;
+  const int32_t dpiX = canvas->widthAxis.dpi, dpiY = canvas->heightAxis.dpi;
+  auto pixels = [](int32_t tenths, int32_t dpi) {
+    return dpi == 0 ? 0 : CUIUnit::ValueConvert(eUnitPixel, eUnitTenthMm, tenths, 0, dpi);
+  };
+  const int32_t textHeight = pixels(CUICircleDiagram::kFontTenths, dpiY);
+  if (circle.labelFont.SizeSet(textHeight) || !circle.labelFont.HandleHas()) circle.labelFont.FontCreate();
+  structTextSize angleText;
+  circle.labelFont.TextExtentGet(canvas, "180", &angleText);
+  structBalancingPolarRoom room;
+  room.textHeight = angleText.height > textHeight ? angleText.height : textHeight;
+  room.angleWidth = angleText.width;
+  room.tick = pixels(CUICircleDiagram::kTickTenths, dpiX);
+  room.margin = pixels(CUICircleDiagram::kMarginTenths, dpiX);
+  if (BalancingPolarFit(cell, room, lastPolar[plane]) < 1) return kPlaneNoRoom;
+  const structBalancingPolar& polar = lastPolar[plane];
+  circle.RectSet(polar.circle.left, polar.circle.top, polar.circle.right, polar.circle.bottom);
   circle.range.RangeFit();
   circle.DiagramDraw(canvas);
   // Too small for its rings (they stand no further apart than the ring texts are high): the circle
   // drew nothing, and vectors without their rings would mean nothing either.
-  const int32_t textHeight = CUIUnit::ValueConvert(eUnitPixel, eUnitTenthMm, CUICircleDiagram::kFontTenths, 0,
-                                                   canvas->heightAxis.dpi);
   if (circle.range.count <= 0 || circle.ringSpacingY <= textHeight || circle.ringSpacingX < 2)
     return kPlaneNoRoom;
   canvas->ClipSet(cell);
   const structBalancingPlane& vectors = built.plane[plane];
+  // The ring values stand in a column above the centre, the angle texts beside and below the outer
+  // ring: the captions keep off them, off each other and off the vectors.
+  CStr ringText(CUICircleDiagram::kLabelSize);
+  int32_t ringWidth = 0;
+  for (int32_t k = 0; k < circle.range.count; ++k) {
+    ValueSIFormat(ringText, circle.range.maximum - k * circle.range.step, circle.range.labelValuePrefix,
+                  circle.range.labelPrefixMask, circle.range.labelUnit, circle.range.labelWidth,
+                  circle.range.labelDecimals, circle.range.labelSeparator);
+    structTextSize size;
+    circle.labelFont.TextExtentGet(canvas, ringText.text, &size);
+    if (size.width > ringWidth) ringWidth = size.width;
+  }
+  const CIntPoint c = polar.centre;
+  const int32_t r = polar.radius, t = room.tick, th = room.textHeight;
+  const CIntRect fixed[4] = {
+      {c.x - ringWidth / 2 - 1, c.y - r - th, c.x + ringWidth / 2 + 1, c.y},
+      {c.x + r, c.y - th / 2, c.x + r + t + room.angleWidth, c.y + th / 2},
+      {c.x - r - t - room.angleWidth, c.y - th / 2, c.x - r, c.y + th / 2},
+      {c.x - room.angleWidth / 2, c.y + r, c.x + room.angleWidth / 2, c.y + r + t + th},
+  };
+  CIntPoint from[kBalancingVectorsMax], to[kBalancingVectorsMax];
   for (int32_t i = 0; i < vectors.count; ++i) {
     const structBalancingVector& v = vectors.vectors[i];
-    CIntPoint end;
-    circle.VectorDraw(canvas, &vectorColour, v.first, &end, v.amplitude, v.angle);
-    const int32_t gap = circle.endMarkerWidth > 0 ? circle.endMarkerWidth : 2;
-    circle.labelFont.TextDrawAt(canvas, end.x + gap, end.y - gap, eTextLeft | eTextBottom, v.caption);
+    circle.VectorDraw(canvas, &vectorColour, v.first, &to[i], v.amplitude, v.angle);
+    from[i] = v.first || i == 0 ? c : to[i - 1];
+    structTextSize size;
+    circle.labelFont.TextExtentGet(canvas, v.caption, &size);
+    labels[plane][i].anchor = to[i];
+    labels[plane][i].width = size.width;
+    labels[plane][i].height = size.height;
   }
+  const int32_t gap = circle.endMarkerWidth > 0 ? circle.endMarkerWidth : 2;
+  labelsCrowded[plane] =
+      BalancingLabelsPlace(labels[plane], vectors.count, fixed, 4, from, to, vectors.count, gap, cell);
+  for (int32_t i = 0; i < vectors.count; ++i)
+    circle.labelFont.TextDrawAt(canvas, labels[plane][i].placed.left, labels[plane][i].placed.top,
+                                eTextLeft | eTextTop, vectors.vectors[i].caption);
   canvas->ClipRemove();
   return kPlaneDrawn;
 }

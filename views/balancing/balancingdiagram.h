@@ -54,6 +54,8 @@ class CUIDiagramBalancing : public CUIMeaDiagram {
   int32_t PlaneDraw(CCanvas* canvas, int32_t plane);
   // The ring scale is built again from the data at the next drawing (a move of the current result).
   void ScaleRebuild();
+  // The axes draw neither their lines nor a frame: the planes stand on the plain ground.
+  void AxisLinesHide();
   // Every marker of the axes and the chart hidden (the diagram has no cursor).
   void MarkersHide();
 
@@ -62,4 +64,10 @@ class CUIDiagramBalancing : public CUIMeaDiagram {
   CUICircleDiagram circle;
   CColor vectorColour{0, 0, 255};
   int32_t lastPlaneDraw[2] = {};  // the last PlaneDraw result of each plane
+  // The geometry of each plane's last drawing: its grid cell, its circle, its captions as placed and how many
+  // of them were left overlapping a text or a vector.
+  CIntRect lastCell[2];
+  structBalancingPolar lastPolar[2];
+  structBalancingLabel labels[2][kBalancingVectorsMax];
+  int32_t labelsCrowded[2] = {};
 };

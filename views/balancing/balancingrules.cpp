@@ -341,8 +341,16 @@ void BalancingScaleSetUp(CUIScaleRange& range, double maximum, const uint32_t* p
   range.labelPrefixMask = prefixMask;
 }
 
-void BalancingZoomExpand(CUIScaleRange& range) {
-  if (range.listPosition > kBalancingZoomFirst) --range.listPosition;
+int32_t BalancingZoomInnermost(double maximum) {
+  if (!(maximum > 0.0)) return kBalancingZoomFirst;
+  for (int32_t i = 0; i < kBalancingZoomLast; ++i)
+    if (g_BalancingRingSteps[i] >= maximum) return i + 1;
+  return kBalancingZoomLast;
+}
+
+void BalancingZoomExpand(CUIScaleRange& range, double maximum) {
+  if (range.listPosition > kBalancingZoomFirst && range.listPosition > BalancingZoomInnermost(maximum))
+    --range.listPosition;
 }
 
 void BalancingZoomContract(CUIScaleRange& range) {
@@ -351,4 +359,97 @@ void BalancingZoomContract(CUIScaleRange& range) {
 
 void BalancingZoomReset(CUIScaleRange& range) {
   range.listPosition = 0;
+}
+
+int32_t BalancingPolarFit(const CIntRect& cell, const structBalancingPolarRoom& room,
+                          structBalancingPolar& out) {
+  out = structBalancingPolar();
+  const int32_t width = cell.right - cell.left + 1, height = cell.bottom - cell.top + 1;
+  const int32_t side = room.angleWidth + room.tick + 1, above = room.textHeight + room.tick + 1;
+  const int32_t byWidth = (width - 2 * side) / 2, byHeight = (height - 2 * above) / 2;
+  const int32_t radius = byWidth < byHeight ? byWidth : byHeight;
+  if (radius < 2) return 0;
+  out.radius = radius;
+  out.centre = {cell.left + width / 2, cell.top + height / 2};
+  // The circle diagram's outer ring is its rectangle less the margin; its centre the ring's middle.
+  out.circle = {out.centre.x - radius - room.margin, out.centre.y - radius - room.margin,
+                out.centre.x + radius - 1 + room.margin, out.centre.y + radius - 1 + room.margin};
+  return 1;
+}
+
+namespace {
+
+int32_t Overlap(const CIntRect& a, const CIntRect& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t BalancingSegmentTouches(const CIntRect& r, CIntPoint a, CIntPoint b) {
+  // Liang-Barsky: the part of the segment within the rectangle's slabs.
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  double t0 = 0.0, t1 = 1.0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {static_cast<double>(a.x - r.left), static_cast<double>(r.right - a.x),
+                       static_cast<double>(a.y - r.top), static_cast<double>(r.bottom - a.y)};
+  for (int32_t i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return 0;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      if (t > t1) return 0;
+      if (t > t0) t0 = t;
+    } else {
+      if (t < t0) return 0;
+      if (t < t1) t1 = t;
+    }
+  }
+  return 1;
+}
+
+int32_t BalancingLabelsPlace(structBalancingLabel* labels, int32_t count, const CIntRect* fixed,
+                             int32_t fixedCount, const CIntPoint* from, const CIntPoint* to,
+                             int32_t segmentCount, int32_t gap, const CIntRect& bounds) {
+  if (!labels || count <= 0) return 0;
+  int32_t crowded = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    structBalancingLabel& l = labels[i];
+    const int32_t w = l.width, h = l.height;
+    int32_t bestScore = -1;
+    CIntRect best;
+    for (int32_t ringOut = 0; ringOut < 4 && bestScore != 0; ++ringOut) {
+      const int32_t d = gap + ringOut * h;
+      const CIntPoint a = l.anchor;
+      // The corners first (the caption beside the end, off the vector's line), then the sides.
+      const CIntRect spots[8] = {
+          {a.x + d, a.y - d - h + 1, a.x + d + w - 1, a.y - d},
+          {a.x + d, a.y + d, a.x + d + w - 1, a.y + d + h - 1},
+          {a.x - d - w + 1, a.y - d - h + 1, a.x - d, a.y - d},
+          {a.x - d - w + 1, a.y + d, a.x - d, a.y + d + h - 1},
+          {a.x - w / 2, a.y - d - h + 1, a.x - w / 2 + w - 1, a.y - d},
+          {a.x - w / 2, a.y + d, a.x - w / 2 + w - 1, a.y + d + h - 1},
+          {a.x + d, a.y - h / 2, a.x + d + w - 1, a.y - h / 2 + h - 1},
+          {a.x - d - w + 1, a.y - h / 2, a.x - d, a.y - h / 2 + h - 1},
+      };
+      for (const CIntRect& s : spots) {
+        int32_t score = 0;
+        if (s.left < bounds.left || s.top < bounds.top || s.right > bounds.right || s.bottom > bounds.bottom)
+          score += 1;
+        for (int32_t k = 0; k < i; ++k) score += Overlap(s, labels[k].placed);
+        for (int32_t k = 0; fixed && k < fixedCount; ++k) score += Overlap(s, fixed[k]);
+        for (int32_t k = 0; from && to && k < segmentCount; ++k)
+          score += BalancingSegmentTouches(s, from[k], to[k]);
+        if (bestScore < 0 || score < bestScore) {
+          bestScore = score;
+          best = s;
+          if (score == 0) break;
+        }
+      }
+    }
+    l.placed = best;
+    if (bestScore > 0) ++crowded;
+  }
+  return crowded;
 }

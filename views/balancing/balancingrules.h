@@ -163,8 +163,54 @@ extern const double g_BalancingRingSteps[kBalancingZoomLast];
 // picks the outer ring.
 void BalancingScaleSetUp(CUIScaleRange& range, double maximum, const uint32_t* prefixMask);
 // The zoom commands: "expand" (next) moves the outer ring one step down the list, "contract"
-// (previous) one step up, never past indexes 1 and 27; nothing before the first fit (index 0).
-void BalancingZoomExpand(CUIScaleRange& range);
+// (previous) one step up, never past indexes 1 and 27; nothing before the first fit (index 0). Expand
+// never takes the outer ring below maximum, the largest magnitude drawn: every vector stays inside the
+// rings (BalancingZoomInnermost).
+void BalancingZoomExpand(CUIScaleRange& range, double maximum);
+// The lowest zoom index whose outer ring holds the maximum: the first list value at or above it, 27
+// for one beyond the list, 1 for a maximum of 0 or below (or not a number).
+int32_t BalancingZoomInnermost(double maximum);
 void BalancingZoomContract(CUIScaleRange& range);
 // The natural scale and a move of the current result: the scale is built again at the next drawing.
 void BalancingZoomReset(CUIScaleRange& range);
+
+// --- The geometry of a plane's polar diagram ---
+
+// What the rings need around them, in pixels: the height of a ring or angle text, the width of the
+// widest angle text ("180"), the length of the ticks and the circle diagram's margin (its rectangle
+// lies that far outside the outer ring).
+struct structBalancingPolarRoom {
+  int32_t textHeight = 0;
+  int32_t angleWidth = 0;
+  int32_t tick = 0;
+  int32_t margin = 0;
+};
+struct structBalancingPolar {
+  CIntPoint centre;
+  int32_t radius = 0;  // of the outer ring
+  CIntRect circle;     // the circle diagram's rectangle (the outer ring and its margin)
+};
+// The largest circle that fits in the cell with its texts: the ring value above it and the angle texts
+// at its left, right and bottom, each beyond a tick and a pixel. The centre is the cell's. 1 with out
+// filled; 0 (out zeroed) when the cell leaves no room for a ring of at least 2 pixels.
+int32_t BalancingPolarFit(const CIntRect& cell, const structBalancingPolarRoom& room,
+                          structBalancingPolar& out);
+
+// A vector caption to place: the end of its vector, the size of its text; placed is its rectangle.
+struct structBalancingLabel {
+  CIntPoint anchor;
+  int32_t width = 0;
+  int32_t height = 0;
+  CIntRect placed;
+};
+// Places each caption beside its anchor, in order, at the first of the candidate spots (the four
+// corners of the anchor, then above, below, right and left of it, then the same a text height further
+// out, up to four rings of spots) that lies inside bounds and overlaps neither a caption placed
+// before, nor a fixed rectangle (the ring and angle texts), nor a segment (the vectors: from[i] to
+// to[i]); where no spot is free, the spot with the fewest such overlaps. gap is the distance from the
+// anchor. Returns the number of captions left overlapping something (0: all apart).
+int32_t BalancingLabelsPlace(structBalancingLabel* labels, int32_t count, const CIntRect* fixed,
+                             int32_t fixedCount, const CIntPoint* from, const CIntPoint* to,
+                             int32_t segmentCount, int32_t gap, const CIntRect& bounds);
+// 1 when the segment from a to b touches the rectangle (edges included), else 0.
+int32_t BalancingSegmentTouches(const CIntRect& r, CIntPoint a, CIntPoint b);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "domain/kinds/kinds724.h"
 #include "domain/kinds/meaencode_testutil.h"
@@ -475,13 +476,19 @@ TEST(BalancingRules, ZoomStepsTheOuterRingAlongTheList) {
   // From index 27: contract stays, expand steps down; a new set-up keeps the zoomed ring.
   BalancingZoomContract(range);
   EXPECT_EQ(range.listPosition, 27);
-  BalancingZoomExpand(range);
-  BalancingZoomExpand(range);
+  BalancingZoomExpand(range, 3.7);
+  BalancingZoomExpand(range, 3.7);
   BalancingScaleSetUp(range, 3.7, &mask);
   range.RangeFit();
   EXPECT_EQ(range.listPosition, 25);
   EXPECT_DOUBLE_EQ(range.maximum, 100000.0);
-  for (int32_t i = 0; i < 40; ++i) BalancingZoomExpand(range);
+  // Expand stops at the outer ring that still holds the largest vector.
+  for (int32_t i = 0; i < 40; ++i) BalancingZoomExpand(range, 3.7);
+  EXPECT_EQ(range.listPosition, 12);
+  range.RangeFit();
+  EXPECT_DOUBLE_EQ(range.maximum, 5.0);
+  // Small vectors let it go down to the first value.
+  for (int32_t i = 0; i < 40; ++i) BalancingZoomExpand(range, 0.0005);
   EXPECT_EQ(range.listPosition, 1);
   range.RangeFit();
   EXPECT_DOUBLE_EQ(range.maximum, 0.001);
@@ -493,8 +500,196 @@ TEST(BalancingRules, ZoomStepsTheOuterRingAlongTheList) {
   // Before the first fit neither command moves the index.
   BalancingZoomReset(range);
   BalancingZoomContract(range);
-  BalancingZoomExpand(range);
+  BalancingZoomExpand(range, 0.0);
   EXPECT_EQ(range.listPosition, 0);
+}
+
+// The innermost zoom index holds the maximum: the list value there is at or above it and the one
+// below is not (checked against the list itself, not the rule's loop).
+TEST(BalancingRules, ZoomInnermostHoldsTheLargestVector) {
+  const struct {
+    double maximum;
+    int32_t index;
+  } cases[] = {{0.0, 1},  {-3.0, 1}, {NAN, 1},        {0.0005, 1},    {0.001, 1},     {0.0011, 2},
+               {3.7, 12}, {5.0, 12}, {5.0000001, 13}, {499999.0, 27}, {500000.0, 27}, {2e6, 27}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(BalancingZoomInnermost(c.maximum), c.index) << c.maximum;
+    const int32_t i = BalancingZoomInnermost(c.maximum);
+    if (c.maximum > 0.0 && c.maximum <= 500000.0) {
+      EXPECT_GE(g_BalancingRingSteps[i - 1], c.maximum);
+      if (i > 1) {
+        EXPECT_LT(g_BalancingRingSteps[i - 2], c.maximum);
+      }
+    }
+  }
+  // Expand from every index never passes below the innermost one, and stops there.
+  for (const auto& c : cases) {
+    for (int32_t start = 1; start <= kBalancingZoomLast; ++start) {
+      CUIScaleRange range;
+      range.listPosition = start;
+      BalancingZoomExpand(range, c.maximum);
+      const int32_t innermost = BalancingZoomInnermost(c.maximum);
+      EXPECT_EQ(range.listPosition, start > innermost ? start - 1 : start) << c.maximum << " " << start;
+    }
+  }
+}
+
+// --- The polar diagrams' geometry ---
+
+struct structPixelRoom {
+  int32_t textHeight, angleWidth, tick, margin;
+};
+
+// The circle and its texts lie inside the cell, and a circle one pixel larger would not: the ring text
+// above, the angle texts left, right and below, each beyond a tick and a pixel.
+TEST(BalancingRules, PolarFitTakesTheLargestCircleOfTheCell) {
+  const struct {
+    CIntRect cell;
+    structPixelRoom room;
+    int32_t fits;
+  } cases[] = {
+      {{0, 0, 424, 229}, {11, 20, 4, 30}, 1},    // half of an 850 x 230 graph: the height decides
+      {{425, 0, 849, 229}, {11, 20, 4, 30}, 1},  // the second plane's cell
+      {{0, 0, 849, 229}, {11, 20, 4, 30}, 1},    // one plane across the whole graph
+      {{10, 20, 209, 619}, {11, 20, 4, 30}, 1},  // tall: the width decides
+      {{0, 0, 299, 300}, {16, 26, 5, 38}, 1},    // odd sizes, a larger font
+      {{0, 0, 55, 40}, {11, 20, 4, 30}, 1},      // small, still a ring
+      {{0, 0, 52, 35}, {11, 20, 4, 30}, 0},      // no room for a ring of 2 pixels
+      {{0, 0, -1, -1}, {11, 20, 4, 30}, 0},      // an empty cell
+  };
+  for (const auto& c : cases) {
+    structBalancingPolarRoom room;
+    room.textHeight = c.room.textHeight;
+    room.angleWidth = c.room.angleWidth;
+    room.tick = c.room.tick;
+    room.margin = c.room.margin;
+    structBalancingPolar out;
+    ASSERT_EQ(BalancingPolarFit(c.cell, room, out), c.fits) << c.cell.right << "x" << c.cell.bottom;
+    if (!c.fits) {
+      EXPECT_EQ(out.radius, 0);
+      continue;
+    }
+    auto inside = [&](int32_t radius) {
+      const int32_t side = room.angleWidth + room.tick + 1, above = room.textHeight + room.tick + 1;
+      return out.centre.x - radius - side >= c.cell.left &&
+             out.centre.x + radius + side <= c.cell.right + 1 &&
+             out.centre.y - radius - above >= c.cell.top &&
+             out.centre.y + radius + above <= c.cell.bottom + 1;
+    };
+    EXPECT_TRUE(inside(out.radius)) << out.radius;
+    EXPECT_FALSE(inside(out.radius + 1)) << out.radius;
+    // The centre is the cell's middle (within a pixel) and the circle diagram's rectangle is the outer
+    // ring widened by the margin on every side.
+    EXPECT_LE(std::abs(2 * out.centre.x - (c.cell.left + c.cell.right)), 1);
+    EXPECT_LE(std::abs(2 * out.centre.y - (c.cell.top + c.cell.bottom)), 1);
+    EXPECT_EQ(out.circle.right - out.circle.left + 1, 2 * (out.radius + room.margin));
+    EXPECT_EQ(out.circle.bottom - out.circle.top + 1, 2 * (out.radius + room.margin));
+    EXPECT_EQ(out.circle.left + room.margin + out.radius, out.centre.x);
+    EXPECT_EQ(out.circle.top + room.margin + out.radius, out.centre.y);
+  }
+  // In half of an 850 x 230 graph the ring is well above the 70 pixels of a fixed square.
+  structBalancingPolarRoom room;
+  room.textHeight = 11;
+  room.angleWidth = 20;
+  room.tick = 4;
+  room.margin = 30;
+  structBalancingPolar out;
+  ASSERT_EQ(BalancingPolarFit({0, 0, 424, 229}, room, out), 1);
+  EXPECT_EQ(out.radius, 99);
+}
+
+// A segment touches a rectangle: checked against points sampled densely along it.
+TEST(BalancingRules, SegmentTouchesTheRectangle) {
+  const CIntRect r(10, 10, 20, 15);
+  const struct {
+    CIntPoint a, b;
+    int32_t touches;
+  } cases[] = {
+      {{0, 0}, {30, 30}, 1},   {{0, 12}, {30, 12}, 1}, {{15, 0}, {15, 30}, 1},  {{12, 12}, {13, 13}, 1},
+      {{0, 0}, {9, 30}, 0},    {{0, 9}, {30, 9}, 0},   {{21, 0}, {21, 30}, 0},  {{0, 0}, {0, 0}, 0},
+      {{20, 15}, {40, 40}, 1}, {{22, 0}, {30, 14}, 0}, {{25, 25}, {25, 25}, 0}, {{0, 30}, {30, 0}, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BalancingSegmentTouches(r, c.a, c.b), c.touches)
+        << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y;
+    int32_t sampled = 0;
+    for (int32_t i = 0; i <= 1000; ++i) {
+      const double x = c.a.x + (c.b.x - c.a.x) * i / 1000.0, y = c.a.y + (c.b.y - c.a.y) * i / 1000.0;
+      if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) sampled = 1;
+    }
+    EXPECT_EQ(sampled, c.touches);
+  }
+}
+
+// Captions of vectors that end close together, beside the ring texts' column: each placed apart from
+// the others, from the fixed texts and from every vector, checked on a pixel grid.
+TEST(BalancingRules, CaptionsKeepApartFromEachOtherTheTextsAndTheVectors) {
+  const CIntPoint centre{200, 120};
+  const CIntRect bounds(0, 0, 424, 229);
+  const struct {
+    const char* name;
+    std::vector<CIntPoint> ends;
+  } cases[] = {
+      {"bunched at the centre", {{203, 118}, {206, 121}, {204, 124}, {201, 119}}},
+      {"on the ring texts' column", {{200, 60}, {205, 40}, {198, 90}}},
+      {"a long chain", {{260, 120}, {230, 160}, {190, 150}, {170, 110}, {200, 80}, {240, 90}}},
+      {"at the cell's edge", {{420, 5}, {5, 225}, {420, 225}}},
+  };
+  const CIntRect fixed[2] = {CIntRect(180, 20, 220, 120), CIntRect(300, 114, 330, 126)};
+  for (const auto& c : cases) {
+    const int32_t n = static_cast<int32_t>(c.ends.size());
+    std::vector<structBalancingLabel> labels(n);
+    std::vector<CIntPoint> from(n), to(n);
+    for (int32_t i = 0; i < n; ++i) {
+      labels[i].anchor = c.ends[i];
+      labels[i].width = 18;
+      labels[i].height = 11;
+      from[i] = i == 0 ? centre : c.ends[i - 1];
+      to[i] = c.ends[i];
+    }
+    EXPECT_EQ(BalancingLabelsPlace(labels.data(), n, fixed, 2, from.data(), to.data(), n, 4, bounds), 0)
+        << c.name;
+    // A grid of the pixels each thing covers.
+    std::vector<int32_t> owner(425 * 230, -1);
+    auto mark = [&](int32_t x, int32_t y, int32_t who) {
+      if (x < 0 || y < 0 || x > 424 || y > 229) return;
+      int32_t& o = owner[y * 425 + x];
+      EXPECT_TRUE(o == -1 || o == who) << c.name << ": " << who << " meets " << o << " at " << x << "," << y;
+      o = who;
+    };
+    for (int32_t k = 0; k < 2; ++k)
+      for (int32_t y = fixed[k].top; y <= fixed[k].bottom; ++y)
+        for (int32_t x = fixed[k].left; x <= fixed[k].right; ++x) mark(x, y, 100 + k);
+    for (int32_t i = 0; i < n; ++i) {
+      const CIntRect& p = labels[i].placed;
+      EXPECT_EQ(p.right - p.left + 1, 18);
+      EXPECT_EQ(p.bottom - p.top + 1, 11);
+      EXPECT_TRUE(p.left >= bounds.left && p.top >= bounds.top && p.right <= bounds.right &&
+                  p.bottom <= bounds.bottom)
+          << c.name << " " << i;
+      for (int32_t y = p.top; y <= p.bottom; ++y)
+        for (int32_t x = p.left; x <= p.right; ++x) mark(x, y, i);
+    }
+    // No vector crosses a caption.
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t s = 0; s <= 2000; ++s) {
+        const double x = from[i].x + (to[i].x - from[i].x) * s / 2000.0;
+        const double y = from[i].y + (to[i].y - from[i].y) * s / 2000.0;
+        for (int32_t k = 0; k < n; ++k) {
+          const CIntRect& p = labels[k].placed;
+          EXPECT_FALSE(x >= p.left && x <= p.right && y >= p.top && y <= p.bottom)
+              << c.name << ": vector " << i << " crosses caption " << k;
+        }
+      }
+  }
+  // Where no spot is free the caption still gets one, and the count says so.
+  structBalancingLabel crowded[1];
+  crowded[0].anchor = {10, 10};
+  crowded[0].width = 18;
+  crowded[0].height = 11;
+  const CIntRect all(0, 0, 424, 229);
+  EXPECT_EQ(BalancingLabelsPlace(crowded, 1, &all, 1, nullptr, nullptr, 0, 4, bounds), 1);
+  EXPECT_EQ(crowded[0].placed.right - crowded[0].placed.left + 1, 18);
 }
 
 // --- Layout, colours, widths ---
