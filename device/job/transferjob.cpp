@@ -122,9 +122,11 @@ class CMarkScan : public CScanRecords {
     if (m_give) {
       if (!std::binary_search(m_ids.begin(), m_ids.end(), id)) return 0;
       L::Field16Set(header, L::kOffAppBits, static_cast<uint16_t>(bits | kUserBitTransmission));
+      HeaderChangedMark(m_db.file, L::kOffAppBits, 2);
     } else {
       if (!(bits & kUserBitTransmission)) return 0;
       L::Field16Set(header, L::kOffAppBits, static_cast<uint16_t>(bits & ~kUserBitTransmission));
+      HeaderChangedMark(m_db.file, L::kOffAppBits, 2);
       m_ids.push_back(id);
     }
     // The image is written back at the close only when it counts a change.

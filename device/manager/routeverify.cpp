@@ -162,7 +162,8 @@ int32_t CRVXCommunication::RouteVerify(CRVXDbRoute* route, int32_t recordId, CRo
   if (!route || !root || recordId < 0) return 0;
   CRVXDbMea* database = route->DatabaseGet(root->databases);
   if (!database || !database->file || !database->file->MemoryImageIs()) return 0;
-  CBuffer* image = database->file->MemoryImageGet();
+  // The walk only reads.
+  CBuffer* image = database->file->MemoryImageEdit();
   if (!image || database->RecordReadFound(recordId, eSelectRecordId) < 1) return 0;
   // A location, or the database node: then the routes of every group are checked together.
   if (database->location.recordId != recordId ||

@@ -314,14 +314,16 @@ std::vector<structJobRun> JobsMeasure() {
         return m.Device613Get()->RouteExecute(&node, &key, kRouteWrite) == eJobStarted;
       },
       300));
+  // 300 records in a full run, 90 in a default one (the ratio to the line's time is the same).
   runs.push_back(JobMeasure(
-      "2860 read at 4800 (300 records)", "2860-2.2", BenchShortIs() ? Memory2860(1, 1) : Memory2860(20, 5),
+      BenchFullIs() ? "2860 read at 4800 (300 records)" : "2860 read at 4800 (90 records)", "2860-2.2",
+      Memory2860(BenchSize(20, 6, 1), BenchSize(5, 5, 1)),
       [](CRVXCommunication& m, CRVXDbMea& db, uint16_t index) {
         const CRecordLocation root = RootOf(db);
         const structNodeKey key = KeyOf(index, root.recordId, eTreeMeasurements);
         return m.Device2860Get()->MeaExecute(&key, &root, 1) == eJobStarted;
       },
-      300));
+      static_cast<size_t>(BenchSize(300, 90, 3))));
   return runs;
 }
 
@@ -332,14 +334,14 @@ int main(int argc, char** argv) {
   std::vector<structRun> runs;
   runs.push_back(
       Measure<CRVXCommD724>("724 V4.1 memory (9 blocks, 13 KB)", "724-4.1", "memory724.txt", Read724));
-  // The short mode leaves out the two whose protocol pauses take seconds.
-  if (!BenchShortIs()) {
+  // Only a full run (KD_BENCH_FULL) has the two whose protocol pauses take seconds.
+  if (BenchFullIs()) {
     runs.push_back(
         Measure<CRVXCommD724>("724 V3.0 memory (6 blocks, 13 KB)", "724-3.0", "memory724_30.txt", Read724));
   }
   runs.push_back(
       Measure<CRVXCommD2860>("2860 V2.2 both memories and clock", "2860-2.2", "memory2860.txt", Read2860));
-  if (!BenchShortIs()) {
+  if (BenchFullIs()) {
     runs.push_back(Measure<CRVXCommD2860>("2860 V2.2 clock and route of 50 points", "2860-2.2",
                                           "memory2860.txt", Write2860));
   }

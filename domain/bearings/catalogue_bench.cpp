@@ -24,7 +24,7 @@ namespace {
 // In the short mode (tests/benchshort.h) one run over 100 lines.
 const int32_t kLines = BenchSize(5000, 100);
 const int32_t kRemoved = kLines / 5;  // every fifth line
-const int32_t kRuns = BenchSize(5, 1);
+const int32_t kRuns = BenchSize(5, 2, 1);
 const char kRemovedName[] = "Removed maker";
 
 using Clock = std::chrono::steady_clock;

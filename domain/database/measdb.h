@@ -74,11 +74,16 @@ class CScanRecords {
 
   virtual ~CScanRecords() = default;
   virtual int32_t Visit() { return 0; }
+  // Marks n bytes from the header's field at fieldOffset as changed in file's image (for the save).
+  void HeaderChangedMark(CFileIO* file, int32_t fieldOffset, int32_t n) const {
+    if (file) file->ImageChangedMark(offset + 4 + fieldOffset, n);
+  }
 
   // Walks the records of the file's memory image from the start, checking each: at least 42 bytes left
   // (kImageShort), stored length from 46 up to the end (kImageBadLength), magic (kImageBadMagic), data-
   // length field + 42 = stored length (kImageLengthsDisagree); then the visitor. Returns the number of
-  // records visited; kImageNotInMemory when the file is not held in memory.
+  // records visited; kImageNotInMemory when the file is not held in memory. The walk counts nothing of
+  // the image as changed: a visitor that changes header bytes marks them (HeaderChangedMark).
   [[nodiscard]] static int32_t ImageScan(CScanRecords* visitor, CFileIO* file);
   // Walks like ImageScan but mends the image instead of failing: garbage where a record should begin
   // is cut out through the record before it, a stored length that runs past the end (or is too small)

@@ -24,8 +24,15 @@ namespace {
 
 using L = CRecordLocation;
 
+// The memory image for a repair's edits: all of it counts as changed (the save writes it whole).
 CBuffer* MemoryImage(CFileIO* file) {
   return file && file->MemoryImageIs() ? file->MemoryImageGet() : nullptr;
+}
+
+// The memory image for a walk that only reads, or whose visitor marks each byte it changes
+// (ImageChangedMark): nothing counts as changed, so that the next save writes only what was marked.
+CBuffer* MemoryImageWalked(CFileIO* file) {
+  return file && file->MemoryImageIs() ? file->MemoryImageEdit() : nullptr;
 }
 
 // The fields of one sound record of an image.
@@ -1125,7 +1132,7 @@ int32_t CScanRecords::NextRecordFind(int32_t position, const CBuffer* image) {
 }
 
 int32_t CScanRecords::ImageScan(CScanRecords* visitor, CFileIO* file) {
-  CBuffer* image = MemoryImage(file);
+  CBuffer* image = MemoryImageWalked(file);
   if (!image) return kImageNotInMemory;
   CScanRecords plain;
   CScanRecords* v = visitor ? visitor : &plain;
@@ -1578,7 +1585,8 @@ const CRVXDbMea::CRecordScanChain* CRVXDbMea::ChainsCheck() {
 
 int32_t CRVXDbMea::StructureSound() {
   try {
-    CBuffer* image = MemoryImage(file);
+    // The check mends nothing.
+    CBuffer* image = MemoryImageWalked(file);
     if (!image) return -1;
     std::vector<structImageRecord> records;
     // The statistics of the open counted the records just before.

@@ -216,6 +216,9 @@ int32_t CChainScanRemove::Visit() {
   if (((flags & kRecordFlagRemoved) != 0) == wanted) return 0;
   L::Field16Set(header, L::kOffFlags,
                 static_cast<uint16_t>(wanted ? flags | kRecordFlagRemoved : flags & ~kRecordFlagRemoved));
+  HeaderChangedMark(database->file, L::kOffFlags, 2);
+  // The compaction at the close takes out what is flagged removed: it learns of one more.
+  if (wanted && database->removedFlagged >= 0) ++database->removedFlagged;
   // The image is written back at the close only when it counts a change.
   database->file->ChangeCountAdd(1);
   ++changed;

@@ -1,10 +1,10 @@
 // Benchmark of the report file's reader as the report window uses it: every row of every machine of a
 // report (30 rows each), read row by row from the file (each row reading the machine's section from the
 // file's start) at 5 and 50 machines, and read once per machine into kept rows at 20 and 200 machines.
-// Prints the milliseconds (min and median of five interleaved repetitions, or as many as the first
-// argument says) and the ratio of the larger report to the smaller (ten times the machines) for each way:
-// near 10 when the cost grows with the rows, far above it when each row re-reads the file (the row-by-row
-// way grows with the square of the machines: at 200 machines it alone took minutes). With
+// Prints the milliseconds (min and median of two interleaved repetitions, five with KD_BENCH_FULL, or as many
+// as the first argument says) and the ratio of the larger report to the smaller (ten times the machines) for
+// each way: near 10 when the cost grows with the rows, far above it when each row re-reads the file (the
+// row-by-row way grows with the square of the machines: at 200 machines it alone took minutes). With
 // KD_BENCH_SHORT set (tests/benchshort.h): one repetition at 1 and 10 machines.
 #include <unistd.h>
 
@@ -86,7 +86,7 @@ static int32_t Run(CRVXMain& root, uint16_t index, int32_t repetitions);
 
 int main(int argc, char** argv) {
   // The repetitions: 5, or the first argument.
-  const int32_t repetitions = BenchShortIs() ? 1 : argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+  const int32_t repetitions = BenchShortIs() ? 1 : argc > 1 ? std::max(1, atoi(argv[1])) : BenchSize(5, 2, 1);
   // The files live in a folder of their own below the current one.
   char folder[] = "reportread_benchXXXXXX";
   if (!mkdtemp(folder) || chdir(folder) != 0) return 1;

@@ -45,7 +45,8 @@ class CChainCollect : public CRecord::CScan {
 
 // The records of chainId in the database's memory image; the walk's result (negative: damaged).
 int32_t ChainCollect(CRVXDbMea& database, int32_t chainId, CChainCollect& collect) {
-  CBuffer* image = database.databaseFile.MemoryImageGet();
+  // The walk only reads.
+  CBuffer* image = database.databaseFile.MemoryImageEdit();
   if (!image) return -1;
   return collect.ScanChain(chainId, 0, image, &collect);
 }
@@ -53,8 +54,8 @@ int32_t ChainCollect(CRVXDbMea& database, int32_t chainId, CChainCollect& collec
 // 1 when the database file and its index are held in memory (the chain recounts walk the image).
 int32_t InMemory(CRVXDbMea* database) {
   if (!database || !database->file) return 0;
-  if (!database->databaseFile.MemoryImageGet()) return 0;
-  return database->IndexIsOpen() && static_cast<CFileIndex*>(database)->MemoryImageGet() ? 1 : 0;
+  if (!database->databaseFile.MemoryImageRead()) return 0;
+  return database->IndexIsOpen() && static_cast<CFileIndex*>(database)->MemoryImageRead() ? 1 : 0;
 }
 
 }  // namespace
@@ -365,7 +366,7 @@ int32_t CMeasurements::LocationChainUpdateRelations(CRVXDbMea* database, int32_t
 
   CChainCollect collect;
   if (ChainCollect(*database, ownChain, collect) < 0) return kChainRelationsWalk;
-  CBuffer* image = database->databaseFile.MemoryImageGet();
+  const CBuffer* image = database->databaseFile.MemoryImageRead();
   CRecord record;
   int32_t added = 0;
   for (const structChainRecord& r : collect.records) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -21,6 +23,7 @@
 #include "domain/kinds/meacache.h"
 #include "domain/kinds/meaencode_testutil.h"
 #include "domain/series/measseries.h"
+#include "tests/fault_fileos.h"
 #include "tests/workdir.h"
 
 namespace {
@@ -347,6 +350,39 @@ TEST_F(Counters_, TypeCountsAndItsShareAbove) {
   const std::string before = Image();
   EXPECT_EQ(series->RelationsUpdate(t, 0), 1);
   EXPECT_EQ(Image(), before);
+}
+
+// A database of some size, opened afresh (the open's check walks every record), gets one measurement
+// and the counters' upkeep above it: the close writes the changed bytes in place through the journal
+// (no file is replaced) and the file holds exactly the image, which opens with the new counters.
+TEST_F(Counters_, OneMeasurementAndItsCountersAreSavedInPlace) {
+  const structBranch b = Branch();
+  for (int32_t k = 0; k < 1000; ++k) Sample(b.tChain, Overall(k % 10 == 0 ? 6.0f : 1.0f, 1 + k % 300));
+  ASSERT_EQ(series->RelationsUpdate(b.t, 0), 1);
+  ASSERT_EQ(Stored(b.t), (Counters{100, 0, 1000}));
+  ASSERT_EQ(db->DatabaseClose(), 1);
+  ASSERT_GT(db->DatabaseOpenCheck(), 0);
+  ASSERT_GE(db->databaseFile.MemoryImageRead()->used, kSaveInPlaceFrom);
+  EXPECT_EQ(db->databaseFile.ImageAllChangedIs(), 0) << "the open's check counted the image as changed";
+
+  Sample(b.tChain, Overall(7.0f, 300));
+  ASSERT_EQ(series->RelationsUpdate(b.t, 0), 1);
+  EXPECT_EQ(db->databaseFile.ImageAllChangedIs(), 0) << "the append or the upkeep counted all as changed";
+  const CBuffer* image = db->databaseFile.MemoryImageRead();
+  const std::string expected(reinterpret_cast<const char*>(image->data), static_cast<size_t>(image->used));
+  {
+    CFileOSFault fault;
+    ASSERT_EQ(db->DatabaseClose(), 1);
+    EXPECT_EQ(fault.Count(CFileOSFault::eFaultReplace), 0) << fault.Trace();
+    EXPECT_EQ(fault.Count(CFileOSFault::eFaultRemove), 1) << fault.Trace();  // the journal's
+  }
+  std::ifstream in("counters.db", std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(saved == expected) << saved.size() << " bytes saved, " << expected.size() << " expected";
+  EXPECT_FALSE(std::ifstream(std::string("counters.db") + g_JournalSuffix).good());
+  ASSERT_GT(db->DatabaseOpenCheck(), 0);
+  EXPECT_EQ(Stored(b.t), (Counters{101, 0, 1001}));
+  for (int32_t id : {b.p, b.m, b.g}) EXPECT_EQ(Stored(id), (Counters{1, 0, 1001}));
 }
 
 TEST_F(Counters_, DefinedDateAndTheEvaluatedBitByEntryIndex) {

@@ -1,6 +1,7 @@
 // Benchmark of the indexed record database side by side with SQLite 3 doing the same work (an integer
 // primary key, a row per record), at 10^3 to 10^6 records of 256 data bytes, in one run. Both sides
-// run interleaved, five repetitions, each repetition's ratio taken from the two runs beside each other;
+// run interleaved, three repetitions (five with KD_BENCH_FULL), each repetition's ratio taken from the
+// two runs beside each other;
 // it prints the median ratio (and the smallest) of engine time / SQLite time of each operation, the open
 // and scan against loading the file with a plain read loop, the first find after an open against a
 // warm find, a save against writing the same bytes to a new file, an update that grows or shrinks a
@@ -863,6 +864,8 @@ int main(int argc, char** argv) {
     printf("short run: every figure once at small sizes, no goal judged\n");
   } else {
     for (int32_t s = 0; s < kSizeCount; ++s) g_Sizes[s] = kSizesFull[s];
+    // Three repetitions unless a full run (KD_BENCH_FULL) asks for five.
+    if (!BenchFullIs()) g_Repeats = 3;
   }
   static structFigures fig;
   for (int32_t s = 0; s < kSizeCount; ++s) MeasureSize(s, fig, argv[0]);

@@ -19,7 +19,7 @@ namespace {
 
 // In the short mode (tests/benchshort.h) one run with 100 measurements.
 const int32_t kMeasurements = BenchSize(10000, 100);
-const int32_t kRuns = BenchSize(7, 1);
+const int32_t kRuns = BenchSize(7, 3, 1);
 
 using plantbench::Fail;
 using plantbench::LocationAdd;
