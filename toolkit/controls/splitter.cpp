@@ -12,8 +12,11 @@ int32_t CSplitter::FirstSizeGet(int32_t extent) const {
   const int32_t room = extent - kSplitterBarSize;
   if (room <= 0) return 0;
   if (wholeShown) return whole == eSplitterWholeFirst ? room : 0;
-  int32_t size =
-      position >= 0 ? position : static_cast<int32_t>(static_cast<int64_t>(extent) * defaultShare / 1000);
+  int32_t size = position;
+  if (size < 0) {
+    size = defaultFirst >= 0 ? defaultFirst
+                             : static_cast<int32_t>(static_cast<int64_t>(extent) * defaultShare / 1000);
+  }
   if (size > room - leastSecond) size = room - leastSecond;
   if (size < leastFirst) size = leastFirst;
   if (size > room) size = room;

@@ -38,7 +38,8 @@ class CSplitter {
   CSplitter(int32_t axis, int32_t whole, int32_t leastFirst, int32_t leastSecond);
 
   // The first pane's size along the split in an area of extent pixels (bar included): the position
-  // the user gave, else the default share (extent * defaultShare / 1000), kept so that both panes
+  // the user gave, else defaultFirst when it is 0 or more, else the default share (extent *
+  // defaultShare / 1000), kept so that both panes
   // have their least sizes where the extent allows (the second pane gives way first); extent - bar for
   // the first pane or 0 for the second while one pane has the whole extent. Never below 0.
   int32_t FirstSizeGet(int32_t extent) const;
@@ -66,7 +67,8 @@ class CSplitter {
   int32_t leastFirst;          // least size of the first pane
   int32_t leastSecond;         // least size of the second pane
   int32_t defaultShare = 333;  // per mille of the extent for the first pane while position is -1
-  int32_t position = -1;       // the first pane's size the user gave; -1 the default share
+  int32_t defaultFirst = -1;   // the owner's default size of the first pane; -1 the default share
+  int32_t position = -1;       // the first pane's size the user gave; -1 the default
   int32_t wholeShown = 0;      // 1 while the pane "whole" has all of the extent
   int32_t dragging = 0;        // 1 between a press on the bar and the release
   int32_t grab = 0;            // where on the bar the drag took hold

@@ -20,10 +20,12 @@ TEST(Splitter, FirstSizeByStateAndExtent) {
       {-1, 0, eSplitterWholeFirst, 250, 100},   // too small for both: the first keeps its least
       {-1, 0, eSplitterWholeFirst, 50, 45},     // smaller than its least: what there is
       {-1, 0, eSplitterWholeFirst, 3, 0},       // not even the bar
+      {-2, 0, eSplitterWholeFirst, 900, 520},   // the owner's default (below: -2 sets defaultFirst 520)
   };
   for (const Case& c : cases) {
     CSplitter s(eSplitterHorizontal, c.whole, 100, 200);
-    s.position = c.position;
+    s.position = c.position < -1 ? -1 : c.position;
+    if (c.position == -2) s.defaultFirst = 520;
     s.wholeShown = c.wholeShown;
     EXPECT_EQ(s.FirstSizeGet(c.extent), c.expected) << c.position << " " << c.extent;
   }
