@@ -6,6 +6,7 @@
 #include "domain/dataroot/settings.h"
 #include "domain/kinds/meacache.h"
 #include "domain/series/measseries.h"
+#include "foundation/os/monitor.h"
 #include "foundation/texts/texttable.h"
 #include "screens/measurements/measurements.h"
 #include "screens/shell/databases.h"
@@ -142,6 +143,19 @@ void CUIBenchMain::MouseProcess() {
 
 int32_t CUIBenchMain::WindowDraw(CCanvas* canvasTo) {
   CUIMain::WindowDraw(canvasTo);
+  if (!canvasTo) return 1;
+  // The splitters' bars in the button face, over the logo and the title block that lie behind the panes.
+  CIntRect client;
+  ClientRectGet(client);
+  const structMonitor* monitor = MonitorGet();
+  const CColor face = monitor ? monitor->system.colorButtonFace : CColor{192, 192, 192};
+  for (const CSplitter* splitter : {&databasesSplit, &measurementsSplit}) {
+    if (!SplitterActive(*splitter) || splitter->barLast.IsEmpty()) continue;
+    CUIRectangle bar;
+    bar.RectSet(splitter->barLast.left - client.left, splitter->barLast.top - client.top,
+                splitter->barLast.right - client.left, splitter->barLast.bottom - client.top);
+    bar.AreaFill(canvasTo, &face);
+  }
   return 1;
 }
 

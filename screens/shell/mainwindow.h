@@ -85,8 +85,9 @@ class CUIBenchMain : public CUIBenchApp {
   // the one below the measurements pane (a double click gives it all the height).
   CSplitter databasesSplit{eSplitterVertical, eSplitterWholeSecond, kDatabasesColumnMinWidth,
                            kRightSideMinWidth};
+  // The data transfer pane keeps the height of its two screens' rows and buttons.
   CSplitter measurementsSplit{eSplitterHorizontal, eSplitterWholeFirst, kSplitPaneMinHeight,
-                              kSplitPaneMinHeight};
+                              kCommunicationPaneMinHeight};
   // The least room a dragged splitter leaves to each side.
   static constexpr int32_t kDatabasesColumnMinWidth = 120;
   static constexpr int32_t kRightSideMinWidth = 240;

@@ -774,18 +774,23 @@ TEST_F(ProgramTest, TheClientsSplittersAreDraggedDoubleClickedAndKept) {
   EXPECT_EQ(databases->Width(), oldWidth + 100) << R(*databases);
   EXPECT_EQ(measurements->left, databases->right + 1 + kSplitterBarSize) << R(*measurements);
   EXPECT_EQ(communication->left, measurements->left);
-  // The measurements' bar: below the pane, dragged 150 pixels down.
+  // The measurements' bar: below the pane, dragged 150 pixels up.
   const int oldHeight = measurements->Height();
   const int barY = measurements->bottom + 1 - client.top + 2;
   const int midX = measurements->left - client.left + measurements->Width() / 2;
-  Drag(window, midX, barY, midX, barY + 150);
-  EXPECT_EQ(measurements->Height(), oldHeight + 150) << R(*measurements);
+  Drag(window, midX, barY, midX, barY - 150);
+  EXPECT_EQ(measurements->Height(), oldHeight - 150) << R(*measurements);
   EXPECT_EQ(communication->top, measurements->bottom + 1 + kSplitterBarSize) << R(*communication);
   EXPECT_EQ(communication->bottom, client.bottom);
   kdgui::ScreenshotWindow(app, "Program-splitters-dragged");
   // A press beside the bars moves nothing.
   Drag(window, midX, 5, midX, 200);
-  EXPECT_EQ(measurements->Height(), oldHeight + 150);
+  EXPECT_EQ(measurements->Height(), oldHeight - 150);
+  // Down as far as it goes: the data transfer pane keeps the height of its screens; and back.
+  Drag(window, midX, barY - 150, midX, client.Height() + 100);
+  EXPECT_EQ(communication->Height(), kCommunicationPaneMinHeight) << R(*communication);
+  Drag(window, midX, measurements->bottom + 1 - client.top + 2, midX, barY - 150);
+  EXPECT_EQ(measurements->Height(), oldHeight - 150);
   // Double click: the measurements pane all the height of the right side, the transfer pane none.
   const int dragged = measurements->Height();
   DoubleClick(window, midX, measurements->bottom + 1 - client.top + 2);
