@@ -734,6 +734,20 @@ TEST_F(ProgramTest, TheMainWindowOpensOnTheWorkArea) {
   EXPECT_EQ(box.top, work.top + 30);
   EXPECT_EQ(box.right - box.left, 900);
   EXPECT_EQ(box.bottom - box.top, 700);
+  // Maximised at the close: maximised at the next start, with the place it had before kept for the restore.
+  ShowWindow(WindowHandleGet(app), SW_MAXIMIZE);
+  kdgui::MessagesPump();
+  root->AppSet(nullptr);  // deletes the application object
+  app = new CTestComm(root, 0x3FF);
+  root->AppSet(app);
+  ASSERT_GT(app->ApplicationInit(), 0);
+  kdgui::MessagesPump();
+  EXPECT_TRUE(IsZoomed(WindowHandleGet(app)));
+  ShowWindow(WindowHandleGet(app), SW_RESTORE);
+  kdgui::MessagesPump();
+  ASSERT_TRUE(GetWindowRect(WindowHandleGet(app), &box));
+  EXPECT_EQ(box.left, work.left + 40);
+  EXPECT_EQ(box.right - box.left, 900);
   // A remembered place larger than the screen is cut to it; a bad line gives the default.
   for (const char* line : {"-500 -500 5000 4000 0", "nonsense"}) {
     SCOPED_TRACE(line);
