@@ -22,7 +22,7 @@ void SettingFromLine(CStr& setting, const CStr& line) {
 
 }  // namespace
 
-int32_t ConfigFileRead(CFile& file, CStr* settings, int32_t count) {
+int32_t ConfigFileRead(CFile& file, CStr* settings, int32_t count, CStr* layout, int32_t layoutCount) {
   const int32_t opened = file.FileOpen(kConfigFileName, eFileModeRead);
   if (opened != eFileOpened) {
     (void)file.FileClose();  // error path: nothing was read
@@ -43,12 +43,17 @@ int32_t ConfigFileRead(CFile& file, CStr* settings, int32_t count) {
       }
       SettingFromLine(settings[n], line);
     }
+    for (int32_t n = 0; result == eConfigReadAll && layout && n < layoutCount; ++n) {
+      if (file.LineReadStr(line) < 1) break;  // an older file: the layout keeps its defaults
+      SettingFromLine(layout[n], line);
+    }
   }
   (void)file.FileClose();  // only read
   return result;
 }
 
-int32_t ConfigFileWrite(const CFile& file, const CStr* settings, int32_t count) {
+int32_t ConfigFileWrite(const CFile& file, const CStr* settings, int32_t count, const CStr* layout,
+                        int32_t layoutCount) {
   const char* name = file.FileNameGet();
   if (TextIsBlank(name)) return eConfigWriteNoName;
   const std::string temp = std::string(name) + kConfigTempSuffix;
@@ -68,6 +73,17 @@ int32_t ConfigFileWrite(const CFile& file, const CStr* settings, int32_t count) 
         result = eConfigWriteLineFailed - n;
         break;
       }
+    }
+    // The layout lines up to the last one that holds a text: without a layout the file is as before.
+    int32_t layoutLines = layout ? layoutCount : 0;
+    while (layoutLines > 0 &&
+           TextLength(layout[layoutLines - 1].text ? layout[layoutLines - 1].text : "") == 0) {
+      --layoutLines;
+    }
+    for (int32_t n = 0; result == eConfigWriteAll && n < layoutLines; ++n) {
+      const char* text = layout[n].text ? layout[n].text : "";
+      const int32_t expected = TextLength(text) + 1;
+      if (out.LineWrite(-1, text, kConfigLineEnd) != expected) result = eConfigWriteLineFailed - count - n;
     }
   }
   // The old file is replaced only by a complete new one that is on the disk and cleanly closed; the

@@ -1,7 +1,9 @@
 // The configuration file "TessraComm.cfg" in the working directory: the header line, then one line
 // per setting 0..126 in number order, as stored (no key names, no quoting; setting 117 holds the bytes
-// 0x01 0x01 between its names). Written with LF behind every line, the header included; read with CR
-// LF, LF or CR as line end. A file with another header line is ignored.
+// 0x01 0x01 between its names), then the lines of the window layout (the main window's place and its
+// splitters, settings.h) in their order. A file without the layout lines (written before there were
+// any) reads whole; the layout then keeps what it held. Written with LF behind every line, the header
+// included; read with CR LF, LF or CR as line end. A file with another header line is ignored.
 #pragma once
 
 #include <cstdint>
@@ -36,12 +38,17 @@ enum enumConfigWrite : int32_t {
 
 // Opens kConfigFileName through file for reading (so that file keeps the name), checks the header and
 // reads the lines of the count settings over them, each setting's buffer growing to hold its whole line
-// (the line end not stored). Settings from a missing line on keep what they held. The file is closed on
-// every path. An enumConfigRead result.
-int32_t ConfigFileRead(CFile& file, CStr* settings, int32_t count);
+// (the line end not stored). Settings from a missing line on keep what they held. After a whole set of
+// settings the layoutCount layout lines are read the same way over layout; missing ones keep what they
+// held and change no result. The file is closed on every path. An enumConfigRead result.
+int32_t ConfigFileRead(CFile& file, CStr* settings, int32_t count, CStr* layout = nullptr,
+                       int32_t layoutCount = 0);
 
 // Writes the header and the count settings (an empty line for a setting without text) under file's
-// stored name. The lines go into a new file beside it (the name with "~" appended) that replaces the
-// file only when it is complete and closed, so a failure at any step leaves the old file as it was;
-// the new file is removed after a failure. file itself is not opened. An enumConfigWrite result.
-int32_t ConfigFileWrite(const CFile& file, const CStr* settings, int32_t count);
+// stored name, then the layout lines up to the last one that holds a text (a layout line that cannot be
+// written gives eConfigWriteLineFailed - count - n). The lines go into a new file beside it (the name with
+// "~" appended) that replaces the file only when it is complete and closed, so a failure at any step leaves
+// the old file as it was; the new file is removed after a failure. file itself is not opened. An
+// enumConfigWrite result.
+int32_t ConfigFileWrite(const CFile& file, const CStr* settings, int32_t count, const CStr* layout = nullptr,
+                        int32_t layoutCount = 0);

@@ -159,6 +159,56 @@ TEST_F(ConfigFile, WritesHeaderAndEveryLineWithLF) {
   EXPECT_EQ(BytesGet(kConfigFileName), written);
 }
 
+// The layout lines follow the settings: written and read back; a file of an earlier run without them
+// (or with only some) reads whole and the layout keeps what it held; a short file reads no layout.
+TEST_F(ConfigFile, LayoutLinesBehindTheSettings) {
+  const std::vector<std::string> values = Values();
+  CStr settings[kSettingCount];
+  for (int32_t n = 0; n < kSettingCount; ++n) settings[n].TextSet(values[static_cast<size_t>(n)].c_str());
+  CStr layout[kLayoutSettingCount];
+  layout[eLayoutMainWindow].TextSet("10 20 1500 900 1");
+  layout[eLayoutMeasurementsSplit].TextSet("400 0");
+  CFile file;
+  ASSERT_GT(file.FileNameSet(kConfigFileName, -1), 0);
+  EXPECT_EQ(ConfigFileWrite(file, settings, kSettingCount, layout, kLayoutSettingCount), eConfigWriteAll);
+  EXPECT_EQ(BytesGet(kConfigFileName), FileText(values, "\n", values.size()) + "10 20 1500 900 1\n\n400 0\n");
+  // Empty lines at the end are left out: without a layout the file holds the settings only.
+  layout[eLayoutMeasurementsSplit].TextSet("");
+  EXPECT_EQ(ConfigFileWrite(file, settings, kSettingCount, layout, kLayoutSettingCount), eConfigWriteAll);
+  EXPECT_EQ(BytesGet(kConfigFileName), FileText(values, "\n", values.size()) + "10 20 1500 900 1\n");
+  layout[eLayoutMainWindow].TextSet("");
+  EXPECT_EQ(ConfigFileWrite(file, settings, kSettingCount, layout, kLayoutSettingCount), eConfigWriteAll);
+  EXPECT_EQ(BytesGet(kConfigFileName), FileText(values, "\n", values.size()));
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int32_t result;
+    std::vector<std::string> layout;
+  };
+  const std::string whole = FileText(values, "\n", values.size());
+  const Case cases[] = {
+      {"all three", whole + "1 2 3 4 0\r\n5 0\r\n6 1\r\n", eConfigReadAll, {"1 2 3 4 0", "5 0", "6 1"}},
+      {"an earlier file", whole, eConfigReadAll, {"kept 0", "kept 1", "kept 2"}},
+      {"one line", whole + "1 2 3 4 0", eConfigReadAll, {"1 2 3 4 0", "kept 1", "kept 2"}},
+      {"short settings",
+       FileText(values, "\n", 100),
+       eConfigReadLineMissing - 100,
+       {"kept 0", "kept 1", "kept 2"}},
+  };
+  for (const Case& c : cases) {
+    BytesPut(kConfigFileName, c.bytes);
+    CTable table;
+    CStr read[kLayoutSettingCount];
+    for (int32_t n = 0; n < kLayoutSettingCount; ++n) read[n].TextSet(("kept " + std::to_string(n)).c_str());
+    CFile in;
+    EXPECT_EQ(ConfigFileRead(in, table.settings, kSettingCount, read, kLayoutSettingCount), c.result)
+        << c.name;
+    for (int32_t n = 0; n < kLayoutSettingCount; ++n)
+      EXPECT_EQ(Text(read[n]), c.layout[static_cast<size_t>(n)]) << c.name;
+  }
+}
+
 // Every call of every kind that the write makes fails once in turn: the old file stays whole, the
 // copy beside it is gone, and only a complete write replaces the file.
 TEST_F(ConfigFile, FailedWriteKeepsTheOldFile) {

@@ -99,11 +99,11 @@ int32_t CRVXMain::SettingsDefault() {
 }
 
 int32_t CRVXMain::ConfigRead() {
-  return ConfigFileRead(configFile, settings, kSettingCount);
+  return ConfigFileRead(configFile, settings, kSettingCount, layoutSettings, kLayoutSettingCount);
 }
 
 int32_t CRVXMain::ConfigWrite() {
-  return ConfigFileWrite(configFile, settings, kSettingCount);
+  return ConfigFileWrite(configFile, settings, kSettingCount, layoutSettings, kLayoutSettingCount);
 }
 
 CStr* CRVXMain::SettingGet(int32_t n) {

@@ -65,6 +65,9 @@ class CRVXMain {
   CLocalityRVX texts{kCountryDefault, kLanguageDefault};
   CFile configFile;  // named when the file is first read
   CStr settings[kSettingCount];
+  // The window layout (enumLayoutSetting), kept behind the settings in the configuration file; empty
+  // (the windows' defaults) until read or set.
+  CStr layoutSettings[kLayoutSettingCount];
   uint32_t deviceMask = 0;  // bit n offers device type n; from setting 2 at start, back into it at exit
   structCopyBuffer copyBuffer;
 

@@ -30,6 +30,15 @@ enum enumSetting : int32_t {
   eSettingMaskWidth = 126,
 };
 
+// The window layout lines behind the settings in the configuration file: texts the windows read and
+// write themselves (an empty or malformed one gives the window's default).
+enum enumLayoutSetting : int32_t {
+  eLayoutMainWindow = 0,         // the main window's place: "left top right bottom maximised"
+  eLayoutDatabasesSplit = 1,     // the splitter right of the databases column: "position whole"
+  eLayoutMeasurementsSplit = 2,  // the splitter below the measurements pane: "position whole"
+};
+constexpr int32_t kLayoutSettingCount = 3;
+
 // Initial buffer sizes.
 constexpr int32_t kSettingPortSize = 3;
 constexpr int32_t kSettingSize = 16;

@@ -3,8 +3,10 @@
 #include <new>
 
 #include "device/manager/communication.h"
+#include "domain/dataroot/settings.h"
 #include "domain/kinds/meacache.h"
 #include "domain/series/measseries.h"
+#include "foundation/os/monitor.h"
 #include "foundation/texts/texttable.h"
 #include "screens/measurements/measurements.h"
 #include "screens/shell/databases.h"
@@ -38,12 +40,19 @@ CUIBenchMain::CUIBenchMain(CRVXMain* dataRoot, const char* name, const char* ver
 }
 
 CUIBenchMain::~CUIBenchMain() {
+  LayoutSave();
   if (root && root->communication) root->communication->HostSet(nullptr);
   transferHost.reset();
   databases.reset();
   measurements.reset();
   communication.reset();
   panesLive = 0;
+}
+
+int32_t CUIBenchMain::SplitterActive(const CSplitter& splitter) const {
+  if (!(viewFlags & eViewMeasurements)) return 0;
+  if (&splitter == &databasesSplit) return (viewFlags & eViewDatabases) && databases ? 1 : 0;
+  return (viewFlags & eViewCommunication) && measurements && communication ? 1 : 0;
 }
 
 int32_t CUIBenchMain::ChildPlace(structPlace* place) {
@@ -56,11 +65,97 @@ int32_t CUIBenchMain::ChildPlace(structPlace* place) {
   } else if (communication && place->child == communication.get()) {
     pane = eBenchCommunication;
   }
-  return BenchChildPlace(viewFlags, pane, 0, place->parentInner, place->proposed);
+  CSplitter* splitter = nullptr;
+  if (pane == eBenchDatabases && SplitterActive(databasesSplit)) splitter = &databasesSplit;
+  if (pane == eBenchMeasurements && SplitterActive(measurementsSplit)) splitter = &measurementsSplit;
+  if (!splitter) return BenchChildPlace(viewFlags, pane, 0, place->parentInner, place->proposed);
+  // The default share is the view flags' layout; the splitter's bar is taken from the second pane.
+  CIntRect free = place->parentInner, standard;
+  BenchChildPlace(viewFlags, pane, 0, free, standard);
+  splitter->defaultFirst = splitter->axis == eSplitterVertical ? standard.Width() : standard.Height();
+  CIntRect bar;
+  splitter->Place(place->parentInner, place->proposed, bar);
+  return ePanePlaced;
+}
+
+int32_t CUIBenchMain::WindowCreate() {
+  const int32_t created = CUIBenchApp::WindowCreate();
+  if (created != 1 || !root) return created;
+  databasesSplit.TextRead(root->layoutSettings[eLayoutDatabasesSplit].text);
+  measurementsSplit.TextRead(root->layoutSettings[eLayoutMeasurementsSplit].text);
+  placeAtShow = 1;
+  return created;
+}
+
+int32_t CUIBenchMain::WindowShow() {
+  const int32_t shown = CUIBenchApp::WindowShow();
+  if (!placeAtShow || !root) return shown;
+  // The first show: the remembered place, or most of the work area, and maximised as it was.
+  placeAtShow = 0;
+  structWindowPlace remembered;
+  const int32_t known = WindowPlaceTextRead(root->layoutSettings[eLayoutMainWindow].text, remembered);
+  CIntRect work;
+  if (OSWorkAreaGet(work) < 1) return shown;
+  structWindowPlace opening;
+  WindowOpeningRectGet(work, known ? &remembered : nullptr, opening.rect);
+  opening.maximised = known ? remembered.maximised : 0;
+  if (opening.rect.Width() > 0 && opening.rect.Height() > 0) OSWindowPlaceSet(opening);
+  return shown;
+}
+
+int32_t CUIBenchMain::WindowDestroy() {
+  if (OSWindowHas()) LayoutSave();
+  return CUIBenchApp::WindowDestroy();
+}
+
+int32_t CUIBenchMain::LayoutSave() {
+  if (!root) return 0;
+  CStr text(kWindowTitleSize);
+  structWindowPlace place;
+  if (OSWindowHas() && OSWindowPlaceGet(place) > 0) {
+    root->layoutSettings[eLayoutMainWindow].TextSet(WindowPlaceTextWrite(place, text));
+  }
+  root->layoutSettings[eLayoutDatabasesSplit].TextSet(databasesSplit.TextWrite(text));
+  root->layoutSettings[eLayoutMeasurementsSplit].TextSet(measurementsSplit.TextWrite(text));
+  return 1;
+}
+
+void CUIBenchMain::MouseProcess() {
+  const CCommMouse::structMouseEvent* event = g_pMouseEventCurrent;
+  if (!event) return;
+  // The event is in client coordinates; the panes are laid out in the box's.
+  CIntRect client;
+  ClientRectGet(client);
+  const int32_t x = event->x + client.left;
+  const int32_t y = event->y + client.top;
+  const int32_t draggingBefore = databasesSplit.dragging || measurementsSplit.dragging;
+  int32_t moved = 0;
+  for (CSplitter* splitter : {&databasesSplit, &measurementsSplit}) {
+    if (SplitterActive(*splitter) && splitter->MouseHandle(event->code, x, y) == eSplitterMoved) moved = 1;
+  }
+  const int32_t draggingAfter = databasesSplit.dragging || measurementsSplit.dragging;
+  if (draggingAfter != draggingBefore) OSMouseCapture(draggingAfter);
+  if (!moved) return;
+  ChildListLayout();
+  DeferredActionRun(eActionShowChildren, this);
+  RectInvalidate(nullptr, 0);
 }
 
 int32_t CUIBenchMain::WindowDraw(CCanvas* canvasTo) {
   CUIMain::WindowDraw(canvasTo);
+  if (!canvasTo) return 1;
+  // The splitters' bars in the button face, over the logo and the title block that lie behind the panes.
+  CIntRect client;
+  ClientRectGet(client);
+  const structMonitor* monitor = MonitorGet();
+  const CColor face = monitor ? monitor->system.colorButtonFace : CColor{192, 192, 192};
+  for (const CSplitter* splitter : {&databasesSplit, &measurementsSplit}) {
+    if (!SplitterActive(*splitter) || splitter->barLast.IsEmpty()) continue;
+    CUIRectangle bar;
+    bar.RectSet(splitter->barLast.left - client.left, splitter->barLast.top - client.top,
+                splitter->barLast.right - client.left, splitter->barLast.bottom - client.top);
+    bar.AreaFill(canvasTo, &face);
+  }
   return 1;
 }
 

@@ -10,6 +10,14 @@
 // them get room; a pane without room still exists, and its trees still open their databases and hold
 // their selections.
 //
+// Where the measurements pane is shown (view flag 0x80), two splitters let the user share the room: one
+// right of the databases column, one below the measurements pane (with the data transfer pane), dragged
+// with the mouse; a double click on either gives the measurements pane the whole height (or the right
+// side the whole width) and a second one puts it back. Without the measurements pane the layout of the
+// view flags stays as it is. The main window opens on most of the monitor's work area, or where it was
+// at the last close; the place, the maximised state and the splitters are kept in the data root's
+// layout lines of the configuration file (read at the window's creation, written at its destruction).
+//
 // Ownership: the application object owns its panes (deleted before the framework's destructor runs);
 // the data root it is given is not owned: the data root owns the application object.
 #pragma once
@@ -22,6 +30,7 @@
 #include "foundation/base/str.h"
 #include "screens/base/benchapp.h"
 #include "screens/base/panes.h"
+#include "toolkit/controls/splitter.h"
 #include "toolkit/controls/toolbar.h"
 #include "toolkit/controls/treeitem.h"
 #include "toolkit/controls/uiapplication.h"
@@ -40,8 +49,24 @@ class CUIBenchMain : public CUIBenchApp {
   // Takes the host away from the manager, then deletes it and the panes that exist.
   ~CUIBenchMain() override;
 
-  // The pane layout of the view flags (BenchChildPlace).
+  // The pane layout of the view flags (BenchChildPlace); with the measurements pane the splitters share
+  // the room.
   int32_t ChildPlace(structPlace* place) override;
+  // Creates the window (CUIWin::WindowCreate) and reads the splitters' layout lines. The base's result.
+  int32_t WindowCreate() override;
+  // Shows the window; the first show after the creation puts it at its opening place (the remembered
+  // place cut to the work area, else most of the work area) and maximises it when it was maximised at
+  // the last close. The base's result.
+  int32_t WindowShow() override;
+  // Keeps the layout in the data root's layout lines, then destroys the window. The base's result.
+  int32_t WindowDestroy() override;
+  // Presses, drags, releases and double clicks on the splitters (the mouse is held during a drag).
+  void MouseProcess() override;
+  // Writes the window's place and the splitters into the data root's layout lines (the place only
+  // while the native window exists). 1; 0 without a data root.
+  int32_t LayoutSave();
+  // 1 while the splitter is laid out (its panes are shown), else 0.
+  int32_t SplitterActive(const CSplitter& splitter) const;
   // CUIMain::WindowDraw. 1.
   int32_t WindowDraw(CCanvas* canvasTo) override;
   // A record of the measurement tree goes to the measurements pane (eViewMeasurements) and to the
@@ -56,8 +81,21 @@ class CUIBenchMain : public CUIBenchApp {
   // The manager's host while the application lives; null when it could not be made (the jobs then
   // use the manager's own host).
   std::unique_ptr<CUITransferHost> transferHost;
+  // The splitter right of the databases column (a double click gives the right side all the width) and
+  // the one below the measurements pane (a double click gives it all the height).
+  CSplitter databasesSplit{eSplitterVertical, eSplitterWholeSecond, kDatabasesColumnMinWidth,
+                           kRightSideMinWidth};
+  // The data transfer pane keeps the height of its two screens' rows and buttons.
+  CSplitter measurementsSplit{eSplitterHorizontal, eSplitterWholeFirst, kSplitPaneMinHeight,
+                              kCommunicationPaneMinHeight};
+  // The least room a dragged splitter leaves to each side.
+  static constexpr int32_t kDatabasesColumnMinWidth = 120;
+  static constexpr int32_t kRightSideMinWidth = 240;
+  static constexpr int32_t kSplitPaneMinHeight = 80;
 
  protected:
+  // Set at the creation: the first show puts the window at its opening place.
+  int32_t placeAtShow = 0;
   // The narrow interface (benchapp.h) over the panes.
   CUIMeaData* PaneMeaTreeGet() const override;
   CUIRouteData* PaneRouteTreeGet() const override;

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "device/manager/communication.h"
+#include "domain/dataroot/config.h"
 #include "domain/dataroot/dataroot.h"
+#include "domain/dataroot/settings.h"
 #include "domain/files/backup.h"
 #include "domain/kinds/meacache.h"
 #include "domain/kinds/measurement.h"
@@ -670,3 +672,172 @@ TEST_F(ProgramTest, TheCloseIsRefusedWhileATransferJobRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// A press, moves and a release of the left button at client points of the main window, as a drag
+// arrives; the moves go to the main window as the mouse is held.
+void Drag(HWND window, int x0, int y0, int x1, int y1) {
+  kdgui::MouseSend(window, WM_MOUSEMOVE, x0, y0);
+  kdgui::MouseSend(window, WM_LBUTTONDOWN, x0, y0, MK_LBUTTON);
+  kdgui::MouseSend(window, WM_MOUSEMOVE, (x0 + x1) / 2, (y0 + y1) / 2, MK_LBUTTON);
+  kdgui::MouseSend(window, WM_MOUSEMOVE, x1, y1, MK_LBUTTON);
+  kdgui::MouseSend(window, WM_LBUTTONUP, x1, y1);
+  kdgui::MessagesPump();
+}
+
+void DoubleClick(HWND window, int x, int y) {
+  kdgui::MouseSend(window, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  kdgui::MouseSend(window, WM_LBUTTONUP, x, y);
+  kdgui::MouseSend(window, WM_LBUTTONDBLCLK, x, y, MK_LBUTTON);
+  kdgui::MouseSend(window, WM_LBUTTONUP, x, y);
+  kdgui::MessagesPump();
+}
+
+}  // namespace
+
+// The main window opens on most of the monitor's work area, never larger, and at the last close's
+// place at the next start.
+TEST_F(ProgramTest, TheMainWindowOpensOnTheWorkArea) {
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+  Start(0x3FF, {"Database\\Routes.db"});
+  RECT box{};
+  ASSERT_TRUE(GetWindowRect(WindowHandleGet(app), &box));
+  const int workWidth = work.right - work.left;
+  const int workHeight = work.bottom - work.top;
+  EXPECT_LE(box.right - box.left, workWidth);
+  EXPECT_LE(box.bottom - box.top, workHeight);
+  EXPECT_GE(box.right - box.left, workWidth * 8 / 10);
+  EXPECT_GE(box.bottom - box.top, workHeight * 8 / 10);
+  EXPECT_GE(box.left, work.left);
+  EXPECT_GE(box.top, work.top);
+  EXPECT_LE(box.right, work.right);
+  EXPECT_LE(box.bottom, work.bottom);
+  kdgui::ScreenshotWindow(app, "Program-opening-size");
+  // Moved and made smaller, closed, started again: there again.
+  ASSERT_TRUE(SetWindowPos(WindowHandleGet(app), nullptr, work.left + 40, work.top + 30, 900, 700,
+                           SWP_NOZORDER | SWP_NOACTIVATE));
+  kdgui::MessagesPump();
+  root->AppSet(nullptr);  // deletes the application object
+  app = nullptr;
+  EXPECT_STREQ(root->layoutSettings[eLayoutMainWindow].text,
+               (std::to_string(work.left + 40) + " " + std::to_string(work.top + 30) + " " +
+                std::to_string(work.left + 939) + " " + std::to_string(work.top + 729) + " 0")
+                   .c_str());
+  app = new CTestComm(root, 0x3FF);
+  root->AppSet(app);
+  ASSERT_GT(app->ApplicationInit(), 0);
+  kdgui::MessagesPump();
+  ASSERT_TRUE(GetWindowRect(WindowHandleGet(app), &box));
+  EXPECT_EQ(box.left, work.left + 40);
+  EXPECT_EQ(box.top, work.top + 30);
+  EXPECT_EQ(box.right - box.left, 900);
+  EXPECT_EQ(box.bottom - box.top, 700);
+  // Maximised at the close: maximised at the next start, with the place it had before kept for the restore.
+  ShowWindow(WindowHandleGet(app), SW_MAXIMIZE);
+  kdgui::MessagesPump();
+  root->AppSet(nullptr);  // deletes the application object
+  app = new CTestComm(root, 0x3FF);
+  root->AppSet(app);
+  ASSERT_GT(app->ApplicationInit(), 0);
+  kdgui::MessagesPump();
+  EXPECT_TRUE(IsZoomed(WindowHandleGet(app)));
+  ShowWindow(WindowHandleGet(app), SW_RESTORE);
+  kdgui::MessagesPump();
+  ASSERT_TRUE(GetWindowRect(WindowHandleGet(app), &box));
+  EXPECT_EQ(box.left, work.left + 40);
+  EXPECT_EQ(box.right - box.left, 900);
+  // A remembered place larger than the screen is cut to it; a bad line gives the default.
+  for (const char* line : {"-500 -500 5000 4000 0", "nonsense"}) {
+    SCOPED_TRACE(line);
+    root->AppSet(nullptr);  // deletes the application object
+    root->layoutSettings[eLayoutMainWindow].TextSet(line);
+    app = new CTestComm(root, 0x3FF);
+    root->AppSet(app);
+    ASSERT_GT(app->ApplicationInit(), 0);
+    kdgui::MessagesPump();
+    ASSERT_TRUE(GetWindowRect(WindowHandleGet(app), &box));
+    EXPECT_LE(box.right - box.left, workWidth);
+    EXPECT_LE(box.bottom - box.top, workHeight);
+    EXPECT_GE(box.left, work.left);
+    EXPECT_GE(box.top, work.top);
+  }
+}
+
+// In the client the user drags the splitter right of the databases column and the one below the
+// measurements pane; a double click gives the measurements pane the whole height and a second one
+// gives it back; the positions come back at the next start through the configuration file.
+TEST_F(ProgramTest, TheClientsSplittersAreDraggedDoubleClickedAndKept) {
+  Start(0x3FF, {"Database\\Routes.db"});
+  HWND window = WindowHandleGet(app);
+  CIntRect client;
+  app->ClientRectGet(client);
+  CUIDatabases* databases = app->databases.get();
+  CUIMeasurements* measurements = app->measurements.get();
+  CUICommunication* communication = app->communication.get();
+  ASSERT_NE(databases, nullptr);
+  ASSERT_NE(measurements, nullptr);
+  ASSERT_NE(communication, nullptr);
+  kdgui::ScreenshotWindow(app, "Program-splitters-default");
+  // The databases' bar: right of the column.
+  const int barX = databases->right + 1 - client.left + 2;
+  const int midY = (client.Height()) / 2;
+  const int oldWidth = databases->Width();
+  Drag(window, barX, midY, barX + 100, midY);
+  EXPECT_EQ(databases->Width(), oldWidth + 100) << R(*databases);
+  EXPECT_EQ(measurements->left, databases->right + 1 + kSplitterBarSize) << R(*measurements);
+  EXPECT_EQ(communication->left, measurements->left);
+  // The measurements' bar: below the pane, dragged 150 pixels up.
+  const int oldHeight = measurements->Height();
+  const int barY = measurements->bottom + 1 - client.top + 2;
+  const int midX = measurements->left - client.left + measurements->Width() / 2;
+  Drag(window, midX, barY, midX, barY - 150);
+  EXPECT_EQ(measurements->Height(), oldHeight - 150) << R(*measurements);
+  EXPECT_EQ(communication->top, measurements->bottom + 1 + kSplitterBarSize) << R(*communication);
+  EXPECT_EQ(communication->bottom, client.bottom);
+  kdgui::ScreenshotWindow(app, "Program-splitters-dragged");
+  // A press beside the bars moves nothing.
+  Drag(window, midX, 5, midX, 200);
+  EXPECT_EQ(measurements->Height(), oldHeight - 150);
+  // Down as far as it goes: the data transfer pane keeps the height of its screens; and back.
+  Drag(window, midX, barY - 150, midX, client.Height() + 100);
+  EXPECT_EQ(communication->Height(), kCommunicationPaneMinHeight) << R(*communication);
+  Drag(window, midX, measurements->bottom + 1 - client.top + 2, midX, barY - 150);
+  EXPECT_EQ(measurements->Height(), oldHeight - 150);
+  // Double click: the measurements pane all the height of the right side, the transfer pane none.
+  const int dragged = measurements->Height();
+  DoubleClick(window, midX, measurements->bottom + 1 - client.top + 2);
+  EXPECT_EQ(measurements->Height(), client.Height() - kSplitterBarSize) << R(*measurements);
+  EXPECT_EQ(communication->Height(), 0) << R(*communication);
+  kdgui::ScreenshotWindow(app, "Program-splitters-whole-height");
+  DoubleClick(window, midX, measurements->bottom + 1 - client.top + 2);
+  EXPECT_EQ(measurements->Height(), dragged);
+  const int keptWidth = databases->Width();
+  // Kept through the configuration file: written at the close, read at the next start.
+  root->AppSet(nullptr);  // deletes the application object
+  app = nullptr;
+  ASSERT_EQ(root->ConfigWrite(), eConfigWriteAll);
+  for (CStr& line : root->layoutSettings) line.TextSet("");
+  ASSERT_EQ(root->ConfigRead(), eConfigReadAll);
+  EXPECT_STREQ(root->layoutSettings[eLayoutMeasurementsSplit].text, (std::to_string(dragged) + " 0").c_str());
+  app = new CTestComm(root, 0x3FF);
+  root->AppSet(app);
+  ASSERT_GT(app->ApplicationInit(), 0);
+  kdgui::MessagesPump();
+  EXPECT_EQ(app->databases->Width(), keptWidth);
+  EXPECT_EQ(app->measurements->Height(), dragged);
+  kdgui::ScreenshotWindow(app, "Program-splitters-restarted");
+}
+
+// The program's own flags keep their layout: no splitter, nothing moves on a drag.
+TEST_F(ProgramTest, TheProgramsLayoutHasNoSplitter) {
+  Start(0x509, {"Database\\Routes.db"});
+  CIntRect client;
+  app->ClientRectGet(client);
+  const int w = app->databases->Width();
+  const int barX = app->databases->right + 1 - client.left;
+  Drag(WindowHandleGet(app), barX, 100, barX + 100, 100);
+  EXPECT_EQ(app->databases->Width(), w);
+  EXPECT_EQ(app->communication->left, app->databases->right + 1);
+}

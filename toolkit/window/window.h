@@ -24,6 +24,7 @@
 #include "foundation/texts/texttable.h"
 #include "toolkit/window/canvas.h"
 #include "toolkit/window/input.h"
+#include "toolkit/window/placement.h"
 
 class CUIFont;
 struct structMonitor;
@@ -398,6 +399,19 @@ class CUIWin : public CWin,
   // done; else the failed step (enumWindowClipboard of foundation/os/clipboard.h): eWindowClipNoContext
   // also without a native window (always, where there is no window system).
   int32_t ImageToClipboard(const CIntRect* part = nullptr);
+  // Takes the mouse (1: every mouse message comes to this window until it lets go, 0) while a drag runs.
+  // 1; 0 no native window.
+  int32_t OSMouseCapture(int32_t capture);
+  // Moves the native top-level window to the place's rectangle (screen coordinates, the frame included),
+  // maximised when the place says so; the box follows. 1; 0 no native window; -1 refused.
+  int32_t OSWindowPlaceSet(const structWindowPlace& place);
+  // The native top-level window's place: its rectangle when it is not maximised or minimised (the
+  // restored one otherwise) and whether it is maximised. 1; 0 no native window (place unchanged).
+  int32_t OSWindowPlaceGet(structWindowPlace& place);
+  // The work area of the monitor that holds the window (or of the primary monitor without a native
+  // window), screen coordinates. 1; 0 none known (out unchanged).
+  int32_t OSWorkAreaGet(CIntRect& out);
+
   // The native record, created when absent.
   structOSData* OSWindowGet();
   // 1 while the native window exists.

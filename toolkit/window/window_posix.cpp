@@ -3,6 +3,7 @@
 #include "toolkit/window/window_posix.h"
 
 #include "foundation/os/clipboard.h"
+#include "foundation/os/monitor.h"
 
 void* CUIWin::OSDataCreate() {
   return OSRecordCreate(sizeof(structWindowOSData));
@@ -61,6 +62,31 @@ int32_t CUIWin::OSWindowEnable(int32_t enable) {
 
 int32_t CUIWin::OSWindowActivate() {
   return OSWindowHas();
+}
+
+int32_t CUIWin::OSMouseCapture(int32_t capture) {
+  static_cast<void>(capture);
+  return OSWindowHas();
+}
+
+int32_t CUIWin::OSWindowPlaceSet(const structWindowPlace& place) {
+  if (!OSWindowHas()) return 0;
+  RectSet(place.rect.left, place.rect.top, place.rect.right, place.rect.bottom);
+  return 1;
+}
+
+int32_t CUIWin::OSWindowPlaceGet(structWindowPlace& place) {
+  if (!OSWindowHas()) return 0;
+  place.rect.RectSet(left, top, right, bottom);
+  place.maximised = 0;
+  return 1;
+}
+
+int32_t CUIWin::OSWorkAreaGet(CIntRect& out) {
+  const structMonitor* monitor = MonitorGet();
+  if (!monitor || monitor->workRect.Width() <= 0) return 0;
+  out = monitor->workRect;
+  return 1;
 }
 
 int32_t CUIWin::OSWindowDeactivate() {

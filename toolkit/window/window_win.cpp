@@ -647,6 +647,80 @@ int32_t CUIWin::OSWindowActivate() {
   return 1;
 }
 
+int32_t CUIWin::OSMouseCapture(int32_t capture) {
+  HWND handle = WindowHandleGet(this);
+  if (!handle) return 0;
+  if (capture) {
+    SetCapture(handle);
+  } else if (GetCapture() == handle) {
+    ReleaseCapture();
+  }
+  return 1;
+}
+
+namespace {
+
+// The offset of the work area in its monitor: a placement's normal rectangle is in work-area coordinates.
+POINT WorkAreaOffsetGet(HWND handle) {
+  POINT offset = {0, 0};
+  HMONITOR monitor = MonitorFromWindow(handle, MONITOR_DEFAULTTOPRIMARY);
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  if (monitor && GetMonitorInfoA(monitor, &info)) {
+    offset.x = info.rcWork.left - info.rcMonitor.left;
+    offset.y = info.rcWork.top - info.rcMonitor.top;
+  }
+  return offset;
+}
+
+}  // namespace
+
+int32_t CUIWin::OSWindowPlaceSet(const structWindowPlace& place) {
+  HWND handle = WindowHandleGet(this);
+  if (!handle) return 0;
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  if (!GetWindowPlacement(handle, &placement)) return -1;
+  const POINT offset = WorkAreaOffsetGet(handle);
+  placement.rcNormalPosition = {place.rect.left - offset.x, place.rect.top - offset.y,
+                                place.rect.right + 1 - offset.x, place.rect.bottom + 1 - offset.y};
+  const bool shown = IsWindowVisible(handle) != 0;
+  placement.showCmd = place.maximised ? SW_SHOWMAXIMIZED : (shown ? SW_SHOWNORMAL : SW_HIDE);
+  if (!SetWindowPlacement(handle, &placement)) return -1;
+  RECT box;
+  if (GetWindowRect(handle, &box)) RectSet(box.left, box.top, box.right - 1, box.bottom - 1);
+  return 1;
+}
+
+int32_t CUIWin::OSWindowPlaceGet(structWindowPlace& place) {
+  HWND handle = WindowHandleGet(this);
+  if (!handle) return 0;
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  if (!GetWindowPlacement(handle, &placement)) return 0;
+  const POINT offset = WorkAreaOffsetGet(handle);
+  const RECT& r = placement.rcNormalPosition;
+  place.rect.RectSet(r.left + offset.x, r.top + offset.y, r.right - 1 + offset.x, r.bottom - 1 + offset.y);
+  place.maximised = IsZoomed(handle) ? 1 : 0;
+  return 1;
+}
+
+int32_t CUIWin::OSWorkAreaGet(CIntRect& out) {
+  HWND handle = WindowHandleGet(this);
+  HMONITOR monitor = handle ? MonitorFromWindow(handle, MONITOR_DEFAULTTOPRIMARY)
+                            : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  if (monitor && GetMonitorInfoA(monitor, &info)) {
+    out.RectSet(info.rcWork.left, info.rcWork.top, info.rcWork.right - 1, info.rcWork.bottom - 1);
+    return 1;
+  }
+  RECT work;
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) return 0;
+  out.RectSet(work.left, work.top, work.right - 1, work.bottom - 1);
+  return 1;
+}
+
 int32_t CUIWin::OSWindowDeactivate() {
   HWND handle = WindowHandleGet(this);
   HWND parentHandle = handle ? GetParent(handle) : nullptr;
