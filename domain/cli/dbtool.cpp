@@ -118,7 +118,8 @@ class COpenSink : public CRVXDbMea::CActionOpen {
         break;
     }
     if (why) {
-      std::snprintf(text, sizeof text, "offset %d: %s (%d records read before it)", walk.next, why, walk.count);
+      std::snprintf(text, sizeof text, "offset %d: %s (%d records read before it)", walk.next, why,
+                    walk.count);
       findings.push_back(text);
     } else if (walked >= 0) {
       std::snprintf(text, sizeof text,
@@ -169,14 +170,16 @@ int32_t Check(const char* name, FILE* out) {
     return eExitDamaged;
   }
   if (sink.older) {
-    std::fprintf(out, "%s: kept in the older form of the database, which the program converts when it opens it\n",
+    std::fprintf(out,
+                 "%s: kept in the older form of the database, which the program converts when it opens it\n",
                  name);
     std::fprintf(out, "%s: sound\n", name);
     return eExitDone;
   }
-  std::fprintf(out, "%s: %s (%d)\n", name,
-               sink.Happened(CRVXDbMea::eEventWrongFormat) ? "no measurement database" : "the file cannot be read",
-               opened);
+  std::fprintf(
+      out, "%s: %s (%d)\n", name,
+      sink.Happened(CRVXDbMea::eEventWrongFormat) ? "no measurement database" : "the file cannot be read",
+      opened);
   return eExitUnreadable;
 }
 
@@ -194,16 +197,21 @@ int32_t Repair(const char* name, FILE* out) {
   db.ActionOpenSet(nullptr);
   if (sink.damaged) {
     std::fprintf(out, "%s: damaged: repaired by the program's repair\n", name);
-    if (copyNamed && FileExists(copy.text)) std::fprintf(out, "%s: the damaged file is kept as %s\n", name, copy.text);
+    if (copyNamed && FileExists(copy.text))
+      std::fprintf(out, "%s: the damaged file is kept as %s\n", name, copy.text);
     if (sink.Happened(CRVXDbMea::eEventFailCopyFailed))
       std::fprintf(out, "%s: the copy of the damaged file could not be made: nothing was changed\n", name);
-    if (sink.Happened(CRVXDbMea::eEventRestoreFailed)) std::fprintf(out, "%s: the records could not be mended\n", name);
-    if (sink.Happened(CRVXDbMea::eEventIdsFailed)) std::fprintf(out, "%s: the record ids could not be mended\n", name);
-    if (sink.Happened(CRVXDbMea::eEventChainsFailed)) std::fprintf(out, "%s: the trees could not be mended\n", name);
+    if (sink.Happened(CRVXDbMea::eEventRestoreFailed))
+      std::fprintf(out, "%s: the records could not be mended\n", name);
+    if (sink.Happened(CRVXDbMea::eEventIdsFailed))
+      std::fprintf(out, "%s: the record ids could not be mended\n", name);
+    if (sink.Happened(CRVXDbMea::eEventChainsFailed))
+      std::fprintf(out, "%s: the trees could not be mended\n", name);
     if (sink.Happened(CRVXDbMea::eEventUnrecoverable))
       std::fprintf(out, "%s: the file is still damaged after the repair\n", name);
   }
-  if (sink.older && opened > 0) std::fprintf(out, "%s: converted from the older form of the database\n", name);
+  if (sink.older && opened > 0)
+    std::fprintf(out, "%s: converted from the older form of the database\n", name);
   if (opened > 0) {
     StatsPrint(out, name, db.StatGet());
     const int32_t closed = db.DatabaseClose();
@@ -215,9 +223,10 @@ int32_t Repair(const char* name, FILE* out) {
     return eExitDone;
   }
   if (sink.unreadable) {
-    std::fprintf(out, "%s: %s (%d)\n", name,
-                 sink.Happened(CRVXDbMea::eEventWrongFormat) ? "no measurement database" : "the file cannot be read",
-                 opened);
+    std::fprintf(
+        out, "%s: %s (%d)\n", name,
+        sink.Happened(CRVXDbMea::eEventWrongFormat) ? "no measurement database" : "the file cannot be read",
+        opened);
     return eExitUnreadable;
   }
   std::fprintf(out, "%s: the repair failed (%d)\n", name, opened);
@@ -337,13 +346,14 @@ int32_t ReadOpen(CToolRoot& root, const char* name, uint16_t* index, FILE* out) 
     return eExitDamaged;
   }
   if (sink.older) {
-    std::fprintf(out, "%s: kept in the older form of the database: open it in the program or repair it first\n",
-                 name);
+    std::fprintf(
+        out, "%s: kept in the older form of the database: open it in the program or repair it first\n", name);
     return eExitDamaged;
   }
-  std::fprintf(out, "%s: %s (%d)\n", name,
-               sink.Happened(CRVXDbMea::eEventWrongFormat) ? "no measurement database" : "the file cannot be read",
-               opened);
+  std::fprintf(
+      out, "%s: %s (%d)\n", name,
+      sink.Happened(CRVXDbMea::eEventWrongFormat) ? "no measurement database" : "the file cannot be read",
+      opened);
   return eExitUnreadable;
 }
 
@@ -392,8 +402,8 @@ void TreeJsonPrint(const CTreeWalk& walk, const char* name, FILE* out) {
     if (sibling[static_cast<size_t>(n.depth)]) j += ",";
     sibling[static_cast<size_t>(n.depth)] = true;
     sibling[static_cast<size_t>(n.depth) + 1] = false;
-    j += "{\"name\":" + JsonText(n.name) + ",\"path\":" + JsonText(n.path) + ",\"record\":" +
-         std::to_string(n.recordId);
+    j += "{\"name\":" + JsonText(n.name) + ",\"path\":" + JsonText(n.path) +
+         ",\"record\":" + std::to_string(n.recordId);
     if (n.type) {
       j += ",\"kind\":\"type\",\"type\":" + JsonText(n.typeName) + ",\"code\":" + std::to_string(n.code) +
            ",\"params\":" + JsonText(n.params);
@@ -522,7 +532,9 @@ int32_t ExportArgsParse(int32_t argc, const char* const* argv, structExportArgs&
       a.node = argv[++k];
     } else if (std::strcmp(arg, "--format") == 0 && hasValue && !a.format) {
       const char* f = argv[++k];
-      a.format = std::strcmp(f, "uff58") == 0 ? eExportFormatUFF58 : std::strcmp(f, "csv") == 0 ? eExportFormatCSV : -1;
+      a.format = std::strcmp(f, "uff58") == 0 ? eExportFormatUFF58
+                 : std::strcmp(f, "csv") == 0 ? eExportFormatCSV
+                                              : -1;
       if (a.format < 0) {
         *bad = "the format is uff58 or csv";
         return 0;
@@ -569,7 +581,10 @@ int32_t Usage(FILE* err, const char* why) {
 
 }  // namespace
 
-int32_t DbToolRun(int32_t argc, const char* const* argv, FILE* out, FILE* err) {
+namespace {
+
+// DbToolRun without its net.
+int32_t CommandRun(int32_t argc, const char* const* argv, FILE* out, FILE* err) {
   if (argc < 3 || !argv || !argv[1] || !argv[2] || TextIsBlank(argv[2])) return Usage(err, nullptr);
   const char* command = argv[1];
   const char* file = argv[2];
@@ -584,4 +599,15 @@ int32_t DbToolRun(int32_t argc, const char* const* argv, FILE* out, FILE* err) {
     return Export(a, out);
   }
   return Usage(err, nullptr);
+}
+
+}  // namespace
+
+int32_t DbToolRun(int32_t argc, const char* const* argv, FILE* out, FILE* err) {
+  try {
+    return CommandRun(argc, argv, out, err);
+  } catch (const std::bad_alloc&) {
+    std::fputs("tessra-db: not enough memory: the command was stopped\n", err);
+    return eExitNoMemory;
+  }
 }

@@ -238,5 +238,6 @@ enum enumTextId : int32_t {
   eTextReadoutSum = 690,                   // "Sum:"
   eTextFrequency = 692,                    // "Frequency"
   eTextRepairedBytesLost = 693,            // "Repaired: %i of %i data bytes were lost."
+  eTextAllocationFailed = 694,             // "Not enough memory: the operation was not carried out."
 };
 // clang-format on
