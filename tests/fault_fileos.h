@@ -11,7 +11,8 @@
 // fails the global operator new instead (a standard container's growth throws std::bad_alloc, a
 // new (std::nothrow) returns null): the test binary that links this seam gets its replacement of the
 // global operator new and delete, which passes every call to malloc and free while no fault object
-// is armed for it.
+// is armed for it. The kind "new-throwing" fails only the throwing operator new (the growth of a
+// standard container), so that a test reaches the code's catches past its checked nothrow allocations.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,8 @@ class CFileOSFault : public CFileOS {
     // the global operator new fails (counted only while armed for it: a standard container of the code
     // under test or of the test itself)
     eFaultNew,
+    // only the throwing operator new fails (a standard container's growth), a new (std::nothrow) passes
+    eFaultNewThrowing,
     eFaultKindsAll
   };
 
