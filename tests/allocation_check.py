@@ -23,7 +23,8 @@ Such an exception never leaves the program: every way in from outside is a bound
   - every listed boundary in BOUNDARIES is still there and still catches.
 Below the boundaries, the operations that read outside input or work on whole files catch for
 themselves, so that they fail with their own code (the database open with its check, repair and
-conversion, the file layer's names); what is left grows its containers under the net.
+conversion, the file layer's names and line sort, the bearing catalogue's steps); what is left grows
+its containers under the net.
 """
 
 import os
