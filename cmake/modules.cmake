@@ -111,8 +111,9 @@ endfunction()
 
 # Every benchmark of the build (the *_bench executables the folders define) as a test that runs it once
 # in its short mode (KD_BENCH_SHORT, tests/benchshort.h: small sizes, a fraction of a second, no goal
-# judged), each in a working folder of its own, emptied before the run: a benchmark that no longer builds, crashes or fails then
-# fails the test runs of both builds. Called once at the end of the root CMakeLists.
+# judged), each in a fresh working folder of its own (cmake/benchshort_run.cmake: what a run before left
+# there is gone): a benchmark that no longer builds, crashes or fails then fails the test runs of both
+# builds. Called once at the end of the root CMakeLists.
 function(kd_bench_short_tests)
   set(pending ${CMAKE_SOURCE_DIR})
   set(benches "")
@@ -129,14 +130,9 @@ function(kd_bench_short_tests)
     list(APPEND pending ${subs})
   endwhile()
   foreach(t ${benches})
-    set(work ${CMAKE_BINARY_DIR}/benchshort/${t})
-    file(MAKE_DIRECTORY ${work})
-    add_test(NAME ${t}_short COMMAND ${t} WORKING_DIRECTORY ${work})
-    # each run starts in an empty folder: files a run before left there (a sample database, a
-    # configuration naming it) would change what the benchmark opens
-    add_test(NAME ${t}_short_fresh COMMAND ${CMAKE_COMMAND} -DDIR=${work} -P ${CMAKE_SOURCE_DIR}/cmake/freshdir.cmake)
-    set_tests_properties(${t}_short_fresh PROPERTIES FIXTURES_SETUP ${t}_short_folder LABELS bench)
-    set_tests_properties(${t}_short PROPERTIES FIXTURES_REQUIRED ${t}_short_folder)
+    add_test(NAME ${t}_short
+             COMMAND ${CMAKE_COMMAND} -DWORK=${CMAKE_BINARY_DIR}/benchshort/${t} -DEXE=$<TARGET_FILE:${t}>
+                     "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -P ${CMAKE_SOURCE_DIR}/cmake/benchshort_run.cmake)
     set(environment KD_BENCH_SHORT=1)
     if(WIN32)
       # they may show windows: without worker slots they take turns (scripts/lib/wine-slot)

@@ -16,6 +16,7 @@ import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.environ.get("KD_BUILD_DIR", os.path.join(ROOT, "build"))
+NAME = os.path.splitext(os.path.basename(sys.argv[0]))[0]
 
 
 def display_servers(session):
@@ -47,7 +48,7 @@ def process_alive(pid):
 
 
 def fail(text):
-    print("run_vnc_test: FAILED: " + text)
+    print("%s: FAILED: %s" % (NAME, text))
     sys.exit(1)
 
 
@@ -121,9 +122,14 @@ def xwd_frame(display):
     """The root window of the display as the X server has it: (width, height, RGB bytes)."""
     ppm = subprocess.run("xwd -display %s -root -silent | xwdtopnm 2>/dev/null" % display, shell=True,
                          check=True, stdout=subprocess.PIPE).stdout
+    return ppm_picture(ppm, "xwd")
+
+
+def ppm_picture(ppm, source):
+    """A picture in netpbm's P6 form as (width, height, RGB bytes); `source` names it in the failure."""
     m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", ppm)
     if not m:
-        fail("xwd gave no picture")
+        fail("%s gave no picture" % source)
     width, height, maxval = (int(v) for v in m.groups())
     data = ppm[m.end():]
     if maxval > 255:  # two bytes a sample
@@ -142,11 +148,13 @@ def png_write(name, width, height, rgb):
                 chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
-def main():
-    web_port = sys.argv[1] if len(sys.argv) > 1 else "6080"
+def run_started(options):
+    """scripts/run with `options` on a machine without a display, in a session of its own, read up to the
+    browser's address: (process, the lines it printed, the address, the VNC port, the display). A run
+    that fails before is ended as at Ctrl+C."""
     env = dict(os.environ)
     env.pop("DISPLAY", None)
-    run = subprocess.Popen([os.path.join(ROOT, "scripts", "run"), "--web-port", web_port], cwd=ROOT, env=env,
+    run = subprocess.Popen([os.path.join(ROOT, "scripts", "run")] + options, cwd=ROOT, env=env,
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, start_new_session=True)
     url = display = None
     rfb = 0
@@ -168,23 +176,70 @@ def main():
             if m:
                 rfb = int(m.group(1))
         print("".join(said), end="")
+        if not (url and rfb and display):
+            fail("no address, VNC port or display was printed")
+    except SystemExit:
+        run_interrupted(run)
+        raise
+    return run, said, url, rfb, display
+
+
+def run_interrupted(run):
+    """Ctrl+C to scripts/run, as at a terminal; the virtual X servers it had started (found before)."""
+    # The display's own server, by its process: after Ctrl+C it must be gone. (Another program on the
+    # machine may start a display of the same number at once.)
+    servers = display_servers(run.pid)
+    # The whole group gets the interrupt.
+    if run.poll() is None:
+        os.killpg(run.pid, signal.SIGINT)
+    try:
+        run.wait(60)
+    except subprocess.TimeoutExpired:
+        os.killpg(run.pid, signal.SIGKILL)
+        fail("scripts/run did not end at Ctrl+C")
+    return servers
+
+
+def run_gone(servers, url, rfb, display):
+    """Fails unless the ports of the run and its display's servers are gone."""
+    for port in (rfb, int(url.split(":")[2].split("/")[0])):
+        s = socket.socket()
+        try:
+            if s.connect_ex(("127.0.0.1", port)) == 0:
+                fail("port %d still answers after Ctrl+C" % port)
+        finally:
+            s.close()
+    if not servers:
+        fail("no virtual X server of scripts/run was found")
+    for server in servers:
+        if process_alive(server):
+            fail("the display %s is still there after Ctrl+C (server %d)" % (display, server))
+
+
+def main_window(display, name):
+    """The main window of the program `name` on the display: (width, height, x, y)."""
+    tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], stdout=subprocess.PIPE,
+                          text=True).stdout
+    m = re.search(r'"%s[^"]*".*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)' % name, tree)
+    if not m:
+        fail("no main window on the display")
+    return tuple(int(v) for v in m.groups())
+
+
+def main():
+    web_port = sys.argv[1] if len(sys.argv) > 1 else "6080"
+    run, said, url, rfb, display = run_started(["--web-port", web_port])
+    try:
         # The build was up to date: no progress of a build with nothing to do.
         progress = [line for line in said if re.match(r"run: .* \d+%$", line.strip())]
         if progress:
             fail("build progress printed although nothing was built:\n" + "".join(progress))
-        if not (url and rfb and display):
-            fail("no address, VNC port or display was printed")
         # The page answers.
         page = urllib.request.urlopen(url.split("?")[0], timeout=20).read().decode("utf-8", "replace")
         if "noVNC" not in page:
             fail("the page at %s is not noVNC's" % url)
         # The main window on the display, and the frame read through VNC over its rectangle.
-        tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], stdout=subprocess.PIPE,
-                              text=True).stdout
-        m = re.search(r'"TessraComm[^"]*".*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)', tree)
-        if not m:
-            fail("no main window on the display")
-        ww, wh, wx, wy = (int(v) for v in m.groups())
+        ww, wh, wx, wy = main_window(display, "TessraComm")
         time.sleep(1)
         width, height, frame = rfb_frame(rfb)
         xw, xh, xframe = xwd_frame(display)
@@ -209,31 +264,8 @@ def main():
         if colours < 4:
             fail("the main window's rectangle is plain in the VNC frame")
     finally:
-        # The display's own server, by its process: after Ctrl+C it must be gone. (Another program on
-        # the machine may start a display of the same number at once.)
-        servers = display_servers(run.pid)
-        # Ctrl+C: the whole group gets the interrupt, as at a terminal.
-        if run.poll() is None:
-            os.killpg(run.pid, signal.SIGINT)
-        try:
-            run.wait(60)
-        except subprocess.TimeoutExpired:
-            os.killpg(run.pid, signal.SIGKILL)
-            fail("scripts/run did not end at Ctrl+C")
-    for port in (rfb, int(url.split(":")[2].split("/")[0]) if url else 0):
-        if not port:
-            continue
-        s = socket.socket()
-        try:
-            if s.connect_ex(("127.0.0.1", port)) == 0:
-                fail("port %d still answers after Ctrl+C" % port)
-        finally:
-            s.close()
-    if not servers:
-        fail("no virtual X server of scripts/run was found")
-    for server in servers:
-        if process_alive(server):
-            fail("the display %s is still there after Ctrl+C (server %d)" % (display, server))
+        servers = run_interrupted(run)
+    run_gone(servers, url, rfb, display)
     print("run_vnc_test: passed")
 
 

@@ -101,10 +101,17 @@ void CFileOSFault::Arm(enumFault kind, int32_t k) {
   m_armedKind = kind;
   m_armedAt = k;
   m_fired = 0;
+  m_crashArmed = false;
+  m_crashed = false;
   g_MemoryFailAfter = kind == eFaultAlloc && k > 0 ? k - 1 : kAllocCountBase;
   const bool news = kind == eFaultNew || kind == eFaultNewThrowing;
   g_NewThrowingOnly = kind == eFaultNewThrowing;
   g_NewFailAfter = !news ? -1 : k > 0 ? k - 1 : kAllocCountBase;
+}
+
+void CFileOSFault::ArmCrash(enumFault kind, int32_t k) {
+  Arm(kind, k);
+  m_crashArmed = k > 0;
 }
 
 void CFileOSFault::Disarm() {
@@ -132,8 +139,8 @@ int32_t CFileOSFault::FiredIs() const {
 
 const char* CFileOSFault::KindName(enumFault kind) {
   static const char* const names[eFaultKindsAll] = {
-      "write",      "seek", "truncate",        "flush", "open",        "replace",
-      "allocation", "read", "directory-flush", "new",   "new-throwing"};
+      "write", "seek", "truncate", "flush", "open", "replace", "allocation", "read", "directory-flush", "new",
+      "remove", "new-throwing"};
   return kind >= 0 && kind < eFaultKindsAll ? names[kind] : "?";
 }
 
@@ -161,8 +168,10 @@ int32_t CFileOSFault::FailNow(enumFault kind, const char* step) {
     m_trace += name;
     m_lastStep = name;
   }
+  if (m_crashed) return 2;
   if (m_armedAt > 0 && kind == m_armedKind && m_counts[kind] == m_armedAt) {
     m_fired = 1;
+    m_crashed = m_crashArmed;
     return 1;
   }
   return 0;
@@ -183,18 +192,19 @@ int32_t CFileOSFault::StreamClose(FILE* stream) {
 }
 size_t CFileOSFault::StreamRead(void* buffer, size_t n, FILE* stream) {
   const structInBackEnd inBackEnd;
-  if (FailNow(eFaultRead)) {
+  if (const int32_t fail = FailNow(eFaultRead)) {
     // A read error: fewer bytes than asked, and the stream is not at its end, even where the half
     // that came reached it.
     m_pReadError = stream;
-    return m_base.StreamRead(buffer, n / 2, stream);
+    return fail == 2 ? 0 : m_base.StreamRead(buffer, n / 2, stream);
   }
   if (stream == m_pReadError) m_pReadError = nullptr;
   return m_base.StreamRead(buffer, n, stream);
 }
 size_t CFileOSFault::StreamWrite(const void* data, size_t n, FILE* stream) {
   const structInBackEnd inBackEnd;
-  if (FailNow(eFaultWrite)) return m_base.StreamWrite(data, n / 2, stream);
+  if (const int32_t fail = FailNow(eFaultWrite))
+    return fail == 2 ? 0 : m_base.StreamWrite(data, n / 2, stream);
   return m_base.StreamWrite(data, n, stream);
 }
 int32_t CFileOSFault::StreamSeek(FILE* stream, int32_t offset, int32_t origin) {
@@ -236,6 +246,7 @@ int32_t CFileOSFault::DescriptorSizeSet(int32_t descriptor, int32_t length) {
 }
 int32_t CFileOSFault::FileRemove(const char* name) {
   const structInBackEnd inBackEnd;
+  if (FailNow(eFaultRemove)) return 0;
   return m_base.FileRemove(name);
 }
 int32_t CFileOSFault::FileReplace(const char* source, const char* target) {

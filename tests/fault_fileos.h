@@ -6,13 +6,16 @@
 // count, a failed read reads half of its bytes as a read error would (the end of the file is not
 // reached), a failed seek does not move, a failed size change changes nothing and reports a full disk, a
 // failed flush (or hand-over to the disk) leaves the bytes where they were and reports it, a failed
-// stream open reports access denied, a failed replace leaves both files as they were, a failed
-// allocation (MemoryAlloc of buffer.h, which serves the memory images) returns null. The kind "new"
-// fails the global operator new instead (a standard container's growth throws std::bad_alloc, a
-// new (std::nothrow) returns null): the test binary that links this seam gets its replacement of the
-// global operator new and delete, which passes every call to malloc and free while no fault object
-// is armed for it. The kind "new-throwing" fails only the throwing operator new (the growth of a
-// standard container), so that a test reaches the code's catches past its checked nothrow allocations.
+// stream open reports access denied, a failed replace leaves both files as they were, a failed removal
+// leaves the file, a failed allocation (MemoryAlloc of buffer.h, which serves the memory images) returns
+// null. The kind "new" fails the global operator new instead (a standard container's growth throws
+// std::bad_alloc, a new (std::nothrow) returns null): the test binary that links this seam gets its
+// replacement of the global operator new and delete, which passes every call to malloc and free while no
+// fault object is armed for it. The kind "new-throwing" fails only the throwing operator new (the
+// growth of a standard container), so that a test reaches the code's catches past its checked nothrow
+// allocations.
+// A crash (ArmCrash) is a failure after which every call on files fails and does nothing, as if the
+// process had stopped there: what the disk holds then is what a later open finds.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +40,8 @@ class CFileOSFault : public CFileOS {
     // the global operator new fails (counted only while armed for it: a standard container of the code
     // under test or of the test itself)
     eFaultNew,
+    // a removal (FileRemove) fails: the file stays
+    eFaultRemove,
     // only the throwing operator new fails (a standard container's growth), a new (std::nothrow) passes
     eFaultNewThrowing,
     eFaultKindsAll
@@ -50,6 +55,9 @@ class CFileOSFault : public CFileOS {
 
   // Clears every count and arms kind at k (0: count only); other kinds are only counted.
   void Arm(enumFault kind, int32_t k);
+  // As Arm (k > 0), and from the k-th call of kind on every call on files fails and does nothing: the
+  // process's crash at that call (its write writes half of its bytes, as a write cut off would).
+  void ArmCrash(enumFault kind, int32_t k);
   // Counts only, from now on, and stops failing allocations.
   void Disarm();
   // Calls of a kind since the last Arm or Disarm.
@@ -90,11 +98,14 @@ class CFileOSFault : public CFileOS {
   enumFault m_armedKind = eFaultWrite;
   int32_t m_armedAt = 0;
   int32_t m_fired = 0;
+  bool m_crashArmed = false;  // ArmCrash
+  bool m_crashed = false;     // the crash happened: every call on files fails
   int32_t m_counts[eFaultKindsAll] = {};
   std::string m_trace;
   std::string m_lastStep;
   FILE* m_pReadError = nullptr;  // the stream whose last read failed (not at its end until read again)
 
-  // Counts a call of kind (traced as step, null: the kind's name): 1 when it is the one to fail.
+  // Counts a call of kind (traced as step, null: the kind's name): 1 when it is the one to fail, 2 after
+  // a crash (the call does nothing), else 0.
   int32_t FailNow(enumFault kind, const char* step = nullptr);
 };

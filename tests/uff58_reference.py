@@ -163,7 +163,7 @@ class Checker:
             self.expect(d["ids"][0] == path, f"{name}: ID line 1 {d['ids'][0]!r}, wanted {path!r}")
             self.expect(d["id"] not in ids, f"{name}: function id {d['id']} twice")
             ids.add(d["id"])
-        if kind in "CM":
+        if kind in "CM7":
             self.spectra(case, datasets, header, body)
         elif kind in "IN":
             self.signals(case, datasets, header, body)

@@ -220,6 +220,67 @@ int32_t TransmissionFailShow(CRVXTransferHost* host, CTransmissionGuard& guard, 
   return r;
 }
 
+namespace {
+
+// Counts the records TreeScan hands over.
+class CCountVisit : public CRVXDbMea::CVisitRequest {
+ public:
+  explicit CCountVisit(structTransferCounts* to) : counts(to) {}
+  int32_t Visit(CRVXDbMea& database, CRecord::structTreeScan*) override {
+    const CRecordLocation& header = database.location;
+    if (header.dataKind == eDataPoint) ++counts->types;
+    if (header.dataKind == eDataLocation && (header.appBits & kUserBitPoint)) ++counts->points;
+    if (header.dataKind == eDataMeasurement) {
+      ++counts->measurements;
+      if (header.appBits & kUserBitTransmission) ++counts->transmitted;
+    }
+    return 1;
+  }
+  structTransferCounts* counts;
+};
+
+// The summary of a job that succeeded; empty when it has none.
+void JobSummary(CRVXJobManager& manager, const structJobEnd& end, CStr& text) {
+  CRVXTransferHost* host = manager.HostGet();
+  CRVXDbMea* db = host->DatabaseGet(end.database);
+  const char* model = end.device ? DeviceKindNameGet(end.device->kind) : "";
+  structTransferCounts counts;
+  if (end.routeChain >= 0 && db && TransferCountsGet(*db, end.routeChain, &counts) > 0) {
+    RouteWriteSummary(text, model, counts);
+  } else if (end.readSummary && db && db->HeaderRecordGet(0) &&
+             TransferCountsGet(*db, db->HeaderRecordGet(0)->ownChainId, &counts) > 0) {
+    MeasurementReadSummary(text, model, counts.transmitted, db->databaseFile.FileNameGet(), false,
+                           counts.transmitted);
+  }
+}
+
+}  // namespace
+
+int32_t TransferCountsGet(CRVXDbMea& database, int32_t chainId, structTransferCounts* counts) {
+  if (!counts) return 0;
+  *counts = structTransferCounts();
+  if (chainId < 0) return 1;
+  CCountVisit visit(counts);
+  CRecordHeldKeep keep(database);
+  return database.TreeScan(chainId, -1, &visit, 0) >= 0 ? 1 : 0;
+}
+
+void RouteWriteSummary(CStr& text, const char* model, const structTransferCounts& counts) {
+  text.Format("Route written into %s:\n%i point(s) with %i measurement type(s).", model ? model : "",
+              static_cast<int>(counts.points), static_cast<int>(counts.types));
+}
+
+void MeasurementReadSummary(CStr& text, const char* model, int32_t read, const char* target, bool intoFile,
+                            int32_t fresh) {
+  if (intoFile) {
+    text.Format("%i measurement(s) read from %s\ninto file \"%s\".", static_cast<int>(read),
+                model ? model : "", target ? target : "");
+  } else {
+    text.Format("%i measurement(s) read from %s\ninto database \"%s\", %i of them new.",
+                static_cast<int>(read), model ? model : "", target ? target : "", static_cast<int>(fresh));
+  }
+}
+
 void TransferJobEnd(CRVXJobManager& manager, const structJobEnd& end, int32_t result) {
   CRVXTransferHost* host = manager.HostGet();
   const bool failed = result < 1;
@@ -244,8 +305,13 @@ void TransferJobEnd(CRVXJobManager& manager, const structJobEnd& end, int32_t re
     } else {
       TransmissionErrorShow(host, result);
     }
-  } else if (messages) {
-    host->InformationShow(end.messages->text);
+  } else {
+    // Done: what the transfer did, then the items it refused.
+    CStr summary(kProgressTextSize * 2);
+    if (!failed) JobSummary(manager, end, summary);
+    if (messages && !summary.TextIsBlank()) summary.TextAppend("\n\n", 256);
+    if (messages) summary.TextAppend(end.messages->text, 256);
+    if (!summary.TextIsBlank()) host->InformationShow(summary.text);
   }
   if (end.tree == eJobEndTreeRelations) StructureCheck(host, end.database);
   if (end.tree == eJobEndTreeRoutes && host->RouteDatabaseRescan(end.database) < 1) {
@@ -260,5 +326,6 @@ void TransmissionEnd(CRVXJobManager& manager, CRVXDeviceProtocol& device, CTrans
   end.guard = &guard;
   end.tree = eJobEndTreeRelations;
   end.database = database;
+  end.readSummary = true;
   TransferJobEnd(manager, end, result);
 }

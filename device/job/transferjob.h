@@ -162,6 +162,24 @@ inline bool RecordRemoved(const CRVXDbMea& database) {
 // After a failed transfer into the database: RollbackNoted, and the error code shown through the host
 // below the note of a failed restore (TransmissionErrorShow). The Rollback result.
 int32_t TransmissionFailShow(CRVXTransferHost* host, CTransmissionGuard& guard, int32_t code);
+// The numbers of a transfer's summary: the live records below a chain.
+struct structTransferCounts {
+  int32_t points = 0;        // locations of the point level
+  int32_t types = 0;         // measurement types
+  int32_t measurements = 0;  // measurements
+  int32_t transmitted = 0;   // measurements of the last transmission (header user bit 3)
+};
+// Counts the live records below the chain (a chain below 0: nothing). 1; 0 when the walk failed.
+int32_t TransferCountsGet(CRVXDbMea& database, int32_t chainId, structTransferCounts* counts);
+// The summary of a route written into the collector model:
+//   "Route written into %s:\n%i point(s) with %i measurement type(s)."
+void RouteWriteSummary(CStr& text, const char* model, const structTransferCounts& counts);
+// The summary of a measurement read from the collector model into a database or a file:
+//   "%i measurement(s) read from %s\ninto database \"%s\", %i of them new." (into a database) or
+//   "%i measurement(s) read from %s\ninto file \"%s\"." (into a file).
+void MeasurementReadSummary(CStr& text, const char* model, int32_t read, const char* target, bool intoFile,
+                            int32_t fresh);
+
 // What a transfer job's end does after the line (TransferJobEnd).
 enum enumJobEndTree : int32_t {
   eJobEndTreeNone = 0,       // the trees are left alone
@@ -178,12 +196,16 @@ struct structJobEnd {
   bool failureShown = false;             // the job showed its failure itself
   int32_t tree = eJobEndTreeNone;        // enumJobEndTree
   uint16_t database = 0;
+  int32_t routeChain = -1;               // a route write: its summary counts the route below this chain
+  bool readSummary = false;              // a read into the database: its summary counts the transmission
 };
 // The end of every transfer job, in one order: on failure the device's packets kept for the error
 // report; the port closed and the progress dialog ended; after measurements the relation counters of
 // the transmission brought up to date (the tree refreshed when they changed); "nothing to save" or the
 // job's messages and its failure (rolled back through the guard, its restore note shown with it); then
-// the structure checked or the route tree read again (its message when the database is damaged).
+// the structure checked or the route tree read again (its message when the database is damaged). A
+// transfer that succeeded says what it did (the route write's or the read's summary, followed by the
+// job's messages).
 void TransferJobEnd(CRVXJobManager& manager, const structJobEnd& end, int32_t result);
 // The end of a measurement read into the database: TransferJobEnd with the device, the guard and the
 // relations.

@@ -74,6 +74,7 @@ CRVXCommunication::CRVXCommunication(CRVXMain& dataRoot) : CRVXJobManager(&dataR
 }
 
 CRVXCommunication::~CRVXCommunication() {
+  DeviceDetectWait();
   // The transfer objects go before the default host, as they were made after it.
   device724.reset();
   device2860.reset();
@@ -135,12 +136,66 @@ CRVXCommD613* CRVXCommunication::Device613Get() {
 // --- Detection ---
 
 int32_t CRVXCommunication::DeviceDetect(int32_t port) {
+  DeviceDetectWait();
+  return DeviceProbe(port);
+}
+
+int32_t CRVXCommunication::DeviceProbe(int32_t port) {
   CRVXDeviceProtocol probe(m_pSharedPort);
-  if (probe.PortOpen(port, kConnectRate) < 1) return eDeviceKindNone;
-  const int32_t kind = probe.VersionRead() < 1 ? eDeviceKindNone : probe.KindFromVersion();
-  if (kind == eDeviceKindNone) FailureNote(probe);
-  probe.PortClose();
+  int32_t kind = eDeviceKindNone;
+  if (probe.PortOpen(port, kConnectRate) >= 1) {
+    kind = probe.VersionRead() < 1 ? eDeviceKindNone : probe.KindFromVersion();
+    if (kind == eDeviceKindNone) FailureNote(probe);
+    probe.PortClose();
+  }
+  std::lock_guard<std::mutex> hold(m_detectLock);
+  if (port > 0 && static_cast<size_t>(port) < 4096) {
+    if (m_detected.size() <= static_cast<size_t>(port)) m_detected.resize(static_cast<size_t>(port) + 1, kDetectUnknown);
+    m_detected[static_cast<size_t>(port)] = kind;
+  }
   return kind;
+}
+
+int32_t CRVXCommunication::DeviceDetectStart(int32_t port, std::function<void()> done) {
+  if (port < 1) return kDetectNoPort;
+  {
+    std::lock_guard<std::mutex> hold(m_detectLock);
+    if (m_detectPort != 0) return kDetectBusy;
+  }
+  // A finished detection's thread is taken in before the next starts.
+  if (m_detectThread.joinable()) m_detectThread.join();
+  {
+    std::lock_guard<std::mutex> hold(m_detectLock);
+    m_detectPort = port;
+  }
+  try {
+    m_detectThread = std::thread([this, port, done] {
+      (void)DeviceProbe(port);
+      {
+        std::lock_guard<std::mutex> hold(m_detectLock);
+        m_detectPort = 0;
+      }
+      if (done) done();
+    });
+  } catch (...) {
+    std::lock_guard<std::mutex> hold(m_detectLock);
+    m_detectPort = 0;
+    return kDetectNoPort;
+  }
+  return kDetectStarted;
+}
+
+int32_t CRVXCommunication::DeviceDetectKnown(int32_t port) {
+  std::lock_guard<std::mutex> hold(m_detectLock);
+  if (port > 0 && port == m_detectPort) return kDetectRunning;
+  if (port < 1 || static_cast<size_t>(port) >= m_detected.size()) return kDetectUnknown;
+  return m_detected[static_cast<size_t>(port)];
+}
+
+int32_t CRVXCommunication::DeviceDetectWait() {
+  if (!m_detectThread.joinable()) return 0;
+  m_detectThread.join();
+  return 1;
 }
 
 int32_t CRVXCommunication::DeviceTypeResolve(int32_t type, int32_t port) {
@@ -199,6 +254,7 @@ int32_t CRVXCommunication::NodeLocationGet(uint16_t tree, structNodeKey* key, CR
 }
 
 int32_t CRVXCommunication::MeaExecute(int32_t option) {
+  DeviceDetectWait();  // the port is the transfer's alone
   m_failureNoted = false;
   structNodeKey key;
   CRecordLocation location;
@@ -215,6 +271,7 @@ int32_t CRVXCommunication::MeaExecute(int32_t option) {
 
 int32_t CRVXCommunication::MeaDeviceExecute(const structNodeKey& key, const CRecordLocation& location,
                                             int32_t option) {
+  DeviceDetectWait();
   const bool send = option == kMeaOptionBalancing;
   if (!send && readMode > eReadToFile) return eJobNotStarted;
   const int32_t type = DeviceTypeResolve(measurementDevice, measurementPort);
@@ -277,6 +334,7 @@ int32_t CRVXCommunication::MeaFileExecute(const structNodeKey& key, const CRecor
 }
 
 int32_t CRVXCommunication::RouteExecute(int32_t direction) {
+  DeviceDetectWait();  // the port is the transfer's alone
   m_failureNoted = false;
   if (!root) return eJobNotStarted;
   structNodeKey key;

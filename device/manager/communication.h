@@ -27,8 +27,12 @@
 // device type of 8 means "detect at every transfer".
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "device/job/jobmanager.h"
@@ -166,6 +170,24 @@ class CRVXCommunication : public CRVXJobManager {
   // The port is open only during the call. The packets exchanged are kept for the error report.
   [[nodiscard]] int32_t DeviceDetect(int32_t port);
 
+  // --- The detection behind a screen ---
+  // A screen that shows the collector on a port asks for it without waiting: DeviceDetectStart runs
+  // DeviceDetect on a thread of its own (a port with nothing on it takes the whole time-out), and done
+  // is called on that thread when the answer is there (the screen posts it to its window). One
+  // detection runs at a time; every transfer and DeviceDetect waits for a running one first.
+  // Results of DeviceDetectStart and DeviceDetectKnown.
+  static constexpr int32_t kDetectStarted = 1;
+  static constexpr int32_t kDetectBusy = 0;         // one runs already: nothing started
+  static constexpr int32_t kDetectNoPort = -1;      // a port below 1, or the thread could not start
+  static constexpr int32_t kDetectUnknown = -1;     // no detection has answered for the port yet
+  static constexpr int32_t kDetectRunning = -2;     // the port's detection runs
+  int32_t DeviceDetectStart(int32_t port, std::function<void()> done);
+  // What the detections said of the port last: its device type (0..6, 8 none), kDetectRunning while
+  // one runs for it, kDetectUnknown before the first answer.
+  int32_t DeviceDetectKnown(int32_t port);
+  // Waits for the detection that runs, if one does. 1 waited; 0 none ran.
+  int32_t DeviceDetectWait();
+
   // --- The error report ---
 
   // The last packets (received, sent) of the transfer object of the device type's family: 1; 0 with the
@@ -204,6 +226,13 @@ class CRVXCommunication : public CRVXJobManager {
   [[nodiscard]] int32_t NodeLocationGet(uint16_t tree, structNodeKey* key, CRecordLocation* location);
   // The device type of a side: the set one, or the detected one when it is 8.
   int32_t DeviceTypeResolve(int32_t type, int32_t port);
+  // The detection as DeviceDetect, its answer noted for the port.
+  int32_t DeviceProbe(int32_t port);
+
+  std::thread m_detectThread;       // the running (or finished, not yet joined) detection
+  std::mutex m_detectLock;          // guards the fields below
+  int32_t m_detectPort = 0;         // the port of the running detection; 0 none
+  std::vector<int32_t> m_detected;  // per port number: its last answer, or kDetectUnknown
 };
 
 // Makes a manager for the data root and lends it to the root (root.communication). The caller owns it

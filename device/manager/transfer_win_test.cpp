@@ -118,7 +118,13 @@ TEST_F(TransferPty, EveryReadModeOfTheModel) {
     EXPECT_EQ(rig.manager.device613->jobResult, eJob613Done);
     EXPECT_EQ(TreeDump(*rig.db), Tree613(kind));
   }
-  EXPECT_EQ(rig.host.messages.size(), Is724() || Is2860() ? 1u : 0u) << rig.host.LastMessage();
+  // Every read that took measurements says so (the refused mode of the 724 and the 2860 said why).
+  size_t summaries = 0;
+  for (const std::string& said : rig.host.messages) {
+    if (said.find(" measurement(s) read from ") != std::string::npos) ++summaries;
+  }
+  EXPECT_EQ(summaries, Is724() || Is2860() ? 2u : 3u) << rig.host.LastMessage();
+  EXPECT_EQ(rig.host.messages.size(), summaries + (Is724() || Is2860() ? 1u : 0u)) << rig.host.LastMessage();
   PortFreeExpect();
 }
 
@@ -142,7 +148,12 @@ TEST_F(TransferPty, RouteWriteThenReadRoundTrips) {
   ASSERT_EQ(rig.manager.RouteVerifySelected(&action), 1);
   ASSERT_EQ(rig.manager.RouteExecute(kRouteWrite), eJobStarted);
   rig.Run();
-  EXPECT_TRUE(rig.host.messages.empty()) << rig.host.LastMessage();
+  // The write says what it wrote into which collector.
+  ASSERT_EQ(rig.host.messages.size(), 1u);
+  EXPECT_EQ(rig.host.LastMessage().rfind(std::string("Route written into ") + DeviceKindNameGet(Kind()) + ":\n", 0),
+            0u)
+      << rig.host.LastMessage();
+  rig.host.messages.clear();
   rig.host.Select(eTreeRoutes, rig.index, target);
   ASSERT_EQ(rig.manager.RouteExecute(kRouteRead), eJobStarted);
   rig.Run();

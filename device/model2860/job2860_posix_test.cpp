@@ -45,7 +45,10 @@ TEST(Job2860, BothMemoriesAreReadIntoTheSelectedNode) {
   C2860 t;
   ASSERT_TRUE(t.rig.Start("2860-2.2", kMemory));
   EXPECT_EQ(t.Read(1), eJob2860Done);
-  EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
+  // The read says what it did: the collector's four measurements came as new ones.
+  EXPECT_EQ(t.rig.host.messages,
+            std::vector<std::string>{"4 measurement(s) read from DEVICE 2860 V2.2\ninto database "
+                                     "\"measurements.db\", 4 of them new."});
   EXPECT_EQ(TreeDump(*t.rig.db), Tree2860(eDeviceKind2860V22));
   // The collector's clock was set from the computer's.
   EXPECT_TRUE(t.rig.sim.Device().Memory2860Get().clockSet);
@@ -155,7 +158,11 @@ TEST(Job2860, RouteWriteThenReadRoundTrips) {
     ASSERT_TRUE(t.rig.Start(c.profile, ""));
     // Machines two group levels apart are numbered on, not both from 0.
     EXPECT_EQ(t.Route(false, route.siteId), eRouteWrite2860Done);
-    EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
+    // The write says what it wrote into which collector.
+    EXPECT_EQ(t.rig.host.messages,
+              std::vector<std::string>{std::string("Route written into ") + DeviceKindNameGet(t.Device()->kind) +
+                                       ":\n3 point(s) with 4 measurement type(s)."});
+    t.rig.host.messages.clear();
     const CSimMemory2860 memory = t.rig.sim.Device().Memory2860Get();
     EXPECT_EQ(RouteArea(memory), c.area);
     EXPECT_EQ(memory.routeName[0], "Site");
@@ -182,6 +189,7 @@ TEST(Job2860, AnEmptyRouteIsNotWrittenAndARefusedPointIsTold) {
   EXPECT_EQ(RouteArea(t.rig.sim.Device().Memory2860Get()), "0 Route hall / 0 R1 133\n");
   EXPECT_EQ(t.Route(false, route.siteId), eRouteWrite2860Done);
   EXPECT_EQ(t.rig.host.LastMessage(),
+            "Route written into DEVICE 2860 V2.1:\n3 point(s) with 4 measurement type(s).\n\n"
             "Machine \"Press\", Point \"In\" was refused by the device and left out.");
   EXPECT_EQ(RouteArea(t.rig.sim.Device().Memory2860Get()), "0 Press / 0 Out 1\n1 Fan / 0 Fan DE 256\n");
 }
@@ -193,6 +201,7 @@ TEST(Job2860, AMachineWhosePointsAreAllRefusedLeavesItsNumberToTheNext) {
   ASSERT_TRUE(t.rig.Start("2860-2.1", kMemory, {"2A@1-2:status=1"}));
   EXPECT_EQ(t.Route(false, route.siteId), eRouteWrite2860Done);
   EXPECT_EQ(t.rig.host.LastMessage(),
+            "Route written into DEVICE 2860 V2.1:\n3 point(s) with 4 measurement type(s).\n\n"
             "Machine \"Press\", Point \"In\" was refused by the device and left out.\n"
             "Machine \"Press\", Point \"Out\" was refused by the device and left out.");
   EXPECT_EQ(RouteArea(t.rig.sim.Device().Memory2860Get()), "0 Fan / 0 Fan DE 256\n");

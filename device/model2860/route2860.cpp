@@ -263,6 +263,7 @@ int CRVXCommD2860::RouteWriteExecuteIdle(void* argument) {
   end.nothingCode = eRouteWrite2860Nothing;
   end.tree = eJobEndTreeRoutes;
   end.database = index;
+  end.routeChain = block->location.ownChainId;
   TransferJobEnd(*manager, end, result);
   return result < 1 ? result : 0;
 }

@@ -223,6 +223,7 @@ int CRVXCommD613::MeaExecuteIdle(void* argument) {
   std::unique_ptr<CRVXDbMea> buffer;
   int32_t rootChain = 0;
   CStr restoreNote(kProgressTextSize);  // a failed restore of the target, shown above the error
+  int32_t read = 0;                     // the measurements the collector gave
   if (!path || TextIsBlank(path) || (!toFile && !job->keyed)) {
     result = eJob613Incomplete;
   } else if (job->readMode < eReadToDatabase || job->readMode > eReadToFile) {
@@ -259,6 +260,10 @@ int CRVXCommD613::MeaExecuteIdle(void* argument) {
                 TransferText(eTextPreparingTransmission));
     host->ProgressShow(text.text);
     result = device->MeaRead(*job, *buffer, rootChain);
+    if (result > 0) {
+      structTransferCounts counts;
+      if (TransferCountsGet(*buffer, rootChain, &counts) > 0) read = counts.measurements;
+    }
     if (result > 0 && !toFile) {
       // The collector was read whole: now the target takes it as one transmission.
       CTransmissionGuard guard;
@@ -286,7 +291,18 @@ int CRVXCommD613::MeaExecuteIdle(void* argument) {
     if (result > 0 && DatabaseFilesReplace(written, path) < 1) result = eJob613Replace;
     if (result < 1) DatabaseFilesDelete(written);
   }
-  if (result > 0) return 0;
+  if (result > 0) {
+    // What the read did: how many came, where they went, how many of them are new there.
+    structTransferCounts counts;
+    if (target && target->HeaderRecordGet(0)) {
+      (void)TransferCountsGet(*target, target->HeaderRecordGet(0)->ownChainId, &counts);
+    }
+    CStr summary(kProgressTextSize);
+    MeasurementReadSummary(summary, DeviceKindNameGet(device->kind), read,
+                           toFile ? path : target->databaseFile.FileNameGet(), toFile, counts.transmitted);
+    host->InformationShow(summary.text);
+    return 0;
+  }
   // The refusal of the chosen file was told with its own message.
   if (result == eJob613NotTransmission) return result;
   TransmissionErrorShow(host, result, restoreNote.text);

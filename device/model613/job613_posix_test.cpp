@@ -69,7 +69,10 @@ TEST(Job613, ReadToAFileFillsItFromBothMemories) {
     C613 t;
     ASSERT_TRUE(t.rig.Start(profile, kMemory));
     EXPECT_EQ(t.Read(eReadToFile, "export.db"), eJob613Done);
-    EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
+    // The read says how many measurements came from which collector into which file.
+    EXPECT_EQ(t.rig.host.messages,
+              std::vector<std::string>{std::string("4 measurement(s) read from ") +
+                                       DeviceKindNameGet(t.Device()->kind) + "\ninto file \"export.db\"."});
     // The device type of the measurements is the collector's kind.
     EXPECT_EQ(ExportTree("export.db"),
               Tree613(std::string(profile) == "kr480" ? eDeviceKindKR480 : eDeviceKind613V50));
@@ -115,7 +118,9 @@ TEST(Job613, ReadToAnExistingFileReplacesItOnlyWhenTheReadSucceeded) {
       EXPECT_TRUE(kdtest::BytesGet("export.db") == data);
       EXPECT_TRUE(kdtest::BytesGet("export.dbi") == index);
     } else {
-      EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
+      EXPECT_EQ(t.rig.host.messages.size(), 1u);
+      EXPECT_EQ(t.rig.host.LastMessage().find("4 measurement(s) read from DEVICE 613 V5.0\ninto file"), 0u)
+          << t.rig.host.LastMessage();
       EXPECT_EQ(ExportTree("export.db"), tree);
     }
     for (const char* beside : {"export.db~read", "export.db~readi"})
@@ -409,7 +414,9 @@ TEST(Route613, WriteThenReadRoundTrips) {
   CRoute613 route(*t.rig.db);
   ASSERT_TRUE(t.rig.Start("613", kMemory));
   EXPECT_EQ(t.Route(kRouteWrite, route.siteId), eRouteSave613Done);
-  EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
+  EXPECT_EQ(t.rig.host.messages, std::vector<std::string>{"Route written into DEVICE 613 V5.0:\n4 point(s) with 4 "
+                                                          "measurement type(s)."});
+  t.rig.host.messages.clear();
   const CSimMemory memory = t.rig.sim.Device().MemoryGet();
   EXPECT_EQ(RouteArea(memory), kAreaWritten);
   // The records are the conversions of the types.
@@ -603,6 +610,7 @@ TEST(Route613, FailuresAreShownAndTheCollectorLeftAtItsRestingRate) {
        false,
        eRouteJob613Done,
        eRouteSave613Done,
+       "Route written into DEVICE 613 V5.0:\n4 point(s) with 4 measurement type(s).\n\n"
        "Measurement \"Press In 1\" was rejected!\nError #: -10"},
       {"write cancelled",
        kRouteWrite,
@@ -674,7 +682,8 @@ TEST(Route613, TheDatabaseNodeWritesTheMachinesOfEveryGroup) {
   TypeAdd(*t.rig.db, top, kMeaTypeVelocity, 5, &id, &c);
   ASSERT_TRUE(t.rig.Start("613", kMemory));
   EXPECT_EQ(t.Route(kRouteWrite, t.rig.RootLocation().recordId), eRouteSave613Done);
-  EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
+  EXPECT_EQ(t.rig.host.messages, std::vector<std::string>{"Route written into DEVICE 613 V5.0:\n5 point(s) with 5 "
+                                                          "measurement type(s)."});
   EXPECT_EQ(RouteArea(t.rig.sim.Device().MemoryGet()),
             std::string(kAreaWritten) + "2 Mixer 1 / 0 Top 1: A\n");
   t.CollectorLeftExpect();
@@ -742,7 +751,8 @@ TEST(Route613, AFailedExchangeInsideARecordStopsTheWrite) {
     const CRoute613 route = routeMake(t);
     ASSERT_TRUE(t.rig.Start("613", kMemory));
     ASSERT_EQ(t.Route(kRouteWrite, route.siteId), eRouteSave613Done);
-    EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
+    EXPECT_EQ(t.rig.host.messages, std::vector<std::string>{"Route written into DEVICE 613 V5.0:\n4 point(s) with 5 "
+                                                            "measurement type(s)."});
     whole = RouteItems(t.rig.sim.Device().MemoryGet());
     ASSERT_EQ(whole.size(), 10u);
     ASSERT_EQ(whole[4].second.size(), 614u);

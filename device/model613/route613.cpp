@@ -122,6 +122,8 @@ int CRVXCommD613::RouteExecuteIdle(void* argument) {
   } else {
     end.messages = &block->messages;
     end.nothingCode = eRouteSave613Nothing;
+    end.database = index;
+    end.routeChain = block->location.ownChainId;
   }
   TransferJobEnd(*manager, end, done);
   return result < 1 ? result : 0;

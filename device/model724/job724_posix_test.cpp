@@ -3,6 +3,7 @@
 // for byte as it was.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,7 +70,13 @@ TEST(Job724, EachVersionStoresItsBlocksUnderThePointOfTheirIdentity) {
     C724Read t;
     ASSERT_TRUE(t.rig.Start(c.profile, c.memory));
     EXPECT_EQ(t.Read(1), eJob724Done);
-    EXPECT_TRUE(t.rig.host.messages.empty()) << t.rig.host.LastMessage();
+    // The read says what it did: every measurement came into the database as a new one.
+    ASSERT_EQ(t.rig.host.messages.size(), 1u);
+    const std::string said = t.rig.host.LastMessage();
+    const int32_t read = std::atoi(said.c_str());
+    EXPECT_GT(read, 0) << said;
+    EXPECT_EQ(said, std::to_string(read) + " measurement(s) read from " + DeviceKindNameGet(t.rig.manager.Device724Get()->kind) +
+                        "\ninto database \"measurements.db\", " + std::to_string(read) + " of them new.");
     EXPECT_EQ(TreeDump(*t.rig.db), c.tree);
     EXPECT_GT(t.rig.host.treeRefreshes, 0);
     EXPECT_EQ(t.rig.port.PortIsOpen(), 0);

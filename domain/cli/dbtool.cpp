@@ -1,5 +1,6 @@
 #include "domain/cli/dbtool.h"
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "domain/export/measexport.h"
 #include "domain/series/measseries.h"
 #include "foundation/base/file.h"
+#include "foundation/base/str.h"
 #include "foundation/base/text.h"
 
 const char kDbToolUsage[] =
@@ -25,6 +27,38 @@ std::string Utf8(const char* text) {
   CStr out(64);
   if (!TextUtf8Append(text, out) || !out.text) return std::string();
   return out.text;
+}
+
+// A text of the command line: kept when it is UTF-8 already (as on Linux), else taken as the program's
+// code page (a Windows command line).
+bool Utf8Valid(const char* text) {
+  for (const uint8_t* p = reinterpret_cast<const uint8_t*>(text ? text : ""); *p;) {
+    const int32_t n = *p < 0x80             ? 0
+                      : (*p & 0xE0) == 0xC0 ? 1
+                      : (*p & 0xF0) == 0xE0 ? 2
+                      : (*p & 0xF8) == 0xF0 ? 3
+                                            : -1;
+    if (n < 0) return false;
+    ++p;
+    for (int32_t k = 0; k < n; ++k, ++p) {
+      if ((*p & 0xC0) != 0x80) return false;
+    }
+  }
+  return true;
+}
+std::string ArgumentUtf8(const char* text) {
+  return Utf8Valid(text) ? std::string(text ? text : "") : Utf8(text);
+}
+
+// A line of out: the file's name (in UTF-8), ": " and the formatted text.
+void Say(FILE* out, const char* name, const char* format, ...) KD_PRINTF_FORMAT(3, 4);
+void Say(FILE* out, const char* name, const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::fprintf(out, "%s: %s\n", ArgumentUtf8(name).c_str(), text);
 }
 
 std::string JsonText(const std::string& text) {
@@ -137,15 +171,14 @@ class COpenSink : public CRVXDbMea::CActionOpen {
 int32_t FileLook(const char* name, FILE* out) {
   const int32_t data = FileDataCheck(name);
   if (data == eFileDataHeld) return eExitDone;
-  std::fprintf(out, "%s: %s\n", name,
-               data == eFileDataNone ? "no such file, or it is empty" : "the file cannot be read");
+  Say(out, name, "%s", data == eFileDataNone ? "no such file, or it is empty" : "the file cannot be read");
   return eExitUnreadable;
 }
 
 void StatsPrint(FILE* out, const char* name, const int32_t* c) {
-  std::fprintf(out, "%s: %d records: %d locations, %d measurement types, %d measurements, %d removed\n", name,
-               c[CRVXDbMea::eStatAll], c[CRVXDbMea::eStatLocations], c[CRVXDbMea::eStatPoints],
-               c[CRVXDbMea::eStatMeasurements], c[CRVXDbMea::eStatRemoved]);
+  Say(out, name, "%d records: %d locations, %d measurement types, %d measurements, %d removed",
+      c[CRVXDbMea::eStatAll], c[CRVXDbMea::eStatLocations], c[CRVXDbMea::eStatPoints],
+      c[CRVXDbMea::eStatMeasurements], c[CRVXDbMea::eStatRemoved]);
 }
 
 // --- check ---
@@ -161,23 +194,20 @@ int32_t Check(const char* name, FILE* out) {
   if (opened > 0) {
     StatsPrint(out, name, db.StatGet());
     (void)db.DatabaseClose();  // only read
-    std::fprintf(out, "%s: sound\n", name);
+    Say(out, name, "sound");
     return eExitDone;
   }
   if (sink.damaged) {
-    for (const std::string& f : sink.findings) std::fprintf(out, "%s: %s\n", name, f.c_str());
-    std::fprintf(out, "%s: damaged (tessra-db repair mends it)\n", name);
+    for (const std::string& f : sink.findings) Say(out, name, "%s", f.c_str());
+    Say(out, name, "damaged (tessra-db repair mends it)");
     return eExitDamaged;
   }
   if (sink.older) {
-    std::fprintf(out,
-                 "%s: kept in the older form of the database, which the program converts when it opens it\n",
-                 name);
-    std::fprintf(out, "%s: sound\n", name);
+    Say(out, name, "kept in the older form of the database, which the program converts when it opens it");
+    Say(out, name, "sound");
     return eExitDone;
   }
-  std::fprintf(
-      out, "%s: %s (%d)\n", name,
+  Say(out, name, "%s (%d)",
       sink.Happened(CRVXDbMea::eEventWrongFormat) ? "no measurement database" : "the file cannot be read",
       opened);
   return eExitUnreadable;
@@ -196,40 +226,34 @@ int32_t Repair(const char* name, FILE* out) {
   const int32_t opened = db.DatabaseOpenCheck();
   db.ActionOpenSet(nullptr);
   if (sink.damaged) {
-    std::fprintf(out, "%s: damaged: repaired by the program's repair\n", name);
-    if (copyNamed && FileExists(copy.text))
-      std::fprintf(out, "%s: the damaged file is kept as %s\n", name, copy.text);
+    Say(out, name, "damaged: repaired by the program's repair");
+    if (copyNamed && FileExists(copy.text)) Say(out, name, "the damaged file is kept as %s", copy.text);
     if (sink.Happened(CRVXDbMea::eEventFailCopyFailed))
-      std::fprintf(out, "%s: the copy of the damaged file could not be made: nothing was changed\n", name);
-    if (sink.Happened(CRVXDbMea::eEventRestoreFailed))
-      std::fprintf(out, "%s: the records could not be mended\n", name);
-    if (sink.Happened(CRVXDbMea::eEventIdsFailed))
-      std::fprintf(out, "%s: the record ids could not be mended\n", name);
-    if (sink.Happened(CRVXDbMea::eEventChainsFailed))
-      std::fprintf(out, "%s: the trees could not be mended\n", name);
+      Say(out, name, "the copy of the damaged file could not be made: nothing was changed");
+    if (sink.Happened(CRVXDbMea::eEventRestoreFailed)) Say(out, name, "the records could not be mended");
+    if (sink.Happened(CRVXDbMea::eEventIdsFailed)) Say(out, name, "the record ids could not be mended");
+    if (sink.Happened(CRVXDbMea::eEventChainsFailed)) Say(out, name, "the trees could not be mended");
     if (sink.Happened(CRVXDbMea::eEventUnrecoverable))
-      std::fprintf(out, "%s: the file is still damaged after the repair\n", name);
+      Say(out, name, "the file is still damaged after the repair");
   }
-  if (sink.older && opened > 0)
-    std::fprintf(out, "%s: converted from the older form of the database\n", name);
+  if (sink.older && opened > 0) Say(out, name, "converted from the older form of the database");
   if (opened > 0) {
     StatsPrint(out, name, db.StatGet());
     const int32_t closed = db.DatabaseClose();
     if (closed < 1) {
-      std::fprintf(out, "%s: the database could not be written back (%d)\n", name, closed);
+      Say(out, name, "the database could not be written back (%d)", closed);
       return eExitDamaged;
     }
-    std::fprintf(out, "%s: %s\n", name, sink.damaged ? "repaired: sound" : "sound: nothing to repair");
+    Say(out, name, "%s", sink.damaged ? "repaired: sound" : "sound: nothing to repair");
     return eExitDone;
   }
   if (sink.unreadable) {
-    std::fprintf(
-        out, "%s: %s (%d)\n", name,
+    Say(out, name, "%s (%d)",
         sink.Happened(CRVXDbMea::eEventWrongFormat) ? "no measurement database" : "the file cannot be read",
         opened);
     return eExitUnreadable;
   }
-  std::fprintf(out, "%s: the repair failed (%d)\n", name, opened);
+  Say(out, name, "the repair failed (%d)", opened);
   return eExitDamaged;
 }
 
@@ -331,7 +355,7 @@ int32_t ReadOpen(CToolRoot& root, const char* name, uint16_t* index, FILE* out) 
       }
     }
     if (!found) {
-      std::fprintf(out, "%s: the database cannot be taken in\n", name);
+      Say(out, name, "the database cannot be taken in");
       return eExitUnreadable;
     }
   }
@@ -342,16 +366,14 @@ int32_t ReadOpen(CToolRoot& root, const char* name, uint16_t* index, FILE* out) 
   db->ActionOpenSet(nullptr);
   if (opened > 0) return eExitDone;
   if (sink.damaged) {
-    std::fprintf(out, "%s: damaged (tessra-db check tells more, tessra-db repair mends it)\n", name);
+    Say(out, name, "damaged (tessra-db check tells more, tessra-db repair mends it)");
     return eExitDamaged;
   }
   if (sink.older) {
-    std::fprintf(
-        out, "%s: kept in the older form of the database: open it in the program or repair it first\n", name);
+    Say(out, name, "kept in the older form of the database: open it in the program or repair it first");
     return eExitDamaged;
   }
-  std::fprintf(
-      out, "%s: %s (%d)\n", name,
+  Say(out, name, "%s (%d)",
       sink.Happened(CRVXDbMea::eEventWrongFormat) ? "no measurement database" : "the file cannot be read",
       opened);
   return eExitUnreadable;
@@ -359,11 +381,11 @@ int32_t ReadOpen(CToolRoot& root, const char* name, uint16_t* index, FILE* out) 
 
 int32_t TreeRead(CRVXDbMea& db, CTreeWalk& walk, const char* name, FILE* out) {
   if (!db.PropertyRead(0)) {
-    std::fprintf(out, "%s: the measurement tree has no root\n", name);
+    Say(out, name, "the measurement tree has no root");
     return eExitDamaged;
   }
   if (db.TreeScan(db.location.ownChainId, -1, &walk, 1) < 0 || walk.failed) {
-    std::fprintf(out, "%s: the tree could not be walked\n", name);
+    Say(out, name, "the tree could not be walked");
     return eExitDamaged;
   }
   return eExitDone;
@@ -393,7 +415,7 @@ void TreePrint(const CTreeWalk& walk, FILE* out) {
 }
 
 void TreeJsonPrint(const CTreeWalk& walk, const char* name, FILE* out) {
-  std::string j = "{\"file\":" + JsonText(Utf8(name)) + ",\"nodes\":[";
+  std::string j = "{\"file\":" + JsonText(ArgumentUtf8(name)) + ",\"nodes\":[";
   std::vector<bool> sibling(1, false);
   int32_t open = 0;
   for (const structNode& n : walk.nodes) {
@@ -475,7 +497,7 @@ int32_t Export(const structExportArgs& a, FILE* out) {
   const int32_t read = TreeRead(*root->DatabaseGet(index), walk, a.file, out);
   if (read != eExitDone) return read;
   const std::string wanted = a.node;
-  const std::string wantedUtf8 = Utf8(a.node);
+  const std::string wantedUtf8 = ArgumentUtf8(a.node);
   const structNode* found = nullptr;
   for (const structNode& n : walk.nodes) {
     if (n.path == wanted || n.path == wantedUtf8) {
@@ -484,7 +506,7 @@ int32_t Export(const structExportArgs& a, FILE* out) {
     }
   }
   if (!found || !found->type) {
-    std::fprintf(out, "%s: no measurement type \"%s\" (tessra-db tree lists them)\n", a.file, a.node);
+    Say(out, a.file, "no measurement type \"%s\" (tessra-db tree lists them)", ArgumentUtf8(a.node).c_str());
     return eExitDamaged;
   }
   std::unique_ptr<CMeasurements> series(new (std::nothrow) CMeasurements(root.get()));
@@ -495,11 +517,11 @@ int32_t Export(const structExportArgs& a, FILE* out) {
   key.recordId = found->recordId;
   const int32_t loaded = series->Load(&key);
   if (loaded == eLoadEmpty) {
-    std::fprintf(out, "%s: \"%s\" holds no measurements: nothing written\n", a.file, a.node);
+    Say(out, a.file, "\"%s\" holds no measurements: nothing written", ArgumentUtf8(a.node).c_str());
     return eExitDamaged;
   }
   if (loaded < 1) {
-    std::fprintf(out, "%s: the measurements of \"%s\" cannot be read (%d)\n", a.file, a.node, loaded);
+    Say(out, a.file, "the measurements of \"%s\" cannot be read (%d)", ArgumentUtf8(a.node).c_str(), loaded);
     return eExitDamaged;
   }
   structExportRequest request;
@@ -511,14 +533,15 @@ int32_t Export(const structExportArgs& a, FILE* out) {
   request.toSet = a.toSet;
   const int32_t written = MeasurementsExport(*series, request);
   if (written > 0) {
-    std::fprintf(out, "%s: %d measurements of \"%s\" written\n", a.out, written, a.node);
+    Say(out, a.out, "%d measurements of \"%s\" written", written, ArgumentUtf8(a.node).c_str());
     return eExitDone;
   }
   if (written == eExportNothing) {
-    std::fprintf(out, "%s: no measurement of \"%s\" in the dates given: nothing written\n", a.file, a.node);
+    Say(out, a.file, "no measurement of \"%s\" in the dates given: nothing written",
+        ArgumentUtf8(a.node).c_str());
     return eExitDamaged;
   }
-  std::fprintf(out, "%s: the export failed (%d); no file was left\n", a.out, written);
+  Say(out, a.out, "the export failed (%d); no file was left", written);
   return eExitDamaged;
 }
 
@@ -558,7 +581,7 @@ int32_t ExportArgsParse(int32_t argc, const char* const* argv, structExportArgs&
       return 0;
     }
   }
-  if (!a.node || !a.format || !a.out || TextIsBlank(a.node) || TextIsBlank(a.out)) {
+  if (!a.node || !a.format || !a.out || TextIsBlank(ArgumentUtf8(a.node).c_str()) || TextIsBlank(a.out)) {
     *bad = "export needs --node, --format and OUT";
     return 0;
   }

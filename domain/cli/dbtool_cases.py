@@ -4,7 +4,7 @@ it: the exit codes, the lines it prints, the files it leaves (none it was not as
 against the independent record reader, the exports against the independent reader of dataset 58 and
 Python's csv module, with the values decoded from the records' raw bytes here.
 
-Usage: dbtool_cases.py TESSRA_DB KD_SAMPLE [EMULATOR...]
+Usage: dbtool_cases.py TESSRA_DB KD_SAMPLE [EMULATOR...]   (the Windows programs with EMULATOR wine)
 """
 
 import csv
@@ -62,7 +62,8 @@ class Sample(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
         cls.sample = os.path.join(cls.tmp.name, "sample")
-        subprocess.run([SAMPLE, cls.sample, "--measurements"], check=True, capture_output=True)
+        runner = EMULATOR if SAMPLE.endswith(".exe") else []
+        subprocess.run(runner + [SAMPLE, cls.sample, "--measurements"], check=True, capture_output=True)
         with open(os.path.join(cls.sample, DB), "rb") as f:
             cls.sound = f.read()
 
@@ -200,6 +201,7 @@ class Sample(unittest.TestCase):
                 walk(n["children"], record)
 
         walk(tree["nodes"], rf.roots()[0])
+        self.assertEqual(tree["file"], DB)
         code, text, _ = run(self.dir, "tree", DB)
         self.assertEqual(code, 0)
         lines = text.splitlines()
@@ -207,6 +209,14 @@ class Sample(unittest.TestCase):
         self.assertEqual(lines[0], "Plant C (0,1,10071)")
         self.assertIn("      FFT #2  ", text)
         self.assertEqual(listing(self.dir), self.before)
+
+    def test_a_file_name_beyond_ascii_comes_back_as_given(self):
+        # letters that the Windows code pages of Western and of Central Europe both hold
+        name = "Pomiary \u00f3\u00e9.db"
+        shutil.copy(os.path.join(self.dir, DB), os.path.join(self.dir, name))
+        code, out, _ = run(self.dir, "tree", name, "--json")
+        self.assertEqual(code, 0)
+        self.assertEqual(json.loads(out)["file"], name)
 
     def test_export_of_a_scalar_type_in_a_date_range_to_csv(self):
         node = "Plant C/Pump 3/Drive end/Velocity"

@@ -1,6 +1,7 @@
 // Helpers of the database check's tests: the records of a database file's bytes and their fields by
 // offset, for damaging files and looking at what an open made of them; the place of every record in
-// the trees; a database with a route tree whose records stand among those of the measurement tree.
+// the trees; a database with a route tree whose records stand among those of the measurement tree; a
+// database that refuses to update one record.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,18 @@
 #include "foundation/db/record.h"
 
 namespace measdbtest {
+
+// A database whose update of one record is refused before it is written (as a full disk or a damaged
+// record refuses it); -1: none.
+class CUpdateRefusedDb : public CRVXDbMea {
+ public:
+  using CRVXDbMea::CRVXDbMea;
+  int32_t RecordChangeNotify(int32_t operation, int32_t phase, structChange* change) override {
+    if (operation == eChangeUpdate && phase == 0 && location.recordId == refused) return 0;
+    return CRVXDbMea::RecordChangeNotify(operation, phase, change);
+  }
+  int32_t refused = -1;
+};
 
 using Bytes = std::vector<uint8_t>;
 

@@ -196,15 +196,15 @@ struct structMeasurement {
   CRVXMea* kind = nullptr;  // owned by the export's kind cache
   CDate date;
   CTime time;
-  std::string comment;      // UTF-8
-  std::string stamp;        // the CSV fields of the date and the time with their commas
+  std::string comment;  // UTF-8
+  std::string stamp;    // the CSV fields of the date and the time with their commas
 };
 
 // The description of one dataset 58.
 struct structDataset {
   int32_t functionType = kFunctionGeneral;
-  int32_t id = 0;  // function identification number: the datasets of the file counted from 1
-  int32_t node = 0;  // response node: the channel or input, from 1
+  int32_t id = 0;      // function identification number: the datasets of the file counted from 1
+  int32_t node = 0;    // response node: the channel or input, from 1
   std::string what;    // ID line 2
   std::string number;  // ID line 4; empty: "Measurement N" of the measurement
   int32_t count = 0;
@@ -471,7 +471,8 @@ int32_t RecordingInputs(CRVXMeaLTR* ltr, int32_t (&inputs)[2]) {
   return n;
 }
 std::string RecordingWhat(CRVXMeaLTR* ltr, int32_t input, int32_t code) {
-  return std::string("Recording, input ") + (input ? "B" : "A") + ", " + Utf8(ltr->SeriesValueNameGet(code, 0));
+  return std::string("Recording, input ") + (input ? "B" : "A") + ", " +
+         Utf8(ltr->SeriesValueNameGet(code, 0));
 }
 
 // --- Writing one measurement ---
@@ -562,7 +563,8 @@ bool UffMeasurement(CExporter& x, const structMeasurement& m) {
             d.yUnit = component ? "deg" : StoredUnit(quantity);
             if (!UffDataset(x, m, d, [&](int32_t i, double* xv, double* y) {
                   double speed = 0.0, re = 0.0, im = 0.0;
-                  if (run->PointSpeedGet(i, &speed) < 1 || run->PointValueGet(i, input, harmonic, &re, &im) < 1)
+                  if (run->PointSpeedGet(i, &speed) < 1 ||
+                      run->PointValueGet(i, input, harmonic, &re, &im) < 1)
                     return false;
                   *xv = speed * 60.0;
                   *y = CoastingComponent(component, re, im);
@@ -598,7 +600,8 @@ bool UffMeasurement(CExporter& x, const structMeasurement& m) {
           d.yLabel = Utf8(ltr->SeriesValueNameGet(codes[b], 0));
           d.yUnit = Utf8(ltr->SeriesValueUnitGet(codes[b], 0));
           if (!UffDataset(x, m, d, [&](int32_t i, double* xv, double* y) {
-                return ltr->SampleTimeGet(i, xv) >= 1 && ltr->SeriesSampleGet(i, inputs[a], codes[b], y, 0) >= 1;
+                return ltr->SampleTimeGet(i, xv) >= 1 &&
+                       ltr->SeriesSampleGet(i, inputs[a], codes[b], y, 0) >= 1;
               }))
             return false;
         }
@@ -900,7 +903,8 @@ int32_t MeasurementsExport(CMeasurements& series, const structExportRequest& req
         first = m;
         if (!uff && !CsvHeader(*x, m.kind, columns)) return eExportWrite;
         if (uff && shape == eShapeScalar) {
-          scalars.reset(new (std::nothrow) double[static_cast<size_t>(total) * (columns.count > 0 ? columns.count : 1)]);
+          scalars.reset(new (
+              std::nothrow) double[static_cast<size_t>(total) * (columns.count > 0 ? columns.count : 1)]);
           seconds.reset(new (std::nothrow) double[total > 0 ? total : 1]);
           if (!scalars || !seconds) return eExportNoMemory;
         }

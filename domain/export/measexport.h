@@ -44,15 +44,15 @@ enum enumExportFormat : int32_t {
 
 // Results of MeasurementsExport.
 enum enumExportResult : int32_t {
-  eExportNothing = 0,       // no measurement to write: no file was made
-  eExportNoType = -1,       // the series holds no measurement type, or the format or the name is bad
-  eExportCreate = -2,       // the file beside the target could not be created
-  eExportWrite = -3,        // a write failed: the target is as it was
-  eExportReplace = -4,      // the complete file could not replace the target: the target is as it was
-  eExportCancelled = -5,    // the progress asked to stop: the target is as it was
-  eExportNoMemory = -6,     // no memory for the work buffers
-  eExportUnreadable = -7,   // a measurement could not be read or decoded: the target is as it was
-  eExportNotDurable = -8,   // written and in place, but the directory could not be flushed
+  eExportNothing = 0,      // no measurement to write: no file was made
+  eExportNoType = -1,      // the series holds no measurement type, or the format or the name is bad
+  eExportCreate = -2,      // the file beside the target could not be created
+  eExportWrite = -3,       // a write failed: the target is as it was
+  eExportReplace = -4,     // the complete file could not replace the target: the target is as it was
+  eExportCancelled = -5,   // the progress asked to stop: the target is as it was
+  eExportNoMemory = -6,    // no memory for the work buffers
+  eExportUnreadable = -7,  // a measurement could not be read or decoded: the target is as it was
+  eExportNotDurable = -8,  // written and in place, but the directory could not be flushed
 };
 
 // The progress of an export (not owned by it).

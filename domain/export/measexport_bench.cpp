@@ -2,7 +2,8 @@
 // and the export read first) and the export to CSV and to dataset 58 of a type of overall values, and of
 // a type of 400-line spectra. Prints the milliseconds (the smallest and the median of five repetitions,
 // or as many as the first argument says) of the load and of each export, and the load with the export
-// against the goal of 2 s.
+// against the goal of 2 s. In the short mode (tests/benchshort.h) one repetition of 100 measurements
+// each, and no goal judged.
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 
 namespace {
 
+const int32_t kMeasurements = BenchSize(10000, 100);
 constexpr double kGoalMs = 2000.0;
 
 class CBenchRoot : public CRVXMain {
@@ -66,7 +68,8 @@ int32_t TypeWrite(CRVXDbMea& db, int32_t pointChain, uint16_t code, char kind, i
     if (i % 10 == 3) m.comment.TextSet("after service, \"bearing\"");
     meatest::Stamp613Put(m.raw.data, m.date.year, m.date.month, m.date.day, m.time.hour, m.time.minute, 0);
     db.location.Clear();
-    if (db.MeasurementWrite(m) < 1 || db.MeasurementAppend(typeChain) < 1) plantbench::Fail("measurement append");
+    if (db.MeasurementWrite(m) < 1 || db.MeasurementAppend(typeChain) < 1)
+      plantbench::Fail("measurement append");
   }
   return typeId;
 }
@@ -84,7 +87,6 @@ struct structFigure {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int32_t kMeasurements = BenchSize<int32_t>(10000, 100);
   const int32_t repetitions = BenchShortIs() ? 1 : argc > 1 ? std::max(1, atoi(argv[1])) : 5;
   std::string folder = (std::filesystem::temp_directory_path() / "kd_measexportbench_XXXXXX").string();
   if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) plantbench::Fail("working folder");
@@ -100,7 +102,8 @@ int main(int argc, char** argv) {
                             TypeWrite(db, point, kMeaTypeFFT, 'C', kMeasurements)};
   const char* const names[2] = {"overall values", "400-line spectra"};
 
-  printf("export of a type of %d measurements, ms (min / median of %d)\n", kMeasurements, repetitions);
+  printf("export of a type of %d measurements, ms (min / median of %d)\n", static_cast<int>(kMeasurements),
+         static_cast<int>(repetitions));
   for (int32_t t = 0; t < 2; ++t) {
     structFigure load, csv, uff;
     for (int32_t r = 0; r < repetitions; ++r) {
@@ -127,12 +130,15 @@ int main(int argc, char** argv) {
     const double csvSize = static_cast<double>(std::filesystem::file_size("out.csv")) / 1e6;
     const double uffSize = static_cast<double>(std::filesystem::file_size("out.uff")) / 1e6;
     printf("%s: load %.1f / %.1f\n", names[t], load.Min(), load.Median());
-    printf("%s: CSV %.1f / %.1f (%.1f MB), load and CSV %.1f: goal under %.0f%s\n", names[t], csv.Min(), csv.Median(),
-           csvSize, load.Median() + csv.Median(), kGoalMs,
-           load.Median() + csv.Median() < kGoalMs ? "" : " not met");
+    // The goal is judged on the full run only.
+    const auto goal = [&](double ms) {
+      return BenchShortIs() ? " (short run)" : ms < kGoalMs ? "" : " not met";
+    };
+    printf("%s: CSV %.1f / %.1f (%.1f MB), load and CSV %.1f: goal under %.0f%s\n", names[t], csv.Min(),
+           csv.Median(), csvSize, load.Median() + csv.Median(), kGoalMs, goal(load.Median() + csv.Median()));
     printf("%s: dataset 58 %.1f / %.1f (%.1f MB), load and dataset 58 %.1f: goal under %.0f%s\n", names[t],
            uff.Min(), uff.Median(), uffSize, load.Median() + uff.Median(), kGoalMs,
-           load.Median() + uff.Median() < kGoalMs ? "" : " not met");
+           goal(load.Median() + uff.Median()));
   }
   root.reset();
   std::error_code error;

@@ -3,8 +3,6 @@
 // collector's format encoders wrote, its values written down as the encoders gave them; the reader
 // compares every value, the spacing, the units and the names with them. Beside it the failures: an
 // empty type, a cancel and a target that cannot be replaced leave no file behind.
-#include "domain/export/measexport.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,7 +15,9 @@
 
 #include "domain/database/meatypes.h"
 #include "domain/dataroot/dataroot.h"
+#include "domain/export/measexport.h"
 #include "domain/kinds/fourier.h"
+#include "domain/kinds/kinds724.h"
 #include "domain/kinds/meaencode_testutil.h"
 #include "domain/series/measseries.h"
 #include "foundation/base/file.h"
@@ -43,7 +43,7 @@ struct structCase {
   uint16_t code;
   char kind;
   int32_t count;
-  uint8_t linesCode;  // spectra: 100 x 2^k lines (all channels)
+  uint8_t linesCode;  // model 613 spectra: 100 x 2^k lines (all channels)
   uint8_t inputs;     // coasting and recordings
   const char* comment;
 };
@@ -52,9 +52,16 @@ const structCase kCases[] = {
     {"one_line", "Plant", "Pump", "Drive end", kMeaTypeVelocity, 'A', 1, 0, 0, "one measurement"},
     {"overall", "Plant", "Pump", "Drive end", kMeaTypeVelocity, 'A', 12, 0, 0, "after service\nsecond line"},
     {"lines_1600", "Plant", "Fan", "Bearing", kMeaTypeFFT, 'C', 2, 4, 0, ""},
+    // A model 724 spectrum of 6400 lines (its own kind letter here: '7').
+    {"lines_6400", "Plant", "Fan", "Motor", kMeaTypeFFT, '7', 2, 0, 0, "6400 lines"},
     {"two_channels", "Plant", "Fan", "Bearing", kMeaTypeFFT, 'M', 3, 2, 0, "two, \"channels\""},
-    {"names", "Zak\xB3" "ad, \"P\xF3\xB3noc\"", "Pompa \xA5\xEA", "Wej\x9C" "cie, \"A\"", kMeaTypeVelocity, 'A', 3,
-     0, 0, "\xBF\xF3\xB3w, \"quoted\""},
+    {"names",
+     "Zak\xB3"
+     "ad, \"P\xF3\xB3noc\"",
+     "Pompa \xA5\xEA",
+     "Wej\x9C"
+     "cie, \"A\"",
+     kMeaTypeVelocity, 'A', 3, 0, 0, "\xBF\xF3\xB3w, \"quoted\""},
     {"signal_two_channels", "Plant", "Gearbox", "Shaft", kMeaTypeTiming, 'N', 2, 0, 0, "signal"},
     {"signal", "Plant", "Gearbox", "Shaft", kMeaTypeTiming, 'I', 1, 0, 0, ""},
     {"coasting", "Plant", "Gearbox", "Output", kMeaTypeCoasting, 'K', 2, 0, 3, ""},
@@ -134,8 +141,8 @@ class MeasExport : public ::testing::Test {
   // The record of measurement i of the case, with what it holds.
   void Encode(const structCase& c, int32_t i, MeasurementStruct& m, structWritten& w) {
     m.Clear();
-    m.deviceType = eDeviceKind613V50;
-    m.deviceKind = static_cast<uint16_t>(c.kind);
+    m.deviceType = c.kind == '7' ? eDeviceKind724V41 : eDeviceKind613V50;
+    m.deviceKind = c.kind == '7' ? kKind724Spectrum : static_cast<uint16_t>(c.kind);
     w.date.DateSet(2024, 3, static_cast<uint8_t>(1 + i % 28));
     w.time.hour = static_cast<uint8_t>(8 + i % 10);
     w.time.minute = static_cast<uint8_t>(i * 7 % 60);
@@ -146,13 +153,33 @@ class MeasExport : public ::testing::Test {
     w.comment = i % 2 == 0 ? c.comment : "";
     const double level = 1.5 + 0.25 * i;
     switch (c.kind) {
+      case '7': {
+        // 6400 lines of 0.25 Hz, not zoomed, velocity stored in m/s as 3-byte collector floats (shown in
+        // mm/s).
+        const int32_t lines = 6400;
+        uint8_t* b = meatest::RawReset(m.raw, 52 + 3 * lines);
+        meatest::DeviceFloatPut(b + 21, 0.25);
+        b[26] = 20;
+        meatest::U16BEPut(b + 28, lines);
+        b[38] = 10;
+        w.channels.assign(1, {});
+        for (int32_t k = 0; k < lines; ++k)
+          w.channels[0].push_back(
+              meatest::DeviceFloatShortPut(b + 52 + 3 * k,
+                                           0.001 * level * (0.01 + std::fabs(std::sin(k * 0.37)))) *
+              1000.0);
+        m.date = w.date;
+        m.time = w.time;
+        return;
+      }
       case 'C':
       case 'M': {
         const int32_t elements = 100 << c.linesCode;
         const int32_t channels = c.kind == 'M' ? 2 : 1;
         w.channels.assign(static_cast<size_t>(channels), {});
         meatest::SpectrumPut(m.raw, 1, 4, c.linesCode, [&](int32_t k) {
-          const double v = level * (0.01 + std::fabs(std::sin(k * 0.37))) * (k < elements / channels ? 1.0 : 0.5);
+          const double v =
+              level * (0.01 + std::fabs(std::sin(k * 0.37))) * (k < elements / channels ? 1.0 : 0.5);
           w.channels[static_cast<size_t>(k / (elements / channels))].push_back(F32(v));
           return v;
         });
@@ -163,8 +190,9 @@ class MeasExport : public ::testing::Test {
         const int32_t channels = c.kind == 'N' ? 2 : 1;
         const int32_t half = 1024 / channels;
         std::vector<double> encoded;
-        meatest::TimingPut(m.raw, 1, 2, 2, [&](int32_t k) { return level * std::sin(k * 0.1) * (k < half ? 1 : 0.5); },
-                           &encoded);
+        meatest::TimingPut(
+            m.raw, 1, 2, 2, [&](int32_t k) { return level * std::sin(k * 0.1) * (k < half ? 1 : 0.5); },
+            &encoded);
         w.channels.assign(static_cast<size_t>(channels), {});
         for (int32_t k = 0; k < static_cast<int32_t>(encoded.size()); ++k)
           w.channels[static_cast<size_t>(k / half)].push_back(encoded[static_cast<size_t>(k)]);
@@ -173,11 +201,12 @@ class MeasExport : public ::testing::Test {
       case 'K': {
         w.parts.assign(8, {});
         w.speeds.clear();
-        meatest::CoastingPut(m.raw, 1, c.inputs, 40.0, 10.0, 2.0, [&](int32_t j, int32_t input, int32_t h, int32_t s) {
-          const double v = level * std::cos(j * 0.3 + input + h * 2 + s * 0.5) / (1 + h);
-          w.parts[static_cast<size_t>(input * 4 + h * 2 + s)].push_back(F32(v));
-          return v;
-        });
+        meatest::CoastingPut(m.raw, 1, c.inputs, 40.0, 10.0, 2.0,
+                             [&](int32_t j, int32_t input, int32_t h, int32_t s) {
+                               const double v = level * std::cos(j * 0.3 + input + h * 2 + s * 0.5) / (1 + h);
+                               w.parts[static_cast<size_t>(input * 4 + h * 2 + s)].push_back(F32(v));
+                               return v;
+                             });
         // The kind gives the points from the lower speed up: the run-down is read backwards.
         const int32_t n = static_cast<int32_t>(w.parts[0].size());
         for (int32_t j = 0; j < n; ++j) w.speeds.push_back(F32(10.0 + 2.0 * j));
@@ -240,9 +269,11 @@ class MeasExport : public ::testing::Test {
   }
 
   // The expectations of the reader: names, units and values of every measurement.
-  std::string Expected(const structCase& c, CMeasurements& series, const std::vector<structWritten>& written) {
+  std::string Expected(const structCase& c, CMeasurements& series,
+                       const std::vector<structWritten>& written) {
     std::string j = "{";
-    j += "\"uff\":" + Quoted(std::string(c.name) + ".uff") + ",\"csv\":" + Quoted(std::string(c.name) + ".csv");
+    j += "\"uff\":" + Quoted(std::string(c.name) + ".uff") +
+         ",\"csv\":" + Quoted(std::string(c.name) + ".csv");
     j += ",\"path\":" + Quoted(Hex((std::string(c.group) + "/" + c.machine + "/" + c.point + "/").c_str()));
     j += ",\"type\":" + Quoted(MeaTypeName(c.code));
     j += ",\"kind\":" + Quoted(std::string(1, c.kind));
@@ -257,7 +288,8 @@ class MeasExport : public ::testing::Test {
       for (int32_t k = 0; k < kind->ParamCountByFlags(kParamShown); ++k) {
         const int32_t row = kind->ParamIndexByFlags(k, kParamShown);
         units += std::string(k ? "," : "") + "[" + Quoted(Hex(kind->ParamNameGet(row))) + "," +
-                 Quoted(Hex(kind->ParamUnitGet(row))) + "," + std::to_string(kind->params[row].decimals) + "]";
+                 Quoted(Hex(kind->ParamUnitGet(row))) + "," + std::to_string(kind->params[row].decimals) +
+                 "]";
       }
     }
     j += ",\"units\":" + units + "]";
@@ -265,10 +297,10 @@ class MeasExport : public ::testing::Test {
     for (size_t i = 0; i < written.size(); ++i) {
       const structWritten& w = written[i];
       char stamp[32];
-      std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u:%02u", w.date.year, w.date.month, w.date.day,
-                    w.time.hour, w.time.minute, w.time.second);
-      j += std::string(i ? "," : "") + "{\"number\":" + std::to_string(i + 1) + ",\"stamp\":" + Quoted(stamp) +
-           ",\"comment\":" + Quoted(Hex(w.comment.c_str()));
+      std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u:%02u", w.date.year, w.date.month,
+                    w.date.day, w.time.hour, w.time.minute, w.time.second);
+      j += std::string(i ? "," : "") + "{\"number\":" + std::to_string(i + 1) +
+           ",\"stamp\":" + Quoted(stamp) + ",\"comment\":" + Quoted(Hex(w.comment.c_str()));
       j += ",\"overall\":" + List(w.overall);
       j += ",\"channels\":[";
       for (size_t k = 0; k < w.channels.size(); ++k) j += (k ? "," : "") + List(w.channels[k]);

@@ -17,6 +17,9 @@ namespace {
 
 // Result of the counter walk's visitor when the change was cut to nothing: the walk ends.
 constexpr int32_t kParentWalkEnd = 2;
+// Result of the counter walk's visitor when a location above could not be written: the walk fails
+// (kept apart from the walk's own results, of which 0 is a missing owner).
+constexpr int32_t kParentWriteFailed = -10;
 
 int32_t Sign(int32_t v) {
   return v > 0 ? 1 : (v < 0 ? -1 : 0);
@@ -275,12 +278,12 @@ int32_t CMeasurements::ParentCountersAdd(CRVXDbMea* database, const CRecordLocat
     LocationStruct l;
     int32_t Visit(CRVXDbMea& db) override {
       if (db.location.flags & kRecordFlagRemoved) return 1;  // passed over
-      if (db.location.dataKind != eDataLocation) return 0;
-      if (db.LocationRead(l) < 1) return 0;
+      if (db.location.dataKind != eDataLocation) return CRVXDbMea::kPathOtherKind;
+      if (db.LocationRead(l) < 1) return CRVXDbMea::kPathUnreadable;
       const int32_t recordId = db.location.recordId;
       int32_t passed[kRelationCount];
       RelationsAddClamped(l.relations, delta, passed);
-      if (db.LocationUpdate(recordId, l) < 1) return 0;
+      if (db.LocationUpdate(recordId, l) < 1) return kParentWriteFailed;
       series->PointCountersFollow(&db, recordId, l.relations);
       memcpy(delta, passed, sizeof delta);
       return RelationsZero(delta) ? kParentWalkEnd : 1;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/database/measdbfile_testutil.h"
 #include "domain/database/meatypes.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/kinds/fftlines.h"
@@ -555,6 +556,27 @@ TEST_F(Counters_, RemovalTakesTheShareOut) {
   const int32_t mea = Sample(tChain, Overall(1));
   CRecordLocation measurement = Header(mea);
   EXPECT_EQ(series->RecordRemoveRelations(&measurement, db), kRemoveRelationsOtherKind);
+}
+
+// A location above that cannot be written makes the removal's subtraction fail (its caller then undoes
+// the removal), not pass for done; written, the share goes.
+TEST_F(Counters_, RemovalWhoseParentCannotBeWrittenFails) {
+  measdbtest::CUpdateRefusedDb refusing("refused.db");
+  ASSERT_GT(refusing.DatabaseOpenCheck(), 0);
+  db = &refusing;
+  const structBranch b = Branch();
+  for (int32_t id : {b.g, b.m, b.p, b.t}) StoredSet(id, {1, 0, 2});
+  ASSERT_GT(db->RecordReadFound(b.m, eSelectRecordId), 0);
+  const CRecordLocation machine = db->location;
+  refusing.refused = b.g;
+  EXPECT_EQ(series->RecordRemoveRelations(&machine, db), kRemoveRelationsParents);
+  const int32_t delta[3] = {-1, 0, -2};
+  EXPECT_EQ(series->ParentCountersAdd(db, &machine, delta), 0);
+  EXPECT_EQ(Stored(b.g), (Counters{1, 0, 2}));
+  refusing.refused = -1;
+  EXPECT_EQ(series->RecordRemoveRelations(&machine, db), 1);
+  EXPECT_EQ(Stored(b.g), (Counters{0, 0, 0}));
+  db = nullptr;
 }
 
 TEST_F(Counters_, LocationRecountFromItsChildren) {

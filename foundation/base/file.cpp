@@ -136,7 +136,255 @@ int32_t BesideWrite(const std::string& beside, int32_t* error, TWrite write) {
   return kBesideWritten;
 }
 
+// --- The rollback journal ---
+//
+// A journal beside a file (its name with g_JournalSuffix appended), little-endian:
+//   0   8   kJournalMagic
+//   8   u32 the file's length before the save
+//   12  u32 the number of ranges
+//   16  u32 the journal's own length
+//   20  ... each range: u32 position, u32 n, the n old bytes at position (inside the old length)
+//   end u32 FNV-1a checksum of every byte in front of it
+// A journal that is shorter, longer or otherwise unsound was not complete when the save stopped: the
+// file was not touched yet, and the journal is dropped.
+
+constexpr char kJournalMagic[8] = {'K', 'D', 'J', 'R', 'N', 'L', '1', '\0'};
+constexpr int32_t kJournalHeaderSize = 20;
+constexpr int32_t kJournalRangeHead = 8;
+constexpr int32_t kJournalChunk = 1048576;  // bytes a journal's copy or a range's write moves at a time
+// Ranges of an in-place save less than this many bytes apart are written as one.
+constexpr int32_t kRangeJoinGap = 64;
+
+// Results of JournalRollback.
+constexpr int32_t kJournalRolledBack = 1;  // the old bytes are back in the file and the journal is gone
+constexpr int32_t kJournalNone = 2;        // there is no journal
+constexpr int32_t kJournalDropped = 3;     // an incomplete or cleared journal (or one without its file)
+constexpr int32_t kJournalFailed = 0;      // it could not be read, applied or removed: it stays
+
+uint32_t ChecksumAdd(uint32_t sum, const uint8_t* bytes, size_t n) {
+  for (size_t i = 0; i < n; ++i) sum = (sum ^ bytes[i]) * 16777619u;
+  return sum;
+}
+constexpr uint32_t kChecksumStart = 2166136261u;
+
+void U32Put(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16);
+  p[3] = static_cast<uint8_t>(v >> 24);
+}
+uint32_t U32Get(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Reads exactly n bytes: 1 done; 0 the stream ended first; -1 a read error.
+int32_t ExactRead(CFileOS& os, FILE* f, uint8_t* out, size_t n) {
+  if (n == 0) return 1;
+  const size_t got = os.StreamRead(out, n, f);
+  if (got == n) return 1;
+  return os.StreamEndIs(f) ? 0 : -1;
+}
+
+// Clears the header of a journal that could not be removed, so that it counts as incomplete: true when
+// that reached the disk.
+bool JournalClear(const std::string& journal) {
+  CFileOS& os = FileOSGet();
+  FILE* j = os.StreamOpen(journal.c_str(), "r+b", 0, nullptr);
+  if (!j) return false;
+  const uint8_t zero[kJournalHeaderSize] = {};
+  bool ok = os.StreamWrite(zero, sizeof zero, j) == sizeof zero;
+  if (ok && os.StreamFlush(j) != 0) ok = false;
+  if (ok && os.StreamCommit(j) != 0) ok = false;
+  if (os.StreamClose(j) != 0) ok = false;
+  return ok;
+}
+
+// Removes a journal, its directory entry handed to the disk: true when it is gone for good (or, the
+// removal failing, its header is cleared on the disk).
+bool JournalRemove(const std::string& journal) {
+  CFileOS& os = FileOSGet();
+  if (os.FileRemove(journal.c_str()) == 1) return os.DirectoryCommit(journal.c_str()) == 0;
+  return JournalClear(journal);
+}
+
+// Checks the journal open in j (length bytes) whole: 1 sound (its old length and range count out), 0
+// unsound, -1 it could not be read.
+int32_t JournalCheck(CFileOS& os, FILE* j, int32_t length, uint8_t* buffer, uint32_t* oldLength,
+                     uint32_t* count) {
+  if (length < kJournalHeaderSize + 4) return 0;
+  uint8_t head[kJournalHeaderSize];
+  int32_t r = ExactRead(os, j, head, sizeof head);
+  if (r < 1) return r;
+  if (memcmp(head, kJournalMagic, sizeof kJournalMagic) != 0 ||
+      U32Get(head + 16) != static_cast<uint32_t>(length))
+    return 0;
+  *oldLength = U32Get(head + 8);
+  *count = U32Get(head + 12);
+  if (*oldLength > static_cast<uint32_t>(INT32_MAX)) return 0;
+  uint32_t sum = ChecksumAdd(kChecksumStart, head, sizeof head);
+  int64_t at = kJournalHeaderSize;
+  for (uint32_t i = 0; i < *count; ++i) {
+    uint8_t range[kJournalRangeHead];
+    if (at + kJournalRangeHead > length - 4) return 0;
+    r = ExactRead(os, j, range, sizeof range);
+    if (r < 1) return r;
+    sum = ChecksumAdd(sum, range, sizeof range);
+    const uint32_t position = U32Get(range), n = U32Get(range + 4);
+    at += kJournalRangeHead;
+    if (position > *oldLength || n > *oldLength - position || at + n > length - 4) return 0;
+    for (uint32_t done = 0; done < n;) {
+      const uint32_t step = std::min<uint32_t>(n - done, kJournalChunk);
+      r = ExactRead(os, j, buffer, step);
+      if (r < 1) return r;
+      sum = ChecksumAdd(sum, buffer, step);
+      done += step;
+    }
+    at += n;
+  }
+  if (at != length - 4) return 0;
+  uint8_t stored[4];
+  r = ExactRead(os, j, stored, sizeof stored);
+  if (r < 1) return r;
+  return U32Get(stored) == sum ? 1 : 0;
+}
+
+// Writes the old bytes of a sound journal (open in j, positioned behind its header) back into the file
+// and gives it its old length, handed to the disk: true when all of that went.
+bool JournalApply(CFileOS& os, FILE* j, FILE* f, uint32_t oldLength, uint32_t count, uint8_t* buffer) {
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t range[kJournalRangeHead];
+    if (ExactRead(os, j, range, sizeof range) < 1) return false;
+    const uint32_t position = U32Get(range), n = U32Get(range + 4);
+    for (uint32_t done = 0; done < n;) {
+      const uint32_t step = std::min<uint32_t>(n - done, kJournalChunk);
+      if (ExactRead(os, j, buffer, step) < 1) return false;
+      if (os.StreamSeek(f, static_cast<int32_t>(position + done), SEEK_SET) != 0) return false;
+      if (os.StreamWrite(buffer, step, f) != step) return false;
+      done += step;
+    }
+  }
+  if (os.StreamFlush(f) != 0) return false;
+  if (os.DescriptorSizeSet(os.StreamDescriptor(f), static_cast<int32_t>(oldLength)) != 0) return false;
+  return os.StreamCommit(f) == 0;
+}
+
+// The name of a file's journal; empty without memory for it.
+std::string JournalName(const char* name) {
+  try {
+    return std::string(name) + g_JournalSuffix;
+  } catch (const std::bad_alloc&) {
+    return std::string();
+  }
+}
+
+// Rolls the file back from the journal beside it, when there is one: a kJournal* result.
+int32_t JournalRollback(const char* name) {
+  CFileOS& os = FileOSGet();
+  const std::string journal = JournalName(name);
+  if (journal.empty()) return kJournalFailed;  // error path: no memory for the name
+  int32_t error = 0;
+  FILE* j = os.StreamOpen(journal.c_str(), "rb", 0, &error);
+  if (!j) return error == ENOENT ? kJournalNone : kJournalFailed;
+  uint8_t* buffer = static_cast<uint8_t*>(MemoryAllocUncleared(kJournalChunk));
+  const int32_t length = os.DescriptorLength(os.StreamDescriptor(j));
+  uint32_t oldLength = 0, count = 0;
+  const int32_t sound = buffer && length >= 0 ? JournalCheck(os, j, length, buffer, &oldLength, &count) : -1;
+  int32_t result = kJournalFailed;
+  if (sound == 0) {
+    result = kJournalDropped;  // the save stopped before the file was touched
+  } else if (sound == 1) {
+    FILE* f = os.StreamOpen(name, "r+b", 0, &error);
+    if (!f && error == ENOENT) {
+      result = kJournalDropped;  // the file is gone: its journal means nothing any more
+    } else if (f) {
+      bool ok = os.StreamSeek(j, kJournalHeaderSize, SEEK_SET) == 0 &&
+                JournalApply(os, j, f, oldLength, count, buffer);
+      if (os.StreamClose(f) != 0) ok = false;
+      if (ok) result = kJournalRolledBack;
+    }
+  }
+  MemoryFree(buffer);
+  os.StreamClose(j);
+  if (result == kJournalFailed) return result;
+  // Rolled back, the journal must go: one that stays would roll back a later save. An unsound one
+  // that stays is harmless (it stays unsound), but is removed all the same.
+  if (!JournalRemove(journal) && result == kJournalRolledBack) return kJournalFailed;
+  return result;
+}
+
 }  // namespace
+
+const char g_JournalSuffix[] = "-journal";
+
+// --- CChangedRanges ---
+
+CChangedRanges::~CChangedRanges() {
+  delete[] m_pRanges;
+}
+
+void CChangedRanges::Clear() {
+  m_count = 0;
+  m_tailFrom = INT32_MAX;
+}
+
+void CChangedRanges::Mark(int32_t position, int32_t n) {
+  if (n < 1 || position < 0 || position >= m_tailFrom) return;
+  const int32_t end = n > INT32_MAX - position ? INT32_MAX : position + n;
+  if (m_count > 0) {  // a write that continues or overlaps the last one widens it
+    structRange& last = m_pRanges[m_count - 1];
+    if (position <= last.end && end >= last.start) {
+      last.start = std::min(last.start, position);
+      last.end = std::max(last.end, end);
+      return;
+    }
+  }
+  if (m_count == m_capacity) {
+    // (its own allocation, not the images' MemoryAlloc: a table that cannot grow fails nothing, the
+    // save then writes the whole image)
+    const int64_t grown = m_capacity < 64 ? 64 : static_cast<int64_t>(m_capacity) * 2;
+    structRange* more =
+        grown <= INT32_MAX / 8 ? new (std::nothrow) structRange[static_cast<size_t>(grown)] : nullptr;
+    if (!more) {  // error path: what cannot be told apart counts as changed
+      TailMark(0);
+      return;
+    }
+    if (m_count > 0) memcpy(more, m_pRanges, static_cast<size_t>(m_count) * sizeof(structRange));
+    delete[] m_pRanges;
+    m_pRanges = more;
+    m_capacity = static_cast<int32_t>(grown);
+  }
+  m_pRanges[m_count++] = {position, end};
+}
+
+void CChangedRanges::TailMark(int32_t position) {
+  if (position < 0) position = 0;
+  if (position < m_tailFrom) m_tailFrom = position;
+}
+
+int32_t CChangedRanges::Settle(int32_t end, int32_t gap) {
+  if (end > m_tailFrom) end = m_tailFrom;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < m_count; ++i) {
+    if (m_pRanges[i].start >= end) continue;
+    m_pRanges[kept] = m_pRanges[i];
+    if (m_pRanges[kept].end > end) m_pRanges[kept].end = end;
+    ++kept;
+  }
+  m_count = kept;
+  std::sort(m_pRanges, m_pRanges + m_count,
+            [](const structRange& a, const structRange& b) { return a.start < b.start; });
+  int32_t joined = 0;
+  for (int32_t i = 0; i < m_count; ++i) {
+    if (joined > 0 && static_cast<int64_t>(m_pRanges[i].start) - m_pRanges[joined - 1].end < gap) {
+      m_pRanges[joined - 1].end = std::max(m_pRanges[joined - 1].end, m_pRanges[i].end);
+    } else {
+      m_pRanges[joined++] = m_pRanges[i];
+    }
+  }
+  m_count = joined;
+  return m_count;
+}
 
 // --- CFileIO: opening and closing ---
 
@@ -171,6 +419,9 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
     default:
       return eFileOpenModeBad;
   }
+  // A journal beside the file is what an interrupted save left: its old bytes go back before anything
+  // else reads or writes the file.
+  if (JournalRollback(name) == kJournalFailed) return eFileOpenJournalStays;
   CFileOS& os = FileOSGet();
   int32_t error = 0;
   m_pStream = os.StreamOpen(name, first, 0, &error);
@@ -196,6 +447,8 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
     StreamDrop();  // error path: no memory for the name the write-back needs
     return eFileOpenImageNoMemory;
   }
+  m_changed.Clear();
+  m_journalLeft = eJournalNone;
   if ((mode & eFileModeMemory) == 0) return eFileOpened;
 
   int32_t length = os.DescriptorLength(m_descriptor);
@@ -240,6 +493,7 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
     return eFileOpenImageShortRead;
   }
   m_position = 0;
+  m_diskLength = length;
   return length == 0 ? eFileOpenedEmpty : eFileOpened;
 }
 
@@ -278,6 +532,8 @@ void CFileIO::StreamDrop() {
   if (m_pBlocks) m_pBlocks->BlocksFree();
   m_blocked = false;
   m_path.clear();
+  m_changed.Clear();
+  m_diskLength = 0;
 }
 
 int32_t CFileIO::HeldClose() {
@@ -293,7 +549,14 @@ int32_t CFileIO::HeldClose() {
 int32_t CFileIO::FileClose() {
   if (!Held()) return 0;
   int32_t writeBack = eWriteBackDone;
-  if (ModifiedIs()) writeBack = ImageWriteBack(0);
+  if (ModifiedIs()) {
+    writeBack = ImageWriteBack(0);
+    // Written, the bytes are the file's: the image is emptied without clearing them one by one (as an
+    // unchanged one is), which at a large image cost more than the save that wrote a few of them.
+    const bool written = writeBack == eWriteBackDone || writeBack == eWriteBackNotDurable ||
+                         writeBack == eWriteBackReopenFailed;
+    if (written && m_pImage && !m_blocked) m_pImage->used = 0;
+  }
   int32_t closed = 1;
   if (m_pStream && FileOSGet().StreamClose(m_pStream) != 0) closed = 0;
   m_pStream = nullptr;
@@ -311,6 +574,37 @@ int32_t CFileIO::ContentReplace(const uint8_t* data, int32_t n, int32_t reopen) 
 }
 
 int32_t CFileIO::ImageWriteBack(int32_t reopen) {
+  const int32_t left = JournalLeftClear();
+  if (left < 1) return left;  // error path: a journal stays that a save must not pass
+  const int32_t length = ImageLength();
+  const int32_t tail = std::min(m_changed.TailFrom(), m_diskLength);
+  int32_t r = 0;
+  bool inPlace = false;
+  if (m_pStream && !m_path.empty() && length >= m_inPlaceFrom && m_inPlaceFrom > 0) {
+    // In place when the journal and the writes together come to less than half the file: else the
+    // change moves most of it (an insertion near its start, a compaction, a repair), and one copy
+    // beside it is as cheap and needs no journal.
+    const int32_t count = m_changed.Settle(tail, kRangeJoinGap);
+    int64_t bytes = 0;
+    for (int32_t i = 0; i < count; ++i) bytes += m_changed.End(i) - m_changed.Start(i);
+    const int64_t journal = bytes + (m_diskLength - tail);
+    const int64_t written = bytes + (length - tail);
+    // Nothing marked at all is written whole too: changes counted without a mark are not lost.
+    inPlace = written > 0 && journal + written < length / 2;
+  }
+  if (inPlace) {
+    r = InPlaceSave(tail, length, reopen);
+  } else {
+    r = ImageWriteWhole(reopen);
+  }
+  if (r == eWriteBackDone || r == eWriteBackNotDurable || r == eWriteBackReopenFailed) {
+    m_changed.Clear();  // the file holds the image now
+    m_diskLength = length;
+  }
+  return r;
+}
+
+int32_t CFileIO::ImageWriteWhole(int32_t reopen) {
   if (!m_blocked) return ContentReplace(m_pImage->data, m_pImage->used, reopen);
   const CBufferBlocks* blocks = m_pBlocks.get();
   return ContentReplaceBy(
@@ -322,6 +616,135 @@ int32_t CFileIO::ImageWriteBack(int32_t reopen) {
         return true;
       },
       reopen);
+}
+
+void CFileIO::ImageBytesCopy(int32_t position, uint8_t* out, int32_t n) const {
+  if (m_blocked) {
+    (void)m_pBlocks->Read(position, out, n);
+  } else {
+    memcpy(out, m_pImage->data + position, static_cast<size_t>(n));
+  }
+}
+
+int32_t CFileIO::JournalLeftClear() {
+  if (m_journalLeft == eJournalNone) return 1;
+  if (m_journalLeft == eJournalHot) {
+    if (JournalRollback(m_path.c_str()) == kJournalFailed) return eWriteBackJournalStays;
+  } else if (!JournalRemove(JournalName(m_path.c_str()))) {
+    return eWriteBackJournalStays;
+  }
+  m_journalLeft = eJournalNone;
+  return 1;
+}
+
+bool CFileIO::JournalWrite(const std::string& journal, int32_t tail) {
+  CFileOS& os = FileOSGet();
+  const int32_t ranges = m_changed.Count();
+  const bool tailOld = tail < m_diskLength;  // old bytes behind the tail to keep
+  int64_t length = kJournalHeaderSize + 4;
+  for (int32_t i = 0; i < ranges; ++i) length += kJournalRangeHead + (m_changed.End(i) - m_changed.Start(i));
+  if (tailOld) length += kJournalRangeHead + (m_diskLength - tail);
+  if (length > INT32_MAX) return false;
+  uint8_t* buffer = static_cast<uint8_t*>(MemoryAllocUncleared(kJournalChunk));
+  if (!buffer) return false;  // error path: no work buffer
+  FILE* j = os.StreamOpen(journal.c_str(), "wb", 1, nullptr);
+  bool ok = j != nullptr;
+  uint32_t sum = kChecksumStart;
+  auto put = [&](const uint8_t* bytes, size_t n) {
+    if (ok && os.StreamWrite(bytes, n, j) != n) ok = false;
+    sum = ChecksumAdd(sum, bytes, n);
+  };
+  uint8_t head[kJournalHeaderSize];
+  memcpy(head, kJournalMagic, sizeof kJournalMagic);
+  U32Put(head + 8, static_cast<uint32_t>(m_diskLength));
+  U32Put(head + 12, static_cast<uint32_t>(ranges + (tailOld ? 1 : 0)));
+  U32Put(head + 16, static_cast<uint32_t>(length));
+  put(head, sizeof head);
+  // The old bytes of a range, read from the file itself.
+  auto range = [&](int32_t start, int32_t end) {
+    uint8_t at[kJournalRangeHead];
+    U32Put(at, static_cast<uint32_t>(start));
+    U32Put(at + 4, static_cast<uint32_t>(end - start));
+    put(at, sizeof at);
+    for (int32_t p = start; ok && p < end;) {
+      const int32_t step = std::min(end - p, kJournalChunk);
+      if (os.StreamSeek(m_pStream, p, SEEK_SET) != 0 ||
+          ExactRead(os, m_pStream, buffer, static_cast<size_t>(step)) < 1) {
+        ok = false;
+        break;
+      }
+      put(buffer, static_cast<size_t>(step));
+      p += step;
+    }
+  };
+  for (int32_t i = 0; ok && i < ranges; ++i) range(m_changed.Start(i), m_changed.End(i));
+  if (ok && tailOld) range(tail, m_diskLength);
+  uint8_t stored[4];
+  U32Put(stored, sum);
+  put(stored, sizeof stored);
+  m_lastAccess = eAccessNone;
+  MemoryFree(buffer);
+  if (j) {
+    if (ok && os.StreamFlush(j) != 0) ok = false;
+    if (ok && os.StreamCommit(j) != 0) ok = false;
+    if (os.StreamClose(j) != 0) ok = false;
+  }
+  // Its directory entry too: a journal the disk lost could not roll anything back.
+  if (ok && os.DirectoryCommit(journal.c_str()) != 0) ok = false;
+  if (!ok && j) (void)os.FileRemove(journal.c_str());  // error path: the file was not touched
+  return ok;
+}
+
+bool CFileIO::RangesWrite(int32_t tail, int32_t length) {
+  CFileOS& os = FileOSGet();
+  m_lastAccess = eAccessNone;
+  uint8_t* buffer = m_blocked ? static_cast<uint8_t*>(MemoryAllocUncleared(kJournalChunk)) : nullptr;
+  if (m_blocked && !buffer) return false;  // error path: no work buffer
+  bool ok = true;
+  auto write = [&](int32_t start, int32_t end) {
+    if (os.StreamSeek(m_pStream, start, SEEK_SET) != 0) ok = false;
+    for (int32_t p = start; ok && p < end;) {
+      const int32_t step = m_blocked ? std::min(end - p, kJournalChunk) : end - p;
+      const uint8_t* bytes = m_blocked ? buffer : m_pImage->data + p;
+      if (m_blocked) ImageBytesCopy(p, buffer, step);
+      if (os.StreamWrite(bytes, static_cast<size_t>(step), m_pStream) != static_cast<size_t>(step))
+        ok = false;
+      p += step;
+    }
+  };
+  for (int32_t i = 0; ok && i < m_changed.Count(); ++i) write(m_changed.Start(i), m_changed.End(i));
+  if (ok && tail < length) write(tail, length);
+  MemoryFree(buffer);
+  if (ok && os.StreamFlush(m_pStream) != 0) ok = false;
+  if (ok && length < m_diskLength && os.DescriptorSizeSet(m_descriptor, length) != 0) ok = false;
+  if (ok && os.StreamCommit(m_pStream) != 0) ok = false;
+  return ok;
+}
+
+int32_t CFileIO::InPlaceSave(int32_t tail, int32_t length, int32_t reopen) {
+  CFileOS& os = FileOSGet();
+  const std::string journal = JournalName(m_path.c_str());
+  // The journal is complete on the disk before the file is touched; without it nothing is written.
+  if (journal.empty() || !JournalWrite(journal, tail)) return eWriteBackShort;
+  if (!RangesWrite(tail, length)) {
+    // Error path: the file may hold a part of the new bytes: the old ones go back from the journal. The
+    // stream is closed first, so that nothing it still holds reaches the file behind the rollback.
+    os.StreamClose(m_pStream);
+    m_pStream = nullptr;
+    m_descriptor = 0;
+    m_lastAccess = eAccessNone;
+    // A journal that cannot be rolled back now stays: the next save, or the next open, rolls it back.
+    if (JournalRollback(m_path.c_str()) == kJournalFailed) m_journalLeft = eJournalHot;
+    if (reopen) (void)StreamReopen();
+    return eWriteBackShort;
+  }
+  // The new content is on the disk: the journal goes. One that stays would bring the old content back at
+  // the next open (and must go before the next save).
+  if (!JournalRemove(journal)) {
+    if (FileExists(journal.c_str())) m_journalLeft = eJournalStale;
+    return eWriteBackNotDurable;
+  }
+  return eWriteBackDone;
 }
 
 template <typename TWrite>
@@ -516,6 +939,7 @@ int32_t CFileIO::DataWrite(int32_t length, const void* data, int32_t flush) {
     if (m_position > ImageLength()) return eDataWriteBeyondImage;
     int64_t end = static_cast<int64_t>(m_position) + length;
     if (end > INT32_MAX) return eDataWriteNoMemory;
+    m_changed.Mark(m_position, length);
     if (m_blocked) {
       const int32_t r = m_pBlocks->Write(m_position, static_cast<const uint8_t*>(data), length);
       if (r != length) return eDataWriteNoMemory;  // error path: the blocks could not grow
@@ -550,7 +974,8 @@ int32_t CFileIO::FileLengthSet(int32_t length) {
   if (!Held()) return eLengthSetFailed;
   if (ImageIs()) {
     if (length < 1) return eLengthSetFailed;
-    if (!ImageFlatten()) return eLengthSetNoMemory;                 // error path
+    if (!ImageFlatten()) return eLengthSetNoMemory;  // error path
+    m_changed.TailMark(std::min(length, m_pImage->used));
     if (m_pImage->SizeGrow(length) < 1) return eLengthSetNoMemory;  // error path
     if (length < m_pImage->used) {
       memset(m_pImage->data + length, 0, static_cast<size_t>(m_pImage->used - length));
@@ -724,6 +1149,7 @@ int32_t CFileIO::BytesInsert(int32_t position, int32_t n, const void* data) {
   if (!Held()) return eBytesFailed;
   if (ImageIs()) {
     const uint8_t* src = static_cast<const uint8_t*>(data);
+    m_changed.TailMark(position);
     ImageBlocksEnter();
     if (m_blocked) {
       if (position < 0 || position > ImageLength() || m_pBlocks->Insert(position, n, src) != n) {
@@ -766,6 +1192,7 @@ int32_t CFileIO::BytesRemove(int32_t position, int32_t n) {
   int32_t length = FileLength();
   if (length < 0 || position < 0 || n < 1 || position > length || n > length - position) return eBytesFailed;
   if (ImageIs()) {
+    m_changed.TailMark(position);
     ImageBlocksEnter();
     if (m_blocked) {
       if (m_pBlocks->Delete(position, n) != n) return eBytesFailed;
@@ -786,6 +1213,7 @@ int32_t CFileIO::BlockMove(int32_t count, int32_t destination, int32_t source, i
   if (!Held()) return eBytesFailed;
   if (count < 1) return eBytesStream;
   if (ImageIs()) {
+    m_changed.Mark(destination, count);
     if (!ImageFlatten() || m_pImage->BytesMove(destination, source, count) != 2) return eBytesFailed;
     ++m_changeCount;
     return eBytesMemory;
@@ -975,6 +1403,7 @@ int32_t CFile::SortedTextBuild(CSortBuffer& lines, uint8_t* text, int32_t size, 
 int32_t CFile::SortedContentWrite(const uint8_t* text, int32_t n) {
   if (ImageIs()) {
     if (!ImageFlatten() || m_pImage->SizeGrow(n) < 1) return eSortNoMemory;
+    m_changed.TailMark(0);
     memcpy(m_pImage->data, text, static_cast<size_t>(n));
     m_pImage->used = n;
     m_position = 0;

@@ -3,11 +3,23 @@
 // CFileIO is a buffered binary stream that can also hold the whole file in memory (open-mode flag 8,
 // the memory image); the image is the file's content from open to close and is written back when the
 // file is flushed or closed, provided the mode has the write bit 4. The image is a CBuffer (buffer.h);
-// it and the work buffers take their memory from MemoryAlloc. The write-back never overwrites the file
-// in place: the image goes into a file beside it (the name with "~" appended) and replaces the file only
-// once it is complete, so a failed or interrupted write-back leaves the old content: the copy is
-// written, flushed, handed to the disk, renamed over the file, and the rename handed to the disk by a
-// flush of the directory.
+// it and the work buffers take their memory from MemoryAlloc. The write-back writes what changed:
+// - In place, when the changed bytes are a small part of a file of kSaveInPlaceFrom bytes or more: the
+//   old bytes of every range about to be written, the old length and a checksum go into a rollback
+//   journal beside the file (the name with g_JournalSuffix appended), which is flushed and handed to
+//   the disk, with its directory entry, before the file is touched; then the ranges are written into the
+//   file, its length set, the file handed to the disk, and the journal deleted (its directory entry
+//   handed to the disk too; where the delete fails its header is cleared instead). A save that fails on
+//   the way rolls the file back from the journal at once; a journal that cannot be rolled back stays
+//   (hot), and the next open of the file rolls it back before anything else.
+// - Else as a whole: the image goes into a file beside it (the name with "~" appended) that replaces the
+//   file only once it is complete: the copy is written, flushed, handed to the disk, renamed over the
+//   file, and the rename handed to the disk by a flush of the directory.
+// Either way a failed or interrupted write-back leaves the old content, or the new one once it is all
+// on the disk. The image knows what changed since it was read or written back (CChangedRanges): the
+// writes, insertions and removals through this layer mark it, and so does whoever edits the image's
+// bytes itself (MemoryImageEdit with ImageChangedMark); MemoryImageGet, which hands the image out for
+// any edit, counts all of it as changed.
 // CFile adds the file name, CFileType is the CFile the index file derives from.
 //
 // Results are i32: above 0 success, 0 nothing done or failed, negative the failed step, unless an
@@ -42,6 +54,8 @@ enum enumFileOpen : int32_t {
   eFileOpenLengthUnknown = INT32_MIN + 3,   // 0x80000003
   eFileOpenImageNoMemory = INT32_MIN + 4,   // 0x80000004
   eFileOpenImageShortRead = INT32_MIN + 5,  // 0x80000005
+  eFileOpenJournalStays = INT32_MIN + 6,    // a journal beside the file (a save that was interrupted)
+                                            // could not be rolled back or read: the file is not opened
 };
 
 // Results of CFileIO::MemoryImageFlush (and the negative results of CFileIO::FileClose).
@@ -56,7 +70,53 @@ enum enumFileWriteBack : int32_t {
   eWriteBackReplaceFailed = -7,  // the complete copy could not replace the file (the file is unchanged)
   eWriteBackReopenFailed = -8,   // written, but the file could not be opened again (it is now closed)
   eWriteBackNotDurable = -9,     // written and in place (and open again), but the directory could not be
-                                 // flushed: the new content may not survive a power cut
+                                 // flushed or the journal not removed: the new content may not survive a
+                                 // power cut (a journal left behind brings the old content back at the
+                                 // next open)
+  eWriteBackJournalStays = -10,  // a journal of a save that failed before could not be rolled back or
+                                 // removed: nothing was written, the changes stay
+};
+
+// The name of a file's rollback journal is the file's name with this appended.
+extern const char g_JournalSuffix[];
+// Files at least this long are saved in place when little of them changed (see the file comment).
+constexpr int32_t kSaveInPlaceFrom = 65536;
+
+// The byte ranges of a memory image changed since it was read or written back, as positions in the file:
+// ranges changed in place, and the tail, every byte from TailFrom on (an insertion, a removal or a length
+// change moves or changes every byte behind it). When no memory can be had for another range, all of the
+// image counts as changed. Owns its table.
+class CChangedRanges {
+ public:
+  CChangedRanges() = default;
+  ~CChangedRanges();
+  CChangedRanges(const CChangedRanges&) = delete;
+  CChangedRanges& operator=(const CChangedRanges&) = delete;
+
+  // Nothing changed.
+  void Clear();
+  // n bytes at position changed in place (nothing for n < 1 or a negative position).
+  void Mark(int32_t position, int32_t n);
+  // Every byte from position on changed (a negative position: all).
+  void TailMark(int32_t position);
+  // The first byte of the tail; INT32_MAX when there is none.
+  int32_t TailFrom() const { return m_tailFrom; }
+  // Puts the ranges in front of end (the tail's start or the file's end) in order, cut at end, and joins
+  // those that overlap or lie less than gap bytes apart. The number of ranges; Start and End tell them.
+  int32_t Settle(int32_t end, int32_t gap);
+  int32_t Count() const { return m_count; }
+  int32_t Start(int32_t i) const { return m_pRanges[i].start; }
+  int32_t End(int32_t i) const { return m_pRanges[i].end; }
+
+ private:
+  struct structRange {
+    int32_t start;
+    int32_t end;
+  };
+  structRange* m_pRanges = nullptr;
+  int32_t m_count = 0;
+  int32_t m_capacity = 0;
+  int32_t m_tailFrom = INT32_MAX;
 };
 
 // Results of CFileIO::BytesInsert, CFileIO::BytesRemove and CFileIO::BlockMove.
@@ -233,11 +293,29 @@ class CFileIO {
   [[nodiscard]] int32_t ChunkCopy(int32_t readPosition, int32_t writePosition, int32_t count,
                                   uint8_t* buffer);
 
-  // The memory image (null before the first memory-mode open; its used length is the file length). The
-  // record engine edits it directly and counts its changes with ChangeCountAdd. An image held in blocks
-  // is first made one piece again (null when the memory for that cannot be had: the blocks stay), and a
-  // derived file that keeps changes aside writes them first (ImageSettle).
-  CBuffer* MemoryImageGet() { return m_blocked || m_settle ? MemoryImageSettled() : m_pImage.get(); }
+  // The memory image (null before the first memory-mode open; its used length is the file length), for
+  // any edit of its bytes: the whole image counts as changed from then on (the next save writes it
+  // whole). The caller counts its changes with ChangeCountAdd. An image held in blocks is first made one
+  // piece again (null when the memory for that cannot be had: the blocks stay), and a derived file that
+  // keeps changes aside writes them first (ImageSettle).
+  CBuffer* MemoryImageGet() {
+    m_changed.TailMark(0);
+    return MemoryImageEdit();
+  }
+  // As MemoryImageGet, for reading only: nothing counts as changed.
+  const CBuffer* MemoryImageRead() { return MemoryImageEdit(); }
+  // As MemoryImageGet, for a caller that marks each byte it changes (ImageChangedMark, ImageChangedFrom)
+  // and counts its changes: the record engine.
+  CBuffer* MemoryImageEdit() { return m_blocked || m_settle ? MemoryImageSettled() : m_pImage.get(); }
+  // 1 when all of the image counts as changed since it was read or written back: MemoryImageGet handed
+  // it out for edits (or it changed from its first byte on).
+  int32_t ImageAllChangedIs() const { return m_changed.TailFrom() == 0 ? 1 : 0; }
+  // n bytes at position of the image were changed in place by its own editor.
+  void ImageChangedMark(int32_t position, int32_t n) { m_changed.Mark(position, n); }
+  // Every byte from position on was changed or moved (the image's length may have changed too).
+  void ImageChangedFrom(int32_t position) { m_changed.TailMark(position); }
+  // The smallest file saved in place (kSaveInPlaceFrom unless set; tests set it lower).
+  void SaveInPlaceFromSet(int32_t bytes) { m_inPlaceFrom = bytes; }
   // Lets an image of at least four blocks of blockSize bytes (at least 64) be held in blocks from its
   // first insertion or removal of bytes on (see CBufferBlocks): an edit then moves bytes within one block,
   // not the rest of the image. The blocks last until MemoryImageGet asks for the image in one piece (as
@@ -288,6 +366,18 @@ class CFileIO {
   int32_t m_blockSize = 0;                   // ImageBlocksAllow
   bool m_settle = false;                     // ImageSettle has changes to write into the image
   CImageReadWatch* m_pReadWatch = nullptr;   // ImageReadWatchSet
+  CChangedRanges m_changed;                  // what changed in the image since it was read or written
+  int32_t m_diskLength = 0;                  // the file's length as it was read or written back
+  int32_t m_inPlaceFrom = kSaveInPlaceFrom;  // SaveInPlaceFromSet
+  // The journal of a save that failed is still beside the file: hot (the file may hold a part of the
+  // new bytes: roll back before anything is written) or stale (the file holds the new content: the
+  // journal must go before the next save).
+  enum enumJournalLeft : int32_t {
+    eJournalNone = 0,
+    eJournalHot = 1,
+    eJournalStale = 2,
+  };
+  enumJournalLeft m_journalLeft = eJournalNone;
 
   // Writes the changes a derived file keeps aside into the image and clears m_settle (base: nothing).
   virtual void ImageSettle() { m_settle = false; }
@@ -310,9 +400,25 @@ class CFileIO {
   void ImageBlocksEnter();
   // Makes an image held in blocks one piece again: true when it is (or was) one piece.
   bool ImageFlatten();
-  // Writes the image back through ContentReplace (the blocks one after the other while it is held in
-  // blocks).
+  // Writes the image back: in place through the journal when little of it changed, else through
+  // ContentReplace (the blocks one after the other while it is held in blocks). An enumFileWriteBack
+  // result; the changes count as written once the new content is in place.
   [[nodiscard]] int32_t ImageWriteBack(int32_t reopen);
+  // The image written whole through ContentReplace.
+  [[nodiscard]] int32_t ImageWriteWhole(int32_t reopen);
+  // The in-place save of the changed ranges below tail and the bytes from tail to length, through the
+  // journal: an enumFileWriteBack result.
+  [[nodiscard]] int32_t InPlaceSave(int32_t tail, int32_t length, int32_t reopen);
+  // Writes the journal of the ranges (the old bytes read from the file) and the old bytes from tail to
+  // the old end, hands it to the disk: true when it is complete there.
+  [[nodiscard]] bool JournalWrite(const std::string& journal, int32_t tail);
+  // Writes the image's ranges and its bytes from tail to length into the file, sets its length and hands
+  // it to the disk: true when all of that went.
+  [[nodiscard]] bool RangesWrite(int32_t tail, int32_t length);
+  // Deals with a journal a failed save left (m_journalLeft): 1 none is left; eWriteBackJournalStays.
+  [[nodiscard]] int32_t JournalLeftClear();
+  // Copies n bytes of the image from position into out (blocks or one piece).
+  void ImageBytesCopy(int32_t position, uint8_t* out, int32_t n) const;
   // 1 when an image exists and the mode has flag 8 (open or not).
   int32_t ImageIs() const { return m_pImage != nullptr && (m_mode & eFileModeMemory) != 0; }
   // A stream is open or the file is held in memory only.

@@ -39,7 +39,8 @@ class CFileOSPosix : public CFileOS {
     }
     return f;
   }
-  int32_t StreamCommit(FILE* stream) override { return fsync(fileno(stream)) == 0 ? 0 : -1; }
+  // The data and what it takes to read it back (the length): the times need not reach the disk.
+  int32_t StreamCommit(FILE* stream) override { return fdatasync(fileno(stream)) == 0 ? 0 : -1; }
   int32_t StreamDescriptor(FILE* stream) override { return fileno(stream); }
   int32_t DescriptorLength(int32_t descriptor) override {
     struct stat st;

@@ -76,6 +76,7 @@ static void PropertyHeaderSet(CRecord* record, int32_t ownChainId, int32_t recor
 
 int32_t CDatabaseFile::DatabaseCreate(int32_t n) {
   if (n < -1) return 0;
+  removedFlagged = -1;
   if (databaseFile.FileOpen(nullptr, eFileModeReadWrite) < 1) return 0;
   // Never a second header behind an existing database.
   if (databaseFile.FileLength() != 0) {
@@ -131,6 +132,7 @@ int32_t CDatabaseFile::DatabaseOpen(int32_t n, int32_t create) {
     if (written < 1) return written;
     FileDrop();
   }
+  removedFlagged = -1;  // until the index's build counts them
   const int32_t opened = databaseFile.FileOpen(nullptr, eFileModeUpdate | eFileModeMemory);
   if (opened != eFileOpened) {
     // Only a missing or an empty file may be created; any other failure (no memory, a short read, no

@@ -485,8 +485,11 @@ void SqliteRepeat(int32_t s, structFigures& fig, int64_t* check) {
   Sql(db, "BEGIN");
   sqlite3_stmt* update = Prepare(db, "UPDATE t SET data = ? WHERE id = ?");
   std::vector<uint8_t> data(kDataSize + kGrowth);
-  auto updateOne = [&](int32_t i, int32_t length) {
+  // The data of record i with one byte changed by mark, as the engine's updates change it: SQLite
+  // writes nothing for a row that gets its own bytes again (no page changes, no journal, no sync).
+  auto updateOne = [&](int32_t i, int32_t length, int32_t mark) {
     DataFill(data.data(), length, i);
+    data[static_cast<size_t>(mark) % 3] = static_cast<uint8_t>(mark);
     sqlite3_bind_blob(update, 1, data.data(), length, SQLITE_STATIC);
     sqlite3_bind_int(update, 2, kFirstId + i);
     if (sqlite3_step(update) != SQLITE_DONE) Fail("sqlite update");
@@ -494,23 +497,24 @@ void SqliteRepeat(int32_t s, structFigures& fig, int64_t* check) {
   };
   fig.sqlite[eUpdateSame][s].t.push_back(Timed(
       [&] {
-        for (int32_t k = 0; k < batch; ++k) updateOne(random.Below(n), kDataSize);
+        for (int32_t k = 0; k < batch; ++k) updateOne(random.Below(n), kDataSize, k);
       },
       batch));
   fig.sqlite[eUpdateGrow][s].t.push_back(Timed(
       [&] {
         for (int32_t k = 0; k < batch; ++k)
-          updateOne(random.Below(n), kDataSize + (k % 2 == 0 ? kGrowth : -kGrowth));
+          updateOne(random.Below(n), kDataSize + (k % 2 == 0 ? kGrowth : -kGrowth), k);
       },
       batch));
   Sql(db, "ROLLBACK");
   // One update in its own transaction: SQLite's commit hands it to the disk.
-  fig.sqlite[eSave][s].t.push_back(Timed([&] { updateOne(random.Below(n), kDataSize); }, 1));
+  const int32_t saves = static_cast<int32_t>(fig.sqlite[eSave][s].t.size());
+  fig.sqlite[eSave][s].t.push_back(Timed([&] { updateOne(random.Below(n), kDataSize, 1 + saves); }, 1));
   // A batch of updates in one transaction.
   fig.sqlite[eBatch][s].t.push_back(Timed(
       [&] {
         Sql(db, "BEGIN");
-        for (int32_t k = 0; k < g_BatchUpdates; ++k) updateOne(random.Below(n), kDataSize);
+        for (int32_t k = 0; k < g_BatchUpdates; ++k) updateOne(random.Below(n), kDataSize, k);
         Sql(db, "COMMIT");
       },
       1));
@@ -518,50 +522,51 @@ void SqliteRepeat(int32_t s, structFigures& fig, int64_t* check) {
   sqlite3_close(db);
 }
 
-// The engine's open and the find of record id with its data: the data bytes found.
-int64_t EngineOpenFind(int32_t id) {
+// The seconds of the engine's open and the find of record id with its data (the close after them is not
+// timed); the data bytes found in *got.
+double EngineOpenFind(int32_t id, int64_t* got) {
   CBenchDb db;
+  const Clock::time_point start = Clock::now();
   if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
   if (db.RecordReadFound(id, eSelectRecordId) < 1) Fail("engine find");
-  const int64_t got = db.used;
+  const double t = Seconds(start);
+  *got = db.used;
   if (db.DatabaseClose() < 1) Fail("engine close");
-  return got;
+  return t;
 }
 
-// SQLite's open and the find of the row with id (its first statement reads the schema): the data bytes
-// found.
-int64_t SqliteOpenFind(int32_t id) {
+// The same for SQLite's open and the find of the row with id (its first statement reads the schema).
+double SqliteOpenFind(int32_t id, int64_t* got) {
+  const Clock::time_point start = Clock::now();
   sqlite3* db = SqliteOpen();
   sqlite3_stmt* find = Prepare(db, "SELECT chain, own, kind, data FROM t WHERE id = ?");
   sqlite3_bind_int(find, 1, id);
   if (sqlite3_step(find) != SQLITE_ROW || !sqlite3_column_blob(find, 3)) Fail("sqlite find");
-  const int64_t got = sqlite3_column_bytes(find, 3);
+  const double t = Seconds(start);
+  *got = sqlite3_column_bytes(find, 3);
   sqlite3_finalize(find);
   sqlite3_close(db);
-  return got;
+  return t;
 }
 
 // The program run with kFreshArgument and "engine" or "read": the engine's open and scan of its file,
 // or the plain read loop of it, as the only work of a fresh process (all its memory fresh, as at a
 // program's start); with "find" or "sqlitefind" and a record id the open and the first find of that
-// record, the engine's or SQLite's. Writes the seconds and the scan's sum (the bytes found) into
-// kFreshName.
+// record, the engine's or SQLite's (not the close behind them). Writes the seconds and the scan's sum
+// (the bytes found) into kFreshName.
 int FreshProbe(const char* what, int32_t id) {
   const bool engine = strcmp(what, "engine") == 0;
   const bool find = strcmp(what, "find") == 0;
   const bool sqliteFind = strcmp(what, "sqlitefind") == 0;
   int64_t sum = 0;
-  const double t = Timed(
-      [&] {
-        if (find) {
-          sum = EngineOpenFind(id);
-        } else if (sqliteFind) {
-          sum = SqliteOpenFind(id);
-        } else {
-          sum = engine ? EngineOpenScan() : FileReadScan();
-        }
-      },
-      1);
+  double t = 0;
+  if (find) {
+    t = EngineOpenFind(id, &sum);
+  } else if (sqliteFind) {
+    t = SqliteOpenFind(id, &sum);
+  } else {
+    t = Timed([&] { sum = engine ? EngineOpenScan() : FileReadScan(); }, 1);
+  }
   FILE* f = fopen(kFreshName, "w");
   if (!f) return 1;
   fprintf(f, "%.9f %lld\n", t, static_cast<long long>(sum));

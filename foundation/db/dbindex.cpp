@@ -164,6 +164,7 @@ bool CDatabaseFileIndex::EntriesBuild(const uint8_t* records, int32_t end, int32
       return false;
     }
     const uint8_t* h = p + 4;
+    if (BytesU16Get(h + CRecordLocation::kOffFlags) & kRecordFlagRemoved) ++build->removed;
     const int32_t recordId = BytesI32Get(h + CRecordLocation::kOffRecordId);
     const int32_t ownChainId = BytesI32Get(h + CRecordLocation::kOffOwnChainId);
     // Writable: none of the key fields negative (the position never is).
@@ -255,6 +256,9 @@ int32_t CDatabaseFileIndex::IndexBuildInMemory(const CBuffer* records, CBuffer* 
     if (!EntriesBuild(records->data, records->used, records->used, &done)) return 0;
   }
   m_atRead.Drop();
+  // The build saw every record of the image as it is: the flagged ones are known (a record with a
+  // negative key field gets no entry, but is seen).
+  if (!done.damaged && done.position == records->used) removedFlagged = done.removed;
   // One change per entry, as writing them one by one counts.
   CFileIndex::ChangeCountAdd(done.written);
   m_builtKeys = done.keys;
@@ -264,8 +268,9 @@ int32_t CDatabaseFileIndex::IndexBuildInMemory(const CBuffer* records, CBuffer* 
 int32_t CDatabaseFileIndex::IndexBuild() {
   CFileIO* db = file;
   if (!db) return 0;
-  CBuffer* records = IoImage(db);
-  CBuffer* entries = IoImage(static_cast<CFileIndex*>(this));
+  const CBuffer* records = IoImage(db);
+  // (the index is built at every open and never written back: its edits need no marks)
+  CBuffer* entries = IoImageEdit(static_cast<CFileIndex*>(this));
   if (records && entries) {
     const int32_t r = IndexBuildInMemory(records, entries);
     if (r >= 0) return r;

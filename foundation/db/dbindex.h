@@ -100,6 +100,7 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
     int32_t at = kIndexHeaderSize;
     int32_t position = 0;  // of the next record
     int32_t written = 0;
+    int32_t removed = 0;  // records flagged removed
     structEntryKeys keys;
     bool damaged = false;  // a damaged record, or no memory: the build stopped
   };

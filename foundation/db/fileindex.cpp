@@ -168,7 +168,7 @@ int32_t CFileIndex::IndexHeaderCheck() {
 }
 
 int32_t CFileIndex::IndexHeaderLength() {
-  CBuffer* image = IoImage(this);
+  const CBuffer* image = IoImage(this);
   if (!image || !image->data) return -1;
   const uint8_t* nul = static_cast<const uint8_t*>(memchr(image->data, 0, image->used));
   if (!nul) return -1;
@@ -626,7 +626,8 @@ int32_t CFileIndex::SearchNext(CBuffer* state) {
 // --- Index held in memory ---
 
 int32_t CFileIndex::IndexScan(CIndexScan* scan) {
-  CBuffer* image = IoImage(this);
+  // (the index is built at every open and never written back: its edits need no marks)
+  CBuffer* image = IoImageEdit(this);
   if (!image) return -1;
   if (image->used < 1) return -2;
   const int32_t first = IndexHeaderLength();

@@ -125,7 +125,7 @@ int32_t CRecord::RecordHeaderPeek(CFileIO* file, int32_t position, int32_t fileL
                                   CRecordLocation* header) {
   uint8_t bytes[kRecordOverhead];
   if (!file || position < 0) return -1;
-  if (CBuffer* image = IoImageFlat(file)) {
+  if (const CBuffer* image = IoImageFlat(file)) {
     if (position > image->used - kRecordOverhead) {
       // Too short for a record: unreadable.
       return -1;
@@ -264,8 +264,9 @@ int32_t CRecord::RecordWriteRaw(CFileIO* file, int32_t position) {
   BytesI32Put(bytes, total);
   location.MagicSet();
   location.Encode(bytes + 4);
+  if ((location.flags & kRecordFlagRemoved) && removedFlagged >= 0) ++removedFlagged;
   BytesI32Put(bytes + kRecordPrefixSize, dataLength + 4);
-  if (CBuffer* image = IoImageFlat(file)) {
+  if (CBuffer* image = file->ImageBlockedIs() ? nullptr : IoImageEdit(file)) {
     // The image grows once for the whole record first, so that no part of it is written when the
     // memory cannot be had.
     const int64_t end = static_cast<int64_t>(file->PositionGet()) + total;

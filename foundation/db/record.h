@@ -322,6 +322,11 @@ class CRecord : public CData {
   int32_t nextFreeChainId = -1;  // -1 until counted (FreeIdsRecount)
   int32_t nextFreeRecordId = -1;
   int32_t recordCount = -1;
+  // Records of the memory image flagged removed, as far as known: -1 unknown (a compaction walks the
+  // image to find them), 0 none (a compaction has nothing to do while the image was not handed out for
+  // edits, MemoryImageGet), above 0 some. The index's build at an open counts them; the marks and the
+  // writes of this object add theirs.
+  int32_t removedFlagged = -1;
 
   CRecord() = default;
   CRecord(const CRecord&) = delete;

@@ -18,19 +18,25 @@ inline bool IoWrite(CFileIO* file, const void* data, int32_t n, int32_t flush) {
 inline bool IoSeek(CFileIO* file, int32_t position) {
   return position >= 0 && file->PositionSet(position) == position;
 }
-// The memory image of a file held in memory, else null (an image held in blocks is made one piece).
-inline CBuffer* IoImage(CFileIO* file) {
-  return file && file->MemoryImageIs() ? file->MemoryImageGet() : nullptr;
+// The memory image of a file held in memory, to read, else null (an image held in blocks is made one
+// piece).
+inline const CBuffer* IoImage(CFileIO* file) {
+  return file && file->MemoryImageIs() ? file->MemoryImageRead() : nullptr;
 }
-// The memory image when it is one piece, else null: a step that touches one record reads and writes an
-// image held in blocks as a stream (through DataRead and DataWrite), so that the blocks stay.
-inline CBuffer* IoImageFlat(CFileIO* file) {
+// The memory image to edit, else null: the caller marks every byte it changes (ImageChangedMark,
+// ImageChangedFrom), so that the save writes them.
+inline CBuffer* IoImageEdit(CFileIO* file) {
+  return file && file->MemoryImageIs() ? file->MemoryImageEdit() : nullptr;
+}
+// The memory image when it is one piece, to read, else null: a step that touches one record reads and
+// writes an image held in blocks as a stream (through DataRead and DataWrite), so that the blocks stay.
+inline const CBuffer* IoImageFlat(CFileIO* file) {
   return file && !file->ImageBlockedIs() ? IoImage(file) : nullptr;
 }
 // Before a file held in memory is closed: an image with nothing to write back is emptied here, so that
 // the close does not clear its bytes one by one (the close empties it anyway; blocks it just frees).
 inline void IoImageDropUnchanged(CFileIO* file) {
-  CBuffer* image = IoImageFlat(file);
+  CBuffer* image = file && !file->ImageBlockedIs() ? IoImageEdit(file) : nullptr;
   if (image && !file->ModifiedIs()) image->used = 0;
 }
 

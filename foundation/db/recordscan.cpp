@@ -292,7 +292,7 @@ int32_t CRecord::FileScan(CRecord* record, CChainScanRecord* visitor) {
 int32_t CRecord::MemoryScan(CRecord* record, CChainScanRecord* visitor) {
   CFileIO* file = FileGet();
   if (!file || !record || !visitor) return -1;
-  CBuffer* image = IoImage(file);
+  const CBuffer* image = IoImage(file);
   if (!image) return -2;
   if (image->used < 1) return -4;
   VisitorStart(visitor, record, image->used);
@@ -649,7 +649,7 @@ int32_t ImageWalk(const CBuffer* image, F f) {
 }  // namespace
 
 int32_t CRecord::ImageIdsMax(int32_t* chainMax, int32_t* ownChainMax, int32_t* recordMax, int32_t* kindMax) {
-  CBuffer* image = IoImage(FileGet());
+  const CBuffer* image = IoImage(FileGet());
   if (!image) return -1;
   int32_t count = 0;
   int32_t m[4] = {0, 0, 0, 0};
@@ -672,7 +672,7 @@ int32_t CRecord::ImageIdsMax(int32_t* chainMax, int32_t* ownChainMax, int32_t* r
 }
 
 int32_t CRecord::ImageRecordFind(int32_t recordId, CRecordLocation* header) {
-  CBuffer* image = IoImage(FileGet());
+  const CBuffer* image = IoImage(FileGet());
   if (!image) return -1;
   int32_t hit = -1;
   const int32_t end = ImageWalk(image, [&](int32_t offset, int32_t, uint8_t* h) {
@@ -692,16 +692,18 @@ int32_t CRecord::ImageChainRemove(int32_t chainId) {
   CWalkGuard guard(WalkBudget());
   const int32_t marked = ImageChainMark(chainId, &guard);
   if (marked > 0) file->ChangeCountAdd(marked);
+  if (marked != 0) removedFlagged = removedFlagged >= 0 && marked > 0 ? removedFlagged + marked : -1;
   return marked;
 }
 
 int32_t CRecord::ImageChainMark(int32_t chainId, CWalkGuard* guard) {
-  CBuffer* image = IoImage(FileGet());
+  CFileIO* file = FileGet();
+  const CBuffer* image = IoImageEdit(file);
   if (!image) return -1;
   if (!guard->Enter(chainId)) return kScanDamaged;
   int32_t marked = 0;
   int32_t error = 0;
-  ImageWalk(image, [&](int32_t, int32_t, uint8_t* h) {
+  ImageWalk(image, [&](int32_t offset, int32_t, uint8_t* h) {
     if (CRecordLocation::FieldGet(h, CRecordLocation::kOffChainId) != chainId) return true;
     if (!guard->Visit()) {
       error = kScanDamaged;
@@ -709,6 +711,7 @@ int32_t CRecord::ImageChainMark(int32_t chainId, CWalkGuard* guard) {
     }
     const uint16_t flags = CRecordLocation::Field16Get(h, CRecordLocation::kOffFlags);
     CRecordLocation::Field16Set(h, CRecordLocation::kOffFlags, flags | kRecordFlagRemoved);
+    file->ImageChangedMark(offset + 4 + CRecordLocation::kOffFlags, 2);
     ++marked;
     const int32_t below =
         ImageChainMark(CRecordLocation::FieldGet(h, CRecordLocation::kOffOwnChainId), guard);
@@ -769,13 +772,20 @@ class CRemovedRun {
 
 int32_t CRecord::ImageCompact() {
   CFileIO* file = FileGet();
-  if (file && file->MemoryImageIs() && file->ImageBlockedIs()) return ImageCompactBlocked(file);
-  CBuffer* image = IoImage(file);
+  // Nothing flagged removed, and nobody else edited the bytes: nothing to walk for.
+  if (file && file->MemoryImageIs() && removedFlagged == 0 && !file->ImageAllChangedIs()) return 0;
+  if (file && file->MemoryImageIs() && file->ImageBlockedIs()) {
+    const int32_t r = ImageCompactBlocked(file);
+    if (r >= 0) removedFlagged = 0;
+    return r;
+  }
+  CBuffer* image = IoImageEdit(file);
   if (!image) return -1;
   int32_t offset = 0;
   int32_t result = 0;
   CRemovedRun run;
-  auto remove = [image](int32_t start, int32_t length) {
+  auto remove = [file, image](int32_t start, int32_t length) {
+    file->ImageChangedFrom(start);  // the bytes behind move
     return image->BytesDelete(start, length) == length;
   };
   CPrefetchAhead prefetch(image->data, image->used);
@@ -798,6 +808,7 @@ int32_t CRecord::ImageCompact() {
   }
   if (result == 0 && !run.End(&offset, remove)) result = -2;
   if (run.Done() > 0) file->ChangeCountAdd(1);
+  if (result == 0) removedFlagged = 0;
   return result < 0 ? result : run.Done();
 }
 

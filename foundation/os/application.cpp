@@ -83,7 +83,7 @@ int32_t CApplication::MessageLoopRun(CApplication* application) {
     if (job && job->function) {
       if (IdleJobRun(*job) < 1) *job = structIdleJob();
     } else {
-      MessagesWait(kIdleWaitMilliseconds);  // nothing to run until a message comes
+      MessagesWait(kIdleWaitForever);  // nothing to run until a message comes
     }
     if (MessagesDispatch(record, &exitCode) == eMessagesQuit) return exitCode;
   }

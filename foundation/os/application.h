@@ -69,7 +69,7 @@ class CApplication : public COS {
   // The message loop. Dispatches every pending message, then runs the application's idle job and
   // dispatches again, until the quit message comes; returns its wParam as the exit code. While a job is
   // installed the loop never waits; with the slot empty (or a null application, which only dispatches)
-  // a turn waits for the next message (MessagesWait, kIdleWaitMilliseconds at most) instead of spinning.
+  // a turn waits for the next message (MessagesWait, kIdleWaitForever) instead of spinning or waking.
   // A quit message in the very first batch ends the loop before any job runs.
   static int32_t MessageLoopRun(CApplication* application);
   // Runs the installed job once as the loop does: the function's result; 0 when a failed allocation
@@ -116,6 +116,7 @@ int32_t MessagesDispatch(CApplication::structOSData* record, int32_t* exitCode);
 // Waits until a message is in the thread's queue (returns at once when one is there already) or the
 // milliseconds have passed. Natively there is no queue: it returns at once.
 void MessagesWait(uint32_t milliseconds);
-// The longest wait of an idle turn of the message loop: a job installed other than from a message
-// still starts this soon.
-constexpr uint32_t kIdleWaitMilliseconds = 50;
+// The wait of an idle turn of the message loop: until the next message, however long. A job is only
+// ever installed while a message is handled (a button, a key, a command sent from outside), so the
+// loop sees it on the turn after that message and an idle program does not wake without work.
+constexpr uint32_t kIdleWaitForever = 0xFFFFFFFFu;

@@ -31,5 +31,6 @@ int32_t MessagesDispatch(CApplication::structOSData* record, int32_t* exitCode) 
 
 void MessagesWait(uint32_t milliseconds) {
   // MWMO_INPUTAVAILABLE: a message already in the queue ends the wait too, not only a new one.
-  MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds == kIdleWaitForever ? INFINITE : milliseconds,
+                              QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }

@@ -138,6 +138,10 @@ TEST_F(MessageLoop, JobRunsBetweenBatchesUntilItReturnsBelowOne) {
   EXPECT_EQ(application.job.argument, nullptr);
 }
 
+void CALLBACK QuitAsRunaway(HWND, UINT, UINT_PTR, DWORD) {
+  PostQuitMessage(kRunaway);
+}
+
 TEST_F(MessageLoop, JobResultsBelowOneRunItOnceAndEmptyTheSlot) {
   struct structCase {
     int result;
@@ -151,7 +155,10 @@ TEST_F(MessageLoop, JobResultsBelowOneRunItOnceAndEmptyTheSlot) {
     application.job = {ScriptedJob, &script};
     application.turns = 0;
     application.turnLimit = 10;
+    // An emptied slot waits for the next message: a timer's ends the loop as a runaway would.
+    const UINT_PTR timer = c.emptied ? SetTimer(nullptr, 0, 100, QuitAsRunaway) : 0;
     EXPECT_EQ(CApplication::MessageLoopRun(&application), kRunaway);
+    if (timer) KillTimer(nullptr, timer);
     EXPECT_EQ(script.callTurns.size(), c.calls);
     EXPECT_EQ(application.job.function == nullptr, c.emptied);
     EXPECT_EQ(application.job.argument == nullptr, c.emptied);
@@ -177,8 +184,8 @@ void CALLBACK QuitOnTimer(HWND, UINT, UINT_PTR, DWORD) {
   PostQuitMessage(31);
 }
 
-// With the slot empty the loop waits for the next message instead of turning: over half a second
-// without messages it turns a few times (once per longest wait), not thousands.
+// With the slot empty the loop waits for the next message instead of turning or waking: over half a
+// second without messages it turns only for the timer's message that ends it, not once per wait.
 TEST_F(MessageLoop, AnEmptySlotWaitsForTheNextMessage) {
   for (const bool withJob : {false, true}) {
     SCOPED_TRACE(withJob ? "a job that ends at once" : "no job");
@@ -192,7 +199,7 @@ TEST_F(MessageLoop, AnEmptySlotWaitsForTheNextMessage) {
     EXPECT_EQ(CApplication::MessageLoopRun(&application), 31);
     KillTimer(nullptr, timer);
     EXPECT_EQ(script.callTurns.size(), withJob ? 1u : 0u);
-    EXPECT_LT(application.turns, 100);
+    EXPECT_LE(application.turns, 3);
     // What the job posted was still dispatched at once.
     EXPECT_EQ(g_Seen.values, withJob ? std::vector<WPARAM>({1}) : std::vector<WPARAM>());
     g_Seen = structSeen();

@@ -44,7 +44,7 @@ int32_t TextToClipboard(const char* text) {
   return eClipboardDone;
 }
 
-int32_t WindowToClipboard(HWND window) {
+int32_t WindowToClipboard(HWND window, const RECT* part) {
   HDC context = GetDC(window);
   if (!context) return eWindowClipNoContext;
   HDC memory = CreateCompatibleDC(context);
@@ -55,14 +55,17 @@ int32_t WindowToClipboard(HWND window) {
   int32_t result = eClipboardDone;
   RECT client;
   HBITMAP bitmap = nullptr;
-  if (!GetClientRect(window, &client)) {
+  const bool clientRead = GetClientRect(window, &client) != 0;
+  if (clientRead && part && !IntersectRect(&client, &client, part)) client = RECT{0, 0, 0, 0};
+  if (!clientRead || client.right <= client.left || client.bottom <= client.top) {
     result = eWindowClipNoClient;
   } else if (!(bitmap =
                    CreateCompatibleBitmap(context, client.right - client.left, client.bottom - client.top))) {
     result = eWindowClipNoBitmap;
   } else {
     HGDIOBJ before = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, client.right - client.left, client.bottom - client.top, context, 0, 0, SRCCOPY);
+    BitBlt(memory, 0, 0, client.right - client.left, client.bottom - client.top, context, client.left,
+           client.top, SRCCOPY);
     // The bitmap leaves the memory context before the clipboard takes it.
     SelectObject(memory, before);
     if (!OpenClipboard(window)) {

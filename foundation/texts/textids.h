@@ -238,6 +238,12 @@ enum enumTextId : int32_t {
   eTextReadoutSum = 690,                   // "Sum:"
   eTextFrequency = 692,                    // "Frequency"
   eTextRepairedBytesLost = 693,            // "Repaired: %i of %i data bytes were lost."
-  eTextAllocationFailed = 694,             // "Not enough memory: the operation was not carried out."
+  eTextExportHint = 694,                   // "Export the measurements to a file (universal file format ..."
+  eTextExportTitle = 695,                  // "Export measurements"
+  eTextExportFiles = 696,                  // "Universal file format dataset 58 or CSV"
+  eTextExportProgress = 697,               // "Exporting measurements: %i of %i"
+  eTextExportFailed = 698,                 // "The measurements could not be exported (%i): the file was..."
+  eTextExportNothing = 699,                // "There are no measurements to export."
+  eTextAllocationFailed = 700,             // "Not enough memory: the operation was not carried out."
 };
 // clang-format on

@@ -63,7 +63,7 @@ TEST(TextTable, SpotChecks) {
       {670, "Phase"},
       {692, "Frequency"},
       {693, "Repaired: %i of %i data bytes were lost."},
-      {694, "Not enough memory: the operation was not carried out."},
+      {700, "Not enough memory: the operation was not carried out."},
   };
   for (const auto& c : cases) EXPECT_STREQ(g_TextTable[c.id], c.text) << c.id;
 }
@@ -102,8 +102,8 @@ TEST(LocalityRVX, TextGetUncheckedStoresEveryResult) {
     const char* expected;
   };
   const structCase cases[] = {
-      {0, "Tessra"},        {692, "Frequency"}, {-1, ""},        {kTextCount, ""},
-      {kTextCount + 1, ""}, {-2, ""},           {INT32_MAX, ""}, {INT32_MIN, ""},
+      {0, "Tessra"}, {692, "Frequency"}, {-1, ""},        {kTextCount, ""},
+      {kTextCount + 1, ""},     {-2, ""},           {INT32_MAX, ""}, {INT32_MIN, ""},
   };
   for (const auto& c : cases) {
     CLocalityRVX::TextGetUnchecked(66);

@@ -16,6 +16,7 @@
 #include "toolkit/window/window.h"
 
 class CMeasurements;
+class CUIStatus;
 class CUIWinTable;
 
 // Change codes of ResultsSelectionChanged.
@@ -68,6 +69,9 @@ class CUIMeaView : public CUIWin {
   // The table a kind prints below its diagrams, loaded with the current measurement (the balancing
   // view's results); null: the kind prints none.
   virtual CUIWinTable* PrintTablePrepare() { return nullptr; }
+  // The status line a kind prints between its diagrams and the comment (the signal views' line below
+  // their graph); null: the kind prints none.
+  virtual CUIStatus* PrintStatusGet() { return nullptr; }
 };
 
 // The factory: the view of the measurement type code with the parent (the pane); null for a code that

@@ -18,10 +18,6 @@ constexpr int32_t kNameColumnTenthsMm = 500;
 constexpr int32_t kBearingRows = 6;
 constexpr int32_t kFactorRow = 2;  // rows 2..5: the factors
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 uint32_t Bit(int32_t id) {
   return 1u << id;
 }
@@ -49,11 +45,11 @@ void Say(CUIBenchApp* app, CUIWin* parent, const char* text) {
 const char* CatalogueFailureText(int32_t result, int32_t line, CStr& text) {
   switch (result) {
     case eCatalogueManufacturerBlank:
-      return Text(eTextManufacturerEmpty);
+      return AppText(eTextManufacturerEmpty);
     case eCatalogueTypeBlank:
-      return Text(eTextTypeEmpty);
+      return AppText(eTextTypeEmpty);
     case eCatalogueDuplicate:
-      text.Format(Text(eTextBearingDuplicate), static_cast<long>(line));
+      text.Format(AppText(eTextBearingDuplicate), static_cast<long>(line));
       return text.text;
     case eCatalogueNotFound:
       return "The bearing is no longer in the catalogue.";
@@ -70,7 +66,7 @@ const char* CatalogueFailureText(int32_t result, int32_t line, CStr& text) {
     case eCatalogueAttach:
       return "The bearing could not be added to the location's bearing set.";
     case eCatalogueMemory:
-      return Text(eTextAllocationFailed);
+      return AppText(eTextAllocationFailed);
     default:
       return nullptr;
   }
@@ -123,7 +119,7 @@ int32_t CUIBearingsData::Refill() {
   const int32_t read = CatalogueEntriesRead(catalogue, &entries);
   ItemDelete(nullptr);
   structItem item;
-  item.text.TextSet(Text(eTextBearingsCatalogue), -1);
+  item.text.TextSet(AppText(eTextBearingsCatalogue), -1);
   item.flags = kTreeItemHasChildren | kTreeItemBold;
   item.image = item.selectedImage = pictures[0];
   item.value = kValueRoot;
@@ -215,8 +211,8 @@ int32_t CUIBearingsBearing::CellDraw(structCellDraw* draw) {
   if (!draw || draw->row < 0 || draw->row >= kBearingRows) return 0;
   if (draw->column == 0) {
     static const char* const factors[4] = {"BPFO", "BPFI", "BPF", "BTF"};
-    const char* caption = draw->row == 0   ? Text(eTextManufacturer)
-                          : draw->row == 1 ? Text(eTextBearingType)
+    const char* caption = draw->row == 0   ? AppText(eTextManufacturer)
+                          : draw->row == 1 ? AppText(eTextBearingType)
                                            : factors[draw->row - kFactorRow];
     return PropertyCellDraw(draw, caption, kPropertyCaptionFlags);
   }
@@ -292,7 +288,7 @@ int32_t CUIBearingsBearingDialog::Open(int32_t openMode, const CPLBearings::CRec
   table->manufacturerEditable = editable;
   table->CellEditEnd(1, 0);
   result = eCatalogueNothing;
-  TitleSet(Text(mode == 1 ? eTextNewBearing : eTextBearingProperties));
+  TitleSet(AppText(mode == 1 ? eTextNewBearing : eTextBearingProperties));
   DialogOpen(eOpenContent);
   table->RectInvalidate(nullptr, 0);
   return 1;
@@ -328,7 +324,7 @@ CUIBearingsManufacturerDialog::CUIBearingsManufacturerDialog(CUIBenchApp* app, C
   table = new (std::nothrow) CUIDatabasePropertiesDialogData(this);
   if (table) table->captionId = eTextManufacturer;
   content.reset(table);
-  TitleSet(Text(eTextManufacturerTitle));
+  TitleSet(AppText(eTextManufacturerTitle));
 }
 
 int32_t CUIBearingsManufacturerDialog::Open(const char* manufacturer) {
@@ -384,7 +380,7 @@ int32_t CUIBearingsMenu::WindowCreate() {
       const std::string picture = std::string("Resources\\16x15-16\\") + b.picture + ".bmp";
       const std::string mask = std::string("Resources\\16x15-16\\Mask\\") + b.picture + ".bmp";
       const int32_t image = ButtonAdd(picture.c_str(), mask.c_str());
-      ButtonInsert(b.id - 1, image, nullptr, Text(b.hint),
+      ButtonInsert(b.id - 1, image, nullptr, AppText(b.hint),
                    b.id == eBearingNew ? 0u : static_cast<uint32_t>(eToolButtonDisabled));
     }
     ++buttonCount;

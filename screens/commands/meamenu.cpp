@@ -6,6 +6,7 @@
 #include "foundation/texts/texttable.h"
 #include "screens/base/benchapp.h"
 #include "screens/base/treeviews.h"
+#include "screens/commands/meaexport.h"
 #include "screens/editors/locationedit.h"
 #include "screens/editors/pointedit.h"
 #include "screens/reports/report.h"
@@ -16,7 +17,7 @@
 #include "screens/trees/treecopy.h"
 #include "toolkit/controls/filedialog.h"
 
-const int32_t g_MeaButtons[17] = {eMeaDatabaseAdd,
+const int32_t g_MeaButtons[18] = {eMeaDatabaseAdd,
                                   eMeaDatabaseRemove,
                                   eMeaSave,
                                   eMeaTransmissionRemove,
@@ -32,7 +33,8 @@ const int32_t g_MeaButtons[17] = {eMeaDatabaseAdd,
                                   eMeaDown,
                                   eMeaDelete,
                                   0,
-                                  eMeaReport};
+                                  eMeaReport,
+                                  eMeaExport};
 
 namespace {
 
@@ -42,19 +44,16 @@ struct structMeaButton {
   int32_t hint;
   int32_t enabled;
 };
-const structMeaButton kMeaButtonLook[17] = {
-    {"TreeAdd", 72, 1},       {"TreeSub", 74, 0},    {"Save", 84, 1},        {"Undo", 78, 0},
-    {"Redo", 80, 0},          {nullptr, 0, 0},       {"GroupCreate", 86, 0}, {"DataCreate", 88, 0},
-    {"Properties", 90, 0},    {"Copy", 92, 0},       {"Paste", 94, 0},       {"PasteMore", 95, 0},
-    {"ArrowUp", 99, 0},       {"ArrowDown", 101, 0}, {"Trash", 103, 0},      {nullptr, 0, 0},
-    {"DocumentScan", 105, 0},
+const structMeaButton kMeaButtonLook[18] = {
+    {"TreeAdd", 72, 1},     {"TreeSub", 74, 0},       {"Save", 84, 1},
+    {"Undo", 78, 0},        {"Redo", 80, 0},          {nullptr, 0, 0},
+    {"GroupCreate", 86, 0}, {"DataCreate", 88, 0},    {"Properties", 90, 0},
+    {"Copy", 92, 0},        {"Paste", 94, 0},         {"PasteMore", 95, 0},
+    {"ArrowUp", 99, 0},     {"ArrowDown", 101, 0},    {"Trash", 103, 0},
+    {nullptr, 0, 0},        {"DocumentScan", 105, 0}, {"Export", eTextExportHint, 0},
 };
 
 constexpr char kDefaultDatabase[] = "Database\\Measurements.db";
-
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
 
 constexpr uint32_t Bit(int32_t id) {
   return 1u << id;
@@ -127,13 +126,13 @@ int32_t TreePaste(CUIBenchApp* app, CUIMeaData* tree, int32_t withMeasurements) 
   if (!tree->NodeSelectedGet(&target, &targetDb) || !targetDb) return ePasteNothing;
   targetDb->CurrentLocationSave();
   if (target.dataKind == eDataPoint) {
-    Message(app, Text(eTextPasteOnType));
+    Message(app, AppText(eTextPasteOnType));
     return ePasteOnType;
   }
   if (!PasteAllowedFor(buffer, &target)) return ePasteNothing;
   // A route holds no measurements.
   if (tree->RootPropertyGet() == 1) withMeasurements = 0;
-  root->StatusShow(Text(eTextCopyingData));
+  root->StatusShow(AppText(eTextCopyingData));
   const uint32_t flagsBefore = targetDb->flags;
   targetDb->flags |= withMeasurements ? 2u : 1u;
   int32_t newId = -1;
@@ -201,14 +200,14 @@ void CUIMeaData::ToolbarStateApply(const structNodeKey* key) {
 // --- The toolbar ---
 
 CUIMeaMenu::CUIMeaMenu(CUIBenchApp* app, CWin* parentWin) : CUIWinToolbar(parentWin), application(app) {
-  // Fifteen buttons are wider than the databases column: the rest go onto a second row.
+  // Sixteen buttons are wider than the databases column: the rest go onto a second row.
   wrapping = 1;
 }
 
 int32_t CUIMeaMenu::WindowCreate() {
   if (CUIWinToolbar::WindowCreate() < 1) return 0;
   if (buttonCount > 0) return 1;
-  for (int32_t i = 0; i < 17; ++i) {
+  for (int32_t i = 0; i < 18; ++i) {
     const structMeaButton& look = kMeaButtonLook[i];
     if (!look.picture) {
       SeparatorAdd();
@@ -216,7 +215,7 @@ int32_t CUIMeaMenu::WindowCreate() {
       const std::string picture = std::string("Resources\\16x15-16\\") + look.picture + ".bmp";
       const std::string mask = std::string("Resources\\16x15-16\\Mask\\") + look.picture + ".bmp";
       const int32_t image = ButtonAdd(picture.c_str(), mask.c_str());
-      ButtonInsert(g_MeaButtons[i] - 1, image, nullptr, Text(look.hint),
+      ButtonInsert(g_MeaButtons[i] - 1, image, nullptr, AppText(look.hint),
                    look.enabled ? 0u : static_cast<uint32_t>(eToolButtonDisabled));
     }
     ++buttonCount;
@@ -296,8 +295,8 @@ int32_t CUIMeaMenu::CommandRun(int32_t id) {
   if (!tree || !root) return 0;
   if (id == eMeaDatabaseAdd) {
     if (fileName.TextIsBlank()) fileName.TextCopy(kDefaultDatabase);
-    if (CUIFile::DatabaseFileSelect(application, &fileName, eFileOpenDatabase, Text(eTextTessraDatabase),
-                                    Text(eTextAddDatabase)) <= 0) {
+    if (CUIFile::DatabaseFileSelect(application, &fileName, eFileOpenDatabase, AppText(eTextTessraDatabase),
+                                    AppText(eTextAddDatabase)) <= 0) {
       return 0;
     }
     return DatabaseAddNamed(fileName.text);
@@ -359,6 +358,8 @@ int32_t CUIMeaMenu::CommandRun(int32_t id) {
     }
     case eMeaReport:
       return CUIRVXMeaReportDialog::Open(application);
+    case eMeaExport:
+      return location.dataKind == eDataPoint ? MeaExportSelectedType(application) : 0;
     default:
       return 0;
   }

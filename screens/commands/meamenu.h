@@ -4,7 +4,8 @@
 // inserts and edits locations (locationedit.h) and measurement types (pointedit.h). Its enabling rules
 // are treerules.h's; the paste both toolbars run is here (TreePaste).
 //
-// The report opens the report dialog (report.h).
+// The report opens the report dialog (report.h); the export writes a measurement type's measurements to
+// a file (meaexport.h).
 //
 // Results are int32_t: above 0 done, 0 nothing done, negative the failed step.
 #pragma once
@@ -19,7 +20,7 @@ class CUIBenchApp;
 class CUIMeaData;
 
 // The buttons of the bar in their order (0: a separator).
-extern const int32_t g_MeaButtons[17];
+extern const int32_t g_MeaButtons[18];
 
 // Results of TreePaste.
 enum enumTreePaste : int32_t {
@@ -52,7 +53,7 @@ enum enumDatabaseAddCommand : int32_t {
 class CUIMeaMenu : public CUIWinToolbar {
  public:
   CUIMeaMenu(CUIBenchApp* app, CWin* parentWin);
-  // Creates the bar and adds the fifteen buttons and two separators. 1; 0 when the bar could not be made.
+  // Creates the bar and adds the sixteen buttons and two separators. 1; 0 when the bar could not be made.
   int32_t WindowCreate() override;
   // Runs the command of the button (id = index + 1).
   int32_t ActionItemClicked(structActionItem* record) override;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/database/measdbfile_testutil.h"
 #include "domain/dataroot/dataroot.h"
 #include "screens/base/treeviews.h"
 #include "screens/commands/meamenu.h"
@@ -209,7 +210,7 @@ class ToolbarTest : public ::testing::Test {
 };
 
 TEST_F(ToolbarTest, BothBarsFollowTheNodeKind) {
-  EXPECT_EQ(menu->buttonCount, 17);  // fifteen buttons and two separators
+  EXPECT_EQ(menu->buttonCount, 18);  // sixteen buttons and two separators
   struct Case {
     const char* what;
     std::vector<int32_t> path;
@@ -230,7 +231,7 @@ TEST_F(ToolbarTest, BothBarsFollowTheNodeKind) {
     node.level = c.level;
     if (c.kind == eDataDatabase)
       node.restorePossible = Tree()->RestorePossible(0);  // a measurement came last
-    EXPECT_EQ(ButtonsEnabled(menu, g_MeaButtons, 17), MeaCommandsEnabled(&node));
+    EXPECT_EQ(ButtonsEnabled(menu, g_MeaButtons, 18), MeaCommandsEnabled(&node));
     const structNodeKey key{0, eTreeRoutes, 1};
     EXPECT_EQ(ButtonsEnabled(routeMenu, g_RouteButtons, 8), RouteCommandsEnabled(&key, c.kind, c.level, 0));
     kdgui::ScreenshotWindow(app->databases.get(), (std::string("Toolbars-") + c.what).c_str());
@@ -417,6 +418,74 @@ TEST_F(ToolbarTest, DeletingAMachineAskedFirstFlagsItsSubtreeAndLowersTheGroup) 
   answer.button = eNo;  // the changed database is not saved at exit
 }
 
+// A point below the alarmed machine deleted: the machine is selected and its caption built anew, and so
+// are the captions of the locations above it, whose counters dropped by the point's share: Plant A's
+// counts and its flag follow.
+TEST_F(ToolbarTest, DeletingAPointRecaptionsTheLocationsAboveItsMachine) {
+  CRVXDbMea* db = root->DatabaseGet(0);
+  const std::vector<CRecordLocation> path = PathGet(*db, 0, {0, 0, 0, 0});
+  Tree()->display &= ~static_cast<uint32_t>(eTreeNoCounters);
+  Select(Tree(), 0, {0, 0, 0});
+  CUIMeaData::structItem group;
+  ItemAt(Tree(), 0, {0}, group);
+  const int32_t alarmed = group.stateImage;
+  removeAnswer = eYes;
+  KeyType(Tree(), VK_DELETE, false, false, true);
+  EXPECT_EQ(CUIRecordRemove::Get()->result, eRecordRemoveDone);
+  CRVXDbMea::LocationStruct plant;
+  ASSERT_GT(db->LocationGet(path[0].recordId, plant), 0);
+  EXPECT_EQ(plant.relations[0], 0);
+  EXPECT_EQ(plant.relations[2], 0);
+  ItemAt(Tree(), 0, {0}, group);
+  const std::string caption = group.text.text ? group.text.text : "";
+  EXPECT_NE(caption.find("(0,0,0)"), std::string::npos) << caption;
+  CUIMeaData::structItem machine;
+  ItemAt(Tree(), 0, {0, 0}, machine);
+  EXPECT_EQ(Tree()->NodeKeyOf(&machine)->recordId, path[1].recordId);
+  EXPECT_NE(group.stateImage, alarmed);
+  EXPECT_EQ(group.stateImage, machine.stateImage);  // both without alarm or warning now
+  answer.button = eNo;
+}
+
+// The counters of the group above a deleted machine cannot be lowered: the deletion is refused and says
+// so, every record of the machine is as it was (its removed flags cleared again), and so is the tree.
+TEST_F(ToolbarTest, DeletingAMachineWhoseGroupCannotBeLoweredLeavesItsRecords) {
+  // The database's object in the root's list replaced by one of the same file that refuses to write
+  // Plant A.
+  CRVXDbMea* old = root->DatabaseGet(0);
+  ASSERT_EQ(old->DatabaseClose(), 1);
+  measdbtest::CUpdateRefusedDb* db = new measdbtest::CUpdateRefusedDb(kFirst);
+  old->ListInsertAfter(db);
+  if (root->databases == old) root->databases = db;
+  delete old;
+  ASSERT_EQ(root->DatabaseGet(0), db);
+  ASSERT_GT(db->DatabaseOpenCheck(), 0);
+  const std::vector<CRecordLocation> path = PathGet(*db, 0, {0, 0, 0, 0});
+  std::vector<structNode> before;
+  TreeSee(*db, path[0].ownChainId, 0, before);
+  ASSERT_FALSE(before.empty());
+  db->refused = path[0].recordId;
+  Select(Tree(), 0, {0, 0});
+  removeAnswer = eYes;
+  KeyType(Tree(), VK_DELETE, false, false, true);
+  EXPECT_EQ(CUIRecordRemove::Get()->result, eRecordRemoveCountersFailed);
+  EXPECT_NE(Information().find("could not be lowered"), std::string::npos);
+  db->refused = -1;
+  std::vector<structNode> after;
+  TreeSee(*db, path[0].ownChainId, 0, after);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].id, before[i].id) << i;
+    EXPECT_EQ(after[i].flags, before[i].flags) << after[i].id;
+  }
+  CRVXDbMea::LocationStruct group;
+  ASSERT_GT(db->LocationGet(path[0].recordId, group), 0);
+  EXPECT_EQ(group.relations[0], 1);
+  EXPECT_EQ(group.relations[2], 2);
+  EXPECT_EQ(TextAt(Tree(), 0, {0, 0}).find("Pump 1"), 0u);
+  answer.button = eNo;
+}
+
 TEST_F(ToolbarTest, TheTypeShownByThePaneStaysRemovedAfterTheNextSelection) {
   CRVXDbMea* db = root->DatabaseGet(0);
   const std::vector<CRecordLocation> path = PathGet(*db, 0, {0, 0, 0, 0});
@@ -484,6 +553,34 @@ TEST_F(ToolbarTest, AddingAListedDatabaseIsRefusedAndRemovingOneRenumbers) {
   Select(Tree(), 0, {0});
   EXPECT_FALSE(ButtonEnabled(menu, eMeaPaste));
   EXPECT_EQ(TreePaste(app, Tree(), 0), ePasteNothing);
+}
+
+// A database closed and opened again in its place (as the restore of a transmission of a database on
+// disk does) renumbers the items behind it twice: down at the close, up at the reopening, where 1
+// becomes 2 while 2 becomes 3. Each key moves once: the expanded items below every database still name
+// that database.
+TEST_F(ToolbarTest, ADatabaseReopenedInItsPlaceMovesEachKeyOnce) {
+  for (const char* name : {"Database\\Third.db", "Database\\Fourth.db"}) {
+    ASSERT_EQ(SampleDatabaseWrite(name, g_SampleRoutes, g_SampleRouteCount), eSampleDone);
+    ASSERT_EQ(menu->DatabaseAddNamed(name), eAddCommandDone) << name;
+  }
+  auto groupDatabase = [this](uint16_t n) {
+    CUIMeaData::structItem group;
+    ItemAt(Tree(), n, {0}, group);
+    const structNodeKey* key = Tree()->NodeKeyOf(&group);
+    return key ? static_cast<int32_t>(key->database) : -1;
+  };
+  for (uint16_t n = 0; n < 4; ++n) EXPECT_EQ(groupDatabase(n), n);
+  ASSERT_EQ(Tree()->DatabaseClose(1, 0), eCloseDone);
+  ASSERT_EQ(Tree()->DatabaseReopen(1), 1);
+  for (uint16_t n = 0; n < 4; ++n) {
+    CUIMeaData::structItem top;
+    ASSERT_EQ(Tree()->RootItemFind(n, &top), 1) << n;
+    CStr caption(128);
+    EXPECT_STREQ(Tree()->DatabaseCaptionGet(n, caption), root->DatabaseGet(n)->databaseFile.FileNameGet())
+        << n;
+    EXPECT_EQ(groupDatabase(n), n);
+  }
 }
 
 TEST_F(ToolbarTest, CtrlEOnADatabaseRenamesItInBothTrees) {

@@ -42,8 +42,8 @@ int32_t CUIRouteMenu::WindowCreate() {
     const std::string mask =
         std::string("Resources\\16x15-16\\Mask\\") + kRouteButtonLook[i].picture + ".bmp";
     const int32_t image = ButtonAdd(picture.c_str(), mask.c_str());
-    ButtonInsert(g_RouteButtons[i] - 1, image, nullptr,
-                 CLocalityRVX::TextGetUnchecked(kRouteButtonLook[i].hint), eToolButtonDisabled);
+    ButtonInsert(g_RouteButtons[i] - 1, image, nullptr, AppText(kRouteButtonLook[i].hint),
+                 eToolButtonDisabled);
     ++buttonCount;
   }
   return 1;

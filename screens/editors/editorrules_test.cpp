@@ -226,6 +226,17 @@ TEST(ParamEditorRules, ChannelToggles) {
   timing.TypeParamsGet()[15] = 0;
   EXPECT_EQ(ParamChannelsToggle(timing, 0), kChannelsToggled);
   EXPECT_EQ(timing.TypeParamsGet()[15], 2);
+  // The logging code stays within its nine entries (0..8) at either end of the table.
+  struct {
+    uint8_t channels, code, toggled;  // before, and the code after the click
+  } const ends[] = {{2, 8, 8}, {2, 7, 8}, {1, 0, 0}, {1, 1, 0}};
+  for (const auto& e : ends) {
+    timing.TypeParamsGet()[15] = e.channels;
+    timing.TypeParamsGet()[1] = e.code;
+    EXPECT_EQ(ParamChannelsToggle(timing, 0), kChannelsToggled);
+    EXPECT_EQ(timing.TypeParamsGet()[15], e.channels == 1 ? 2 : 1);
+    EXPECT_EQ(timing.TypeParamsGet()[1], e.toggled) << int(e.channels) << " " << int(e.code);
+  }
 
   CRVXTreeRecords::PointStruct velocity;
   velocity.typeCode = 1;

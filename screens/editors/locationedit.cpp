@@ -29,18 +29,14 @@ const char kDefaultName[] = "Group name";
 std::unique_ptr<CUIMeaLocation> g_LocationEditors[2][2];
 std::unique_ptr<CUIMeaLocationBearings> g_LocationBearings;
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 const char* LevelName(int32_t level) {
   switch (level) {
     case eLevelGroup:
       return "Group";
     case eLevelMachine:
-      return Text(eTextMachine);
+      return AppText(eTextMachine);
     case eLevelPoint:
-      return Text(eTextPoint);
+      return AppText(eTextPoint);
     default:
       return "";
   }
@@ -120,7 +116,7 @@ int32_t CUIMeaLocationData::CellDraw(structCellDraw* draw) {
     static const int32_t captions[eLocationRowCount] = {eTextGroupName, eTextGroupType, eTextSignature,
                                                         eTextBearingsSet, eTextBeginningFrom};
     if (draw->row < 0 || draw->row >= eLocationRowCount) return 0;
-    return PropertyCellDraw(draw, Text(captions[draw->row]), kPropertyCaptionFlags);
+    return PropertyCellDraw(draw, AppText(captions[draw->row]), kPropertyCaptionFlags);
   }
   CStr text(kTreeNameSize);
   switch (draw->row) {
@@ -131,7 +127,7 @@ int32_t CUIMeaLocationData::CellDraw(structCellDraw* draw) {
     case eLocationRowSignature:
       return PropertyCellDraw(draw, location->signature.text, kPropertyValueFlags);
     case eLocationRowBearings:
-      if (!FirstPairText(location, text)) text.TextCopy(Text(eTextBearingNotDefined));
+      if (!FirstPairText(location, text)) text.TextCopy(AppText(eTextBearingNotDefined));
       return PropertyCellDraw(draw, text.text, kPropertyValueFlags);
     case eLocationRowDate:
       return PropertyCellDraw(draw, startDate.date.IsEmpty() ? "" : startDate.TextGet(), kPropertyValueFlags);
@@ -285,7 +281,7 @@ void CUIMeaLocationBearingsData::ListFill() {
     location->bearings.PairText(n, text);
     ItemAdd(text.text, static_cast<uint32_t>(n));
   }
-  if (pairs == 0) ItemAdd(Text(eTextBearingNotDefined), 0);
+  if (pairs == 0) ItemAdd(AppText(eTextBearingNotDefined), 0);
   selected = 0;
   SelectionApply();
 }
@@ -294,7 +290,7 @@ CUIMeaLocationBearings::CUIMeaLocationBearings(CWin* parentWin)
     : CUIButtonsCommon(parentWin, (1u << eDelete) | (1u << eActive) | (1u << eEnd)) {
   list = new (std::nothrow) CUIMeaLocationBearingsData(this);
   content.reset(list);
-  TitleSet(Text(eTextBearingsSet));
+  TitleSet(AppText(eTextBearingsSet));
 }
 
 int32_t CUIMeaLocationBearings::Execute(CRVXDbMea::LocationStruct* edited) {
@@ -368,13 +364,13 @@ int32_t CUIMeaLocation::Execute(const structNodeKey* nodeKey, int32_t openMode, 
         db->LocationRead(location) != kTreeReadDone)
       return eLocationNotFound;
     live = db->ChainLiveRecordCheck();
-    TitleSet(Text(eTextEditSelected));
+    TitleSet(AppText(eTextEditSelected));
   } else {
     if (offered == 0) return eLocationNotOpened;
     location.Clear();
     location.level = levels[0];
     location.name.TextCopy(kDefaultName);
-    TitleSet(Text(eTextInsertGroup));
+    TitleSet(AppText(eTextInsertGroup));
   }
   if (location.name.TextIsBlank()) location.name.TextCopy(kDefaultName);
   table->levelFixed = LocationLevelFixed(offered, live);
@@ -408,7 +404,7 @@ int32_t CUIMeaLocation::Save() {
   if (mode == eModeEdit && key.recordId == 0) return eLocationNothing;
   int32_t r = eLocationSaved;
   if (mode == eModeInsert) {
-    root->StatusShow(Text(eTextSavingData));
+    root->StatusShow(AppText(eTextSavingData));
     // A fresh header: nothing of the record read last (its transmission mark) goes into the new one.
     db->location.Clear();
     if (db->LocationWrite(location) < 1) {
@@ -417,7 +413,7 @@ int32_t CUIMeaLocation::Save() {
       r = eLocationAppendFailed;
     }
   } else {
-    root->StatusShow(Text(eTextUpdatingData));
+    root->StatusShow(AppText(eTextUpdatingData));
     if (db->LocationUpdate(key.recordId, location) < 1) {
       r = eLocationUpdateFailed;
     } else {

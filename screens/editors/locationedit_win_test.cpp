@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "domain/dataroot/dataroot.h"
+#include "foundation/os/clipboard.h"
 #include "screens/commands/meamenu.h"
 #include "screens/editors/editorrules.h"
 #include "screens/editors/locationedit.h"
@@ -191,6 +192,48 @@ TEST_F(LocationEditorTest, AnEmptyNameIsRefusedWithAMessageAndTheDialogStays) {
   Press(editor, eSave);
   EXPECT_EQ(editor->result, eLocationSaved);
   EXPECT_EQ(TextAt(Tree(), {0, 2}), "Cooling fan");
+}
+
+// The name field of a machine stops at the stored length, and a pasted text that would not fit is
+// refused with a message instead of being cut without a word; one that fits is pasted.
+TEST_F(LocationEditorTest, APastedNameLongerThanTheFieldTakesIsRefused) {
+  Select(Tree(), {0});
+  ASSERT_EQ(LocationEditorOpen(app, 0, CUIMeaLocation::eModeInsert), eLocationOpened);
+  CUIMeaLocation* editor = Editor(0, CUIMeaLocation::eModeInsert);
+  ASSERT_NE(editor, nullptr);
+  LevelPick(editor, 1);
+  editor->table->CellEditEnd(1, 1);
+  ASSERT_EQ(editor->table->CellEditBegin(eTablePartBody, eLocationRowName, 1, nullptr), 1);
+  HWND field = WindowHandleGet(editor->table->EditorGet());
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(SendMessageA(field, EM_GETLIMITTEXT, 0, 0), kLocationNameMax);
+  auto text = [field] {
+    char buffer[64] = {};
+    GetWindowTextA(field, buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  struct structCase {
+    const char* clipboard;
+    UINT message;
+    WPARAM wParam;
+    const char* after;
+    bool refused;
+  } cases[] = {{"Circulation pump 2", WM_PASTE, 0, "Pump", true},
+               {"Circulation pump 2", WM_CHAR, 0x16, "Pump", true},
+               {"Cooling pump", WM_PASTE, 0, "Cooling pump", false}};
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.clipboard);
+    ASSERT_GT(TextToClipboard(c.clipboard), 0);
+    SetWindowTextA(field, "Pump");
+    SendMessageA(field, EM_SETSEL, 0, -1);
+    SendMessageA(field, c.message, c.wParam, 0);
+    kdgui::MessagesPump();
+    EXPECT_EQ(text(), c.after);
+    const std::string said = Information();
+    EXPECT_EQ(said.find("nothing was pasted") != std::string::npos, c.refused) << said;
+  }
+  editor->table->CellEditEnd(1, 0);
+  Press(editor, eCancel);
 }
 
 TEST_F(LocationEditorTest, BeginningFromGivesEveryTypeBelowAMachineItsStartDate) {

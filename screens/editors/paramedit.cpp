@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "domain/codes/codes.h"
 #include "domain/database/meatypes.h"
 #include "domain/kinds/kinds613time.h"
 #include "foundation/base/bytes.h"
@@ -312,7 +313,7 @@ const char* ParamValueText(const ParamRow& row, const uint8_t* params, CStr& tex
       int32_t n = 0;
       const ParamChoice* choices = ParamRowChoices(row, params, &n);
       const char* shown = choices ? ParamChoiceText(choices, n, params[row.offset]) : "";
-      text.TextSet(shown && *shown ? shown : CLocalityRVX::TextGetUnchecked(eTextNone), -1);
+      text.TextSet(shown && *shown ? shown : AppText(eTextNone), -1);
       break;
     }
     case eParamSource:
@@ -357,10 +358,10 @@ int32_t ParamRowChoicesOffered(int32_t code, int32_t row, const uint8_t* params,
   int32_t n = 0;
   const ParamChoice* choices = ParamRowChoices(rows[row], params, &n);
   if (!choices) return 0;
-  if ((code == 8 || code == 15) && row == kFFTRowResolution)
+  if ((code == kMeaTypeFFT || code == kMeaTypeFreeVibration) && row == kFFTRowResolution)
     return FFTResolutionsOffered(enabledMask, ChannelsShown(params[13]), indices);
   const int32_t offered = ParamChoicesOffered(choices, n, enabledMask, indices);
-  if ((code != 8 && code != 15) || row != kFFTRowRange) return offered;
+  if ((code != kMeaTypeFFT && code != kMeaTypeFreeVibration) || row != kFFTRowRange) return offered;
   const uint32_t allowed = FFTRangesAllowed(params[0], params[1]);
   int32_t kept = 0;
   for (int32_t i = 0; i < offered; ++i)
@@ -369,11 +370,11 @@ int32_t ParamRowChoicesOffered(int32_t code, int32_t row, const uint8_t* params,
 }
 
 int32_t ParamRowEditable(int32_t code, int32_t row, const uint8_t* params, uint32_t enabledMask) {
-  if (code == 7 && row == kPhaseRowHarmonic) return enabledMask & kHarmonicRowMask ? 1 : 0;
-  if (code == 7 && row == kPhaseRowNHarmonic) return PhaseHarmonicEditable(params);
-  if (code == 17 && row == 1) return LTRFilterEditable(params);
-  if (code == 15 && FreeRowHidden(row)) return 0;
-  if ((code == 8 || code == 15) && row == kFFTRowRange) {
+  if (code == kMeaTypePhase && row == kPhaseRowHarmonic) return enabledMask & kHarmonicRowMask ? 1 : 0;
+  if (code == kMeaTypePhase && row == kPhaseRowNHarmonic) return PhaseHarmonicEditable(params);
+  if (code == kMeaTypeLTR && row == 1) return LTRFilterEditable(params);
+  if (code == kMeaTypeFreeVibration && FreeRowHidden(row)) return 0;
+  if ((code == kMeaTypeFFT || code == kMeaTypeFreeVibration) && row == kFFTRowRange) {
     uint8_t copy[kTypeParamsCapacity];
     std::memcpy(copy, params, sizeof copy);
     return FFTRangeApply(copy) > 1 ? 1 : 0;
@@ -397,18 +398,20 @@ int32_t ParamRowStore(int32_t code, int32_t row, uint8_t* params, uint32_t enabl
     if (!listed) return 0;
     const uint8_t value = choices[choice].code;
     if (p.editor == eParamSource) return LTRSourceStore(params, value);
-    if (code == 7 && row == kPhaseRowDifference) {
+    if (code == kMeaTypePhase && row == kPhaseRowDifference) {
       PhaseDifferenceApply(params, value);
       return 1;
     }
     FieldSet(params, p, value);
-    const bool spectrum = code == 8 || code == 15;
+    const bool spectrum = code == kMeaTypeFFT || code == kMeaTypeFreeVibration;
     if (spectrum && (row == kFFTRowKind || row == kFFTRowEnvelope)) FFTRangeApply(params);
     if (spectrum && (row == kFFTRowKind || row == kFFTRowEnvelope || row == kFFTRowRange))
       FFTZoomCentreLower(params);
     return 1;
   }
-  const double hi = (code == 8 || code == 15) && row == kFFTRowZoomCentre ? FFTZoomCentreMax(params) : p.hi;
+  const double hi = (code == kMeaTypeFFT || code == kMeaTypeFreeVibration) && row == kFFTRowZoomCentre
+                        ? FFTZoomCentreMax(params)
+                        : p.hi;
   double value = p.lo;
   if (p.editor == eParamRpm) {
     // Limited in rpm by PhaseSpeedStore itself.
@@ -459,8 +462,9 @@ int32_t CUIPointTypeParam::ColumnSizeGet(int32_t column, int32_t u, const struct
 }
 
 int32_t CUIPointTypeParam::RowSizeGet(int32_t row, int32_t u, const structAxis& axis) {
-  if (point && point->typeCode == 7 && row == kPhaseRowHarmonic && !(mask & kHarmonicRowMask)) return 0;
-  if (point && point->typeCode == 15 && FreeRowHidden(row)) return 0;
+  if (point && point->typeCode == kMeaTypePhase && row == kPhaseRowHarmonic && !(mask & kHarmonicRowMask))
+    return 0;
+  if (point && point->typeCode == kMeaTypeFreeVibration && FreeRowHidden(row)) return 0;
   return CUIDialogData::RowSizeGet(row, u, axis);
 }
 
@@ -547,8 +551,8 @@ int32_t CUIPointTypeParam::CellEditorRead(structEditor* request) {
 CUIMeaPointTypeParamDialog::CUIMeaPointTypeParamDialog(CWin* parentWin)
     : CUIButtonsCommon(parentWin, kButtonsOKCancel) {}
 
-int32_t CUIMeaPointTypeParamDialog::Open(CRVXDbMea::PointStruct* edited, int32_t keyLock, uint32_t enabledMask,
-                                         int32_t fromDefaults) {
+int32_t CUIMeaPointTypeParamDialog::Open(CRVXDbMea::PointStruct* edited, int32_t keyLock,
+                                         uint32_t enabledMask, int32_t fromDefaults) {
   uint8_t* params = edited ? edited->TypeParamsGet() : nullptr;
   if (!params || !ParamRowsOf(edited->typeCode, nullptr)) return 0;
   if (StateHas(eStateCreated)) WindowDestroy();
@@ -558,7 +562,7 @@ int32_t CUIMeaPointTypeParamDialog::Open(CRVXDbMea::PointStruct* edited, int32_t
   if (!table) return 0;
   std::memcpy(kept, params, sizeof kept);
   if (fromDefaults) edited->TypeParamsDefault();
-  TitleSet(CLocalityRVX::TextGetUnchecked(eTextEditPointParameter));
+  TitleSet(AppText(eTextEditPointParameter));
   DialogOpen(eOpenContent);
   return 1;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "domain/codes/codes.h"
 #include "domain/database/meatypes.h"
 #include "foundation/base/number.h"
 #include "foundation/texts/texttable.h"
@@ -32,10 +33,6 @@ std::unique_ptr<CUIMeaPoint> g_PointEditors[2][2];
 std::unique_ptr<CUIMeaTypeAlertsDialog> g_PointAlerts;
 std::unique_ptr<CUIMeaPointTypeParamDialog> g_PointParams;
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 void ListTaller(CUIWin* list, int32_t rows) {
   const int32_t h = list->Height();
   if (h > 0) list->bottom = list->top + h * rows - 1;
@@ -48,7 +45,7 @@ int32_t TenthsMm(int32_t u, int32_t tenths, const structAxis& axis) {
 // "<type name>: Alerts".
 void AlertsTitle(CUIWinDialog* dialog, int32_t code) {
   CStr title(128);
-  title.Format("%s: %s", MeaTypeName(code), Text(eTextAlerts));
+  title.Format("%s: %s", MeaTypeName(code), AppText(eTextAlerts));
   dialog->TitleSet(title.text);
 }
 
@@ -111,7 +108,7 @@ int32_t CUIMeaPointData::CellDraw(structCellDraw* draw) {
     static const int32_t captions[ePointRowCount] = {eTextMeasurementType, eTextMeasurementProperties,
                                                      eTextAlerts, eTextBeginningFrom};
     if (draw->row < 0 || draw->row >= ePointRowCount) return 0;
-    return PropertyCellDraw(draw, Text(captions[draw->row]), kPropertyCaptionFlags);
+    return PropertyCellDraw(draw, AppText(captions[draw->row]), kPropertyCaptionFlags);
   }
   CStr text(256);
   const char* shown = "";
@@ -121,11 +118,11 @@ int32_t CUIMeaPointData::CellDraw(structCellDraw* draw) {
       break;
     case ePointRowParams:
       if (TypeParamsCount(p.typeCode) == 0) {
-        shown = Text(eTextNone);
+        shown = AppText(eTextNone);
       } else if (CRVXDbMea::PointStruct::ParamsText(&p, text) && !text.TextIsBlank()) {
         shown = text.text;
       } else {
-        text.Format(Text(eTextParameterCount), static_cast<int>(TypeParamsCount(p.typeCode)));
+        text.Format(AppText(eTextParameterCount), static_cast<int>(TypeParamsCount(p.typeCode)));
         shown = text.text;
       }
       break;
@@ -251,7 +248,8 @@ CUIAlert::CUIAlert(CWin* parentWin, uint8_t* limitBlock, int32_t typeCode, int32
 
 double* CUIAlert::ValueGet(int32_t row) {
   if (row == 2)
-    return code == 7 && (channel == 1 || channel == 3) ? AlertLimitGet(block, code, channel, 2) : nullptr;
+    return code == kMeaTypePhase && (channel == 1 || channel == 3) ? AlertLimitGet(block, code, channel, 2)
+                                                                   : nullptr;
   double* pair = AlertLimitPairGet(block, channel, code);
   return pair && (row == 0 || row == 1) ? pair + row : nullptr;
 }
@@ -262,7 +260,7 @@ int32_t CUIAlert::CellDraw(structCellDraw* draw) {
   if (draw->column == 0) {
     static const int32_t captions[3] = {eTextAlarm, eTextWarning, eTextCentre};
     if (draw->row < 0 || draw->row > 2) return 0;
-    text.Format("%s %s", Text(captions[draw->row]), AlertChannelName(code, channel));
+    text.Format("%s %s", AppText(captions[draw->row]), AlertChannelName(code, channel));
     return PropertyCellDraw(draw, text.text, kPropertyCaptionFlags);
   }
   const double* value = ValueGet(draw->row);
@@ -306,9 +304,10 @@ int32_t CUIAlert::CellEditorRead(structEditor* request) {
   static_cast<CUIWinEdit*>(request->editor)->TextFromControl(&typed);
   double candidate = *value;
   const int32_t r = AlertLimitRead(typed.text, &candidate);
-  const int32_t fits = r == eNumberRead || r == eNumberEmpty
-                           ? AlertLimitFits(code, channel, request->row, candidate, AlertLimitPairGet(block, channel, code))
-                           : kAlertLimitFits;
+  const int32_t fits =
+      r == eNumberRead || r == eNumberEmpty
+          ? AlertLimitFits(code, channel, request->row, candidate, AlertLimitPairGet(block, channel, code))
+          : kAlertLimitFits;
   if ((r == eNumberRead || r == eNumberEmpty) && fits == kAlertLimitFits) {
     *value = candidate;
     return 1;
@@ -424,14 +423,14 @@ int32_t CUIMeaPoint::Execute(int32_t openMode, const structNodeKey* nodeKey, int
         db->PointRead(point) < kTreeReadDone)
       return ePointNotFound;
     live = db->ChainLiveRecordCheck();
-    TitleSet(Text(eTextEditSelected));
+    TitleSet(AppText(eTextEditSelected));
   } else {
     point.Clear();
     if (!point.AlertLimitsGet() || !point.TypeParamsGet()) return ePointNotOpened;
     int32_t codes[18];
     if (MeaTypesOffered(EnabledMaskGet(), codes) > 0) point.typeCode = static_cast<uint16_t>(codes[0]);
     point.TypeParamsDefault();
-    TitleSet(Text(eTextInsertMeaType));
+    TitleSet(AppText(eTextInsertMeaType));
   }
   // No row edits the type's own name: a new type stores none (the tree names it by its type), an
   // edited one keeps the name it has.
@@ -453,7 +452,7 @@ int32_t CUIMeaPoint::Save() {
   // The blocks at the type's own sizes, as the transfers store them and the readers expect them.
   const bool blocks = PointBlocksStoredSize(point) == 1;
   int32_t r = ePointSaved;
-  root->StatusShow(Text(eTextSavingData));
+  root->StatusShow(AppText(eTextSavingData));
   if (!blocks) {
     r = ePointBuildFailed;
   } else if (mode == eModeInsert) {

@@ -73,6 +73,21 @@ class PointEditorTest : public editortest::CEditorTest {
       SetWindowTextA(WindowHandleGet(dialog->alert->EditorGet()), texts[row]);
       dialog->alert->CellEditEnd(1, 1);
     }
+    // The names of the alarm and the warning rows stand on red and on yellow, as the user sees them.
+    const HWND table = WindowHandleGet(dialog->alert);
+    RedrawWindow(table, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    kdgui::MessagesPump();
+    const structGridMetrics metrics = GridMetricsOf(dialog->alert->CanvasGet());
+    for (int32_t row = 0; row < 2; ++row) {
+      CIntRect cell;
+      EXPECT_GT(dialog->alert->CellRectGet(row, 0, eTablePartBody, metrics, &cell), 0) << row;
+      CColor expected;
+      PaletteColorGet(row == 0 ? ePaletteRed : ePaletteYellow, expected);
+      HDC dc = GetDC(table);
+      const COLORREF seen = GetPixel(dc, cell.left + 1, cell.bottom - 1);
+      ReleaseDC(table, dc);
+      EXPECT_EQ(seen, RGB(expected.red, expected.green, expected.blue)) << "row " << row;
+    }
     if (!screenshot.empty()) kdgui::ScreenshotWindow(dialog, screenshot);
     Press(dialog, eEnd);
     return dialog;
@@ -213,6 +228,56 @@ TEST_F(PointEditorTest, TheTypeIsFixedByALiveMeasurementNotByTheCounter) {
     if (c.fixed) kdgui::ScreenshotWindow(editor, "Point-edit-type-fixed");
     Press(editor, eCancel);
   }
+}
+
+// Three nested editors (the type, its alerts, one channel's limits) and a message over them: the
+// message belongs to the innermost editor, and when it is closed that editor is the active and the
+// topmost window again, while the main window and the outer editors still refuse input.
+TEST_F(PointEditorTest, AMessageOverNestedEditorsGivesTheFrontBackToTheInnermost) {
+  CUIMeaPoint* editor = TypeInserted(1);
+  ASSERT_NE(editor, nullptr);
+  CellClick(editor->table, ePointRowAlerts, 1);
+  CUIMeaTypeAlertsDialog* alerts = Shown(PointAlertsGet());
+  ASSERT_NE(alerts, nullptr);
+  CellClick(alerts->channels, 0, 1);
+  CUIAlertDialog* limits = Shown(alerts->channels->alertDialog.get());
+  ASSERT_NE(limits, nullptr);
+  ASSERT_EQ(limits->alert->CellEditBegin(eTablePartBody, 0, 1, nullptr), 1);
+  SetWindowTextA(WindowHandleGet(limits->alert->EditorGet()), "4.5x");
+  limits->alert->CellEditEnd(1, 1);
+  kdgui::MessagesPump();
+  CUIInformationDialog* message = app->informationDialog.get();
+  ASSERT_NE(message, nullptr);
+  ASSERT_TRUE(message->StateHas(eStateVisible));
+  EXPECT_EQ(message->parent, limits);
+  EXPECT_EQ(GetWindow(WindowHandleGet(message), GW_OWNER), WindowHandleGet(limits));
+  kdgui::ScreenshotWindow(message, "Point-nested-editors-message");
+  EXPECT_NE(Information().find("is not a number"), std::string::npos);
+  kdgui::MessagesPump();
+  HWND innermost = WindowHandleGet(limits);
+  EXPECT_EQ(GetActiveWindow(), innermost);
+  // The topmost of the program's visible top-level windows.
+  HWND top = GetTopWindow(nullptr);
+  while (top && !(IsWindowVisible(top) && GetWindowThreadProcessId(top, nullptr) == GetCurrentThreadId()))
+    top = GetWindow(top, GW_HWNDNEXT);
+  EXPECT_EQ(top, innermost);
+  EXPECT_TRUE(IsWindowEnabled(innermost));
+  int outerIndex = 0;
+  for (CUIWin* outer : {static_cast<CUIWin*>(app), static_cast<CUIWin*>(editor), static_cast<CUIWin*>(alerts)})
+    EXPECT_FALSE(IsWindowEnabled(WindowHandleGet(outer))) << outerIndex++;
+  kdgui::ScreenshotWindow(GetDesktopWindow(), "Point-nested-editors-after-message");
+  // The next value typed reaches the innermost editor; its End gives the front to the alerts.
+  ASSERT_EQ(limits->alert->CellEditBegin(eTablePartBody, 0, 1, nullptr), 1);
+  SetWindowTextA(WindowHandleGet(limits->alert->EditorGet()), "4.5");
+  limits->alert->CellEditEnd(1, 1);
+  Press(limits, eEnd);
+  EXPECT_DOUBLE_EQ(AlertLimitPairGet(editor->point.alertLimits.data, 0, 1)[0], 4.5);
+  EXPECT_EQ(GetActiveWindow(), WindowHandleGet(alerts));
+  EXPECT_FALSE(IsWindowEnabled(WindowHandleGet(app)));
+  Press(alerts, eEnd);
+  EXPECT_EQ(GetActiveWindow(), WindowHandleGet(editor));
+  Press(editor, eCancel);
+  EXPECT_TRUE(IsWindowEnabled(WindowHandleGet(app)));
 }
 
 TEST_F(PointEditorTest, AChangeOfTypeResetsParametersAndLimitsAndAFailedWriteKeepsTheDialog) {

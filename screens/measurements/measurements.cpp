@@ -40,7 +40,7 @@ const char* NodeMessageText(int32_t loadResult, CStr& text) {
   if (loadResult < 0) {
     text.TextAppend("Measurement read error!");
     text.TextAppend("\n\n");
-    text.FormatAppendGrow(0, CLocalityRVX::TextGetUnchecked(eTextErrorNumber), static_cast<long>(loadResult));
+    text.FormatAppendGrow(0, AppText(eTextErrorNumber), static_cast<long>(loadResult));
   } else if (loadResult == 0) {
     text.TextAppend("No measurements!");
   } else {
@@ -58,7 +58,7 @@ const char* NodeTitleText(const char* text, const char* name, CStr& title) {
 CUIMeasurements::CUIMeasurements(CUIBenchApp* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
   StateSet(eStateChild | eStateToolWindow | eStateFrame);
   placeMask |= ePlaceUserFixed;
-  CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(eTextMeasurements));
+  CUIWin::TitleSet(AppText(eTextMeasurements));
   series = new (std::nothrow) CMeasurements(app ? app->root : nullptr);
 }
 
@@ -100,7 +100,7 @@ int32_t CUIMeasurements::ChildPlace(structPlace* place) {
 
 void CUIMeasurements::TitleSet(int32_t textNumber, const char* name) {
   CStr text(kTitleSize);
-  NodeTitleText(CLocalityRVX::TextGetUnchecked(textNumber < 0 ? eTextMeasurements : textNumber), name, text);
+  NodeTitleText(AppText(textNumber < 0 ? eTextMeasurements : textNumber), name, text);
   CUIWin::TitleSet(text.text);
 }
 
@@ -256,8 +256,8 @@ int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
     CRVXDbMea* owner = nullptr;
     if (locationProperties && tree && tree->NodeSelectedGet(nullptr, &owner) && owner &&
         owner->LocationRead(locationProperties->location) > 0) {
-      CUIWin::TitleSet(NodeTitleText(CLocalityRVX::TextGetUnchecked(eTextMeasurements),
-                                     locationProperties->location.name.text, title));
+      CUIWin::TitleSet(
+          NodeTitleText(AppText(eTextMeasurements), locationProperties->location.name.text, title));
       commentView = DialogEditMake<CUITextViewDialog>(this);
       locationCommentEdit = DialogEditMake<CUILocationCommentEdit>(application, application);
       if (commentView && locationCommentEdit) {
@@ -269,11 +269,11 @@ int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
         commentView->edit->TextSet(locationProperties->location.comment.text);
       }
     } else {
-      CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(eTextMeasurements));
+      CUIWin::TitleSet(AppText(eTextMeasurements));
     }
     shown = eShownLocation;
   } else {
-    CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(eTextMeasurements));
+    CUIWin::TitleSet(AppText(eTextMeasurements));
     CStr text;
     messageText.reset(MessageWindowMake(this, NodeMessageText(r, text)));
     sidePane = messageText.get();

@@ -63,8 +63,7 @@ int32_t CUILocationProperties::WindowCreate() {
 int32_t CUILocationProperties::CellDraw(structCellDraw* draw) {
   if (!draw || draw->row < 0 || draw->row >= kLocationRows) return 0;
   if (draw->column == 0) {
-    return PropertyCellDraw(draw, CLocalityRVX::TextGetUnchecked(kLocationCaptions[draw->row]),
-                            kPropertyCaptionFlags);
+    return PropertyCellDraw(draw, AppText(kLocationCaptions[draw->row]), kPropertyCaptionFlags);
   }
   CStr* value = CellTextBufferGet();
   if (!value) return 0;
@@ -95,8 +94,7 @@ int32_t CUIDatabaseProperties::WindowCreate() {
 int32_t CUIDatabaseProperties::CellDraw(structCellDraw* draw) {
   if (!draw || draw->row < 0 || draw->row > 1) return 0;
   if (draw->column == 0) {
-    return PropertyCellDraw(draw, CLocalityRVX::TextGetUnchecked(draw->row == 0 ? eTextName : eTextFileName),
-                            kPropertyCaptionFlags);
+    return PropertyCellDraw(draw, AppText(draw->row == 0 ? eTextName : eTextFileName), kPropertyCaptionFlags);
   }
   CStr* value = CellTextBufferGet();
   if (!value) return 0;

@@ -55,10 +55,6 @@ const char kJobFailedText[] = "The printer failed while the report was printed: 
 const char kReadFailedText[] = "The report file could not be read: the printing was stopped.";
 const char kNotOpenText[] = "The database is not open.";
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 void Say(CUIBenchApp* app, CUIWin* parent, const char* text) {
   if (app) app->InformationShowTrimmed(parent, text, eOpenContent);
 }
@@ -101,12 +97,12 @@ void BoxDraw(CCanvas& canvas, CUIFont& font, CUIPen& pen, const CIntRect& box, c
 CUIRVXMeaReportOption::CUIRVXMeaReportOption(CRVXMeaReport* reportOptions, CWin* parentWin)
     : CUIBitsTable(parentWin, 1u << eEnd), options(reportOptions) {
   bits = options ? &options->filters : nullptr;
-  TitleSet(Text(eTextFilters));
+  TitleSet(AppText(eTextFilters));
 }
 
 int32_t CUIRVXMeaReportOption::BitTextGet(uint32_t index, CStr& text) {
   if (index >= 4) return 0;
-  text.TextSet(Text(kTextFilterFirst + static_cast<int32_t>(index)));
+  text.TextSet(AppText(kTextFilterFirst + static_cast<int32_t>(index)));
   return 1;
 }
 
@@ -203,8 +199,8 @@ void CUIRVXMeaReport::ValueTextGet(int32_t row, CStr& text) const {
 int32_t CUIRVXMeaReport::CellDraw(structCellDraw* draw) {
   if (!draw) return 0;
   if (draw->column == 0) {
-    const char* caption = draw->row == 0                     ? Text(eTextFilters)
-                          : draw->row == kRangeRow           ? Text(eTextExportRange)
+    const char* caption = draw->row == 0                     ? AppText(eTextFilters)
+                          : draw->row == kRangeRow           ? AppText(eTextExportRange)
                           : draw->row >= 1 && draw->row <= 7 ? MeaTypeName(g_ReportTypeRows[draw->row - 1])
                                                              : "";
     return PropertyCellDraw(draw, caption, kPropertyCaptionFlags);
@@ -281,7 +277,7 @@ CUIRVXMeaReportDialog::CUIRVXMeaReportDialog(CUIBenchApp* app, CRVXMeaReport* re
       options(reportOptions) {
   table = new (std::nothrow) CUIRVXMeaReport(reportOptions, this);
   content.reset(table);
-  TitleSet(Text(eTextReport));
+  TitleSet(AppText(eTextReport));
 }
 
 CUIRVXMeaReportDialog::~CUIRVXMeaReportDialog() {
@@ -345,7 +341,7 @@ int32_t CUIRVXMeaReportDialog::ActionButtonPressed(enumButton button) {
 int32_t ReportFileCreate(CUIBenchApp* app, uint16_t database, CRVXMeaReport* options, CUIWin* parent) {
   if (!app || !app->root || !options) return eExportNotFound;
   structProgressHolder progress;
-  ApplicationProgressTextSet(&progress, app, parent, Text(eTextCreatingReport));
+  ApplicationProgressTextSet(&progress, app, parent, AppText(eTextCreatingReport));
   CRVXDbMea* db = app->root->DatabaseGet(database);
   const int32_t r = db ? ReportExport(*db, options->nodeKey.recordId, options) : eExportNotFound;
   ApplicationProgressEnd(&progress);
@@ -359,7 +355,7 @@ int32_t ReportFileCreate(CUIBenchApp* app, uint16_t database, CRVXMeaReport* opt
 int32_t ReportToClipboard(CUIBenchApp* app, uint16_t database, CRVXMeaReport* options, CUIWin* parent) {
   if (!app) return eClipboardNoOptions;
   structProgressHolder progress;
-  ApplicationProgressTextSet(&progress, app, parent, Text(eTextExportingToClipboard));
+  ApplicationProgressTextSet(&progress, app, parent, AppText(eTextExportingToClipboard));
   CRVXDbMea* db = options && app->root ? app->root->DatabaseGet(database) : nullptr;
   int32_t result = eClipboardExported;
   std::string text;
@@ -380,18 +376,18 @@ int32_t ReportToClipboard(CUIBenchApp* app, uint16_t database, CRVXMeaReport* op
   if (result == eClipboardNoOptions || result == eClipboardNoDatabase || result == eClipboardNotOpen) {
     message.TextSet(kNotOpenText);
   } else if (result == eClipboardWalkFailed && lines < 1) {
-    message.FormatAppendGrow(64, Text(eTextDatabaseScanFail), static_cast<long>(walk));
+    message.FormatAppendGrow(64, AppText(eTextDatabaseScanFail), static_cast<long>(walk));
   } else if (lines < 1) {
-    message.TextSet(Text(eTextNoDataWithCriteria));
+    message.TextSet(AppText(eTextNoDataWithCriteria));
   } else if (TextToClipboard(text.c_str()) != eClipboardDone) {
-    message.TextSet(Text(eTextClipboardRefused));
+    message.TextSet(AppText(eTextClipboardRefused));
   } else {
-    message.FormatAppendGrow(64, Text(eTextExportedLines), lines);
+    message.FormatAppendGrow(64, AppText(eTextExportedLines), lines);
     // The lines before a failed walk are exported: the failure is said as well.
     if (result == eClipboardWalkFailed) {
       message.TextAppend("\n\n", 64);
       CStr failed;
-      failed.FormatAppendGrow(64, Text(eTextDatabaseScanFail), static_cast<long>(walk));
+      failed.FormatAppendGrow(64, AppText(eTextDatabaseScanFail), static_cast<long>(walk));
       message.TextAppend(failed.text, 64);
     }
   }
@@ -433,7 +429,7 @@ void CUIMachineReportTable::CellTextGet(int32_t row, int32_t column, CStr& text)
   text.TextSet("");
   if (column < 0 || column >= kReportColumns) return;
   if (row == 0) {
-    text.TextSet(Text(kHeaderTexts[column]));
+    text.TextSet(AppText(kHeaderTexts[column]));
     return;
   }
   const structReportRow* r = report ? report->rows.RowGet(row - 1) : nullptr;
@@ -504,7 +500,7 @@ int32_t CUIReportMenu::WindowCreate() {
     } else {
       const std::string picture = std::string("Resources\\16x15-16\\") + look.picture + ".bmp";
       const std::string mask = std::string("Resources\\16x15-16\\Mask\\") + look.picture + ".bmp";
-      ButtonInsert(look.id - 1, ButtonAdd(picture.c_str(), mask.c_str()), nullptr, Text(look.hint), 0);
+      ButtonInsert(look.id - 1, ButtonAdd(picture.c_str(), mask.c_str()), nullptr, AppText(look.hint), 0);
     }
     ++buttonCount;
   }
@@ -537,7 +533,7 @@ CUIReportPrint::CUIReportPrint(CWin* parentWin) : CUIPrintDialog(parentWin) {}
 int32_t CUIReportPrint::PrintOpen(CUIReport* reportWindow) {
   if (!reportWindow || !edit) return 0;
   report = reportWindow;
-  TitleSet(Text(eTextPrintMeasurements));
+  TitleSet(AppText(eTextPrintMeasurements));
   edit->TextSet("");
   DialogOpen(eOpenContent);
   return 1;
@@ -557,7 +553,7 @@ int32_t CUIReportPrint::ActionButtonPressed(enumButton button) {
 
 CUIReport::CUIReport(CUIBenchApp* app, CWin* parentWin)
     : CUIButtonsMatrix(parentWin, 1u << eEnd), application(app) {
-  TitleSet(Text(eTextReport));
+  TitleSet(AppText(eTextReport));
 }
 
 CUIReport::~CUIReport() {
@@ -577,7 +573,7 @@ CUIWin* CUIReport::ItemCreate(uint32_t index) {
 }
 
 void CUIReport::MachineLineGet(CStr& text) const {
-  text.TextSet(Text(eTextMachine));
+  text.TextSet(AppText(eTextMachine));
   text.TextAppend(" : ", 64);
   text.TextAppend(machineText.text ? machineText.text : "", 64);
   CStr position;
@@ -594,7 +590,7 @@ int32_t CUIReport::ItemUpdate(uint32_t index) {
   if (index == 0) return 1;
   CStr text;
   if (index == 1) {
-    text.TextSet(Text(eTextLocation));
+    text.TextSet(AppText(eTextLocation));
     text.TextAppend(" : ", 64);
     text.TextAppend(options && options->pathText.text ? options->pathText.text : "", 64);
   } else if (index == 2) {
@@ -656,7 +652,7 @@ int32_t CUIReport::ReportShow(CRVXMeaReport* reportOptions, uint16_t databaseInd
   machineCount = ReportMachineFind(*root, options, database, nullptr);
   if (machineCount < 1) {
     machineCount = 0;
-    Say(application, nullptr, Text(eTextNoDataWithCriteria));
+    Say(application, nullptr, AppText(eTextNoDataWithCriteria));
     return 0;
   }
   machineIndex = 0;
@@ -691,9 +687,9 @@ int32_t CUIReport::Print(const char* comment, CCanvasPrinter& printer) {
   if (!root || !options || !table || machineCount < 1) return eReportPrintNoReport;
   printer.printerChoice = ePrinterDialog;
   printer.dialogOwner = application;
-  printer.documentName = Text(eTextProgramFamily);
+  printer.documentName = AppText(eTextProgramFamily);
   structProgressHolder progress;
-  ApplicationProgressTextSet(&progress, application, this, Text(eTextCreatingReport));
+  ApplicationProgressTextSet(&progress, application, this, AppText(eTextCreatingReport));
   const int32_t opened = printer.ResourceOpen();
   if (opened < 1) {
     ApplicationProgressEnd(&progress);
@@ -729,7 +725,7 @@ int32_t CUIReport::Print(const char* comment, CCanvasPrinter& printer) {
     const CIntRect line1(first.head.left, first.head.top, first.head.right, first.head.top + h - 1);
     const CIntRect line2(first.head.left, first.head.top + h, first.head.right, first.head.bottom);
     CStr text;
-    text.TextSet(Text(eTextInformation));
+    text.TextSet(AppText(eTextInformation));
     text.TextAppend(":", 8);
     BoxDraw(printer, font, pen, CIntRect(line1.left, line1.top, line1.left + caption - 1, line1.bottom),
             text.text);
@@ -737,7 +733,7 @@ int32_t CUIReport::Print(const char* comment, CCanvasPrinter& printer) {
     text.TextSet("");
     ReportDateTextAppend(options, text);
     BoxDraw(printer, font, pen, CIntRect(split + 1, line1.top, line1.right, line1.bottom), text.text);
-    text.TextSet(Text(eTextLocation));
+    text.TextSet(AppText(eTextLocation));
     text.TextAppend(":", 8);
     BoxDraw(printer, font, pen, CIntRect(line2.left, line2.top, line2.left + caption - 1, line2.bottom),
             text.text);
@@ -784,7 +780,7 @@ int32_t CUIReport::Print(const char* comment, CCanvasPrinter& printer) {
     }
     const int32_t lineTop = flow.LinePlace();
     CStr line;
-    line.TextSet(Text(eTextMachine));
+    line.TextSet(AppText(eTextMachine));
     line.TextAppend(" : ", 8);
     line.TextAppend(machineText.text ? machineText.text : "", 64);
     font.TextDraw(&printer, CIntRect(page.left, lineTop, page.right, lineTop + h - 1),

@@ -177,9 +177,9 @@ int32_t CReportExportTable::TextAppend(std::string& out) const {
   if (lines < 1) return 0;
   out += machine;
   out += "\n";
-  out += CLocalityRVX::TextGetUnchecked(eTextReportDateCaption);
+  out += AppText(eTextReportDateCaption);
   out += "\t";
-  out += CLocalityRVX::TextGetUnchecked(eTextMeasurementPoints);
+  out += AppText(eTextMeasurementPoints);
   out += "\t";
   for (const std::string& point : points) {
     out += point;

@@ -57,8 +57,6 @@ class CReportExportTable {
   void PointAdd(const char* name);
   // Merges a value of the current (last added) point. An enumExportMerge result.
   int32_t ValueMerge(const CDate& date, const char* quantity, const char* value);
-  // The data lines so far.
-  int32_t LineCount() const { return lines; }
   // Appends the table's text to out; nothing without data lines. The data lines appended.
   int32_t TextAppend(std::string& out) const;
 

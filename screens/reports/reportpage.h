@@ -62,8 +62,6 @@ class CReportPageFlow {
   // kReportPageNoRoom when none fits on a page without rows yet. With no rows left the header row alone
   // is placed (0).
   int32_t RowsPlace(int32_t left);
-  // 1 while no table row has been placed on the page.
-  int32_t PageEmpty() const { return empty; }
 
   int32_t lineHeight, headerHeight, rowHeight;
   CIntRect next;  // the body of a continuation page

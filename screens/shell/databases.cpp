@@ -70,7 +70,7 @@ int32_t CUIDbMea::TreeRefresh() {
 
 CUIBearings::CUIBearings(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
   StateSet(eStateFrame | eStateChild);
-  TitleSet(CLocalityRVX::TextGetUnchecked(eTextBearingsCatalogue));
+  TitleSet(AppText(eTextBearingsCatalogue));
   if (app && (app->viewFlags & eViewBearingsToolbar)) {
     toolbar.reset(new (std::nothrow) CUIBearingsMenu(app, this));
   }
@@ -92,11 +92,11 @@ int32_t CUIBearings::ChildPlace(structPlace* place) {
 
 CUIDatabases::CUIDatabases(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
   CStr text(kWindowTitleSize);
-  text.TextAppendInPlace(CLocalityRVX::TextGetUnchecked(eTextDatabase));
+  text.TextAppendInPlace(AppText(eTextDatabase));
   text.TextAppendInPlace(" / ");
-  text.TextAppendInPlace(CLocalityRVX::TextGetUnchecked(eTextRoutes));
+  text.TextAppendInPlace(AppText(eTextRoutes));
   text.TextAppendInPlace(" / ");
-  text.TextAppendInPlace(CLocalityRVX::TextGetUnchecked(eTextBearingsCatalogue));
+  text.TextAppendInPlace(AppText(eTextBearingsCatalogue));
   TitleSet(text.text);
   StateSet(kPaneState);
   placeMask |= ePlaceUserFixed;

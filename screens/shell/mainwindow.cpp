@@ -119,8 +119,7 @@ int32_t CUIBenchMain::ActionNotify(structAction* record) {
 // --- The program ---
 
 CUIComm::CUIComm(CRVXMain* dataRoot, uint32_t flags, int32_t nameRow)
-    : CUIBenchMain(dataRoot, CLocalityRVX::TextGetUnchecked(nameRow),
-                   CLocalityRVX::TextGetUnchecked(nameRow + 1)) {
+    : CUIBenchMain(dataRoot, AppText(nameRow), AppText(nameRow + 1)) {
   viewFlags = flags;
   databases.reset(new (std::nothrow) CUIDatabases(this, this));
   measurements.reset(new (std::nothrow) CUIMeasurements(this, this));
@@ -150,21 +149,6 @@ int32_t CUIComm::WindowClose() {
     return 0;
   }
   return CUIBenchMain::WindowClose();
-}
-
-const char* CUIComm::AboutTextBuild(CUIComm* app, CStr& text) {
-  text.BufferClear(1024);
-  text.Format(
-      "\n%s\n\n%s : For Sonvek KR480\n\n%s : %s\n\n%s : %s [ Filter 10 Hz - 10 kHz: disabled; Protocol "
-      "optimization: auto ]\n%s : %s [ Database files buffering: enabled ]\n%s : %s\n%s : Release Nov 25 "
-      "2019 00:15:55 (eLanguageEnglish)\n\n%s\n\n%s",
-      app && app->programName.text ? app->programName.text : "", "Licence", "Application version",
-      app && app->programVersion.text ? app->programVersion.text : "", "Base application version",
-      CLocalityRVX::TextGetUnchecked(eTextProgramVersion), "Library version", "1.1.030",
-      "Operating system version", "MSWIN32.027", "Code version",
-      CLocalityRVX::TextGetUnchecked(eTextProgramMadeFor),
-      CLocalityRVX::TextGetUnchecked(eTextProgramBuiltOn));
-  return text.text;
 }
 
 void CUIComm::ProgressTextShow(const char* text) {

@@ -95,7 +95,4 @@ class CUIComm : public CUIBenchMain, public CRVXAppInterface {
   // its removal or its restore carries the new counters into the type the pane shows. Null without a
   // pane or series.
   CMeasurements* MeasurementsGet() override;
-
-  // The About text (shown in the information dialog).
-  static const char* AboutTextBuild(CUIComm* app, CStr& text);
 };

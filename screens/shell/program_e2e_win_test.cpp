@@ -30,6 +30,17 @@ namespace {
 using namespace e2etest;
 
 // A transfer has ended when no window besides the main window has been open for a second.
+// Waits for the summary a transfer ends with (a window that says the text), keeps its screenshot and
+// closes it as the user would. False when it did not come.
+bool SummaryTaken(DWORD process, HWND main, const std::string& text, const char* screenshot) {
+  if (!WaitFor([&] { return WindowsSaid(process, main).find(text) != std::string::npos; }, 30000)) return false;
+  for (HWND window : Others(process, main)) {
+    kdgui::ScreenshotWindow(window, screenshot);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+  }
+  return true;
+}
+
 bool TransferEnds(DWORD process, HWND main, int milliseconds) {
   auto quietSince = std::chrono::steady_clock::now();
   return WaitFor(
@@ -116,6 +127,9 @@ TEST(ProgramEndToEnd, WriteARouteReadMeasurementsAndKeepThePort) {
   HWND yes = ButtonFind(confirmation, "Yes");
   ASSERT_NE(yes, nullptr);
   Click(yes);
+  // The write ends saying what it wrote into which collector.
+  ASSERT_TRUE(SummaryTaken(id, main, "Route written into DEVICE 613 V5.0:", "Program-e2e-route-summary"))
+      << WindowsSaid(id, main);
   ASSERT_TRUE(TransferEnds(id, main, 30000)) << WindowsSaid(id, main);
 
   // "Read measurements" asks for the transfer file first.
@@ -140,6 +154,8 @@ TEST(ProgramEndToEnd, WriteARouteReadMeasurementsAndKeepThePort) {
   ASSERT_NE(ok, nullptr);
   Click(ok);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(save) || !IsWindowVisible(save); }, 10000));
+  ASSERT_TRUE(SummaryTaken(id, main, "measurement(s) read from DEVICE 613 V5.0", "Program-e2e-read-summary"))
+      << WindowsSaid(id, main);
   ASSERT_TRUE(TransferEnds(id, main, 30000)) << WindowsSaid(id, main);
   kdgui::ScreenshotWindow(main, "Program-e2e-measurement-screen");
   std::error_code error;

@@ -13,10 +13,6 @@
 
 namespace {
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 // A screen lives inside its pane as a child window.
 void ScreenStateSet(CUIWin& screen) {
   screen.StateClear(kScreenStateCleared);
@@ -24,7 +20,7 @@ void ScreenStateSet(CUIWin& screen) {
 }
 
 void CaptionSet(CUIDialogButtons& screen, int32_t index, int32_t textId) {
-  if (CUIWinButton* button = screen.ButtonGet(index)) button->TitleSet(Text(textId));
+  if (CUIWinButton* button = screen.ButtonGet(index)) button->TitleSet(AppText(textId));
 }
 
 CRVXCommunication* ManagerOf(CUIBenchApp* app) {
@@ -79,7 +75,7 @@ int32_t CUICommMea::ActionButtonPressed(int32_t index) {
     const char* buffer = manager->BufferPathGet();
     if (buffer && application->root && !application->root->DatabaseNameCheck(buffer, -1)) {
       CStr text(kEditTextSize);
-      text.Format(Text(eTextBufferOpen), buffer);
+      text.Format(AppText(eTextBufferOpen), buffer);
       application->InformationShow(nullptr, text.text, eOpenContent);
       return 0;
     }
@@ -106,12 +102,12 @@ int32_t CUICommMea::ActionButtonPressed(int32_t index) {
 
 CUICommRouteSave::CUICommRouteSave(CUIBenchApp* app, CWin* parentWin)
     : CUIDialogEdit(parentWin, kButtonsYesNo), application(app) {
-  TitleSet(Text(eTextConfirmation));
+  TitleSet(AppText(eTextConfirmation));
   if (!edit) return;  // not opened (DialogEditMake hands out no such dialog)
   edit->HighSet(eEditReadOnly);
   CStr text(kEditTextSize);
   text.TextCopy("\n");
-  text.TextAppendInPlace(Text(eTextRouteWriteQuestion));
+  text.TextAppendInPlace(AppText(eTextRouteWriteQuestion));
   edit->TextSet(text.text);
 }
 
@@ -164,7 +160,7 @@ int32_t CUICommRoute::ActionButtonPressed(int32_t index) {
   }
   if (index != eButtonRouteWrite) return 0;
   if (CUIProgressDialog* progress = application->ProgressDialogGet(nullptr)) {
-    progress->ProgressTextSet(nullptr, Text(eTextRouteVerification));
+    progress->ProgressTextSet(nullptr, AppText(eTextRouteVerification));
   }
   application->MessagesProcess();
   CUIRouteVerifyAction action(application);
@@ -185,7 +181,7 @@ int32_t CUICommRoute::ActionButtonPressed(int32_t index) {
 // --- The data transfer pane ---
 
 CUICommunication::CUICommunication(CUIBenchApp* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
-  TitleSet(Text(eTextDataTransfer));
+  TitleSet(AppText(eTextDataTransfer));
   StateSet(eStateChild | eStateToolWindow);
   placeMask |= ePlaceUserFixed;
   meaScreen.reset(new (std::nothrow) CUICommMea(app, this));

@@ -1,6 +1,8 @@
 #include "screens/transfer/commtables.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "device/manager/communication.h"
 #include "foundation/texts/texttable.h"
@@ -21,8 +23,13 @@ constexpr int32_t kRouteColumnTenthsMm = 600;
 constexpr int32_t kFilterRows = 2;
 constexpr int32_t kPortRows = 3;
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
+// The "Device" cell while its collector is being detected.
+const char kDetectingText[] = "...";
+
+// The settings tables that exist: an answer of a detection repaints each (they may show one port).
+std::vector<CUICommData*>& Tables() {
+  static std::vector<CUICommData*> tables;
+  return tables;
 }
 
 CRVXCommunication* ManagerOf(CUIBenchApp* app) {
@@ -123,6 +130,14 @@ CUICommData::CUICommData(CUIBenchApp* app, CWin* parentWin, int32_t sideIndex, i
       portRow(port),
       deviceRow(device) {
   RowCountSet(rowCount);
+  Tables().push_back(this);
+}
+
+CUICommData::~CUICommData() {
+  // A detection this table started posts to it when it ends: it must have ended.
+  if (communication && detectsStarted > 0) communication->DeviceDetectWait();
+  std::vector<CUICommData*>& tables = Tables();
+  tables.erase(std::remove(tables.begin(), tables.end(), this), tables.end());
 }
 
 int32_t CUICommData::PortGet() const {
@@ -142,6 +157,24 @@ int32_t CUICommData::DeviceDetectNow() {
   return lastDetected;
 }
 
+int32_t CUICommData::DetectStart() {
+  if (!communication) return CRVXCommunication::kDetectNoPort;
+  const int32_t r = communication->DeviceDetectStart(PortGet(), [this] { ActionPost(kActionDetected); });
+  if (r == CRVXCommunication::kDetectStarted) ++detectsStarted;
+  RectInvalidate(nullptr, 0);
+  return r;
+}
+
+int32_t CUICommData::ActionNotify(structAction* action) {
+  if (!action || action->code != kActionDetected || action->source != this)
+    return CUIDialogData::ActionNotify(action);
+  const int32_t known = communication ? communication->DeviceDetectKnown(PortGet()) : -1;
+  if (known >= 0) lastDetected = known;
+  // Every table may show the same port.
+  for (CUICommData* table : Tables()) table->RectInvalidate(nullptr, 0);
+  return 1;
+}
+
 const char* CUICommData::ValueTextGet(int32_t row, CStr& text) {
   text.TextSet("", -1);
   if (row == portRow) return PortCellText(PortGet(), text);
@@ -149,8 +182,19 @@ const char* CUICommData::ValueTextGet(int32_t row, CStr& text) {
     const int32_t set = DeviceTypeGet();
     if (set != eDeviceKindNone) {
       text.TextSet(CRVXCommunication::DeviceNameGet(static_cast<uint16_t>(set)), -1);
-    } else if (lastDetected >= 0) {
-      text.TextSet(CRVXCommunication::DeviceNameGet(static_cast<uint16_t>(lastDetected)), -1);
+      return text.text ? text.text : "";
+    }
+    int32_t known = communication ? communication->DeviceDetectKnown(PortGet()) : -1;
+    // Nothing said of this port yet: the paint asks for it, without waiting.
+    if (known == CRVXCommunication::kDetectUnknown && communication && PortGet() > 0 &&
+        DetectStart() == CRVXCommunication::kDetectStarted)
+      known = CRVXCommunication::kDetectRunning;
+    if (known >= 0) {
+      lastDetected = known;
+      text.TextSet(CRVXCommunication::DeviceNameGet(static_cast<uint16_t>(known)), -1);
+    } else if (known == CRVXCommunication::kDetectRunning ||
+               (known == CRVXCommunication::kDetectUnknown && communication && PortGet() > 0)) {
+      text.TextSet(kDetectingText, -1);
     }
   }
   return text.text ? text.text : "";
@@ -166,7 +210,7 @@ int32_t CUICommData::CellDraw(structCellDraw* draw) {
 
 int32_t CUICommData::ActionCellClicked(int32_t event, structHit* hit) {
   if (hit && event == eMouseLeftUp && hit->column == kColumnValue && hit->row == deviceRow) {
-    DeviceDetectNow();
+    DetectStart();
     return 1;
   }
   return CUIDialogData::ActionCellClicked(event, hit);
@@ -183,7 +227,7 @@ int32_t CUICommData::CellEditorRead(structEditor* request) {
   auto* list = static_cast<CUICommPort*>(request->editor);
   if (!list || list->selected < 0 || list->selected >= kPortCount) return 0;
   communication->SettingSet(side == 0 ? eSettingMeaPort : eSettingRoutePort, list->selected + 1);
-  DeviceDetectNow();  // a port change: the collector on the new port
+  DetectStart();  // a port change: the collector on the new port, without waiting for it
   return 1;
 }
 
@@ -195,13 +239,13 @@ CUICommMeaData::CUICommMeaData(CUIBenchApp* app, CUIDialogButtons* owner)
 const char* CUICommMeaData::CaptionGet(int32_t row) {
   switch (row) {
     case eMeaRowTarget:
-      return Text(eTextSaveInDatabase);
+      return AppText(eTextSaveInDatabase);
     case eMeaRowMode:
-      return Text(eTextMeaTransferred);
+      return AppText(eTextMeaTransferred);
     case eMeaRowPort:
-      return Text(eTextPortCom);
+      return AppText(eTextPortCom);
     case eMeaRowDevice:
-      return Text(eTextDevice);
+      return AppText(eTextDevice);
   }
   return "";
 }
@@ -268,13 +312,13 @@ int32_t CUICommMeaData::CellEditorCreate(structEditor* state, structEditor* requ
 
 int32_t CUICommMeaData::BufferFileAsk(CStr& path, int32_t save, const char* caption) {
   if (CUIFile::DatabaseFileSelect(application, &path, save ? eFileSaveDatabase : eFileOpenDatabase, caption,
-                                  Text(eTextTessraDatabase)) <= 0) {
+                                  AppText(eTextTessraDatabase)) <= 0) {
     return 0;
   }
   CRVXMain* root = application ? application->root : nullptr;
   if (root && !root->DatabaseNameCheck(path.text, -1)) {
     path.TextSet("", -1);
-    if (application) application->InformationShow(nullptr, Text(eTextFileAlreadyOpen), eOpenContent);
+    if (application) application->InformationShow(nullptr, AppText(eTextFileAlreadyOpen), eOpenContent);
     return 0;
   }
   return 1;
@@ -320,11 +364,11 @@ CUICommRouteData::CUICommRouteData(CUIBenchApp* app, CUIDialogButtons* owner)
 const char* CUICommRouteData::CaptionGet(int32_t row) {
   switch (row) {
     case eRouteRowLocation:
-      return Text(eTextRouteLocation);
+      return AppText(eTextRouteLocation);
     case eRouteRowPort:
-      return Text(eTextPortCom);
+      return AppText(eTextPortCom);
     case eRouteRowDevice:
-      return Text(eTextDevice);
+      return AppText(eTextDevice);
   }
   return "";
 }

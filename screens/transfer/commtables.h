@@ -7,10 +7,11 @@
 //   CUICommMeaFilter the list of the five read modes; CUICommPort the list of COM1 to COM8 of a side.
 //
 // The tables show the communication manager's settings and the trees' selections as they are at each
-// paint (commrules.h decides rows, editable cells and the transfer buttons). The collector is detected
-// only on demand: when the port of the side changes, before a transfer, and when the user clicks the
-// "Device" cell; the cell shows the last result ("" until the first detection) and never touches the
-// port while it paints.
+// paint (commrules.h decides rows, editable cells and the transfer buttons). The "Device" cell of a
+// side that detects its collector shows what the last detection on its port said; when none has yet
+// (the screen shows first, the port changed) the paint starts one on the manager's detection thread and
+// the cell says "..." until the answer is posted back (the window thread never waits for a port). The
+// user's click on the cell detects again; a transfer detects at its start, after a running detection.
 //
 // Ownership: a list editor belongs to its table (the editable table deletes it); the tables belong to
 // their screens. The manager and the trees are the application's.
@@ -66,12 +67,17 @@ class CUICommData : public CUIDialogData {
   // side 0 the measurement side, 1 the route side; rowCount rows; the row of the port and the device.
   CUICommData(CUIBenchApp* app, CWin* parentWin, int32_t side, int32_t rowCount, int32_t portRow,
               int32_t deviceRow);
+  // Waits for a detection this table started (its answer would be posted to it).
+  ~CUICommData() override;
 
   // Column 0 the caption, column 1 the value (ValueTextGet). 1 drawn; 0 otherwise.
   int32_t CellDraw(structCellDraw* draw) override;
-  // A click on the value of "Device" detects the collector on the side's port; every other click as
-  // the editable table.
+  // A click on the value of "Device" detects the collector on the side's port again (DetectStart);
+  // every other click as the editable table.
   int32_t ActionCellClicked(int32_t event, structHit* hit) override;
+  // The answer of a detection this table started (kActionDetected): the table is painted again, with
+  // the other tables of the pane (they may show the same port). Every other record as the base.
+  int32_t ActionNotify(structAction* action) override;
   // The port row's list; other rows get none (the derived table may add). 1 when an editor came.
   int32_t CellEditorCreate(structEditor* state, structEditor* request) override;
   // The port list's choice s becomes port s + 1 of the side (saved into its setting), and the
@@ -82,9 +88,14 @@ class CUICommData : public CUIDialogData {
   virtual const char* CaptionGet(int32_t row) = 0;
   // The value text of the row into text (the port and device rows here). Returns the text.
   virtual const char* ValueTextGet(int32_t row, CStr& text);
-  // Detects the collector on the side's port now and repaints the device cell: the detected device
-  // type (8 none answered); -1 without manager or port.
+  // Detects the collector on the side's port now (after a running detection) and repaints the device
+  // cell: the detected device type (8 none answered); -1 without manager or port.
   int32_t DeviceDetectNow();
+  // Starts the detection of the collector on the side's port on the manager's thread; its answer comes
+  // back posted to this window. CRVXCommunication::DeviceDetectStart's result; kDetectNoPort without
+  // manager.
+  int32_t DetectStart();
+  static constexpr int32_t kActionDetected = eActionPostedFirst;
   // The port of the side; 0 without manager.
   int32_t PortGet() const;
   // The set device type of the side (8 detect); 8 without manager.
@@ -96,6 +107,7 @@ class CUICommData : public CUIDialogData {
   int32_t portRow;
   int32_t deviceRow;
   int32_t lastDetected = -1;  // the device type the last detection gave; -1 none made yet
+  int32_t detectsStarted = 0;  // the detections this table started on the manager's thread
 };
 
 class CUICommMeaData : public CUICommData {

@@ -8,12 +8,8 @@ namespace {
 
 constexpr int32_t kReportSize = 1024;
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 void PacketAppend(CStr& text, int32_t captionId, const CBuffer* packet) {
-  text.FormatAppend("%s: ", Text(captionId));
+  text.FormatAppend("%s: ", AppText(captionId));
   if (packet->used > 1) text.HexWordAppend(packet->data);
   text.TextAppendInPlace("\n");
 }
@@ -38,11 +34,11 @@ const char* PortCellText(int32_t port, CStr& text) {
 
 const char* CommErrorReportText(int32_t found, const CBuffer* received, const CBuffer* sent, CStr& text) {
   text.BufferClear(kReportSize);
-  text.Format("\n%s\n\n", Text(eTextCommunicationError));
+  text.Format("\n%s\n\n", AppText(eTextCommunicationError));
   if (found > 0) {
     if (Held(sent)) PacketAppend(text, eTextWriteData, sent);
     if (Held(received)) PacketAppend(text, eTextReadData, received);
-    if (!Held(sent) && !Held(received)) text.FormatAppend("%s!", Text(eTextNoDataTransferred));
+    if (!Held(sent) && !Held(received)) text.FormatAppend("%s!", AppText(eTextNoDataTransferred));
   }
   return text.text;
 }
@@ -60,9 +56,9 @@ int32_t DuplicateMessageBuild(const char* report, CStr& text) {
     const char* end = strstr(rest, kRouteReportSeparator);
     second.TextSet(rest, end ? static_cast<int32_t>(end - rest) : -1);
   }
-  const int32_t need = TextLength(Text(eTextDuplicateName)) + first.TextLength() + second.TextLength() + 1;
+  const int32_t need = TextLength(AppText(eTextDuplicateName)) + first.TextLength() + second.TextLength() + 1;
   if (text.size < need) text.BufferClear(need);
-  text.Format(Text(eTextDuplicateName), first.text ? first.text : "", second.text ? second.text : "");
+  text.Format(AppText(eTextDuplicateName), first.text ? first.text : "", second.text ? second.text : "");
   return 1;
 }
 

@@ -10,3 +10,5 @@ run_case mea-read TransferScreens.ReadMeasurementsArriveInTheMeasurementTree 613
 run_case mea-read-trees-read TransferScreens.ReadMeasurementsWhileTheTreesAreReadAndPainted 613 9 -f "$memory"
 run_case duplicate TransferScreens.ADuplicateMachineNameShowsItsMessageAndSendsNothing 613 9 -f "$memory"
 run_case no-collector TransferScreens.WithoutACollectorTheErrorReportAppears silent 9
+run_case device-shown TransferScreens.TheCollectorOnThePortIsShownWhenTheScreenOpens 613 9 -f "$memory"
+run_case device-silent TransferScreens.TheCollectorOnThePortIsShownWhenTheScreenOpens silent 9

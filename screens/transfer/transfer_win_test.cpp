@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -270,15 +272,53 @@ TEST_F(TransferScreens, ADuplicateMachineNameShowsItsMessageAndSendsNothing) {
   EXPECT_FALSE(app->IdleJobGet() && app->IdleJobGet()->function);
   kdgui::ScreenshotWindow(app, "Transfer-duplicate-name");
   kdgui::MessagesPump(200, 1000);
-  // The simulator logs every exchange as "#n": none came.
+  // The simulator logs every exchange as "#n": none came but the version the screen asked for when it
+  // showed which collector is on the port.
   for (const std::string& line : serialpty::LogLines()) {
-    if (line.find(" #") != std::string::npos) ADD_FAILURE() << "on the line: " << line;
+    if (line.find(" #") != std::string::npos && line.find("| version") == std::string::npos)
+      ADD_FAILURE() << "on the line: " << line;
   }
 }
 
 // No collector answers on the port: the read cannot start and the communication error report appears
 // (the handshake's single start byte is no packet to show). The earlier transmission stays the last one:
 // its records keep their marks, and the removal can still take it back.
+// The "Device" cells as the user sees them when the screen has shown: the first paint asked for the
+// collector on the manager's detection thread; the window keeps answering meanwhile (a message sent to
+// it returns while the detection still runs on a silent port); the answer, posted back, names the
+// model, or says that none answered.
+TEST_F(TransferScreens, TheCollectorOnThePortIsShownWhenTheScreenOpens) {
+  Start(g_SampleRoutes, g_SampleRouteCount);
+  CUICommMeaData* meaData = app->communication->meaScreen->data.get();
+  CUICommRouteData* routeData = app->communication->routeScreen->data.get();
+  ASSERT_NE(meaData, nullptr);
+  ASSERT_NE(routeData, nullptr);
+  // One detection for the port both sides share, started by a paint, not by a click.
+  EXPECT_EQ(meaData->detectsStarted + routeData->detectsStarted, 1);
+  const bool silent = serialpty::ProfileGet() == "silent";
+  CStr text;
+  if (silent) {
+    ASSERT_EQ(manager->DeviceDetectKnown(port), CRVXCommunication::kDetectRunning);
+    EXPECT_STREQ(routeData->ValueTextGet(eRouteRowDevice, text), "...");
+    const auto sent = std::chrono::steady_clock::now();
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutA(WindowHandleGet(app), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer), 0);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+    std::printf("a message sent while the port is probed returned after %lld ms\n", static_cast<long long>(took));
+    // The window answered while the probe still waited for the silent port.
+    EXPECT_EQ(manager->DeviceDetectKnown(port), CRVXCommunication::kDetectRunning);
+    kdgui::ScreenshotWindow(app, "Transfer-device-detecting");
+  }
+  for (int i = 0; i < 600 && manager->DeviceDetectKnown(port) < 0; ++i) kdgui::MessagesPump(10, 50);
+  kdgui::MessagesPump();
+  const std::string expected = silent ? "Device not recognized!" : "DEVICE 613 V5.0";
+  EXPECT_EQ(std::string(routeData->ValueTextGet(eRouteRowDevice, text)), expected);
+  EXPECT_EQ(std::string(meaData->ValueTextGet(eMeaRowDevice, text)), expected);
+  EXPECT_EQ(meaData->detectsStarted + routeData->detectsStarted, 1);  // the answer holds for both
+  kdgui::ScreenshotWindow(app, silent ? "Transfer-device-none" : "Transfer-device-shown");
+}
+
 TEST_F(TransferScreens, WithoutACollectorTheErrorReportAppears) {
   Start(g_SampleRoutes, g_SampleRouteCount, kViewFlagsProgram & ~eViewReadToFile);
   CUIMeaData::structItem top;

@@ -20,10 +20,6 @@ constexpr int32_t kNameValueFlags = eTextLeft | eTextVCentre | eTextClip;
 
 std::unique_ptr<CUIDatabasePropertiesDialog> g_DatabaseProperties;
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 // The top item of database n in the tree rebuilt from its property record.
 void RootRecaption(CUIMeaData* tree, uint16_t n) {
   CRVXDbMea* db = tree ? tree->DatabaseOf(n) : nullptr;
@@ -87,7 +83,7 @@ CUIDatabasePropertiesDialogData::CUIDatabasePropertiesDialogData(CWin* parentWin
 
 int32_t CUIDatabasePropertiesDialogData::CellDraw(structCellDraw* draw) {
   if (!draw) return 0;
-  if (draw->column == 0) return PropertyCellDraw(draw, Text(captionId), kPropertyCaptionFlags);
+  if (draw->column == 0) return PropertyCellDraw(draw, AppText(captionId), kPropertyCaptionFlags);
   return PropertyCellDraw(draw, name.text, kNameValueFlags);
 }
 
@@ -119,7 +115,7 @@ CUIDatabasePropertiesDialog::CUIDatabasePropertiesDialog(CUIBenchApp* app)
     : CUIButtonsCommon(app, (1u << eSave) | (1u << eCancel)), application(app) {
   table = new (std::nothrow) CUIDatabasePropertiesDialogData(this);
   content.reset(table);
-  TitleSet(Text(eTextEditSelected));
+  TitleSet(AppText(eTextEditSelected));
 }
 
 CUIDatabasePropertiesDialog* CUIDatabasePropertiesDialog::Get() {
@@ -150,7 +146,7 @@ int32_t CUIDatabasePropertiesDialog::Save() {
   table->CellEditEnd(1, 1);
   CRVXMain* root = application ? application->root : nullptr;
   if (!root) return eNameNoDatabase;
-  root->StatusShow(Text(eTextSavingData));
+  root->StatusShow(AppText(eTextSavingData));
   const int32_t r = DatabaseNameWrite(root->DatabaseGet(database), table->name.text);
   root->StatusHide();
   if (const char* failure = NameFailureText(r))

@@ -18,10 +18,6 @@ namespace {
 
 // Application texts of the tree.
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 // The folder of the tree pictures and of their masks.
 const char kPictureFolder[] = "Resources\\16x15-16\\";
 const char kMaskFolder[] = "Resources\\16x15-16\\Mask\\";
@@ -181,25 +177,25 @@ int32_t CUIMeaData::CActionDatabaseOpen::Event(int32_t code) {
   if (!tree) return 1;
   switch (event.show) {
     case eShowMessage:
-      tree->Message(Text(event.textId));
+      tree->Message(AppText(event.textId));
       return 1;
     case eShowProgress:
       if (code == CRVXDbMea::eEventChainsProgress) {
         const int32_t all = database ? database->StatGet()[CRVXDbMea::eStatAll] : 0;
         const int32_t share = OpenProgressPercent(database ? database->ChainsReachedGet() : 0, all);
         if (share % kOpenProgressStep != 0) return 1;
-        percent.Format("%s\n\n%i%%", Text(event.textId), static_cast<int>(share));
+        percent.Format("%s\n\n%i%%", AppText(event.textId), static_cast<int>(share));
         tree->Progress(nullptr, percent.text);
         return 1;
       }
-      tree->Progress(nullptr, Text(event.textId));
+      tree->Progress(nullptr, AppText(event.textId));
       return 1;
     case eShowQuestion: {
       // Only Yes repairs: No, or a question closed without an answer, leaves the file as it is.
       CUIApplication* app = tree->application;
       const char* name = database ? database->databaseFile.FileNameGet() : nullptr;
       CStr question(1024);
-      question.Format("%s\n\n%s", Text(event.textId), name ? name : "");
+      question.Format("%s\n\n%s", AppText(event.textId), name ? name : "");
       if (!app || app->TextDialogShow(question.text) != eYes) return 0;
       // The name the repair's copy of the damaged file takes (the first free one).
       if (name && !FailCopyName(name, failCopy)) failCopy.TextSet("", -1);
@@ -257,7 +253,8 @@ void CUIMeaData::RemovedRecordsTakeOut(CRVXDbMea& database) {
   const int32_t reopened = database.IndexReopen();
   if (reopened >= 0) return;
   CStr message(512);
-  message.Format(Text(eTextErrorNumberMessage), static_cast<int>(reopened), IndexReopenFailureText(reopened));
+  message.Format(AppText(eTextErrorNumberMessage), static_cast<int>(reopened),
+                 IndexReopenFailureText(reopened));
   Message(message.text);
 }
 
@@ -388,7 +385,7 @@ int32_t CUIMeaData::ChildrenInsert(structItem* parentItem, structNodeKey parentK
                       pointBuffer) < 1) {
       continue;
     }
-    if (item.text.TextIsBlank()) item.text.TextCopy(Text(eTextNoName));
+    if (item.text.TextIsBlank()) item.text.TextCopy(AppText(eTextNoName));
     item.value = KeyAlloc(key);
     if (!item.value) continue;
     if (ItemInsert(&item, parentItem, 0, nullptr) < 1) {
@@ -524,7 +521,7 @@ int32_t CUIMeaData::DatabaseItemInsert(uint16_t n, structItem* outItem, const st
 int32_t CUIMeaData::DatabasesOpenAll() {
   CRVXMain* root = RootGet();
   if (!root || !root->DatabaseGet(0)) return 0;
-  Progress(Text(eTextDatabaseOpening), nullptr);
+  Progress(AppText(eTextDatabaseOpening), nullptr);
   structItem firstItem;
   int32_t firstOpened = 0;
   for (uint16_t n = 0; root->DatabaseGet(n); ++n) {
@@ -541,7 +538,7 @@ int32_t CUIMeaData::DatabasesOpenAll() {
 int32_t CUIMeaData::DatabasesCloseAll() {
   CRVXMain* root = RootGet();
   if (!root || !root->DatabaseGet(0)) return 0;
-  Progress(Text(eTextDatabaseClosing), nullptr);
+  Progress(AppText(eTextDatabaseClosing), nullptr);
   int32_t count = 0;
   while (root->DatabaseGet(static_cast<uint16_t>(count))) ++count;
   int32_t result = 1;
@@ -557,7 +554,7 @@ int32_t CUIMeaData::DatabaseOpen(uint16_t n, int32_t withTitle, structItem* outI
   if (!db) return 0;
   CStr caption(kWindowTitleSize);
   DatabaseCaptionGet(n, caption);
-  Progress(withTitle ? Text(eTextDatabaseOpening) : nullptr, caption.text);
+  Progress(withTitle ? AppText(eTextDatabaseOpening) : nullptr, caption.text);
   int32_t r = FileOpen(*db);
   if (r > 0) r = DatabaseItemInsert(n, outItem, nullptr, 0);
   if (withTitle) ProgressClose();
@@ -569,7 +566,7 @@ int32_t CUIMeaData::DatabaseReopen(uint16_t n) {
   if (!db) return eReopenNoDatabase;
   CStr caption(kWindowTitleSize);
   DatabaseCaptionGet(n, caption);
-  Progress(Text(eTextDatabaseOpening), caption.text);
+  Progress(AppText(eTextDatabaseOpening), caption.text);
   int32_t r = FileOpen(*db) > 0 ? 1 : eReopenFailed;
   if (r > 0) {
     if (n == 0) {
@@ -593,13 +590,13 @@ int32_t CUIMeaData::DatabaseClose(uint16_t n, int32_t withTitle) {
   CRVXDbMea* db = DatabaseOf(n);
   if (!db) return eCloseNoDatabase;
   TreeCopyForget(application, n);
-  Progress(withTitle ? Text(eTextDatabaseClosing) : nullptr, db->databaseFile.FileNameGet());
+  Progress(withTitle ? AppText(eTextDatabaseClosing) : nullptr, db->databaseFile.FileNameGet());
   int32_t kept = 0;
   if (db->file && db->databaseFile.ModifiedIs()) {
     CStr caption(kWindowTitleSize);
     DatabaseCaptionGet(n, caption);
     CStr question(256);
-    question.Format(Text(eTextSaveChanges), caption.text);
+    question.Format(AppText(eTextSaveChanges), caption.text);
     const int32_t answer = application ? application->TextDialogShow(question.text) : eYes;
     if (answer == eNo) {
       db->databaseFile.ChangeCountSet(0);
@@ -656,7 +653,7 @@ int32_t CUIMeaData::DatabaseClose(uint16_t n, int32_t withTitle) {
 int32_t CUIMeaData::DatabaseSave(uint16_t n) {
   CRVXDbMea* db = DatabaseOf(n);
   if (!db) return 0;
-  Progress(Text(eTextDatabaseSaving), db->databaseFile.FileNameGet());
+  Progress(AppText(eTextDatabaseSaving), db->databaseFile.FileNameGet());
   RemovedRecordsTakeOut(*db);
   const int32_t result = db->file && db->databaseFile.ModifiedIs() ? db->databaseFile.MemoryImageFlush() : 2;
   ProgressClose();

@@ -14,10 +14,6 @@ namespace {
 
 std::unique_ptr<CUIRecordRemove> g_RecordRemove;
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 // Sets (or clears) the removed flag of every record of the list in the memory image. The number
 // changed; -1 when one could not be read or written.
 int32_t RemovedFlagsSet(CRVXDbMea& db, const std::vector<structTreeEntry>& list, bool removed) {
@@ -59,7 +55,7 @@ const char* FailureText(int32_t result) {
 }  // namespace
 
 CUIRecordRemove::CUIRecordRemove(CUIBenchApp* app) : CUIDialogEdit(app, kButtonsYesNo), application(app) {
-  TitleSet(Text(eTextConfirmation));
+  TitleSet(AppText(eTextConfirmation));
   item.ItemClear();
 }
 
@@ -85,7 +81,7 @@ int32_t CUIRecordRemove::Open(CUIBenchApp* app, int32_t mode, const structNodeKe
   dialog->result = eRecordRemoveNothing;
   dialog->StateSet(eStateCaption | eStateClientEdge);
   CUIWinEdit* field = dialog->edit;
-  field->TextSet(Text(eTextDeleteQuestion), -1);
+  field->TextSet(AppText(eTextDeleteQuestion), -1);
   if (field->LineBreaksConvert() >= 1) field->TextToControl();
   field->HighSet(eEditCentre | eEditReadOnly);
   dialog->DialogOpen(eOpenModal);
@@ -104,7 +100,7 @@ int32_t CUIRecordRemove::ActionButtonPressed(enumButton button) {
 int32_t CUIRecordRemove::Remove(int32_t removeMode) {
   CRVXMain* root = application ? application->root : nullptr;
   if (!root || !tree || removeMode == eRemoveNone) return eRecordRemoveNothing;
-  root->StatusShow(Text(eTextErasingData));
+  root->StatusShow(AppText(eTextErasingData));
   CRVXDbMea* db = tree->DatabaseOf(key.database);
   int32_t r = eRecordRemoveDone;
   std::vector<structTreeEntry> list;

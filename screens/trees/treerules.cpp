@@ -24,6 +24,7 @@ uint32_t MeaCommandsEnabled(const structNodeState* node) {
     enabled |= Bit(eMeaCopy) | Bit(eMeaUp) | Bit(eMeaDown) | Bit(eMeaDelete);
     if (node->kind == eDataPoint) {
       enabled &= ~(Bit(eMeaGroupInsert) | Bit(eMeaReport));
+      enabled |= Bit(eMeaExport);
     } else if (node->level == eLevelPoint) {
       enabled &= ~(Bit(eMeaGroupInsert) | Bit(eMeaReport));
       enabled |= Bit(eMeaTypeInsert);

@@ -26,6 +26,7 @@ enum enumMeaCommand : int32_t {
   eMeaDelete = 17,
   eMeaCountersRebuild = 18,
   eMeaReport = 19,
+  eMeaExport = 20,
 };
 
 // What the enabling rules know of the selected node.

@@ -31,7 +31,7 @@ TEST(MeaToolbarRules, CommandsByNode) {
       {"location without level", eDataLocation, eLevelNone,
        kAlways | kMove | B(eMeaGroupInsert) | B(eMeaReport)},
       {"point", eDataLocation, eLevelPoint, kAlways | kMove | B(eMeaTypeInsert)},
-      {"measurement type", eDataPoint, eLevelNone, kAlways | kMove},
+      {"measurement type", eDataPoint, eLevelNone, kAlways | kMove | B(eMeaExport)},
   };
   for (const Case& c : cases) {
     for (int32_t variant = 0; variant < 16; ++variant) {

@@ -44,6 +44,7 @@ wine_prefix_start() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   if [ "${2:-}" = keep ] && [ -f "$WINEPREFIX/system.reg" ]; then
     wineserver -p </dev/null >"$dir/wineserver.log" 2>&1
+    wine_fonts_give
     return 0
   fi
   rm -rf "$WINEPREFIX"
@@ -62,6 +63,17 @@ wine_prefix_start() {
   # to two seconds for a manager at every hide or destroy of a top-level window.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
     </dev/null >/dev/null 2>&1 || true
+  wine_fonts_give
+}
+
+# Wine's own fonts (Debian's fonts-wine, among them the Marlett of the title-bar buttons) into the
+# prefix's fonts folder: this Wine looks for its data folder beside its libraries and does not find
+# them there, so without the copy the title bars show the letters "0 1 r" for their buttons.
+wine_fonts_give() {
+  local fonts=/usr/share/wine/fonts folder="$WINEPREFIX/drive_c/windows/Fonts"
+  [ -d "$fonts" ] || return 0
+  mkdir -p "$folder"
+  cp -n "$fonts"/*.ttf "$folder"/ 2>/dev/null || true
 }
 
 wine_stop() {

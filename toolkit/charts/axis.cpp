@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <new>
+#include <string>
 
 #include "foundation/base/number.h"
 #include "foundation/base/numeric.h"
@@ -36,11 +37,20 @@ int32_t CUIAxis::TitleDepthPixels(const CCanvas* canvas) const {
   return titleDepth.ValueGet(eUnitPixel, AxisMetricsPick(1, canvas));
 }
 
+int32_t CUIAxis::LabelBandPixels(const CCanvas* canvas) const {
+  return compact >= eCompactNoTexts ? 0 : LabelDepthPixels(canvas);
+}
+
+int32_t CUIAxis::TitleBandPixels(const CCanvas* canvas) const {
+  return compact >= eCompactNoTitle ? 0 : TitleDepthPixels(canvas);
+}
+
 void CUIAxis::LabelTextGet(int32_t, CStr*) {}
 
 int32_t CUIAxis::LabelDraw(CCanvas* canvas, structLabel* label) {
   if (!label || labelDepth.value < 1) return eTickNone;
   if (SectionPixels(label->index, canvas) < 1) return eTickNone;
+  if (compact >= eCompactNoTexts) return eTickNormal;
   LabelTextGet(label->index, &label->text);
   if (label->text.TextIsBlank()) return eTickNormal;
   // The label's place around its anchor; a label that would run into the one drawn before it is left
@@ -78,8 +88,8 @@ void CUIAxis::AxisDefaultsApply() {
 int32_t CUIAxis::AxisLayout(const CIntRect* rectangle, CCanvas* canvas, CIntRect* content) {
   if (!rectangle || !canvas) return eAxisNoRoom;
   CIntRect w(rectangle);
-  const int32_t label = LabelDepthPixels(canvas);
-  const int32_t titleBandDepth = TitleDepthPixels(canvas);
+  const int32_t label = LabelBandPixels(canvas);
+  const int32_t titleBandDepth = TitleBandPixels(canvas);
   AxisDefaultsApply();
   const bool before = (scaleFlags & eScaleBefore) != 0;
   const int32_t side = IsHorizontal() ? (before ? eSideTop : eSideBottom) : (before ? eSideLeft : eSideRight);
@@ -117,7 +127,7 @@ void CUIAxis::AxisDraw(CCanvas* canvas) {
 }
 
 void CUIAxis::TitleDraw(CCanvas* canvas) {
-  if (!canvas || title.TextLength() == 0) return;
+  if (!canvas || title.TextLength() == 0 || compact >= eCompactNoTitle) return;
   if (titleWork.size < kTitleWorkSize) titleWork.BufferClear(kTitleWorkSize);
   titleWork.TextCopy(title.text, -1);
   if (scaleFlags & eScaleTitleRange) {
@@ -132,10 +142,19 @@ void CUIAxis::TitleDraw(CCanvas* canvas) {
     titleWork.TextAppendInPlace("]", -1);
   }
   int32_t flags = eTextHCentre | eTextVCentre;
+  TitleShorten(canvas);
   structTextSize extent;
   titleFont.TextExtentGet(canvas, titleWork.text, &extent);
   if (IsHorizontal() && VisibleSizeGet(canvas) < extent.width) flags &= ~static_cast<int32_t>(eTextRight);
   titleFont.TextDraw(canvas, titleBand, flags, titleWork.text, -1, &titleBox);
+}
+
+void CUIAxis::TitleShorten(CCanvas* canvas) {
+  const int32_t room = IsHorizontal() ? titleBand.Width() : titleBand.Height();
+  if (room < 1 || !titleWork.text) return;
+  CStr fitted;
+  if (titleFont.TextFit(canvas, titleWork.text, room, IsHorizontal() ? 0 : 1, &fitted) == 1)
+    titleWork.TextCopy(fitted.text, -1);
 }
 
 // --- CUIAxisValue ---

@@ -48,13 +48,22 @@ class CUIAxis : public CUIScaleMarker {
   int32_t AxisLayout(const CIntRect* rectangle, CCanvas* canvas, CIntRect* content);
   // Labels, ticks, axis line, frame (eScaleFrame) and markers.
   void AxisDraw(CCanvas* canvas);
-  // The title (with the value range appended for eScaleTitleRange) centred in the title band; a
-  // horizontal title longer than the axis starts at its left end.
+  // The title (with the value range appended for eScaleTitleRange) centred in the title band; a title
+  // longer than its band is cut to the longest head that fits with "..." behind it.
   void TitleDraw(CCanvas* canvas);
-  // The depths in pixels across the axis.
+  // titleWork cut so (nothing when it fits or the band has no length).
+  void TitleShorten(CCanvas* canvas);
+  // The depths in pixels across the axis, as set.
   int32_t LabelDepthPixels(const CCanvas* canvas) const;
   int32_t TitleDepthPixels(const CCanvas* canvas) const;
+  // The depths the layout gives the bands: those, 0 for what the compact mode leaves out.
+  int32_t LabelBandPixels(const CCanvas* canvas) const;
+  int32_t TitleBandPixels(const CCanvas* canvas) const;
 
+  // Texts the axis leaves out where its diagram has too little room for them (the layout's business):
+  // 0 none, 1 the title, 2 the title and the labels (the ticks stay).
+  enum enumCompact : int32_t { eCompactNone = 0, eCompactNoTitle = 1, eCompactNoTexts = 2 };
+  int32_t compact = eCompactNone;
   CUIUnitValue labelDepth;
   CUIUnitValue titleDepth;
   CUIFont labelFont;

@@ -348,11 +348,30 @@ TEST(AxisDraw, TitlesCentredOrFromTheLeftAndWithTheirRange) {
   axis.scaleFlags |= eScaleTitleRange;
   axis.TitleDraw(&canvas);
   EXPECT_EQ(recorder.calls.back().text, "Time [s] [0,10]");
-  // Longer than the axis: from its left end.
+  // Longer than the axis: the longest head that fits with "..." behind it (7 pixels a character in
+  // 300), within the band; the title itself stays whole.
   axis.scaleFlags &= ~static_cast<uint32_t>(eScaleTitleRange);
   axis.title.TextSet("A title much longer than the axis it stands on, sixty chars");
   axis.TitleDraw(&canvas);
-  EXPECT_EQ(recorder.calls.back().rect.left, 0);
+  EXPECT_EQ(recorder.calls.back().text, "A title much longer than the axis it st...");
+  EXPECT_GE(recorder.calls.back().rect.left, 0);
+  EXPECT_LE(recorder.calls.back().rect.right, 299);
+  EXPECT_STREQ(axis.title.text, "A title much longer than the axis it stands on, sixty chars");
+  // A vertical title is measured along the axis as well: its band's height.
+  CUIAxisValue turned;
+  turned.scaleFlags |= eScaleVertical;
+  turned.valueMap->mode = CUIAxisValue::eValueDecimal;
+  turned.ValueScaleReset(0, 10, 1);
+  turned.titleDepth = CUIUnitValue(20, eUnitPixel);
+  turned.AxisFontsSet(&canvas);
+  CIntRect tall(0, 0, 99, 69);
+  ASSERT_EQ(turned.ValueLayout(&canvas, &tall, nullptr), CUIAxisValue::eValueLaidOut);
+  turned.title.TextSet("Velocity [mm/s]");
+  turned.TitleDraw(&canvas);
+  const std::string shortened = recorder.calls.back().text;
+  ASSERT_GE(shortened.size(), 3u);
+  EXPECT_EQ(shortened.substr(shortened.size() - 3), "...");
+  EXPECT_EQ(std::string("Velocity [mm/s]").rfind(shortened.substr(0, shortened.size() - 3), 0), 0u);
   // An empty title draws nothing; a vertical axis turns its title.
   recorder.calls.clear();
   axis.title.TextSet("");

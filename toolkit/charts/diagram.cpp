@@ -101,27 +101,45 @@ int32_t CUIDiagram::DiagramLayout(CCanvas* canvas, const CIntRect* rectangle) {
   if (X().scaleFlags & eScaleReversed) Chart().StyleSet(eGridColumnsLeft);
   CIntRect w(rectangle);
   Chart().ChartLayout(&w, canvas);
-  const int32_t d =
-      Y().ThicknessPixels(canvas) + Y().LabelDepthPixels(canvas) + Y().TitleDepthPixels(canvas) - 1;
   Y().AxisDefaultsApply();
   const bool yLeft = (Y().scaleFlags & eScaleBefore) != 0;
-  if (d > 0) {
-    if (yLeft) {
-      w.left += d;
-    } else {
-      w.right -= d;
+  // Where the axes' texts leave the sections no room (or the chart less than half the rectangle), the
+  // titles are left out, then the labels too, so that a small diagram still draws its curve.
+  int32_t laid = eDiagramNoX;
+  for (int32_t compact = CUIAxis::eCompactNone; compact <= CUIAxis::eCompactNoTexts; ++compact) {
+    X().compact = Y().compact = compact;
+    const int32_t d =
+        Y().ThicknessPixels(canvas) + Y().LabelBandPixels(canvas) + Y().TitleBandPixels(canvas) - 1;
+    CIntRect along(w);
+    if (d > 0) {
+      if (yLeft) {
+        along.left += d;
+      } else {
+        along.right -= d;
+      }
     }
-  }
-  CIntRect content;
-  if (X().ValueLayout(canvas, &w, &content) < 1) return eDiagramNoX;
-  if (d > 0) {
-    if (yLeft) {
-      content.left -= d;
-    } else {
-      content.right += d;
+    CIntRect content;
+    if (X().ValueLayout(canvas, &along, &content) < 1) {
+      laid = eDiagramNoX;
+      continue;
     }
+    if (d > 0) {
+      if (yLeft) {
+        content.left -= d;
+      } else {
+        content.right += d;
+      }
+    }
+    if (Y().ValueLayout(canvas, &content, nullptr) < 1) {
+      laid = eDiagramNoY;
+      continue;
+    }
+    laid = eDiagramLaidOut;
+    // Texts that leave the chart less than half of the rectangle either way give way as well.
+    const bool roomy = 2 * X().frame.Width() >= w.Width() && 2 * Y().frame.Height() >= w.Height();
+    if (roomy || compact == CUIAxis::eCompactNoTexts) break;
   }
-  if (Y().ValueLayout(canvas, &content, nullptr) < 1) return eDiagramNoY;
+  if (laid != eDiagramLaidOut) return laid;
   // The chart's grid follows the axes.
   CUIChartMarker& chart = Chart();
   chart.ColumnCountSet(X().count);

@@ -80,6 +80,9 @@ class CUIDiagram : public CUIAxisX, public CUIAxisY, public CUIChartMarker {
   void DiagramDraw(CCanvas* canvas, const CIntRect* rectangle);
   // Lays out the axes and the chart in the rectangle (enumDiagramLayout): the X axis in the width the
   // Y axis leaves, the Y axis in the full height above the X axis, and the chart's grid after both.
+  // Where the sections find no room beside the axes' texts, or the chart would get less than half of
+  // the rectangle's width or height, the axes leave out their titles, then their labels too
+  // (CUIAxis::compact).
   int32_t DiagramLayout(CCanvas* canvas, const CIntRect* rectangle);
   // Axes with their titles (in their colours), chart and chart markers.
   void PartsDraw(CCanvas* canvas);

@@ -92,9 +92,18 @@ TEST(Diagram, AxesAndChartShareTheRectangle) {
   EXPECT_EQ(p.py, 346);
 }
 
-TEST(Diagram, AnXAxisWithoutRoomDrawsTheBackgroundOnly) {
+TEST(Diagram, AnAreaNarrowerThanTheYTextsLeavesThemOutAndOneWithoutRoomDrawsTheBackgroundOnly) {
+  {
+    Diagram d;
+    d.area = CIntRect(0, 0, 70, 399);  // narrower than the Y strip with its title and labels
+    d.Draw();
+    EXPECT_EQ(d.diagram.DiagramLayout(&d.rec.canvas, &d.area), CUIDiagram::eDiagramLaidOut);
+    EXPECT_EQ(d.diagram.Y().compact, CUIAxis::eCompactNoTexts);
+    EXPECT_GT(d.diagram.Chart().chartRect.Width(), 0);
+    EXPECT_GT(d.rec.recorder.calls.size(), 1u);
+  }
   Diagram d;
-  d.area = CIntRect(0, 0, 70, 399);  // narrower than the Y strip
+  d.area = CIntRect(0, 0, 1, 399);  // no room for the axis itself
   d.Draw();
   EXPECT_EQ(d.diagram.DiagramLayout(&d.rec.canvas, &d.area), CUIDiagram::eDiagramNoX);
   ASSERT_EQ(d.rec.Count(eDrawFill), 1);

@@ -122,6 +122,34 @@ int32_t ColourOutside(CUIPicture& picture, uint32_t colour, const CIntRect& r) {
   return n;
 }
 
+TEST_F(Diagrams, ADiagramLowerThanItsTicksNeedStillDrawsItsCurve) {
+  // A Y scale of ten fixed sections (as a range list gives it) in heights down to a few rows of text,
+  // and a narrow width: the curve is drawn, within the chart.
+  struct Case {
+    int width, height;
+  };
+  const Case cases[] = {{600, 400}, {600, 120}, {600, 70}, {600, 45}, {160, 120}, {90, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    CUIPicture picture;
+    CCanvas* canvas = Blank(picture, c.width, c.height);
+    LineChart chart;
+    chart.Points(400, 4, 5);
+    CValuesDiagram& d = chart.diagram;
+    d.Y().ValueScaleSet(0, 10, 1);
+    d.X().ValueScaleSet(0, 100, 10);
+    const CIntRect area(0, 0, c.width - 1, c.height - 1);
+    d.DiagramDraw(canvas, &area);
+    const structImage image = kdgui::PixelsRead(picture);
+    int32_t curve = 0;
+    for (uint32_t p : image.pixels) curve += p == 0xC00000u ? 1 : 0;
+    EXPECT_GT(curve, c.width / 4);
+    EXPECT_EQ(ColourOutside(picture, 0xC00000, d.Chart().frame), 0);
+    kdgui::ScreenshotPicture(picture,
+                             "Diagrams-small-" + std::to_string(c.width) + "x" + std::to_string(c.height));
+  }
+}
+
 TEST_F(Diagrams, ClippedLinesEndOnTheEdge) {
   for (int32_t reduce = 0; reduce <= 1; ++reduce) {
     SCOPED_TRACE(reduce);

@@ -7,6 +7,7 @@
 #include "foundation/base/text.h"
 #include "foundation/os/allocnet.h"
 #include "toolkit/controls/controls.h"
+#include "toolkit/controls/uiapplication.h"
 
 namespace {
 
@@ -104,7 +105,43 @@ int ClickReport(CUIWin* window, structWindowOSData* record, UINT message, WPARAM
 
 // --- Edit ---
 
-int EditFirstHandler(CUIWin* window, structWindowOSData*, HWND, UINT message, WPARAM wParam, LPARAM) {
+// A paste that would make the field's text longer than its limit is refused with a message (the
+// control would cut it without a word). True when refused.
+bool EditPasteRefused(CUIWin* window, HWND handle) {
+  CUIWinEdit* edit = static_cast<CUIWinEdit*>(window);
+  if (edit->limit <= 0 || !IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(handle)) return false;
+  size_t pasted = 0;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* text = static_cast<const char*>(GlobalLock(data))) {
+      const size_t room = GlobalSize(data);
+      while (pasted < room && text[pasted]) ++pasted;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  DWORD start = 0, end = 0;
+  SendMessageA(handle, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const size_t length = static_cast<size_t>(GetWindowTextLengthA(handle));
+  const size_t selected = end > start ? end - start : 0;
+  const size_t kept = length > selected ? length - selected : 0;
+  if (kept + pasted <= static_cast<size_t>(edit->limit)) return false;
+  if (g_pUIApplication) {
+    CStr message(256);
+    message.Format("The text to paste is longer than the field takes (%i characters): nothing was pasted.",
+                   static_cast<int>(edit->limit));
+    g_pUIApplication->InformationShow(nullptr, message.text, eOpenContent);
+  }
+  return true;
+}
+
+int EditFirstHandler(CUIWin* window, structWindowOSData* record, HWND handle, UINT message, WPARAM wParam,
+                     LPARAM) {
+  // Ctrl+V and the menu's Paste.
+  const bool paste = message == WM_PASTE || (message == WM_CHAR && wParam == 0x16);
+  if (paste && handle == record->window && EditPasteRefused(window, handle)) {
+    record->handlerResult = 0;
+    return 0;
+  }
   if (message != WM_CHAR) return 1;
   return EditCharPasses(window->StateGet(), window->dataFlags.high, CtrlHeld(), static_cast<uint8_t>(wParam))
              ? 1

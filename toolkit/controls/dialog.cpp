@@ -2,7 +2,9 @@
 // presses, Enter and Esc into ActionButtonPressed. Platform-free: the windows do the native part.
 #include "toolkit/controls/dialog.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "foundation/os/application.h"
 
@@ -18,6 +20,17 @@ CUIWin* AsWindow(CWin* node) {
   return node && node->IsUIWin() ? static_cast<CUIWin*>(node) : nullptr;
 }
 
+// The open dialogs, in the order of their last opening (the innermost last). Not owned.
+std::vector<CUIWinDialog*>& OpenDialogs() {
+  static std::vector<CUIWinDialog*> open;
+  return open;
+}
+
+void OpenForget(CUIWinDialog* dialog) {
+  std::vector<CUIWinDialog*>& open = OpenDialogs();
+  open.erase(std::remove(open.begin(), open.end(), dialog), open.end());
+}
+
 }  // namespace
 
 // --- CUIWinDialog ---
@@ -30,13 +43,50 @@ CUIWinDialog::CUIWinDialog(CWin* parentWin) : CUIWin(parentWin) {
 
 CUIWinDialog::~CUIWinDialog() {
   if (StateHas(eStateCreated)) {
-    if (CUIWin* up = ParentWindowGet()) up->WindowEnable();
+    OpenEnd();
+  } else {
+    OpenForget(this);
   }
 }
 
+CUIWinDialog* CUIWinDialog::InnermostOpenGet(std::initializer_list<const CUIWinDialog*> except) {
+  const std::vector<CUIWinDialog*>& open = OpenDialogs();
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    if (std::find(except.begin(), except.end(), *it) == except.end() && (*it)->StateHas(eStateVisible))
+      return *it;
+  }
+  return nullptr;
+}
+
+void CUIWinDialog::OpenEnd() {
+  OpenForget(this);
+  holdsParent = 0;
+  CUIWin* up = ParentWindowGet();
+  if (!up) return;
+  for (CUIWinDialog* other : OpenDialogs()) {
+    if (other->holdsParent && other->StateHas(eStateCreated) && other->ParentWindowGet() == up) return;
+  }
+  up->WindowEnable();
+}
+
 int32_t CUIWinDialog::WindowDestroy() {
-  if (CUIWin* up = ParentWindowGet()) up->WindowEnable();
-  return CUIWin::WindowDestroy();
+  const std::vector<CUIWinDialog*>& open = OpenDialogs();
+  // A dialog still open over this one (a message it raised while closing) goes over its parent
+  // instead of going with it, and holds that parent as it held this one.
+  CUIWin* up = ParentWindowGet();
+  if (up) {
+    for (CUIWinDialog* other : std::vector<CUIWinDialog*>(open)) {
+      if (other == this || other->parent != this || !other->StateHas(eStateVisible)) continue;
+      if (other->WindowParentSet(up) == eLinkDone && other->holdsParent) up->WindowDisable();
+    }
+  }
+  const bool innermost = !open.empty() && open.back() == this;
+  OpenEnd();
+  const int32_t r = CUIWin::WindowDestroy();
+  if (innermost) {
+    if (CUIWinDialog* next = InnermostOpenGet({this})) next->WindowActivate();
+  }
+  return r;
 }
 
 void CUIWinDialog::DialogOpenBegin() {}
@@ -45,8 +95,13 @@ int32_t CUIWinDialog::DialogOpen(int32_t mode) {
   if (!parent) return eDialogNoParent;
   DialogOpenBegin();
   if (WindowCreate() < 1) return eDialogNotCreated;
+  OpenForget(this);
+  OpenDialogs().push_back(this);
   if (mode & eOpenDisableParent) {
-    if (CUIWin* up = ParentWindowGet()) up->WindowDisable();
+    if (CUIWin* up = ParentWindowGet()) {
+      up->WindowDisable();
+      holdsParent = 1;
+    }
   }
   WindowShow();
   WindowEnable();

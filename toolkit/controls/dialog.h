@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "toolkit/controls/controls.h"
@@ -46,11 +47,19 @@ class CUIWinDialog : public CUIWin {
   // hidden when the parent is shown, a title bar, width and height from ContentSizeGet; once the user
   // moves or sizes it, it stays where the user put it.
   explicit CUIWinDialog(CWin* parentWin = nullptr);
-  // A dialog deleted while its window exists enables its parent again.
+  // A dialog deleted while its window exists enables its parent again (as WindowDestroy).
   ~CUIWinDialog() override;
 
-  // Enables the parent window (whether or not the opening disabled it), then CUIWin::WindowDestroy.
+  // Enables the parent window again unless another open dialog holds it disabled (an inner dialog
+  // never enables the windows its outer dialogs keep disabled), then CUIWin::WindowDestroy; when this
+  // was the innermost open dialog, the next open one is activated, so that the chain of open dialogs
+  // comes back to the front in its order, also without a window manager. An open dialog over this one
+  // (a message raised while it closes) is handed to the parent first and stays open.
   int32_t WindowDestroy() override;
+
+  // The open dialog opened last that is still visible, other than those of except (null entries are
+  // passed over): the dialog a message belongs to. Null when no such dialog is open.
+  static CUIWinDialog* InnermostOpenGet(std::initializer_list<const CUIWinDialog*> except);
 
   // Opens the dialog with the mode (enumDialogOpen bits): creates it when needed (a failure returns
   // eDialogNotCreated before anything is disabled or shown), disables the parent for eOpenDisableParent
@@ -65,6 +74,12 @@ class CUIWinDialog : public CUIWin {
   // Called at the start of every DialogOpen with a parent, before anything else; the base does
   // nothing. Dialogs reset what an opening starts afresh here.
   virtual void DialogOpenBegin();
+
+ private:
+  // Leaves the list of open dialogs; enables the parent unless another open dialog holds it.
+  void OpenEnd();
+
+  int32_t holdsParent = 0;  // 1 while this open dialog keeps its parent disabled
 };
 
 class CUIDialogButtons : public CUIWinDialog {

@@ -214,7 +214,10 @@ int32_t FontHeightFromUnitsSet(CUIStatus* status, CCanvas* canvasTo, int32_t x, 
   const int32_t dpi = canvasTo->heightAxis.dpi;
   const int32_t pixels = dpi > 0 ? (kStatusFontTenthsMm * dpi + 127) / 254 : 0;
   if (status->statusFont.SizeSet(pixels) || !status->statusFont.HandleHas()) status->statusFont.FontCreate();
-  const char* shown = status->text.text ? status->text.text : "";
+  // A text wider than the window is cut with "..." at its end, so that its head stays readable.
+  CStr fitted;
+  status->statusFont.TextFit(canvasTo, status->text.text, status->Width(), 0, &fitted);
+  const char* shown = fitted.text ? fitted.text : "";
   // The text's own rectangle with its centre on the point.
   structTextSize size;
   if (status->statusFont.TextExtentGet(canvasTo, shown, &size) < 1) return 0;

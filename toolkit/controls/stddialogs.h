@@ -166,7 +166,8 @@ class CUIStatus : public CUIWin {
 constexpr int32_t kStatusFontTenthsMm = 30;
 // Sets the status window's font height to 30 tenths of a millimetre on the canvas (round(30 x vertical
 // dpi / 254), 0 without dpi; the font made anew only when the height changed) and draws its text
-// centred on the point. The drawing's result; 0 for a null window or canvas.
+// centred on the point (a text wider than the window cut with "..." behind its head, CUIFont::TextFit). The
+// drawing's result; 0 for a null window or canvas.
 int32_t FontHeightFromUnitsSet(CUIStatus* status, CCanvas* canvasTo, int32_t x, int32_t y);
 
 // The message report of a long operation: a rule report whose target is the text of the application's

@@ -77,12 +77,21 @@ void CUIApplication::DialogsForget() {
   if (progressDialog && !progressAlive) static_cast<void>(progressDialog.release());
 }
 
+CUIWin* CUIApplication::OwnerGet(CUIWin* parentWin) {
+  if (parentWin) return parentWin;
+  // The application's own dialogs come and go with the work: none of them owns a message.
+  CUIWin* innermost = CUIWinDialog::InnermostOpenGet({informationDialog.get(), progressDialog.get(), textDialog.get()});
+  return innermost ? innermost : static_cast<CUIWin*>(this);
+}
+
 void CUIApplication::DialogAttach(CUIWinDialog* dialog, CUIWin* parentWin) {
-  if (parentWin && parentWin != dialog && dialog->parent != parentWin) {
-    dialog->WindowParentSet(parentWin);
-  } else if (!dialog->parent) {
-    dialog->WindowParentSet(static_cast<CUIWin*>(this));
+  if (!parentWin) {
+    // Without a parent given an open dialog stays where it is; a closed one goes under the innermost
+    // open dialog, else the main window.
+    if (dialog->StateHas(eStateCreated) && dialog->parent) return;
+    parentWin = OwnerGet(nullptr);
   }
+  if (parentWin != dialog && dialog->parent != parentWin) dialog->WindowParentSet(parentWin);
 }
 
 CUIInformationDialog* CUIApplication::InformationDialogGet(CUIWin* parentWin) {
@@ -91,8 +100,7 @@ CUIInformationDialog* CUIApplication::InformationDialogGet(CUIWin* parentWin) {
     DialogAttach(informationDialog.get(), parentWin);
     return informationDialog.get();
   }
-  informationDialog =
-      DialogEditMake<CUIInformationDialog>(parentWin ? parentWin : static_cast<CUIWin*>(this));
+  informationDialog = DialogEditMake<CUIInformationDialog>(OwnerGet(parentWin));
   if (!informationDialog) return nullptr;
   informationAlive = 1;
   informationDialog->ownerAlive = &informationAlive;
@@ -144,7 +152,7 @@ CUIProgressDialog* CUIApplication::ProgressDialogGet(CUIWin* parentWin) {
     DialogAttach(progressDialog.get(), parentWin);
     return progressDialog.get();
   }
-  progressDialog = DialogEditMake<CUIProgressDialog>(parentWin ? parentWin : static_cast<CUIWin*>(this));
+  progressDialog = DialogEditMake<CUIProgressDialog>(OwnerGet(parentWin));
   if (!progressDialog) return nullptr;
   progressAlive = 1;
   progressDialog->ownerAlive = &progressAlive;

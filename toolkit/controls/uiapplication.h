@@ -45,9 +45,10 @@ class CUIApplication : public CApplication, public CUIWin {
   // The idle job slot.
   structIdleJob* IdleJobGet() override;
 
-  // The information dialog, made on first use as a child of the parent (the main window when null);
-  // an existing dialog moves under a parent that is given (and differs from it), and one left without
-  // a parent goes back to the main window. Null when it could not be made.
+  // The information dialog, made on first use as a child of the parent; an existing dialog moves under
+  // a parent that is given (and differs from it). Without a parent a closed dialog goes under the
+  // innermost open dialog (else the main window), so that a message belongs to the window the user
+  // works in. Null when it could not be made.
   CUIInformationDialog* InformationDialogGet(CUIWin* parentWin);
   // Shows the text alone in the information dialog: refreshed in place when the dialog is visible,
   // else opened with the mode (enumDialogOpen). 1; 2 a null or blank text (nothing shown); 0 no dialog;
@@ -62,9 +63,9 @@ class CUIApplication : public CApplication, public CUIWin {
   // Adds the text as a new line to the information dialog's text (no line break before the first);
   // refreshed when visible, else opened with eOpenContent. Results as InformationShow.
   int32_t InformationAppend(CUIWin* parentWin, const char* message);
-  // The progress dialog, made on first use as a child of the parent (the main window when null); an
-  // existing dialog moves under a parent that is given (and differs from it), and one left without a
-  // parent goes back to the main window. Null when it could not be made.
+  // The progress dialog, made on first use as a child of the parent; an existing dialog moves under a
+  // parent that is given (and differs from it); without one as the information dialog. Null when it
+  // could not be made.
   CUIProgressDialog* ProgressDialogGet(CUIWin* parentWin);
   // Asks the question of the text with the buttons Yes and No in the text dialog, titled "Question",
   // and waits for the answer. The button pressed (enumButton: eYes or eNo); eButtonNone when the dialog
@@ -83,9 +84,12 @@ class CUIApplication : public CApplication, public CUIWin {
   int progressAlive = 0;
   // Forgets a dialog that a window tree deleted.
   void DialogsForget();
-  // Moves the dialog under the parent (given and different), or under the main window when it has
-  // none.
+  // Moves the dialog under the parent (given and different); without one a closed dialog goes under
+  // OwnerGet's owner.
   void DialogAttach(CUIWinDialog* dialog, CUIWin* parentWin);
+  // The owner of a message: the parent given, else the innermost open dialog that is not one of the
+  // application's own (information, progress, question), else the main window.
+  CUIWin* OwnerGet(CUIWin* parentWin);
 };
 
 // The one toolkit application object; null while there is none.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -317,4 +318,30 @@ int32_t CUIFont::TextExtentGet(CCanvas* target, const char* text, structTextSize
   *out = structTextSize();
   if (!text || !*text || !target) return 0;
   return target->TextExtentGet(out, this, text, -1);
+}
+
+int32_t CUIFont::TextFit(CCanvas* canvas, const char* text, int32_t room, int32_t alongHeight, CStr* out) {
+  if (!out) return -1;
+  const std::string whole(text ? text : "");
+  out->TextSet(whole.c_str());
+  if (!canvas || room < 1 || whole.empty()) return 0;
+  auto along = [&](const std::string& t) {
+    structTextSize extent;
+    TextExtentGet(canvas, t.c_str(), &extent);
+    return alongHeight ? extent.height : extent.width;
+  };
+  if (along(whole) <= room) return 0;
+  size_t fits = 0, over = whole.size();
+  while (over - fits > 1) {
+    const size_t mid = (fits + over) / 2;
+    if (along(whole.substr(0, mid) + "...") <= room) {
+      fits = mid;
+    } else {
+      over = mid;
+    }
+  }
+  std::string head = whole.substr(0, fits);
+  while (!head.empty() && head.back() == ' ') head.pop_back();
+  out->TextSet((head + "...").c_str());
+  return 1;
 }

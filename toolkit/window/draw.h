@@ -258,6 +258,11 @@ class CUIFont : public COS {
   int32_t TextDrawAt(CCanvas* canvas, int32_t x, int32_t y, int32_t flags, const char* text);
   // CCanvas::TextExtentGet with this font; an empty text gives {0, 0} and 0.
   int32_t TextExtentGet(CCanvas* canvas, const char* text, structTextSize* out);
+  // The text into out as it fits into room pixels with this font (measured across its width, or with
+  // alongHeight its height, as a turned font runs): whole when it fits, else the longest head that
+  // fits with "..." behind it (trailing blanks of the head dropped; "..." alone when no head fits).
+  // 1 cut; 0 whole (also without canvas or room); -1 no out.
+  int32_t TextFit(CCanvas* canvas, const char* text, int32_t room, int32_t alongHeight, CStr* out);
 
   // The description as the platform takes it: height minus the size (-12 for 0), escapement and
   // orientation from the angle in tenths of a degree, weight, italic/underline/strike-out from the

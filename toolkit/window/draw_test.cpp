@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+
+#include "tests/canvas_metrics.h"
+#include "toolkit/controls/stddialogs.h"
 
 namespace {
 
@@ -122,5 +126,57 @@ TEST(DrawingObjects, DefaultsAndRefusalsWithoutContext) {
   EXPECT_EQ(font.TextExtentGet(&canvas, "", &size), 0);
   EXPECT_EQ(font.TextDraw(&canvas, area, 0, "", 0, nullptr), 0);
 }
+
+#if !defined(_WIN32)
+TEST(TextFit, ALongTextKeepsItsHeadWithThreeDotsBehindIt) {
+  // The recorder measures 7 pixels a character and 12 a line.
+  CRecordingCanvas rec;
+  CUIFont font;
+  struct Case {
+    const char* text;
+    int32_t room;
+    int32_t alongHeight;
+    const char* shown;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"abcdefghij", 70, 0, "abcdefghij", 0}, {"abcdefghij", 69, 0, "abcdef...", 1},
+      {"ab cdefghij", 42, 0, "ab...", 1},     {"abcdefghij", 20, 0, "...", 1},
+      {"abcdefghij", 12, 1, "abcdefghij", 0}, {"", 5, 0, "", 0},
+      {"abcdefghij", 0, 0, "abcdefghij", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.room));
+    CStr out;
+    EXPECT_EQ(font.TextFit(&rec.canvas, c.text, c.room, c.alongHeight, &out), c.result);
+    EXPECT_STREQ(out.text, c.shown);
+  }
+  // A turned font runs along its height.
+  CUIFont turned;
+  turned.angle = 1.5707963267948966;
+  turned.sine = 1.0;
+  turned.cosine = 0.0;
+  CStr out;
+  EXPECT_EQ(turned.TextFit(&rec.canvas, "abcdefghij", 69, 1, &out), 1);
+  EXPECT_STREQ(out.text, "abcdef...");
+  EXPECT_EQ(font.TextFit(nullptr, "abc", 5, 0, &out), 0);
+  EXPECT_STREQ(out.text, "abc");
+  EXPECT_EQ(font.TextFit(&rec.canvas, "abc", 5, 0, nullptr), -1);
+}
+
+TEST(TextFit, AStatusLineWiderThanItsWindowShowsItsHead) {
+  CRecordingCanvas rec;
+  CUIStatus status(nullptr);
+  status.RectSet(0, 0, 99, 29);
+  status.text.TextCopy("Measurement date and time:2023-01-04 10:03:21,Range:1 600 [Hz]", -1);
+  ASSERT_GE(FontHeightFromUnitsSet(&status, &rec.canvas, 50, 15), 0);
+  const std::vector<structDrawCall> texts = rec.Calls(eDrawText);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "Measurement...");
+  status.text.TextCopy("Short", -1);
+  FontHeightFromUnitsSet(&status, &rec.canvas, 50, 15);
+  EXPECT_EQ(rec.Calls(eDrawText).back().text, "Short");
+}
+#endif
 
 }  // namespace

@@ -190,6 +190,7 @@ enum enumAction : int32_t {
   eActionButton = 15,
   eActionCheckbox = 16,
   eActionComboSelect = 22,
+  eActionPostedFirst = 100,  // from here on: the window's own codes, posted by ActionPost
 };
 
 // Scroll event codes of the scroll record.
@@ -359,6 +360,11 @@ class CUIWin : public CWin,
   int32_t WindowParentSet(CWin* newParent);
   // Runs a deferred action of the framework's message (code, source) as the window procedure does.
   void DeferredActionRun(int32_t code, CWin* source);
+  // Posts the code (eActionPostedFirst or above) to the window's own message queue: it comes back on
+  // the window's thread as an ActionNotify record with the code and this window as source. The one
+  // call of a window that another thread may make (while the window exists). 1 posted; 0 no native
+  // window (natively there is none: nothing comes back).
+  int32_t ActionPost(int32_t code);
 
   // --- Native halves (window layer) ---
   // 1 created or already there; 0 no window; -1 the class could not be prepared; -2 not created.
@@ -388,10 +394,10 @@ class CUIWin : public CWin,
                         int32_t hPos, int32_t vPos);
   // Gives the native window the new parent's native window. 1; 0 nothing to do.
   int32_t OSParentSet();
-  // Puts the window's client area on the clipboard as a picture. 1 done; else the failed step
-  // (enumWindowClipboard of foundation/os/clipboard.h): eWindowClipNoContext also without a native
-  // window (always, where there is no window system).
-  int32_t ImageToClipboard();
+  // Puts the window's client area (with part, that rectangle of it) on the clipboard as a picture. 1
+  // done; else the failed step (enumWindowClipboard of foundation/os/clipboard.h): eWindowClipNoContext
+  // also without a native window (always, where there is no window system).
+  int32_t ImageToClipboard(const CIntRect* part = nullptr);
   // The native record, created when absent.
   structOSData* OSWindowGet();
   // 1 while the native window exists.

@@ -17,7 +17,7 @@ int32_t CUIWin::OSWindowHas() {
   return r && r->exists ? 1 : 0;
 }
 
-int32_t CUIWin::ImageToClipboard() {
+int32_t CUIWin::ImageToClipboard(const CIntRect*) {
   return eWindowClipNoContext;  // no clipboard without a window system
 }
 
@@ -85,4 +85,8 @@ int32_t CUIWin::ScrollBarsSet(int32_t, int32_t, int32_t, int32_t, int32_t, int32
 
 int32_t CUIWin::OSParentSet() {
   return OSWindowHas();
+}
+
+int32_t CUIWin::ActionPost(int32_t) {
+  return 0;
 }

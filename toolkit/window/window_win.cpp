@@ -597,9 +597,12 @@ int32_t CUIWin::OSWindowHas() {
   return WindowHandleGet(this) ? 1 : 0;
 }
 
-int32_t CUIWin::ImageToClipboard() {
+int32_t CUIWin::ImageToClipboard(const CIntRect* part) {
   HWND handle = WindowHandleGet(this);
-  return handle ? WindowToClipboard(handle) : eWindowClipNoContext;
+  if (!handle) return eWindowClipNoContext;
+  if (!part) return WindowToClipboard(handle);
+  const RECT r = {part->left, part->top, part->right + 1, part->bottom + 1};
+  return WindowToClipboard(handle, &r);
 }
 
 int32_t CUIWin::OSWindowCreate() {
@@ -750,6 +753,15 @@ int32_t CUIWin::ScrollBarsSet(int32_t hMin, int32_t hMax, int32_t vMin, int32_t 
     SetScrollInfo(record->window, b.bar, &info, TRUE);
   }
   return 1;
+}
+
+int32_t CUIWin::ActionPost(int32_t code) {
+  HWND handle = WindowHandleGet(this);
+  if (!handle || !g_WindowMessageID) return 0;
+  return PostMessageA(handle, g_WindowMessageID, static_cast<WPARAM>(code),
+                      reinterpret_cast<LPARAM>(static_cast<CWin*>(this)))
+             ? 1
+             : 0;
 }
 
 int32_t CUIWin::OSParentSet() {

@@ -125,6 +125,57 @@ class Windows : public ::testing::Test {
   }
 };
 
+int CALLBACK FontFound(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+// The glyph of the letter in the face, 32 x 32 black on white.
+kdgui::structImage GlyphOf(const char* face, const char* letter) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
+  HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+  HFONT font = CreateFontA(24, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, face);
+  HGDIOBJ oldFont = SelectObject(memory, font);
+  RECT all = {0, 0, 32, 32};
+  FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetTextColor(memory, RGB(0, 0, 0));
+  SetBkMode(memory, TRANSPARENT);
+  TextOutA(memory, 4, 2, letter, 1);
+  kdgui::structImage image = kdgui::ContextPixels(memory, 0, 0, 32, 32);
+  SelectObject(memory, oldFont);
+  DeleteObject(font);
+  SelectObject(memory, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return image;
+}
+
+// The system draws the title bar's buttons as glyphs of its symbol font: the font is there, and its
+// "r" (the close box) is a picture, not the letter of a text font.
+TEST_F(Windows, TheTitleBarButtonsHaveTheirSymbolFont) {
+  HDC screen = GetDC(nullptr);
+  LOGFONTA wanted = {};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynA(wanted.lfFaceName, "Marlett", LF_FACESIZE);
+  bool found = false;
+  EnumFontFamiliesExA(screen, &wanted, FontFound, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  EXPECT_TRUE(found) << "no Marlett: the title bars show the letters 0 1 r";
+  EXPECT_NE(GlyphOf("Marlett", "r").pixels, GlyphOf("Tahoma", "r").pixels);
+  CTestWin frame(nullptr, "frame");
+  FrameMake(frame, 40, 40, 320, 120, "Title bar buttons");
+  frame.StateSet(eStateMinimiseBox | eStateMaximiseBox);
+  ASSERT_EQ(frame.WindowCreate(), 1);
+  EXPECT_EQ(frame.WindowShow(), 1);
+  kdgui::MessagesPump();
+  kdgui::ScreenshotWindow(&frame, "Window-title-bar-buttons");
+  frame.WindowDestroy();
+}
+
 TEST_F(Windows, CreatedShownLaidOutAndDestroyedWithTheirChildren) {
   CTestWin frame(nullptr, "frame");
   FrameMake(frame, 40, 40, 420, 300, "Window with children");

@@ -455,6 +455,26 @@ CArt DrawCopy(CMapReader& r) {
   return art;
 }
 
+// Export: a page with text and an arrow leaving it to the right.
+const char* const kArrowRightBadge = R"(
+....k....
+....kk...
+....kek..
+kkkkkeek.
+keeeeeeek
+kkkkkeek.
+....kek..
+....kk...
+....k....
+)";
+
+CArt DrawExport(CMapReader& r) {
+  CArt art = Blank();
+  art.ArtPut(PageSmallText(r), 0, 0);
+  art.ArtPut(r.MapRead(kArrowRightBadge), 7, 6);
+  return art;
+}
+
 const char* const kClipboard = R"(
 ....kkkk........
 .kkksssskkk.....
@@ -1135,6 +1155,9 @@ const structPictureRow kSmallPictures[] = {
      Map<&kTrash>},
     {{"DocumentScan", ePictureSmall, "measurement tree toolbar: report of the selected element"},
      DrawDocumentScan},
+    {{"Export", ePictureSmall,
+      "results table and measurement tree toolbars: export of measurements to a file (dataset 58, CSV)"},
+     DrawExport},
     {{"Print", ePictureSmall, "report and results table toolbars: print"}, Map<&kPrinter>},
     {{"ArrowEmptyUp", ePictureSmall, "report toolbar: previous machine"}, DrawArrowEmptyUp},
     {{"ArrowEmptyDown", ePictureSmall, "report toolbar: next machine"}, UpsideDown<DrawArrowEmptyUp>},

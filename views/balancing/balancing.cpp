@@ -103,7 +103,7 @@ int32_t CUIBalancingTable::CellEditableTest(structHit*) {
 // --- The view ---
 
 CUIMeaBalancing::CUIMeaBalancing(CWin* parentWin) : CUIMea(parentWin) {
-  CaptionSet(CLocalityRVX::TextGetUnchecked(eTextMeaTypeBalancing));
+  CaptionSet(AppText(eTextMeaTypeBalancing));
   CMeasurements* s = SeriesGet();
   if (!s) return;
   s->flags = (s->flags & kBalancingFlagsKept) | kBalancingFlagsSet;
@@ -112,6 +112,7 @@ CUIMeaBalancing::CUIMeaBalancing(CWin* parentWin) : CUIMea(parentWin) {
   CUIWin* diagrams[1] = {diagram};
   CUIWin* toolbars[1] = {new (std::nothrow) CUIMeaDiagramMenu(s->flags, nullptr, root)};
   CUIMeaResultsGraph::structContent content;
+  MeaGraphDefaultsSet(content);
   content.toolbars = toolbars;
   content.toolbarCount = 1;
   content.diagrams = diagrams;

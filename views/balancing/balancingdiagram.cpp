@@ -58,8 +58,8 @@ int32_t CUIDiagramBalancing::BackgroundDraw(CCanvas* canvas, const CIntRect* rec
   // The title's buffer takes the whole title (the texts below append within it).
   if (X().title.BufferClear(CUIAxis::kTitleWorkSize)) {
     series->DateTitleText(X().title);
-    series->ValueTitleText(X().title, CLocalityRVX::TextGetUnchecked(planes == 2 ? eTextBalancingTwoPlanes
-                                                                                 : eTextBalancingOnePlane));
+    series->ValueTitleText(X().title,
+                           AppText(planes == 2 ? eTextBalancingTwoPlanes : eTextBalancingOnePlane));
   }
   // The titles read the current measurement again: the object is the cache's after them.
   mea = BalancingOf(*series);

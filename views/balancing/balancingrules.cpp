@@ -49,16 +49,16 @@ void RowTitleWrite(CStr& out, structBalancingRow row, int32_t position) {
       BalancingTitleText(out, position);
       return;
     case eBalancingRowCheck:
-      out.TextSet(CLocalityRVX::TextGetUnchecked(eTextBalancingRowFirst + 3));
+      out.TextSet(AppText(eTextBalancingRowFirst + 3));
       out.FormatAppend("%i", static_cast<int>(row.run));
       return;
     case eBalancingRowResidual:
-      out.TextSet(CLocalityRVX::TextGetUnchecked(eTextBalancingRowFirst + 6));
+      out.TextSet(AppText(eTextBalancingRowFirst + 6));
       out.FormatAppend(" M%i", static_cast<int>(row.run + 1));
       return;
     default:
       // Initial run, the two test runs, test mass, correction mass: texts 257..259, 261, 262.
-      out.TextSet(CLocalityRVX::TextGetUnchecked(eTextBalancingRowFirst + row.kind - 1));
+      out.TextSet(AppText(eTextBalancingRowFirst + row.kind - 1));
       return;
   }
 }
@@ -129,8 +129,7 @@ structBalancingRow BalancingRowGet(int32_t row, int32_t runCount) {
 
 void BalancingTitleText(CStr& out, int32_t position) {
   char text[100];
-  std::snprintf(text, sizeof text, CLocalityRVX::TextGetUnchecked(eTextBalancingMeasurementNo),
-                static_cast<int>(position + 1));
+  std::snprintf(text, sizeof text, AppText(eTextBalancingMeasurementNo), static_cast<int>(position + 1));
   out.BufferClear(kBalancingTextSize);
   out.TextSet(text);
 }
@@ -147,7 +146,7 @@ structBalancingRow BalancingCellText(CStr& out, CRVXMeaBalancing* mea, int32_t r
     return kind;
   }
   if (kind.kind == eBalancingRowHeader) {
-    out.TextSet(CLocalityRVX::TextGetUnchecked(eTextBalancingColumnFirst + column - 1));
+    out.TextSet(AppText(eTextBalancingColumnFirst + column - 1));
     return kind;
   }
   if (!mea || !result) return kind;
@@ -299,24 +298,22 @@ int32_t BalancingDiagramBuild(CRVXMeaBalancing* mea, structBalancingDiagram& out
   if (planes != 1 && planes != 2) return 0;
   out.planes = planes;
   double result[kBalancingResultCount];
+  // The initial evaluation: M0 and M1 of run 0 are always drawn and always in the range, also when
+  // run 0 is empty or its M1 is of no length.
   BalancingRunSelect(mea, 0, result);
   for (int32_t p = 0; p < planes; ++p) {
     VectorAdd(out.plane[p], ResultMass(result, p, 0), 1, p == 0 ? "M0'" : "M0\"", out.maximum);
+    VectorAdd(out.plane[p], ResultMass(result, p, 1), 0, p == 0 ? "M1'" : "M1\"", out.maximum);
   }
   const int32_t last = BalancingResidualRunLast(BalancingRunCountGet(mea));
-  for (int32_t run = 0; run <= last; ++run) {
+  for (int32_t run = 1; run <= last; ++run) {
     BalancingRunSelect(mea, run, result);
     if (BalancingRunEmpty(mea)) continue;
     for (int32_t p = 0; p < planes; ++p) {
       CComplex m1 = ResultMass(result, p, 1);
       if (ComplexMagnitude(m1) < kVectorTiny) continue;
       char caption[16];
-      const char mark = p == 0 ? '\'' : '"';
-      if (run == 0) {
-        std::snprintf(caption, sizeof caption, "M1%c", mark);
-      } else {
-        std::snprintf(caption, sizeof caption, "%i%c", static_cast<int>(run + 1), mark);
-      }
+      std::snprintf(caption, sizeof caption, "%i%c", static_cast<int>(run + 1), p == 0 ? '\'' : '"');
       VectorAdd(out.plane[p], m1, 0, caption, out.maximum);
     }
   }

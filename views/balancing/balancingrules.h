@@ -10,9 +10,12 @@
 //
 // Residual runs. The residual (trim) mass after run r is shown for r = 0 .. R - 1 (only run 0 when R is
 // below 2): the table's residual rows, the diagram's magnitude range and its vectors all take exactly
-// these runs, and all leave out an empty run, one whose check reading is zero (both components below
-// 1e-300) on the first plane or, with two planes, on the second. The table shows 0 for an empty run;
-// the diagram skips its vector and its caption number.
+// these runs. A later run (r of 1 or more) is left out when it is empty, its check reading zero (both
+// components below 1e-300) on the first plane or, with two planes, on the second: the table shows 0
+// for it, the diagram skips its vector and its caption number. Run 0 is the initial evaluation: the
+// diagram always draws its M1 joined to M0 and takes it into the range, empty or not (the table still
+// shows 0 for an empty run 0). The range leaves out run R, which has no residual row and is never
+// drawn: an outer ring fitted to a vector that is not shown would only shrink the ones that are.
 //
 // Every operation that solves sets the object's run bounds and current run first (BalancingRunSelect),
 // so that the table and the diagram never depend on which of them drew first.
@@ -143,8 +146,9 @@ struct structBalancingDiagram {
   double maximum = 0.0;  // the largest magnitude of every vector drawn
   structBalancingPlane plane[2];
 };
-// The vectors of both planes and their magnitude range: M0 of run 0 from the centre, then M1 of every
-// residual run that is not empty and whose M1 is at least 1e-300 long, each joined to the one before.
+// The vectors of both planes and their magnitude range: M0 of run 0 from the centre and M1 of run 0
+// joined to it (both always), then M1 of every later residual run that is not empty and whose M1 is at
+// least 1e-300 long, each joined to the one before.
 // 1 with the diagram filled; 0 without an object or with a plane count other than 1 and 2.
 int32_t BalancingDiagramBuild(CRVXMeaBalancing* mea, structBalancingDiagram& out);
 

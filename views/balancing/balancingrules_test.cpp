@@ -73,10 +73,17 @@ class CRunBalancing : public CRVXMeaBalancing {
 TEST(BalancingRules, RowsAndTitlesByRunCount) {
   struct {
     int32_t runCount, rows;
-  } const counts[] = {{-3, 8}, {0, 8}, {1, 8}, {2, 11}, {9, 25}};
+  } const counts[] = {{-3, 8},
+                      {0, 8},
+                      {1, 8},
+                      {2, 11},
+                      {9, 25},
+                      {kBalancingRunCountMax, 2 * kBalancingRunCountMax + 7},
+                      {kBalancingRunCountMax + 8, 2 * kBalancingRunCountMax + 7}};  // laid out as the most
   for (const auto& c : counts) {
     CRunBalancing bal(2, c.runCount);
     EXPECT_EQ(BalancingRowCount(c.runCount), c.rows) << c.runCount;
+    EXPECT_EQ(BalancingRowCount(BalancingRunCountGet(&bal)), c.rows) << c.runCount;
     EXPECT_EQ(Cell(&bal, c.rows - 1, 0).empty(), false) << c.runCount;
     EXPECT_EQ(Cell(&bal, c.rows, 0), "") << c.runCount;
     EXPECT_EQ(Cell(&bal, -1, 0), "");
@@ -391,6 +398,46 @@ TEST(BalancingRules, DiagramTakesTheResidualRunsOfTheTable) {
   CRunBalancing none(0, 9);
   EXPECT_EQ(BalancingDiagramBuild(&none, d), 0);
   EXPECT_EQ(BalancingDiagramBuild(nullptr, d), 0);
+}
+
+TEST(BalancingRules, DiagramAlwaysDrawsTheInitialEvaluation) {
+  // Run 0 is drawn as M0 and M1 whatever its check reading and the length of its M1, and both are in
+  // the range; a later run under the same conditions is left out.
+  struct structCase {
+    const char* name;
+    int32_t planes;
+    int32_t emptyPlane;  // the plane whose check reading of run 0 (and run 1) is zero; -1 none
+    double residual0;    // the factor of run 0's M1 (and run 1's)
+    int32_t count;       // vectors of plane 0: M0', M1', then runs 1 .. 8 as 2' .. 9' unless left out
+    double maximum;
+  };
+  const structCase cases[] = {
+      {"plain", 2, -1, 1.0, 10, 60.0},
+      {"run 0 empty on the first plane", 1, 0, 1.0, 9, 50.0},
+      {"run 0 empty on the second plane", 2, 1, 1.0, 9, 60.0},
+      {"run 0 empty with a large M1", 2, 1, 100.0, 9, 1100.0},
+      {"M1 of run 0 of no length", 1, -1, 0.0, 9, 50.0},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRunBalancing bal(c.planes, 9);
+    if (c.emptyPlane >= 0) bal.checkReading[0][c.emptyPlane] = bal.checkReading[1][c.emptyPlane] = 0.0;
+    bal.residual[0] = bal.residual[1] = c.residual0;
+    structBalancingDiagram d;
+    ASSERT_EQ(BalancingDiagramBuild(&bal, d), 1);
+    for (int32_t p = 0; p < c.planes; ++p) {
+      SCOPED_TRACE(p);
+      const char mark = p == 0 ? '\'' : '"';
+      ASSERT_EQ(d.plane[p].count, c.count);
+      EXPECT_EQ(std::string(d.plane[p].vectors[0].caption), std::string("M0") + mark);
+      EXPECT_EQ(std::string(d.plane[p].vectors[1].caption), std::string("M1") + mark);
+      EXPECT_EQ(d.plane[p].vectors[1].first, 0);
+      EXPECT_DOUBLE_EQ(d.plane[p].vectors[1].amplitude, c.residual0 * (1 + 10 * p));
+      // Run 1 (caption 2) follows only when it is drawn.
+      EXPECT_EQ(std::string(d.plane[p].vectors[2].caption), std::string(c.count == 10 ? "2" : "3") + mark);
+    }
+    EXPECT_DOUBLE_EQ(d.maximum, c.maximum);
+  }
 }
 
 TEST(BalancingRules, ZoomStepsTheOuterRingAlongTheList) {

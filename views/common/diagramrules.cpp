@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "domain/codes/codes.h"
 #include "domain/dataroot/settings.h"
+#include "views/common/diagramcommands.h"
 
 namespace {
 
@@ -25,80 +27,81 @@ struct CButtonWriter {
   void Separator() { Add(0, nullptr, 0, false); }
 };
 
-bool IsChannelKind(int32_t code) {
-  return code == 8 || code == 14 || code == 15;
-}
-
 }  // namespace
+
+bool MeaChannelKindIs(int32_t typeCode) {
+  return typeCode == kMeaTypeFFT || typeCode == kMeaTypeTiming || typeCode == kMeaTypeFreeVibration;
+}
 
 int32_t MeaDiagramButtons(uint32_t flags, int32_t typeCode, structDiagramButton* out, int32_t capacity) {
   CButtonWriter w{out, capacity};
-  const bool channelKind = IsChannelKind(typeCode);
-  w.Add(1, "FullScreen", 210);
-  w.Add(2, "Copy", 212);
+  const bool channelKind = MeaChannelKindIs(typeCode);
+  w.Add(eDiagramFullScreen, "FullScreen", 210);
+  w.Add(eDiagramCopy, "Copy", 212);
   if ((flags & eCapNoFirstSeparator) == 0) w.Separator();
   if (channelKind) {
     if (flags & eCapCursor) {
-      w.Add(3, "CursorDiagram", 172);
-      w.Add(18, "CursorHarmonicBase", 201);
-      w.Add(19, "CursorMarkers", 203);
+      w.Add(eDiagramCursor, "CursorDiagram", 172);
+      w.Add(eDiagramHarmonicBase, "CursorHarmonicBase", 201);
+      w.Add(eDiagramHarmonicMarkers, "CursorMarkers", 203);
     }
-    w.Add(20, "LineCross", 204, false);
+    w.Add(eDiagramSyncCursor, "LineCross", 204, false);
     w.Separator();
   }
   if (flags & eCapSpectrumGroups) {
-    w.Add(29, "BearingsMarkersProperties", 214);
-    w.Add(30, "BearingsMarkersBase", 216);
-    w.Add(31, "BearingsMarkersOnOff", 218);
+    w.Add(eDiagramBearingsProperties, "BearingsMarkersProperties", 214);
+    w.Add(eDiagramBearingsBase, "BearingsMarkersBase", 216);
+    w.Add(eDiagramBearingsOnOff, "BearingsMarkersOnOff", 218);
     w.Separator();
-    w.Add(21, "DiagramAlarmWarningPeakProperties", 280);
-    w.Add(22, "DiagramAlarmWarningPeakPlusMinus", 281);
-    w.Add(23, "DiagramAlarmWarningPeak", 282);
+    w.Add(eDiagramAlarmProperties, "DiagramAlarmWarningPeakProperties", 280);
+    w.Add(eDiagramAlarmPlusMinus, "DiagramAlarmWarningPeakPlusMinus", 281);
+    w.Add(eDiagramAlarmLines, "DiagramAlarmWarningPeak", 282);
     w.Separator();
-    w.Add(24, "DiagramValueMaskProperties", 283);
-    w.Add(25, "DiagramValueMaskPlusMinus", 284);
-    w.Add(26, "DiagramValueMask", 285);
+    w.Add(eDiagramMaskProperties, "DiagramValueMaskProperties", 283);
+    w.Add(eDiagramMaskPlusMinus, "DiagramValueMaskPlusMinus", 284);
+    w.Add(eDiagramMasks, "DiagramValueMask", 285);
     w.Separator();
   }
-  if (flags & eCapExpand) w.Add(5, "Zoom", 174);
-  if (flags & eCapNatural) w.Add(4, "ZoomNone", 176);
-  if (flags & eCapZoomIn) w.Add(6, "ZoomIn", 178);
-  if (flags & eCapZoomOut) w.Add(7, "ZoomOut", 180);
-  if ((flags & eCapNoFitX) == 0) w.Add(15, "ZoomAllVisibleX", 195);
-  if ((flags & eCapNoFitY) == 0) w.Add(16, "ZoomAllVisibleY", 197);
-  if ((flags & eCapNoExpandX) == 0) w.Add(8, "ZoomInX", 182);
-  if ((flags & eCapNoContractX) == 0) w.Add(9, "ZoomOutX", 184);
-  if ((flags & eCapNoExpandY) == 0) w.Add(10, "ZoomInY", 186);
-  if ((flags & eCapNoContractY) == 0) w.Add(11, "ZoomOutY", 188);
-  if ((flags & (eCapNoContractY | eCapNoExpandY)) == 0 && channelKind) w.Add(12, "CursorAxisY", 189, false);
+  if (flags & eCapExpand) w.Add(eDiagramExpand, "Zoom", 174);
+  if (flags & eCapNatural) w.Add(eDiagramNatural, "ZoomNone", 176);
+  if (flags & eCapZoomIn) w.Add(eDiagramZoomIn, "ZoomIn", 178);
+  if (flags & eCapZoomOut) w.Add(eDiagramZoomOut, "ZoomOut", 180);
+  if ((flags & eCapNoFitX) == 0) w.Add(eDiagramFitX, "ZoomAllVisibleX", 195);
+  if ((flags & eCapNoFitY) == 0) w.Add(eDiagramFitY, "ZoomAllVisibleY", 197);
+  if ((flags & eCapNoExpandX) == 0) w.Add(eDiagramExpandX, "ZoomInX", 182);
+  if ((flags & eCapNoContractX) == 0) w.Add(eDiagramContractX, "ZoomOutX", 184);
+  if ((flags & eCapNoExpandY) == 0) w.Add(eDiagramExpandY, "ZoomInY", 186);
+  if ((flags & eCapNoContractY) == 0) w.Add(eDiagramContractY, "ZoomOutY", 188);
+  if ((flags & (eCapNoContractY | eCapNoExpandY)) == 0 && channelKind)
+    w.Add(eDiagramSyncY, "CursorAxisY", 189, false);
   if (flags & eCap3D) {
-    w.Add(13, "ZoomInZ", 191);
-    w.Add(14, "ZoomOutZ", 193);
+    w.Add(eDiagramExpandZ, "ZoomInZ", 191);
+    w.Add(eDiagramContractZ, "ZoomOutZ", 193);
   }
   if (flags & eCapExtrapolation) {
     w.Separator();
-    w.Add(17, "DocumentAnalyse", 199);
+    w.Add(eDiagramExtrapolation, "DocumentAnalyse", 199);
   }
   if (flags & (eCap3D | eCapScalarGraph)) w.Separator();
-  if (flags & eCap3D) w.Add(27, "DiagramMulti", 206);
-  if (flags & eCapScalarGraph) w.Add(28, "DiagramSingle", 208);
+  if (flags & eCap3D) w.Add(eDiagramMulti, "DiagramMulti", 206);
+  if (flags & eCapScalarGraph) w.Add(eDiagramScalarGraph, "DiagramSingle", 208);
   if (flags & (eCapLocalMaximum | eCapDataCopy)) w.Separator();
-  if (flags & eCapLocalMaximum) w.Add(32, "LocalMaximum", 238);
-  if (flags & eCapDataCopy) w.Add(33, "DataPut", 241);
+  if (flags & eCapLocalMaximum) w.Add(eDiagramLocalMaximum, "LocalMaximum", 238);
+  if (flags & eCapDataCopy) w.Add(eDiagramDataPut, "DataPut", 241);
   if (flags & eCapKindGroup) {
     w.Separator();
-    if (typeCode == 16) {
-      w.Add(34, "I", 666, true, true);
-      w.Add(35, "II", 667);
-    } else if (typeCode == 17) {
-      w.Add(34, "AllwaysOnTop", 673);
+    if (typeCode == kMeaTypeCoasting) {
+      w.Add(eDiagramKindFirst, "I", 666, true, true);
+      w.Add(eDiagramKindSecond, "II", 667);
+    } else if (typeCode == kMeaTypeLTR) {
+      w.Add(eDiagramKindFirst, "AllwaysOnTop", 673);
     }
   }
-  if (typeCode == 8 || typeCode == 15) {
+  if (typeCode == kMeaTypeFFT || typeCode == kMeaTypeFreeVibration) {
     w.Separator();
-    w.Add(36, "ZoomAllVisibleX", 195, false);
-    w.Add(37, "ZoomInX", 182, false);
-    w.Add(38, "ZoomOutX", 184, false);
+    w.Add(eDiagramViewFitX, "ZoomAllVisibleX", 195, false);
+    w.Add(eDiagramViewExpandX, "ZoomInX", 182, false);
+    w.Add(eDiagramViewContractX, "ZoomOutX", 184, false);
   }
   if (out == nullptr || w.count > capacity) return -1;
   return w.count;
@@ -108,32 +111,32 @@ int32_t MeaDiagramCommandScales(int32_t command, int32_t typeCode, uint32_t sync
                                 int32_t* yCommand) {
   int32_t x = -1;
   int32_t y = -1;
-  const bool channelKind = IsChannelKind(typeCode);
+  const bool channelKind = MeaChannelKindIs(typeCode);
   // Bits 0 or 2 for the X commands, 1 or 2 for the Y commands of the channel kinds.
   const bool xTaken = !channelKind || (syncFlags & (kSyncCursor | kSyncActive)) != 0;
   const bool yTaken = !channelKind || (syncFlags & (kSyncY | kSyncActive)) != 0;
   switch (command) {
-    case 4:
-      if (typeCode != 9) x = y = eScaleFit;
+    case eDiagramNatural:
+      if (typeCode != kMeaTypeBalancing) x = y = eScaleFit;
       break;
-    case 8:
-    case 9:
-      if (xTaken) x = command == 8 ? eScaleExpand : eScaleContract;
+    case eDiagramExpandX:
+    case eDiagramContractX:
+      if (xTaken) x = command == eDiagramExpandX ? eScaleExpand : eScaleContract;
       break;
-    case 10:
-    case 11:
-      if (yTaken) y = command == 10 ? eScaleExpand : eScaleContract;
+    case eDiagramExpandY:
+    case eDiagramContractY:
+      if (yTaken) y = command == eDiagramExpandY ? eScaleExpand : eScaleContract;
       break;
-    case 15:
+    case eDiagramFitX:
       x = eScaleFit;
       break;
-    case 16:
+    case eDiagramFitY:
       if (yTaken) y = eScaleFit;
       break;
-    case 36:
-    case 37:
-    case 38:
-      if (channelKind) x = command - 35;
+    case eDiagramViewFitX:
+    case eDiagramViewExpandX:
+    case eDiagramViewContractX:
+      if (channelKind) x = eScaleFit + (command - eDiagramViewFitX);
       break;
     default:
       break;
@@ -322,7 +325,7 @@ int32_t ReadoutStripHeight(int32_t dpi) {
 }
 
 void DiagramTitleSuffixAppend(int32_t typeCode, uint32_t syncFlags, CStr& text) {
-  if (IsChannelKind(typeCode) && (syncFlags & kSyncActive) != 0 && (syncFlags & kSyncY) == 0)
+  if (MeaChannelKindIs(typeCode) && (syncFlags & kSyncActive) != 0 && (syncFlags & kSyncY) == 0)
     text.TextAppend(" <A>");
 }
 

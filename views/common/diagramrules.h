@@ -53,17 +53,23 @@ struct structDiagramButton {
 // The most entries any flags and type code give (with room to spare).
 constexpr int32_t kDiagramButtonsMax = 64;
 
+// The kinds whose diagrams are channels coupled by cursor and Y synchronisation: FFT, timing and free
+// vibration.
+bool MeaChannelKindIs(int32_t typeCode);
+
 // The toolbar's entries for capability flags and a measurement-type code, in their order, written
 // into out (at most capacity). The number of entries; -1 for a null out or a capacity below the count
 // (out then holds the first capacity entries).
 int32_t MeaDiagramButtons(uint32_t flags, int32_t typeCode, structDiagramButton* out, int32_t capacity);
 
-// The axis scale commands a toolbar command gives one diagram (enumScaleCommand; -1: none for that
-// axis): 4 (natural scale) fits both, 15 and 16 fit X or Y, 8 and 9 expand or contract X, 10 and 11 Y,
-// 36 to 38 fit, expand or contract X. For type codes 8, 14 and 15 the X commands 8, 9 reach only the
-// diagrams coupled by cursor or active (synchronisation bits 0 or 2), the Y commands 10, 11 and 16 only
-// those Y-synchronised or active (bits 1 or 2); natural scale on balancing (type code 9) sets its zoom
-// instead. 1 when the diagram takes a scale command; 0 when not.
+// The axis scale commands a toolbar command (enumDiagramCommand, diagramcommands.h) gives one diagram
+// (enumScaleCommand; -1: none for that axis): the natural scale fits both, eDiagramFitX and
+// eDiagramFitY fit X or Y, eDiagramExpandX and eDiagramContractX expand or contract X, the Y pair Y,
+// eDiagramViewFitX to eDiagramViewContractX fit, expand or contract X. For the channel kinds
+// (MeaChannelKindIs) the X pair reaches only the diagrams coupled by cursor or active (synchronisation
+// bits 0 or 2), the Y pair and eDiagramFitY only those Y-synchronised or active (bits 1 or 2); the
+// natural scale on balancing sets its zoom instead. 1 when the diagram takes a scale command; 0 when
+// not.
 int32_t MeaDiagramCommandScales(int32_t command, int32_t typeCode, uint32_t syncFlags, int32_t* xCommand,
                                 int32_t* yCommand);
 

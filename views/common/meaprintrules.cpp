@@ -110,11 +110,11 @@ void MeaPrintDateText(int32_t typeCode, const CDate& first, const CDate& last, c
                       CStr& text) {
   text.TextSet("");
   if ((typeCode >= 0 && typeCode <= 7) || (typeCode >= 10 && typeCode <= 13)) {
-    text.TextAppend(CLocalityRVX::TextGetUnchecked(kTextFrom), 64);
+    text.TextAppend(AppText(kTextFrom), 64);
     text.TextAppend(" ", 64);
     DateAppend(first, text);
     text.TextAppend(" ", 64);
-    text.TextAppend(CLocalityRVX::TextGetUnchecked(kTextTo), 64);
+    text.TextAppend(AppText(kTextTo), 64);
     text.TextAppend(" ", 64);
     DateAppend(last, text);
     return;
@@ -126,6 +126,6 @@ void MeaPrintFooterText(CStr& text) {
   text.TextSet("");
   for (int32_t id : kFooterTexts) {
     if (id) text.TextAppend(" ", 64);
-    text.TextAppend(CLocalityRVX::TextGetUnchecked(id), 64);
+    text.TextAppend(AppText(id), 64);
   }
 }

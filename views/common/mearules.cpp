@@ -13,10 +13,6 @@ namespace {
 constexpr int32_t kLevelColorKeep = 16;
 constexpr int32_t kLevelDecimals = 3;
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 }  // namespace
 
 // --- Removal ---
@@ -24,8 +20,8 @@ const char* Text(int32_t id) {
 const char* MeaRemoveQuestion(CStr& text, int32_t index, const char* comment) {
   text.TextSet("");
   text.TextAppend("\n");
-  text.FormatAppendGrow(0, Text(eTextMeaRemoveQuestion), index >= 0 ? index + 1 : 0);
-  text.FormatAppendGrow(0, "\n\n%s\n\n%s", Text(eTextComment), comment ? comment : "");
+  text.FormatAppendGrow(0, AppText(eTextMeaRemoveQuestion), index >= 0 ? index + 1 : 0);
+  text.FormatAppendGrow(0, "\n\n%s\n\n%s", AppText(eTextComment), comment ? comment : "");
   return text.text;
 }
 
@@ -33,14 +29,14 @@ const char* MeaRemoveQuestion(CStr& text, int32_t index, const char* comment) {
 
 const char* MeaPropertiesTitle(CStr& text, int32_t index) {
   text.TextSet("");
-  text.FormatAppendGrow(0, Text(eTextMeasurementNumber), index + 1);
+  text.FormatAppendGrow(0, AppText(eTextMeasurementNumber), index + 1);
   return text.text;
 }
 
 const char* MeaCommentEditorTitle(CStr& text, const char* dialogTitle) {
   text.TextSet("");
   if (dialogTitle) text.FormatAppendGrow(0, "%s - ", dialogTitle);
-  text.TextAppend(Text(eTextComment));
+  text.TextAppend(AppText(eTextComment));
   return text.text;
 }
 
@@ -76,7 +72,7 @@ const char* MeaPropertiesCellText(CStr& text, int32_t row, int32_t column,
   text.TextSet("");
   if (row < 0 || row >= eMeaPropRows) return text.text;
   if (column == 0) {
-    text.TextAppend(Text(titles[row]));
+    text.TextAppend(AppText(titles[row]));
     return text.text;
   }
   if (column != 1) return text.text;
@@ -107,7 +103,7 @@ const char* MeaLevelRowTitle(CStr& text, int32_t row, const char* paramName) {
   static const int32_t names[3] = {eTextAlarm, eTextWarning, eTextCentre};
   text.TextSet("");
   if (row < 0 || row > eMeaLevelCentre) return text.text;
-  text.FormatAppendGrow(0, "%s %s", Text(names[row]), paramName ? paramName : "");
+  text.FormatAppendGrow(0, "%s %s", AppText(names[row]), paramName ? paramName : "");
   return text.text;
 }
 

@@ -355,6 +355,44 @@ TEST(TrendPredict, NoPredictionWithoutASettledFit) {
   EXPECT_EQ(TrendPredict(empty, origin, 4.5, 2.8, p), 0);
 }
 
+// A level is predicted only where the fitted model reaches it after the origin. The model's exponent is
+// a parabola: a level between its lowest value and the model's value at the origin has two crossings,
+// both before the origin (the trend rises from there), and no predicted date; taking either crossing
+// would date the alarm before the first measurement.
+TEST(TrendPredict, NoDateWhenBothCrossingsLieBeforeTheOrigin) {
+  const CDateTime origin = At(2024, 1, 1, 0, 0, 0);
+  CTrendData trend;
+  Fit(trend, kCases[0]);  // rising
+  ASSERT_EQ(TrendFitValid(trend), 1);
+  const float* a = trend.ParamsGet();
+  const double atOrigin = a[1] + std::exp(static_cast<double>(a[2]));
+  const double lowest = a[1] + std::exp(a[2] - a[3] * a[3] / (4.0 * a[4]));
+  ASSERT_LT(lowest, atOrigin);
+  const struct {
+    const char* name;
+    double level;
+    bool dated;
+  } cases[] = {
+      {"between the lowest value and the origin's", (lowest + atOrigin) / 2, false},
+      {"below every value of the model", a[1] - 0.5, false},
+      {"above the origin's value", 4.5, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    float x1 = 0.0f, x2 = 0.0f;
+    const int32_t roots = TrendModelInverse(a, &x1, &x2, static_cast<float>(c.level), kTrendParamCount);
+    if (c.level > lowest && c.level < atOrigin) {
+      ASSERT_EQ(roots, kTrendInverseDone);
+      EXPECT_LE(x1, 0.0f);
+      EXPECT_LE(x2, 0.0f);
+    }
+    EXPECT_EQ(TrendCrossingSeconds(trend, c.level) > 0, c.dated);
+    structTrendPrediction p;
+    EXPECT_EQ(TrendPredict(trend, origin, c.level, 0, p), c.dated ? 1 : 0);
+    EXPECT_EQ(p.alarm.date.IsEmpty(), !c.dated);
+  }
+}
+
 TEST(TrendFlags, ExtrapolationAndMarking) {
   EXPECT_EQ(TrendExtrapolationOn(0x60), 1);
   EXPECT_EQ(TrendExtrapolationOn(0x40), 0);

@@ -36,12 +36,6 @@ void SectionSizeSet(CUIUnitValue& size) {
 
 }  // namespace
 
-CUIMeaDiagram* MeaDiagramOf(CWin* window) {
-  for (CWin* w = window; w; w = w->parent)
-    if (CUIMeaDiagram* d = dynamic_cast<CUIMeaDiagram*>(w)) return d;
-  return nullptr;
-}
-
 CRVXMain* MeaRootOf(CWin* window) {
   CUIMea* view = ViewOf(window);
   return view && view->pane && view->pane->application ? view->pane->application->root : nullptr;
@@ -79,8 +73,8 @@ CUIMeaDiagram::CUIMeaDiagram(CRVXMain* rootIn, CMeasurements* seriesIn, CWin* pa
   for (CStr* title : {&X().title, &Y().title}) {
     if (title->size < CUIAxis::kTitleWorkSize) title->SizeSet(CUIAxis::kTitleWorkSize);
   }
-  captions[0] = CLocalityRVX::TextGetUnchecked(eTextReadoutX);
-  captions[1] = CLocalityRVX::TextGetUnchecked(eTextReadoutY);
+  captions[0] = AppText(eTextReadoutX);
+  captions[1] = AppText(eTextReadoutY);
   YRangesLoad(slotCount);
 }
 

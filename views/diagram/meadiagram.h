@@ -15,7 +15,7 @@
 //   - answers the chart's data queries (toolkit/charts/chart.h);
 //   - may override MenuCommand for the toolbar commands of its kind, TitleSuffixGet, the scale commands
 //     and DataNotify (the toolbar's expand command).
-// The pure rules it applies are in views/diagramrules.h.
+// The pure rules it applies are in views/common/diagramrules.h.
 //
 // Ownership: the diagram owns its read-out fonts; it never owns the data root, the series or the
 // partner. Results: above 0 success, 0 nothing done, negative the failed step.
@@ -98,7 +98,6 @@ class CUIMeaDiagram : public CUIWinDiagram {
   // kYSlotNotCounted / kYSlotBeyond.
   int32_t YRangeApply(int32_t slot);
   int32_t YRangeRemember() { return DiagramYRemember(y); }
-  int32_t YRangeSlotSet(int32_t slot, int32_t index) { return DiagramYSlotSet(y, slot, index); }
   // Slots from / into setting 120 (DiagramYRangesLoad / DiagramYRangesSave with the series' type).
   int32_t YRangesLoad(int32_t n);
   int32_t YRangesSave();
@@ -154,8 +153,6 @@ class CUIMeaDiagram : public CUIWinDiagram {
   std::string legends[2];  // the legends BackgroundDraw wrote at the head of the X and Y titles
 };
 
-// The measurement diagram nearest above window (itself included), or null.
-CUIMeaDiagram* MeaDiagramOf(CWin* window);
 // The data root and the series of the view a window lies in (through the measurements pane); null
 // when it lies in none.
 CRVXMain* MeaRootOf(CWin* window);

@@ -2,20 +2,18 @@
 
 #include <new>
 
+#include "domain/codes/codes.h"
 #include "domain/series/measseries.h"
 #include "foundation/texts/texttable.h"
 #include "views/common/diagramrules.h"
 #include "views/diagram/meadiagram.h"
+#include "views/diagram/meadiagramscalar.h"
 #include "views/frame/mea.h"
 
 namespace {
 
 constexpr int32_t kDiagramsMax = 16;
 constexpr uint32_t kChartRedrawAll = eChartOffsetFit;
-
-bool IsChannelKind(int32_t code) {
-  return code == 8 || code == 14 || code == 15;
-}
 
 void Redraw(CUIWin* w) {
   if (w) w->RectInvalidate(nullptr, 0);
@@ -27,6 +25,12 @@ CUIWin* MeaDiagramMenuCreate(uint32_t flags, CWin* parentWin) {
   return new (std::nothrow) CUIMeaDiagramMenu(flags, parentWin);
 }
 
+void MeaGraphDefaultsSet(CUIMeaResultsGraph::structContent& content) {
+  content.toolbarMake = MeaDiagramMenuCreate;
+  content.diagramMake = MeaDiagramScalarCreate;
+  content.couplingUpdate = MeaDiagramCouplingUpdate;
+}
+
 CUIMeaDiagramMenu::CUIMeaDiagramMenu(uint32_t flagsIn, CWin* parent, CRVXMain* rootIn)
     : CUIWinToolbar(parent), root(rootIn ? rootIn : MeaRootOf(parent)), flags(flagsIn) {}
 
@@ -35,8 +39,12 @@ CUIMeaResultsGraph* CUIMeaDiagramMenu::GraphGet() const {
 }
 
 CUIMea* CUIMeaDiagramMenu::ViewGet() const {
-  for (CWin* w = parent; w; w = w->parent)
+  for (CWin* w = parent; w;) {
     if (CUIMea* view = dynamic_cast<CUIMea*>(w)) return view;
+    // A graph shown full screen lies in a window of its own: its view is the one it goes back to.
+    const CUIMeaResultsGraph* graph = dynamic_cast<const CUIMeaResultsGraph*>(w);
+    w = graph && graph->fullScreenParent ? graph->fullScreenParent : w->parent;
+  }
   return nullptr;
 }
 
@@ -99,8 +107,7 @@ int32_t CUIMeaDiagramMenu::WindowCreate() {
     mask.Format("Resources\\16x15-16\\Mask\\%s.bmp", b.picture);
     const int32_t image = ButtonAdd(picture.text, mask.text);
     const uint32_t style = (b.enabled ? 0u : eToolButtonDisabled) | (b.pressed ? eToolButtonPressed : 0u);
-    if (ButtonInsert(b.command - 1, image, nullptr, CLocalityRVX::TextGetUnchecked(b.hint), style) > 0)
-      ++buttonCount;
+    if (ButtonInsert(b.command - 1, image, nullptr, AppText(b.hint), style) > 0) ++buttonCount;
   }
   return 1;
 }
@@ -119,7 +126,7 @@ int32_t CUIMeaDiagramMenu::ScalesRun(int32_t command) {
   const int32_t code = TypeCodeGet();
   CUIMeaDiagram* list[kDiagramsMax];
   int32_t n = 0;
-  if (IsChannelKind(code) && command != eDiagramNatural && command != eDiagramFitX) {
+  if (MeaChannelKindIs(code) && command != eDiagramNatural && command != eDiagramFitX) {
     for (int32_t i = 0; i < ViewDiagramCount() && n < kDiagramsMax; ++i)
       if (CUIMeaDiagram* d = ViewDiagramGet(i)) list[n++] = d;
   } else {
@@ -137,7 +144,7 @@ int32_t CUIMeaDiagramMenu::ScalesRun(int32_t command) {
     ++done;
   }
   // Two Y-synchronised channel diagrams take the smaller of their range indexes.
-  if (command == eDiagramFitY && IsChannelKind(code) && ViewDiagramCount() >= 2) {
+  if (command == eDiagramFitY && MeaChannelKindIs(code) && ViewDiagramCount() >= 2) {
     CUIMeaDiagram* a = ViewDiagramGet(0);
     CUIMeaDiagram* b = ViewDiagramGet(1);
     if (a && b && (a->syncFlags & kSyncY) && (b->syncFlags & kSyncY) && DiagramYEqualise(a->y, b->y) == 1) {
@@ -157,18 +164,16 @@ int32_t CUIMeaDiagramMenu::CommandRun(int32_t command) {
   CUIMeaResultsGraph* graph = GraphGet();
   switch (command) {
     case eDiagramFullScreen:
-      // The graph stays where the layout put it: a box moved here would show nowhere until the next
-      // layout undid it. Only the redraw of everything is asked for.
-      if (firstTarget) {
-        firstTarget->Chart().StyleSet(kChartRedrawAll);
-        Redraw(firstTarget);
-      }
+      // The graph over the whole monitor and back, everything redrawn.
+      if (firstTarget) firstTarget->Chart().StyleSet(kChartRedrawAll);
+      if (graph) graph->FullScreenToggle();
+      if (firstTarget) Redraw(firstTarget);
       return 1;
     case eDiagramCopy:
       if (!graph || graph->diagramCount < 2) return firstTarget ? firstTarget->ImageToClipboard() : 0;
       return graph->PictureToClipboard();
     case eDiagramNatural:
-      if (code == 9) break;  // the balancing diagram's zoom
+      if (code == kMeaTypeBalancing) break;  // the balancing diagram's zoom
       if (firstTarget) firstTarget->Chart().StyleSet(kChartRedrawAll);
       return ScalesRun(command);
     case eDiagramExpand:
@@ -187,7 +192,7 @@ int32_t CUIMeaDiagramMenu::CommandRun(int32_t command) {
       return ScalesRun(command);
     case eDiagramFitX:
     case eDiagramFitY:
-      if (firstTarget && !(command == eDiagramFitY && IsChannelKind(code)))
+      if (firstTarget && !(command == eDiagramFitY && MeaChannelKindIs(code)))
         firstTarget->Chart().StyleSet(kChartRedrawAll);
       return ScalesRun(command);
     case eDiagramSyncY:
@@ -211,4 +216,21 @@ int32_t CUIMeaDiagramMenu::CommandRun(int32_t command) {
       break;
   }
   return firstTarget ? firstTarget->MenuCommand(command, this) : 0;
+}
+
+void MeaDiagramCouplingUpdate(CUIMeaResultsGraph* graph) {
+  if (!graph || graph->toolbarCount < 1 || !graph->toolbars) return;
+  auto* bar = dynamic_cast<CUIWinToolbar*>(graph->toolbars[0]);
+  if (!bar || !bar->OSWindowHas()) return;
+  auto* first = dynamic_cast<CUIMeaDiagram*>(graph->DiagramGet(0));
+  if (!first) return;
+  CUIMeaDiagram* second = first->partner;
+  if (!second) second = dynamic_cast<CUIMeaDiagram*>(graph->DiagramGet(1));
+  const auto both = [first, second](uint32_t bit) {
+    return second && (first->syncFlags & bit) && (second->syncFlags & bit) ? 1 : 0;
+  };
+  for (int32_t command : {eDiagramSyncCursor, eDiagramSyncY}) {
+    bar->ButtonEnable(command - 1);
+    bar->ButtonPress(command - 1, both(command == eDiagramSyncCursor ? kSyncCursor : kSyncY));
+  }
 }

@@ -17,45 +17,14 @@
 #include <cstdint>
 
 #include "toolkit/controls/toolbar.h"
+#include "views/common/diagramcommands.h"
+#include "views/frame/mea.h"
 
 class CRVXMain;
 class CMeasurements;
 class CUIMea;
 class CUIMeaDiagram;
 class CUIMeaResultsGraph;
-
-// The toolbar's commands (a button's id; a click reports command - 1).
-enum enumDiagramCommand : int32_t {
-  eDiagramFullScreen = 1,
-  eDiagramCopy = 2,
-  eDiagramCursor = 3,
-  eDiagramNatural = 4,
-  eDiagramExpand = 5,
-  eDiagramZoomIn = 6,
-  eDiagramZoomOut = 7,
-  eDiagramExpandX = 8,
-  eDiagramContractX = 9,
-  eDiagramExpandY = 10,
-  eDiagramContractY = 11,
-  eDiagramSyncY = 12,
-  eDiagramExpandZ = 13,
-  eDiagramContractZ = 14,
-  eDiagramFitX = 15,
-  eDiagramFitY = 16,
-  eDiagramExtrapolation = 17,
-  eDiagramHarmonicBase = 18,
-  eDiagramHarmonicMarkers = 19,
-  eDiagramSyncCursor = 20,
-  eDiagramMulti = 27,
-  eDiagramScalarGraph = 28,
-  eDiagramLocalMaximum = 32,
-  eDiagramDataPut = 33,
-  eDiagramKindFirst = 34,
-  eDiagramKindSecond = 35,
-  eDiagramViewFitX = 36,
-  eDiagramViewExpandX = 37,
-  eDiagramViewContractX = 38,
-};
 
 // Series display flags the toolbar switches.
 constexpr uint32_t kSeriesExtrapolation = 0x40;  // the trend's extrapolation is shown
@@ -102,5 +71,14 @@ class CUIMeaDiagramMenu : public CUIWinToolbar {
   int32_t ScalesRun(int32_t command);
 };
 
-// The default toolbar of a results graph (the graph's hook of mea.h).
+// The default toolbar of a results graph (a MeaGraphPartCreate of mea.h).
 CUIWin* MeaDiagramMenuCreate(uint32_t flags, CWin* parentWin);
+// The diagram layer's defaults of a graph's content: this toolbar, the scalar diagram
+// (MeaDiagramScalarCreate, meadiagramscalar.h, which makes one for the scalar kinds only) and the
+// toolbar's coupling buttons (MeaDiagramCouplingUpdate).
+void MeaGraphDefaultsSet(CUIMeaResultsGraph::structContent& content);
+
+// The coupling buttons of a two-channel view's graph toolbar (the graph's hook of mea.h): buttons 20
+// and 12 enabled, each shown pressed while the first diagram and its partner (else the second diagram)
+// are both coupled. Nothing without a graph, a native toolbar or a first diagram of this layer.
+void MeaDiagramCouplingUpdate(CUIMeaResultsGraph* graph);

@@ -363,7 +363,7 @@ int32_t CUIMeaDiagramScalar::BackgroundDraw(CCanvas* canvas, const CIntRect* rec
     if (Y().title.text && Y().title.text[0]) Y().title.TextAppend(" ");
     Y().title.TextAppend(valueTitle.text);
   }
-  X().title.FormatAppendGrow(64, " %s - %s", CLocalityRVX::TextGetUnchecked(eTextMeasurementDate),
+  X().title.FormatAppendGrow(64, " %s - %s", AppText(eTextMeasurementDate),
                              MeaTypeName(series->type.typeCode));
   PenSet(alarmPen, levelColours[0], ePenSolid, 1);
   PenSet(warningPen, levelColours[1], ePenSolid, 1);

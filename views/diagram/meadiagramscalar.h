@@ -5,8 +5,13 @@
 // dates at which it reaches the alarm and the warning level in the read-out. Space toggles the
 // evaluation of the measurement at the cursor (the series writes it back with the type).
 //
+// A date is predicted only from a fit that is valid and converged (one that ended at the step limit
+// predicts nothing), and only where the fitted model reaches the level after the series' origin: when
+// neither crossing of the level lies after the origin (a level the trend left behind before the first
+// measurement) there is no predicted date, since either crossing would date the alarm in the past.
+//
 // The rules it applies (the date axis, its steps and tick texts, the Y range over values and levels,
-// the level lines, the predictions) are in views/scalartrend.h. The values of the listed measurements
+// the level lines, the predictions) are in views/common/scalartrend.h. The values of the listed measurements
 // are read once for what the series lists (a reload, a removal or another selection reads them anew)
 // and kept here, so a redraw costs the points on the screen, not record reads.
 //

@@ -6,6 +6,7 @@
 #include "foundation/base/str.h"
 #include "toolkit/charts/axis.h"
 #include "toolkit/controls/stddialogs.h"
+#include "views/diagram/meadiagrammenu.h"
 
 // --- The held measurement ---
 
@@ -141,6 +142,7 @@ void CUIMeaSignal::GraphBuild(CUIWin* const* diagrams, int32_t count, uint32_t k
   CUIWin* list[4] = {};
   for (int32_t i = 0; i < count && i < 4; ++i) list[i] = diagrams[i];
   CUIMeaResultsGraph::structContent content;
+  MeaGraphDefaultsSet(content);
   content.diagrams = list;
   content.diagramCount = count < 4 ? count : 4;
   content.columns = 1;

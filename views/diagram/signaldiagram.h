@@ -109,6 +109,8 @@ class CUIMeaSignal : public CUIMea {
   // The status line: the series' date title and value title of its current measurement, also as the
   // status window's text; redrawn when asked.
   void StatusUpdate(int32_t redraw);
+  // The status line below the graph; null without the graph.
+  CUIStatus* PrintStatusGet() override { return graph ? status : nullptr; }
 
   CUIStatus* status = nullptr;  // child
 };

@@ -13,9 +13,6 @@
 #include "toolkit/controls/stddialogs.h"
 #include "views/frame/meatablemenu.h"
 
-MeaGraphPartCreate g_MeaDiagramMenuCreate = nullptr;
-MeaGraphPartCreate g_MeaDiagramScalarCreate = nullptr;
-
 namespace {
 
 constexpr int32_t kTitleSize = 256;
@@ -205,24 +202,103 @@ CUIMeaResultsGraph::CUIMeaResultsGraph(const structContent* content, uint32_t to
     extra = content->extra;
     if (extra) ChildAdd(extra);
   }
-  // The defaults of the diagram layer, where it gives them.
-  if ((toolbarCount == 0 || !toolbars || !toolbars[0]) && g_MeaDiagramMenuCreate) {
-    if (CUIWin* bar = g_MeaDiagramMenuCreate(toolbarFlags, this)) {
+  // The defaults of the diagram layer, where the content gives them.
+  couplingUpdate = content ? content->couplingUpdate : nullptr;
+  const MeaGraphPartCreate toolbarMake = content ? content->toolbarMake : nullptr;
+  const MeaGraphPartCreate diagramMake = content ? content->diagramMake : nullptr;
+  if ((toolbarCount == 0 || !toolbars || !toolbars[0]) && toolbarMake) {
+    if (CUIWin* bar = toolbarMake(toolbarFlags, this)) {
       toolbars.reset(new (std::nothrow) CUIWin*[1]);
       if (toolbars) toolbars[0] = bar;
       toolbarCount = toolbars ? 1 : 0;
     }
   }
-  if ((diagramCount == 0 || !diagrams || !diagrams[0]) && g_MeaDiagramScalarCreate) {
-    if (CUIWin* diagram = g_MeaDiagramScalarCreate(toolbarFlags, this)) {
+  if ((diagramCount == 0 || !diagrams || !diagrams[0]) && diagramMake) {
+    if (CUIWin* diagram = diagramMake(toolbarFlags, this)) {
       diagrams.reset(new (std::nothrow) CUIWin*[1]);
       if (diagrams) diagrams[0] = diagram;
       diagramCount = diagrams ? 1 : 0;
     }
   }
+  auto* view = dynamic_cast<CUIMea*>(parentWin);
+  if (CMeasurements* s = view ? view->SeriesGet() : nullptr) {
+    CStr text;
+    CUIWin::TitleSet(CUIMeaTable::ListDateTitle(*s, text));
+  }
 }
 
-CUIMeaResultsGraph::~CUIMeaResultsGraph() = default;
+CUIMeaResultsGraph::~CUIMeaResultsGraph() {
+  FullScreenLeave();
+}
+
+namespace {
+
+// The window a results graph goes into for full screen: no caption or frame, over the whole monitor;
+// the graph fills it.
+class CUIMeaFullScreen : public CUIWin {
+ public:
+  CUIMeaFullScreen() : CUIWin(nullptr) {}
+  int32_t ChildPlace(structPlace* place) override {
+    if (!place || !place->child) return 0;
+    place->proposed = place->parentInner;
+    return 1;
+  }
+};
+
+// The notice of action 4 to the program's main window (which drops it).
+void FullScreenNotice(CUIWin* top, CWin* source) {
+  if (!top) return;
+  CUIWin::structAction notice;
+  notice.source = source;
+  notice.code = eActionShow;
+  top->ActionNotify(&notice);
+}
+
+}  // namespace
+
+int32_t CUIMeaResultsGraph::FullScreenToggle() {
+  if (fullScreen) {
+    CUIWin* top = fullScreenParent && fullScreenParent->IsUIWin()
+                      ? static_cast<CUIWin*>(fullScreenParent)->WindowTopGet()
+                      : nullptr;
+    FullScreenLeave();
+    FullScreenNotice(top, top);
+    return 1;
+  }
+  CUIWin* top = WindowTopGet();
+  structMonitor* monitor = top ? top->MonitorGet() : MonitorGet();
+  if (!monitor || !OSWindowHas() || !parent || WidthOf(monitor->monitorRect) < 1) return 0;
+  std::unique_ptr<CUIWin> host(new (std::nothrow) CUIMeaFullScreen());
+  if (!host) return 0;
+  const CIntRect& m = monitor->monitorRect;
+  host->RectSet(m.left, m.top, m.right, m.bottom);
+  if (host->WindowCreate() < 1) return 0;
+  fullScreenParent = parent;
+  if (WindowParentSet(host.get()) < 1) {
+    fullScreenParent = nullptr;
+    return 0;
+  }
+  fullScreen = std::move(host);
+  fullScreen->ChildListLayout();
+  fullScreen->WindowShow();
+  fullScreen->WindowActivate();
+  FullScreenNotice(top, this);
+  return 1;
+}
+
+void CUIMeaResultsGraph::FullScreenLeave() {
+  if (!fullScreen) return;
+  CWin* back = fullScreenParent;
+  fullScreenParent = nullptr;
+  if (back) WindowParentSet(back);
+  fullScreen.reset();
+  if (back && back->IsUIWin()) {
+    CUIWin* view = static_cast<CUIWin*>(back);
+    view->ChildListLayout();
+    WindowShow();
+    view->RectInvalidate(nullptr, 0);
+  }
+}
 
 CUIWin* CUIMeaResultsGraph::DiagramGet(int32_t n) const {
   return n >= 0 && n < diagramCount && diagrams ? diagrams[n] : nullptr;
@@ -278,15 +354,19 @@ int32_t CUIMeaResultsGraph::PictureToClipboard() {
   for (int32_t i = 0; i < diagramCount; ++i) join(DiagramGet(i));
   join(extra);
   if (!any || WidthOf(box) < 1 || HeightOf(box) < 1) return 0;
-  // The diagram area as one picture: the graph's client area holds the diagrams.
-  return ImageToClipboard();
+  // The diagrams and the extra window as one picture, without the toolbar (the boxes lie in the
+  // coordinates of the graph's inner rectangle, which its client area begins with).
+  CIntRect inner;
+  InnerRectGet(inner);
+  box.Offset(-inner.left, -inner.top);
+  return ImageToClipboard(&box);
 }
 
 // --- Comment pane ---
 
 CUIMeaComment::CUIMeaComment(CUIMea* view) : CUIWin(view), owner(view) {
   StateSet(eStateChild | eStateStaticEdge);
-  CUIWin::TitleSet(CLocalityRVX::TextGetUnchecked(eTextComment));
+  CUIWin::TitleSet(AppText(eTextComment));
 }
 
 CUIMeaComment::~CUIMeaComment() {
@@ -311,7 +391,7 @@ int32_t CUIMeaComment::WindowCreate() {
       if (!section) continue;
       section->StateClear(kCommentSectionCleared);
       section->StateSet(kCommentSectionSet);
-      section->editCaption.TextSet(CLocalityRVX::TextGetUnchecked(captions[i]));
+      section->editCaption.TextSet(AppText(captions[i]));
     }
   }
   structNodeKey key;
@@ -320,7 +400,7 @@ int32_t CUIMeaComment::WindowCreate() {
   CStr title(kTitleSize);
   // Section 1: the measurement type.
   if (sections[0] && typeEditor) {
-    title.TextCopy(CLocalityRVX::TextGetUnchecked(eTextComment), -1);
+    title.TextCopy(AppText(eTextComment), -1);
     title.TextAdd(" : ");
     title.TextAdd(s->type.typeCode <= 17 ? MeaTypeName(s->type.typeCode) : "");
     sections[0]->CUIWin::TitleSet(title.text);
@@ -340,7 +420,7 @@ int32_t CUIMeaComment::WindowCreate() {
                     {sections[2], machineEditor, &s->machine, s->machineLocation.recordId}};
   for (auto& l : locations) {
     if (!l.section || !l.editor) continue;
-    title.TextCopy(CLocalityRVX::TextGetUnchecked(eTextComment), -1);
+    title.TextCopy(AppText(eTextComment), -1);
     title.TextAdd(" : ");
     title.FormatAppend("%s:%s", l.location->name.text ? l.location->name.text : "",
                        l.location->signature.text ? l.location->signature.text : "");
@@ -396,7 +476,10 @@ CUIMea::CUIMea(CWin* parentWin) : CUIMeaView(parentWin), pane(dynamic_cast<CUIMe
   if (CMeasurements* s = SeriesGet()) s->currentIndex = s->count - 1;
 }
 
-CUIMea::~CUIMea() = default;
+CUIMea::~CUIMea() {
+  // A graph shown full screen lies outside the view's children: back under the view, which deletes it.
+  if (graph) graph->FullScreenLeave();
+}
 
 CMeasurements* CUIMea::SeriesGet() const {
   return pane ? pane->series : nullptr;
@@ -404,7 +487,7 @@ CMeasurements* CUIMea::SeriesGet() const {
 
 void CUIMea::CaptionSet(const char* kindTitle) {
   CStr text(kTitleSize);
-  NodeTitleText(CLocalityRVX::TextGetUnchecked(eTextMeasurements), kindTitle, text);
+  NodeTitleText(AppText(eTextMeasurements), kindTitle, text);
   CUIWin::TitleSet(text.text);
 }
 
@@ -416,7 +499,7 @@ int32_t CUIMea::WindowDraw(CCanvas*) {
 int32_t CUIMea::ChildPlace(structPlace* place) {
   if (!place || !place->child) return 0;
   CMeasurements* s = SeriesGet();
-  const uint32_t flags = s ? s->flags : 0;
+  const uint32_t flags = s ? s->flags & ~layoutFlagsIgnored : 0;
   CIntRect remaining = place->parentInner;
   CUIWin* children[3] = {comment, results, graph};
   const int32_t resultsLeast = results ? results->LeastHeightGet() : 0;
@@ -452,7 +535,13 @@ int32_t CUIMea::DiagramsDataLoad(int32_t) {
   return 1;
 }
 
-void CUIMea::DiagramMenuStateUpdate() {}
+void CUIMea::DiagramMenuStateUpdate() {
+  // The view the pane shows, with diagrams, a toolbar and two channels side by side: the diagram
+  // layer brings the toolbar's coupling buttons in step with the diagrams.
+  if (!pane || pane->view != this || channelCount < 2) return;
+  if (!graph || !graph->couplingUpdate || graph->diagramCount < 1 || graph->toolbarCount < 1 || !graph->toolbars) return;
+  graph->couplingUpdate(graph);
+}
 
 int32_t CUIMea::ResultsSelectionChanged(int32_t code) {
   if (code < eResultsCurrentMoved || code > eResultsChannelChanged) return 0;

@@ -11,7 +11,8 @@
 // The data shown is always the series of the measurements pane (the view's parent); a view keeps no
 // copy of it. The layouts are pure functions below, for the tests.
 //
-// Ownership: the view owns its three areas as child windows; the graph owns its arrays.
+// Ownership: the view owns its three areas as child windows (the graph also while it lies full screen in
+// a window of its own, which the graph owns); the graph owns its arrays.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@
 class CMeasurements;
 class CUIMeasurements;
 class CUIMeaTableMenu;
+class CUIMeaResultsGraph;
 class CUITextViewDialog;
 class CUILocationCommentEdit;
 class CUIPointCommentEdit;
@@ -56,11 +58,13 @@ void MeaGraphLayout(const CIntRect& area, int32_t toolbarHeight, int32_t extraHe
 // Comment section band: one third of the pane's width at the right end of the remaining rectangle.
 void MeaCommentChildPlace(int32_t paneWidth, CIntRect& remaining, CIntRect* out);
 
-// The two defaults of the graph, filled by the diagram layer: the diagram toolbar (built with the
-// series display flags) and the scalar diagram. Null: the graph has none.
+// A default part of the graph, which the diagram layer makes (built with the series display flags):
+// the diagram toolbar, the scalar diagram. Null: the graph has none.
 using MeaGraphPartCreate = CUIWin* (*)(uint32_t flags, CWin* parentWin);
-extern MeaGraphPartCreate g_MeaDiagramMenuCreate;
-extern MeaGraphPartCreate g_MeaDiagramScalarCreate;
+// The diagram layer's update of a two-channel view's toolbar: the cursor and Y coupling buttons (20
+// and 12) enabled, each shown pressed while the graph's first diagram and its partner are both coupled.
+class CUIMeaResultsGraph;
+using MeaGraphCouplingUpdate = void (*)(CUIMeaResultsGraph* graph);
 
 class CUIMeaResults : public CUIWin {
  public:
@@ -89,16 +93,32 @@ class CUIMeaResultsGraph : public CUIWin {
     int32_t diagramCount = 0;
     int32_t columns = 1;
     CUIWin* extra = nullptr;
+    // The parts made where the content gives no toolbar or no first diagram (the kinds pass the diagram
+    // layer's, MeaGraphDefaultsSet of views/diagram/meadiagrammenu.h).
+    MeaGraphPartCreate toolbarMake = nullptr;
+    MeaGraphPartCreate diagramMake = nullptr;
+    // The toolbar's coupling buttons brought in step with the diagrams (null: they stay as they are).
+    MeaGraphCouplingUpdate couplingUpdate = nullptr;
   };
-  // Takes over the content (its arrays are copied; the windows become children) and completes the
-  // defaults.
+  // Takes over the content (its arrays are copied; the windows become children), completes the
+  // defaults and, under a view with a series, takes the title "Measurement list from %s" with the
+  // type's start date.
   CUIMeaResultsGraph(const structContent* content, uint32_t toolbarFlags, CWin* parentWin);
   ~CUIMeaResultsGraph() override;
   int32_t ChildPlace(structPlace* place) override;
   CUIWin* DiagramGet(int32_t n) const;
-  // A bitmap of all diagrams and the extra window on the clipboard: 1; 0 empty area; below 0 the step
-  // that failed (enumWindowClipboard of foundation/os/clipboard.h; eWindowClipNoContext: no canvas).
+  // A bitmap of the rectangle that holds all diagrams and the extra window (not the toolbar) on the
+  // clipboard: 1; 0 empty area; below 0 the step that failed (enumWindowClipboard of
+  // foundation/os/clipboard.h; eWindowClipNoContext: no canvas).
   int32_t PictureToClipboard();
+  // Full screen (the diagram toolbar's command 1). On: the graph moves into a window of its own over
+  // the whole monitor of the program's main window, and the main window gets the notice of action 4
+  // with the graph. Off (the second call): the graph goes back under its view, which lays it out as
+  // before, and the notice names the main window. 1 done; 0 nothing (no native window, no monitor, or
+  // the full-screen window could not be made).
+  int32_t FullScreenToggle();
+  // The graph back under its view when it is full screen (the view's destructor, the graph's own).
+  void FullScreenLeave();
 
   std::unique_ptr<CUIWin*[]> toolbars;
   int32_t toolbarCount = 0;
@@ -107,6 +127,9 @@ class CUIMeaResultsGraph : public CUIWin {
   int32_t diagramCount = 0;
   int32_t columns = 1;
   CUIWin* extra = nullptr;
+  MeaGraphCouplingUpdate couplingUpdate = nullptr;  // from the content
+  std::unique_ptr<CUIWin> fullScreen;  // the window over the monitor while full screen; else null
+  CWin* fullScreenParent = nullptr;    // the view the graph goes back to (not owned)
 };
 
 class CUIMeaComment : public CUIWin {
@@ -151,6 +174,8 @@ class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
 
   int32_t MeaDataExchange(CMeasurements* series, int32_t direction) override;
   int32_t DiagramsDataLoad(int32_t mode) override;
+  // On the view the pane shows, with two channels, a graph with diagrams and a toolbar: the diagram
+  // layer's coupling update (the graph's couplingUpdate).
   void DiagramMenuStateUpdate() override;
   int32_t ResultsSelectionChanged(int32_t code) override;
   void SelectionModeApplied(int32_t multiple) override;
@@ -160,7 +185,10 @@ class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
 
   CUIMeasurements* pane;  // the parent; not owned
   int32_t channelCount = 0;
-  int32_t resultsShare = 3;             // the results list's share of the height (MeaViewChildPlace)
+  int32_t resultsShare = 3;  // the results list's share of the height (MeaViewChildPlace)
+  // Series flags the layout passes over: the spectrum views set kViewResultsOnly, so that a type of one
+  // measurement still shows its diagrams.
+  uint32_t layoutFlagsIgnored = 0;
   CUIMeaComment* comment = nullptr;     // child
   CUIMeaResults* results = nullptr;     // child
   CUIMeaResultsGraph* graph = nullptr;  // child

@@ -142,6 +142,12 @@ TEST_F(MeaViewsTest, ValueClickCopyAndKeysOnTheResultsTable) {
   const std::string clicked = ClipboardText();
   EXPECT_EQ(clicked, MeaCellText(*s, visibleRow, 3, expected));
   EXPECT_FALSE(clicked.empty());
+  // A click on the date or on the comment of a row makes its measurement the current one.
+  for (int32_t column : {1, 2}) {
+    const int32_t row = visibleRow + 2 - column;
+    CellClick(row, column);
+    EXPECT_EQ(s->currentIndex, row - firstRow) << column;
+  }
 
   // Number column: the clicked measurement becomes the current one.
   CUITable::structHit number;
@@ -312,18 +318,6 @@ TEST_F(MeaViewsTest, RefusedSavesKeepTheViewAndTheEditor) {
 // The graph's picture lands on the clipboard as a bitmap; while another window holds the clipboard the
 // step that failed is told and the clipboard keeps what it held.
 TEST_F(MeaViewsTest, GraphPictureGoesToTheClipboardOrTellsTheFailedStep) {
-  // A plain child window stands in for the diagram.
-  struct structDiagramStandIn {
-    MeaGraphPartCreate before = g_MeaDiagramScalarCreate;
-    structDiagramStandIn() {
-      g_MeaDiagramScalarCreate = [](uint32_t, CWin* parentWin) -> CUIWin* {
-        CUIWin* diagram = new CUIWin(parentWin);
-        diagram->StateSet(eStateChild);
-        return diagram;
-      };
-    }
-    ~structDiagramStandIn() { g_MeaDiagramScalarCreate = before; }
-  } standIn;
   CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
   ASSERT_NE(velocity, nullptr);
   Select(*velocity);
@@ -331,8 +325,29 @@ TEST_F(MeaViewsTest, GraphPictureGoesToTheClipboardOrTellsTheFailedStep) {
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->graph, nullptr);
   ASSERT_TRUE(e2etest::ClipboardEmpty());
+  {
+    CStr title;
+    EXPECT_STREQ(view->graph->title.text, CUIMeaTable::ListDateTitle(*Pane()->series, title));
+    EXPECT_EQ(std::string(view->graph->title.text).rfind("Measurement list from ", 0), 0u);
+  }
   EXPECT_EQ(view->graph->PictureToClipboard(), 1);
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+  {
+    // The picture is the diagram's rectangle, without the toolbar above it.
+    CUIWin* diagram = view->graph->DiagramGet(0);
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    BITMAP info = {};
+    const bool read = bitmap && GetObjectA(bitmap, sizeof info, &info) == sizeof info;
+    CloseClipboard();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(info.bmWidth, diagram->right - diagram->left + 1);
+    EXPECT_EQ(info.bmHeight, diagram->bottom - diagram->top + 1);
+    RECT client = {};
+    ASSERT_TRUE(GetClientRect(WindowHandleGet(view->graph), &client));
+    EXPECT_LT(info.bmHeight, client.bottom - client.top);
+  }
 
   ASSERT_EQ(TextToClipboard("before"), eClipboardDone);
   HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -358,15 +373,41 @@ TEST_F(MeaViewsTest, GraphPictureGoesToTheClipboardOrTellsTheFailedStep) {
 // The spectrum views: one diagram per channel; browsing them writes nothing; a line the user adds stays
 // across the reload of the series a saved comment makes and reaches the point's record when the view is
 // left.
+TEST_F(MeaViewsTest, ASpectrumTypeOfOneMeasurementShowsItsSpectrum) {
+  CUIMeaData::structItem* one = Path({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr});
+  ASSERT_NE(one, nullptr);
+  Select(*one);
+  auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->graph, nullptr);
+  ASSERT_NE(view->spectra[0], nullptr);
+  // The flag the series sets for a type of at most one measurement: the spectrum view lays its graph
+  // out all the same.
+  CMeasurements* s = Pane()->series;
+  s->flags |= kViewResultsOnly;
+  // The main window laid out anew, as after a change of its size.
+  HWND main = WindowHandleGet(app);
+  RECT frame = {};
+  ASSERT_TRUE(GetWindowRect(main, &frame));
+  for (int32_t grow : {-8, 0}) {
+    SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left + grow, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    kdgui::MessagesPump();
+  }
+  EXPECT_TRUE(IsWindowVisible(WindowHandleGet(view->spectra[0])));
+  RECT graph = {}, results = {}, spectrum = {};
+  ASSERT_TRUE(GetClientRect(WindowHandleGet(view->graph), &graph));
+  ASSERT_TRUE(GetClientRect(WindowHandleGet(view->results), &results));
+  ASSERT_TRUE(GetClientRect(WindowHandleGet(view->spectra[0]), &spectrum));
+  EXPECT_GT(graph.bottom - graph.top, results.bottom - results.top);
+  EXPECT_GT(spectrum.bottom - spectrum.top, 100);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(app, "MeaViews-spectrum-results-only-flag"));
+  s->flags &= ~kViewResultsOnly;
+}
+
 TEST_F(MeaViewsTest, SpectrumViewsKeepTheirLineEditsAcrossAReload) {
   CRVXDbMea* db = root->DatabaseGet(1);
   ASSERT_NE(db, nullptr);
-  // The graphs get the diagram toolbar here.
-  struct structMenuHook {
-    MeaGraphPartCreate before = g_MeaDiagramMenuCreate;
-    structMenuHook() { g_MeaDiagramMenuCreate = MeaDiagramMenuCreate; }
-    ~structMenuHook() { g_MeaDiagramMenuCreate = before; }
-  } hook;
   CUIMeaData::structItem* one = Path({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr});
   ASSERT_NE(one, nullptr);
   CUIMeaData::structItem* two = Next(*one);

@@ -19,7 +19,6 @@
 #include "toolkit/window/draw.h"
 #include "views/common/meaprintrules.h"
 #include "views/common/viewflags.h"
-#include "views/frame/mea.h"
 #include "views/frame/meaproperties.h"
 
 namespace {
@@ -44,10 +43,6 @@ const char kNoRoomText[] =
     "The printable area of the page is too small for the measurement page: nothing was printed.";
 const char kJobFailedText[] = "The printer failed while the page was printed: the print job was cancelled.";
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 int32_t Pixels(const CCanvas& canvas, int32_t tenths, bool vertical) {
   const int32_t dpi = vertical ? canvas.heightAxis.dpi : canvas.widthAxis.dpi;
   return dpi > 0 ? tenths * dpi / 254 : 0;
@@ -68,7 +63,7 @@ void BoxDraw(CCanvas& canvas, CUIFont& font, CUIPen& pen, const CIntRect& box, c
 }
 
 void CaptionText(int32_t id, CStr& text) {
-  text.TextSet(Text(id));
+  text.TextSet(AppText(id));
   text.TextAppend(":", 8);
 }
 
@@ -149,7 +144,7 @@ void DiagramPrint(CCanvas& printer, CUIWin* window, const CIntRect& box) {
 
 CUIMeaPrint::CUIMeaPrint(CUIBenchApp* app)
     : CUIButtonsMatrix(app, (1u << ePrint) | (1u << eClose)), application(app) {
-  TitleSet(Text(eTextPrintMeasurements));
+  TitleSet(AppText(eTextPrintMeasurements));
 }
 
 CUIMeaPrint* CUIMeaPrint::Get(CUIBenchApp* app) {
@@ -161,7 +156,7 @@ int32_t CUIMeaPrint::Open() {
   CMeasurements* series = application ? application->PaneSeriesGet() : nullptr;
   if (!series) return 0;
   series->CurrentMeaRead();
-  TitleSet(Text(eTextPrintMeasurements));
+  TitleSet(AppText(eTextPrintMeasurements));
   DialogOpen(eOpenContent);
   return 1;
 }
@@ -180,7 +175,7 @@ CUIWin* CUIMeaPrint::ItemCreate(uint32_t index) {
     CUIWinCheckbox* box = new (std::nothrow) CUIWinCheckbox(this);
     if (box) {
       box->StateSet(eStateAutoHeight);
-      box->title.TextCopy(Text(kTextDiagramCursor), -1);
+      box->title.TextCopy(AppText(kTextDiagramCursor), -1);
     }
     return box;
   }
@@ -249,7 +244,7 @@ int32_t CUIMeaPrint::Print(CCanvasPrinter& printer) {
   if (!series || !view) return eMeaPrintNoSeries;
   printer.printerChoice = ePrinterDialog;
   printer.dialogOwner = application;
-  printer.documentName = Text(eTextProgramFamily);
+  printer.documentName = AppText(eTextProgramFamily);
   if (printer.ResourceOpen() < 1) {
     // A cancelled print dialog is the user's choice: nothing to say.
     if (printer.deviceResult == -3) return eMeaPrintCancelled;
@@ -287,10 +282,11 @@ int32_t CUIMeaPrint::Print(CCanvasPrinter& printer) {
       input.tableHeight = static_cast<int32_t>(table->RowTotalGet(eUnitPixel, printer.heightAxis)) +
                           Pixels(printer, kTableExtraTenthsMm, true);
   }
-  CUIMea* frame = dynamic_cast<CUIMea*>(view);
-  CUIStatus* status = frame && frame->graph ? dynamic_cast<CUIStatus*>(frame->graph->extra) : nullptr;
+  CUIStatus* status = input.typeCode == kMeaPrintCoastingType || input.typeCode == kMeaPrintLtrType
+                          ? view->PrintStatusGet()
+                          : nullptr;
   std::string statusLines;
-  if (status && (input.typeCode == kMeaPrintCoastingType || input.typeCode == kMeaPrintLtrType)) {
+  if (status) {
     // As high as the text in the status font at its printed height, broken into lines as wide as the
     // page: the strip holds all of it, clear of the diagrams above and of the comment band below.
     const int32_t dpi = printer.heightAxis.dpi;

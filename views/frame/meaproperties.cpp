@@ -15,10 +15,6 @@ namespace {
 
 constexpr int32_t kPropertiesColumnTenthsMm = 650;
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 CMeasurements* PaneSeries(CUIBenchApp* app) {
   CUIMeasurements* pane = app ? app->MeasurementsPaneGet() : nullptr;
   return pane ? pane->series : nullptr;
@@ -158,7 +154,7 @@ int32_t CUIMeaProperties::ActionButtonPressed(enumButton button) {
 // --- The removal dialog ---
 
 CUIMeaRemove::CUIMeaRemove(CUIBenchApp* app) : CUIDialogEdit(app, kButtonsYesNo), application(app) {
-  TitleSet(Text(eTextConfirmation));
+  TitleSet(AppText(eTextConfirmation));
 }
 
 CUIMeaRemove* CUIMeaRemove::Get(CUIBenchApp* app) {
@@ -205,7 +201,7 @@ int32_t CUIMeaRemove::Remove() {
     if (e && e->recordId == recordId) entry = i;
   }
   if (entry < 0) return eMeaRemoveNotFound;
-  root->StatusShow(Text(eTextErasingData));
+  root->StatusShow(AppText(eTextErasingData));
   series->currentIndex = entry;
   const int32_t removed =
       series->CurrentMeaRead() > 0 && series->meaLocation.recordId == recordId ? series->MeaRemove() : 0;

@@ -73,6 +73,9 @@ int32_t MeaChannelsBlocked(int32_t typeCode, CRVXMea* current) {
 int32_t MeaCellClickGet(const structMeaCellState& cell) {
   const bool valueColumn = cell.column >= kMeaTableFixedColumns;
   const bool levelCell = valueColumn && cell.row == 1 && (cell.flags & kViewLevels);
+  // The number, the date and the comment of a measurement row select it, whatever the value columns.
+  if (!valueColumn && cell.column >= 0 && cell.row >= cell.fixedRows)
+    return cell.measurementRows < 2 ? eMeaClickNothing : eMeaClickEntry;
   if (!levelCell && (cell.measurementRows < 2 || cell.valueColumns < 2)) return eMeaClickNothing;
   if (valueColumn && cell.row == 0 && cell.channelsBlocked) return eMeaClickNothing;
   if (cell.part == eTablePartBody && cell.typeCode != kTypeBalancing && cell.row >= cell.fixedRows &&
@@ -86,7 +89,7 @@ int32_t MeaCellClickGet(const structMeaCellState& cell) {
 int32_t MeaCellReacts(const structMeaCellState& cell) {
   const bool valueColumn = cell.column >= kMeaTableFixedColumns;
   if (cell.part == eTablePartBody && cell.typeCode != kTypeBalancing) return 1;
-  if (cell.column == 0 && cell.row >= cell.fixedRows) return 1;
+  if (!valueColumn && cell.column >= 0 && cell.row >= cell.fixedRows) return 1;
   if (valueColumn && cell.row == 1 && (cell.flags & kViewLevels)) return 1;
   if (valueColumn && cell.row == 0 && (cell.flags & kViewChannelSelect) && cell.measurementRows >= 2 &&
       cell.valueColumns >= 2 && !cell.channelsBlocked)
@@ -189,9 +192,9 @@ const char* MeaCellText(CMeasurements& series, int32_t row, int32_t column, CStr
     if (column == 0) {
       text.FormatAppendGrow(0, "%i", series.CurrentIndexGet() + 1);
     } else if (column == 1) {
-      text.TextSet(CLocalityRVX::TextGetUnchecked(eTextDate));
+      text.TextSet(AppText(eTextDate));
     } else if (column == 2) {
-      text.TextSet(CLocalityRVX::TextGetUnchecked(eTextComment));
+      text.TextSet(AppText(eTextComment));
     } else if (CRVXMea* kind = MeaEntryKindGet(series, series.CurrentIndexGet())) {
       const int32_t p = kind->ParamIndexByFlags(j, kParamShown);
       text.TextSet(kind->ParamNameGet(p));
@@ -260,11 +263,16 @@ CMeasurements* CUIMeaTable::SeriesGet() const {
   return view ? view->SeriesGet() : nullptr;
 }
 
-const char* CUIMeaTable::CaptionText(CMeasurements& series, CStr& text) {
+const char* CUIMeaTable::ListDateTitle(CMeasurements& series, CStr& text) {
   text.BufferClear(kCaptionSize);
   const CDate& start = series.type.definedDate;
   if (start.month <= 12 && start.day <= 31) series.entries.dateText.date.DateCopy(start);
-  text.Format(CLocalityRVX::TextGetUnchecked(eTextMeaListFrom), series.entries.dateText.TextGet());
+  text.Format(AppText(eTextMeaListFrom), series.entries.dateText.TextGet());
+  return text.text;
+}
+
+const char* CUIMeaTable::CaptionText(CMeasurements& series, CStr& text) {
+  ListDateTitle(series, text);
   text.FormatAppend("%s", (series.flags & kViewMultiple) ? "  ( wybieranie wielokrotne )"
                                                          : "  ( wybieranie pojedy\xF1"
                                                            "cze )");

@@ -171,6 +171,9 @@ class CUIMeaTable : public CUIWinTableEdit {
   int32_t CurrentMove(int32_t step, int32_t relative);
   // The results list's caption: "Measurement list from %s" and the selection mode.
   static const char* CaptionText(CMeasurements& series, CStr& text);
+  // "Measurement list from %s" alone, with the type's start date made the series' list date (when it
+  // is a date): the results graph's title, the head of the caption.
+  static const char* ListDateTitle(CMeasurements& series, CStr& text);
 
   CUIMea* view;               // not owned
   CColumnWidth* widths;       // not owned; may be null

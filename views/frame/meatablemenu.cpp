@@ -1,5 +1,8 @@
 #include "views/frame/meatablemenu.h"
 
+#include <memory>
+#include <new>
+
 #include "device/job/transferjob.h"
 #include "device/manager/communication.h"
 #include "domain/codes/codes.h"
@@ -10,6 +13,7 @@
 #include "foundation/os/clipboard.h"
 #include "foundation/texts/texttable.h"
 #include "screens/base/benchapp.h"
+#include "screens/commands/meaexport.h"
 #include "screens/measurements/measurements.h"
 #include "screens/transfer/commscreens.h"
 #include "views/common/phaserules.h"
@@ -31,6 +35,7 @@ struct structButtonDef {
 
 const structButtonDef kCopy = {eMeaCommandCopy, "Copy", 148};
 const structButtonDef kPrint = {eMeaCommandPrint, "Print", 150};
+const structButtonDef kExport = {eMeaCommandExport, "Export", eTextExportHint};
 const structButtonDef kMode = {eMeaCommandSelectionMode, "DiagramMulti", 142};
 const structButtonDef kProperties = {eMeaCommandProperties, "Properties", 144};
 const structButtonDef kSend = {eMeaCommandSend, "ArrowUp", 146};
@@ -41,8 +46,7 @@ void ButtonPut(CUIWinToolbar& bar, const structButtonDef& def) {
   picture.Format("Resources\\16x15-16\\%s.bmp", def.picture);
   mask.Format("Resources\\16x15-16\\Mask\\%s.bmp", def.picture);
   const int32_t image = bar.ButtonAdd(picture.text, mask.text);
-  if (bar.ButtonInsert(def.id - 1, image, nullptr, CLocalityRVX::TextGetUnchecked(def.hint), 0) > 0)
-    ++bar.buttonCount;
+  if (bar.ButtonInsert(def.id - 1, image, nullptr, AppText(def.hint), 0) > 0) ++bar.buttonCount;
 }
 
 void SeparatorPut(CUIWinToolbar& bar) {
@@ -75,9 +79,8 @@ const char* MeaCopyValuesText(CMeasurements& series, CStr& text) {
   if (series.type.typeCode == kMeaTypePhase) values -= PhaseLayoutOf(kind).tableColumnsDropped;
   constexpr int32_t kStep = 256;
   text.TextSet("");
-  text.FormatAppendGrow(kStep, "%i\t%s [%s]\t%s\t", n, CLocalityRVX::TextGetUnchecked(eTextDate),
-                        MeaDateFormatName(g_MeaDateText.format),
-                        CLocalityRVX::TextGetUnchecked(eTextComment));
+  text.FormatAppendGrow(kStep, "%i\t%s [%s]\t%s\t", n, AppText(eTextDate),
+                        MeaDateFormatName(g_MeaDateText.format), AppText(eTextComment));
   for (int32_t j = 0; j < values; ++j) {
     const int32_t p = kind->ParamIndexByFlags(j, kParamShown);
     text.TextAppend(kind->ParamNameGet(p), kStep);
@@ -102,6 +105,19 @@ const char* MeaCopyValuesText(CMeasurements& series, CStr& text) {
   return text.text;
 }
 
+int32_t MeaExportEntriesGet(CMeasurements& series, int32_t* entries) {
+  if (!entries) return 0;
+  const bool multiple = (series.flags & kViewMultiple) != 0;
+  int32_t n = 0;
+  for (int32_t i = 0; i < series.count; ++i) {
+    const CBufferMeasurements::structEntry* e = series.entries.EntryGet(i);
+    if (!e || (e->flags & (kEntryValid | kEntrySelected)) != (kEntryValid | kEntrySelected)) continue;
+    if (multiple && !series.EntryIsShown(i)) continue;
+    entries[n++] = i;
+  }
+  return n;
+}
+
 CUIMeaTableMenu::CUIMeaTableMenu(CUIMeaResults* results) : CUIWinToolbar(results), owner(results) {}
 
 int32_t CUIMeaTableMenu::WindowCreate() {
@@ -110,6 +126,7 @@ int32_t CUIMeaTableMenu::WindowCreate() {
   const int32_t code = s ? s->type.typeCode : -1;
   ButtonPut(*this, kCopy);
   ButtonPut(*this, kPrint);
+  ButtonPut(*this, kExport);
   SeparatorPut(*this);
   if (code == kTypeSpectrum || code == kTypeFreeVibration) {
     ButtonPut(*this, kMode);
@@ -151,6 +168,13 @@ int32_t CUIMeaTableMenu::ActionItemClicked(structActionItem* record) {
       s->ParentLocationLoad();
       s->LocationsLoad();
       return dialog->Open();
+    }
+    case eMeaCommandExport: {
+      std::unique_ptr<int32_t[]> entries(new (std::nothrow) int32_t[s->count > 0 ? s->count : 1]);
+      if (!entries) return 0;
+      const int32_t n = MeaExportEntriesGet(*s, entries.get());
+      lastExport = MeaExportRun(view->pane->application, *s, entries.get(), n);
+      return lastExport > 0 ? 1 : 0;
     }
     case eMeaCommandSend:
       lastSend = MeaResultSend(view->pane->application, *s);

@@ -1,5 +1,5 @@
 // The toolbar over a view's results table: copy the current measurement's values to the clipboard as
-// text, print, switch between single and multiple result selection (spectrum kinds), properties, the
+// text, print, export the listed measurements to a file (in multiple selection the checked ones), switch between single and multiple result selection (spectrum kinds), properties, the
 // send of a balancing result to a model 613 family collector and deletion of the measurement. The buttons are
 // chosen from the series shown when the bar is created.
 #pragma once
@@ -21,6 +21,7 @@ enum enumMeaTableCommand : int32_t {
   eMeaCommandProperties = 5,
   eMeaCommandDelete = 8,
   eMeaCommandSend = 9,
+  eMeaCommandExport = 10,
 };
 
 // Device types of the model 613 family: the send of a balancing result is offered while one of them is
@@ -46,15 +47,21 @@ int32_t MeaResultSend(CUIBenchApp* app, CMeasurements& series);
 // the current measurement has no kind object.
 const char* MeaCopyValuesText(CMeasurements& series, CStr& text);
 
+// The entries the export of the bar writes, ascending, into entries (room for the series' count): the
+// listed measurements of the table (valid and selected), in multiple selection only the checked ones.
+// Their number.
+int32_t MeaExportEntriesGet(CMeasurements& series, int32_t* entries);
+
 class CUIMeaTableMenu : public CUIWinToolbar {
  public:
   explicit CUIMeaTableMenu(CUIMeaResults* results);
   // The bar, then its buttons for the type shown. 1; 0 when the bar could not be made.
   int32_t WindowCreate() override;
-  // Copy, Selection mode and Send; the other commands belong to their dialogs.
+  // Copy, Export, Selection mode and Send; the other commands belong to their dialogs.
   int32_t ActionItemClicked(structActionItem* record) override;
 
   CUIMeaResults* owner;
   int32_t lastCopy = 0;  // the last copy's clipboard result
   int32_t lastSend = 0;  // the last send's MeaResultSend result
+  int32_t lastExport = 0;  // the last export's MeaExportRun result
 };

@@ -30,7 +30,7 @@ uint8_t* LevelsBlock(CRVXTreeRecords::PointStruct& type) {
 
 // The title of the dialog: the first line of the "edit selected element" text.
 const char* LevelsTitle(CStr& text) {
-  return MeaCommentFirstLine(text, CLocalityRVX::TextGetUnchecked(eTextEditSelected));
+  return MeaCommentFirstLine(text, AppText(eTextEditSelected));
 }
 
 }  // namespace

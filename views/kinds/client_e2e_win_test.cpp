@@ -706,7 +706,7 @@ TEST(ClientEndToEnd, AnAlarmLineAddedOnTheSpectrumOutlivesASavedComment) {
   HWND main = client.main, tree = client.tree;
   HWND bar = nullptr;
   ASSERT_TRUE(WaitFor(
-      [&] { return (bar = ToolbarWithCommand(main, tree, kFftCommandAlarmPlusMinus)) != nullptr; }, 5000))
+      [&] { return (bar = ToolbarWithCommand(main, tree, eDiagramAlarmPlusMinus)) != nullptr; }, 5000))
       << "no diagram toolbar";
   // The spectrum is the tallest window of the graph under its toolbar (the channel's header strip lies
   // over its top left): a click a third of the way across and a third of the way down, in its plane
@@ -731,7 +731,7 @@ TEST(ClientEndToEnd, AnAlarmLineAddedOnTheSpectrumOutlivesASavedComment) {
     Sleep(300);
   }
   LRESULT done = 0;
-  ASSERT_TRUE(Send(GetParent(bar), WM_COMMAND, MAKEWPARAM(kFftCommandAlarmPlusMinus, BN_CLICKED),
+  ASSERT_TRUE(Send(GetParent(bar), WM_COMMAND, MAKEWPARAM(eDiagramAlarmPlusMinus, BN_CLICKED),
                    reinterpret_cast<LPARAM>(bar), &done));
   Sleep(300);
   kdgui::ScreenshotWindow(main, "Client-e2e-spectrum-line-added");

@@ -22,7 +22,9 @@ class CUIMeaFrame : public CUIMea {
  public:
   CUIMeaFrame(int32_t typeCode, CWin* parentWin) : CUIMea(parentWin) {
     CMeasurements* s = SeriesGet();
-    graph = new (std::nothrow) CUIMeaResultsGraph(nullptr, s ? s->flags : 0, this);
+    CUIMeaResultsGraph::structContent content;
+    MeaGraphDefaultsSet(content);
+    graph = new (std::nothrow) CUIMeaResultsGraph(&content, s ? s->flags : 0, this);
     CaptionSet(MeaTypeName(typeCode));
   }
 };
@@ -31,10 +33,6 @@ class CUIMeaFrame : public CUIMea {
 
 CUIMeaView* MeaViewCreate(int32_t typeCode, CWin* parentWin) {
   if (typeCode < 0 || typeCode >= kMeaTypeCodeCount) return nullptr;
-  // The defaults of every results graph: the diagram toolbar, and the trend for the scalar kinds (set
-  // before any view is made: a spectrum view shown first would otherwise have no toolbar).
-  g_MeaDiagramMenuCreate = MeaDiagramMenuCreate;
-  g_MeaDiagramScalarCreate = MeaDiagramScalarCreate;
   if (typeCode == kMeaTypeBalancing) return new (std::nothrow) CUIMeaBalancing(parentWin);
   if (typeCode == kMeaTypeFFT) return new (std::nothrow) CUIMeaFourierTransform(parentWin);
   if (typeCode == kMeaTypeFreeVibration) return new (std::nothrow) CUIMeaFreeVibration(parentWin);

@@ -1,10 +1,11 @@
 // The factory of the measurement views: the view of a measurement type code (0..17) with the
 // measurements pane as parent. The program's start-up unit sets it as the pane's factory hook
-// (screens/base/meaview.h). The scalar codes get their views (meascalar.h), the spectrum codes theirs
-// (fftmea.h), balancing its own (balancing.h); every other code, until its kind view is built, the bare
-// frame: the results list and the comment pane with the display flags the series has, and a graph with
-// the diagram toolbar only. The factory also sets the graph's default parts (mea.h): the diagram
-// toolbar and, for the scalar kinds, the trend.
+// (screens/base/meaview.h). The scalar codes get their views (views/scalar/meascalar.h); FFT and free
+// vibration the spectrum views (views/spectrum/fftmea.h); timing, coasting, long-time recording and
+// phase their signal views (views/signals); balancing its own (views/balancing/balancing.h); every other
+// code the bare frame: the results list and the comment pane with the display flags the series has,
+// and a graph with the diagram toolbar only. The factory also sets the graph's default parts (mea.h):
+// the diagram toolbar and, for the scalar kinds, the trend.
 #pragma once
 
 #include <cstdint>

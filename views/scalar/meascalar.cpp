@@ -7,6 +7,7 @@
 #include "domain/series/measseries.h"
 #include "foundation/texts/texttable.h"
 #include "views/common/diagramrules.h"
+#include "views/diagram/meadiagrammenu.h"
 #include "views/diagram/meadiagramscalar.h"
 
 namespace {
@@ -39,12 +40,14 @@ CUIMeaScalar::CUIMeaScalar(CWin* parentWin) : CUIMea(parentWin) {
   if (!s) return;
   s->flags = ScalarSeriesFlags(s->flags);
   delete graph;
-  graph = new (std::nothrow) CUIMeaResultsGraph(nullptr, s->flags, this);
+  CUIMeaResultsGraph::structContent content;
+  MeaGraphDefaultsSet(content);
+  graph = new (std::nothrow) CUIMeaResultsGraph(&content, s->flags, this);
 }
 
 CUIMeaScalar::CUIMeaScalar(CWin* parentWin, int32_t titleText, ScaleRangeList list)
     : CUIMeaScalar(parentWin) {
-  CaptionSet(CLocalityRVX::TextGetUnchecked(titleText));
+  CaptionSet(AppText(titleText));
   for (int32_t i = 0; i < DiagramCountGet(); ++i) {
     if (CUIMeaDiagramScalar* trend = TrendGet(i)) {
       trend->y.list = list;

@@ -215,7 +215,7 @@ void CUIDiagramCoasting::SeriesPenSet(CCanvas* canvas, structSeries* record) {
 // --- The view ---
 
 CUIMeaCoasting::CUIMeaCoasting(CWin* parentWin) : CUIMeaSignal(parentWin) {
-  CaptionSet(CLocalityRVX::TextGetUnchecked(eTextMeaTypeCoasting));
+  CaptionSet(AppText(eTextMeaTypeCoasting));
   // Without a series the view has no diagrams (nothing would own them).
   CMeasurements* s = SeriesGet();
   if (!s) return;
@@ -286,9 +286,14 @@ void CUIMeaCoasting::AmplitudeRangesSync(CUIDiagramCoasting* diagram) {
   for (int32_t i = 0; i < countInUse && i < 4; ++i) {
     CUIDiagramCoasting* d = diagrams[i];
     if (!d || !(changed & (1u << i))) continue;
-    d->y.index = indices[i];
-    d->YRangeRemember();
-    d->YScaleShow();
+    if (d->LegendFixed() == 1 && d->harmonic >= 0 && d->harmonic < d->y.slotCount &&
+        d->harmonic < kYRangeSlotsMax) {
+      DiagramYSlotSet(d->y, d->harmonic, indices[i]);
+      d->YRangeApply(d->harmonic);
+    } else {
+      d->y.index = indices[i];
+      d->YScaleShow();
+    }
     d->RectInvalidate(nullptr, 0);
   }
 }

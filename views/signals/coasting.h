@@ -4,7 +4,7 @@
 // both (the phase diagrams in the top row, input A on the left). The diagrams act together (scrolling,
 // keys and mouse actions in one reach all), the amplitude diagrams share the widest of their Y ranges,
 // and the toolbar's kind group switches between the first and the N-th harmonic. The rules are in
-// views/coastingrules.h.
+// views/signals/coastingrules.h.
 //
 // Ownership: the view owns its status window and (through the graph) its four diagrams; a diagram owns
 // its copy of the measurement (views/diagram/signaldiagram.h). Results: above 0 success, 0 nothing done,
@@ -78,7 +78,10 @@ class CUIMeaCoasting : public CUIMeaSignal {
   int32_t DiagramsDataLoad(int32_t redraw) override;
   // Diagram n of those in use; null beyond.
   CUIDiagramCoasting* DiagramGetCoasting(int32_t n) const;
-  // Every amplitude diagram shows at least the range of the widest (null) or of the given diagram.
+  // Every amplitude diagram shows at least the range of the widest (null) or of the given diagram. A
+  // diagram that takes it: with fixed ranges (setting 120) the slot of its harmonic mode gets the range
+  // and is applied (the diagram's current slot becomes that one); with automatic ranges, or when the
+  // harmonic mode is no slot of the diagram, it shows the range and no slot changes.
   void AmplitudeRangesSync(CUIDiagramCoasting* diagram);
   // The toolbar's kind group: 0 first harmonic, 1 N-th; the diagrams reloaded.
   void HarmonicSet(int32_t mode);

@@ -11,10 +11,6 @@ namespace {
 constexpr double kTolerance = 1e-300;
 constexpr double kPi = 3.14159265358979323846;
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 // The speeds of a run.
 class CCoastingSpeeds : public CXSequence {
  public:
@@ -169,7 +165,7 @@ const char* CoastingYTitleBuild(CStr& title, int32_t input, int32_t component, i
     work.TextCopy(CoastingParamText(0, quantity, name));
     CoastingUnitText(quantity, work);
   } else {
-    work.TextCopy(Text(eTextPhase));
+    work.TextCopy(AppText(eTextPhase));
     work.UnitAppend("deg", kSIPrefixNone);
   }
   work.TextAppendInPlace(" ");
@@ -180,9 +176,9 @@ const char* CoastingYTitleBuild(CStr& title, int32_t input, int32_t component, i
   }
   work.TextAppendInPlace("X");
   title.BufferClear(0);
-  title.TextCopy(Text(eTextCoastingInput));
+  title.TextCopy(AppText(eTextCoastingInput));
   title.TextAppendInPlace(" ");
-  title.TextAppendInPlace(Text(eTextInputLetterFirst + (input == 0 ? 0 : 1)));
+  title.TextAppendInPlace(AppText(eTextInputLetterFirst + (input == 0 ? 0 : 1)));
   title.TextAppendInPlace(", ");
   title.TextAppendInPlace(work.text);
   return title.text;
@@ -191,8 +187,8 @@ const char* CoastingYTitleBuild(CStr& title, int32_t input, int32_t component, i
 const char* CoastingXTitleAppend(CStr& title) {
   if (!title.text) return "";
   if (!title.TextIsBlank()) title.TextAppendInPlace(" ");
-  title.TextAppendInPlace(Text(eTextCoastingSpeed));
-  title.UnitAppend(Text(eTextCoastingRPM), kSIPrefixNone);
+  title.TextAppendInPlace(AppText(eTextCoastingSpeed));
+  title.UnitAppend(AppText(eTextCoastingRPM), kSIPrefixNone);
   return title.text;
 }
 

@@ -171,7 +171,7 @@ int32_t CUIDiagramLTR::PointsFrom(int32_t column) {
 // --- The view ---
 
 CUIMeaLTR::CUIMeaLTR(CWin* parentWin) : CUIMeaSignal(parentWin) {
-  CaptionSet(CLocalityRVX::TextGetUnchecked(eTextMeaTypeLTR));
+  CaptionSet(AppText(eTextMeaTypeLTR));
   CMeasurements* s = SeriesGet();
   if (!s) return;
   CRVXMain* root = s->RootGet();

@@ -2,7 +2,7 @@
 // both) stacked in one column above a status line. A diagram shows one value kind of its input over
 // real time; the toolbar's "Switching diagrams" steps every diagram to the next value kind the source
 // offers. With two inputs the diagrams act together and show the wider of their Y ranges. The rules
-// are in views/ltrrules.h.
+// are in views/signals/ltrrules.h.
 //
 // Ownership: the view owns its status window and (through the graph) its two diagrams; a diagram owns
 // its copy of the measurement (views/diagram/signaldiagram.h). Results: above 0 success, 0 nothing done,

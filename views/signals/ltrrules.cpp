@@ -11,10 +11,6 @@ namespace {
 // The recording's X values are kept to four decimals.
 constexpr double kTolerance = 0.0001;
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 // The real times of a recording.
 class CLTRTimes : public CXSequence {
  public:
@@ -128,7 +124,7 @@ const char* LTRYTitleBuild(CStr& title, CRVXMeaLTR* mea, int32_t valueKind, int3
   if (!title.text) return "";
   title.BufferClear(0);
   const int32_t type = mea ? mea->SeriesTypeGet(kLTRSeries) : kMeaTypeNone;
-  title.TextCopy(MeaTypeLTRAllowed(type) ? MeaTypeName(type) : Text(eTextNone));
+  title.TextCopy(MeaTypeLTRAllowed(type) ? MeaTypeName(type) : AppText(eTextNone));
   const char* name = mea ? mea->SeriesValueNameGet(valueKind, kLTRSeries) : "";
   const char* unit = mea ? mea->SeriesValueUnitGet(valueKind, kLTRSeries) : nullptr;
   if (!TextIsBlank(name) && unit) {
@@ -137,9 +133,9 @@ const char* LTRYTitleBuild(CStr& title, CRVXMeaLTR* mea, int32_t valueKind, int3
     title.UnitAppend(unit, kSIPrefixNone);
   } else {
     if (!title.TextIsBlank()) title.TextAppendInPlace(" ");
-    title.TextAppendInPlace(Text(eTextNone));
+    title.TextAppendInPlace(AppText(eTextNone));
   }
-  const char* caption = (input >= 0 && input <= 2) ? Text(eTextInputsFirst + input) : Text(eTextNone);
+  const char* caption = (input >= 0 && input <= 2) ? AppText(eTextInputsFirst + input) : AppText(eTextNone);
   if (!title.TextIsBlank()) title.TextAppendInPlace(" ");
   title.TextAppendInPlace(caption);
   return title.text;
@@ -148,7 +144,7 @@ const char* LTRYTitleBuild(CStr& title, CRVXMeaLTR* mea, int32_t valueKind, int3
 const char* LTRXTitleAppend(CStr& title) {
   if (!title.text) return "";
   if (!title.TextIsBlank()) title.TextAppendInPlace(" ");
-  title.TextAppendInPlace(Text(eTextLTRRealTime));
+  title.TextAppendInPlace(AppText(eTextLTRRealTime));
   title.UnitAppend("s", kSIPrefixNone);
   return title.text;
 }

@@ -6,10 +6,13 @@
 // (signalviews_files_check.py).
 #include <gtest/gtest.h>
 #include <windows.h>
+// The common controls need the platform's types first.
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <string>
@@ -37,6 +40,8 @@
 #include "views/signals/ltr.h"
 #include "views/signals/timing.h"
 #include "views/signals/vibrationphase.h"
+#include "views/spectrum/fftdiagram.h"
+#include "views/spectrum/fftmea.h"
 #include "views/testutil/signalviews_testutil.h"
 
 namespace {
@@ -87,6 +92,55 @@ class SignalViewsTest : public ::testing::Test {
     kdgui::MessagesPump();
   }
 
+  // The cursor and Y coupling buttons of a two-channel view: enabled, pressed while both channels are
+  // coupled; a coupled cursor follows the other channel's, coupled Y scales take one range.
+  static void CouplingCheck(CUIMea* view, CUIMeaDiagram* a, CUIMeaDiagram* b) {
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->partner, b);
+    CUIMeaDiagramMenu* menu = MenuOf(view);
+    ASSERT_NE(menu, nullptr);
+    HWND bar = WindowHandleGet(menu);
+    auto shown = [&] {
+      view->RectInvalidate(nullptr, 0);
+      UpdateWindow(WindowHandleGet(view));
+      kdgui::MessagesPump();
+    };
+    auto pressed = [&](int32_t command) { return SendMessageA(bar, TB_ISBUTTONPRESSED, command, 0) != 0; };
+    shown();
+    for (int32_t command : {eDiagramSyncCursor, eDiagramSyncY}) {
+      EXPECT_TRUE(SendMessageA(bar, TB_ISBUTTONENABLED, command, 0)) << command;
+      EXPECT_FALSE(pressed(command)) << command;
+    }
+    ASSERT_NO_FATAL_FAILURE(CommandClick(view, eDiagramSyncCursor));
+    shown();
+    EXPECT_TRUE(a->syncFlags & kSyncCursor);
+    EXPECT_TRUE(b->syncFlags & kSyncCursor);
+    EXPECT_TRUE(pressed(eDiagramSyncCursor));
+    EXPECT_FALSE(pressed(eDiagramSyncY));
+    // The first channel's cursor moved by the keys: the second one's follows.
+    ASSERT_EQ(a->CursorSet(a->CanvasGet(), 10), 1);
+    KeyPress(a, VK_RIGHT, true);
+    KeyPress(a, VK_RIGHT, true);
+    EXPECT_GT(a->cursorPoint.index, 10);
+    EXPECT_EQ(b->cursorPoint.index, a->cursorPoint.index);
+    ASSERT_NO_FATAL_FAILURE(CommandClick(view, eDiagramSyncY));
+    shown();
+    EXPECT_TRUE(pressed(eDiagramSyncY));
+    // The channels' Y scales fitted together take one range.
+    ASSERT_NO_FATAL_FAILURE(CommandClick(view, eDiagramFitY));
+    shown();
+    EXPECT_EQ(a->y.index, b->y.index);
+    EXPECT_EQ(a->Y().valueMap->maximum, b->Y().valueMap->maximum);
+    // Uncoupled again: the buttons are no longer pressed.
+    ASSERT_NO_FATAL_FAILURE(CommandClick(view, eDiagramSyncCursor));
+    ASSERT_NO_FATAL_FAILURE(CommandClick(view, eDiagramSyncY));
+    shown();
+    EXPECT_FALSE(pressed(eDiagramSyncCursor));
+    EXPECT_FALSE(pressed(eDiagramSyncY));
+    EXPECT_FALSE(a->syncFlags & (kSyncCursor | kSyncY));
+  }
+
   kdtest::CWorkDirTemp dir;
   signaltest::CSampleClient client;
 };
@@ -135,6 +189,75 @@ TEST_F(SignalViewsTest, TimingDiagramsPerChannelWithTheirTitles) {
   }
 }
 
+// "Toggles full screen mode.": the graph over the whole monitor of the main window, its diagram drawn
+// there; the second press puts it back under the view where it was.
+TEST_F(SignalViewsTest, FullScreenShowsTheGraphOverTheMonitorAndBack) {
+  CUIMeaTiming* view = TypeShow<CUIMeaTiming>("Input shaft", kTimingTwo);
+  ASSERT_NE(view, nullptr);
+  CUIMeaResultsGraph* graph = view->graph;
+  ASSERT_NE(graph, nullptr);
+  HWND graphWindow = WindowHandleGet(graph), viewWindow = WindowHandleGet(view);
+  ASSERT_EQ(GetParent(graphWindow), viewWindow);
+  RECT before, diagramBefore;
+  GetWindowRect(graphWindow, &before);
+  GetWindowRect(WindowHandleGet(view->diagrams[0]), &diagramBefore);
+  MONITORINFO monitor;
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(WindowHandleGet(client.app), MONITOR_DEFAULTTONEAREST), &monitor));
+  ASSERT_LT(before.right - before.left, monitor.rcMonitor.right - monitor.rcMonitor.left);
+
+  CommandClick(view, eDiagramFullScreen);
+  ASSERT_NE(graph->fullScreen, nullptr);
+  HWND host = WindowHandleGet(graph->fullScreen.get());
+  EXPECT_EQ(GetParent(graphWindow), host);
+  EXPECT_TRUE(IsWindowVisible(host));
+  EXPECT_TRUE(IsWindowVisible(graphWindow));
+  RECT full;
+  GetWindowRect(graphWindow, &full);
+  EXPECT_EQ(full.left, monitor.rcMonitor.left);
+  EXPECT_EQ(full.top, monitor.rcMonitor.top);
+  EXPECT_EQ(full.right, monitor.rcMonitor.right);
+  EXPECT_EQ(full.bottom, monitor.rcMonitor.bottom);
+  for (int32_t i = 0; i < 2; ++i) Drawn(view->diagrams[i]);
+  RECT diagramFull;
+  GetWindowRect(WindowHandleGet(view->diagrams[0]), &diagramFull);
+  EXPECT_GT(diagramFull.right - diagramFull.left, diagramBefore.right - diagramBefore.left);
+  EXPECT_GT(diagramFull.bottom - diagramFull.top, diagramBefore.bottom - diagramBefore.top);
+  kdgui::ScreenshotWindow(graph->fullScreen.get(), "SignalViews-timing-full-screen");
+
+  // The toolbar's commands still reach the view's diagrams there: channel B pressed (the active one),
+  // then its X axis expanded.
+  CUIDiagramTiming* b = view->diagrams[1];
+  const double span = b->X().valueMap->maximum - b->X().valueMap->minimum;
+  const int x = (b->Chart().chartRect.left + b->Chart().chartRect.right) / 2;
+  const int y = (b->Chart().chartRect.top + b->Chart().chartRect.bottom) / 2;
+  kdgui::MouseSend(WindowHandleGet(b), WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  kdgui::MouseSend(WindowHandleGet(b), WM_LBUTTONUP, x, y);
+  kdgui::MessagesPump();
+  CommandClick(view, eDiagramExpandX);
+  Drawn(b);
+  EXPECT_LT(b->X().valueMap->maximum - b->X().valueMap->minimum, span);
+
+  CommandClick(view, eDiagramFullScreen);
+  EXPECT_EQ(graph->fullScreen, nullptr);
+  EXPECT_EQ(GetParent(graphWindow), viewWindow);
+  EXPECT_TRUE(IsWindowVisible(graphWindow));
+  RECT after;
+  GetWindowRect(graphWindow, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.bottom, before.bottom);
+  kdgui::ScreenshotWindow(client.app, "SignalViews-timing-full-screen-back");
+
+  // Full screen when another node is shown: the view goes with its graph and the window over the monitor.
+  CommandClick(view, eDiagramFullScreen);
+  ASSERT_NE(graph->fullScreen, nullptr);
+  host = WindowHandleGet(graph->fullScreen.get());
+  ASSERT_NE(TypeShow<CUIMeaTiming>("Input shaft", kTimingOne), nullptr);
+  EXPECT_FALSE(IsWindow(host));
+}
+
 TEST_F(SignalViewsTest, SpaceReadsTheTimeDifferenceAndItsFrequency) {
   CUIMeaTiming* view = TypeShow<CUIMeaTiming>("Input shaft", kTimingOne);
   ASSERT_NE(view, nullptr);
@@ -162,6 +285,24 @@ TEST_F(SignalViewsTest, SpaceReadsTheTimeDifferenceAndItsFrequency) {
   EXPECT_EQ(d->cursorMode, static_cast<uint32_t>(eCursorDifference));
   KeyPress(d, VK_SPACE);
   EXPECT_EQ(d->cursorMode, static_cast<uint32_t>(eCursorPlain));
+}
+
+TEST_F(SignalViewsTest, TwoChannelsCoupleTheirCursorsAndTheirYScales) {
+  {
+    SCOPED_TRACE("time signal");
+    CUIMeaTiming* view = TypeShow<CUIMeaTiming>("Input shaft", kTimingTwo);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->channelCount, 2);
+    CouplingCheck(view, view->diagrams[0], view->diagrams[1]);
+    kdgui::ScreenshotWindow(client.app, "SignalViews-timing-two-coupled");
+  }
+  {
+    SCOPED_TRACE("spectrum");
+    auto* view = TypeShow<CUIMeaFourierTransform>("Input shaft", 1);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->channelCount, 2);
+    CouplingCheck(view, view->spectra[0], view->spectra[1]);
+  }
 }
 
 TEST_F(SignalViewsTest, ExpandFitsTheVisibleSamplesAndGivesTheScaleBack) {
@@ -236,6 +377,25 @@ TEST_F(SignalViewsTest, CoastingDiagramsPerInputAndTheHarmonicGroup) {
       EXPECT_EQ(view->diagrams[i]->component, i < amplitude ? eCoastingPhase : eCoastingAmplitude) << i;
       Drawn(view->diagrams[i]);
     }
+    // The amplitude diagrams' Y range: a record of the list that holds the diagram's largest amplitude,
+    // the narrowest one that holds the largest of them all (they share the widest of their ranges).
+    double largest = -HUGE_VAL;
+    for (int32_t i = amplitude; i < c.diagrams; ++i) {
+      const CUIDiagramCoasting* d = view->diagrams[i];
+      ASSERT_GT(d->pointsRead, 0) << i;
+      largest = std::max(largest, *std::max_element(d->ys.begin(), d->ys.begin() + d->pointsRead));
+    }
+    for (int32_t i = amplitude; i < c.diagrams; ++i) {
+      const CUIDiagramCoasting* d = view->diagrams[i];
+      ASSERT_NE(d->y.list, nullptr) << i;
+      ASSERT_NE(d->y.list[d->y.index], nullptr) << i;
+      EXPECT_GE(d->y.list[d->y.index]->maximum, largest) << i << " " << d->y.index;
+      // The next narrower record holds not the largest, but the smallest: the range is the largest one's.
+      const structScaleRange* narrower = d->y.list[d->y.index + 1];
+      ASSERT_NE(narrower, nullptr) << i;
+      EXPECT_LT(narrower->maximum, largest) << i;
+      EXPECT_LT(*std::min_element(d->ys.begin(), d->ys.begin() + d->pointsRead), narrower->maximum) << i;
+    }
     const std::string title = view->diagrams[amplitude]->Y().title.text;
     EXPECT_NE(title.find(std::string(c.prefix) + "Acceleration [mm/s2] 1X"), std::string::npos) << title;
     EXPECT_STREQ(view->diagrams[amplitude]->X().title.text, "[1:1] Speed [RPM]");
@@ -280,6 +440,43 @@ TEST_F(SignalViewsTest, CoastingDiagramsPerInputAndTheHarmonicGroup) {
   b->ScaleCommandY(eScaleFit);
   EXPECT_LE(a->y.index, b->y.index);
   EXPECT_GE(a->Y().valueMap->end, b->Y().valueMap->end);
+
+  // The range input A's amplitude diagram takes from B's goes, with fixed ranges, to the slot of the
+  // harmonic mode (the diagram's current slot after it); with automatic ranges into no slot.
+  struct structSyncCase {
+    const char* setting;
+    int32_t command;
+    int32_t slot;  // the slot that takes the range; -1 none
+  } syncCases[] = {
+      {"1", eDiagramKindFirst, 0},
+      {"1", eDiagramKindSecond, 1},
+      {"0", eDiagramKindSecond, -1},
+  };
+  CStr* setting = a->LegendSettingGet();
+  ASSERT_NE(setting, nullptr);
+  const std::string before(setting->text ? setting->text : "");
+  for (const auto& c : syncCases) {
+    SCOPED_TRACE(std::string(c.setting) + " " + std::to_string(c.command));
+    setting->TextSet(c.setting);
+    CommandClick(view, c.command);
+    a = view->diagrams[2];
+    b = view->diagrams[3];
+    ASSERT_EQ(a->y.slotCount, 2);
+    b->ScaleCommandY(eScaleFit);
+    // A narrower than B, by A's own zoom (which its current slot, 0 after the load, remembers).
+    for (int32_t i = 0; i < 10 && a->y.index <= b->y.index; ++i) a->ScaleCommandY(eScaleExpand);
+    ASSERT_GT(a->y.index, b->y.index);
+    ASSERT_EQ(a->y.slot, 0);
+    const int32_t own = a->y.index;
+    a->y.slots[1] = -1;
+    b->ScaleCommandY(eScaleFit);
+    EXPECT_EQ(a->y.index, b->y.index);
+    EXPECT_DOUBLE_EQ(a->Y().valueMap->end, b->Y().valueMap->end);
+    EXPECT_EQ(a->y.slots[0], c.slot == 0 ? b->y.index : own);
+    EXPECT_EQ(a->y.slots[1], c.slot == 1 ? b->y.index : -1);
+    EXPECT_EQ(a->y.slot, c.slot == 1 ? 1 : 0);
+  }
+  setting->TextSet(before.c_str());
 }
 
 // The types under the housing: recordings of input A, input B and both.
@@ -315,6 +512,19 @@ TEST_F(SignalViewsTest, RecordingDiagramsAndTheValueKindStep) {
     EXPECT_EQ(view->diagrams[0]->Y().valueMap->offset, view->diagrams[1]->Y().valueMap->offset) << step;
   }
   kdgui::ScreenshotWindow(client.app, "SignalViews-recording-stepped");
+  // The last range of the list is taken like any other: the Y scale ends at its maximum.
+  CUIDiagramLTR* d = view->diagrams[0];
+  ASSERT_NE(d->y.list, nullptr);
+  const int32_t last = RangeListLastIndex(d->y.list);
+  ASSERT_GT(last, 0);
+  d->YRangeIndexSet(last);
+  Drawn(d);
+  EXPECT_EQ(d->y.index, last);
+  EXPECT_EQ(d->y.dataMaximum, d->y.list[last]->maximum);
+  EXPECT_EQ(d->Y().valueMap->end, d->y.list[last]->maximum);
+  d->YRangeIndexSet(last + 1);  // none behind the last
+  EXPECT_EQ(d->y.index, last);
+  kdgui::ScreenshotWindow(client.app, "SignalViews-recording-last-range");
 }
 
 // The own chain of the location of that name in the chain; 0 when there is none.
@@ -443,6 +653,29 @@ TEST_F(SignalViewsTest, PhaseDiagramsFollowTheInputsAndActTogether) {
                          view->results->LeastHeightGet();
     EXPECT_GE(view->graph->bottom - view->graph->top + 1, room < graphLeast ? room : graphLeast) << c.type;
     kdgui::ScreenshotWindow(client.app, c.diagrams == 2 ? "SignalViews-phase-one" : "SignalViews-phase-two");
+    if (c.diagrams != 2) continue;
+    // The phase diagram levels its lines around the centre of the input it shows: the type's centres
+    // of inputs A and B (bytes 32 and 40 of its alert limits) differ, and a one-input measurement shows
+    // input B when that input is chosen.
+    CMeasurements* series = view->SeriesGet();
+    CBuffer& limits = series->type.alertLimits;
+    const std::string stored(reinterpret_cast<const char*>(limits.data), limits.data ? limits.used : 0);
+    ASSERT_GT(limits.SizeGrow(48, 0), 0);
+    if (limits.used < 48) limits.used = 48;
+    const double centres[2] = {30.0, 200.0};
+    std::memcpy(limits.data + 32, &centres[0], sizeof centres[0]);
+    std::memcpy(limits.data + 40, &centres[1], sizeof centres[1]);
+    CUIDiagramVibrationPhase* phase = view->diagrams[0];
+    for (int32_t input : {1, 0}) {
+      PhaseInputSet(series->CurrentMeaKindGet(), input);
+      Drawn(phase);
+      EXPECT_EQ(phase->channel, 2 * input + 1) << input;
+      EXPECT_EQ(phase->centreValue, centres[input]) << input;
+      if (input == 1) kdgui::ScreenshotWindow(client.app, "SignalViews-phase-input-b");
+    }
+    // The type's limits as they were, so that nothing the test put there is saved.
+    std::memcpy(limits.data, stored.data(), stored.size());
+    limits.used = static_cast<int32_t>(stored.size());
   }
   // A two-input measurement's table shows one value column less than its rows (dropped once).
   CUIMeaVibrationPhase* view = dynamic_cast<CUIMeaVibrationPhase*>(client.app->measurements->view);
@@ -484,6 +717,58 @@ TEST_F(SignalViewsTest, PhaseDiagramsFollowTheInputsAndActTogether) {
   EXPECT_EQ(view->diagrams[1]->cursorPoint.index, view->diagrams[0]->cursorPoint.index);
   EXPECT_EQ(view->diagrams[2]->cursorPoint.index, view->diagrams[0]->cursorPoint.index);
   kdgui::ScreenshotWindow(client.app, "SignalViews-phase-scrolled");
+}
+
+// The phase view's load takes the first listed measurement: the diagrams get the series' first selected
+// channel and its parameter in that measurement until they draw; the series' current slots hold the
+// current measurement again after it; a first listed measurement that cannot be read leaves the diagrams
+// as they were.
+TEST_F(SignalViewsTest, PhaseLoadTakesTheFirstListedMeasurement) {
+  CUIMeaVibrationPhase* view = TypeShow<CUIMeaVibrationPhase>("Input shaft", 3);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->countInUse, 3);
+  CMeasurements* s = view->SeriesGet();
+  ASSERT_NE(s, nullptr);
+  ASSERT_GE(s->count, 2);
+  const int32_t first = s->entries.EntryFind(0, kEntryValid | kEntrySelected);
+  ASSERT_EQ(first, 0);
+  const int32_t last = s->count - 1;
+  s->currentIndex = last;
+  ASSERT_EQ(s->CurrentMeaRead(), 1);
+  for (int32_t i = 0; i < 3; ++i) Drawn(view->diagrams[i]);
+  // The parameter of the first selected channel in the first listed measurement, read on its own.
+  const int32_t channel = s->ChannelSelectionGet(0);
+  CMeasurements::MeasurementStruct m;
+  ASSERT_EQ(s->MeaRead(first, nullptr, &m), 1);
+  CRVXMea* kind = s->kindCache->MeaGet(&m, s->type.typeCode);
+  ASSERT_NE(kind, nullptr);
+  const int32_t parameter = kind->ParamIndexByFlags(channel, kParamShown);
+  ASSERT_GE(parameter, 0);
+
+  ASSERT_EQ(view->DiagramsDataLoad(0), 1);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(view->diagrams[i]->channel, channel) << i;
+    EXPECT_EQ(view->diagrams[i]->parameter, parameter) << i;
+  }
+  EXPECT_EQ(s->CurrentIndexGet(), last);
+  EXPECT_EQ(s->meaLocation.recordId, s->entries.EntryGet(last)->recordId);
+
+  // The first listed measurement's record no longer where the series has it: nothing changes.
+  CBufferMeasurements::structEntry* entry = s->entries.EntryGet(first);
+  const int32_t recordId = entry->recordId;
+  entry->recordId = recordId + 100000;
+  for (int32_t i = 0; i < 3; ++i) view->diagrams[i]->channel = 7;
+  EXPECT_EQ(view->DiagramsDataLoad(1), 0);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(view->diagrams[i]->channel, 7) << i;
+  EXPECT_EQ(s->meaLocation.recordId, s->entries.EntryGet(last)->recordId);
+  entry->recordId = recordId;
+  // Drawn, each diagram chooses its own channel again.
+  ASSERT_EQ(view->DiagramsDataLoad(1), 1);
+  const int32_t drawn[3] = {1, 0, 2};
+  for (int32_t i = 0; i < 3; ++i) {
+    Drawn(view->diagrams[i]);
+    EXPECT_EQ(view->diagrams[i]->channel, drawn[i]) << i;
+  }
 }
 
 }  // namespace

@@ -25,10 +25,6 @@ constexpr uint32_t kTimingFlagsSet = 0x43000800;
 constexpr int32_t kXReadoutDecimals = 5;
 constexpr int32_t kYLabelDepth = 80;
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 }  // namespace
 
 // --- The diagram ---
@@ -39,8 +35,8 @@ CUIDiagramTiming::CUIDiagramTiming(CRVXMain* rootIn, CMeasurements* seriesIn, in
   y.index = 0;
   MeasurementLoad(-1);
   readoutFlags |= kReadoutDelta;
-  captions[2] = Text(eTextReadoutDeltaTime);
-  captions[3] = Text(eTextReadoutFrequency);
+  captions[2] = AppText(eTextReadoutDeltaTime);
+  captions[3] = AppText(eTextReadoutFrequency);
 }
 
 CRVXMeaTiming* CUIDiagramTiming::TimingGet() const {
@@ -202,7 +198,7 @@ int32_t CUIDiagramTiming::PointsFrom(int32_t column) {
 // --- The view ---
 
 CUIMeaTiming::CUIMeaTiming(CWin* parentWin) : CUIMeaSignal(parentWin) {
-  CaptionSet(Text(eTextMeaTypeTiming));
+  CaptionSet(AppText(eTextMeaTypeTiming));
   CMeasurements* s = SeriesGet();
   if (!s) return;
   CRVXMain* root = s->RootGet();

@@ -2,7 +2,7 @@
 // in one column above a status line. Each diagram draws its channel's samples over time with a zero
 // line, the cursor read-out (time and value) and, after Space, the difference reading ("Delta t:" and
 // "f:"); "Expand graph." fits the Y scale to the samples in view and gives it back; the toolbar's data
-// copy puts the samples on the clipboard as text. The rules are in views/timingrules.h.
+// copy puts the samples on the clipboard as text. The rules are in views/signals/timingrules.h.
 //
 // Ownership: the view owns its status window and (through the graph) its diagrams; a diagram owns its
 // copy of the measurement it shows (views/diagram/signaldiagram.h). Results: above 0 success, 0 nothing done,

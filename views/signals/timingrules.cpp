@@ -17,10 +17,6 @@ constexpr int32_t kQuantityCount = 3;
 const char* const kQuantityUnits[kQuantityCount] = {"m/s2", "m/s", "m"};
 const int32_t kQuantityPrefixes[kQuantityCount] = {kSIPrefixNone, 5, 4};
 
-const char* Text(int32_t id) {
-  return CLocalityRVX::TextGetUnchecked(id);
-}
-
 // The sample times of a timing measurement.
 class CTimingTimes : public CXSequence {
  public:
@@ -135,7 +131,7 @@ const char* TimingValueCaptionBuild(CStr& out, int32_t quantity, const char* typ
   if (!out.text) return "";
   out.BufferClear(0);
   if (quantity >= 0 && quantity < kQuantityCount) {
-    out.TextCopy(Text(eTextQuantityFirst + quantity));
+    out.TextCopy(AppText(eTextQuantityFirst + quantity));
     out.UnitAppend(kQuantityUnits[quantity], kQuantityPrefixes[quantity]);
   }
   if (typeName && !TextIsBlank(typeName)) {
@@ -157,10 +153,10 @@ const char* TimingXTitleAppend(CStr& title, int32_t channelCount, int32_t channe
   if (!title.text) return "";
   if (!title.TextIsBlank()) title.TextAppendInPlace(" ");
   if (channelCount == 2) {
-    title.TextAppendInPlace(Text(eTextChannelFirst + (channel == 0 ? 0 : 1)));
+    title.TextAppendInPlace(AppText(eTextChannelFirst + (channel == 0 ? 0 : 1)));
     title.TextAppendInPlace(" ");
   }
-  title.TextAppendInPlace(Text(eTextTimeSeconds));
+  title.TextAppendInPlace(AppText(eTextTimeSeconds));
   return title.text;
 }
 
@@ -173,11 +169,11 @@ int32_t TimingSamplesTextBuild(CRVXMeaTiming* mea, int32_t channelCount, int32_t
   char line[256];
   CStr caption(128);
   TimingValueCaptionBuild(caption, quantity, nullptr, nullptr);
-  std::snprintf(line, sizeof line, "%s\n#\t%s\t%s %s", Text(eTextMeaTypeTiming), Text(eTextTimeSeconds),
-                two ? Text(eTextChannelFirst) : "", caption.text);
+  std::snprintf(line, sizeof line, "%s\n#\t%s\t%s %s", AppText(eTextMeaTypeTiming), AppText(eTextTimeSeconds),
+                two ? AppText(eTextChannelFirst) : "", caption.text);
   text += line;
   if (two) {
-    std::snprintf(line, sizeof line, "\t%s %s", Text(eTextChannelFirst + 1), caption.text);
+    std::snprintf(line, sizeof line, "\t%s %s", AppText(eTextChannelFirst + 1), caption.text);
     text += line;
   }
   text += "\n";

@@ -61,7 +61,9 @@ class CTimingExpand {
   };
   // Switched on: the current Y scale is saved, then the Y scale becomes the smallest .. largest value
   // of the channel's samples with xStart <= t <= xEnd (end + 1 when they are equal, step 0), centred on
-  // them (Centre). The diagram clears its range list first.
+  // them (Centre). The diagram clears its range list first. Sample 0 counts like every other: a scan
+  // from sample 1 would leave the first sample, drawn in view, outside the fitted scale when it is the
+  // largest or the smallest.
   int32_t On(CRVXMeaTiming* mea, int32_t channel, double xStart, double xEnd, structValueScale* yScale);
   // The Y scale moved so that the samples in view lie in its middle; its span is kept.
   int32_t Centre(CRVXMeaTiming* mea, int32_t channel, double xStart, double xEnd, structValueScale* yScale);

@@ -58,6 +58,23 @@ TEST(TimingRules, RangesAreSymmetricAroundTheLargerMagnitude) {
   ASSERT_EQ(TimingRangesGet(Timing(r), 0, &ranges), 1);
   EXPECT_EQ(ranges.yMinimum, 0.5);
   EXPECT_EQ(ranges.yAbsolute, 0.5);
+  // The extremes on the first and on the last sample of either channel.
+  struct {
+    int32_t channel;
+    size_t low, high;  // the samples of the smallest and the largest value
+  } edges[] = {{0, 0, 127}, {0, 127, 0}, {1, 128, 255}, {1, 255, 128}};
+  for (const auto& e : edges) {
+    SCOPED_TRACE(testing::Message() << "channel " << e.channel << ": " << e.low << " " << e.high);
+    std::vector<double> edge(256, 0.5);
+    edge[e.low] = -4.0;
+    edge[e.high] = 6.0;
+    structRecord er;
+    viewtest::TimingRecordBuild(er, 'N', 1, 1, 0, edge);
+    ASSERT_EQ(TimingRangesGet(Timing(er), e.channel, &ranges), 1);
+    EXPECT_EQ(ranges.yMinimum, -4.0);
+    EXPECT_EQ(ranges.yMaximum, 6.0);
+    EXPECT_EQ(ranges.yAbsolute, 6.0);
+  }
 }
 
 TEST(TimingRules, WithoutAUsableIntervalThereAreNoPoints) {
@@ -153,7 +170,8 @@ TEST(TimingRules, ExpandFitsTheSamplesInViewAndRestoresTheScaleExactly) {
   const structValueScale before{-5.0, 5.0, 1.0};
   structValueScale y = before;
   CTimingExpand expand;
-  // In view: samples 0 .. 64 (t = 0 .. 0.25), sample 0 included.
+  // In view: samples 0 .. 64 (t = 0 .. 0.25), sample 0 included: it is the smallest, and the scale
+  // starts at its value.
   ASSERT_EQ(expand.On(mea, 0, 0.0, 0.25, &y), CTimingExpand::eExpandDone);
   const double low = static_cast<float>(0 / 10.0 - 3.0), high = static_cast<float>(64 / 10.0 - 3.0);
   EXPECT_DOUBLE_EQ(y.start, low);

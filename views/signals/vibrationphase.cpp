@@ -6,6 +6,7 @@
 #include "domain/series/measseries.h"
 #include "foundation/texts/texttable.h"
 #include "views/common/rangelists.h"
+#include "views/diagram/meadiagrammenu.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ CUIMeaDiagram* CUIDiagramVibrationPhase::GroupMemberGet(int32_t i) {
 // --- The view ---
 
 CUIMeaVibrationPhase::CUIMeaVibrationPhase(CWin* parentWin) : CUIMea(parentWin) {
-  CaptionSet(CLocalityRVX::TextGetUnchecked(eTextMeaTypePhase));
+  CaptionSet(AppText(eTextMeaTypePhase));
   resultsShare = kResultsShare;
   CMeasurements* s = SeriesGet();
   if (!s) return;
@@ -124,6 +125,7 @@ void CUIMeaVibrationPhase::DiagramsBuild(int32_t count) {
     list[i] = diagrams[i];
   }
   CUIMeaResultsGraph::structContent content;
+  MeaGraphDefaultsSet(content);
   content.diagrams = list;
   content.diagramCount = countInUse;
   content.columns = 1;
@@ -161,8 +163,16 @@ int32_t CUIMeaVibrationPhase::DiagramsDataLoad(int32_t redraw) {
   s->ChannelSelectApply();
   const int32_t first = s->entries.EntryFind(0, kEntryValid | kEntrySelected);
   if (first < 0 || first >= s->count) return 0;
+  // The first listed measurement read into the series' current slots gives the diagrams their channel
+  // and its parameter. The current measurement goes back into the slots after it: the removal question
+  // and the comment pane read them as the current one.
+  const int32_t listedRead = s->MeaSelect(first);
+  CRVXMea* listed = listedRead > 0 && s->kindCache ? s->kindCache->MeaGet(&s->mea, s->type.typeCode) : nullptr;
+  const int32_t channel = s->ChannelSelectionGet(0);
+  const int32_t parameter = listed ? listed->ParamIndexByFlags(channel, kParamShown) : -1;
   CRVXMea* mea = MeaManagerCurrentGet(s);
-  if (!mea) return -1;
+  if (listedRead < 1) return 0;
+  if (!listed || !mea) return -1;
   // The diagrams follow the current measurement's input mode.
   if (PhaseViewRebuildNeeded(countInUse, mea)) {
     PhaseInputBoundsSet(mea);
@@ -172,6 +182,9 @@ int32_t CUIMeaVibrationPhase::DiagramsDataLoad(int32_t redraw) {
   for (int32_t i = 0; i < countInUse; ++i) {
     CUIDiagramVibrationPhase* d = diagrams[i];
     if (!d) continue;
+    // Until the diagram draws and chooses its own (the phase, or input A or B of two).
+    d->channel = channel;
+    d->parameter = parameter;
     d->PointsStale();
     if (!redraw) continue;
     if (d->Y().valueMap) {

@@ -64,8 +64,11 @@ class CUIMeaVibrationPhase : public CUIMea {
  public:
   explicit CUIMeaVibrationPhase(CWin* parentWin);
 
-  // The first listed measurement into the diagrams, the list built anew when its input mode needs
-  // another count: 1; 0 without series or when it cannot be read; -1 without its kind object.
+  // The first listed measurement into the diagrams (their channel the series' first selected one and
+  // its parameter in that measurement, until they draw), the list built anew when the current
+  // measurement's input mode needs another count; the series' current slots hold the current
+  // measurement again after it. 1; 0 without series or when the first listed cannot be read (the
+  // diagrams unchanged); -1 without its kind object or the current one's.
   int32_t DiagramsDataLoad(int32_t redraw) override;
   // The graph's toolbar and frame with each diagram in use at its least height; 0 when it cannot be
   // measured (no diagram or no canvas).

@@ -71,7 +71,7 @@ const char* BearingMarkersCellText(const structBearingMarkers& record, int32_t r
   switch (row) {
     case 0:
       if (!record.bearing.text || TextIsBlank(record.bearing.text)) {
-        out.TextSet(CLocalityRVX::TextGetUnchecked(eTextBearingNotDefined));
+        out.TextSet(AppText(eTextBearingNotDefined));
       } else {
         out.TextSet(record.bearing.text);
         if (!record.FactorsKnown()) out.TextAppend(" (not in the bearing catalogue)", 32);

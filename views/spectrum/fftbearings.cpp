@@ -21,11 +21,11 @@ constexpr int32_t kFaultRowFirst = 3;
 const char* RowCaption(int32_t row) {
   switch (row) {
     case 0:
-      return CLocalityRVX::TextGetUnchecked(eTextMarkersBearing);
+      return AppText(eTextMarkersBearing);
     case 1:
-      return CLocalityRVX::TextGetUnchecked(eTextMarkersFrequency);
+      return AppText(eTextMarkersFrequency);
     case 2:
-      return CLocalityRVX::TextGetUnchecked(eTextMarkersHarmonics);
+      return AppText(eTextMarkersHarmonics);
     default:
       return BearingFaultNameGet(row - kFaultRowFirst);
   }

@@ -92,10 +92,6 @@ uint64_t MaximaFingerprint(const CRVXMeaFourierTransform& mea) {
 
 }  // namespace
 
-CUIDiagramFourierTransform* FftDiagramOf(CUIMeaDiagram* diagram) {
-  return dynamic_cast<CUIDiagramFourierTransform*>(diagram);
-}
-
 int32_t FrameSidesDraw(CUIPen& pen, CCanvas* canvas, const CIntRect& r, int32_t sides) {
   constexpr int32_t kSide[4] = {eSideTopBit, eSideRightBit, eSideBottomBit, eSideLeftBit};
   // Side k runs from corner k to corner k + 1.
@@ -153,15 +149,9 @@ CUIDiagramFourierTransform::CUIDiagramFourierTransform(CRVXMain* rootIn, CMeasur
         if (settings.shaftFrequency > 0.0) bearing->frequency = settings.shaftFrequency;
       }
     }
-    y.list = nullptr;
-    const uint8_t first = series->type.typeParams.used > 0 ? series->type.typeParams.data[0] : 0xFF;
-    if (first == 0) {
-      y.list = g_ScaleRanges10000;
-    } else if (first >= 1 && first <= 6) {
-      y.list = g_ScaleRanges1000;
-    }
+    y.list = FftYRangeListOf(series->type.typeParams.data, series->type.typeParams.used);
   }
-  captions[2] = CLocalityRVX::TextGetUnchecked(eTextReadoutDelta);
+  captions[2] = AppText(eTextReadoutDelta);
   captions[3] = nullptr;
 }
 
@@ -311,13 +301,24 @@ int32_t CUIDiagramFourierTransform::ScaleNaturalCalc(int32_t apply) {
 void CUIDiagramFourierTransform::XTitleAppend(CStr& title) const {
   if (title.text && title.text[0] && !TextIsBlank(title.text)) title.TextAppend(" ", 16);
   if (mea && mea->channelCount > 1) {
-    title.TextAppend(CLocalityRVX::TextGetUnchecked(channel == 0 ? eTextChannelFirst : eTextChannelSecond),
-                     16);
+    title.TextAppend(AppText(channel == 0 ? eTextChannelFirst : eTextChannelSecond), 16);
     title.TextAppend(" ", 16);
   }
-  const char* name = mea ? mea->FrequencyNameGet() : CLocalityRVX::TextGetUnchecked(eTextFrequency);
+  const char* name = mea ? mea->FrequencyNameGet() : AppText(eTextFrequency);
   const char* unit = mea ? mea->FrequencyUnitGet() : "Hz";
   title.FormatAppendGrow(16, "%s [%s]", name ? name : "", unit ? unit : "");
+}
+
+void CUIDiagramFourierTransform::YTitleGet(CStr& out) {
+  out.TextSet("");
+  if (!series) return;
+  out.TextAppend(series->type.name.text ? series->type.name.text : "", 64);
+  out.TextAppend(" - ", 64);
+  PointParamsText(&series->type, out);
+  CStr amplitudeName, amplitudeUnit;
+  SpectrumAmplitudeTextsGet(mea, amplitudeName, amplitudeUnit);
+  out.FormatAppendGrow(64, " %s [%s]", amplitudeName.text ? amplitudeName.text : "",
+                       amplitudeUnit.text ? amplitudeUnit.text : "");
 }
 
 int32_t CUIDiagramFourierTransform::BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) {
@@ -359,13 +360,7 @@ int32_t CUIDiagramFourierTransform::BackgroundDraw(CCanvas* canvas, const CIntRe
   if (scaleReset && ScaleNaturalCalc(1)) scaleReset = 0;
   // The titles: the type, its parameters, the amplitude; the X axis with the channel.
   CStr text(128);
-  text.TextAppend(series->type.name.text ? series->type.name.text : "", 64);
-  text.TextAppend(" - ", 64);
-  PointParamsText(&series->type, text);
-  CStr amplitudeName, amplitudeUnit;
-  SpectrumAmplitudeTextsGet(mea, amplitudeName, amplitudeUnit);
-  text.FormatAppendGrow(64, " %s [%s]", amplitudeName.text ? amplitudeName.text : "",
-                        amplitudeUnit.text ? amplitudeUnit.text : "");
+  YTitleGet(text);
   if (Y().title.text && Y().title.text[0]) Y().title.TextAppend(" ", 16);
   Y().title.TextAppend(text.text ? text.text : "", 64);
   XTitleAppend(X().title);
@@ -547,13 +542,13 @@ int32_t CUIDiagramFourierTransform::DeltaCursorToggle(CCanvas* canvas) {
   if (on) {
     settings.reference = cursorFrequency;
     settings.flags |= kFftReferenceByUser;
-    captions[2] = CLocalityRVX::TextGetUnchecked(eTextReadoutDiffFrequency);
-    captions[3] = CLocalityRVX::TextGetUnchecked(eTextReadoutSum);
+    captions[2] = AppText(eTextReadoutDiffFrequency);
+    captions[3] = AppText(eTextReadoutSum);
     readoutFlags |= kReadoutDelta;
   } else {
     settings.reference = 0.0;
     settings.flags &= ~kFftReferenceByUser;
-    captions[2] = CLocalityRVX::TextGetUnchecked(eTextReadoutDelta);
+    captions[2] = AppText(eTextReadoutDelta);
     captions[3] = nullptr;
     readoutFlags &= ~kReadoutDelta;
     bandSum = 0.0;
@@ -569,7 +564,8 @@ int32_t CUIDiagramFourierTransform::DeltaCursorToggle(CCanvas* canvas) {
 }
 
 int32_t CUIDiagramFourierTransform::KeyboardProcess() {
-  if (g_KeyEventCurrent.code == eKeySpace && g_KeyEventCurrent.state == eKeyStateDown) {
+  if (g_KeyEventCurrent.code == eKeySpace && g_KeyEventCurrent.state == eKeyStateDown &&
+      !(trend && trend->KeyHeld())) {
     CCanvasScreen* canvas = CanvasGet();
     if (canvas) canvas->ResourceOpen();
     DeltaCursorToggle(canvas);
@@ -882,23 +878,23 @@ int32_t CUIDiagramFourierTransform::MenuCommand(int32_t command, CUIMeaDiagramMe
         Chart().offsetY.value -= 10;
       }
       break;
-    case kFftCommandAlarmProperties:
+    case eDiagramAlarmProperties:
       return lines ? PaneToggle(alarmPane, this, 80, 420, 300) : 0;
-    case kFftCommandMaskProperties:
+    case eDiagramMaskProperties:
       return lines ? PaneToggle(maskPane, this, 120, 420, 300) : 0;
-    case kFftCommandAlarmPlusMinus:
+    case eDiagramAlarmPlusMinus:
       LineToggleAtCursor(1);
       if (alarmPane && alarmPane->shown) alarmPane->WindowShow();
       break;
-    case kFftCommandAlarmLines:
+    case eDiagramAlarmLines:
       settings.flags ^= kFftShowLines;
       scaleReset = 1;
       break;
-    case kFftCommandMaskPlusMinus:
+    case eDiagramMaskPlusMinus:
       LineToggleAtCursor(0);
       if (maskPane && maskPane->shown) maskPane->WindowShow();
       break;
-    case kFftCommandMasks:
+    case eDiagramMasks:
       if (lines) lines->maskSettings.flags ^= kMaskShown;
       if (mea) mea->maskFlags ^= kMaskEnabled;
       scaleReset = 1;
@@ -924,15 +920,15 @@ int32_t CUIDiagramFourierTransform::MenuCommand(int32_t command, CUIMeaDiagramMe
       }
       return 1;
     }
-    case kFftCommandBearingsProperties:
+    case eDiagramBearingsProperties:
       // A point without a bearings set has no table.
       return bearing ? PaneToggle(bearingPane, this, 160, 380, 220) : 0;
-    case kFftCommandBearingsBase:
+    case eDiagramBearingsBase:
       if (!bearing || cursorPoint.index < 0) return 0;
       bearing->frequency = cursorPoint.x;
       if (bearingPane && bearingPane->table) bearingPane->table->RectInvalidate(nullptr, 0);
       break;
-    case kFftCommandBearingsOnOff:
+    case eDiagramBearingsOnOff:
       if (!bearing) return 0;
       bearing->flags ^= 1;
       break;

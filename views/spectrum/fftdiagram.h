@@ -7,9 +7,10 @@
 // multiple selection it draws the shown measurements of the series, staggered in 3-D mode.
 //
 // Its settings are the 80-byte FFT settings block of the measurement type (fftrules.h): read at
-// construction whatever the level the type hangs under, written back into the series' type at every
-// overlay drawing. The line lists and the mask settings are the view's (CFftViewLines, fftview.h),
-// lent to every spectrum object the diagram loads.
+// construction whatever the level the type hangs under, written back into the series' type after every
+// change the user makes (a toolbar command, the delta cursor, a line pane's edit, the bearing markers). The
+// line lists and the mask settings are the view's (CFftViewLines, fftview.h), lent to every spectrum object
+// the diagram loads.
 //
 // Ownership: the diagram owns its bearing markers record with its table and its local-maxima window; never
 // the lists, the series or the spectrum objects (those of the series' kind cache). Results: above 0 success,
@@ -30,17 +31,6 @@ class CUIFFTAlarmWarning;
 class CUIFFTMask;
 class CUIBearingsMarkersPane;
 class CUIScalarFourierTransform;
-
-// The spectrum's own commands of the diagram toolbar (the button ids).
-constexpr int32_t kFftCommandAlarmProperties = 21;
-constexpr int32_t kFftCommandAlarmPlusMinus = 22;
-constexpr int32_t kFftCommandAlarmLines = 23;
-constexpr int32_t kFftCommandMaskProperties = 24;
-constexpr int32_t kFftCommandMaskPlusMinus = 25;
-constexpr int32_t kFftCommandMasks = 26;
-constexpr int32_t kFftCommandBearingsProperties = 29;
-constexpr int32_t kFftCommandBearingsBase = 30;
-constexpr int32_t kFftCommandBearingsOnOff = 31;
 
 class CUIDiagramFourierTransform : public CUIMeaDiagram {
  public:
@@ -65,7 +55,8 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   // In the delta reading on a line: the frequency difference from the reference and the band sum;
   // otherwise the base's values.
   void ReadoutDeltaGet(double values[2]) override;
-  // Space switches the delta cursor (consumed); the other keys go to the base.
+  // Space switches the delta cursor (consumed), unless the key of the channel's trend is held (Left
+  // Ctrl, CUIScalarFourierTransform::KeyHeld): then Space, like every other key, goes to the base.
   int32_t KeyboardProcess() override;
   // The spectrum's commands of the diagram toolbar.
   int32_t MenuCommand(int32_t command, CUIMeaDiagramMenu* menu) override;
@@ -118,6 +109,9 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t LocalMaximumShow();
   // The X title ("Channel A " / "Channel B " only with two channels, then "Frequency [Hz]").
   void XTitleAppend(CStr& title) const;
+  // The Y title behind the legend into out (emptied first): the type's name, " - ", its parameters and
+  // the amplitude's name and unit, " %s [%s]". The trend of the channel takes the same title.
+  void YTitleGet(CStr& out);
 
   int32_t channel;
   double cursorFrequency = 0.0;
@@ -191,9 +185,6 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t BandPixels(double low, double high, int32_t* left, int32_t* right, int32_t* sides) const;
   void DefaultsRead();
 };
-
-// The spectrum diagram the toolbar's first target is (null when it is none).
-CUIDiagramFourierTransform* FftDiagramOf(CUIMeaDiagram* diagram);
 
 // The sides of the frame r (enumFrameSide bits) as CUIPen::FrameDraw draws them, the same pixels in
 // fewer calls: each run of sides that follow one another clockwise (top, right, bottom, left) as one

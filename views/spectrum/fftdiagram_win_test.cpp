@@ -164,8 +164,8 @@ class FftDiagramWindow : public ::testing::Test {
   void PanesShow() {
     Store('C', 1);
     Build();
-    Click(kFftCommandAlarmProperties);
-    Click(kFftCommandMaskProperties);
+    Click(eDiagramAlarmProperties);
+    Click(eDiagramMaskProperties);
     ASSERT_NE(diagrams[0]->alarmPane, nullptr);
     ASSERT_NE(diagrams[0]->maskPane, nullptr);
   }
@@ -190,13 +190,13 @@ class FftDiagramWindow : public ::testing::Test {
     kdgui::MessagesPump(20, 500);
     Repaint();
   }
-  // The cursor picked with the mouse at the frequency's pixel column.
-  void CursorAt(double f) {
-    CUIDiagramFourierTransform* d = diagrams[0];
+  // The cursor picked with the mouse at the frequency's pixel column of the channel's diagram.
+  void CursorAt(double f, int32_t channel = 0) {
+    CUIDiagramFourierTransform* d = diagrams[channel];
     const int x = d->X().ValuePositionCalc(f);
     const int y = (d->Chart().chartRect.top + d->Chart().chartRect.bottom) / 2;
-    kdgui::MouseSend(Diagram(), WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-    kdgui::MouseSend(Diagram(), WM_LBUTTONUP, x, y);
+    kdgui::MouseSend(WindowHandleGet(d), WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+    kdgui::MouseSend(WindowHandleGet(d), WM_LBUTTONUP, x, y);
     kdgui::MessagesPump();
     Repaint();
   }
@@ -295,8 +295,8 @@ TEST_F(FftDiagramWindow, ToolbarAddsLinesAtTheCursorAndTheRecordsKeepThem) {
   CursorAt(500.0);
   ASSERT_GE(diagrams[0]->cursorPoint.index, 0);
   const double f = diagrams[0]->cursorPoint.x;
-  Click(kFftCommandAlarmPlusMinus);
-  Click(kFftCommandMaskPlusMinus);
+  Click(eDiagramAlarmPlusMinus);
+  Click(eDiagramMaskPlusMinus);
   ASSERT_EQ(lines.alarm->ItemCount(), 2);
   ASSERT_EQ(lines.mask->ItemCount(), 2);
   EXPECT_DOUBLE_EQ(lines.alarm->LineGet(1)->frequency, f);
@@ -318,45 +318,99 @@ TEST_F(FftDiagramWindow, ToolbarAddsLinesAtTheCursorAndTheRecordsKeepThem) {
   EXPECT_DOUBLE_EQ(mask.LineGet(1)->frequency, f);
   EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-lines-added"));
   // A second click at the same line takes it away again.
-  Click(kFftCommandAlarmPlusMinus);
+  Click(eDiagramAlarmPlusMinus);
   EXPECT_EQ(lines.alarm->ItemCount(), 1);
 }
 
-TEST_F(FftDiagramWindow, SpaceSetsTheDeltaCursorWithTheBandSum) {
-  Store('C', 1);
-  Build();
-  CursorAt(96.0);
-  const double f0 = diagrams[0]->cursorPoint.x;
-  SetFocus(Diagram());
-  kdgui::KeySend(Diagram(), VK_SPACE, true);
-  kdgui::KeySend(Diagram(), VK_SPACE, false);
+// Space sets the delta cursor at the cursor; the cursor picked then gives the band sum of the diagram's
+// own channel between the two (either order) and their frequency difference, the cursor's less the
+// reference's: on a one-channel spectrum, and on channel B of a two-channel one (half channel A's
+// amplitudes, 8 Hz lines), the cursor picked above the reference and below it.
+struct structDeltaCase {
+  const char* name;
+  char kind;
+  int32_t channel;
+  double from, to;  // the reference, then the cursor
+};
+
+void PrintTo(const structDeltaCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class FftDeltaCursor : public FftDiagramWindow, public ::testing::WithParamInterface<structDeltaCase> {};
+
+TEST_P(FftDeltaCursor, SpaceSetsTheDeltaCursorWithTheBandSum) {
+  const structDeltaCase& c = GetParam();
+  Store(c.kind, 1);
+  Build(c.channel + 1);
+  CUIDiagramFourierTransform* d = diagrams[c.channel];
+  ASSERT_NE(d, nullptr);
+  CursorAt(c.from, c.channel);
+  const double f0 = d->cursorPoint.x;
+  const HWND handle = WindowHandleGet(d);
+  SetFocus(handle);
+  kdgui::KeySend(handle, VK_SPACE, true);
+  kdgui::KeySend(handle, VK_SPACE, false);
   kdgui::MessagesPump();
-  EXPECT_EQ(diagrams[0]->cursorMode, static_cast<uint32_t>(eCursorDifference));
-  CursorAt(412.0);
-  CUIDiagramFourierTransform* d = diagrams[0];
+  EXPECT_EQ(d->cursorMode, static_cast<uint32_t>(eCursorDifference));
+  CursorAt(c.to, c.channel);
   const double f1 = d->cursorPoint.x;
-  // The band sum from the lines as stored (the lines under the mask at 180 .. 220 Hz read 0), from f0
-  // up to but without f1.
+  // The band sum from the lines as stored (the lines under the mask at 180 .. 220 Hz read 0), from the
+  // lower of the two up to but without the upper.
+  const bool two = c.kind == 'M';
+  const double spacing = two ? 2 * kSpacing : kSpacing, low = std::min(f0, f1), high = std::max(f0, f1);
   double squares = 0.0;
-  for (int32_t i = 0; i < 1600; ++i) {
-    const double f = (i + 1) * kSpacing;
-    if (f < f0 - 1e-9 || f >= f1 - 1e-9 || (f >= 180.0 && f <= 220.0)) continue;
-    const double a = static_cast<float>(Amplitude(i, 1.0));
+  for (int32_t i = 0; i < (two ? 800 : 1600); ++i) {
+    const double f = (i + 1) * spacing;
+    if (f < low - 1e-9 || f >= high - 1e-9 || (f >= 180.0 && f <= 220.0)) continue;
+    const double a = static_cast<float>(Amplitude(i, c.channel == 1 ? 0.5 : 1.0));
     squares += a * a;
   }
   EXPECT_NEAR(d->bandSum, std::sqrt(squares), 1e-9) << f0 << " " << f1;
-  EXPECT_GT(d->bandSum, 2.0);  // the peaks at 300 and 400 Hz
+  EXPECT_GT(d->bandSum, 1.0);  // the peaks between 100 and 400 Hz
+  double delta[2] = {};
+  d->ReadoutDeltaGet(delta);
+  EXPECT_NEAR(delta[0], f1 - f0, 1e-9);
+  EXPECT_EQ(delta[1], d->bandSum);
   CStr readout;
   d->ReadoutTextGet(readout);
   const std::string text = readout.text ? readout.text : "";
   EXPECT_NE(text.find("Diff f:"), std::string::npos) << text;
   EXPECT_NE(text.find("Sum:"), std::string::npos) << text;
-  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-delta"));
-  kdgui::KeySend(Diagram(), VK_SPACE, true);
-  kdgui::KeySend(Diagram(), VK_SPACE, false);
+  EXPECT_EQ(text.find("Diff f:-") != std::string::npos, f1 < f0) << text;
+  EXPECT_TRUE(kdgui::ScreenshotWindow(d, std::string("fftdiagram-delta-") + c.name));
+  // The spectrum loaded again, as the view does when the series' records come back: the reference stays
+  // where it was set, and so does the band sum.
+  const double sum = d->bandSum;
+  d->loadedEntry = -1;
+  d->mea = nullptr;
+  ASSERT_EQ(d->ShownLoad(d->shownCurrent), 1);
+  Repaint();
+  d->DiagramRefresh();
+  EXPECT_EQ(d->cursorMode, static_cast<uint32_t>(eCursorDifference));
+  EXPECT_EQ(d->bandA[1], f0);
+  EXPECT_NEAR(d->bandSum, sum, 1e-12);
+  // The user's reference is kept in the type's settings: a diagram made anew over them reads it back.
+  std::unique_ptr<CUIDiagramFourierTransform> again(
+      new CUIDiagramFourierTransform(&root, &series, &frame, c.channel, &lines));
+  EXPECT_TRUE(again->settings.flags & kFftReferenceByUser);
+  EXPECT_DOUBLE_EQ(again->settings.reference, f0);
+  again.reset();
+  kdgui::KeySend(handle, VK_SPACE, true);
+  kdgui::KeySend(handle, VK_SPACE, false);
   kdgui::MessagesPump();
   EXPECT_EQ(d->cursorMode, static_cast<uint32_t>(eCursorPlain));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FftDeltaCursor,
+                         ::testing::Values(structDeltaCase{"one-channel", 'C', 0, 96.0, 412.0},
+                                           structDeltaCase{"channel-B-above", 'M', 1, 96.0, 412.0},
+                                           structDeltaCase{"channel-B-below", 'M', 1, 412.0, 96.0}),
+                         [](const ::testing::TestParamInfo<structDeltaCase>& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 TEST_F(FftDiagramWindow, TwoChannelsNameTheirChannels) {
   Store('M', 1);
@@ -505,12 +559,12 @@ TEST_F(FftDiagramWindow, LinePanesShowTheLinesAndFollowTheToolbar) {
   EXPECT_EQ(d->alarmPane->RowCountGet(), 4);
   EXPECT_EQ(d->maskPane->RowCountGet(), 2);
   CursorAt(500.0);
-  Click(kFftCommandAlarmPlusMinus);
+  Click(eDiagramAlarmPlusMinus);
   EXPECT_EQ(d->alarmPane->RowCountGet(), 5);
   kdgui::MessagesPump();
   EXPECT_TRUE(kdgui::ScreenshotWindow(d->alarmPane.get(), "fftdiagram-alarm-pane"));
   EXPECT_TRUE(kdgui::ScreenshotWindow(d->maskPane.get(), "fftdiagram-mask-pane"));
-  Click(kFftCommandAlarmProperties);
+  Click(eDiagramAlarmProperties);
   EXPECT_FALSE(d->alarmPane->shown);
   EXPECT_FALSE(IsWindowVisible(WindowHandleGet(d->alarmPane.get())));
 }
@@ -522,7 +576,7 @@ TEST_F(FftDiagramWindow, BearingMarkersTableSwitchesAndMovesTheMarkers) {
   Store('C', 1);
   Build();
   CUIDiagramFourierTransform* d = diagrams[0];
-  Click(kFftCommandBearingsProperties);
+  Click(eDiagramBearingsProperties);
   ASSERT_NE(d->bearingPane, nullptr);
   EXPECT_TRUE(d->bearingPane->shown);
   EXPECT_TRUE(IsWindowVisible(WindowHandleGet(d->bearingPane.get())));
@@ -582,7 +636,7 @@ TEST_F(FftDiagramWindow, BearingMarkersTableSwitchesAndMovesTheMarkers) {
   EXPECT_TRUE(d->bearing->FactorsKnown());
   EXPECT_EQ(d->markersDrawn, moved);
 
-  Click(kFftCommandBearingsProperties);
+  Click(eDiagramBearingsProperties);
   EXPECT_FALSE(d->bearingPane->shown);
   EXPECT_FALSE(IsWindowVisible(WindowHandleGet(d->bearingPane.get())));
 }
@@ -606,7 +660,7 @@ TEST_F(FftDiagramWindow, LinePanesEditTheirRowsInPlace) {
   EXPECT_FALSE(d->PaneValuesGet().alarmDefault);
   // A line added at the cursor takes the new factor.
   CursorAt(500.0);
-  Click(kFftCommandAlarmPlusMinus);
+  Click(eDiagramAlarmPlusMinus);
   ASSERT_EQ(d->lines->alarm->ItemCount(), 2);
   CFFTAlarmWarning::CLine* added = d->lines->alarm->LineGet(1);
   const int32_t line = static_cast<int32_t>(std::lround(added->frequency / kSpacing)) - 1;
@@ -810,8 +864,8 @@ TEST_F(FftDiagramWindow, KeptLinesFollowEveryChangeOfTheirSources) {
          lines.maskSettings.width = 120.0;
          lines.Lend(kept.MeaCurrentGet());
        }},
-      {"the masks switched off by the toolbar", [&] { kept.MenuCommand(kFftCommandMasks, nullptr); }},
-      {"the masks switched on again", [&] { kept.MenuCommand(kFftCommandMasks, nullptr); }},
+      {"the masks switched off by the toolbar", [&] { kept.MenuCommand(eDiagramMasks, nullptr); }},
+      {"the masks switched on again", [&] { kept.MenuCommand(eDiagramMasks, nullptr); }},
       {"the first spectrum made current", [&] { series.currentIndex = 0; }},
       {"the three spectra shown in multiple selection", [&] { series.flags |= kViewMultiple; }},
       {"the second one unchecked",

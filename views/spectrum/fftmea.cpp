@@ -13,7 +13,10 @@ int32_t FftChannelCountGet(uint16_t deviceKind) {
 }
 
 CUIMeaFourierTransform::CUIMeaFourierTransform(CWin* parentWin, uint32_t capability) : CUIMea(parentWin) {
-  CaptionSet(CLocalityRVX::TextGetUnchecked(eTextMeaTypeFFT));
+  CaptionSet(AppText(eTextMeaTypeFFT));
+  // The spectrum's layout does not depend on the results-list-only flag (the series sets it for a type
+  // of one measurement, whose spectrum is still to be seen).
+  layoutFlagsIgnored = kViewResultsOnly;
   CMeasurements* s = SeriesGet();
   if (!s) return;
   s->flags = (s->flags & kFftViewFlagsKept) | (capability ? capability : kFftViewCapability);
@@ -42,6 +45,7 @@ CUIMeaFourierTransform::CUIMeaFourierTransform(CWin* parentWin, uint32_t capabil
     trends[1]->partner = trends[0];
   }
   CUIMeaResultsGraph::structContent content;
+  MeaGraphDefaultsSet(content);
   content.diagrams = diagrams;
   content.diagramCount = 2 * channelCount;
   content.columns = 2;
@@ -210,5 +214,5 @@ int32_t CUIMeaFourierTransform::DiagramsStaggered() {
 
 CUIMeaFreeVibration::CUIMeaFreeVibration(CWin* parentWin)
     : CUIMeaFourierTransform(parentWin, kFreeVibrationViewCapability) {
-  CaptionSet(CLocalityRVX::TextGetUnchecked(eTextMeaTypeFreeVibration));
+  CaptionSet(AppText(eTextMeaTypeFreeVibration));
 }

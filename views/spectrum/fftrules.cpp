@@ -407,3 +407,10 @@ int32_t BearingMarkersInRange(const double factors[kBearingFaults], uint32_t mas
   }
   return n;
 }
+
+ScaleRangeList FftYRangeListOf(const uint8_t* params, int32_t used) {
+  if (!params || used < 1) return nullptr;
+  if (params[0] == 0) return g_ScaleRanges10000Fine;
+  if (params[0] <= 6) return g_ScaleRanges1000Fine;
+  return nullptr;
+}

@@ -12,6 +12,7 @@
 
 #include "domain/kinds/fourier.h"
 #include "foundation/base/str.h"
+#include "views/common/rangelists.h"
 
 // Display-flag bits of the spectrum diagram (the others belong to the cursor read-out).
 constexpr uint32_t kFftShowSubharmonics = 0x0040;
@@ -26,6 +27,12 @@ constexpr uint32_t kFftShowLines = 0x8000;
 constexpr uint32_t kFftReferenceByUser = 0x10000;
 // A stored flag word of 0 reads as this.
 constexpr uint32_t kFftFlagsInitial = 0xF0D9;
+
+// The Y range list of the spectrum and its trend from the measurement type's parameter bytes (used of
+// them; none without bytes): the first byte 0 the list from 0..10000 down to 0..0.01, 1 to 6 the list
+// from 0..1000 down to 0..0.001 (both in 1-2-5 steps, so that small spectra get a range of their own);
+// any other value, or no byte, none (null).
+ScaleRangeList FftYRangeListOf(const uint8_t* params, int32_t used);
 
 constexpr int32_t kBearingHarmonicsMax = 100;
 
@@ -163,8 +170,9 @@ int32_t LocalMaximaColumnsGet(CRVXMeaFourierTransform* mea);  // 0 without a kin
 int32_t LocalMaximaCellText(CRVXMeaFourierTransform* mea, int32_t row, int32_t column, CStr& out);
 
 // The whole table as text for the clipboard: cells with every "\n" replaced by a blank, separated by
-// "\t" within a row and "\n" between rows (none after the last); never cut. Returns 1; 0 (out emptied)
-// without a kind.
+// "\t" within a row and "\n" between rows (none after the last); never cut: the button promises the
+// whole table, and a text cut after 511 characters ended a table of two channels with large amplitudes
+// in the middle of a number. Returns 1; 0 (out emptied) without a kind.
 int32_t LocalMaximaCopyText(CRVXMeaFourierTransform* mea, CStr& out);
 
 // The natural scale of a spectrum diagram over one or more measurements (the shown ones in multiple

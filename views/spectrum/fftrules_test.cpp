@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/base/number.h"
+#include "views/common/diagramrules.h"
 
 namespace {
 
@@ -446,6 +447,7 @@ TEST(SpectrumTexts, LocalMaximaTableCopiedWhole) {
   EXPECT_EQ(rows[1][3], "500005.75");
   EXPECT_EQ(rows[10][0], "10");
   EXPECT_EQ(rows[10][2], "6370.00");
+  EXPECT_EQ(rows[10][4], "6370.00");  // the last cell whole, far past character 511
   EXPECT_EQ(text.text[text.TextLength() - 1], '0');  // no line end after the last row
 
   // One channel with three maxima: no channel texts, the rows past the maxima show 0.00.
@@ -533,6 +535,11 @@ TEST(SpectrumLines, BearingMarkersOfASegment) {
   EXPECT_EQ(m[2].harmonic, 8);
   EXPECT_DOUBLE_EQ(m[11].frequency, 68.0);
   EXPECT_STREQ(BearingFaultNameGet(m[2].fault), "BTF");
+  // A marker on either edge of the segment is in it: BPFO at 35 and 70 over 35 .. 70 Hz.
+  n = BearingMarkersInRange(factors, 0x1, 20, 10.0, 35.0, 70.0, m, 256);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(m[0].frequency, 35.0);
+  EXPECT_EQ(m[1].frequency, 70.0);
 
   // More than 100 harmonics are drawn as 100; a fault with a factor that is no number draws none.
   n = BearingMarkersInRange(factors, 0xC, 250, 10.0, 0.0, 1e9, m, 256);
@@ -547,3 +554,29 @@ TEST(SpectrumLines, BearingMarkersOfASegment) {
 }
 
 }  // namespace
+
+TEST(SpectrumRules, TheYRangeListFollowsTheTypesFirstParameterByte) {
+  struct structCase {
+    std::vector<uint8_t> params;
+    ScaleRangeList list;
+    double smallest;  // the narrowest range's maximum
+  };
+  const structCase cases[] = {
+      {{0}, g_ScaleRanges10000Fine, 0.01},
+      {{0, 9}, g_ScaleRanges10000Fine, 0.01},
+      {{1}, g_ScaleRanges1000Fine, 0.001},
+      {{6, 0}, g_ScaleRanges1000Fine, 0.001},
+      {{7}, nullptr, 0.0},
+      {{0xFF}, nullptr, 0.0},
+      {{}, nullptr, 0.0},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.params.empty() ? -1 : c.params[0]);
+    const ScaleRangeList list = FftYRangeListOf(c.params.data(), static_cast<int32_t>(c.params.size()));
+    EXPECT_EQ(list, c.list);
+    if (!list) continue;
+    EXPECT_DOUBLE_EQ(list[0]->maximum, c.smallest == 0.01 ? 10000.0 : 1000.0);
+    EXPECT_DOUBLE_EQ(list[RangeListLastIndex(list)]->maximum, c.smallest);
+  }
+  EXPECT_EQ(FftYRangeListOf(nullptr, 1), nullptr);
+}

@@ -29,6 +29,10 @@ int32_t CUIScalarFourierTransform::DeltaOn() const {
   return spectrum && spectrum->cursorMode == eCursorDifference && std::isfinite(spectrum->bandA[1]) ? 1 : 0;
 }
 
+int32_t CUIScalarFourierTransform::KeyHeld() const {
+  return CCommKeyboard::KeyStateGet(keyCode) == 1 ? 1 : 0;
+}
+
 void CUIScalarFourierTransform::TitleSuffixGet(CStr& out) {
   CUIMeaDiagram::TitleSuffixGet(out);
   if (DeltaOn()) out.TextAppend("(D)", 8);
@@ -42,10 +46,6 @@ int32_t CUIScalarFourierTransform::PointValueGet(int32_t entry, CRVXMea* kind, i
   const double reference = delta ? spectrum->bandA[1] : 0.0;
   const double cursor = delta ? spectrum->cursorPoint.x : 0.0;
   return FftTrendValueGet(mea, fftChannel, frequency, reference, reference, cursor, value);
-}
-
-double CUIScalarFourierTransform::ValueMinimum() const {
-  return pointY.empty() ? 0.0 : *std::min_element(pointY.begin(), pointY.end());
 }
 
 double CUIScalarFourierTransform::ValueMaximum() const {
@@ -103,27 +103,35 @@ int32_t CUIScalarFourierTransform::BackgroundDraw(CCanvas* canvas, const CIntRec
     x.maximum = before.maximum;
     x.level = before.level;
   }
-  // The Y axis from 0 over the spectrum's scale and the values (a band sum may exceed every line).
+  // The Y axis: the spectrum's scale, as the spectrum shows it; a band sum above its top raises the top
+  // (a band sum may exceed every line). Without a spectrum scale from 0 to the largest value.
   if (renew || !(y.maximum > y.minimum)) {
-    double top = ValueMaximum();
-    if (spectrum && spectrum->y.maximum > spectrum->y.minimum && std::isfinite(spectrum->y.maximum))
-      top = std::max(top, spectrum->y.maximum);
-    if (!(top > 0.0) || !std::isfinite(top)) top = 1.0;
-    y.dataMinimum = y.minimum = 0.0;
-    y.dataMaximum = y.maximum = top;
-    if (y.list) DiagramYCommand(y, eScaleFit);
+    const double largest = ValueMaximum();
+    const bool spectrumScale = spectrum && spectrum->y.maximum > spectrum->y.minimum &&
+                               std::isfinite(spectrum->y.minimum) && std::isfinite(spectrum->y.maximum);
+    if (spectrumScale && !(DeltaOn() && largest > spectrum->y.maximum)) {
+      // The range record the spectrum shows (both take the same list), or its range.
+      y.index = spectrum->y.index;
+      y.dataMinimum = y.minimum = spectrum->y.minimum;
+      y.dataMaximum = y.maximum = spectrum->y.maximum;
+    } else {
+      const double top = largest > 0.0 && std::isfinite(largest) ? largest : 1.0;
+      y.dataMinimum = y.minimum = spectrumScale ? spectrum->y.minimum : 0.0;
+      y.dataMaximum = y.maximum = top;
+      if (y.list) DiagramYCommand(y, eScaleFit);
+    }
     YScaleShow();
   }
-  // The titles: the type and the spectrum's amplitude; the measurement date.
+  // The titles: the spectrum's Y title (without a spectrum the type's name); the measurement date.
   CStr text(128);
-  text.TextAppend(series->type.name.text ? series->type.name.text : "", 64);
-  CStr amplitudeName, amplitudeUnit;
-  SpectrumAmplitudeTextsGet(spectrum ? spectrum->mea : nullptr, amplitudeName, amplitudeUnit);
-  text.FormatAppendGrow(64, " - %s [%s]", amplitudeName.text ? amplitudeName.text : "",
-                        amplitudeUnit.text ? amplitudeUnit.text : "");
+  if (spectrum) {
+    spectrum->YTitleGet(text);
+  } else {
+    text.TextAppend(series->type.name.text ? series->type.name.text : "", 64);
+  }
   if (Y().title.text && Y().title.text[0]) Y().title.TextAppend(" ", 16);
   Y().title.TextAppend(text.text ? text.text : "", 64);
-  X().title.FormatAppendGrow(64, " %s - %s", CLocalityRVX::TextGetUnchecked(eTextMeasurementDate),
+  X().title.FormatAppendGrow(64, " %s - %s", AppText(eTextMeasurementDate),
                              MeaTypeName(series->type.typeCode));
   readoutDecimalsY = 3;
   alarm = warning = 0.0;

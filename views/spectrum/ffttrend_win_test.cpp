@@ -61,6 +61,19 @@ class FftTrendTest : public meatest::MeaViewsTest {
     kdgui::KeySend(table, VK_CONTROL, false);
     kdgui::KeysHeldSystem();
   }
+  // The Y title behind the legend the base wrote at its head.
+  static std::string YTitle(CUIMeaDiagram* d) {
+    const std::string title(d->Y().title.text ? d->Y().title.text : "");
+    return title.compare(0, d->legends[1].size(), d->legends[1]) == 0 ? title.substr(d->legends[1].size()) : title;
+  }
+  // The trend's Y axis shows the spectrum's Y range.
+  static void ScaleCheck(CUIMeaDiagram* trend, CUIMeaDiagram* spectrum) {
+    ASSERT_NE(trend->Y().valueMap, nullptr);
+    ASSERT_NE(spectrum->Y().valueMap, nullptr);
+    EXPECT_DOUBLE_EQ(trend->Y().valueMap->minimum, spectrum->Y().valueMap->minimum);
+    EXPECT_DOUBLE_EQ(trend->Y().valueMap->maximum, spectrum->Y().valueMap->maximum);
+    EXPECT_EQ(trend->legends[1], spectrum->legends[1]);
+  }
   // The reference measurement whose time is the point's.
   static int32_t ReferenceOf(double seconds) {
     for (int32_t k = 0; k < kReferenceMeasurements; ++k)
@@ -114,7 +127,7 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   // The sample's point shows its masks: switched off by the toolbar, so that the trend reads the lines as
   // stored, as the reference holds them.
   ASSERT_NE(view->lines.maskSettings.flags & kMaskShown, 0);
-  ASSERT_TRUE(kdgui::ToolbarCommandClick(bar, kFftCommandMasks));
+  ASSERT_TRUE(kdgui::ToolbarCommandClick(bar, eDiagramMasks));
   kdgui::MessagesPump();
   ASSERT_EQ(view->lines.maskSettings.flags & kMaskShown, 0);
 
@@ -162,6 +175,11 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   trend->ReadoutTextGet(readout);
   EXPECT_EQ(std::string(readout.text ? readout.text : "").find("(D)"), std::string::npos);
   EXPECT_TRUE(kdgui::ScreenshotWindow(Pane(), "ffttrend-amplitude"));
+  // The trend reads against the spectrum: the spectrum's Y scale and Y title (type, parameters,
+  // amplitude).
+  ScaleCheck(trend, spectrum);
+  EXPECT_NE(YTitle(spectrum).find(" - "), std::string::npos) << YTitle(spectrum);
+  EXPECT_EQ(YTitle(trend), YTitle(spectrum));
 
   // Another line: the trend follows.
   SpectrumClick(spectrum, 52.0);
@@ -172,6 +190,15 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   PointsCheck(trend, g_ReferenceSeconds, kReferenceMeasurements, 1, 1e-6,
               [&](int32_t k) { return g_ReferenceAmplitudes[k][second]; });
 
+  // The spectrum's Y scale zoomed in below the trend's largest point: the points read again take the
+  // zoomed scale as it stands, as the spectrum's lines do.
+  for (int32_t i = 0; i < 12 && !(spectrum->y.maximum < trend->ValueMaximum()); ++i)
+    spectrum->ScaleCommandY(eScaleExpand);
+  ASSERT_LT(spectrum->y.maximum, trend->ValueMaximum());
+  trend->Reload(0);
+  Repaint(view);
+  ScaleCheck(trend, spectrum);
+
   // The oldest checked again: four points.
   CheckToggle(s, 0);
   Repaint(view);
@@ -181,9 +208,21 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   CheckToggle(s, 0);
   Repaint(view);
 
-  // Space sets the delta reference there; a click at 20 Hz: the band sums between the two.
+  // Space with the trend's key (Left Ctrl) held is left to the trend: no delta cursor.
   const double reference = spectrum->cursorPoint.x;
   SetFocus(WindowHandleGet(spectrum));
+  ASSERT_EQ(trend->keyCode, eKeyCtrlLeft);
+  kdgui::KeysHeld({VK_CONTROL, VK_LCONTROL});
+  kdgui::KeySend(WindowHandleGet(spectrum), VK_CONTROL, true);
+  kdgui::KeySend(WindowHandleGet(spectrum), VK_SPACE, true);
+  kdgui::KeySend(WindowHandleGet(spectrum), VK_SPACE, false);
+  kdgui::KeySend(WindowHandleGet(spectrum), VK_CONTROL, false);
+  kdgui::KeysHeldSystem();
+  kdgui::MessagesPump();
+  EXPECT_EQ(trend->DeltaOn(), 0);
+  EXPECT_NE(spectrum->cursorMode, eCursorDifference);
+
+  // Space sets the delta reference there; a click at 20 Hz: the band sums between the two.
   kdgui::KeySend(WindowHandleGet(spectrum), VK_SPACE, true);
   kdgui::KeySend(WindowHandleGet(spectrum), VK_SPACE, false);
   kdgui::MessagesPump();
@@ -195,6 +234,15 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   ASSERT_EQ(trend->PointCount(), kReferenceMeasurements - 1);
   PointsCheck(trend, g_ReferenceSeconds, kReferenceMeasurements, 1, 1e-5,
               [&](int32_t k) { return ReferenceBandSum(k, reference, other); });
+  // Band sums above the spectrum's top (zoomed in) raise the trend's top: no point outside the diagram.
+  for (int32_t i = 0; i < 12 && !(spectrum->y.maximum < trend->ValueMaximum()); ++i)
+    spectrum->ScaleCommandY(eScaleExpand);
+  ASSERT_LT(spectrum->y.maximum, trend->ValueMaximum());
+  trend->Reload(0);
+  Repaint(view);
+  ASSERT_NE(trend->Y().valueMap, nullptr);
+  EXPECT_DOUBLE_EQ(trend->Y().valueMap->minimum, spectrum->Y().valueMap->minimum);
+  EXPECT_GE(trend->Y().valueMap->maximum, trend->ValueMaximum());
   trend->ReadoutTextGet(readout);
   EXPECT_NE(std::string(readout.text ? readout.text : "").find("(D)"), std::string::npos);
   EXPECT_TRUE(kdgui::ScreenshotWindow(Pane(), "ffttrend-band-sum"));

@@ -141,8 +141,7 @@ int32_t FftDataExportText(CRVXMeaFourierTransform* mea, int32_t typeCode, CStr& 
   out.TextSet("");
   if (!mea) return 0;
   const bool two = mea->channelCount > 1;
-  const char* title =
-      CLocalityRVX::TextGetUnchecked(typeCode == kMeaTypeFFT ? eTextMeaTypeFFT : eTextMeaTypeFreeVibration);
+  const char* title = AppText(typeCode == kMeaTypeFFT ? eTextMeaTypeFFT : eTextMeaTypeFreeVibration);
   const char* fName = mea->FrequencyNameGet();
   const char* fUnit = mea->FrequencyUnitGet();
   CStr amplitudeName, amplitudeUnit;
@@ -153,10 +152,8 @@ int32_t FftDataExportText(CRVXMeaFourierTransform* mea, int32_t typeCode, CStr& 
   fUnit = fUnit ? fUnit : "";
   const int32_t step = 0xA0000;
   out.FormatAppendGrow(step, "%s\n#\t%s[%s]\t%s %s[%s]", title ? title : "", fName, fUnit,
-                       two ? CLocalityRVX::TextGetUnchecked(eTextChannelFirst) : "", aName, aUnit);
-  if (two)
-    out.FormatAppendGrow(step, "\t%s %s[%s]", CLocalityRVX::TextGetUnchecked(eTextChannelSecond), aName,
-                         aUnit);
+                       two ? AppText(eTextChannelFirst) : "", aName, aUnit);
+  if (two) out.FormatAppendGrow(step, "\t%s %s[%s]", AppText(eTextChannelSecond), aName, aUnit);
   out.TextAppend("\n", step);
   const int32_t n = mea->LineCountGet();
   for (int32_t i = 0; i < n; ++i) {

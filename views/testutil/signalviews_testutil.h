@@ -32,8 +32,6 @@ class CSampleClient {
     if (!kdgui::HarnessStart()) return false;
     programtest::ResourcesLink();
     factoryBefore = MeaViewFactorySet(MeaViewCreate);
-    menuBefore = g_MeaDiagramMenuCreate;
-    g_MeaDiagramMenuCreate = MeaDiagramMenuCreate;
     if (SampleDatabaseWrite("Database\\Routes.db", g_SampleRoutes, g_SampleRouteCount) != eSampleDone)
       return false;
     if (SampleMeasurementsWrite(kSampleMeasurementsFile) != eSampleDone) return false;
@@ -49,7 +47,6 @@ class CSampleClient {
   ~CSampleClient() {
     delete root;
     MeaViewFactorySet(factoryBefore);
-    g_MeaDiagramMenuCreate = menuBefore;
   }
 
   // Selects the n-th measurement type (from 0) under the point of Plant D's gearbox, as a click on its
@@ -87,7 +84,6 @@ class CSampleClient {
   programtest::CTestComm* app = nullptr;
   std::deque<CUIMeaData::structItem> items;
   MeaViewCreateFunction factoryBefore = nullptr;
-  MeaGraphPartCreate menuBefore = nullptr;
 };
 
 }  // namespace signaltest
