@@ -1,10 +1,12 @@
 #include "screens/editors/pointedit.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
 #include "domain/codes/codes.h"
 #include "domain/database/meatypes.h"
+#include "domain/kinds/fftlines.h"
 #include "foundation/base/number.h"
 #include "foundation/texts/texttable.h"
 #include "screens/base/benchapp.h"
@@ -224,7 +226,9 @@ int32_t CUIMeaPointData::CellEditorRead(structEditor* request) {
   if (request->row == ePointRowType) {
     const int32_t code = static_cast<CUIMeaPointType*>(request->editor)->CodeGet();
     if (code < 0) return 0;
-    return PointTypeChange(owner->point, code) >= 0 ? 1 : 0;
+    const int32_t changed = PointTypeChange(owner->point, code);
+    if (changed == kTypeChanged) owner->spectrumLines.clear();  // the change resets the limits too
+    return changed >= 0 ? 1 : 0;
   }
   if (request->row != ePointRowDate) return 0;
   CStr typed(32);
@@ -423,9 +427,18 @@ int32_t CUIMeaPoint::Execute(int32_t openMode, const structNodeKey* nodeKey, int
         db->PointRead(point) < kTreeReadDone)
       return ePointNotFound;
     live = db->ChainLiveRecordCheck();
+    spectrumLines.clear();
+    if (point.typeCode == kMeaTypeFFT && point.alertLimits.data && point.alertLimits.used > 0) {
+      // The list's own bytes (the block may be longer: its room for limits).
+      CFFTAlarmWarning lines;
+      const int32_t n = lines.LinesRead(&point.alertLimits);
+      if (n > 0 && n <= point.alertLimits.used)
+        spectrumLines.assign(point.alertLimits.data, point.alertLimits.data + n);
+    }
     TitleSet(AppText(eTextEditSelected));
   } else {
     point.Clear();
+    spectrumLines.clear();
     if (!point.AlertLimitsGet() || !point.TypeParamsGet()) return ePointNotOpened;
     int32_t codes[18];
     if (MeaTypesOffered(EnabledMaskGet(), codes) > 0) point.typeCode = static_cast<uint16_t>(codes[0]);
@@ -450,7 +463,17 @@ int32_t CUIMeaPoint::Save() {
   table->CellEditEnd(1, 1);
   if (mode == eModeEdit && key.recordId == 0) return ePointNothing;
   // The blocks at the type's own sizes, as the transfers store them and the readers expect them.
-  const bool blocks = PointBlocksStoredSize(point) == 1;
+  bool blocks = PointBlocksStoredSize(point) == 1;
+  // A spectrum type's alarm lines go back as they were read (the block holds their list, not limits).
+  if (blocks && point.typeCode == kMeaTypeFFT && !spectrumLines.empty()) {
+    const int32_t n = static_cast<int32_t>(spectrumLines.size());
+    uint8_t* data = point.alertLimits.BufferResetToFill(n, n);
+    if (data) {
+      std::memcpy(data, spectrumLines.data(), spectrumLines.size());
+    } else {
+      blocks = false;
+    }
+  }
   int32_t r = ePointSaved;
   root->StatusShow(AppText(eTextSavingData));
   if (!blocks) {

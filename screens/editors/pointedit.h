@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "domain/database/measdb.h"
 #include "foundation/base/datetime.h"
@@ -181,6 +182,9 @@ class CUIMeaPoint : public CUINodeEditor {
   uint32_t EnabledMaskGet() const;
 
   CRVXDbMea::PointStruct point;
+  // An edit of a spectrum type: the alarm-line list its alert block held when it was read (its view
+  // edits it; the editor writes it back as it was). Empty otherwise, and after a change of type.
+  std::vector<uint8_t> spectrumLines;
   CUIMeaPointData* table;  // the content window (owned through content)
 };
 

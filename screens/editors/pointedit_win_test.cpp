@@ -13,6 +13,7 @@
 
 #include "domain/database/meatypes.h"
 #include "domain/dataroot/dataroot.h"
+#include "domain/kinds/fftlines.h"
 #include "screens/commands/meamenu.h"
 #include "screens/editors/editorrules.h"
 #include "screens/editors/paramedit.h"
@@ -314,6 +315,49 @@ TEST_F(PointEditorTest, AChangeOfTypeResetsParametersAndLimitsAndAFailedWriteKee
   Press(editor, eCancel);
   ASSERT_GT(Db()->PointGet(id, p), 0);
   EXPECT_EQ(p.typeCode, 1);
+}
+
+// A spectrum type holds its alarm lines in its alert block: an edit of the type through the editor
+// (here its start date) writes them back as they were.
+TEST_F(PointEditorTest, AnEditedSpectrumTypeKeepsItsAlarmLines) {
+  root->deviceMask = kAllVariants;
+  const int32_t id = RecordIdAt({0, 1, 0, 1});  // Fan 2 / Bearing's spectrum
+  CRVXDbMea::PointStruct p;
+  ASSERT_GT(Db()->PointGet(id, p), 0);
+  ASSERT_EQ(p.typeCode, kMeaTypeFFT);
+  CFFTAlarmWarning lines;
+  for (int32_t i = 0; i < 2; ++i) {
+    CFFTAlarmWarningLine* line = lines.LineInsert(-1);
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line->NameGet(), nullptr);
+    line->frequency = 50.0 * (i + 1);
+    line->alarmLevel = 4.0 + i;
+    line->warningLevel = 2.0 + i;
+    line->flags = kFFTLineActive;
+    line->NameGet()->TextSet(i ? "2X" : "1X");
+  }
+  ASSERT_GT(lines.LinesWrite(&p.alertLimits), 0);
+  const std::string stored(reinterpret_cast<const char*>(p.alertLimits.data), p.alertLimits.used);
+  ASSERT_GT(Db()->PointUpdate(id, p), 0);
+  Select(Tree(), {0, 1, 0, 1});
+  KeyType(Tree(), 'E', true, false);
+  CUIMeaPoint* editor = Editor(0, CUIMeaPoint::eModeEdit);
+  ASSERT_NE(editor, nullptr);
+  kdgui::MessagesPump();
+  kdgui::ScreenshotWindow(editor, "Point-edit-spectrum-with-lines");
+  ASSERT_EQ(editor->table->CellEditBegin(eTablePartBody, ePointRowDate, 1, nullptr), 1);
+  SetWindowTextA(WindowHandleGet(editor->table->EditorGet()), "2024-02-01");
+  editor->table->CellEditEnd(1, 1);
+  Press(editor, eSave);
+  EXPECT_EQ(editor->result, ePointSaved);
+  CRVXDbMea::PointStruct after;
+  ASSERT_GT(Db()->PointGet(id, after), 0);
+  EXPECT_EQ(after.definedDate.year, 2024);
+  // The read gives the block its room for limits: the list stands at its start, whole.
+  ASSERT_GE(after.alertLimits.used, static_cast<int32_t>(stored.size()));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(after.alertLimits.data), stored.size()), stored);
+  CFFTAlarmWarning read;
+  EXPECT_EQ(read.LinesRead(&after.alertLimits), static_cast<int32_t>(stored.size()));
 }
 
 TEST_F(PointEditorTest, AnFFTTypesParametersAreSetInTheirDialogAndCancelPutsThemBack) {

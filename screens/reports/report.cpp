@@ -26,7 +26,6 @@ constexpr int32_t kRangeRow = 8;
 constexpr int32_t kCaptionTenthsMm = 700;
 constexpr int32_t kValueTenthsMm = 1000;
 constexpr int32_t kRangeTextMax = 31;
-constexpr int32_t kTextFilterFirst = 628;
 
 constexpr int32_t kReportColumns = 10;
 constexpr int32_t kBaseTenthsMm = 10000;
@@ -102,7 +101,7 @@ CUIRVXMeaReportOption::CUIRVXMeaReportOption(CRVXMeaReport* reportOptions, CWin*
 
 int32_t CUIRVXMeaReportOption::BitTextGet(uint32_t index, CStr& text) {
   if (index >= 4) return 0;
-  text.TextSet(AppText(kTextFilterFirst + static_cast<int32_t>(index)));
+  text.TextSet(AppText(eTextFilterNonEmpty + static_cast<int32_t>(index)));
   return 1;
 }
 

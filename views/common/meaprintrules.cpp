@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int32_t kTextFrom = 602;
-constexpr int32_t kTextTo = 603;
 constexpr int32_t kFooterTexts[] = {0, 1, 6, 7, 8, 9};
 
 void DateAppend(const CDate& date, CStr& text) {
@@ -110,11 +108,11 @@ void MeaPrintDateText(int32_t typeCode, const CDate& first, const CDate& last, c
                       CStr& text) {
   text.TextSet("");
   if ((typeCode >= 0 && typeCode <= 7) || (typeCode >= 10 && typeCode <= 13)) {
-    text.TextAppend(AppText(kTextFrom), 64);
+    text.TextAppend(AppText(eTextFrom), 64);
     text.TextAppend(" ", 64);
     DateAppend(first, text);
     text.TextAppend(" ", 64);
-    text.TextAppend(AppText(kTextTo), 64);
+    text.TextAppend(AppText(eTextTo), 64);
     text.TextAppend(" ", 64);
     DateAppend(last, text);
     return;

@@ -23,11 +23,6 @@
 
 namespace {
 
-// Application texts without a name of their own.
-constexpr int32_t kTextMeaKind = 112;
-constexpr int32_t kTextPrintDate = 601;
-constexpr int32_t kTextDiagramCursor = 641;
-
 // Print sizes in tenths of a millimetre.
 constexpr int32_t kTitleFontTenthsMm = 40;
 constexpr int32_t kTextFontTenthsMm = 34;
@@ -89,7 +84,7 @@ void HeadDraw(CCanvas& printer, CUIFont& font, CUIPen& pen, const CIntRect& head
         CaptionText(eTextInformation, text);
         BoxDraw(printer, font, pen, captionBox, text.text);
         BoxDraw(printer, font, pen, toSplit, kForText);
-        CaptionText(kTextPrintDate, text);
+        CaptionText(eTextPrintDate, text);
         BoxDraw(printer, font, pen, second, text.text);
         CDateText today;
         today.date.TodaySet();
@@ -107,7 +102,7 @@ void HeadDraw(CCanvas& printer, CUIFont& font, CUIPen& pen, const CIntRect& head
         CaptionText(eTextMachine, text);
         BoxDraw(printer, font, pen, captionBox, text.text);
         BoxDraw(printer, font, pen, toSplit, Safe(series.machine.name));
-        CaptionText(kTextMeaKind, text);
+        CaptionText(eTextMeaKind, text);
         BoxDraw(printer, font, pen, second, text.text, eTextRight | eTextVCentre | eTextClip);
         BoxDraw(printer, font, pen, rest, typeText);
         break;
@@ -175,7 +170,7 @@ CUIWin* CUIMeaPrint::ItemCreate(uint32_t index) {
     CUIWinCheckbox* box = new (std::nothrow) CUIWinCheckbox(this);
     if (box) {
       box->StateSet(eStateAutoHeight);
-      box->title.TextCopy(AppText(kTextDiagramCursor), -1);
+      box->title.TextCopy(AppText(eTextDiagramCursor), -1);
     }
     return box;
   }

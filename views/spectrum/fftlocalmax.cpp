@@ -14,8 +14,6 @@ constexpr int32_t kNumberColumnTenths = 100;
 constexpr int32_t kValueColumnTenths = 400;
 constexpr int32_t kHeaderRowTenths = 140;
 constexpr int32_t kRowTenths = 70;
-constexpr int32_t kTextCopyHint = 240;
-constexpr int32_t kTextMaximum = 237;
 
 }  // namespace
 
@@ -66,7 +64,7 @@ CUILocalMaximumMenu::CUILocalMaximumMenu(CUILocalMaximumTable* tableIn, CWin* pa
 int32_t CUILocalMaximumMenu::WindowCreate() {
   if (CUIWinToolbar::WindowCreate() <= 0) return 0;
   const int32_t image = ButtonAdd("Resources\\16x15-16\\Copy.bmp", "Resources\\16x15-16\\Mask\\Copy.bmp");
-  if (ButtonInsert(0, image, nullptr, AppText(kTextCopyHint), 0) > 0) ++buttonCount;
+  if (ButtonInsert(0, image, nullptr, AppText(eTextTableCopyHint), 0) > 0) ++buttonCount;
   return 1;
 }
 
@@ -88,7 +86,7 @@ void CUILocalMaximum::TitleUpdate() {
   CMeasurements* s = diagram ? diagram->series : nullptr;
   const int32_t current = s ? s->CurrentIndexGet() : -1;
   CStr text(64);
-  text.Format("%s:%i", AppText(kTextMaximum), current < 0 ? 0 : current + 1);
+  text.Format("%s:%i", AppText(eTextMaximum), current < 0 ? 0 : current + 1);
   TitleSet(text.text);
 }
 
