@@ -19,6 +19,10 @@ int32_t g_NewFailAfter = -1;
 // failures are the other kinds; its allocations neither fail nor count.
 int32_t g_NewSuspended = 0;
 
+// With the kind new-throwing only the throwing operator new counts and fails (a standard container's
+// growth); a new (std::nothrow) passes.
+bool g_NewThrowingOnly = false;
+
 bool NewFailNow() {
   if (g_NewFailAfter < 0 || g_NewSuspended > 0) return false;
   if (g_NewFailAfter == 0) {
@@ -29,8 +33,9 @@ bool NewFailNow() {
   return false;
 }
 
-void* NewAlloc(std::size_t n) {
-  return NewFailNow() ? nullptr : std::malloc(n > 0 ? n : 1);
+void* NewAlloc(std::size_t n, bool throwing) {
+  if ((throwing || !g_NewThrowingOnly) && NewFailNow()) return nullptr;
+  return std::malloc(n > 0 ? n : 1);
 }
 
 // Suspends the new-failure for the lifetime of the object.
@@ -45,20 +50,20 @@ struct structInBackEnd {
 
 // The replaced global operator new and delete (see the header).
 void* operator new(std::size_t n) {
-  void* p = NewAlloc(n);
+  void* p = NewAlloc(n, true);
   if (!p) throw std::bad_alloc();
   return p;
 }
 void* operator new[](std::size_t n) {
-  void* p = NewAlloc(n);
+  void* p = NewAlloc(n, true);
   if (!p) throw std::bad_alloc();
   return p;
 }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  return NewAlloc(n);
+  return NewAlloc(n, false);
 }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  return NewAlloc(n);
+  return NewAlloc(n, false);
 }
 void operator delete(void* p) noexcept {
   std::free(p);
@@ -99,7 +104,9 @@ void CFileOSFault::Arm(enumFault kind, int32_t k) {
   m_crashArmed = false;
   m_crashed = false;
   g_MemoryFailAfter = kind == eFaultAlloc && k > 0 ? k - 1 : kAllocCountBase;
-  g_NewFailAfter = kind != eFaultNew ? -1 : k > 0 ? k - 1 : kAllocCountBase;
+  const bool news = kind == eFaultNew || kind == eFaultNewThrowing;
+  g_NewThrowingOnly = kind == eFaultNewThrowing;
+  g_NewFailAfter = !news ? -1 : k > 0 ? k - 1 : kAllocCountBase;
 }
 
 void CFileOSFault::ArmCrash(enumFault kind, int32_t k) {
@@ -112,9 +119,9 @@ void CFileOSFault::Disarm() {
 }
 
 int32_t CFileOSFault::Count(enumFault kind) const {
-  if (kind == eFaultNew) {
+  if (kind == eFaultNew || kind == eFaultNewThrowing) {
     // Counted only while armed for it with k = 0.
-    if (m_armedKind != eFaultNew || m_armedAt > 0) return -1;
+    if (m_armedKind != kind || m_armedAt > 0) return -1;
     return kAllocCountBase - g_NewFailAfter;
   }
   if (kind != eFaultAlloc) return m_counts[kind];
@@ -124,14 +131,16 @@ int32_t CFileOSFault::Count(enumFault kind) const {
 
 int32_t CFileOSFault::FiredIs() const {
   if (m_armedKind == eFaultAlloc && m_armedAt > 0) return g_MemoryFailAfter == -1 ? 1 : 0;
-  if (m_armedKind == eFaultNew && m_armedAt > 0) return g_NewFailAfter == -1 ? 1 : 0;
+  if ((m_armedKind == eFaultNew || m_armedKind == eFaultNewThrowing) && m_armedAt > 0) {
+    return g_NewFailAfter == -1 ? 1 : 0;
+  }
   return m_fired;
 }
 
 const char* CFileOSFault::KindName(enumFault kind) {
   static const char* const names[eFaultKindsAll] = {
-      "write",      "seek", "truncate",        "flush", "open",  "replace",
-      "allocation", "read", "directory-flush", "new",   "remove"};
+      "write", "seek", "truncate", "flush", "open", "replace", "allocation", "read", "directory-flush", "new",
+      "remove", "new-throwing"};
   return kind >= 0 && kind < eFaultKindsAll ? names[kind] : "?";
 }
 

@@ -11,7 +11,9 @@
 // null. The kind "new" fails the global operator new instead (a standard container's growth throws
 // std::bad_alloc, a new (std::nothrow) returns null): the test binary that links this seam gets its
 // replacement of the global operator new and delete, which passes every call to malloc and free while no
-// fault object is armed for it.
+// fault object is armed for it. The kind "new-throwing" fails only the throwing operator new (the
+// growth of a standard container), so that a test reaches the code's catches past its checked nothrow
+// allocations.
 // A crash (ArmCrash) is a failure after which every call on files fails and does nothing, as if the
 // process had stopped there: what the disk holds then is what a later open finds.
 #pragma once
@@ -40,6 +42,8 @@ class CFileOSFault : public CFileOS {
     eFaultNew,
     // a removal (FileRemove) fails: the file stays
     eFaultRemove,
+    // only the throwing operator new fails (a standard container's growth), a new (std::nothrow) passes
+    eFaultNewThrowing,
     eFaultKindsAll
   };
 

@@ -37,11 +37,18 @@ int32_t IdleJobSlotCheck(CRVXTransferHost* host) {
   return eJobRefused;
 }
 
-void IdleJobSet(int (*function)(void*), void* argument) {
+void IdleJobSet(int (*function)(void*), void* argument, void (*failed)(void*)) {
   CApplication::structIdleJob* slot = g_pApplication ? g_pApplication->IdleJobGet() : nullptr;
   if (!slot) return;
   slot->argument = argument;
+  slot->failed = failed;
   slot->function = function;
+}
+
+void JobAllocFailEnd(CRVXJobManager* manager, CRVXDeviceProtocol* device) {
+  if (!manager) return;
+  if (device) device->PortClose();
+  if (CRVXTransferHost* host = manager->HostGet()) host->ProgressEnd();
 }
 
 // --- Messages ---

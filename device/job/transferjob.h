@@ -43,17 +43,35 @@ enum enumJobStart : int32_t {
 // that holds a job already: "Transmission in progress..." is shown through the host (when given) and
 // eJobRefused; no application object to run a job: eJobNotStarted.
 int32_t IdleJobSlotCheck(CRVXTransferHost* host);
-// Installs the function with its argument into the application's idle-job slot (nothing without an
-// application object).
-void IdleJobSet(int (*function)(void*), void* argument);
+// Installs the function with its argument into the application's idle-job slot, with the function that
+// ends the job when a failed allocation stops it (null: nothing to end); nothing without an application
+// object.
+void IdleJobSet(int (*function)(void*), void* argument, void (*failed)(void*) = nullptr);
+
+class CRVXJobManager;
+class CRVXDeviceProtocol;
+
+// The end of a job that a failed allocation stopped (the message loop reports the failure): the
+// device's port closed and the progress dialog ended, so that the program runs on without them. What
+// the job wrote into a database stays as the last transmission, which the host's restore takes back.
+// Nothing without a manager.
+void JobAllocFailEnd(CRVXJobManager* manager, CRVXDeviceProtocol* device);
+// JobAllocFailEnd for a job block with its transfer object (block->device, whose manager it reaches).
+template <class TBlock>
+void JobAllocFailed(void* argument) {
+  TBlock* block = static_cast<TBlock*>(argument);
+  if (block && block->device) JobAllocFailEnd(block->device->manager, block->device);
+}
+
 // The start of a job: when the slot is free, fill() fills the job's block and the job is installed
-// with it (eJobStarted); otherwise IdleJobSlotCheck's result, and the block is left as it was.
-template <class TFill>
-int32_t IdleJobStart(CRVXTransferHost* host, int (*function)(void*), void* argument, TFill fill) {
+// with it (eJobStarted), ended by JobAllocFailed when a failed allocation stops it; otherwise
+// IdleJobSlotCheck's result, and the block is left as it was.
+template <class TBlock, class TFill>
+int32_t IdleJobStart(CRVXTransferHost* host, int (*function)(void*), TBlock* block, TFill fill) {
   const int32_t r = IdleJobSlotCheck(host);
   if (r != eJobStarted) return r;
   fill();
-  IdleJobSet(function, argument);
+  IdleJobSet(function, block, &JobAllocFailed<TBlock>);
   return eJobStarted;
 }
 
@@ -135,9 +153,6 @@ class CChainWalk {
 inline bool RecordRemoved(const CRVXDbMea& database) {
   return (database.location.flags & kRecordFlagRemoved) != 0;
 }
-
-class CRVXJobManager;
-class CRVXDeviceProtocol;
 
 // The beginning of a job's transfer into the database of the index: guard.Begin. A database that is
 // not open gives noTarget, a failed backup backupFailed; both are shown (nothing is asked of the

@@ -76,18 +76,21 @@ int32_t CPLBearings::CRecordBearing::FieldsSet(const CStr& line) {
 int32_t CPLBearings::CRecordBearing::LineBuild(CStr& line) const {
   // A TAB would add a field, a CR or LF would end the line inside the field: such a name is refused.
   if (LineCharFound(manufacturer) || LineCharFound(type)) return eLineCharRefused;
+  // Each append either appends whole or reports that its room could not be had (0): a line with a
+  // field left out is never written.
   CStr fields;
-  fields.TextAppend(manufacturer.text ? manufacturer.text : "");
-  fields.TextAppend("\t");
-  fields.TextAppend(type.text ? type.text : "");
-  for (int32_t i = 0; i < eValueCount; ++i) {
-    fields.TextAppend("\t");
+  bool whole = fields.TextAppend(manufacturer.text ? manufacturer.text : "") > 0 &&
+               fields.TextAppend("\t") > 0 && fields.TextAppend(type.text ? type.text : "") > 0;
+  for (int32_t i = 0; whole && i < eValueCount; ++i) {
     CStr number(kValueTextSize);
+    if (!number.text) return eLineNoMemory;
     values[i].ValueToText(number);
     if (number.TextLength() >= kValueTextSize - 1) return eLineTooLong;
-    fields.TextAppend(number.text);
+    whole = fields.TextAppend("\t") > 0 && fields.TextAppend(number.text) > 0;
   }
+  if (!whole || !fields.text) return eLineNoMemory;
   if (line.TextIsBlank()) line.BufferClear(kBearingLineSize);
+  if (!line.text) return eLineNoMemory;
   // The line is never cut: a line that does not fit is refused whole.
   if (fields.TextLength() > line.size - 1 - line.TextLength()) return eLineTooLong;
   line.TextAppendInPlace(fields.text, -1);
@@ -187,7 +190,9 @@ int32_t CPLBearings::RecordReplace(CRecordBearing* bearing, int32_t n) {
   if (!OpenIs()) return eReplaceNotOpen;
   if (!bearing) return eReplaceBuild;
   CStr line;
-  if (bearing->LineBuild(line) != eLineBuilt) return eReplaceBuild;
+  const int32_t built = bearing->LineBuild(line);
+  if (built == eLineNoMemory) return eReplaceNoMemory;
+  if (built != eLineBuilt) return eReplaceBuild;
   if (PositionSet(0) != 0) return eReplaceRewind;
   if (n >= 0) {
     const int32_t passed = LinesSkip(n);
@@ -198,7 +203,8 @@ int32_t CPLBearings::RecordReplace(CRecordBearing* bearing, int32_t n) {
     const int32_t oldLength = LineLength();
     if (oldLength < 1) return eReplaceNoLine;
     CStr text(line.text, -1);
-    text.TextAppend(kLineEndWritten);
+    // A line whose buffer could not be had would replace the old one by nothing.
+    if (!text.text || text.TextAppend(kLineEndWritten) < 1) return eReplaceNoMemory;
     const int32_t r = Splice(position, oldLength, text.text, text.TextLength());
     return r == 1 ? n : r;
   }
@@ -212,10 +218,9 @@ int32_t CPLBearings::RecordReplace(CRecordBearing* bearing, int32_t n) {
   if (end > 0) {
     char last = 0;
     if (PositionSet(end - 1) != end - 1 || DataRead(&last, 1, 1) != 1) return eReplaceEnd;
-    if (last != '\n' && last != '\r') text.TextAppend(kLineEndWritten);
+    if (last != '\n' && last != '\r' && text.TextAppend(kLineEndWritten) < 1) return eReplaceNoMemory;
   }
-  text.TextAppend(line.text);
-  text.TextAppend(kLineEndWritten);
+  if (text.TextAppend(line.text) < 1 || text.TextAppend(kLineEndWritten) < 1) return eReplaceNoMemory;
   const int32_t r = Splice(end, 0, text.text, text.TextLength());
   return r == 1 ? passed : r;
 }

@@ -42,8 +42,9 @@ enum enumBearingFields : int32_t {
 // Results of CPLBearings::CRecordBearing::LineBuild.
 enum enumBearingLineBuild : int32_t {
   eLineBuilt = 1,
-  eLineTooLong = -1,     // the line would not fit the buffer (nothing appended)
-  eLineCharRefused = -2  // a text holds a TAB, CR or LF (nothing appended)
+  eLineTooLong = -1,      // the line would not fit the buffer (nothing appended)
+  eLineCharRefused = -2,  // a text holds a TAB, CR or LF (nothing appended)
+  eLineNoMemory = -3      // a buffer of the line could not be had (nothing appended)
 };
 
 // Results of CPLBearings::RecordRead.
@@ -79,6 +80,7 @@ enum enumBearingReplace : int32_t {
   eReplaceEnd = -10,      // the end of the file could not be reached
   eReplaceWrite = -11,    // the line could not be written (the file is unchanged)
   eReplaceReopen = -12,   // the line was written but the file could not be opened again (it is closed)
+  eReplaceNoMemory = -13  // a buffer of the line could not be had (the file is unchanged)
 };
 
 // Results of CPLBearings::RecordRemove.
@@ -165,8 +167,8 @@ class CPLBearings : public CFile {
     // are appended behind the text already there: manufacturer, TAB, type, TAB and the four values,
     // each but the last followed by TAB. eLineBuilt; eLineCharRefused when manufacturer or type holds a
     // TAB, CR or LF (the line would get another field count or break in two); eLineTooLong when the
-    // fields do not fit the buffer. On failure nothing is appended (a blank line may have got its
-    // 256-byte buffer).
+    // fields do not fit the buffer; eLineNoMemory when a buffer could not be had. On failure nothing is
+    // appended (a blank line may have got its 256-byte buffer).
     int32_t LineBuild(CStr& line) const override;
   };
 

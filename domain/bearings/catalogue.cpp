@@ -1,6 +1,7 @@
 #include "domain/bearings/catalogue.h"
 
 #include <cstdio>
+#include <new>
 
 #include "foundation/base/text.h"
 
@@ -67,6 +68,7 @@ int32_t BearingWrite(CPLBearings& catalogue, const Bearing& bearing, int32_t n, 
   if (r >= 0 && line) *line = r;
   if (r >= 0) return CatalogueClose(catalogue, eCatalogueDone);
   if (r == eReplaceBuild) return CatalogueClose(catalogue, eCatalogueBuild);
+  if (r == eReplaceNoMemory) return CatalogueClose(catalogue, eCatalogueMemory);
   if (r == eReplaceReopen || r == eReplaceSeek) return CatalogueClose(catalogue, eCatalogueWrittenReopen);
   if (r == eReplaceEnd || r == eReplaceRewind || r == eReplaceFewLines || r == eReplaceNoLine) {
     return CatalogueClose(catalogue, eCatalogueRead);
@@ -187,7 +189,9 @@ std::string CatalogueManufacturerItemText(const std::string& manufacturer) {
 
 // --- Steps on the file ---
 
-int32_t CatalogueEntriesRead(CPLBearings& catalogue, std::vector<structCatalogueEntry>* entries) {
+namespace {
+
+int32_t CatalogueEntriesReadStep(CPLBearings& catalogue, std::vector<structCatalogueEntry>* entries) {
   if (entries) entries->clear();
   const int32_t opened = CatalogueOpen(catalogue);
   if (opened != eCatalogueDone) return opened;
@@ -206,7 +210,7 @@ int32_t CatalogueEntriesRead(CPLBearings& catalogue, std::vector<structCatalogue
   return CatalogueClose(catalogue, eCatalogueDone);
 }
 
-int32_t CatalogueSort(CPLBearings& catalogue) {
+int32_t CatalogueSortStep(CPLBearings& catalogue) {
   const int32_t opened = CatalogueOpen(catalogue);
   if (opened != eCatalogueDone) return opened;
   CFile::CSortBuffer lines;
@@ -214,7 +218,7 @@ int32_t CatalogueSort(CPLBearings& catalogue) {
   return CatalogueClose(catalogue, r == eSortDone ? eCatalogueDone : eCatalogueWrite);
 }
 
-int32_t CatalogueBearingRead(CPLBearings& catalogue, const Bearing& key, Bearing* bearing) {
+int32_t CatalogueBearingReadStep(CPLBearings& catalogue, const Bearing& key, Bearing* bearing) {
   const int32_t opened = CatalogueOpen(catalogue);
   if (opened != eCatalogueDone) return opened;
   const int32_t line = KeyLineFind(catalogue, key);
@@ -226,7 +230,7 @@ int32_t CatalogueBearingRead(CPLBearings& catalogue, const Bearing& key, Bearing
   return CatalogueClose(catalogue, line + 1);
 }
 
-int32_t CatalogueBearingNew(CPLBearings& catalogue, const Bearing& bearing, int32_t* line) {
+int32_t CatalogueBearingNewStep(CPLBearings& catalogue, const Bearing& bearing, int32_t* line) {
   const int32_t opened = BearingEditOpen(catalogue, bearing, line);
   if (opened != eCatalogueDone) return opened;
   const int32_t existing = KeyLineFind(catalogue, bearing);
@@ -238,8 +242,8 @@ int32_t CatalogueBearingNew(CPLBearings& catalogue, const Bearing& bearing, int3
   return BearingWrite(catalogue, bearing, -1, line);
 }
 
-int32_t CatalogueBearingSave(CPLBearings& catalogue, const Bearing& key, const Bearing& bearing,
-                             int32_t* line) {
+int32_t CatalogueBearingSaveStep(CPLBearings& catalogue, const Bearing& key, const Bearing& bearing,
+                                 int32_t* line) {
   const int32_t opened = BearingEditOpen(catalogue, bearing, line);
   if (opened != eCatalogueDone) return opened;
   const int32_t own = KeyLineFind(catalogue, key);
@@ -256,7 +260,7 @@ int32_t CatalogueBearingSave(CPLBearings& catalogue, const Bearing& key, const B
   return BearingWrite(catalogue, bearing, own, line);
 }
 
-int32_t CatalogueBearingRemove(CPLBearings& catalogue, const Bearing& key) {
+int32_t CatalogueBearingRemoveStep(CPLBearings& catalogue, const Bearing& key) {
   const int32_t opened = CatalogueOpen(catalogue);
   if (opened != eCatalogueDone) return opened;
   const int32_t own = KeyLineFind(catalogue, key);
@@ -268,7 +272,7 @@ int32_t CatalogueBearingRemove(CPLBearings& catalogue, const Bearing& key) {
   return CatalogueClose(catalogue, eCatalogueWrite);
 }
 
-int32_t CatalogueManufacturerRemove(CPLBearings& catalogue, const char* manufacturer) {
+int32_t CatalogueManufacturerRemoveStep(CPLBearings& catalogue, const char* manufacturer) {
   if (catalogue.OpenIs()) return eCatalogueBusy;
   if (TextIsBlank(manufacturer)) return eCatalogueManufacturerBlank;
   const int32_t opened = CatalogueOpen(catalogue, 1);
@@ -277,8 +281,8 @@ int32_t CatalogueManufacturerRemove(CPLBearings& catalogue, const char* manufact
   return ImageRewrite(catalogue, &remove);
 }
 
-int32_t CatalogueManufacturerRename(CPLBearings& catalogue, const char* manufacturerOld,
-                                    const char* manufacturerNew, int32_t* line) {
+int32_t CatalogueManufacturerRenameStep(CPLBearings& catalogue, const char* manufacturerOld,
+                                        const char* manufacturerNew, int32_t* line) {
   if (line) *line = -1;
   if (catalogue.OpenIs()) return eCatalogueBusy;
   if (TextIsBlank(manufacturerNew)) return eCatalogueManufacturerBlank;
@@ -313,6 +317,62 @@ int32_t CatalogueManufacturerRename(CPLBearings& catalogue, const char* manufact
   }
   CRewriteRename rename(manufacturerOld, manufacturerNew);
   return ImageRewrite(catalogue, &rename);
+}
+
+// Runs a step on the file. A failed allocation in it (a standard container's growth) stops it: what
+// it changed in a memory image is dropped, the file it opened is closed, and eCatalogueMemory answered.
+template <class TStep>
+int32_t CatalogueGuarded(CPLBearings& catalogue, TStep step) {
+  const bool wasOpen = catalogue.OpenIs() != 0;
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+  }
+  if (!wasOpen && catalogue.OpenIs()) {
+    catalogue.ChangeCountSet(0);
+    (void)catalogue.FileClose();
+  }
+  return eCatalogueMemory;
+}
+
+}  // namespace
+
+int32_t CatalogueEntriesRead(CPLBearings& catalogue, std::vector<structCatalogueEntry>* entries) {
+  return CatalogueGuarded(catalogue, [&]() { return CatalogueEntriesReadStep(catalogue, entries); });
+}
+
+int32_t CatalogueSort(CPLBearings& catalogue) {
+  return CatalogueGuarded(catalogue, [&]() { return CatalogueSortStep(catalogue); });
+}
+
+int32_t CatalogueBearingRead(CPLBearings& catalogue, const Bearing& key, Bearing* bearing) {
+  return CatalogueGuarded(catalogue, [&]() { return CatalogueBearingReadStep(catalogue, key, bearing); });
+}
+
+int32_t CatalogueBearingNew(CPLBearings& catalogue, const Bearing& bearing, int32_t* line) {
+  return CatalogueGuarded(catalogue, [&]() { return CatalogueBearingNewStep(catalogue, bearing, line); });
+}
+
+int32_t CatalogueBearingSave(CPLBearings& catalogue, const Bearing& key, const Bearing& bearing,
+                             int32_t* line) {
+  return CatalogueGuarded(catalogue,
+                          [&]() { return CatalogueBearingSaveStep(catalogue, key, bearing, line); });
+}
+
+int32_t CatalogueBearingRemove(CPLBearings& catalogue, const Bearing& key) {
+  return CatalogueGuarded(catalogue, [&]() { return CatalogueBearingRemoveStep(catalogue, key); });
+}
+
+int32_t CatalogueManufacturerRemove(CPLBearings& catalogue, const char* manufacturer) {
+  return CatalogueGuarded(catalogue,
+                          [&]() { return CatalogueManufacturerRemoveStep(catalogue, manufacturer); });
+}
+
+int32_t CatalogueManufacturerRename(CPLBearings& catalogue, const char* manufacturerOld,
+                                    const char* manufacturerNew, int32_t* line) {
+  return CatalogueGuarded(catalogue, [&]() {
+    return CatalogueManufacturerRenameStep(catalogue, manufacturerOld, manufacturerNew, line);
+  });
 }
 
 int32_t CatalogueBearingAttach(CPLBearings& catalogue, const Bearing& key, CBufferItems* bearings) {

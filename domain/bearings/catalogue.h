@@ -32,6 +32,8 @@ enum enumCatalogue : int32_t {
   eCatalogueWrite = -9,              // the file could not be written (it is unchanged)
   eCatalogueWrittenReopen = -10,     // written and in place, but not opened again or its folder not flushed
   eCatalogueAttach = -11,            // the pair could not be added to the bearings set
+  eCatalogueMemory = -12,            // memory ran out: the step was stopped, the file closed and left as
+                                     // its safe write-back leaves it (as it was, or whole)
 };
 
 // One bearing line of the catalogue as the tree shows it.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -174,7 +175,13 @@ class BearingCatalogue : public ::testing::Test {
           {
             CFileOSFault fault;
             fault.Arm(kind, k);
-            r = step.run(m_catalogue);
+            // A step's own check may allocate after the command (the kind new-throwing fails it then):
+            // a failure like any other.
+            try {
+              r = step.run(m_catalogue);
+            } catch (const std::bad_alloc&) {
+              r = -101;
+            }
           }
           const std::string now = BytesGet(kBearingFileName);
           const std::string label = std::string(step.name) + " " + CFileOSFault::KindName(kind) + " #" +
@@ -313,7 +320,7 @@ TEST_F(BearingCatalogue, CommandsOnInterleavedManufacturers) {
   };
   Run(lines, steps,
       {CFileOSFault::eFaultWrite, CFileOSFault::eFaultReplace, CFileOSFault::eFaultOpen,
-       CFileOSFault::eFaultFlush});
+       CFileOSFault::eFaultFlush, CFileOSFault::eFaultNewThrowing});
 }
 
 }  // namespace

@@ -604,7 +604,10 @@ int32_t Usage(FILE* err, const char* why) {
 
 }  // namespace
 
-int32_t DbToolRun(int32_t argc, const char* const* argv, FILE* out, FILE* err) {
+namespace {
+
+// DbToolRun without its net.
+int32_t CommandRun(int32_t argc, const char* const* argv, FILE* out, FILE* err) {
   if (argc < 3 || !argv || !argv[1] || !argv[2] || TextIsBlank(argv[2])) return Usage(err, nullptr);
   const char* command = argv[1];
   const char* file = argv[2];
@@ -619,4 +622,15 @@ int32_t DbToolRun(int32_t argc, const char* const* argv, FILE* out, FILE* err) {
     return Export(a, out);
   }
   return Usage(err, nullptr);
+}
+
+}  // namespace
+
+int32_t DbToolRun(int32_t argc, const char* const* argv, FILE* out, FILE* err) {
+  try {
+    return CommandRun(argc, argv, out, err);
+  } catch (const std::bad_alloc&) {
+    std::fputs("tessra-db: not enough memory: the command was stopped\n", err);
+    return eExitNoMemory;
+  }
 }

@@ -27,11 +27,14 @@ enum enumDbToolExit : int32_t {
   eExitDamaged = 1,     // check: damaged; repair: it failed; tree and export: a damaged file, no such
                         // node, nothing to export or a failed write
   eExitUnreadable = 2,  // the file is missing, empty, cannot be read or holds no measurement database
+  eExitNoMemory = 3,    // memory ran out: the command was stopped ("tessra-db: not enough memory: the
+                        // command was stopped" on err)
   eExitUsage = 64,      // bad arguments: nothing was read or written
 };
 
 // The usage line (without line end).
 extern const char kDbToolUsage[];
 
-// Runs the command of argv (argv[0] the program's name) and returns its exit code.
+// Runs the command of argv (argv[0] the program's name) and returns its exit code. A failed allocation
+// (std::bad_alloc) anywhere in the command ends it with eExitNoMemory instead of ending the process.
 int32_t DbToolRun(int32_t argc, const char* const* argv, FILE* out, FILE* err);

@@ -1339,6 +1339,16 @@ int32_t CFile::LineRecordsCollect(CSortBuffer& lines, int32_t* total) {
 
 int32_t CFile::LineRecordsOrder(CSortBuffer& lines) {
   const int32_t count = lines.UnitCount();
+  // The order and the sorted copy are made first: nothing after them allocates by throwing (the sort's
+  // own buffer is taken without throwing), so the keys below are always freed.
+  std::vector<int32_t> order;
+  std::vector<CSortBuffer::structLine> sorted;
+  try {
+    order.resize(static_cast<size_t>(count));
+    sorted.resize(static_cast<size_t>(count));
+  } catch (const std::bad_alloc&) {
+    return eSortNoMemory;
+  }
   // The sort keys (each line's first 127 characters), read once.
   char* keys = static_cast<char*>(MemoryAlloc(static_cast<size_t>(count) * kSortKeySize));
   if (!keys) return eSortNoMemory;
@@ -1352,7 +1362,6 @@ int32_t CFile::LineRecordsOrder(CSortBuffer& lines) {
       result = eSortLineRead;
     }
   }
-  std::vector<int32_t> order(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) order[static_cast<size_t>(i)] = i;
   if (result == eSortDone) {
     std::stable_sort(order.begin(), order.end(), [keys](int32_t a, int32_t b) {
@@ -1362,7 +1371,6 @@ int32_t CFile::LineRecordsOrder(CSortBuffer& lines) {
   }
   MemoryFree(keys);
   if (result != eSortDone) return result;
-  std::vector<CSortBuffer::structLine> sorted(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i)
     sorted[static_cast<size_t>(i)] = *lines.LineGet(order[static_cast<size_t>(i)]);
   for (int32_t i = 0; i < count; ++i) *lines.LineGet(i) = sorted[static_cast<size_t>(i)];

@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "foundation/os/allocnet.h"
+
 CApplication* g_pApplication = nullptr;
 CApplication::structOSData* g_pApplicationOSData = nullptr;
 uint32_t g_WindowMessageID = 0;
@@ -55,6 +57,22 @@ void CApplication::ArgumentsFree() {
   TextRelease(fullCommandLine);
 }
 
+int32_t CApplication::IdleJobRun(const structIdleJob& job) {
+  try {
+    return job.function(job.argument);
+  } catch (const std::bad_alloc&) {
+  }
+  if (job.failed) {
+    try {
+      job.failed(job.argument);
+    } catch (const std::bad_alloc&) {
+      // What could not be ended stays as it is; the one report below tells of both.
+    }
+  }
+  AllocNetReport();
+  return 0;
+}
+
 int32_t CApplication::MessageLoopRun(CApplication* application) {
   structOSData* record = application ? application->OSRecordGet() : nullptr;
   int32_t exitCode = 0;
@@ -63,10 +81,7 @@ int32_t CApplication::MessageLoopRun(CApplication* application) {
   for (;;) {
     structIdleJob* job = application ? application->IdleJobGet() : nullptr;
     if (job && job->function) {
-      if (job->function(job->argument) < 1) {
-        job->function = nullptr;
-        job->argument = nullptr;
-      }
+      if (IdleJobRun(*job) < 1) *job = structIdleJob();
     } else {
       MessagesWait(kIdleWaitForever);  // nothing to run until a message comes
     }

@@ -21,10 +21,14 @@ class CApplication : public COS {
 
   // The idle job: a function and its argument, run by MessageLoopRun between batches of messages. An
   // empty slot has a null function. A job is installed by writing both fields, and only into an empty
-  // slot; the loop empties the slot (both fields null) when the function returns below 1.
+  // slot; the loop empties the slot (every field null) when the function returns below 1. A job that
+  // ends by a failed allocation (std::bad_alloc) ends as failed: the loop calls its failed function
+  // (when it has one) to end what the job had begun, empties the slot and reports the failure
+  // (AllocNetReport, allocnet.h).
   struct structIdleJob {
     int (*function)(void* argument) = nullptr;
     void* argument = nullptr;
+    void (*failed)(void* argument) = nullptr;
   };
 
   // Argument pointer list: item i points to the text of argument i (argumentTexts.items[i].text).
@@ -68,6 +72,9 @@ class CApplication : public COS {
   // a turn waits for the next message (MessagesWait, kIdleWaitForever) instead of spinning or waking.
   // A quit message in the very first batch ends the loop before any job runs.
   static int32_t MessageLoopRun(CApplication* application);
+  // Runs the installed job once as the loop does: the function's result; 0 when a failed allocation
+  // (std::bad_alloc) stopped it, after its failed function ran and the failure was reported.
+  static int32_t IdleJobRun(const structIdleJob& job);
 
   // Initialises the command-line data: both command lines as zeroed 128-byte texts, argument count 0,
   // both argument lists empty. Only for a fresh object or after ArgumentsFree.

@@ -252,5 +252,6 @@ enum enumTextId : int32_t {
   eTextExportProgress = 697,               // "Exporting measurements: %i of %i"
   eTextExportFailed = 698,                 // "The measurements could not be exported (%i): the file was..."
   eTextExportNothing = 699,                // "There are no measurements to export."
+  eTextAllocationFailed = 700,             // "Not enough memory: the operation was not carried out."
 };
 // clang-format on

@@ -14,7 +14,7 @@
 #include "foundation/texts/textids.h"
 
 // Number of application texts: ids 0 .. kTextCount - 1.
-constexpr int32_t kTextCount = 700;
+constexpr int32_t kTextCount = 701;
 // Entries of g_TextTable: the texts and the null entry that ends the table.
 constexpr int32_t kTextTableSize = kTextCount + 1;
 // Number of toolkit words: ids 0 .. kUIWordCount - 1.
@@ -33,7 +33,7 @@ constexpr int32_t kLanguageCount = 4;
 // Entries of the country table: 0 (no country) and the countries 1 .. kCountryCount - 1.
 constexpr int32_t kCountryCount = 239;
 
-// Application texts 0..699 in English; entry 700 is null and ends the table. Read it through
+// Application texts 0..700 in English; entry 701 is null and ends the table. Read it through
 // CLocalityRVX, which keeps g_pTextCurrent up to date.
 extern const char* const g_TextTable[kTextTableSize];
 
@@ -105,11 +105,11 @@ class CLocalityRVX : public CLocalityText {
       : CLocalityText(country, language) {}
   ~CLocalityRVX() = default;
 
-  // Ids 0..699 give their text and store it in g_pTextCurrent; any other id (a negative id taken as
+  // Ids 0..700 give their text and store it in g_pTextCurrent; any other id (a negative id taken as
   // unsigned included) gives "" and leaves g_pTextCurrent unchanged.
   const char* TextGet(uint32_t id) override;
 
-  // The text of the id, stored in g_pTextCurrent whatever the id: ids 0..699 give their text; -1 and
+  // The text of the id, stored in g_pTextCurrent whatever the id: ids 0..700 give their text; -1 and
   // every other id outside the table give "" (the table's end marker is never read).
   static const char* TextGetUnchecked(int32_t id);
 };

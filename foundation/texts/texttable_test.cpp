@@ -63,6 +63,7 @@ TEST(TextTable, SpotChecks) {
       {670, "Phase"},
       {692, "Frequency"},
       {693, "Repaired: %i of %i data bytes were lost."},
+      {700, "Not enough memory: the operation was not carried out."},
   };
   for (const auto& c : cases) EXPECT_STREQ(g_TextTable[c.id], c.text) << c.id;
 }
@@ -85,7 +86,7 @@ TEST(LocalityRVX, TextGetStoresTheCurrentText) {
 
 TEST(LocalityRVX, TextGetOutsideTheTableGivesEmptyAndKeepsTheCurrentText) {
   CLocalityRVX provider;
-  const uint32_t ids[] = {700, 701, 1000, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+  const uint32_t ids[] = {kTextCount, kTextCount + 1, 1000, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
   for (uint32_t id : ids) {
     provider.TextGet(67);
     const char* text = provider.TextGet(id);
@@ -101,8 +102,8 @@ TEST(LocalityRVX, TextGetUncheckedStoresEveryResult) {
     const char* expected;
   };
   const structCase cases[] = {
-      {0, "Tessra"}, {692, "Frequency"}, {-1, ""},        {700, ""},
-      {701, ""},     {-2, ""},           {INT32_MAX, ""}, {INT32_MIN, ""},
+      {0, "Tessra"}, {692, "Frequency"}, {-1, ""},        {kTextCount, ""},
+      {kTextCount + 1, ""},     {-2, ""},           {INT32_MAX, ""}, {INT32_MIN, ""},
   };
   for (const auto& c : cases) {
     CLocalityRVX::TextGetUnchecked(66);

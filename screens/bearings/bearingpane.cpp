@@ -65,6 +65,8 @@ const char* CatalogueFailureText(int32_t result, int32_t line, CStr& text) {
       return "The bearing catalogue was written but could not be opened again.";
     case eCatalogueAttach:
       return "The bearing could not be added to the location's bearing set.";
+    case eCatalogueMemory:
+      return AppText(eTextAllocationFailed);
     default:
       return nullptr;
   }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/base/text.h"
+#include "foundation/os/allocnet.h"
 #include "toolkit/controls/controls.h"
 #include "toolkit/controls/uiapplication.h"
 
@@ -435,7 +436,10 @@ int ComboBoxPostCreate(CUIWin* window, structWindowOSData* record) {
   return 1;
 }
 
-LRESULT CALLBACK ComboEditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+// ComboEditProc without its net.
+LRESULT ComboEditDispatch(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   WNDPROC own = reinterpret_cast<WNDPROC>(GetPropA(handle, kComboProcedureProperty));
   CWin* node = static_cast<CWin*>(GetPropA(handle, kComboObjectProperty));
   if (!own) return DefWindowProcA(handle, message, wParam, lParam);
@@ -455,6 +459,17 @@ LRESULT CALLBACK ComboEditProc(HWND handle, UINT message, WPARAM wParam, LPARAM 
     if (record->second(combo, record, handle, message, wParam, lParam) == 0) return record->handlerResult;
   }
   return result;
+}
+
+}  // namespace
+
+LRESULT CALLBACK ComboEditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return ComboEditDispatch(handle, message, wParam, lParam);
+  } catch (const std::bad_alloc&) {
+    AllocNetReport();
+  }
+  return WindowMessageFailed(handle, message);
 }
 
 HWND ComboEditHandleGet(CUIWin* comboBox) {

@@ -5,6 +5,9 @@
 
 #include <commctrl.h>
 
+#include <new>
+
+#include "foundation/os/allocnet.h"
 #include "foundation/os/clipboard_win.h"
 #include "foundation/os/gdi_win.h"
 #include "toolkit/window/draw.h"
@@ -517,9 +520,8 @@ LRESULT FrameworkMessageFinish(CUIWin* window, structWindowOSData* record, HWND 
   return DefWindowProcA(handle, message, wParam, lParam);
 }
 
-}  // namespace
-
-LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+// WindowProc without its net.
+LRESULT WindowMessageDispatch(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
   HBRUSH brush = nullptr;
   if (ControlColourHandle(message, reinterpret_cast<HDC>(wParam), &brush, reinterpret_cast<HWND>(lParam))) {
     return reinterpret_cast<LRESULT>(brush);
@@ -555,6 +557,30 @@ LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
   }
   return FrameworkMessageFinish(window, record, handle, target, message, wParam, lParam, subclassedTarget,
                                 result);
+}
+
+}  // namespace
+
+LRESULT WindowMessageFailed(HWND handle, UINT message) {
+  switch (message) {
+    case WM_NCCREATE:
+      return FALSE;
+    case WM_CREATE:
+      return -1;
+    case WM_PAINT:
+      ValidateRect(handle, nullptr);
+      return 0;
+  }
+  return 0;
+}
+
+LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return WindowMessageDispatch(handle, message, wParam, lParam);
+  } catch (const std::bad_alloc&) {
+    AllocNetReport();
+  }
+  return WindowMessageFailed(handle, message);
 }
 
 // --- Native halves of the window operations ---

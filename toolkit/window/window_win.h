@@ -27,8 +27,14 @@ extern structWindowClassRow g_WindowClassTable[];
 extern const structStyleRow g_WindowExtendedStyles[];
 extern const structStyleRow g_WindowStyles[];
 
-// The framework's window procedure of both classes and of every subclassed control.
+// The framework's window procedure of both classes and of every subclassed control. A failed
+// allocation (std::bad_alloc) in the program's handlers of a message is caught here: it is reported
+// (AllocNetReport, foundation/os/allocnet.h) and the message answered by WindowMessageFailed.
 LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+// The answer to a message whose handling a failed allocation stopped: a creation fails (WM_NCCREATE
+// FALSE, WM_CREATE -1), a paint takes its region as painted (else it would come again at once), a close
+// leaves the window open, every other message is taken as handled (0).
+LRESULT WindowMessageFailed(HWND handle, UINT message);
 
 // Prepares the record for the window's class: the framework class of a plain window (1, -1), the
 // first class-table row whose kind is in the window's kind stack (2 the common controls were ready, 3

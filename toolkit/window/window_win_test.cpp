@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/os/allocnet.h"
+#include "tests/fault_fileos.h"
 #include "tests/gui/harness_win.h"
 #include "toolkit/window/draw.h"
 
@@ -270,6 +272,64 @@ TEST_F(Windows, ReparentedWindowsLeaveNoStrayChild) {
   EXPECT_FALSE(second->StateHas(eStateCreated));
   b.WindowDestroy();
   EXPECT_FALSE(IsWindow(moved));
+}
+
+int32_t g_TellerCalls = 0;
+
+void TellerCount(const char*) {
+  ++g_TellerCalls;
+}
+
+// A handler whose first allocation fails (the fault seam's kind new): the window procedure answers the
+// message as failed, the user is told once, and the window and the program run on.
+TEST_F(Windows, AFailedAllocationInAHandlerAnswersTheMessageAsFailedAndTellsOnce) {
+  const AllocNetTeller before = AllocNetTellerSet(TellerCount);
+  // A name longer than a short string's own room: each entry of the log allocates.
+  CTestWin w(nullptr, "the window whose handlers allocate");
+  FrameMake(w, 30, 30, 160, 120, "memory");
+  w.StateSet(eStateDestroyOnClose);
+  ASSERT_EQ(w.WindowCreate(), 1);
+  w.WindowShow();
+  kdgui::MessagesPump(10, 200);
+  HWND h = w.Handle();
+  struct structCase {
+    const char* what;
+    UINT message;
+  };
+  const structCase cases[] = {{"close", WM_CLOSE}, {"paint", WM_PAINT}};
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_Log.clear();
+    g_Log.reserve(8);
+    AllocNetCountReset();
+    g_TellerCalls = 0;
+    LRESULT result = -7;
+    {
+      CFileOSFault fault;
+      fault.Arm(CFileOSFault::eFaultNew, 1);
+      if (c.message == WM_PAINT) {
+        InvalidateRect(h, nullptr, FALSE);
+        UpdateWindow(h);
+        result = 0;
+      } else {
+        result = SendMessageA(h, c.message, 0, 0);
+      }
+      EXPECT_EQ(fault.FiredIs(), 1);
+      fault.Disarm();
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(AllocNetCount(), 1);
+    EXPECT_EQ(g_TellerCalls, 1);
+    EXPECT_TRUE(IsWindow(h));
+    // The failed paint took its region as painted: nothing is left to paint.
+    RECT update;
+    EXPECT_FALSE(GetUpdateRect(h, &update, FALSE));
+  }
+  // The window runs on: a close without the fault closes it.
+  EXPECT_EQ(SendMessageA(h, WM_CLOSE, 0, 0), 0);
+  EXPECT_FALSE(IsWindow(h));
+  AllocNetTellerSet(before);
+  AllocNetCountReset();
 }
 
 TEST_F(Windows, CloseIsAskedAndMayBeRefused) {

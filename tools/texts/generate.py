@@ -6,7 +6,7 @@ Usage (from the repository root):
   python3 tools/texts/generate.py --check    compares them with what would be written; exit 1 on a difference
 
 Sources (UTF-8, TAB-separated, lines starting with # are comments):
-  tools/texts/texts.tsv  the 700 application texts: id, mark, name, text
+  tools/texts/texts.tsv  the 701 application texts: id, mark, name, text
                          mark "fixed": the text's words are bound, so it goes into the test table too;
                          "-" otherwise.
                          name: CamelCase; the code asks for the text as eText<name> (textids.h);
@@ -15,19 +15,19 @@ Sources (UTF-8, TAB-separated, lines starting with # are comments):
   tools/texts/words.tsv  the 49 toolkit words: id, English, Polish (escaped the same way)
 
 Written into foundation/texts:
-  texts_app.inc     the 700 texts, one initialiser line each (g_TextTable)
+  texts_app.inc     the 701 texts, one initialiser line each (g_TextTable)
   texts_ui.inc      the 49 word rows (g_UIWordTable)
   texts_quoted.inc  the texts marked fixed as {id, text} rows, for the tests
   textids.h         the enum of the named text ids
 
-Every text must fit code page 1250; ids run 0..699 without a gap, names are unique.
+Every text must fit code page 1250; ids run 0..700 without a gap, names are unique.
 """
 
 import os
 import re
 import sys
 
-TEXT_COUNT = 700
+TEXT_COUNT = 701
 UI_WORD_COUNT = 49
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
