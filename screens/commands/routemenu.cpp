@@ -128,28 +128,9 @@ void CUIRouteData::ToolbarStateApply(const structNodeKey* key) {
 
 // --- The route pane ---
 
-CUIDbRoute::CUIDbRoute(CUIBenchApp* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
-  StateSet(eStateFrame | eStateChild);
+CUIDbRoute::CUIDbRoute(CUIBenchApp* app, CWin* parentWin) : TToolbarTreePane(parentWin), application(app) {
   if (app && (app->viewFlags & eViewRouteToolbar)) toolbar.reset(new (std::nothrow) CUIRouteMenu(app, this));
   tree.reset(new (std::nothrow) CUIRouteData(app, this));
   if (tree) tree->menu = toolbar.get();
 }
 
-CUIDbRoute::~CUIDbRoute() {
-  toolbar.reset();
-  tree.reset();
-}
-
-int32_t CUIDbRoute::ChildPlace(structPlace* place) {
-  if (!place) return 0;
-  int32_t child = eTreePaneOther;
-  int32_t height = 0;
-  if (toolbar && place->child == toolbar.get()) {
-    child = eTreePaneToolbar;
-    structContentSize size;
-    if (toolbar->ContentSizeGet(&size) > 0) height = size.height;
-  } else if (tree && place->child == tree.get()) {
-    child = eTreePaneTree;
-  }
-  return TreePaneChildPlace(child, height, place->parentInner, place->proposed);
-}
