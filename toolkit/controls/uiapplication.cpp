@@ -2,7 +2,9 @@
 // dialogs.
 #include "toolkit/controls/uiapplication.h"
 
+#include <new>
 #include <string>
+#include <utility>
 
 #include "foundation/base/text.h"
 
@@ -41,6 +43,8 @@ CUIApplication::~CUIApplication() {
   DialogsForget();
   informationDialog.reset();
   progressDialog.reset();
+  DialogsForget();
+  heldDialogs.clear();
   textDialog.reset();
   CUIWin::WindowDestroy();
   if (g_pUIApplication == this) g_pUIApplication = nullptr;
@@ -74,6 +78,41 @@ CApplication::structIdleJob* CUIApplication::IdleJobGet() {
 void CUIApplication::DialogsForget() {
   // A window tree deleted them already: only the pointers go.
   if (informationDialog && !informationAlive) static_cast<void>(informationDialog.release());
+  for (std::unique_ptr<structHeldDialog>& held : heldDialogs) {
+    if (held->dialog && !held->alive) static_cast<void>(held->dialog.release());
+  }
+}
+
+CUIWin* CUIApplication::DialogHeldGet(const void* key) {
+  DialogsForget();
+  for (const std::unique_ptr<structHeldDialog>& held : heldDialogs) {
+    if (held->key == key) return held->dialog.get();
+  }
+  return nullptr;
+}
+
+int32_t CUIApplication::DialogHold(const void* key, CUIWin* dialog) {
+  if (!dialog) return -1;
+  DialogsForget();
+  structHeldDialog* slot = nullptr;
+  for (const std::unique_ptr<structHeldDialog>& held : heldDialogs) {
+    if (held->key == key) slot = held.get();
+  }
+  if (!slot) {
+    std::unique_ptr<structHeldDialog> made(new (std::nothrow) structHeldDialog);
+    if (!made) return -1;
+    try {
+      heldDialogs.push_back(std::move(made));
+    } catch (const std::bad_alloc&) {
+      return -1;
+    }
+    slot = heldDialogs.back().get();
+    slot->key = key;
+  }
+  slot->dialog.reset(dialog);
+  slot->alive = 1;
+  dialog->ownerAlive = &slot->alive;
+  return 1;
   if (progressDialog && !progressAlive) static_cast<void>(progressDialog.release());
 }
 

@@ -143,8 +143,7 @@ CUIMeaPrint::CUIMeaPrint(CUIBenchApp* app)
 }
 
 CUIMeaPrint* CUIMeaPrint::Get(CUIBenchApp* app) {
-  static TMeaDialogOne<CUIMeaPrint> one;
-  return one.Get(app);
+  return DialogOneGet<CUIMeaPrint>(app);
 }
 
 int32_t CUIMeaPrint::Open() {

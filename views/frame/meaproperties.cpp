@@ -95,8 +95,7 @@ CUIMeaProperties::CUIMeaProperties(CUIBenchApp* app)
 }
 
 CUIMeaProperties* CUIMeaProperties::Get(CUIBenchApp* app) {
-  static TMeaDialogOne<CUIMeaProperties> one;
-  return one.Get(app);
+  return DialogOneGet<CUIMeaProperties>(app);
 }
 
 CUIMeasurements* CUIMeaProperties::PaneGet() const {
@@ -158,8 +157,7 @@ CUIMeaRemove::CUIMeaRemove(CUIBenchApp* app) : CUIDialogEdit(app, kButtonsYesNo)
 }
 
 CUIMeaRemove* CUIMeaRemove::Get(CUIBenchApp* app) {
-  static TMeaDialogOne<CUIMeaRemove> one;
-  return one.Get(app);
+  return DialogOneGet<CUIMeaRemove>(app);
 }
 
 int32_t CUIMeaRemove::Open() {

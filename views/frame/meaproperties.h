@@ -108,8 +108,8 @@ class CUIMeaRemove : public CUIDialogEdit {
   static CUIMeaRemove* Get(CUIBenchApp* app);
 
   // Asks about the current measurement of the pane's series (read afresh before): its number, its
-  // record id and the series' database are kept for the answer. 1 asked; 0 without pane or series, or
-  // without the dialog's field.
+  // record id and the series' database are kept for the answer. 1 asked; 0 without pane or series,
+  // without the dialog's field, or when the dialog could not be opened (no question is then open).
   int32_t Open();
   // Yes removes (Remove); every button then closes the dialog; a failed removal is said.
   int32_t ActionButtonPressed(enumButton button) override;
@@ -125,34 +125,4 @@ class CUIMeaRemove : public CUIDialogEdit {
   CRVXDbMea* database = nullptr;  // the series' database when asked; not owned
   CStr question;
   int32_t result = eMeaRemoveNothing;  // of the last answer
-};
-
-// The one dialog of type T per application: made on first use with the application window as parent,
-// made anew when asked for another application. The dialog carries the holder's alive flag, so that the
-// application window does not delete it; when the window goes, the dialog loses its parent and the next
-// Get makes a new one. The holder (a function-local static) deletes the dialog at process exit.
-template <class T, class TApplication = CUIBenchApp>
-class TMeaDialogOne {
- public:
-  T* Get(TApplication* app) {
-    if (!app) return nullptr;
-    if (dialog && static_cast<CWin*>(dialog->parent) != static_cast<CWin*>(app)) Drop();
-    if (!dialog) {
-      dialog = new (std::nothrow) T(app);
-      if (!dialog) return nullptr;
-      alive = 1;
-      dialog->ownerAlive = &alive;
-    }
-    return dialog;
-  }
-  ~TMeaDialogOne() { Drop(); }
-
- private:
-  void Drop() {
-    if (alive) delete dialog;
-    dialog = nullptr;
-    alive = 0;
-  }
-  T* dialog = nullptr;
-  int alive = 0;
 };
