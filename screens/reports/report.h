@@ -176,7 +176,7 @@ enum enumReportPrint : int32_t {
   eReportPrintNoReport = -1,    // no options or machines
   eReportPrintNoPrinter = -2,   // the printer could not be opened (said)
   eReportPrintNoRoom = -3,      // a page takes no row (said; the job ends)
-  eReportPrintPageFailed = -4,  // a page change or the job's end failed (said)
+  eReportPrintPageFailed = -4,  // a page change, the job's end or its fonts and pen failed (said)
   eReportPrintReadFailed = -5,  // a machine could not be read (said; the job ends)
 };
 
@@ -217,8 +217,20 @@ class CUIReport : public CUIButtonsMatrix {
   std::unique_ptr<CUIReportPrint> printDialog;  // made on first use
 
  private:
+  struct structPrintJob;
+  // The parts of Print, each an enumReportPrint result. The head: the page, the fonts and the pen made
+  // (eReportPrintPageFailed when one cannot be), the bands measured (eReportPrintNoRoom), the head band
+  // and the comment drawn on the first page.
+  int32_t PrintHead(structPrintJob& job, const char* comment);
+  // The body: every machine's line and table rows, page by page.
+  int32_t PrintBody(structPrintJob& job);
+  // The foot: the last page's footer (unless the job failed on a page), the job's close, the window's
+  // machine read again. The result, eReportPrintPageFailed when the close failed.
+  int32_t PrintFoot(structPrintJob& job, int32_t result, int32_t savedIndex);
+  // The page's footer, a new page, the continuation page's footer band.
+  int32_t PrintPageNew(structPrintJob& job);
   // Prints the page's footer: the title block centred, the page number on the right.
-  void FooterDraw(CCanvas& canvas, const CIntRect& band, int32_t page);
+  void FooterDraw(structPrintJob& job);
 };
 
 // Writes the report file of the options' node (Part of the report dialog's "Report"): progress,

@@ -37,7 +37,7 @@ enum enumMeaPrint : int32_t {
   eMeaPrintNoPrinter = -2,  // the printer could not be opened (said)
   eMeaPrintNoDiagram = -3,  // the view holds no diagram: the job is closed empty (nothing said)
   eMeaPrintNoRoom = -4,     // the printable area cannot take the page (said)
-  eMeaPrintJobFailed = -5,  // the printer failed while the page was printed (said)
+  eMeaPrintJobFailed = -5,  // the printer failed while the page was printed, or its fonts and pen (said)
 };
 
 class CUIMeaPrint : public CUIButtonsMatrix {
@@ -78,4 +78,16 @@ class CUIMeaPrint : public CUIButtonsMatrix {
   int32_t cursorOffered = 0;       // 1 while the check box is offered
   int32_t lastResult = 0;          // of the last Print
   structMeaPageLayout lastLayout;  // the page of the last Print that was laid out
+
+ private:
+  struct structPrintJob;
+  // The parts of Print, each an enumMeaPrint result. The head: the fonts and the pen made
+  // (eMeaPrintJobFailed when one cannot be), the title measured, the page laid out (eMeaPrintNoDiagram,
+  // eMeaPrintNoRoom) and the head band drawn.
+  int32_t PrintHead(structPrintJob& job);
+  // The body: the results table, the status strip, the diagrams and the comment band.
+  int32_t PrintBody(structPrintJob& job);
+  // The foot: the footer of a page printed so far, the job's close (eMeaPrintJobFailed when it failed),
+  // the screen's first diagram laid out afresh.
+  int32_t PrintFoot(structPrintJob& job, int32_t result);
 };
