@@ -142,7 +142,7 @@ int32_t CUIBearingsData::ActionItemExpandBegin(structActionItem* record) {
       child.flags = kTreeItemHasChildren;
       child.image = child.selectedImage = pictures[1];
       child.value = kValueManufacturer;
-      ItemInsert(&child, parent, 0, nullptr);
+      (void)ItemInsert(&child, parent, 0, nullptr);  // an item the tree refuses is left out; none moves
     }
   } else if (parent->value == kValueManufacturer) {
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -151,7 +151,7 @@ int32_t CUIBearingsData::ActionItemExpandBegin(structActionItem* record) {
       child.text.TextSet(CatalogueBearingItemText(entries[i]).c_str(), -1);
       child.image = child.selectedImage = pictures[2];
       child.value = static_cast<uint32_t>(i);
-      ItemInsert(&child, parent, 0, nullptr);
+      (void)ItemInsert(&child, parent, 0, nullptr);  // left out as above: each item keeps its own index
     }
   }
   return CUIWinTree::ActionItemExpandBegin(record);
@@ -289,7 +289,7 @@ int32_t CUIBearingsBearingDialog::Open(int32_t openMode, const CPLBearings::CRec
   table->CellEditEnd(1, 0);
   result = eCatalogueNothing;
   TitleSet(AppText(mode == 1 ? eTextNewBearing : eTextBearingProperties));
-  DialogOpen(eOpenContent);
+  if (DialogOpen(eOpenContent) < 1) return 0;
   table->RectInvalidate(nullptr, 0);
   return 1;
 }
@@ -333,7 +333,7 @@ int32_t CUIBearingsManufacturerDialog::Open(const char* manufacturer) {
   table->name.TextSet(manufacturer, -1);
   table->CellEditEnd(1, 0);
   result = eCatalogueNothing;
-  DialogOpen(eOpenContent);
+  if (DialogOpen(eOpenContent) < 1) return 0;
   table->RectInvalidate(nullptr, 0);
   return 1;
 }
@@ -374,14 +374,15 @@ int32_t CUIBearingsMenu::WindowCreate() {
   if (CUIWinToolbar::WindowCreate() < 1) return 0;
   if (buttonCount > 0) return 1;
   for (const structBearingButton& b : kButtons) {
+    // A button or separator the bar refuses is left out; the others keep their ids.
     if (!b.picture) {
-      SeparatorAdd();
+      (void)SeparatorAdd();
     } else {
       const std::string picture = std::string("Resources\\16x15-16\\") + b.picture + ".bmp";
       const std::string mask = std::string("Resources\\16x15-16\\Mask\\") + b.picture + ".bmp";
       const int32_t image = ButtonAdd(picture.c_str(), mask.c_str());
-      ButtonInsert(b.id - 1, image, nullptr, AppText(b.hint),
-                   b.id == eBearingNew ? 0u : static_cast<uint32_t>(eToolButtonDisabled));
+      (void)ButtonInsert(b.id - 1, image, nullptr, AppText(b.hint),
+                         b.id == eBearingNew ? 0u : static_cast<uint32_t>(eToolButtonDisabled));
     }
     ++buttonCount;
   }

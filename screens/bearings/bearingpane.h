@@ -98,7 +98,7 @@ class CUIBearingsBearing : public CUIDialogData {
 class CUIBearingsBearingDialog : public CUIButtonsCommon {
  public:
   CUIBearingsBearingDialog(CUIBenchApp* app, CUIBearingsData* catalogueTree);
-  // Opens on the bearing (its values), the key of the edited bearing for mode 0. 1.
+  // Opens on the bearing (its values), the key of the edited bearing for mode 0. 1; 0 not opened.
   int32_t Open(int32_t openMode, const CPLBearings::CRecordBearing& shown, int32_t editable);
   // The write of Save: an enumCatalogue result (failures said).
   int32_t Save();
@@ -116,7 +116,7 @@ class CUIBearingsBearingDialog : public CUIButtonsCommon {
 class CUIBearingsManufacturerDialog : public CUIButtonsCommon {
  public:
   CUIBearingsManufacturerDialog(CUIBenchApp* app, CUIBearingsData* catalogueTree);
-  // Opens on the manufacturer's name. 1; 0 for a blank name.
+  // Opens on the manufacturer's name. 1; 0 for a blank name or when the dialog could not be opened.
   int32_t Open(const char* manufacturer);
   // Every bearing of the old name renamed in one write of the file: an enumCatalogue result (failures
   // said; the dialog then stays open).

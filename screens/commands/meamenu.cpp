@@ -209,14 +209,15 @@ int32_t CUIMeaMenu::WindowCreate() {
   if (buttonCount > 0) return 1;
   for (int32_t i = 0; i < 18; ++i) {
     const structMeaButton& look = kMeaButtonLook[i];
+    // A button or separator the bar refuses is left out; the others keep their ids.
     if (!look.picture) {
-      SeparatorAdd();
+      (void)SeparatorAdd();
     } else {
       const std::string picture = std::string("Resources\\16x15-16\\") + look.picture + ".bmp";
       const std::string mask = std::string("Resources\\16x15-16\\Mask\\") + look.picture + ".bmp";
       const int32_t image = ButtonAdd(picture.c_str(), mask.c_str());
-      ButtonInsert(g_MeaButtons[i] - 1, image, nullptr, AppText(look.hint),
-                   look.enabled ? 0u : static_cast<uint32_t>(eToolButtonDisabled));
+      (void)ButtonInsert(g_MeaButtons[i] - 1, image, nullptr, AppText(look.hint),
+                         look.enabled ? 0u : static_cast<uint32_t>(eToolButtonDisabled));
     }
     ++buttonCount;
   }

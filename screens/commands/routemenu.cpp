@@ -42,8 +42,9 @@ int32_t CUIRouteMenu::WindowCreate() {
     const std::string mask =
         std::string("Resources\\16x15-16\\Mask\\") + kRouteButtonLook[i].picture + ".bmp";
     const int32_t image = ButtonAdd(picture.c_str(), mask.c_str());
-    ButtonInsert(g_RouteButtons[i] - 1, image, nullptr, AppText(kRouteButtonLook[i].hint),
-                 eToolButtonDisabled);
+    // A button the bar refuses is left out; the others keep their ids.
+    (void)ButtonInsert(g_RouteButtons[i] - 1, image, nullptr, AppText(kRouteButtonLook[i].hint),
+                       eToolButtonDisabled);
     ++buttonCount;
   }
   return 1;

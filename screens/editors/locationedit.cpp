@@ -90,7 +90,8 @@ int32_t CUIMeaLocationType::WindowCreate() {
       LocationLevelsOffered(CRVXDbMea::LocationStruct::LevelFromFlags(parentLevelBits), levels);
   selected = 0;
   for (int32_t i = 0; i < count; ++i) {
-    ItemAdd(LevelName(levels[i]), static_cast<uint32_t>(levels[i]));
+    // After a refused item the selection by index would read another level: the fill stops there.
+    if (ItemRefused(ItemAdd(LevelName(levels[i]), static_cast<uint32_t>(levels[i])))) break;
     if (levels[i] == current) selected = i;
   }
   SelectionApply();
@@ -279,9 +280,10 @@ void CUIMeaLocationBearingsData::ListFill() {
   CStr text(kTreeNameSize);
   for (int32_t n = 0; n < pairs; ++n) {
     location->bearings.PairText(n, text);
-    ItemAdd(text.text, static_cast<uint32_t>(n));
+    // The commands take the selected index as the pair's: after a refused item the fill stops.
+    if (ItemRefused(ItemAdd(text.text, static_cast<uint32_t>(n)))) break;
   }
-  if (pairs == 0) ItemAdd(AppText(eTextBearingNotDefined), 0);
+  if (pairs == 0) (void)ItemAdd(AppText(eTextBearingNotDefined), 0);  // the text alone; nothing to pick
   selected = 0;
   SelectionApply();
 }
@@ -297,7 +299,7 @@ int32_t CUIMeaLocationBearings::Execute(CRVXDbMea::LocationStruct* edited) {
   if (!edited) return 0;
   list->location = edited;
   if (list->StateHas(eStateCreated)) list->ListFill();
-  DialogOpen(eOpenContent);
+  if (DialogOpen(eOpenContent) < 1) return 0;
   ButtonsUpdate();
   return 1;
 }
@@ -376,7 +378,7 @@ int32_t CUIMeaLocation::Execute(const structNodeKey* nodeKey, int32_t openMode, 
   table->levelFixed = LocationLevelFixed(offered, live);
   table->CellEditEnd(1, 0);
   result = eLocationNothing;
-  DialogOpen(eOpenContent);
+  if (DialogOpen(eOpenContent) < 1) return eLocationNotOpened;
   table->RectInvalidate(nullptr, 0);
   return eLocationOpened;
 }

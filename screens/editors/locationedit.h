@@ -37,7 +37,8 @@ enum enumLocationRow : int32_t {
 // Results of CUIMeaLocation::Execute.
 enum enumLocationOpen : int32_t {
   eLocationOpened = 1,
-  eLocationNotOpened = 0,  // no key, no database, or nothing may stand under the parent (a point)
+  eLocationNotOpened = 0,  // no key, no database, nothing may stand under the parent (a point), or the
+                           // dialog could not be opened
   eLocationNotFound = -1,  // edit mode: the key's record is no location that can be read
 };
 
@@ -117,7 +118,7 @@ class CUIMeaLocationBearingsData : public CUIWinListBox {
 class CUIMeaLocationBearings : public CUIButtonsCommon {
  public:
   explicit CUIMeaLocationBearings(CWin* parentWin);
-  // Opens the dialog on the location's bearing set. 1; 0 without location.
+  // Opens the dialog on the location's bearing set. 1; 0 without location or when it could not open.
   int32_t Execute(CRVXDbMea::LocationStruct* edited);
   // Delete removes the selected pair, Active makes it the first; both keep the dialog open. End closes.
   int32_t ActionButtonPressed(enumButton button) override;

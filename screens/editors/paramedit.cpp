@@ -218,8 +218,10 @@ class CUIParamChoices : public CUIWinListBox {
     for (int32_t i = 0; i < offered; ++i) {
       const ParamChoice& c = choices[indices[i]];
       text.TextSet(c.text, -1);
-      ItemAdd(VariantNamesAppend(logging ? kLoggingMask : c.mask, text, mask),
-              static_cast<uint32_t>(indices[i]));
+      // After a refused item the selection by index would read another choice: the fill stops there.
+      if (ItemRefused(ItemAdd(VariantNamesAppend(logging ? kLoggingMask : c.mask, text, mask),
+                              static_cast<uint32_t>(indices[i]))))
+        break;
       if (c.code == stored) selected = i;
     }
     if (selected >= 0) SelectionApply();
@@ -563,8 +565,9 @@ int32_t CUIMeaPointTypeParamDialog::Open(CRVXDbMea::PointStruct* edited, int32_t
   std::memcpy(kept, params, sizeof kept);
   if (fromDefaults) edited->TypeParamsDefault();
   TitleSet(AppText(eTextEditPointParameter));
-  DialogOpen(eOpenContent);
-  return 1;
+  if (DialogOpen(eOpenContent) > 0) return 1;
+  std::memcpy(params, kept, sizeof kept);  // not shown: the defaults do not stay behind the user's back
+  return 0;
 }
 
 void CUIMeaPointTypeParamDialog::ParamsRestore() {

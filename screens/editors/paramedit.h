@@ -95,8 +95,8 @@ class CUIMeaPointTypeParamDialog : public CUIButtonsCommon {
   explicit CUIMeaPointTypeParamDialog(CWin* parentWin);
   // Replaces the table by the one of the structure's type and opens the dialog; with fromDefaults (an
   // editor inserting a new type) the parameters start at the type's defaults at every opening, which
-  // Cancel undoes as any other change. 1; 0 a type without a parameter table (nothing opens) or no
-  // block.
+  // Cancel undoes as any other change. 1; 0 a type without a parameter table (nothing opens), no
+  // block, or the dialog could not be opened.
   int32_t Open(CRVXDbMea::PointStruct* edited, int32_t keyLock, uint32_t enabledMask, int32_t fromDefaults);
   int32_t ActionButtonPressed(enumButton button) override;
   using CUIButtonsSet::ActionButtonPressed;

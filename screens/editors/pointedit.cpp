@@ -83,7 +83,8 @@ int32_t CUIMeaPointType::WindowCreate() {
   CStr text(256);
   selected = -1;
   for (int32_t i = 0; i < count; ++i) {
-    ItemAdd(MeaTypeListText(codes[i], text, mask), static_cast<uint32_t>(codes[i]));
+    // After a refused item the selection by index would read another type: the fill stops there.
+    if (ItemRefused(ItemAdd(MeaTypeListText(codes[i], text, mask), static_cast<uint32_t>(codes[i])))) break;
     if (codes[i] == current) selected = i;
   }
   if (selected >= 0) SelectionApply();
@@ -339,8 +340,7 @@ int32_t CUIAlertDialog::Open(int32_t alertChannel, uint8_t* limitBlock, int32_t 
   content.reset(alert);
   if (!alert) return 0;
   AlertsTitle(this, typeCode);
-  DialogOpen(eOpenContent);
-  return 1;
+  return DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
 int32_t CUIAlertDialog::ActionButtonPressed(enumButton button) {
@@ -400,8 +400,7 @@ int32_t CUIMeaTypeAlertsDialog::Open(int32_t typeCode, uint8_t* limitBlock) {
   content.reset(channels);
   if (!channels || channels->TypeSet(typeCode, limitBlock) < 1) return 0;
   AlertsTitle(this, typeCode);
-  DialogOpen(eOpenContent);
-  return 1;
+  return DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
 // --- The editor ---
@@ -451,7 +450,7 @@ int32_t CUIMeaPoint::Execute(int32_t openMode, const structNodeKey* nodeKey, int
   table->startDate.date = point.definedDate;
   table->CellEditEnd(1, 0);
   result = ePointNothing;
-  DialogOpen(eOpenContent);
+  if (DialogOpen(eOpenContent) < 1) return ePointNotOpened;
   table->RectInvalidate(nullptr, 0);
   return ePointOpened;
 }

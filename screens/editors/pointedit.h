@@ -40,7 +40,8 @@ enum enumPointRow : int32_t {
 // Results of CUIMeaPoint::Execute.
 enum enumPointOpen : int32_t {
   ePointOpened = 1,
-  ePointNotOpened = 0,  // no key or no database, or the selected node takes no measurement type
+  ePointNotOpened = 0,  // no key or no database, the selected node takes no measurement type, or the
+                        // dialog could not be opened
   ePointNotFound = -1,  // edit mode: the key's record is no measurement type that can be read
 };
 
@@ -129,7 +130,8 @@ class CUIAlert : public CUIDialogData {
 class CUIAlertDialog : public CUIButtonsCommon {
  public:
   explicit CUIAlertDialog(CWin* parentWin);
-  // Replaces the limit table by one of the channel and opens the dialog. 1; 0 the channel has no pair.
+  // Replaces the limit table by one of the channel and opens the dialog. 1; 0 the channel has no pair
+  // or the dialog could not be opened.
   int32_t Open(int32_t alertChannel, uint8_t* limitBlock, int32_t typeCode);
   int32_t ActionButtonPressed(enumButton button) override;
   using CUIButtonsSet::ActionButtonPressed;
@@ -159,7 +161,8 @@ class CUIMeaTypeAlerts : public CUIDialogData {
 class CUIMeaTypeAlertsDialog : public CUIButtonsCommon {
  public:
   explicit CUIMeaTypeAlertsDialog(CWin* parentWin);
-  // Opens the channels of the type over its limit block (types with alert channels only). 1; 0 none.
+  // Opens the channels of the type over its limit block (types with alert channels only). 1; 0 none or not
+  // opened.
   int32_t Open(int32_t typeCode, uint8_t* limitBlock);
 
   CUIMeaTypeAlerts* channels = nullptr;  // the content window (owned through content)

@@ -313,8 +313,7 @@ int32_t CUIRVXMeaReportDialog::Open(CUIBenchApp* app) {
   CUIRVXMeaReportDialog* dialog = g_ReportDialog.get();
   dialog->database = key->database;
   dialog->reactivate = tree;
-  dialog->DialogOpen(eOpenContent);
-  return 1;
+  return dialog->DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
 int32_t CUIRVXMeaReportDialog::ActionButtonPressed(enumButton button) {
@@ -494,12 +493,14 @@ int32_t CUIReportMenu::WindowCreate() {
                               {eReportPrevious, "ArrowEmptyUp", eTextPreviousParameter},
                               {eReportNext, "ArrowEmptyDown", eTextNextParameter}};
   for (const structLook& look : looks) {
+    // A button or separator the bar refuses is left out; the others keep their ids.
     if (!look.picture) {
-      SeparatorAdd();
+      (void)SeparatorAdd();
     } else {
       const std::string picture = std::string("Resources\\16x15-16\\") + look.picture + ".bmp";
       const std::string mask = std::string("Resources\\16x15-16\\Mask\\") + look.picture + ".bmp";
-      ButtonInsert(look.id - 1, ButtonAdd(picture.c_str(), mask.c_str()), nullptr, AppText(look.hint), 0);
+      (void)ButtonInsert(look.id - 1, ButtonAdd(picture.c_str(), mask.c_str()), nullptr, AppText(look.hint),
+                         0);
     }
     ++buttonCount;
   }
@@ -534,8 +535,7 @@ int32_t CUIReportPrint::PrintOpen(CUIReport* reportWindow) {
   report = reportWindow;
   TitleSet(AppText(eTextPrintMeasurements));
   edit->TextSet("");
-  DialogOpen(eOpenContent);
-  return 1;
+  return DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
 int32_t CUIReportPrint::ActionButtonPressed(enumButton button) {
@@ -665,8 +665,7 @@ int32_t CUIReport::ReportShow(CRVXMeaReport* reportOptions, uint16_t databaseInd
     RectSet(m.left + w / 8, m.top + h / 8, m.left + w / 8 + w - w / 4 - 1, m.top + h / 8 + h - h / 4 - 1);
     StateClear(eStateAlignMask | eStateAutoWidth | eStateAutoHeight);
   }
-  DialogOpen(eOpenContent);
-  return 1;
+  return DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
 // What the parts of one print share: the printer, its page, the fonts and the pen made for it, the

@@ -107,7 +107,7 @@ class CUIRVXMeaReportDialog : public CUIButtonsCommon {
   CUIRVXMeaReportDialog(CUIBenchApp* app, CRVXMeaReport* reportOptions);
   ~CUIRVXMeaReportDialog() override;
   // Opens the dialog on the node selected in the measurement tree (its key and record go into the
-  // options). 1; 0 without a selected node.
+  // options). 1; 0 without a selected node or when the dialog could not be opened.
   static int32_t Open(CUIBenchApp* app);
   // The dialog and its options (null before the first Open and after Release).
   static CUIRVXMeaReportDialog* Get();
@@ -159,7 +159,8 @@ class CUIReportMenu : public CUIWinToolbar {
 class CUIReportPrint : public CUIPrintDialog {
  public:
   explicit CUIReportPrint(CWin* parentWin);
-  // Opens the dialog (comment emptied) for the window. 1; 0 without one or without the dialog's field.
+  // Opens the dialog (comment emptied) for the window. 1; 0 without one, without the dialog's field or
+  // when it could not be opened.
   int32_t PrintOpen(CUIReport* reportWindow);
   // "Print" prints the report with the comment; every button closes the dialog.
   int32_t ActionButtonPressed(enumButton button) override;
@@ -186,7 +187,8 @@ class CUIReport : public CUIButtonsMatrix {
   ~CUIReport() override;
 
   // Counts the machines of the report of that database; without any says "No data with specified
-  // criteria!" and shows nothing (0). Else the first machine is read and the window opens: 1.
+  // criteria!" and shows nothing (0). Else the first machine is read and the window opens: 1 (0 when
+  // it could not).
   int32_t ReportShow(CRVXMeaReport* reportOptions, uint16_t databaseIndex);
   // Reads the machine at the current index: 1; -1 it could not be found or read (no rows).
   int32_t MachineGo();

@@ -55,7 +55,7 @@ class CUIDatabasePropertiesDialog : public CUIButtonsCommon {
  public:
   explicit CUIDatabasePropertiesDialog(CUIBenchApp* app);
   // Opens the dialog (made on first use) on database n's title (left as it was when there is no such
-  // database). 1; 0 without application.
+  // database). 1; 0 without application or when the dialog could not be opened.
   static int32_t Open(CUIBenchApp* app, uint16_t n);
   // The dialog (null before the first Open and after Release).
   static CUIDatabasePropertiesDialog* Get();

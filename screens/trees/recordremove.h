@@ -40,7 +40,7 @@ class CUIRecordRemove : public CUIDialogEdit {
 
   // Asks "Delete selected object with all dependent objects?" about the node of the key and the tree
   // item (both copied) and, after Yes, removes it. The one dialog is made on first use. 1; 0 without
-  // an application or tree.
+  // an application or tree, or when the dialog could not be opened.
   static int32_t Open(CUIBenchApp* app, int32_t mode, const structNodeKey& key, const CTreeItem& item,
                       CUIMeaData* tree);
   // The dialog (null before the first Open and after Release).

@@ -374,7 +374,7 @@ TEST(ButtonsMatrix, ItemsStackInAColumnAndUpdateAtEachShowing) {
   ASSERT_EQ(matrix.itemCount, 3u);
   EXPECT_EQ(matrix.countAsked, 1);
   matrix.WindowDestroy();
-  matrix.WindowCreate();  // the items are kept
+  (void)matrix.WindowCreate();  // the items are kept
   EXPECT_EQ(matrix.countAsked, 1);
   matrix.WindowShow();
   matrix.WindowShow();

@@ -20,8 +20,7 @@ int32_t InformationPresent(CUIInformationDialog* dialog, int32_t mode) {
     dialog->WindowShow();
     return 1;
   }
-  dialog->DialogOpen(mode);
-  return 1;
+  return dialog->DialogOpen(mode) > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -43,9 +42,9 @@ CUIApplication::~CUIApplication() {
   DialogsForget();
   informationDialog.reset();
   progressDialog.reset();
+  textDialog.reset();
   DialogsForget();
   heldDialogs.clear();
-  textDialog.reset();
   CUIWin::WindowDestroy();
   if (g_pUIApplication == this) g_pUIApplication = nullptr;
 }
@@ -78,6 +77,7 @@ CApplication::structIdleJob* CUIApplication::IdleJobGet() {
 void CUIApplication::DialogsForget() {
   // A window tree deleted them already: only the pointers go.
   if (informationDialog && !informationAlive) static_cast<void>(informationDialog.release());
+  if (progressDialog && !progressAlive) static_cast<void>(progressDialog.release());
   for (std::unique_ptr<structHeldDialog>& held : heldDialogs) {
     if (held->dialog && !held->alive) static_cast<void>(held->dialog.release());
   }
@@ -113,7 +113,6 @@ int32_t CUIApplication::DialogHold(const void* key, CUIWin* dialog) {
   slot->alive = 1;
   dialog->ownerAlive = &slot->alive;
   return 1;
-  if (progressDialog && !progressAlive) static_cast<void>(progressDialog.release());
 }
 
 CUIWin* CUIApplication::OwnerGet(CUIWin* parentWin) {
@@ -203,7 +202,8 @@ int32_t CUIApplication::TextDialogShow(const char* question) {
     textDialog = DialogEditMake<CUIDialogEdit>(static_cast<CUIWin*>(this), kButtonsYesNo);
     if (!textDialog) return eButtonNone;
   } else {
-    textDialog->ButtonsFlagsSet(kButtonsYesNo);
+    // A question without its buttons could not be answered.
+    if (textDialog->ButtonsFlagsSet(kButtonsYesNo) < 0) return eButtonNone;
   }
   const char* word = UIWordGet(kWordQuestion);
   textDialog->TitleSet(TextIsBlank(word, -1) ? "" : word);

@@ -53,8 +53,8 @@ class CUIApplication : public CApplication, public CUIWin {
   // works in. Null when it could not be made.
   CUIInformationDialog* InformationDialogGet(CUIWin* parentWin);
   // Shows the text alone in the information dialog: refreshed in place when the dialog is visible,
-  // else opened with the mode (enumDialogOpen). 1; 2 a null or blank text (nothing shown); 0 no dialog;
-  // -1 the text could not be written into the visible dialog.
+  // else opened with the mode (enumDialogOpen). 1; 2 a null or blank text (nothing shown); 0 no dialog
+  // or it could not be opened; -1 the text could not be written into the visible dialog.
   int32_t InformationShow(CUIWin* parentWin, const char* message, int32_t mode);
   // A message of its own: shown as InformationShow when the information dialog is hidden; while it is
   // visible with another text, kept and shown when the user has closed that one. 1 shown; 3 kept for

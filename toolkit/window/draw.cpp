@@ -52,7 +52,7 @@ void CUIPen::DefaultLinePenCreate(structPenHolder* holder) {
   PaletteColorGet(ePaletteGrey, *holder->pen);
   holder->pen->style = ePenSolid;
   holder->pen->width = 1;
-  holder->pen->PenCreate();
+  (void)holder->pen->PenCreate();  // a pen that cannot be made draws nothing
 }
 
 int32_t CUIRectangle::FrameDraw(CCanvas* canvas, int32_t sides) {

@@ -195,7 +195,7 @@ TEST(WindowBase, CreateShowHideDestroyWalkTheChildren) {
 
 TEST(WindowBase, RefusedPlacementLeavesTheWindowHidden) {
   CProbe w;
-  w.WindowCreate();
+  (void)w.WindowCreate();
   w.refusePlace = true;
   EXPECT_EQ(w.WindowShow(), 1);
   EXPECT_FALSE(w.StateHas(eStateVisible));

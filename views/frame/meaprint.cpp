@@ -129,7 +129,7 @@ void DiagramPrint(CCanvas& printer, CUIWin* window, const CIntRect& box) {
   if (!diagram || box.IsEmpty()) return;
   diagram->X().dataFlags.low |= eScaleDataFitAll;
   diagram->Y().dataFlags.low |= eScaleDataFitAll;
-  printer.ClipSet(box);
+  (void)printer.ClipSet(box);  // a diagram keeps to its rectangle by itself; the clip only guards it
   diagram->MarkersPrintSet();
   diagram->DiagramDraw(&printer, &box);
   printer.ClipRemove();
@@ -151,8 +151,7 @@ int32_t CUIMeaPrint::Open() {
   if (!series) return 0;
   series->CurrentMeaRead();
   TitleSet(AppText(eTextPrintMeasurements));
-  DialogOpen(eOpenContent);
-  return 1;
+  return DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
 uint32_t CUIMeaPrint::ItemCountGet() {

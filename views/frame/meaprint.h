@@ -50,7 +50,7 @@ class CUIMeaPrint : public CUIButtonsMatrix {
   static CUIMeaPrint* Get(CUIBenchApp* app);
 
   // The series reads its current measurement again; then the dialog opens over the disabled main
-  // window. 1 opened; 0 without pane or series.
+  // window. 1 opened; 0 without pane or series, or when the dialog could not be opened.
   int32_t Open();
 
   // Two items: the comment field and the cursor check box.

@@ -171,8 +171,9 @@ int32_t CUIMeaRemove::Open() {
   edit->TextSet(question.text, -1);
   if (edit->LineBreaksConvert() >= 1) edit->TextToControl();
   edit->HighSet(eEditReadOnly);
-  DialogOpen(eOpenFirstButton);
-  return 1;
+  if (DialogOpen(eOpenFirstButton) > 0) return 1;
+  askedRecordId = -1;  // no question is open
+  return 0;
 }
 
 int32_t CUIMeaRemove::ActionButtonPressed(enumButton button) {

@@ -44,10 +44,11 @@ int32_t CUIBearingsMarkers::WindowCreate() {
   if (!RecordGet()) return 0;
   ColumnCountSet(2);
   RowCountSet(kBearingMarkerRows);
+  // A mark whose picture does not load is left out of its cell; the next creation tries again.
   if (!pictureOk.PictureHas())
-    pictureOk.PictureLoad("Resources\\16x15-16\\OK.bmp", "Resources\\16x15-16\\Mask\\OK.bmp");
+    (void)pictureOk.PictureLoad("Resources\\16x15-16\\OK.bmp", "Resources\\16x15-16\\Mask\\OK.bmp");
   if (!pictureCancel.PictureHas()) {
-    pictureCancel.PictureLoad("Resources\\16x15-16\\Cancel.bmp", "Resources\\16x15-16\\Mask\\Cancel.bmp");
+    (void)pictureCancel.PictureLoad("Resources\\16x15-16\\Cancel.bmp", "Resources\\16x15-16\\Mask\\Cancel.bmp");
   }
   return CUIDialogData::WindowCreate();
 }
