@@ -230,12 +230,13 @@ int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
       TitleSet(-1, series->type.name.text);
       messageText.reset(MessageWindowMake(this, "\n\n\n\n\n\nThis measurement type has no view."));
       sidePane = messageText.get();
-      if (messageText) messageText->WindowCreate();
+      if (messageText) (void)messageText->WindowCreate();  // a message that cannot be made is left out
       WindowShow();
       return eShownMessage;
     }
-    view->WindowCreate();
-    view->MeaDataExchange(series, eExchangeToView);
+    // A view whose window or fill fails shows what it has; its edits are taken back by MeaTypeSave.
+    (void)view->WindowCreate();
+    (void)view->MeaDataExchange(series, eExchangeToView);
     WindowShow();
     return eShownView;
   }
@@ -279,8 +280,9 @@ int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
     sidePane = messageText.get();
   }
   TitleUpdate();
-  if (sidePane) sidePane->WindowCreate();
-  if (commentView) commentView->WindowCreate();
+  // A side pane or comment that cannot be made is left out; the pane lays out what is there.
+  if (sidePane) (void)sidePane->WindowCreate();
+  if (commentView) (void)commentView->WindowCreate();
   WindowShow();
   return shown;
 }

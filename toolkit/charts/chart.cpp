@@ -570,7 +570,7 @@ void CUIChartMarker::MarkerDrag(CUIWin* window) {
   if (!grabbed || !window || !g_pMouseEventCurrent) return;
   CCanvasScreen* canvas = window->CanvasGet();
   if (!canvas) return;
-  canvas->ResourceOpen();
+  (void)canvas->ResourceOpen();  // the drag reads only its metrics, kept from the last paint
   const bool alongX = grabbed->orientation == CUIMarker::eAlongX;
   const int32_t at = alongX ? g_pMouseEventCurrent->x : g_pMouseEventCurrent->y;
   const int32_t low = alongX ? frame.left : frame.top;

@@ -74,7 +74,7 @@ class CDialogEnvironment : public ::testing::Environment {
     ASSERT_TRUE(kdgui::HarnessStart());
 #endif
     g_App = new CTestApplication();
-    g_App->WindowCreate();
+    (void)g_App->WindowCreate();
   }
   void TearDown() override {
     delete g_App;

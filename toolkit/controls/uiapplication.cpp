@@ -51,7 +51,7 @@ CUIApplication::~CUIApplication() {
 
 int32_t CUIApplication::ApplicationInit() {
   idleJob = structIdleJob();
-  WindowCreate();
+  (void)WindowCreate();  // not checked (see the header): a main window that is not made shows nothing
   WindowShow();
   WindowActivate();
   return 1;

@@ -94,7 +94,7 @@ int32_t CUIPicture::CanvasOpen() {
     if (!canvas) return 0;
   }
   if (CanvasAttach(canvas.get()) < 1) return -1;
-  canvas->ResourceOpen();
+  (void)canvas->ResourceOpen();  // it only saves the context's state: the attached canvas draws without it
   return 1;
 }
 

@@ -235,7 +235,7 @@ int32_t CUIMeaDiagram::DiagramRefresh() {
     refreshGuard = 1;
     if (syncFlags & kSyncCursor) {
       if (CCanvasScreen* other = partner->CanvasGet()) {
-        other->ResourceOpen();
+        (void)other->ResourceOpen();  // without a context the drawing below does nothing
         partner->CursorSet(other, cursorPoint.index);
         partner->ViewCentre();
         other->ResourceClose();
@@ -244,7 +244,7 @@ int32_t CUIMeaDiagram::DiagramRefresh() {
     refreshGuard = 0;
   }
   if (CCanvasScreen* own = OSWindowHas() ? CanvasGet() : nullptr) {
-    own->ResourceOpen();
+    (void)own->ResourceOpen();  // without a context the drawing below does nothing
     ReadoutDraw(own);
     own->ResourceClose();
   }

@@ -134,7 +134,7 @@ void CUIMeaVibrationPhase::DiagramsBuild(int32_t count) {
   graph = new (std::nothrow) CUIMeaResultsGraph(&content, s->flags, this);
   channelCount = countInUse;
   if (shown && graph) {
-    graph->WindowCreate();
+    (void)graph->WindowCreate();  // a graph that cannot be made shows nothing
     ChildListLayout();
     graph->WindowShow();
   }

@@ -567,7 +567,7 @@ int32_t CUIDiagramFourierTransform::KeyboardProcess() {
   if (g_KeyEventCurrent.code == eKeySpace && g_KeyEventCurrent.state == eKeyStateDown &&
       !(trend && trend->KeyHeld())) {
     CCanvasScreen* canvas = CanvasGet();
-    if (canvas) canvas->ResourceOpen();
+    if (canvas) (void)canvas->ResourceOpen();  // without a context the toggle draws nothing
     DeltaCursorToggle(canvas);
     if (canvas) canvas->ResourceClose();
     TrendNotify();
