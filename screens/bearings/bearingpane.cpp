@@ -78,6 +78,17 @@ void KeySet(CPLBearings::CRecordBearing& key, const std::string& manufacturer, c
   key.type.TextSet(type.c_str(), -1);
 }
 
+// Fills the tree anew after a step on the file (its enumCatalogue result): a file that cannot be read
+// back (the tree then shows its root alone) is said, so that an empty tree is not taken for an empty
+// catalogue; after a failed step, which was said, nothing more.
+void TreeRefill(CUIBenchApp* app, CUIWin* parent, CUIBearingsData* tree, int32_t step) {
+  const int32_t r = tree->Refill();
+  if (r >= 0 || step < 0) return;
+  CStr text(256);
+  Say(app, parent,
+      CatalogueFailureText(r == eCatalogueMemory || step == 0 ? r : eCatalogueWrittenReopen, -1, text));
+}
+
 int32_t TenthsMm(int32_t u, int32_t tenths, const structAxis& axis) {
   return CUIUnit::ValueConvert(u, eUnitTenthMm, tenths, axis.size, axis.dpi);
 }
@@ -303,7 +314,7 @@ int32_t CUIBearingsBearingDialog::Save() {
   CStr text(256);
   Say(application, this, CatalogueFailureText(r, line, text));
   if (r > 0 && tree) {
-    tree->Refill();
+    TreeRefill(application, this, tree, r);
     tree->EntrySelect(table->bearing.manufacturer.text, table->bearing.type.text);
   }
   return r;
@@ -346,7 +357,7 @@ int32_t CUIBearingsManufacturerDialog::Save() {
   CStr text(256);
   Say(application, this, CatalogueFailureText(r, line, text));
   if (r >= 0 && tree) {
-    tree->Refill();
+    TreeRefill(application, this, tree, r);
     tree->EntrySelect(r > 0 ? table->name.text : oldName, "");
   }
   return r;
@@ -480,7 +491,7 @@ int32_t CUIBearingsMenu::CommandRun(int32_t id) {
               ? CatalogueManufacturerRemove(catalogue, selected.manufacturer.c_str())
               : CatalogueBearingRemove(catalogue, key);
       Say(application, nullptr, CatalogueFailureText(r, -1, text));
-      tree->Refill();
+      TreeRefill(application, nullptr, tree, r);
       // The manufacturer's item again when it still has bearings, else the root.
       tree->EntrySelect(kind == eBearingItemManufacturer ? "" : selected.manufacturer, "");
       return r;

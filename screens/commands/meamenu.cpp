@@ -268,8 +268,9 @@ int32_t CUIMeaMenu::DatabaseAddNamed(const char* name) {
   }
   CUIRouteData* routeTree = application->RouteTreeGet();
   if (tree->DatabaseOpen(n, 1, nullptr) < 1 || (routeTree && routeTree->DatabaseInsert(n) < 1)) {
-    tree->DatabaseClose(n, 0);
-    if (routeTree) routeTree->DatabaseClose(n, 0);
+    // The database just added goes again: it has nothing to write, and its items go with it.
+    (void)tree->DatabaseClose(n, 0);
+    if (routeTree) (void)routeTree->DatabaseClose(n, 0);
     root->DatabaseClose(n);
     tree->StatisticsRefresh();
     return eAddCommandOpenFailed;
@@ -282,8 +283,10 @@ int32_t CUIMeaMenu::DatabaseRemove(uint16_t n) {
   CRVXMain* root = application ? application->root : nullptr;
   CUIMeaData* tree = application ? application->MeaTreeGet() : nullptr;
   if (!root || !tree || !root->DatabaseGet(n)) return 0;
-  tree->DatabaseClose(n, 1);
-  if (CUIRouteData* routeTree = application->RouteTreeGet()) routeTree->DatabaseClose(n, 1);
+  // The database leaves the list whatever its close gave: a write that failed was said and the user
+  // chose between trying again and keeping the file as it was.
+  (void)tree->DatabaseClose(n, 1);
+  if (CUIRouteData* routeTree = application->RouteTreeGet()) (void)routeTree->DatabaseClose(n, 1);
   root->DatabaseClose(n);
   TreeViewsShow(application);
   tree->StatisticsRefresh();

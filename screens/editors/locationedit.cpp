@@ -322,10 +322,12 @@ void CUIMeaLocationBearings::ButtonsUpdate() {
 
 int32_t CUIMeaLocationBearings::ActionButtonPressed(enumButton button) {
   if (!list->location) return CUIButtonsSet::ActionButtonPressed(button);
-  if (button == eDelete) {
-    BearingPairDelete(list->location->bearings, list->selected);
-  } else if (button == eActive) {
-    BearingPairActivate(list->location->bearings, list->selected);
+  if (button == eDelete || button == eActive) {
+    // A pair that could not be removed or moved is said; the list below shows the set as it stands.
+    const int32_t r = button == eDelete ? BearingPairDelete(list->location->bearings, list->selected)
+                                        : BearingPairActivate(list->location->bearings, list->selected);
+    if (r < 0 && g_pUIApplication)
+      g_pUIApplication->InformationShowTrimmed(this, "The bearing set could not be changed.", eOpenContent);
   } else {
     // The editor's table shows the first pair as it now stands.
     CUIWin* up = ParentWindowGet();

@@ -98,7 +98,7 @@ TEST(ParameterEditors, PhaseSpeedsAndTheHarmonicRule) {
     EXPECT_FLOAT_EQ(PhaseSpeedHz(params), c.hz) << c.rpm;
   }
   CStr text(32);
-  ParamRowStore(7, 5, params, 0x7f, -1, "3000");
+  ASSERT_EQ(ParamRowStore(7, 5, params, 0x7f, -1, "3000"), 1);
   EXPECT_STREQ(ParamValueText(ParamRowsOf(7, nullptr)[5], params, text), "3000.0");
   // "Harmonic 1" sets N harmonic to 1 and locks its row; "Harmonic N" frees it at 2.
   ASSERT_EQ(ParamRowStore(7, 4, params, 0x50, ChoiceIndex(7, 4, "Harmonic 1"), nullptr), 1);

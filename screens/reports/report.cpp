@@ -323,7 +323,7 @@ int32_t CUIRVXMeaReportDialog::ActionButtonPressed(enumButton button) {
       lastResult = ReportFileCreate(application, database, options, this);
       if (lastResult > 0) {
         if (!report) report.reset(new (std::nothrow) CUIReport(application, this));
-        if (report) report->ReportShow(options, database);
+        if (report) (void)report->ReportShow(options, database);  // it says itself when nothing is found
       }
     } else {
       lastResult = ReportToClipboard(application, database, options, this);

@@ -93,7 +93,7 @@ class CUIRVXMeaReport : public CUIDialogData {
   // The text of the value cell of a row (0 to 8) into text (emptied first).
   void ValueTextGet(int32_t row, CStr& text) const;
   // Opens the check-box dialog of row 0 to 7 (made on first use). 1; 0 a row without one.
-  int32_t OptionDialogOpen(int32_t row);
+  [[nodiscard]] int32_t OptionDialogOpen(int32_t row);
 
   CRVXMeaReport* options;
   std::unique_ptr<CUIRVXMeaReportOption> filterDialog;     // made on first use
@@ -108,7 +108,7 @@ class CUIRVXMeaReportDialog : public CUIButtonsCommon {
   ~CUIRVXMeaReportDialog() override;
   // Opens the dialog on the node selected in the measurement tree (its key and record go into the
   // options). 1; 0 without a selected node or when the dialog could not be opened.
-  static int32_t Open(CUIBenchApp* app);
+  [[nodiscard]] static int32_t Open(CUIBenchApp* app);
   // The dialog and its options (null before the first Open and after Release).
   static CUIRVXMeaReportDialog* Get();
   static void Release();
@@ -161,7 +161,7 @@ class CUIReportPrint : public CUIPrintDialog {
   explicit CUIReportPrint(CWin* parentWin);
   // Opens the dialog (comment emptied) for the window. 1; 0 without one, without the dialog's field or
   // when it could not be opened.
-  int32_t PrintOpen(CUIReport* reportWindow);
+  [[nodiscard]] int32_t PrintOpen(CUIReport* reportWindow);
   // "Print" prints the report with the comment; every button closes the dialog.
   int32_t ActionButtonPressed(enumButton button) override;
   using CUIButtonsSet::ActionButtonPressed;
@@ -189,13 +189,13 @@ class CUIReport : public CUIButtonsMatrix {
   // Counts the machines of the report of that database; without any says "No data with specified
   // criteria!" and shows nothing (0). Else the first machine is read and the window opens: 1 (0 when
   // it could not).
-  int32_t ReportShow(CRVXMeaReport* reportOptions, uint16_t databaseIndex);
+  [[nodiscard]] int32_t ReportShow(CRVXMeaReport* reportOptions, uint16_t databaseIndex);
   // Reads the machine at the current index: 1; -1 it could not be found or read (no rows).
   int32_t MachineGo();
   // The previous (step -1) or next (+1) machine, wrapping around; all items updated. 1; 0 no machines.
   int32_t MachineStep(int32_t step);
   // Prints every machine with the comment onto the printer (opened here). An enumReportPrint result.
-  int32_t Print(const char* comment, CCanvasPrinter& printer);
+  [[nodiscard]] int32_t Print(const char* comment, CCanvasPrinter& printer);
   // The machine line's text: "Machine : name ( i / n )".
   void MachineLineGet(CStr& text) const;
 
@@ -237,7 +237,8 @@ class CUIReport : public CUIButtonsMatrix {
 
 // Writes the report file of the options' node (Part of the report dialog's "Report"): progress,
 // ReportExport, a message for every failure. ReportExport's result (0 also for a missing database).
-int32_t ReportFileCreate(CUIBenchApp* app, uint16_t database, CRVXMeaReport* options, CUIWin* parent);
+[[nodiscard]] int32_t ReportFileCreate(CUIBenchApp* app, uint16_t database, CRVXMeaReport* options,
+                                       CUIWin* parent);
 
 // Results of ReportToClipboard.
 enum enumReportClipboard : int32_t {
@@ -249,4 +250,5 @@ enum enumReportClipboard : int32_t {
 };
 // Puts the export text of the options' node on the clipboard and says how many lines went there (or
 // that there were none, or that the clipboard refused). An enumReportClipboard result.
-int32_t ReportToClipboard(CUIBenchApp* app, uint16_t database, CRVXMeaReport* options, CUIWin* parent);
+[[nodiscard]] int32_t ReportToClipboard(CUIBenchApp* app, uint16_t database, CRVXMeaReport* options,
+                                        CUIWin* parent);

@@ -213,7 +213,7 @@ int32_t CUICommData::CellDraw(structCellDraw* draw) {
 
 int32_t CUICommData::ActionCellClicked(int32_t event, structHit* hit) {
   if (hit && event == eMouseLeftUp && hit->column == kColumnValue && hit->row == deviceRow) {
-    DetectStart();
+    (void)DetectStart();  // a detection that cannot start leaves the cell as it was; a click tries again
     return 1;
   }
   return CUIDialogData::ActionCellClicked(event, hit);
@@ -230,7 +230,9 @@ int32_t CUICommData::CellEditorRead(structEditor* request) {
   auto* list = static_cast<CUICommPort*>(request->editor);
   if (!list || list->selected < 0 || list->selected >= kPortCount) return 0;
   communication->SettingSet(side == 0 ? eSettingMeaPort : eSettingRoutePort, list->selected + 1);
-  DetectStart();  // a port change: the collector on the new port, without waiting for it
+  // A port change: the collector on the new port, without waiting for it; a detection that cannot start
+  // leaves the cell as it was.
+  (void)DetectStart();
   return 1;
 }
 

@@ -74,7 +74,7 @@ void ShowsPrint(CRVXComm* root, CUIMeasurements* pane, const char* title) {
   const int32_t count = pane->series->count;
   std::vector<double> shows, loads;
   for (int i = 0; i < kRounds; ++i) {
-    pane->ViewsClear();
+    (void)pane->ViewsClear();
     double start = kdgui::MillisecondsNow();
     pane->NodeShow(nullptr);
     shows.push_back(kdgui::MillisecondsNow() - start);
