@@ -79,7 +79,8 @@ CUIMeaDiagram::CUIMeaDiagram(CRVXMain* rootIn, CMeasurements* seriesIn, CWin* pa
 }
 
 CUIMeaDiagram::~CUIMeaDiagram() {
-  YRangesSave();
+  // A destructor has no one to tell: a slot that could not be written keeps its last stored form.
+  (void)YRangesSave();
   if (partner && partner->partner == this) partner->partner = nullptr;
 }
 

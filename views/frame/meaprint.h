@@ -51,7 +51,7 @@ class CUIMeaPrint : public CUIButtonsMatrix {
 
   // The series reads its current measurement again; then the dialog opens over the disabled main
   // window. 1 opened; 0 without pane or series, or when the dialog could not be opened.
-  int32_t Open();
+  [[nodiscard]] int32_t Open();
 
   // Two items: the comment field and the cursor check box.
   uint32_t ItemCountGet() override;
@@ -72,7 +72,7 @@ class CUIMeaPrint : public CUIButtonsMatrix {
   void CommentGet(CStr& out) const;
   // Prints the page of the pane's current view onto the printer (opened and closed here). The series'
   // cursor flag follows the check box for the drawing only. An enumMeaPrint result.
-  int32_t Print(CCanvasPrinter& printer);
+  [[nodiscard]] int32_t Print(CCanvasPrinter& printer);
 
   CUIBenchApp* application;        // not owned
   int32_t cursorOffered = 0;       // 1 while the check box is offered

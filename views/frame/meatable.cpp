@@ -486,7 +486,7 @@ int32_t CUIMeaTable::ActionCellClicked(int32_t event, structHit* hit) {
     ChannelSelect(hit->column - kMeaTableFixedColumns);
     if (action == eMeaClickLevels && view && view->pane) {
       if (CUIScalarLevelsDialog* levels = CUIScalarLevelsDialog::Get(view->pane->application))
-        levels->Open(hit->column - kMeaTableFixedColumns);
+        (void)levels->Open(hit->column - kMeaTableFixedColumns);  // a channel without levels opens none
     }
     return 1;
   }

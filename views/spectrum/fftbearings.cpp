@@ -48,7 +48,8 @@ int32_t CUIBearingsMarkers::WindowCreate() {
   if (!pictureOk.PictureHas())
     (void)pictureOk.PictureLoad("Resources\\16x15-16\\OK.bmp", "Resources\\16x15-16\\Mask\\OK.bmp");
   if (!pictureCancel.PictureHas()) {
-    (void)pictureCancel.PictureLoad("Resources\\16x15-16\\Cancel.bmp", "Resources\\16x15-16\\Mask\\Cancel.bmp");
+    (void)pictureCancel.PictureLoad("Resources\\16x15-16\\Cancel.bmp",
+                                    "Resources\\16x15-16\\Mask\\Cancel.bmp");
   }
   return CUIDialogData::WindowCreate();
 }
@@ -145,7 +146,8 @@ int32_t CUIBearingsMarkers::CellEditorRead(structEditor* request) {
   if (request->row == 0 && pairList && request->editor == pairList) {
     pairList->TextGet(&typed);
     if (typed.text && !TextIsBlank(typed.text)) {
-      BearingMarkersLoad(record, typed.text, nullptr);
+      (void)BearingMarkersLoad(record, typed.text,
+                               nullptr);  // a pair not found clears the factors: no markers
       lastRead = 1;
     }
   } else if (valueEdit && request->editor == valueEdit) {
@@ -166,7 +168,7 @@ int32_t CUIBearingsMarkers::CellEditorRead(structEditor* request) {
 void CUIBearingsMarkers::ChangedTell() {
   RectInvalidate(nullptr, 0);
   if (!diagram) return;
-  diagram->SettingsWrite();
+  (void)diagram->SettingsWrite();  // a failure is said there
   diagram->RectInvalidate(nullptr, 0);
 }
 

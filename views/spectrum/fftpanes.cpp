@@ -35,7 +35,8 @@ int32_t CUIFFTLinesTable::WindowCreate() {
   if (!pictureOk.PictureHas())
     (void)pictureOk.PictureLoad("Resources\\16x15-16\\OK.bmp", "Resources\\16x15-16\\Mask\\OK.bmp");
   if (!pictureCancel.PictureHas())
-    (void)pictureCancel.PictureLoad("Resources\\16x15-16\\Cancel.bmp", "Resources\\16x15-16\\Mask\\Cancel.bmp");
+    (void)pictureCancel.PictureLoad("Resources\\16x15-16\\Cancel.bmp",
+                                    "Resources\\16x15-16\\Mask\\Cancel.bmp");
   return CUIDialogData::WindowCreate();
 }
 
@@ -297,7 +298,7 @@ int32_t CUIFFTLinesTable::CellEditorRead(structEditor* request) {
   if (lastRead == 1) {
     if (mask) diagram->lines->Lend(diagram->MeaCurrentGet());
     diagram->scaleReset = 1;
-    diagram->SettingsWrite();
+    (void)diagram->SettingsWrite();  // a failure is said there
     diagram->RectInvalidate(nullptr, 0);
   }
   RectInvalidate(nullptr, 0);

@@ -30,7 +30,7 @@ class CUIFFTAWLineEdit : public CUIWin {
   int32_t Fill(int32_t decimals);
   // Each level read strictly (a text that is no number keeps its level), the name taken: the
   // FftAlarmLineCommit result; 0 without line or fields.
-  int32_t Commit();
+  [[nodiscard]] int32_t Commit();
 
   CFFTAlarmWarningLine* line;  // not owned
   CUIWinEdit* alarmEdit;       // children
@@ -47,7 +47,7 @@ class CUIFFTMaskLineEdit : public CUIWin {
   int32_t KeyboardProcess() override;
   int32_t Fill();
   // The name taken. 1; 0 without line or field.
-  int32_t Commit();
+  [[nodiscard]] int32_t Commit();
 
   CFFTMaskLine* line;    // not owned
   CUIWinEdit* nameEdit;  // child
