@@ -218,3 +218,18 @@ TEST(ParameterEditors, FreeVibrationTakesTheSpectrumRowsAndItsTriggerRows) {
 }
 
 }  // namespace
+
+// A parameter dialog that cannot open (here: it has no parent) leaves the type's parameters as they
+// were, also when it was to start them at the defaults.
+TEST(ParameterDialog, OneThatCannotOpenGivesTheDefaultsBack) {
+  CRVXDbMea::PointStruct point;
+  point.typeCode = 7;
+  uint8_t* params = point.TypeParamsGet();
+  ASSERT_NE(params, nullptr);
+  std::memset(params, 0x5a, kTypeParamsCapacity);
+  std::vector<uint8_t> before(params, params + kTypeParamsCapacity);
+  CUIMeaPointTypeParamDialog dialog(nullptr);
+  EXPECT_EQ(dialog.Open(&point, 0, 0x7f, 1), 0);
+  const uint8_t* after = point.TypeParamsGet();
+  EXPECT_EQ(std::vector<uint8_t>(after, after + kTypeParamsCapacity), before);
+}
