@@ -148,12 +148,15 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   GetWindowRect(WindowHandleGet(trend), &rt);
   EXPECT_GE(rt.left, rs.right - 1);
   EXPECT_EQ(rt.top, rs.top);
-  // In the half width the frequency axis still ends at the spectrum's last line, with a label there.
+  // In the half width the frequency axis still reaches the spectrum's last line: from 0 in whole steps,
+  // the first label step at or past the last line ending it.
   const CUIAxisValue::structValueMap* m = spectrum->X().valueMap.get();
   ASSERT_NE(m, nullptr);
   EXPECT_DOUBLE_EQ(spectrum->x.wholeMaximum, 1600.0);
-  EXPECT_DOUBLE_EQ(m->end, spectrum->x.wholeMaximum);
-  EXPECT_NEAR(m->offset + spectrum->X().count * m->step, spectrum->x.wholeMaximum, 1e-9);
+  EXPECT_DOUBLE_EQ(m->offset, 0.0);
+  EXPECT_GE(m->end, spectrum->x.wholeMaximum);
+  EXPECT_LT(m->end, spectrum->x.wholeMaximum + m->step);
+  EXPECT_NEAR(m->offset + spectrum->X().count * m->step, m->end, 1e-9);
 
   // The cursor on the 100 Hz peak: one point per checked measurement with its line's amplitude.
   SpectrumClick(spectrum, 100.0);
