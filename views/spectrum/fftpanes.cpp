@@ -21,6 +21,9 @@ constexpr int32_t kPictureFallback = 16;  // the picture's place when it could n
 CUIFFTLinesTable::CUIFFTLinesTable(CUIDiagramFourierTransform* diagramIn, bool maskIn, CWin* parentWin)
     : CUIDialogData(parentWin), diagram(diagramIn), mask(maskIn) {
   captionsMarked = 0;
+  // The rows from the top left of the pane: the lines added below the header rows, however many.
+  StyleClear(eGridAlignMask);
+  StyleSet(eGridAlignLeft | eGridAlignTop);
 }
 
 void CUIFFTLinesTable::RowsCount() {
