@@ -489,9 +489,11 @@ int32_t CUIDiagramFourierTransform::ContentPrepare(CCanvas* canvas, const CIntRe
 }
 
 void CUIDiagramFourierTransform::StepFitX(int32_t length, int32_t spacing) {
-  CUIMeaDiagram::StepFitX(length, spacing);
   CUIAxisValue::structValueMap* m = X().valueMap.get();
-  if (!m || m->mode >= CUIAxisValue::eValueNone || !(m->step > 0.0)) return;
+  // Only a step fitted now (a step already set stays as it is).
+  const bool fitting = m && std::fabs(m->step) < kTiny;
+  CUIMeaDiagram::StepFitX(length, spacing);
+  if (!fitting || m->mode >= CUIAxisValue::eValueNone || !(m->step > 0.0)) return;
   SpectrumAxisStepRaise(&m->offset, &m->end, &m->step);
   if (m->minimum < 0.0) {
     m->maximum -= m->minimum;
