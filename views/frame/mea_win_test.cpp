@@ -17,6 +17,7 @@
 #include "domain/dataroot/dataroot.h"
 #include "domain/series/measseries.h"
 #include "foundation/os/clipboard.h"
+#include "foundation/texts/texttable.h"
 #include "screens/base/meaview.h"
 #include "screens/editors/commentedit.h"
 #include "screens/measurements/measurements.h"
@@ -190,8 +191,10 @@ TEST_F(MeaViewsTest, ValueClickCopyAndKeysOnTheResultsTable) {
 }
 
 // Multiple selection: a click on a measurement's number with a Ctrl key held (either side, as the key
-// messages and the key state tell it) toggles its check, keeping at least two checked; without Ctrl a
-// checked measurement becomes the current one and an unchecked one is ignored.
+// messages and the key state tell it) toggles its check, keeping at least two checked; with a Shift key
+// held it checks the measurements from the current one to the clicked one; without either a checked
+// measurement becomes the current one and an unchecked one is ignored. The selection mode button's hint
+// names both keys.
 TEST_F(MeaViewsTest, CtrlClickChecksMeasurementsInMultipleSelection) {
   CUIMeaData::structItem* spectrum = Path({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr});
   ASSERT_NE(spectrum, nullptr);
@@ -209,26 +212,27 @@ TEST_F(MeaViewsTest, CtrlClickChecksMeasurementsInMultipleSelection) {
   HWND handle = WindowHandleGet(table);
   // A click on the entry's number, the list scrolled to its row first; the Ctrl key of that side held
   // through its key messages.
-  auto click = [&](int32_t entry, UINT ctrl) {
+  auto click = [&](int32_t entry, UINT key) {
     table->scroll.row = entry;
     RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     kdgui::MessagesPump();
-    const bool right = ctrl == VK_RCONTROL;
-    if (ctrl) {
-      kdgui::KeysHeld({ctrl});
-      kdgui::KeySend(handle, VK_CONTROL, true, right);
+    const bool right = key == VK_RCONTROL || key == VK_RSHIFT;
+    const UINT generic = key == VK_LSHIFT || key == VK_RSHIFT ? VK_SHIFT : VK_CONTROL;
+    if (key) {
+      kdgui::KeysHeld({key});
+      kdgui::KeySend(handle, generic, true, right && generic == VK_CONTROL);
     }
     CellClick(table->headerRows + entry, 0);
-    if (ctrl) {
+    if (key) {
       kdgui::KeysHeld({});
-      kdgui::KeySend(handle, VK_CONTROL, false, right);
+      kdgui::KeySend(handle, generic, false, right && generic == VK_CONTROL);
       kdgui::KeysHeldSystem();
     }
   };
   struct Step {
     const char* what;
     int32_t entry;
-    UINT ctrl;
+    UINT key;
     int32_t checks[4];
     int32_t current;
   } steps[] = {
@@ -238,14 +242,30 @@ TEST_F(MeaViewsTest, CtrlClickChecksMeasurementsInMultipleSelection) {
       {"the current one is left as it is", 3, VK_LCONTROL, {1, 0, 0, 1}, 3},
       {"without Ctrl an unchecked one is ignored", 1, 0, {1, 0, 0, 1}, 3},
       {"without Ctrl a checked one becomes current", 0, 0, {1, 0, 0, 1}, 0},
+      {"Shift checks from the current one to the clicked one", 1, VK_LSHIFT, {1, 1, 0, 1}, 0},
+      {"Shift's range reaches past the checked ones (right Shift)", 2, VK_RSHIFT, {1, 1, 1, 1}, 0},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    click(step.entry, step.ctrl);
+    click(step.entry, step.key);
     for (int32_t e = 0; e < 4; ++e) EXPECT_EQ(s->EntryIsShown(e), step.checks[e]) << e;
     EXPECT_EQ(s->currentIndex, step.current);
     EXPECT_EQ(CCommKeyboard::KeyStateGet(eKeyCtrlLeft) + CCommKeyboard::KeyStateGet(eKeyCtrlRight), 0);
+    EXPECT_EQ(CCommKeyboard::KeyStateGet(eKeyShiftLeft) + CCommKeyboard::KeyStateGet(eKeyShiftRight), 0);
   }
+  // The selection mode button says how the multiple selection is made.
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  ASSERT_TRUE(view && view->results && view->results->menu);
+  const HWND bar = WindowHandleGet(view->results->menu);
+  const LRESULT position =
+      SendMessageA(bar, TB_COMMANDTOINDEX, static_cast<WPARAM>(eMeaCommandSelectionMode), 0);
+  ASSERT_GE(position, 0);
+  TBBUTTON button{};
+  ASSERT_TRUE(SendMessageA(bar, TB_GETBUTTON, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(&button)));
+  const std::string hint(button.dwData ? reinterpret_cast<const char*>(button.dwData) : "");
+  EXPECT_EQ(hint.rfind(AppText(142), 0), 0u) << hint;
+  EXPECT_NE(hint.find("Ctrl+click"), std::string::npos) << hint;
+  EXPECT_NE(hint.find("Shift+click"), std::string::npos) << hint;
   kdgui::ScreenshotWindow(app, "MeaViews-multiple-selection");
   ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "domain/database/meatypes.h"
 #include "domain/kinds/meacache.h"
@@ -123,6 +124,19 @@ int32_t MeaListedCount(const CMeasurements& series) {
   for (int32_t i = 0; i < series.count; ++i) {
     const CBufferMeasurements::structEntry* e = series.entries.EntryGet(i);
     if (e && (e->flags & (kEntryValid | kEntrySelected)) == (kEntryValid | kEntrySelected)) ++n;
+  }
+  return n;
+}
+
+int32_t MeaEntriesCheck(CMeasurements& series, int32_t a, int32_t b) {
+  if (a < 0 || b < 0 || a >= series.count || b >= series.count) return 0;
+  if (a > b) std::swap(a, b);
+  int32_t n = 0;
+  for (int32_t i = a; i <= b; ++i) {
+    const CBufferMeasurements::structEntry* e = series.entries.EntryGet(i);
+    if (!e || (e->flags & (kEntryValid | kEntrySelected)) != (kEntryValid | kEntrySelected)) continue;
+    if (series.EntryIsShown(i)) continue;
+    if (series.EntryCheckSet(i, 1) > 0 && series.EntryIsShown(i)) ++n;
   }
   return n;
 }
@@ -496,6 +510,15 @@ int32_t CUIMeaTable::ActionCellClicked(int32_t event, structHit* hit) {
     const int32_t current = s->CurrentIndexGet();
     if (s->flags & kViewMultiple) {
       const bool ctrl = KeyStateGet(eKeyCtrlLeft) == 1 || KeyStateGet(eKeyCtrlRight) == 1;
+      const bool shift = KeyStateGet(eKeyShiftLeft) == 1 || KeyStateGet(eKeyShiftRight) == 1;
+      if (entry != current && shift && !ctrl) {
+        // The listed measurements from the current one to the clicked one are checked.
+        if (MeaEntriesCheck(*s, current, entry) > 0) {
+          RectInvalidate(nullptr, 0);
+          if (view) view->ResultsSelectionChanged(eResultsChecksChanged);
+        }
+        return 1;
+      }
       if (entry != current && ctrl) {
         const int32_t checked = s->EntryIsShown(entry);
         if (checked && s->ShownCount() < 3) return 1;

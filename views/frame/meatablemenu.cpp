@@ -41,12 +41,13 @@ const structButtonDef kProperties = {eMeaCommandProperties, "Properties", 144};
 const structButtonDef kSend = {eMeaCommandSend, "ArrowUp", 146};
 const structButtonDef kDelete = {eMeaCommandDelete, "Trash", 152};
 
-void ButtonPut(CUIWinToolbar& bar, const structButtonDef& def) {
+// The button with its hint: the text of def.hint, or hint when given (it must outlive the bar).
+void ButtonPut(CUIWinToolbar& bar, const structButtonDef& def, const char* hint = nullptr) {
   CStr picture(kWindowTitleSize), mask(kWindowTitleSize);
   picture.Format("Resources\\16x15-16\\%s.bmp", def.picture);
   mask.Format("Resources\\16x15-16\\Mask\\%s.bmp", def.picture);
   const int32_t image = bar.ButtonAdd(picture.text, mask.text);
-  if (bar.ButtonInsert(def.id - 1, image, nullptr, AppText(def.hint), 0) > 0) ++bar.buttonCount;
+  if (bar.ButtonInsert(def.id - 1, image, nullptr, hint ? hint : AppText(def.hint), 0) > 0) ++bar.buttonCount;
 }
 
 void SeparatorPut(CUIWinToolbar& bar) {
@@ -129,7 +130,9 @@ int32_t CUIMeaTableMenu::WindowCreate() {
   ButtonPut(*this, kExport);
   SeparatorPut(*this);
   if (code == kTypeSpectrum || code == kTypeFreeVibration) {
-    ButtonPut(*this, kMode);
+    modeHint.TextSet(AppText(kMode.hint));
+    modeHint.FormatAppendGrow(64, "\n%s", AppText(eTextSelectionModeKeysHint));
+    ButtonPut(*this, kMode, modeHint.text);
     SeparatorPut(*this);
   }
   ButtonPut(*this, kProperties);

@@ -128,7 +128,9 @@ int32_t FrameSidesDraw(CUIPen& pen, CCanvas* canvas, const CIntRect& r, int32_t 
 CUIDiagramFourierTransform::CUIDiagramFourierTransform(CRVXMain* rootIn, CMeasurements* seriesIn,
                                                        CWin* parent, int32_t channelIn,
                                                        CFftViewLines* linesIn)
-    : CUIMeaDiagram(rootIn, seriesIn, parent, 1), channel(channelIn == 1 ? 1 : 0), lines(linesIn) {
+    : CUIMeaDiagram(rootIn, seriesIn, parent, 1),
+      channel(channelIn == 1 ? 1 : 0),
+      lines(seriesIn && seriesIn->point.level == eLevelPoint ? linesIn : nullptr) {
   X().thickness = CUIUnitValue(15, eUnitTenthMm);
   Y().thickness = CUIUnitValue(15, eUnitTenthMm);
   if (X().valueMap) X().valueMap->mode = CUIAxisValue::eValueDecimal;
@@ -151,11 +153,26 @@ CUIDiagramFourierTransform::CUIDiagramFourierTransform(CRVXMain* rootIn, CMeasur
     }
     y.list = FftYRangeListOf(series->type.typeParams.data, series->type.typeParams.used);
   }
+  x.list = g_ScaleRangesFrequency;
   captions[2] = AppText(eTextReadoutDelta);
   captions[3] = nullptr;
 }
 
 CUIDiagramFourierTransform::~CUIDiagramFourierTransform() = default;
+
+int32_t CUIDiagramFourierTransform::WindowCreate() {
+  if (series && (series->flags & kViewMultiple)) {
+    series->flags &= ~kViewMultiple;
+    // The results pane's caption names the selection mode: it was made before the diagrams.
+    for (CWin* w = parent; w; w = w->parent) {
+      if (auto* view = dynamic_cast<CUIMea*>(w)) {
+        if (view->results) view->results->CaptionUpdate();
+        break;
+      }
+    }
+  }
+  return CUIMeaDiagram::WindowCreate();
+}
 
 // --- Measurements ---
 
@@ -440,38 +457,48 @@ void CUIDiagramFourierTransform::AlarmWarningLinesDraw(CCanvas* canvas) {
     int32_t left = 0, right = 0, sides = 0;
     if (!BandPixels(low, high, &left, &right, &sides)) continue;
     sides &= ~eSideBottomBit;
+    // The line's name at the centre of its alarm mark, or of its warning mark when there is no alarm
+    // mark.
+    const bool alarmOn = e.alarmFactor > 1.0;
     struct {
       bool on;
       double level;
       CUIPen& pen;
-    } marks[] = {{e.warningFactor > 1.0, line->warningLevel, warningPen},
-                 {e.alarmFactor > 1.0, line->alarmLevel, alarmPen}};
+      bool named;
+    } marks[] = {{e.warningFactor > 1.0, line->warningLevel, warningPen, !alarmOn},
+                 {alarmOn, line->alarmLevel, alarmPen, true}};
+    const CStr* name = line->name.get();
+    const char* text = name && name->text && !TextIsBlank(name->text) ? name->text : nullptr;
     for (const auto& m : marks) {
       if (!m.on || !Finite(m.level)) continue;
       const int32_t yLevel = Y().ValuePositionCalc(m.level) + dy;
       FrameSidesDraw(m.pen, canvas, CIntRect(left + dx, yLevel, right + dx, yLevel + leg), sides);
       ++marksDrawn;
+      if (m.named && text &&
+          X().labelFont.TextDrawAt(canvas, (left + right) / 2 + dx, yLevel + leg / 2,
+                                   eTextHCentre | eTextVCentre, text) > 0)
+        ++namesDrawn;
     }
   }
 }
 
 int32_t CUIDiagramFourierTransform::ContentPrepare(CCanvas* canvas, const CIntRect* rectangle) {
   if (CUIMeaDiagram::ContentPrepare(canvas, rectangle) == 0) return 0;
-  masksDrawn = marksDrawn = markersDrawn = 0;
-  // The layout widens the frequency axis to whole label steps: where that runs it past the end of the
-  // spectrum, the axis is laid out again with a step that ends it there.
-  CUIAxisValue::structValueMap* m = X().valueMap.get();
-  if (m && m->step > 0.0 && Finite(x.wholeMaximum) && m->end > x.wholeMaximum + m->step * 1e-9 &&
-      m->offset < x.wholeMaximum) {
-    const double span = x.wholeMaximum - m->offset;
-    const double step = SpectrumAxisStepGet(span, m->step);
-    if (step > 0.0 && Finite(step) && step != m->step) {
-      X().ValueScaleSet(m->offset, x.wholeMaximum, step);
-      X().VisibleRangeRestart();
-      if (DiagramLayout(canvas, rectangle) < 1) return 0;
-    }
-  }
+  masksDrawn = marksDrawn = markersDrawn = namesDrawn = 0;
   return 1;
+}
+
+void CUIDiagramFourierTransform::StepFitX(int32_t length, int32_t spacing) {
+  CUIAxisValue::structValueMap* m = X().valueMap.get();
+  // Only a step fitted now (a step already set stays as it is).
+  const bool fitting = m && std::fabs(m->step) < kTiny;
+  CUIMeaDiagram::StepFitX(length, spacing);
+  if (!fitting || m->mode >= CUIAxisValue::eValueNone || !(m->step > 0.0)) return;
+  SpectrumAxisStepRaise(&m->offset, &m->end, &m->step);
+  if (m->minimum < 0.0) {
+    m->maximum -= m->minimum;
+    m->minimum = 0.0;
+  }
 }
 
 int32_t CUIDiagramFourierTransform::SettingsWrite() {

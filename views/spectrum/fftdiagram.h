@@ -35,10 +35,15 @@ class CUIScalarFourierTransform;
 class CUIDiagramFourierTransform : public CUIMeaDiagram {
  public:
   // The diagram of channel 0 or 1 under parent for the series; lines: the view's lists (may be null:
-  // no lines and no masks are drawn or edited).
+  // no lines and no masks are drawn or edited). The lists are taken only for a type that hangs under a
+  // Point: elsewhere the diagram has no line panes and draws no lines and no masks (lines stays null).
   CUIDiagramFourierTransform(CRVXMain* root, CMeasurements* series, CWin* parent, int32_t channel,
                              CFftViewLines* lines);
   ~CUIDiagramFourierTransform() override;
+
+  // Clears the series' multiple selection (a spectrum opens on its current measurement alone), then
+  // the base's creation.
+  int32_t WindowCreate() override;
 
   // --- Drawing ---
   // The base's, then the settings' defaults, the shown measurements, the natural scale on the first
@@ -46,6 +51,9 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) override;
   // Counts of the drawing cleared. 1.
   int32_t ContentPrepare(CCanvas* canvas, const CIntRect* rectangle) override;
+  // The axis' step fit, then the frequency axis from 0 with a step of at least 0.01 Hz
+  // (SpectrumAxisStepRaise).
+  void StepFitX(int32_t length, int32_t spacing) override;
   // Over the axes and the spectrum the markers, the mask bars and the alarm/warning marks; the cursor on the
   // line nearest to the cursor frequency; then the base. 1.
   int32_t OverlayDraw(CCanvas* canvas, const CIntRect* rectangle) override;
@@ -137,6 +145,7 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t scaleReset = 1;  // the natural scale is computed at the next drawing
   int32_t masksDrawn = 0;  // bars and marks of the last drawing, for the tests
   int32_t marksDrawn = 0;
+  int32_t namesDrawn = 0;  // the lines' names written at their marks
   int32_t markersDrawn = 0;
 
  private:

@@ -196,6 +196,9 @@ void CUIMeaFourierTransform::DiagramMenuStateUpdate() {
     }
   };
   enable(eDiagramScalarGraph, (s->flags & kViewMultiple) != 0);
+  // The line panes and their lines belong to a type under a Point only.
+  const bool lines = spectra[0] && spectra[0]->lines;
+  for (int32_t command = eDiagramAlarmProperties; command <= eDiagramMasks; ++command) enable(command, lines);
   for (int32_t command : {eDiagramViewFitX, eDiagramViewExpandX, eDiagramViewContractX})
     enable(command, (s->flags & kFftTrendShown) != 0);
 }

@@ -61,7 +61,8 @@ class CUIMeaFourierTransform : public CUIMea {
   int32_t DiagramCountGet() override;
   CUIWin* DiagramGet(int32_t n) override;
   // The frame's, then the toolbar's button 28 (the scalar graph) enabled in multiple selection only,
-  // and the view's X buttons 36-38 while the spectrum trend is shown.
+  // the line buttons 21-26 only for a type under a Point (the diagrams have the lists), and the view's
+  // X buttons 36-38 while the spectrum trend is shown.
   void DiagramMenuStateUpdate() override;
 
   // The status line under the diagrams anew: the current measurement's date and time, then the type's
