@@ -113,7 +113,9 @@ int32_t CUIPropertyTable::CellEditableTest(structHit* hit) {
 }
 
 int32_t CUIPropertyTable::ActionCellClicked(int32_t event, structHit* hit) {
-  if (hit && hit->column == 1 && rows.RowClicks(hit->row, event)) {
+  const structPropertyRow* row = hit ? rows.RowGet(hit->row) : nullptr;
+  const bool onRow = row && (hit->column == 1 || (hit->column == 0 && (row->flags & eRowCaptionClicks)));
+  if (onRow && rows.RowClicks(hit->row, event)) {
     structRowValue click;
     click.event = event;
     return rows.Commit(hit->row, click, nullptr) == eRowCommitted ? 1 : 0;

@@ -61,8 +61,8 @@ class CUIPropertyTable : public CUIDialogData {
                         CCanvas* canvas) override;
   // Column 1 of an editable row (RowEditable), when the property table agrees.
   int32_t CellEditableTest(structHit* hit) override;
-  // A click that commits a check or dialog row (RowClicks) commits it: 1 committed, 0 otherwise; every
-  // other click as the editable table.
+  // A click on the value (or, with eRowCaptionClicks, the caption) that commits a check or dialog row
+  // (RowClicks) commits it: 1 committed, 0 otherwise; every other click as the editable table.
   int32_t ActionCellClicked(int32_t event, structHit* hit) override;
   // An edit field for a text or number row, the choice list for a choice row; nothing for the others.
   // 1 when an editor came.

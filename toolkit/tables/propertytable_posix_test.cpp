@@ -198,6 +198,12 @@ TEST_F(RowsTable, AClickSwitchesACheckRowAndOnlyThat) {
   EXPECT_EQ(table->EditorOpen(), 1);
   EXPECT_EQ(table->on, 1);
   table->CellEditEnd(1, 0);
+  // A caption clicks only when its row says so.
+  structPropertyRow captioned = *table->rows.RowGet(3);
+  captioned.flags = eRowCaptionClicks;
+  hit = Hit(table->RowAdd(captioned), 0);
+  EXPECT_EQ(table->ActionCellClicked(eMouseLeftUp, &hit), 1);
+  EXPECT_EQ(table->on, 0);
 }
 
 }  // namespace

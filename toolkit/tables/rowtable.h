@@ -38,7 +38,8 @@ enum enumRowState : uint32_t {
 
 // A row's fixed flags.
 enum enumRowFlags : uint32_t {
-  eRowAnyButton = 0x1,  // a check or dialog row commits on the release of any button, not only the left
+  eRowAnyButton = 0x1,      // a check or dialog row commits on the release of any button, not only the left
+  eRowCaptionClicks = 0x2,  // a click on the caption of a check or dialog row commits as one on its value
 };
 
 // Results of CRowTable::Commit.

@@ -58,6 +58,7 @@ CUIMeaPropertiesTable::CUIMeaPropertiesTable(CUIMeaProperties* owner)
   for (int32_t r = 0; r < eMeaPropRows; ++r) {
     row.editor = r == eMeaPropComment ? eRowDialog : eRowShown;
     row.commit = r == eMeaPropComment ? CommentCommit : nullptr;
+    row.flags = r == eMeaPropComment ? eRowCaptionClicks : 0u;
     RowAdd(row);
   }
 }

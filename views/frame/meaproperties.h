@@ -45,8 +45,8 @@ class CUIMeaPropertiesTable : public CUIPropertyTable {
  public:
   // The rows of the held record (mearules.h), both columns 65 mm: titles and values, its kind object
   // from the dialog's own cache (so that the kind objects the series hands out stay as they are); empty
-  // texts without a held record or a kind object for it. Only the comment's value reacts: the release of
-  // the left button on it opens the comment editor on the held comment.
+  // texts without a held record or a kind object for it. Only the comment reacts: the release of the
+  // left button on its caption or value opens the comment editor on the held comment.
   explicit CUIMeaPropertiesTable(CUIMeaProperties* owner);
 
   // The comment editor: made on first use (a child of the dialog, owned by it), or null.
