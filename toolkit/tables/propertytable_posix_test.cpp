@@ -206,4 +206,27 @@ TEST_F(RowsTable, AClickSwitchesACheckRowAndOnlyThat) {
   EXPECT_EQ(table->on, 0);
 }
 
+TEST_F(RowsTable, ARowCountBeyondTheRowsDrawsAndEditsNothingThere) {
+  table->RowCountSet(7);  // two rows more than the table of rows holds
+  Draw();
+  const std::vector<std::string> texts = m_recorder.Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string()), 0);
+  EXPECT_EQ(texts.size(), 8u);  // the four shown rows' captions and values, nothing for rows 5 and 6
+  for (const int32_t row : {5, 6}) {
+    CUITable::structHit hit = Hit(row, 1);
+    EXPECT_EQ(table->CellEditableTest(&hit), 0) << row;
+    EXPECT_EQ(table->CellEditBegin(eTablePartBody, row, 1, nullptr), 0) << row;
+    EXPECT_EQ(table->ActionCellClicked(eMouseLeftUp, &hit), 0) << row;
+    CUITable::structCellColors colors;
+    CCanvasScreen* canvas = table->CanvasGet();
+    ASSERT_GT(canvas->ResourceOpen(), 0);
+    EXPECT_EQ(table->CellColorsGet(eTablePartBody, row, 0, &colors, canvas), 1);
+    canvas->ResourceClose();
+    EXPECT_EQ(colors.background, ePaletteCount) << row;
+  }
+  table->RowCountSet(2);  // fewer: the route editors show their first two rows only
+  Draw();
+  EXPECT_EQ(m_recorder.Texts(), (std::vector<std::string>{"Name:", "Pump 7", "Count:", "12"}));
+}
+
 }  // namespace
