@@ -334,3 +334,15 @@ const char* AlertLimitRuleText(int32_t fits) {
       return nullptr;
   }
 }
+
+const char* StartDateText(CDateText& date) {
+  return date.date.IsEmpty() ? "" : date.TextGet();
+}
+
+int32_t StartDateTake(CDateText& date, const char* typed) {
+  if (TextIsBlank(typed)) {
+    date.date = CDate();
+    return 1;
+  }
+  return date.TextParse(typed) ? 1 : 0;
+}

@@ -322,7 +322,7 @@ TEST_F(MeaDialogsTest, LevelsEditReadStrictlyEndTakesBackSaveStores) {
   for (const Typed& t : typed) {
     const int32_t told = CUIMeaLevelsFrame::g_levelsChanged;
     ASSERT_TRUE(TableCellClick(levels, eMeaLevelWarning, 1)) << t.text;
-    CUIWinEdit* field = levels->levelEdit;
+    CUIWinEdit* field = levels->fieldEdit;
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(levels->EditorOpen()) << t.text;
     Type(field, t.text);
@@ -354,10 +354,10 @@ TEST_F(MeaDialogsTest, LevelsEditReadStrictlyEndTakesBackSaveStores) {
   ASSERT_TRUE(dialog->StateHas(eStateVisible));
   ASSERT_TRUE(TableCellClick(levels, eMeaLevelAlarm, 1));
   ASSERT_TRUE(levels->EditorOpen());
-  Type(levels->levelEdit, "1 234,5");
+  Type(levels->fieldEdit, "1 234,5");
   ASSERT_TRUE(TableCellClick(levels, eMeaLevelWarning, 1));
   ASSERT_EQ(*levels->LevelGet(eMeaLevelAlarm), 1234.5);
-  Type(levels->levelEdit, "0,5");
+  Type(levels->fieldEdit, "0,5");
   // Return ends the edit on this second opening as on the first.
   Key(VK_RETURN);
   EXPECT_FALSE(levels->EditorOpen());
