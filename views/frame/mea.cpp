@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "domain/codes/codes.h"
 #include "domain/database/meatypes.h"
 #include "domain/series/measseries.h"
 #include "foundation/os/monitor.h"
@@ -402,7 +403,7 @@ int32_t CUIMeaComment::WindowCreate() {
   if (sections[0] && typeEditor) {
     title.TextCopy(AppText(eTextComment), -1);
     title.TextAdd(" : ");
-    title.TextAdd(s->type.typeCode <= 17 ? MeaTypeName(s->type.typeCode) : "");
+    title.TextAdd(s->type.typeCode < kMeaTypeCount ? MeaTypeName(s->type.typeCode) : "");
     sections[0]->CUIWin::TitleSet(title.text);
     key.recordId = s->typeLocation.recordId;
     typeEditor->PointSet(&key, &s->type);

@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr int32_t kTypeSpectrum = 8;
-constexpr int32_t kTypeFreeVibration = 15;
-
 struct structButtonDef {
   int32_t id;
   const char* picture;
@@ -128,7 +125,7 @@ int32_t CUIMeaTableMenu::WindowCreate() {
   ButtonPut(*this, kPrint);
   ButtonPut(*this, kExport);
   SeparatorPut(*this);
-  if (code == kTypeSpectrum || code == kTypeFreeVibration) {
+  if (code == kMeaTypeFFT || code == kMeaTypeFreeVibration) {
     ButtonPut(*this, kMode);
     SeparatorPut(*this);
   }
