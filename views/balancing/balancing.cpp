@@ -118,7 +118,7 @@ CUIMeaBalancing::CUIMeaBalancing(CWin* parentWin) : CUIMea(parentWin) {
   content.diagrams = diagrams;
   content.diagramCount = 1;
   content.columns = 1;
-  graph = new (std::nothrow) CUIMeaResultsGraph(&content, s->flags, this);
+  GraphMake(content);
   table = new (std::nothrow) CUIBalancingTable(this, this);
 }
 

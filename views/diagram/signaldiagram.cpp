@@ -147,8 +147,7 @@ void CUIMeaSignal::GraphBuild(CUIWin* const* diagrams, int32_t count, uint32_t k
   content.diagramCount = count < 4 ? count : 4;
   content.columns = 1;
   content.extra = status;
-  delete graph;
-  graph = new (std::nothrow) CUIMeaResultsGraph(&content, s->flags, this);
+  GraphMake(content);
 }
 
 void CUIMeaSignal::StatusUpdate(int32_t redraw) {

@@ -482,6 +482,13 @@ CUIMea::~CUIMea() {
   if (graph) graph->FullScreenLeave();
 }
 
+int32_t CUIMea::GraphMake(const CUIMeaResultsGraph::structContent& content) {
+  CMeasurements* s = SeriesGet();
+  delete graph;
+  graph = new (std::nothrow) CUIMeaResultsGraph(&content, s ? s->flags : 0, this);
+  return graph ? 1 : 0;
+}
+
 CMeasurements* CUIMea::SeriesGet() const {
   return pane ? pane->series : nullptr;
 }

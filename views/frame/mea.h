@@ -168,6 +168,10 @@ class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
   virtual void LevelsChanged();
   // The height the graph needs to draw its diagrams whole (MeaViewChildPlace); the base: 0, none.
   virtual int32_t GraphLeastHeightGet() { return 0; }
+  // The graph of the kind from its content with the series' display flags, made by the kind that knows
+  // its diagrams, once in its constructor (the frame makes none); a graph there already goes first (the
+  // phase view's diagram list for another input mode). 1; 0 out of memory (no graph).
+  int32_t GraphMake(const CUIMeaResultsGraph::structContent& content);
 
   int32_t WindowDraw(CCanvas* canvas) override;
   int32_t ChildPlace(structPlace* place) override;

@@ -21,10 +21,9 @@ namespace {
 class CUIMeaFrame : public CUIMea {
  public:
   CUIMeaFrame(int32_t typeCode, CWin* parentWin) : CUIMea(parentWin) {
-    CMeasurements* s = SeriesGet();
     CUIMeaResultsGraph::structContent content;
     MeaGraphDefaultsSet(content);
-    graph = new (std::nothrow) CUIMeaResultsGraph(&content, s ? s->flags : 0, this);
+    GraphMake(content);
     CaptionSet(MeaTypeName(typeCode));
   }
 };

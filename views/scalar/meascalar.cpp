@@ -41,10 +41,9 @@ CUIMeaScalar::CUIMeaScalar(CWin* parentWin, const structScalarKind& kind) : CUIM
   CMeasurements* s = SeriesGet();
   if (s) {
     s->flags = ScalarSeriesFlags(s->flags);
-    delete graph;
     CUIMeaResultsGraph::structContent content;
     MeaGraphDefaultsSet(content);
-    graph = new (std::nothrow) CUIMeaResultsGraph(&content, s->flags, this);
+    GraphMake(content);
   }
   CaptionSet(AppText(kind.titleText));
   for (int32_t i = 0; i < DiagramCountGet(); ++i) {
