@@ -317,7 +317,8 @@ int32_t AlertLimitRead(const char* text, double* limit) {
 
 int32_t AlertLimitFits(int32_t typeCode, int32_t channel, int32_t row, double typed, const double pair[2]) {
   if ((row != 0 && row != 1) || !pair) return kAlertLimitFits;
-  const bool signedQuantity = typeCode == kMeaTypeTemperature || (typeCode == kMeaTypePhase && (channel == 1 || channel == 3));
+  const bool signedQuantity =
+      typeCode == kMeaTypeTemperature || (typeCode == kMeaTypePhase && (channel == 1 || channel == 3));
   if (typed < 0.0 && !signedQuantity) return kAlertLimitNegative;
   const double alarm = row == 0 ? typed : pair[0];
   const double warning = row == 1 ? typed : pair[1];

@@ -277,9 +277,8 @@ int32_t CUIMeaPrint::Print(CCanvasPrinter& printer) {
       input.tableHeight = static_cast<int32_t>(table->RowTotalGet(eUnitPixel, printer.heightAxis)) +
                           Pixels(printer, kTableExtraTenthsMm, true);
   }
-  CUIStatus* status = input.typeCode == kMeaTypeCoasting || input.typeCode == kMeaTypeLTR
-                          ? view->PrintStatusGet()
-                          : nullptr;
+  CUIStatus* status =
+      input.typeCode == kMeaTypeCoasting || input.typeCode == kMeaTypeLTR ? view->PrintStatusGet() : nullptr;
   std::string statusLines;
   if (status) {
     // As high as the text in the status font at its printed height, broken into lines as wide as the
