@@ -58,7 +58,7 @@ int32_t LocationNameCut(CStr& name, int32_t level) {
 
 int32_t MeaTypesOffered(uint32_t enabledMask, int32_t codes[18]) {
   int32_t count = 0;
-  for (int32_t code = 0; code < 18; ++code)
+  for (int32_t code = 0; code < kMeaTypeCount; ++code)
     if (MeaTypeVariantMask(code) & enabledMask) codes[count++] = code;
   return count;
 }
@@ -69,7 +69,7 @@ int32_t PointTypeLocked(int32_t inRouteTree, const std::function<int32_t()>& has
 }
 
 int32_t PointTypeChange(CRVXTreeRecords::PointStruct& point, int32_t code) {
-  if (code < 0 || code > 17) return kTypeBadCode;
+  if (code < 0 || code >= kMeaTypeCount) return kTypeBadCode;
   if (code == point.typeCode) return kTypeUnchanged;
   uint8_t* limits = point.AlertLimitsGet();
   if (!limits || !point.TypeParamsGet()) return kTypeNoBuffer;
