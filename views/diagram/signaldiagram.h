@@ -6,9 +6,9 @@
 //     whatever row was read last; with its own copy it shows the measurement it loaded until it loads
 //     another;
 //   - CUIMeaDiagramSignal: the axes' set-up of these diagrams, their points read once per load into two
-//     arrays (a redraw walks the arrays, never the record), the zero line, and the diagrams of a view
-//     acting together: a scroll, a key or a mouse action in one reaches every diagram of the group the
-//     kind names;
+//     arrays (a redraw walks the arrays, never the record), the zero line, the chart's section counts
+//     over the one count each kind gives (PointsBetween), and the diagrams of a view acting together: a
+//     scroll, a key or a mouse action in one reaches every diagram of the group the kind names;
 //   - CUIMeaSignal: the view of these diagrams: its series display flags, its graph of the diagrams in
 //     one column over a status line, and the status line's date and value titles.
 //
