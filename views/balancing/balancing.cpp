@@ -118,7 +118,7 @@ CUIMeaBalancing::CUIMeaBalancing(CWin* parentWin) : CUIMea(parentWin) {
   content.diagrams = diagrams;
   content.diagramCount = 1;
   content.columns = 1;
-  graph = new (std::nothrow) CUIMeaResultsGraph(&content, s->flags, this);
+  GraphMake(content);
   table = new (std::nothrow) CUIBalancingTable(this, this);
 }
 
@@ -150,7 +150,7 @@ int32_t CUIMeaBalancing::ChildPlace(structPlace* place) {
   CIntRect remaining = place->parentInner;
   layout.commentLeast = comment ? comment->LeastHeightGet(kBalancingCommentLeastLines) : 0;
   layout.resultsLeast = results ? results->LeastHeightGet(kBalancingResultsLeastRows) : 0;
-  CUIWin* children[4] = {comment, results, graph, table};
+  CUIWin* children[4] = {comment, results, graph.get(), table};
   for (int32_t i = 0; i < 4; ++i) {
     CIntRect box;
     layout.ChildPlace(i, remaining, box, table ? 1 : 0);

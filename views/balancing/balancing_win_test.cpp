@@ -206,7 +206,7 @@ TEST_F(BalancingView, OnePlaneTableBesideTheResultsList) {
   GetWindowRect(WindowHandleGet(View()), &view);
   GetWindowRect(WindowHandleGet(View()->results), &results);
   GetWindowRect(WindowHandleGet(Table()), &table);
-  GetWindowRect(WindowHandleGet(View()->graph), &graph);
+  GetWindowRect(WindowHandleGet(View()->graph.get()), &graph);
   GetWindowRect(WindowHandleGet(View()->comment), &comment);
   EXPECT_EQ(results.top, table.top);
   EXPECT_EQ(results.right, table.left);

@@ -11,8 +11,9 @@
 // The data shown is always the series of the measurements pane (the view's parent); a view keeps no
 // copy of it. The layouts are pure functions below, for the tests.
 //
-// Ownership: the view owns its three areas as child windows (the graph also while it lies full screen in
-// a window of its own, which the graph owns); the graph owns its arrays.
+// Ownership: the view owns its three areas as child windows (the graph through its own pointer, also
+// while it lies full screen in a window of its own, which the graph owns); the comment pane owns its
+// editors; the graph owns its arrays.
 #pragma once
 
 #include <cstdint>
@@ -146,9 +147,9 @@ class CUIMeaComment : public CUIWin {
 
   CUIMea* owner;
   CUITextViewDialog* sections[3] = {};  // type, point, machine; children
-  CUIPointCommentEdit* typeEditor = nullptr;
-  CUILocationCommentEdit* pointEditor = nullptr;
-  CUILocationCommentEdit* machineEditor = nullptr;
+  std::unique_ptr<CUIPointCommentEdit> typeEditor;  // the sections' editors, under the application
+  std::unique_ptr<CUILocationCommentEdit> pointEditor;
+  std::unique_ptr<CUILocationCommentEdit> machineEditor;
 };
 
 class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
@@ -168,6 +169,10 @@ class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
   virtual void LevelsChanged();
   // The height the graph needs to draw its diagrams whole (MeaViewChildPlace); the base: 0, none.
   virtual int32_t GraphLeastHeightGet() { return 0; }
+  // The graph of the kind from its content with the series' display flags, made by the kind that knows
+  // its diagrams, once in its constructor (the frame makes none); a graph there already goes first (the
+  // phase view's diagram list for another input mode). 1; 0 out of memory (no graph).
+  int32_t GraphMake(const CUIMeaResultsGraph::structContent& content);
 
   int32_t WindowDraw(CCanvas* canvas) override;
   int32_t ChildPlace(structPlace* place) override;
@@ -191,7 +196,7 @@ class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
   uint32_t layoutFlagsIgnored = 0;
   CUIMeaComment* comment = nullptr;     // child
   CUIMeaResults* results = nullptr;     // child
-  CUIMeaResultsGraph* graph = nullptr;  // child
+  std::unique_ptr<CUIMeaResultsGraph> graph;  // a child; deleted by the view after its window
 
  private:
   int32_t ColumnWidthGet(int32_t column, int32_t unit, const structAxis& axis) override;

@@ -321,7 +321,7 @@ TEST_F(MeaViewsTest, RefusedSavesKeepTheViewAndTheEditor) {
   // The comment pane's type editor after its record is gone.
   CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
   ASSERT_NE(view, nullptr);
-  CUIPointCommentEdit* editor = view->comment->typeEditor;
+  CUIPointCommentEdit* editor = view->comment->typeEditor.get();
   ASSERT_NE(editor, nullptr);
   ASSERT_EQ(editor->DialogOpen(editor->bound), 1);
   kdgui::MessagesPump();
@@ -365,7 +365,7 @@ TEST_F(MeaViewsTest, GraphPictureGoesToTheClipboardOrTellsTheFailedStep) {
     EXPECT_EQ(info.bmWidth, diagram->right - diagram->left + 1);
     EXPECT_EQ(info.bmHeight, diagram->bottom - diagram->top + 1);
     RECT client = {};
-    ASSERT_TRUE(GetClientRect(WindowHandleGet(view->graph), &client));
+    ASSERT_TRUE(GetClientRect(WindowHandleGet(view->graph.get()), &client));
     EXPECT_LT(info.bmHeight, client.bottom - client.top);
   }
 
@@ -416,7 +416,7 @@ TEST_F(MeaViewsTest, ASpectrumTypeOfOneMeasurementShowsItsSpectrum) {
   }
   EXPECT_TRUE(IsWindowVisible(WindowHandleGet(view->spectra[0])));
   RECT graph = {}, results = {}, spectrum = {};
-  ASSERT_TRUE(GetClientRect(WindowHandleGet(view->graph), &graph));
+  ASSERT_TRUE(GetClientRect(WindowHandleGet(view->graph.get()), &graph));
   ASSERT_TRUE(GetClientRect(WindowHandleGet(view->results), &results));
   ASSERT_TRUE(GetClientRect(WindowHandleGet(view->spectra[0]), &spectrum));
   EXPECT_GT(graph.bottom - graph.top, results.bottom - results.top);

@@ -32,7 +32,7 @@ class CUIMeaLevelsFrame : public CUIMea {
  public:
   explicit CUIMeaLevelsFrame(CWin* parentWin) : CUIMea(parentWin) {
     CMeasurements* s = SeriesGet();
-    graph = new CUIMeaResultsGraph(nullptr, s ? s->flags : 0, this);
+    graph.reset(new CUIMeaResultsGraph(nullptr, s ? s->flags : 0, this));
   }
   int32_t MeaDataExchange(CMeasurements* series, int32_t direction) override {
     if (series && direction == eExchangeToView) series->flags |= kViewLevels | kViewChannelSelect;

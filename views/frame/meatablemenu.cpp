@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr int32_t kTypeSpectrum = 8;
-constexpr int32_t kTypeFreeVibration = 15;
-
 struct structButtonDef {
   int32_t id;
   const char* picture;
@@ -129,7 +126,7 @@ int32_t CUIMeaTableMenu::WindowCreate() {
   ButtonPut(*this, kPrint);
   ButtonPut(*this, kExport);
   SeparatorPut(*this);
-  if (code == kTypeSpectrum || code == kTypeFreeVibration) {
+  if (code == kMeaTypeFFT || code == kMeaTypeFreeVibration) {
     modeHint.TextSet(AppText(kMode.hint));
     modeHint.FormatAppendGrow(64, "\n%s", AppText(eTextSelectionModeKeysHint));
     ButtonPut(*this, kMode, modeHint.text);

@@ -21,10 +21,9 @@ namespace {
 class CUIMeaFrame : public CUIMea {
  public:
   CUIMeaFrame(int32_t typeCode, CWin* parentWin) : CUIMea(parentWin) {
-    CMeasurements* s = SeriesGet();
     CUIMeaResultsGraph::structContent content;
     MeaGraphDefaultsSet(content);
-    graph = new (std::nothrow) CUIMeaResultsGraph(&content, s ? s->flags : 0, this);
+    GraphMake(content);
     CaptionSet(MeaTypeName(typeCode));
   }
 };
@@ -32,7 +31,7 @@ class CUIMeaFrame : public CUIMea {
 }  // namespace
 
 CUIMeaView* MeaViewCreate(int32_t typeCode, CWin* parentWin) {
-  if (typeCode < 0 || typeCode >= kMeaTypeCodeCount) return nullptr;
+  if (typeCode < 0 || typeCode >= kMeaTypeCount) return nullptr;
   if (typeCode == kMeaTypeBalancing) return new (std::nothrow) CUIMeaBalancing(parentWin);
   if (typeCode == kMeaTypeFFT) return new (std::nothrow) CUIMeaFourierTransform(parentWin);
   if (typeCode == kMeaTypeFreeVibration) return new (std::nothrow) CUIMeaFreeVibration(parentWin);

@@ -10,9 +10,8 @@
 
 #include <cstdint>
 
+#include "domain/codes/codes.h"
 #include "screens/base/meaview.h"
-
-constexpr int32_t kMeaTypeCodeCount = 18;
 
 // The view of the code (owned by the caller); null for a code outside 0..17.
 CUIMeaView* MeaViewCreate(int32_t typeCode, CWin* parentWin);

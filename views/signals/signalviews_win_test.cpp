@@ -194,7 +194,7 @@ TEST_F(SignalViewsTest, TimingDiagramsPerChannelWithTheirTitles) {
 TEST_F(SignalViewsTest, FullScreenShowsTheGraphOverTheMonitorAndBack) {
   CUIMeaTiming* view = TypeShow<CUIMeaTiming>("Input shaft", kTimingTwo);
   ASSERT_NE(view, nullptr);
-  CUIMeaResultsGraph* graph = view->graph;
+  CUIMeaResultsGraph* graph = view->graph.get();
   ASSERT_NE(graph, nullptr);
   HWND graphWindow = WindowHandleGet(graph), viewWindow = WindowHandleGet(view);
   ASSERT_EQ(GetParent(graphWindow), viewWindow);

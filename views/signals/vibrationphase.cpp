@@ -130,8 +130,7 @@ void CUIMeaVibrationPhase::DiagramsBuild(int32_t count) {
   content.diagramCount = countInUse;
   content.columns = 1;
   const bool shown = graph && graph->StateHas(eStateCreated);
-  delete graph;
-  graph = new (std::nothrow) CUIMeaResultsGraph(&content, s->flags, this);
+  GraphMake(content);
   channelCount = countInUse;
   if (shown && graph) {
     graph->WindowCreate();

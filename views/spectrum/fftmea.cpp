@@ -52,7 +52,7 @@ CUIMeaFourierTransform::CUIMeaFourierTransform(CWin* parentWin, uint32_t capabil
   status = new (std::nothrow) CUIStatus(nullptr);
   content.extra = status;
   StatusUpdate();
-  graph = new (std::nothrow) CUIMeaResultsGraph(&content, s->flags, this);
+  GraphMake(content);
   TrendLayoutApply();
 }
 
