@@ -38,7 +38,7 @@ void SectionSizeSet(CUIUnitValue& size) {
 
 CRVXMain* MeaRootOf(CWin* window) {
   CUIMea* view = ViewOf(window);
-  return view && view->pane && view->pane->application ? view->pane->application->root : nullptr;
+  return view ? view->context.root : nullptr;
 }
 
 CMeasurements* MeaSeriesOf(CWin* window) {

@@ -47,12 +47,12 @@ using viewtest::MeaViewsTest;
 class CUIMeaRefusing : public CUIMea {
  public:
   using CUIMea::CUIMea;
-  int32_t MeaDataExchange(CMeasurements* series, int32_t direction) override {
-    return direction == eExchangeToSeries ? -1 : CUIMea::MeaDataExchange(series, direction);
+  int32_t MeaDataExchange(int32_t direction) override {
+    return direction == eExchangeToSeries ? -1 : CUIMea::MeaDataExchange(direction);
   }
 };
-CUIMeaView* RefusingViewCreate(int32_t, CWin* parentWin) {
-  return new CUIMeaRefusing(parentWin);
+CUIMeaView* RefusingViewCreate(int32_t, const structMeaViewContext& viewContext, CWin* parentWin) {
+  return new CUIMeaRefusing(viewContext, parentWin);
 }
 
 TEST_F(MeaViewsTest, NodesShowTheirPropertiesCommentsAndViews) {
@@ -87,18 +87,18 @@ TEST_F(MeaViewsTest, NodesShowTheirPropertiesCommentsAndViews) {
   ASSERT_NE(Pane()->messageText, nullptr);
   EXPECT_STREQ(Pane()->messageText->text.text,
                "\r\n\r\n\r\n\r\n\r\n\r\nNo measurements!");  // the field's line ends
-  EXPECT_EQ(Pane()->view, nullptr);
+  EXPECT_EQ(Pane()->view.get(), nullptr);
 
   CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
   ASSERT_NE(velocity, nullptr);
   Select(*velocity);
-  ASSERT_NE(Pane()->view, nullptr);
+  ASSERT_NE(Pane()->view.get(), nullptr);
   EXPECT_EQ(Pane()->series->count, kSampleVelocityCount);
   ASSERT_NE(Table(), nullptr);
   EXPECT_EQ(Pane()->series->currentIndex, kSampleVelocityCount - 1);  // the view opens on the newest
   // The comment sections, left to right machine, point, measurement type, each button named after what
   // it edits, as the native buttons read.
-  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->comment, nullptr);
   const char* captions[3] = {"Measurement type", "Point", "Machine"};
@@ -120,7 +120,7 @@ TEST_F(MeaViewsTest, ValueClickCopyAndKeysOnTheResultsTable) {
   CUIMeaData::structItem* acceleration = Next(*velocity);
   ASSERT_NE(acceleration, nullptr);
   Select(*acceleration);
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   ASSERT_NE(Table(), nullptr);
   ASSERT_EQ(s->count, 40);
   // The list opens scrolled to its end: the newest measurement's row is in sight, the first listed
@@ -174,7 +174,7 @@ TEST_F(MeaViewsTest, ValueClickCopyAndKeysOnTheResultsTable) {
   }
 
   // Copy: the title line and the current measurement's values, tab-separated, "\r\n" line ends.
-  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   CUIMeaTableMenu* menu = view->results->menu;
   CUIWinToolbar::structActionItem click;
@@ -196,7 +196,7 @@ TEST_F(MeaViewsTest, CtrlClickChecksMeasurementsInMultipleSelection) {
   CUIMeaData::structItem* spectrum = Path({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr});
   ASSERT_NE(spectrum, nullptr);
   Select(*spectrum);
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->count, 4);
   ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
@@ -288,10 +288,10 @@ TEST_F(MeaViewsTest, RefusedSavesKeepTheViewAndTheEditor) {
   CUIMeaData::structItem* acceleration = Next(*velocity);
   ASSERT_NE(acceleration, nullptr);
   Select(*acceleration);
-  CUIMeaView* shown = Pane()->view;
+  CUIMeaView* shown = Pane()->view.get();
   ASSERT_NE(shown, nullptr);
   Select(*velocity);
-  EXPECT_EQ(Pane()->view, shown);
+  EXPECT_EQ(Pane()->view.get(), shown);
   EXPECT_EQ(Pane()->lastSave, kMeaTypeSaveRefused);
   ASSERT_NE(app->informationDialog.get(), nullptr);
   EXPECT_NE(std::string(app->informationDialog->edit->text.text).find("could not be taken back"),
@@ -299,7 +299,7 @@ TEST_F(MeaViewsTest, RefusedSavesKeepTheViewAndTheEditor) {
   MeaViewFactorySet(MeaViewCreate);
 
   // The comment pane's type editor after its record is gone.
-  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   CUIPointCommentEdit* editor = view->comment->typeEditor;
   ASSERT_NE(editor, nullptr);
@@ -321,7 +321,7 @@ TEST_F(MeaViewsTest, GraphPictureGoesToTheClipboardOrTellsTheFailedStep) {
   CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
   ASSERT_NE(velocity, nullptr);
   Select(*velocity);
-  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->graph, nullptr);
   ASSERT_TRUE(e2etest::ClipboardEmpty());
@@ -377,13 +377,13 @@ TEST_F(MeaViewsTest, ASpectrumTypeOfOneMeasurementShowsItsSpectrum) {
   CUIMeaData::structItem* one = Path({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr});
   ASSERT_NE(one, nullptr);
   Select(*one);
-  auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
+  auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->graph, nullptr);
   ASSERT_NE(view->spectra[0], nullptr);
   // The flag the series sets for a type of at most one measurement: the spectrum view lays its graph
   // out all the same.
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   s->flags |= kViewResultsOnly;
   // The main window laid out anew, as after a change of its size.
   HWND main = WindowHandleGet(app);
@@ -413,7 +413,7 @@ TEST_F(MeaViewsTest, SpectrumViewsKeepTheirLineEditsAcrossAReload) {
   CUIMeaData::structItem* two = Next(*one);
   ASSERT_NE(two, nullptr);
   Select(*two);
-  auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
+  auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->channelCount, 2);
   ASSERT_NE(view->spectra[1], nullptr);
@@ -432,7 +432,7 @@ TEST_F(MeaViewsTest, SpectrumViewsKeepTheirLineEditsAcrossAReload) {
   kdgui::ScreenshotWindow(app, "MeaViews-spectrum-two-channels");
   Select(*one);
   EXPECT_EQ(db->databaseFile.ModifiedIs(), 0);
-  view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
+  view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->channelCount, 1);
   CUIDiagramFourierTransform* d = view->spectra[0];

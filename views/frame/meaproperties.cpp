@@ -16,8 +16,7 @@ namespace {
 constexpr int32_t kPropertiesColumnTenthsMm = 650;
 
 CMeasurements* PaneSeries(CUIBenchApp* app) {
-  CUIMeasurements* pane = app ? app->MeasurementsPaneGet() : nullptr;
-  return pane ? pane->series : nullptr;
+  return app ? app->PaneSeriesGet() : nullptr;
 }
 
 void InformationSay(CUIBenchApp* app, const char* message) {

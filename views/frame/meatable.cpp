@@ -484,8 +484,8 @@ int32_t CUIMeaTable::ActionCellClicked(int32_t event, structHit* hit) {
   }
   if (action == eMeaClickChannel || action == eMeaClickLevels) {
     ChannelSelect(hit->column - kMeaTableFixedColumns);
-    if (action == eMeaClickLevels && view && view->pane) {
-      if (CUIScalarLevelsDialog* levels = CUIScalarLevelsDialog::Get(view->pane->application))
+    if (action == eMeaClickLevels && view && view->context.application) {
+      if (CUIScalarLevelsDialog* levels = CUIScalarLevelsDialog::Get(view->context.application))
         levels->Open(hit->column - kMeaTableFixedColumns);
     }
     return 1;

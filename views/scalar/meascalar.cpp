@@ -13,13 +13,13 @@
 namespace {
 
 template <class TKind>
-CUIMeaScalar* KindCreate(CWin* parentWin) {
-  return new (std::nothrow) TKind(parentWin);
+CUIMeaScalar* KindCreate(const structMeaViewContext& viewContext, CWin* parentWin) {
+  return new (std::nothrow) TKind(viewContext, parentWin);
 }
 
 struct structScalarKind {
   int32_t code;
-  CUIMeaScalar* (*create)(CWin* parentWin);
+  CUIMeaScalar* (*create)(const structMeaViewContext& viewContext, CWin* parentWin);
 };
 
 const structScalarKind kScalarKinds[] = {
@@ -35,7 +35,8 @@ constexpr uint32_t kEntryListed = kEntryValid | kEntrySelected;
 
 }  // namespace
 
-CUIMeaScalar::CUIMeaScalar(CWin* parentWin) : CUIMea(parentWin) {
+CUIMeaScalar::CUIMeaScalar(const structMeaViewContext& viewContext, CWin* parentWin)
+    : CUIMea(viewContext, parentWin) {
   CMeasurements* s = SeriesGet();
   if (!s) return;
   s->flags = ScalarSeriesFlags(s->flags);
@@ -45,8 +46,9 @@ CUIMeaScalar::CUIMeaScalar(CWin* parentWin) : CUIMea(parentWin) {
   graph = new (std::nothrow) CUIMeaResultsGraph(&content, s->flags, this);
 }
 
-CUIMeaScalar::CUIMeaScalar(CWin* parentWin, int32_t titleText, ScaleRangeList list)
-    : CUIMeaScalar(parentWin) {
+CUIMeaScalar::CUIMeaScalar(const structMeaViewContext& viewContext, CWin* parentWin, int32_t titleText,
+                           ScaleRangeList list)
+    : CUIMeaScalar(viewContext, parentWin) {
   CaptionSet(AppText(titleText));
   for (int32_t i = 0; i < DiagramCountGet(); ++i) {
     if (CUIMeaDiagramScalar* trend = TrendGet(i)) {
@@ -84,8 +86,8 @@ int32_t CUIMeaScalar::DiagramsDataLoad(int32_t mode) {
   return 1;
 }
 
-CUIMeaScalar* MeaScalarCreate(int32_t typeCode, CWin* parentWin) {
+CUIMeaScalar* MeaScalarCreate(int32_t typeCode, const structMeaViewContext& viewContext, CWin* parentWin) {
   for (const structScalarKind& k : kScalarKinds)
-    if (k.code == typeCode) return k.create(parentWin);
+    if (k.code == typeCode) return k.create(viewContext, parentWin);
   return nullptr;
 }

@@ -17,9 +17,10 @@ class CUIMeaScalar : public CUIMea {
  public:
   // The frame; with a series its display flags become the scalar views' (ScalarSeriesFlags) and the
   // graph holds the default toolbar and trend. Without a series nothing else changes.
-  explicit CUIMeaScalar(CWin* parentWin);
+  CUIMeaScalar(const structMeaViewContext& viewContext, CWin* parentWin);
   // The kind: the frame, its caption (the kind title) and the trend's Y range list.
-  CUIMeaScalar(CWin* parentWin, int32_t titleText, ScaleRangeList list);
+  CUIMeaScalar(const structMeaViewContext& viewContext, CWin* parentWin, int32_t titleText,
+               ScaleRangeList list);
   ~CUIMeaScalar() override = default;
 
   // The trend of the graph (null without).
@@ -31,10 +32,11 @@ class CUIMeaScalar : public CUIMea {
 };
 
 // The eleven kinds.
-#define KD_SCALAR_KIND(NAME, TITLE, LIST)                                    \
-  class NAME : public CUIMeaScalar {                                         \
-   public:                                                                   \
-    explicit NAME(CWin* parentWin) : CUIMeaScalar(parentWin, TITLE, LIST) {} \
+#define KD_SCALAR_KIND(NAME, TITLE, LIST)                          \
+  class NAME : public CUIMeaScalar {                               \
+   public:                                                         \
+    NAME(const structMeaViewContext& viewContext, CWin* parentWin) \
+        : CUIMeaScalar(viewContext, parentWin, TITLE, LIST) {}     \
   };
 KD_SCALAR_KIND(CUIMeaAcceleration, eTextMeaTypeAcceleration, g_ScaleRanges1000)
 KD_SCALAR_KIND(CUIMeaVelocity, eTextMeaTypeVelocity, g_ScaleRanges1000)
@@ -50,4 +52,4 @@ KD_SCALAR_KIND(CUIMeaBearingKurtosis, eTextMeaTypeKurtosis, g_ScaleRanges100)
 #undef KD_SCALAR_KIND
 
 // The view of a scalar type code (0..6, 10..13) under the pane; null for another code.
-CUIMeaScalar* MeaScalarCreate(int32_t typeCode, CWin* parentWin);
+CUIMeaScalar* MeaScalarCreate(int32_t typeCode, const structMeaViewContext& viewContext, CWin* parentWin);

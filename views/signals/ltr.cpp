@@ -170,7 +170,8 @@ int32_t CUIDiagramLTR::PointsFrom(int32_t column) {
 
 // --- The view ---
 
-CUIMeaLTR::CUIMeaLTR(CWin* parentWin) : CUIMeaSignal(parentWin) {
+CUIMeaLTR::CUIMeaLTR(const structMeaViewContext& viewContext, CWin* parentWin)
+    : CUIMeaSignal(viewContext, parentWin) {
   CaptionSet(AppText(eTextMeaTypeLTR));
   CMeasurements* s = SeriesGet();
   if (!s) return;

@@ -197,7 +197,8 @@ int32_t CUIDiagramTiming::PointsFrom(int32_t column) {
 
 // --- The view ---
 
-CUIMeaTiming::CUIMeaTiming(CWin* parentWin) : CUIMeaSignal(parentWin) {
+CUIMeaTiming::CUIMeaTiming(const structMeaViewContext& viewContext, CWin* parentWin)
+    : CUIMeaSignal(viewContext, parentWin) {
   CaptionSet(AppText(eTextMeaTypeTiming));
   CMeasurements* s = SeriesGet();
   if (!s) return;

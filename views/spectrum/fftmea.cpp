@@ -12,7 +12,9 @@ int32_t FftChannelCountGet(uint16_t deviceKind) {
   return deviceKind == 'O' || deviceKind == 'M' ? 2 : 1;
 }
 
-CUIMeaFourierTransform::CUIMeaFourierTransform(CWin* parentWin, uint32_t capability) : CUIMea(parentWin) {
+CUIMeaFourierTransform::CUIMeaFourierTransform(const structMeaViewContext& viewContext, CWin* parentWin,
+                                               uint32_t capability)
+    : CUIMea(viewContext, parentWin) {
   CaptionSet(AppText(eTextMeaTypeFFT));
   // The spectrum's layout does not depend on the results-list-only flag (the series sets it for a type
   // of one measurement, whose spectrum is still to be seen).
@@ -22,7 +24,7 @@ CUIMeaFourierTransform::CUIMeaFourierTransform(CWin* parentWin, uint32_t capabil
   s->flags = (s->flags & kFftViewFlagsKept) | (capability ? capability : kFftViewCapability);
   s->CurrentMeaRead();
   channelCount = FftChannelCountGet(s->mea.deviceKind);
-  CRVXMain* root = pane && pane->application ? pane->application->root : nullptr;
+  CRVXMain* root = context.root;
   // Interleaved per channel: spectrum 0, trend 0, spectrum 1, trend 1.
   CUIWin* diagrams[4] = {};
   for (int32_t c = 0; c < channelCount; ++c) {
@@ -117,8 +119,9 @@ CUIMeaFourierTransform::~CUIMeaFourierTransform() {
   }
 }
 
-int32_t CUIMeaFourierTransform::MeaDataExchange(CMeasurements* series, int32_t direction) {
-  const int32_t r = CUIMea::MeaDataExchange(series, direction);
+int32_t CUIMeaFourierTransform::MeaDataExchange(int32_t direction) {
+  CMeasurements* series = SeriesGet();
+  const int32_t r = CUIMea::MeaDataExchange(direction);
   if (r < 1 || !series) return r;
   if (direction == eExchangeToSeries) {
     const int32_t written = lines.ToSeries(series);
@@ -212,7 +215,7 @@ int32_t CUIMeaFourierTransform::DiagramsStaggered() {
   return spectra[0] && spectra[0]->Chart().StyleHas(eChart3D) ? 1 : 0;
 }
 
-CUIMeaFreeVibration::CUIMeaFreeVibration(CWin* parentWin)
-    : CUIMeaFourierTransform(parentWin, kFreeVibrationViewCapability) {
+CUIMeaFreeVibration::CUIMeaFreeVibration(const structMeaViewContext& viewContext, CWin* parentWin)
+    : CUIMeaFourierTransform(viewContext, parentWin, kFreeVibrationViewCapability) {
   CaptionSet(AppText(eTextMeaTypeFreeVibration));
 }

@@ -38,14 +38,14 @@ int32_t FftChannelCountGet(uint16_t deviceKind);
 
 class CUIMeaFourierTransform : public CUIMea {
  public:
-  // The view under the measurements pane with the capability word (0: the FFT view's).
-  explicit CUIMeaFourierTransform(CWin* parentWin, uint32_t capability = 0);
+  // The view over the context under the measurements pane with the capability word (0: the FFT view's).
+  CUIMeaFourierTransform(const structMeaViewContext& context, CWin* parentWin, uint32_t capability = 0);
   ~CUIMeaFourierTransform() override;
 
   // Direction 0 (to the series): the frame's exchange, then the lists and mask settings the user
   // changed; direction 1: the frame's, then the lists read once. The frame's result; 0 without series;
   // a kFftLinesWrite* step that failed.
-  int32_t MeaDataExchange(CMeasurements* series, int32_t direction) override;
+  int32_t MeaDataExchange(int32_t direction) override;
   // Mode 0: every diagram loads the current measurement again (the series was reloaded: new spectrum
   // objects, which borrow the view's lists); other modes: the natural scales anew. 1; -1 without
   // diagrams.
@@ -83,5 +83,5 @@ class CUIMeaFourierTransform : public CUIMea {
 
 class CUIMeaFreeVibration : public CUIMeaFourierTransform {
  public:
-  explicit CUIMeaFreeVibration(CWin* parentWin);
+  CUIMeaFreeVibration(const structMeaViewContext& context, CWin* parentWin);
 };
