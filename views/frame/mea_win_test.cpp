@@ -405,6 +405,68 @@ TEST_F(MeaViewsTest, ASpectrumTypeOfOneMeasurementShowsItsSpectrum) {
   s->flags &= ~kViewResultsOnly;
 }
 
+// A spectrum is loaded once per data load, once for the diagrams of both channels, and the drawings
+// after it load none and leave the series' current record where it was (the series counts the records
+// read into its current measurement). In multiple selection the drawing ends on the current record.
+TEST_F(MeaViewsTest, ASpectrumIsLoadedOncePerDataLoadAndNotByItsDrawings) {
+  CUIMeaData::structItem* one = Path({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr});
+  ASSERT_NE(one, nullptr);
+  CUIMeaData::structItem* two = Next(*one);
+  ASSERT_NE(two, nullptr);
+  const struct {
+    CUIMeaData::structItem* item;
+    int32_t channels;
+  } cases[] = {{one, 1}, {two, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.channels);
+    Select(*c.item);
+    auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view.get());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->channelCount, c.channels);
+    CMeasurements* s = Pane()->series.get();
+    const auto drawings = [&] {
+      for (int32_t k = 0; k < 3; ++k) {
+        for (CUIDiagramFourierTransform* d : view->spectra)
+          if (d) RedrawWindow(WindowHandleGet(d), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        kdgui::MessagesPump();
+      }
+    };
+    const auto currentRecord = [&] {
+      const CBufferMeasurements::structEntry* entry = s->entries.EntryGet(s->currentIndex);
+      return entry ? entry->recordId : -1;
+    };
+    drawings();
+    const uint32_t before = s->meaSelectCount;
+    ASSERT_EQ(view->DiagramsDataLoad(0), 1);
+    EXPECT_EQ(s->meaSelectCount - before, 1u);
+    ASSERT_NE(view->spectra[0]->mea, nullptr);
+    if (view->spectra[1]) {
+      EXPECT_EQ(view->spectra[1]->mea, view->spectra[0]->mea);
+    }
+    const int32_t current = s->currentIndex;
+    drawings();
+    EXPECT_EQ(s->meaSelectCount - before, 1u);
+    EXPECT_EQ(s->currentIndex, current);
+    EXPECT_EQ(s->meaLocation.recordId, currentRecord());
+    if (s->count < 2) continue;
+    // The results list moves the current result: its record is read once for the spectra and once for
+    // the values of the status line, and not by the drawings.
+    s->currentIndex = 0;
+    const uint32_t moved = s->meaSelectCount;
+    ASSERT_EQ(view->ResultsSelectionChanged(eResultsCurrentMoved), 1);
+    EXPECT_EQ(s->meaSelectCount - moved, 2u);
+    drawings();
+    EXPECT_EQ(s->meaSelectCount - moved, 2u);
+    EXPECT_EQ(s->meaLocation.recordId, currentRecord());
+    // In multiple selection the shown spectra are drawn one after the other; the current record is
+    // the one the series holds afterwards.
+    ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
+    drawings();
+    EXPECT_EQ(s->meaLocation.recordId, currentRecord());
+    ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
+  }
+}
+
 TEST_F(MeaViewsTest, SpectrumViewsKeepTheirLineEditsAcrossAReload) {
   CRVXDbMea* db = root->DatabaseGet(1);
   ASSERT_NE(db, nullptr);

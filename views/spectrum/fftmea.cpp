@@ -143,19 +143,27 @@ int32_t CUIMeaFourierTransform::StatusUpdate() {
   return 1;
 }
 
+int32_t CUIMeaFourierTransform::SpectraLoad() {
+  CUIDiagramFourierTransform* first = spectra[0];
+  if (!first) return 0;
+  const int32_t loaded = first->ShownLoad(first->shownCurrent);
+  // The other channel's diagram shows the same record: it takes the spectrum loaded.
+  CUIDiagramFourierTransform* second = spectra[1];
+  if (second && !(loaded && second->shownCurrent == first->shownCurrent && second->SpectrumShare(*first)))
+    second->ShownLoad(second->shownCurrent);
+  return loaded;
+}
+
 int32_t CUIMeaFourierTransform::DiagramsDataLoad(int32_t mode) {
   if (!spectra[0]) return -1;
   for (CUIDiagramFourierTransform* d : spectra) {
     if (!d) continue;
     d->loadedEntry = -1;  // the series may hold new spectrum objects
     d->mea = nullptr;
-    if (mode == 0) {
-      d->ShownLoad(d->shownCurrent);
-    } else {
-      d->scaleReset = 1;
-    }
+    if (mode != 0) d->scaleReset = 1;
     d->RectInvalidate(nullptr, 0);
   }
+  SpectraLoad();
   for (CUIScalarFourierTransform* t : trends) {
     if (!t) continue;
     t->Reload(1);
@@ -167,12 +175,18 @@ int32_t CUIMeaFourierTransform::DiagramsDataLoad(int32_t mode) {
 int32_t CUIMeaFourierTransform::ResultsSelectionChanged(int32_t code) {
   const int32_t r = CUIMea::ResultsSelectionChanged(code);
   if (code == eResultsCurrentMoved || code == eResultsChecksChanged) {
-    for (CUIDiagramFourierTransform* d : spectra) {
-      if (!d) continue;
-      d->loadedEntry = -1;
-      d->mea = nullptr;
-      d->scaleReset = 1;
-      d->RectInvalidate(nullptr, 0);
+    // The frame reloaded the diagrams (DiagramsDataLoad) but at a move of the current result in
+    // multiple selection: the spectra are loaded anew here then.
+    CMeasurements* s = SeriesGet();
+    if (code == eResultsCurrentMoved && (!s || (s->flags & kViewMultiple))) {
+      for (CUIDiagramFourierTransform* d : spectra) {
+        if (!d) continue;
+        d->loadedEntry = -1;
+        d->mea = nullptr;
+        d->scaleReset = 1;
+        d->RectInvalidate(nullptr, 0);
+      }
+      SpectraLoad();
     }
     for (CUIScalarFourierTransform* t : trends) {
       if (!t) continue;
