@@ -8,6 +8,7 @@
 #include "screens/base/benchapp.h"
 #include "screens/base/meaview.h"
 #include "screens/base/panes.h"
+#include "screens/base/treecaption.h"
 #include "screens/editors/commentedit.h"
 #include "screens/measurements/properties.h"
 #include "screens/trees/meadata.h"
@@ -206,17 +207,16 @@ int32_t CUIMeasurements::SelectionModeToggle() {
 
 int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
   if (ViewsClear() == eShownViewKept) return eShownViewKept;
-  CUIMeaData* tree = application ? application->MeaTreeGet() : nullptr;
   if (!key || !application || !application->root) return eShownNothing;
   nodeKey = *key;
-  CRVXDbMea* db = application->root->DatabaseGet(key->database);
-  if (!db) return eShownNothing;
-  if (!series) series.reset(new (std::nothrow) CMeasurements(application->root));
-  if (!series) return eShownNothing;
   structRecordKey recordKey;
   recordKey.database = key->database;
   recordKey.kind = key->tree;
   recordKey.recordId = key->recordId;
+  CRVXDbMea* db = application->root->DatabaseGet(recordKey.database);
+  if (!db) return eShownNothing;
+  if (!series) series.reset(new (std::nothrow) CMeasurements(application->root));
+  if (!series) return eShownNothing;
   const int32_t r = series->Load(&recordKey);
   if (r > 0 && series->count > 0) {
     // A type without a view: the pane says what it is instead of staying blank.
@@ -235,7 +235,7 @@ int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
   CStr title(kTitleSize);
   if (r == eLoadDatabaseNode) {
     CStr caption(kTitleSize);
-    if (tree) tree->DatabaseCaptionGet(key->database, caption);
+    TreeDatabaseCaption(*db, caption);
     CUIWin::TitleSet(NodeTitleText("Database", caption.text, title));
     databaseProperties.reset(new (std::nothrow) CUIDatabaseProperties(application, this));
     if (databaseProperties) databaseProperties->databaseIndex = key->database;
@@ -244,7 +244,7 @@ int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
   } else if (r == eLoadLocation) {
     locationProperties.reset(new (std::nothrow) CUILocationProperties(this));
     sidePane = locationProperties.get();
-    if (locationProperties && db->RecordReadFound(key->recordId, eSelectRecordId) > 0 &&
+    if (locationProperties && db->RecordReadFound(recordKey.recordId, eSelectRecordId) > 0 &&
         db->LocationRead(locationProperties->location) > 0) {
       CUIWin::TitleSet(
           NodeTitleText(AppText(eTextMeasurements), locationProperties->location.name.text, title));
