@@ -55,6 +55,20 @@ CUIMeaView* RefusingViewCreate(int32_t, const structMeaViewContext& viewContext,
   return new CUIMeaRefusing(viewContext, parentWin);
 }
 
+// A view whose window (step 0) or whose data (step 1) cannot be made.
+int32_t g_failedStep = 0;
+class CUIMeaFailing : public CUIMea {
+ public:
+  using CUIMea::CUIMea;
+  int32_t WindowCreate() override { return g_failedStep == 0 ? 0 : CUIMea::WindowCreate(); }
+  int32_t MeaDataExchange(int32_t direction) override {
+    return g_failedStep == 1 && direction == eExchangeToView ? -1 : CUIMea::MeaDataExchange(direction);
+  }
+};
+CUIMeaView* FailingViewCreate(int32_t, const structMeaViewContext& viewContext, CWin* parentWin) {
+  return new CUIMeaFailing(viewContext, parentWin);
+}
+
 TEST_F(MeaViewsTest, NodesShowTheirPropertiesCommentsAndViews) {
   CUIMeaData::structItem* database = Path({});
   ASSERT_NE(database, nullptr);
@@ -277,6 +291,52 @@ TEST_F(MeaViewsTest, BrowsingWritesNothingAndACommentSaveWritesOnlyItsRecord) {
   EXPECT_STREQ(stored.comment.text, "edited in the test");
   EXPECT_EQ(stored.relations[2], 10071);
   EXPECT_EQ(db->databaseFile.ModifiedIs(), 1);
+}
+
+// A view whose window or data cannot be made is dropped whole and the pane says so; the next node
+// shows its view as before.
+TEST_F(MeaViewsTest, AViewThatCannotBeMadeIsDroppedAndThePaneSaysSo) {
+  CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
+  ASSERT_NE(velocity, nullptr);
+  CUIMeaData::structItem* acceleration = Next(*velocity);
+  ASSERT_NE(acceleration, nullptr);
+  for (int32_t step : {0, 1}) {
+    SCOPED_TRACE(step);
+    g_failedStep = step;
+    MeaViewFactorySet(FailingViewCreate);
+    Select(*velocity);
+    EXPECT_EQ(Pane()->view.get(), nullptr);
+    ASSERT_NE(Pane()->messageText, nullptr);
+    const std::string message = Pane()->messageText->text.text ? Pane()->messageText->text.text : "";
+    EXPECT_NE(message.find("The view of this measurement type could not be opened."), std::string::npos);
+    if (step == 0) kdgui::ScreenshotWindow(app, "MeaViews-view-not-made");
+    MeaViewFactorySet(MeaViewCreate);
+    Select(*acceleration);
+    EXPECT_NE(Pane()->view.get(), nullptr);
+    EXPECT_EQ(Pane()->messageText, nullptr);
+  }
+}
+
+// The pane shows the node the tree's notice names: a selection record of the tree that is no notice
+// of it shows none (the tree's selection is not read again), and the tree's notice sent anew shows its
+// selected node.
+TEST_F(MeaViewsTest, ThePaneShowsTheNodeTheTreesNoticeNames) {
+  CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
+  ASSERT_NE(velocity, nullptr);
+  Select(*velocity);
+  ASSERT_NE(Pane()->view.get(), nullptr);
+  CUIWin::structAction bare;
+  bare.source = Tree();
+  bare.code = eActionTreeSelect;
+  EXPECT_EQ(Pane()->ActionNotify(&bare), 1);
+  EXPECT_EQ(Pane()->view.get(), nullptr);
+  EXPECT_EQ(Tree()->NodeNoticeOf(&bare), nullptr);
+  EXPECT_EQ(Tree()->NodeNoticeSend(Pane()), 1);
+  ASSERT_NE(Pane()->view.get(), nullptr);
+  const structNodeKey* selected = Tree()->NodeKeySelectedGet(nullptr);
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(Pane()->nodeKey.recordId, selected->recordId);
+  EXPECT_EQ(Pane()->series->key.recordId, selected->recordId);
 }
 
 // A view whose edits cannot be taken back stays, and the user is told; a comment that cannot be stored
