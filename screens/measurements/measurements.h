@@ -16,12 +16,12 @@
 
 #include "device/job/transferhost.h"
 #include "foundation/base/str.h"
-#include "screens/base/meaview.h"
 #include "toolkit/controls/tree.h"
 #include "toolkit/window/window.h"
 
 class CUIBenchApp;
 class CMeasurements;
+class CUIMeaView;
 class CUITextViewDialog;
 class CUIWinEdit;
 class CUILocationProperties;
