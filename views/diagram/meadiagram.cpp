@@ -9,8 +9,6 @@
 #include "domain/series/measseries.h"
 #include "foundation/base/number.h"
 #include "foundation/texts/texttable.h"
-#include "screens/base/benchapp.h"
-#include "screens/measurements/measurements.h"
 #include "views/common/rangelists.h"
 #include "views/frame/mea.h"
 

@@ -14,7 +14,6 @@
 #include "foundation/texts/texttable.h"
 #include "screens/base/benchapp.h"
 #include "screens/base/meaview.h"
-#include "screens/measurements/measurements.h"
 #include "toolkit/window/draw.h"
 #include "views/common/mearules.h"
 #include "views/common/phaserules.h"

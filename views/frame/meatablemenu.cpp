@@ -14,7 +14,6 @@
 #include "foundation/texts/texttable.h"
 #include "screens/base/benchapp.h"
 #include "screens/commands/meaexport.h"
-#include "screens/measurements/measurements.h"
 #include "screens/transfer/commscreens.h"
 #include "views/common/phaserules.h"
 #include "views/common/rangelists.h"

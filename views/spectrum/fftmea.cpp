@@ -4,8 +4,6 @@
 
 #include "domain/series/measseries.h"
 #include "foundation/texts/texttable.h"
-#include "screens/base/benchapp.h"
-#include "screens/measurements/measurements.h"
 #include "views/diagram/meadiagrammenu.h"
 
 int32_t FftChannelCountGet(uint16_t deviceKind) {
