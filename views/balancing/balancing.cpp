@@ -102,7 +102,8 @@ int32_t CUIBalancingTable::CellEditableTest(structHit*) {
 
 // --- The view ---
 
-CUIMeaBalancing::CUIMeaBalancing(CWin* parentWin) : CUIMea(parentWin) {
+CUIMeaBalancing::CUIMeaBalancing(const structMeaViewContext& viewContext, CWin* parentWin)
+    : CUIMea(viewContext, parentWin) {
   CaptionSet(AppText(eTextMeaTypeBalancing));
   CMeasurements* s = SeriesGet();
   if (!s) return;

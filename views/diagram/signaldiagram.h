@@ -112,7 +112,7 @@ class CUIMeaDiagramSignal : public CUIMeaDiagram, public CMeaDiagramGroup {
 
 class CUIMeaSignal : public CUIMea {
  public:
-  explicit CUIMeaSignal(CWin* parentWin) : CUIMea(parentWin) {}
+  CUIMeaSignal(const structMeaViewContext& viewContext, CWin* parentWin) : CUIMea(viewContext, parentWin) {}
 
   // The series display flags of the kind (0x2000 cleared, then those of kept kept and those of set
   // set), the status line and the graph of the diagrams (count of them, one column) over it.

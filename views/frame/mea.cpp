@@ -35,7 +35,7 @@ int32_t WidthOf(const CIntRect& r) {
 const CIntRect kEmpty(0, 0, -1, -1);
 
 CUIBenchApp* AppOf(const CUIMea* view) {
-  return view && view->pane ? view->pane->application : nullptr;
+  return view ? view->context.application : nullptr;
 }
 
 }  // namespace
@@ -465,7 +465,8 @@ int32_t CUIMeaComment::LeastHeightGet(int32_t lines) {
 
 // --- The frame ---
 
-CUIMea::CUIMea(CWin* parentWin) : CUIMeaView(parentWin), pane(dynamic_cast<CUIMeasurements*>(parentWin)) {
+CUIMea::CUIMea(const structMeaViewContext& viewContext, CWin* parentWin)
+    : CUIMeaView(viewContext, parentWin) {
   StateClear(eStateToolWindow);
   StateSet(eStateChild | eStateTitleToParent);
   comment = new (std::nothrow) CUIMeaComment(this);
@@ -486,10 +487,6 @@ int32_t CUIMea::GraphMake(const CUIMeaResultsGraph::structContent& content) {
   graph.reset();
   graph.reset(new (std::nothrow) CUIMeaResultsGraph(&content, s ? s->flags : 0, this));
   return graph ? 1 : 0;
-}
-
-CMeasurements* CUIMea::SeriesGet() const {
-  return pane ? pane->series : nullptr;
 }
 
 void CUIMea::CaptionSet(const char* kindTitle) {
@@ -525,7 +522,8 @@ int32_t CUIMea::ChildPlace(structPlace* place) {
   return 0;
 }
 
-int32_t CUIMea::MeaDataExchange(CMeasurements* series, int32_t direction) {
+int32_t CUIMea::MeaDataExchange(int32_t direction) {
+  CMeasurements* series = SeriesGet();
   if (!series || !comment || !comment->sections[0]) return 0;
   CUIWinEdit* edit = comment->sections[0]->edit;
   if (direction == eExchangeToSeries) {
@@ -543,9 +541,9 @@ int32_t CUIMea::DiagramsDataLoad(int32_t) {
 }
 
 void CUIMea::DiagramMenuStateUpdate() {
-  // The view the pane shows, with diagrams, a toolbar and two channels side by side: the diagram
+  // The view shown in its window, with diagrams, a toolbar and two channels side by side: the diagram
   // layer brings the toolbar's coupling buttons in step with the diagrams.
-  if (!pane || pane->view != this || channelCount < 2) return;
+  if (!OSWindowHas() || channelCount < 2) return;
   if (!graph || !graph->couplingUpdate || graph->diagramCount < 1 || graph->toolbarCount < 1 || !graph->toolbars) return;
   graph->couplingUpdate(graph.get());
 }

@@ -8,8 +8,8 @@
 //   CUIMeaResultsGraph  the diagram toolbar over the diagrams of the kind; the kind views fill it (until
 //                       then, and for kinds without diagrams, it stays empty)
 //
-// The data shown is always the series of the measurements pane (the view's parent); a view keeps no
-// copy of it. The layouts are pure functions below, for the tests.
+// The data shown is always the series of the view's context (the measurements pane's, given at the
+// view's creation); a view keeps no copy of it. The layouts are pure functions below, for the tests.
 //
 // Ownership: the view owns its three areas as child windows (the graph through its own pointer, also
 // while it lies full screen in a window of its own, which the graph owns); the comment pane owns its
@@ -24,7 +24,6 @@
 #include "views/frame/meatable.h"
 
 class CMeasurements;
-class CUIMeasurements;
 class CUIMeaTableMenu;
 class CUIMeaResultsGraph;
 class CUITextViewDialog;
@@ -154,12 +153,11 @@ class CUIMeaComment : public CUIWin {
 
 class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
  public:
-  explicit CUIMea(CWin* parentWin);
+  CUIMea(const structMeaViewContext& context, CWin* parentWin);
   ~CUIMea() override;
 
-  // The pane and its series (null when the parent is no measurements pane).
-  CUIMeasurements* PaneGet() const { return pane; }
-  CMeasurements* SeriesGet() const;
+  // The series of the context (null without one).
+  CMeasurements* SeriesGet() const { return context.series; }
   // "Measurements : \"kind title\"" (the kind title left out when blank).
   void CaptionSet(const char* kindTitle);
   // 1 while the first diagram shows its series staggered (Up and Down then swap).
@@ -177,10 +175,10 @@ class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
   int32_t WindowDraw(CCanvas* canvas) override;
   int32_t ChildPlace(structPlace* place) override;
 
-  int32_t MeaDataExchange(CMeasurements* series, int32_t direction) override;
+  int32_t MeaDataExchange(int32_t direction) override;
   int32_t DiagramsDataLoad(int32_t mode) override;
-  // On the view the pane shows, with two channels, a graph with diagrams and a toolbar: the diagram
-  // layer's coupling update (the graph's couplingUpdate).
+  // On the view shown in its window, with two channels, a graph with diagrams and a toolbar: the
+  // diagram layer's coupling update (the graph's couplingUpdate).
   void DiagramMenuStateUpdate() override;
   int32_t ResultsSelectionChanged(int32_t code) override;
   void SelectionModeApplied(int32_t multiple) override;
@@ -188,7 +186,6 @@ class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
   int32_t DiagramCountGet() override;
   CUIWin* DiagramGet(int32_t n) override;
 
-  CUIMeasurements* pane;  // the parent; not owned
   int32_t channelCount = 0;
   int32_t resultsShare = 3;  // the results list's share of the height (MeaViewChildPlace)
   // Series flags the layout passes over: the spectrum views set kViewResultsOnly, so that a type of one

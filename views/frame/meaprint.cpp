@@ -234,8 +234,8 @@ int32_t CUIMeaPrint::ActionButtonPressed(enumButton button) {
 
 int32_t CUIMeaPrint::Print(CCanvasPrinter& printer) {
   CUIMeasurements* pane = application ? application->MeasurementsPaneGet() : nullptr;
-  CMeasurements* series = pane ? pane->series : nullptr;
-  CUIMeaView* view = pane ? pane->view : nullptr;
+  CMeasurements* series = application ? application->PaneSeriesGet() : nullptr;
+  CUIMeaView* view = pane ? pane->view.get() : nullptr;
   if (!series || !view) return eMeaPrintNoSeries;
   printer.printerChoice = ePrinterDialog;
   printer.dialogOwner = application;

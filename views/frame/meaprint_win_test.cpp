@@ -95,7 +95,7 @@ class MeaPrintTest : public ::testing::Test {
     ASSERT_TRUE(client.Start());
   }
 
-  CUIMea* View() { return dynamic_cast<CUIMea*>(client.Pane()->view); }
+  CUIMea* View() { return dynamic_cast<CUIMea*>(client.Pane()->view.get()); }
   CUIMeaPrint* Dialog() { return CUIMeaPrint::Get(client.app); }
   std::string Information() {
     CUIInformationDialog* info = client.app->informationDialog.get();

@@ -15,8 +15,7 @@ namespace {
 constexpr int32_t kPropertiesColumnTenthsMm = 650;
 
 CMeasurements* PaneSeries(CUIBenchApp* app) {
-  CUIMeasurements* pane = app ? app->MeasurementsPaneGet() : nullptr;
-  return pane ? pane->series : nullptr;
+  return app ? app->PaneSeriesGet() : nullptr;
 }
 
 int32_t CommentCommit(void* table, int32_t, const structRowValue&, CStr&);

@@ -16,7 +16,6 @@
 #include "foundation/texts/texttable.h"
 #include "screens/base/benchapp.h"
 #include "screens/base/meaview.h"
-#include "screens/measurements/measurements.h"
 #include "toolkit/window/draw.h"
 #include "views/common/mearules.h"
 #include "views/common/phaserules.h"
@@ -498,8 +497,8 @@ int32_t CUIMeaTable::ActionCellClicked(int32_t event, structHit* hit) {
   }
   if (action == eMeaClickChannel || action == eMeaClickLevels) {
     ChannelSelect(hit->column - kMeaTableFixedColumns);
-    if (action == eMeaClickLevels && view && view->pane) {
-      if (CUIScalarLevelsDialog* levels = CUIScalarLevelsDialog::Get(view->pane->application))
+    if (action == eMeaClickLevels && view && view->context.application) {
+      if (CUIScalarLevelsDialog* levels = CUIScalarLevelsDialog::Get(view->context.application))
         levels->Open(hit->column - kMeaTableFixedColumns);
     }
     return 1;

@@ -14,8 +14,7 @@ namespace {
 constexpr int32_t kLevelsColumnTenthsMm = 400;
 
 CMeasurements* PaneSeriesOf(CUIBenchApp* app) {
-  CUIMeasurements* pane = app ? app->MeasurementsPaneGet() : nullptr;
-  return pane ? pane->series : nullptr;
+  return app ? app->PaneSeriesGet() : nullptr;
 }
 
 // The type's alert-limit block for reading and editing its levels: the block as loaded when it holds the
@@ -138,7 +137,7 @@ int32_t CUIScalarLevelsDialog::Open(int32_t channelIndex) {
 
 int32_t CUIScalarLevelsDialog::LevelsChangedTell() {
   CUIMeasurements* pane = application ? application->MeasurementsPaneGet() : nullptr;
-  CUIMea* view = pane ? dynamic_cast<CUIMea*>(pane->view) : nullptr;
+  CUIMea* view = pane ? dynamic_cast<CUIMea*>(pane->view.get()) : nullptr;
   if (!view) return 0;
   view->LevelsChanged();
   return 1;

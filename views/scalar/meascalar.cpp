@@ -37,7 +37,8 @@ const structScalarKind* ScalarKindGet(int32_t typeCode) {
   return nullptr;
 }
 
-CUIMeaScalar::CUIMeaScalar(CWin* parentWin, const structScalarKind& kind) : CUIMea(parentWin) {
+CUIMeaScalar::CUIMeaScalar(const structMeaViewContext& viewContext, CWin* parentWin, const structScalarKind& kind)
+    : CUIMea(viewContext, parentWin) {
   CMeasurements* s = SeriesGet();
   if (s) {
     s->flags = ScalarSeriesFlags(s->flags);
@@ -82,7 +83,7 @@ int32_t CUIMeaScalar::DiagramsDataLoad(int32_t mode) {
   return 1;
 }
 
-CUIMeaScalar* MeaScalarCreate(int32_t typeCode, CWin* parentWin) {
+CUIMeaScalar* MeaScalarCreate(int32_t typeCode, const structMeaViewContext& viewContext, CWin* parentWin) {
   const structScalarKind* kind = ScalarKindGet(typeCode);
-  return kind ? new (std::nothrow) CUIMeaScalar(parentWin, *kind) : nullptr;
+  return kind ? new (std::nothrow) CUIMeaScalar(viewContext, parentWin, *kind) : nullptr;
 }

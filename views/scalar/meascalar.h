@@ -29,7 +29,7 @@ class CUIMeaScalar : public CUIMea {
   // The frame of the kind, its caption (the kind title); with a series its display flags become the
   // scalar views' (ScalarSeriesFlags) and the graph holds the default toolbar and the trend with the
   // kind's Y range list. Without a series nothing else changes.
-  CUIMeaScalar(CWin* parentWin, const structScalarKind& kind);
+  CUIMeaScalar(const structMeaViewContext& viewContext, CWin* parentWin, const structScalarKind& kind);
   ~CUIMeaScalar() override = default;
 
   // The trend of the graph (null without).
@@ -42,4 +42,4 @@ class CUIMeaScalar : public CUIMea {
 
 // The view of a scalar type code (0..6, 10..13) under the pane (owned by the caller); null for another
 // code or out of memory.
-CUIMeaScalar* MeaScalarCreate(int32_t typeCode, CWin* parentWin);
+CUIMeaScalar* MeaScalarCreate(int32_t typeCode, const structMeaViewContext& viewContext, CWin* parentWin);

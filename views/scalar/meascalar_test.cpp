@@ -17,7 +17,7 @@ TEST(MeaScalarKinds, OneKindPerScalarCodeWithTheTypesName) {
   for (int32_t code = -1; code <= kMeaTypeNone + 1; ++code) {
     SCOPED_TRACE(code);
     const structScalarKind* kind = ScalarKindGet(code);
-    std::unique_ptr<CUIMeaScalar> view(MeaScalarCreate(code, nullptr));
+    std::unique_ptr<CUIMeaScalar> view(MeaScalarCreate(code, structMeaViewContext{}, nullptr));
     ASSERT_EQ(kind != nullptr, MeaTypeIsScalar(code));
     ASSERT_EQ(view != nullptr, MeaTypeIsScalar(code));
     if (!kind) continue;
@@ -25,7 +25,7 @@ TEST(MeaScalarKinds, OneKindPerScalarCodeWithTheTypesName) {
     EXPECT_GT(ScaleRangeCount(kind->list), 0);
     const std::string caption = std::string("Measurements : \"") + MeaTypeName(code) + "\"";
     EXPECT_EQ(view->title.text ? std::string(view->title.text) : std::string(), caption);
-    // Without a series in a pane the view has no graph.
+    // Without a series in its context the view has no graph.
     EXPECT_EQ(view->DiagramCountGet(), 0);
   }
 }

@@ -201,7 +201,8 @@ void CUIDiagramCoasting::SeriesPenSet(CCanvas* canvas, structSeries* record) {
 
 // --- The view ---
 
-CUIMeaCoasting::CUIMeaCoasting(CWin* parentWin) : CUIMeaSignal(parentWin) {
+CUIMeaCoasting::CUIMeaCoasting(const structMeaViewContext& viewContext, CWin* parentWin)
+    : CUIMeaSignal(viewContext, parentWin) {
   CaptionSet(AppText(eTextMeaTypeCoasting));
   // Without a series the view has no diagrams (nothing would own them).
   CMeasurements* s = SeriesGet();

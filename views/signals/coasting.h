@@ -71,7 +71,7 @@ class CUIDiagramCoasting : public CUIMeaDiagramSignal {
 
 class CUIMeaCoasting : public CUIMeaSignal {
  public:
-  explicit CUIMeaCoasting(CWin* parentWin);
+  CUIMeaCoasting(const structMeaViewContext& viewContext, CWin* parentWin);
 
   // The current measurement into the diagrams of its inputs: 1 done; -1 no measurement; 0 no series.
   int32_t DiagramsDataLoad(int32_t redraw) override;

@@ -161,7 +161,8 @@ int32_t CUIDiagramLTR::PointsBetween(double from, double to, int32_t toIncluded)
 
 // --- The view ---
 
-CUIMeaLTR::CUIMeaLTR(CWin* parentWin) : CUIMeaSignal(parentWin) {
+CUIMeaLTR::CUIMeaLTR(const structMeaViewContext& viewContext, CWin* parentWin)
+    : CUIMeaSignal(viewContext, parentWin) {
   CaptionSet(AppText(eTextMeaTypeLTR));
   CMeasurements* s = SeriesGet();
   if (!s) return;

@@ -57,7 +57,7 @@ class CUIDiagramLTR : public CUIMeaDiagramSignal {
 
 class CUIMeaLTR : public CUIMeaSignal {
  public:
-  explicit CUIMeaLTR(CWin* parentWin);
+  CUIMeaLTR(const structMeaViewContext& viewContext, CWin* parentWin);
 
   // The current measurement into the diagrams of its inputs (bits 0 and 1 of the input mask only): 1;
   // 0 without series or when a diagram gets no measurement.

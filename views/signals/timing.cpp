@@ -185,7 +185,8 @@ int32_t CUIDiagramTiming::PointsBetween(double from, double to, int32_t) {
 
 // --- The view ---
 
-CUIMeaTiming::CUIMeaTiming(CWin* parentWin) : CUIMeaSignal(parentWin) {
+CUIMeaTiming::CUIMeaTiming(const structMeaViewContext& viewContext, CWin* parentWin)
+    : CUIMeaSignal(viewContext, parentWin) {
   CaptionSet(AppText(eTextMeaTypeTiming));
   CMeasurements* s = SeriesGet();
   if (!s) return;

@@ -69,7 +69,7 @@ class CUIMeaTiming : public CUIMeaSignal {
  public:
   // The view of the series' current measurement: caption "Timing", the series' display flags for a
   // timing view, one diagram per channel (partners of each other with two), the status line.
-  explicit CUIMeaTiming(CWin* parentWin);
+  CUIMeaTiming(const structMeaViewContext& viewContext, CWin* parentWin);
 
   // The current measurement into every diagram (after a move in the results list): 1; 0 without series
   // or when a diagram gets none.

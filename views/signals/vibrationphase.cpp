@@ -103,7 +103,8 @@ CUIMeaDiagram* CUIDiagramVibrationPhase::GroupMemberGet(int32_t i) {
 
 // --- The view ---
 
-CUIMeaVibrationPhase::CUIMeaVibrationPhase(CWin* parentWin) : CUIMea(parentWin) {
+CUIMeaVibrationPhase::CUIMeaVibrationPhase(const structMeaViewContext& viewContext, CWin* parentWin)
+    : CUIMea(viewContext, parentWin) {
   CaptionSet(AppText(eTextMeaTypePhase));
   resultsShare = kResultsShare;
   CMeasurements* s = SeriesGet();
