@@ -268,7 +268,7 @@ TEST_F(MeaViewsTest, CtrlClickChecksMeasurementsInMultipleSelection) {
     EXPECT_EQ(CCommKeyboard::KeyStateGet(eKeyShiftLeft) + CCommKeyboard::KeyStateGet(eKeyShiftRight), 0);
   }
   // The selection mode button says how the multiple selection is made.
-  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
   ASSERT_TRUE(view && view->results && view->results->menu);
   const HWND bar = WindowHandleGet(view->results->menu);
   const LRESULT position =

@@ -279,7 +279,7 @@ TEST_F(FftTrendTest, TheLineButtonsNeedATypeUnderAPoint) {
     EXPECT_TRUE(SendMessageA(bar, TB_ISBUTTONENABLED, static_cast<WPARAM>(command), 0)) << command;
   EXPECT_NE(view->spectra[0]->lines, nullptr);
   // The point becomes a machine in the database; the type is shown again.
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   CRVXDbMea* db = root->DatabaseGet(s->key.database);
   ASSERT_NE(db, nullptr);
   const int32_t pointId = s->pointLocation.recordId;
