@@ -283,13 +283,13 @@ int32_t CUIMeaPrint::PrintHead(structPrintJob& job) {
   input.h = size.height;
   input.typeCode = series.type.typeCode;
   input.diagramCount = job.count;
-  job.table = input.typeCode == kMeaPrintBalancingType ? job.view.PrintTablePrepare() : nullptr;
+  job.table = input.typeCode == kMeaTypeBalancing ? job.view.PrintTablePrepare() : nullptr;
   if (job.table) {
     if (job.table->DrawBegin(&printer, job.page) > 0)
       input.tableHeight = static_cast<int32_t>(job.table->RowTotalGet(eUnitPixel, printer.heightAxis)) +
                           Pixels(printer, kTableExtraTenthsMm, true);
   }
-  job.status = input.typeCode == kMeaPrintCoastingType || input.typeCode == kMeaPrintLtrType
+  job.status = input.typeCode == kMeaTypeCoasting || input.typeCode == kMeaTypeLTR
                    ? job.view.PrintStatusGet()
                    : nullptr;
   if (CUIStatus* status = job.status) {
@@ -383,8 +383,8 @@ int32_t CUIMeaPrint::PrintFoot(structPrintJob& job, int32_t result) {
 
 int32_t CUIMeaPrint::Print(CCanvasPrinter& printer) {
   CUIMeasurements* pane = application ? application->MeasurementsPaneGet() : nullptr;
-  CMeasurements* series = pane ? pane->series : nullptr;
-  CUIMeaView* view = pane ? pane->view : nullptr;
+  CMeasurements* series = application ? application->PaneSeriesGet() : nullptr;
+  CUIMeaView* view = pane ? pane->view.get() : nullptr;
   if (!series || !view) return eMeaPrintNoSeries;
   printer.printerChoice = ePrinterDialog;
   printer.dialogOwner = application;
