@@ -210,9 +210,10 @@ void CUIMeaLocationBearingsData::ListFill() {
   CStr text(kTreeNameSize);
   for (int32_t n = 0; n < pairs; ++n) {
     location->bearings.PairText(n, text);
-    ItemAdd(text.text, static_cast<uint32_t>(n));
+    // The commands take the selected index as the pair's: after a refused item the fill stops.
+    if (ItemRefused(ItemAdd(text.text, static_cast<uint32_t>(n)))) break;
   }
-  if (pairs == 0) ItemAdd(AppText(eTextBearingNotDefined), 0);
+  if (pairs == 0) (void)ItemAdd(AppText(eTextBearingNotDefined), 0);  // the text alone; nothing to pick
   selected = 0;
   SelectionApply();
 }
@@ -228,7 +229,7 @@ int32_t CUIMeaLocationBearings::Execute(CRVXDbMea::LocationStruct* edited) {
   if (!edited) return 0;
   list->location = edited;
   if (list->StateHas(eStateCreated)) list->ListFill();
-  DialogOpen(eOpenContent);
+  if (DialogOpen(eOpenContent) < 1) return 0;
   ButtonsUpdate();
   return 1;
 }
@@ -251,10 +252,12 @@ void CUIMeaLocationBearings::ButtonsUpdate() {
 
 int32_t CUIMeaLocationBearings::ActionButtonPressed(enumButton button) {
   if (!list->location) return CUIButtonsSet::ActionButtonPressed(button);
-  if (button == eDelete) {
-    BearingPairDelete(list->location->bearings, list->selected);
-  } else if (button == eActive) {
-    BearingPairActivate(list->location->bearings, list->selected);
+  if (button == eDelete || button == eActive) {
+    // A pair that could not be removed or moved is said; the list below shows the set as it stands.
+    const int32_t r = button == eDelete ? BearingPairDelete(list->location->bearings, list->selected)
+                                        : BearingPairActivate(list->location->bearings, list->selected);
+    if (r < 0 && g_pUIApplication)
+      g_pUIApplication->InformationShowTrimmed(this, "The bearing set could not be changed.", eOpenContent);
   } else {
     // The editor's table shows the first pair as it now stands.
     CUIWin* up = ParentWindowGet();
@@ -307,7 +310,7 @@ int32_t CUIMeaLocation::Execute(const structNodeKey* nodeKey, int32_t openMode, 
   table->levelFixed = LocationLevelFixed(offered, live);
   table->CellEditEnd(1, 0);
   result = eLocationNothing;
-  DialogOpen(eOpenContent);
+  if (DialogOpen(eOpenContent) < 1) return eLocationNotOpened;
   table->RectInvalidate(nullptr, 0);
   return eLocationOpened;
 }

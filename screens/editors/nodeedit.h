@@ -24,7 +24,7 @@ class CUINodeEditor : public CUIButtonsCommon {
   CUINodeEditor(CUIBenchApp* app, CWin* parentWin);
 
   // The save of the editor's values; an enumLocationSave or enumPointSave result.
-  virtual int32_t Save() = 0;
+  [[nodiscard]] virtual int32_t Save() = 0;
   // 1 when a save of the result keeps the dialog open with the values entered (a failed write, so
   // that the user can try again); the base: every failure.
   virtual int32_t SaveKeepsOpen(int32_t saveResult) const { return saveResult < 0 ? 1 : 0; }
@@ -47,7 +47,7 @@ class CUINodeEditor : public CUIButtonsCommon {
 
  protected:
   // Takes a copy of the key, the mode (anything but eModeEdit inserts) and the chain. 0 without a key.
-  int32_t KeyTake(const structNodeKey* nodeKey, int32_t openMode, int32_t chainId);
+  [[nodiscard]] int32_t KeyTake(const structNodeKey* nodeKey, int32_t openMode, int32_t chainId);
   // The end of a save with its result: the status line hidden; where the record was stored, the tree's
   // selected node captioned again and, after an insert, NewNodeShow; the tree's statistics and the toolbars
   // refreshed; after a success the measurements pane refreshed; a failure text said over the editor.
@@ -68,7 +68,7 @@ struct structNodeSelected {
 
 // The selected node of the tree (0 the measurement tree, 1 the route tree) of the application: its
 // tree, item, record header and a copy of its key. 1; 0 without tree, selection or database.
-int32_t NodeSelectedRead(CUIBenchApp* app, int32_t routeTree, structNodeSelected* selected);
+[[nodiscard]] int32_t NodeSelectedRead(CUIBenchApp* app, int32_t routeTree, structNodeSelected* selected);
 
 // The editor of a slot (one per tree and mode) for the application: one made for another application
 // goes; made on first use (TRouteEditor for the route tree, else TEditor) and kept only with its table

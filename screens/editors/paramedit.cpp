@@ -514,8 +514,9 @@ int32_t CUIMeaPointTypeParamDialog::Open(CRVXDbMea::PointStruct* edited, int32_t
   std::memcpy(kept, params, sizeof kept);
   if (fromDefaults) edited->TypeParamsDefault();
   TitleSet(AppText(eTextEditPointParameter));
-  DialogOpen(eOpenContent);
-  return 1;
+  if (DialogOpen(eOpenContent) > 0) return 1;
+  std::memcpy(params, kept, sizeof kept);  // not shown: the defaults do not stay behind the user's back
+  return 0;
 }
 
 void CUIMeaPointTypeParamDialog::ParamsRestore() {

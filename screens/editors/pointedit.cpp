@@ -263,8 +263,7 @@ int32_t CUIAlertDialog::Open(int32_t alertChannel, uint8_t* limitBlock, int32_t 
   content.reset(alert);
   if (!alert) return 0;
   AlertsTitle(this, typeCode);
-  DialogOpen(eOpenContent);
-  return 1;
+  return DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
 int32_t CUIAlertDialog::ActionButtonPressed(enumButton button) {
@@ -333,8 +332,7 @@ int32_t CUIMeaTypeAlertsDialog::Open(int32_t typeCode, uint8_t* limitBlock) {
   content.reset(channels);
   if (!channels || channels->TypeSet(typeCode, limitBlock) < 1) return 0;
   AlertsTitle(this, typeCode);
-  DialogOpen(eOpenContent);
-  return 1;
+  return DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
 // --- The editor ---
@@ -384,7 +382,7 @@ int32_t CUIMeaPoint::Execute(int32_t openMode, const structNodeKey* nodeKey, int
   table->startDate.date = point.definedDate;
   table->CellEditEnd(1, 0);
   result = ePointNothing;
-  DialogOpen(eOpenContent);
+  if (DialogOpen(eOpenContent) < 1) return ePointNotOpened;
   table->RectInvalidate(nullptr, 0);
   return ePointOpened;
 }

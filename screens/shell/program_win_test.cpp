@@ -459,7 +459,7 @@ TEST_F(ProgramTest, ARestoreWhoseCloseFailsLeavesBothFiles) {
   {
     CFileOSFault fault;
     fault.Arm(CFileOSFault::eFaultOpen, opens);  // the file written, its reopen fails
-    tree->DatabaseSave(0);
+    (void)tree->DatabaseSave(0);  // what follows checks what the failed reopen left
     ASSERT_EQ(fault.FiredIs(), 1);
   }
   ASSERT_NE(db->file, nullptr);

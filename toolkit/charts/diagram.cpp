@@ -22,9 +22,10 @@ CUIDiagram::CUIDiagram() : markerSize(kMarkerSizeTenths, eUnitTenthMm) {
                     eScaleCrossingVisible;
   Chart().StyleSet(eGridRowsUp | eGridRowPartial | eGridColumnPartial);
   Chart().StyleClear(eGridAlignMask);
-  X().MarkersAlloc(1);
-  Y().MarkersAlloc(1);
-  Chart().MarkersAlloc(4);
+  // Markers that could not be had are not there: every use looks at the count first.
+  (void)X().MarkersAlloc(1);
+  (void)Y().MarkersAlloc(1);
+  (void)Chart().MarkersAlloc(4);
   if (Chart().markerCount > eMarkerCursorY) Chart().markers[eMarkerCursorY].orientation = CUIMarker::eAlongY;
   PaletteColorGet(ePalettePurple, cursorColour);
   PaletteColorGet(ePaletteOlive, bandColour);

@@ -147,7 +147,7 @@ TEST(Diagram, APrintoutShowsEachMarkerOnceAtItsPlace) {
   d.Draw();
   d.rec.recorder.calls.clear();
   CCanvasMetrics printer(2400, 1600, 300, eCanvasPrinter);
-  printer.ResourceOpen();
+  (void)printer.ResourceOpen();
   g.MarkersPrintSet();
   const CIntRect page(0, 0, 2399, 1599);
   g.DiagramDraw(&printer, &page);

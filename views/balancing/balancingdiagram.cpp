@@ -158,7 +158,10 @@ int32_t CUIDiagramBalancing::PlaneDraw(CCanvas* canvas, int32_t plane) {
     return dpi == 0 ? 0 : CUIUnit::ValueConvert(eUnitPixel, eUnitTenthMm, tenths, 0, dpi);
   };
   const int32_t textHeight = pixels(CUICircleDiagram::kFontTenths, dpiY);
-  if (circle.labelFont.SizeSet(textHeight) || !circle.labelFont.HandleHas()) circle.labelFont.FontCreate();
+  // A font that cannot be made leaves no handle: the next layout makes it again, and the texts draw in
+  // the canvas's own font meanwhile.
+  if (circle.labelFont.SizeSet(textHeight) || !circle.labelFont.HandleHas())
+    (void)circle.labelFont.FontCreate();
   structTextSize angleText;
   circle.labelFont.TextExtentGet(canvas, "180", &angleText);
   structBalancingPolarRoom room;
@@ -175,7 +178,8 @@ int32_t CUIDiagramBalancing::PlaneDraw(CCanvas* canvas, int32_t plane) {
   // drew nothing, and vectors without their rings would mean nothing either.
   if (circle.range.count <= 0 || circle.ringSpacingY <= textHeight || circle.ringSpacingX < 2)
     return kPlaneNoRoom;
-  canvas->ClipSet(cell);
+  (void)canvas->ClipSet(
+      cell);  // the zoom keeps the vectors inside the rings: unclipped they stay in the cell
   const structBalancingPlane& vectors = built.plane[plane];
   // The ring values stand in a column above the centre, the angle texts beside and below the outer
   // ring: the captions keep off them, off each other and off the vectors.

@@ -499,7 +499,7 @@ int32_t CUIMeaTable::ActionCellClicked(int32_t event, structHit* hit) {
     ChannelSelect(hit->column - kMeaTableFixedColumns);
     if (action == eMeaClickLevels && view && view->context.application) {
       if (CUIScalarLevelsDialog* levels = CUIScalarLevelsDialog::Get(view->context.application))
-        levels->Open(hit->column - kMeaTableFixedColumns);
+        (void)levels->Open(hit->column - kMeaTableFixedColumns);  // a channel without levels opens none
     }
     return 1;
   }

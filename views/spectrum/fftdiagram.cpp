@@ -13,6 +13,7 @@
 #include "foundation/os/clipboard.h"
 #include "foundation/texts/texttable.h"
 #include "screens/base/meaview.h"
+#include "toolkit/controls/uiapplication.h"
 #include "views/common/rangelists.h"
 #include "views/diagram/meadiagrammenu.h"
 #include "views/spectrum/fftbearings.h"
@@ -144,7 +145,8 @@ CUIDiagramFourierTransform::CUIDiagramFourierTransform(CRVXMain* rootIn, CMeasur
       bearing.reset(new (std::nothrow) structBearingMarkers());
       if (bearing) {
         CStr pair(128);
-        BearingMarkersLoad(bearing.get(), series->point.bearings.PairText(0, pair), nullptr);
+        // A pair not found leaves the factors cleared: no markers show.
+        (void)BearingMarkersLoad(bearing.get(), series->point.bearings.PairText(0, pair), nullptr);
         bearing->mask = settings.bearingMask;
         bearing->flags = settings.bearingFlags;
         BearingMarkersHarmonicsSet(bearing.get(), settings.bearingHarmonics);
@@ -515,7 +517,12 @@ void CUIDiagramFourierTransform::StepFitX(int32_t length, int32_t spacing) {
 int32_t CUIDiagramFourierTransform::SettingsWrite() {
   if (!series) return 0;
   uint8_t* block = series->type.FFTBlockGet();
-  if (!block) return -1;
+  if (!block) {
+    // The change stands on the screen but would not be kept: the user hears of it.
+    if (g_pUIApplication)
+      g_pUIApplication->InformationShowTrimmed(nullptr, AppText(eTextAllocationFailed), eOpenContent);
+    return -1;
+  }
   if (bearing) {
     settings.bearingMask = bearing->mask;
     settings.bearingFlags = bearing->flags;
@@ -598,7 +605,7 @@ int32_t CUIDiagramFourierTransform::DeltaCursorToggle(CCanvas* canvas) {
     cursorMode = on ? eCursorDifference : eCursorPlain;
     if (on) bandA[1] = cursorPoint.x;
   }
-  SettingsWrite();
+  (void)SettingsWrite();  // a failure is said there
   return on;
 }
 
@@ -606,7 +613,7 @@ int32_t CUIDiagramFourierTransform::KeyboardProcess() {
   if (g_KeyEventCurrent.code == eKeySpace && g_KeyEventCurrent.state == eKeyStateDown &&
       !(trend && trend->KeyHeld())) {
     CCanvasScreen* canvas = CanvasGet();
-    if (canvas) canvas->ResourceOpen();
+    if (canvas) (void)canvas->ResourceOpen();  // without a context the toggle draws nothing
     DeltaCursorToggle(canvas);
     if (canvas) canvas->ResourceClose();
     TrendNotify();
@@ -987,7 +994,7 @@ int32_t CUIDiagramFourierTransform::MenuCommand(int32_t command, CUIMeaDiagramMe
     default:
       return 0;
   }
-  SettingsWrite();
+  (void)SettingsWrite();  // a failure is said there
   RectInvalidate(nullptr, 0);
   return 1;
 }

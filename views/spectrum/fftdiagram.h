@@ -110,8 +110,9 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   // Adds or removes an alarm/warning line (alarm 1) or a mask line (alarm 0) at the cursor line: an
   // enumFftLineToggle result. The alarm line's levels are the line's amplitude times the factors.
   int32_t LineToggleAtCursor(int32_t alarm);
-  // The settings into the type's FFT block (grown to 80 bytes). 1; 0 without series; -1 no memory.
-  int32_t SettingsWrite();
+  // The settings into the type's FFT block (grown to 80 bytes). 1; 0 without series; -1 no memory (said:
+  // the change stands on the screen only).
+  [[nodiscard]] int32_t SettingsWrite();
   // The settings in effect for the line panes: factors, widths, their default marks, the cursor
   // frequency and the decimals.
   structFftPaneValues PaneValuesGet();

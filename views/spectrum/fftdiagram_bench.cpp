@@ -149,9 +149,9 @@ int main() {
   }
   CUIPicture picture;
   CColor white = {255, 255, 255};
-  picture.PictureCreate(kWidth, kHeight, &white);
+  (void)picture.PictureCreate(kWidth, kHeight, &white);
   CCanvas* canvas = nullptr;
-  picture.CanvasGet(&canvas);
+  (void)picture.CanvasGet(&canvas);
   // The drawing takes the read-out strip off the rectangle it is given: every drawing gets its own.
   const CIntRect whole(0, 0, kWidth - 1, kHeight - 1);
   CIntRect area = whole;

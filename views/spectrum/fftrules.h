@@ -144,7 +144,7 @@ int32_t SpectrumLineBandGet(double frequency, double width, double* low, double*
 // A typed level, factor or frequency of the line editors, read with the strict reader into *out;
 // percent: a trailing '%' is allowed and makes the value negative (a percentage). The strict reader's
 // result: eNumberRead, eNumberEmpty, or negative when refused (*out unchanged unless read).
-int32_t SpectrumTypedNumberRead(const char* text, bool percent, double* out);
+[[nodiscard]] int32_t SpectrumTypedNumberRead(const char* text, bool percent, double* out);
 
 // The band-width text of the line editors: the magnitude of the width with the decimals (digit groups
 // separated by blanks); then, for a width of 0 or above and a cursor frequency that is not 0,
