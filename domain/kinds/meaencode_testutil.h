@@ -207,6 +207,26 @@ inline void SpectrumPut(CBuffer& raw, uint8_t quantity, uint8_t rangeCode, uint8
   for (int32_t i = 0; i < elements; ++i) Float32Put(at + 27 + 4 * i, value(i));
 }
 
+// The model 613 free vibration (kind 'J', one channel; 'O', two): the spectrum's bytes 10-25 (quantity,
+// range code, lines code, zoom, averaging, window, zoom enabled and line), 27 the trigger code, 28 the
+// pretrigger, 29 the trigger level in %, the line amplitudes as IEEE singles from byte 33, all of
+// channel 0, then all of channel 1. Element i holds value(i); zoom off.
+inline void FreeVibrationPut(CBuffer& raw, uint8_t quantity, uint8_t rangeCode, uint8_t linesCode,
+                             const std::function<double(int32_t)>& value) {
+  const int32_t elements = 100 << linesCode;
+  uint8_t* at = RawReset(raw, 33 + 4 * elements);
+  at[10] = quantity;
+  at[12] = rangeCode;
+  at[13] = linesCode;
+  at[16] = 1;
+  U16LEPut(at + 17, 4);
+  at[19] = 1;
+  at[27] = 3;
+  at[28] = 20;
+  at[29] = 50;
+  for (int32_t i = 0; i < elements; ++i) Float32Put(at + 33 + 4 * i, value(i));
+}
+
 // The model 613 phase record (kind 'E'): byte 10 the quantity (0 acceleration, 1 velocity,
 // 2 displacement); the flag byte (byte 11 for velocity, else byte 12): bit 7 the input mode given,
 // bits 0-1 the mode (0 one input; 1 or 2 inputs A and B), bit 4 the harmonic order given; the order
