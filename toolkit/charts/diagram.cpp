@@ -104,10 +104,21 @@ int32_t CUIDiagram::DiagramLayout(CCanvas* canvas, const CIntRect* rectangle) {
   Y().AxisDefaultsApply();
   const bool yLeft = (Y().scaleFlags & eScaleBefore) != 0;
   // Where the axes' texts leave the sections no room (or the chart less than half the rectangle), the
-  // titles are left out, then the labels too, so that a small diagram still draws its curve.
+  // titles are left out, then the labels of one axis: the X labels first, which take the height of a
+  // flat diagram, then the Y labels, which take the width of a narrow one; then both, so that a small
+  // diagram still draws its curve and keeps the scale that its room allows.
+  static const int32_t kCompactSteps[][2] = {
+      {CUIAxis::eCompactNone, CUIAxis::eCompactNone},
+      {CUIAxis::eCompactNoTitle, CUIAxis::eCompactNoTitle},
+      {CUIAxis::eCompactNoTexts, CUIAxis::eCompactNoTitle},
+      {CUIAxis::eCompactNoTitle, CUIAxis::eCompactNoTexts},
+      {CUIAxis::eCompactNoTexts, CUIAxis::eCompactNoTexts},
+  };
+  constexpr int32_t kCompactLast = static_cast<int32_t>(sizeof kCompactSteps / sizeof kCompactSteps[0]) - 1;
   int32_t laid = eDiagramNoX;
-  for (int32_t compact = CUIAxis::eCompactNone; compact <= CUIAxis::eCompactNoTexts; ++compact) {
-    X().compact = Y().compact = compact;
+  for (int32_t step = 0; step <= kCompactLast; ++step) {
+    X().compact = kCompactSteps[step][0];
+    Y().compact = kCompactSteps[step][1];
     const int32_t d =
         Y().ThicknessPixels(canvas) + Y().LabelBandPixels(canvas) + Y().TitleBandPixels(canvas) - 1;
     CIntRect along(w);
@@ -137,7 +148,7 @@ int32_t CUIDiagram::DiagramLayout(CCanvas* canvas, const CIntRect* rectangle) {
     laid = eDiagramLaidOut;
     // Texts that leave the chart less than half of the rectangle either way give way as well.
     const bool roomy = 2 * X().frame.Width() >= w.Width() && 2 * Y().frame.Height() >= w.Height();
-    if (roomy || compact == CUIAxis::eCompactNoTexts) break;
+    if (roomy || step == kCompactLast) break;
   }
   if (laid != eDiagramLaidOut) return laid;
   // The chart's grid follows the axes.

@@ -111,6 +111,34 @@ TEST(Diagram, AnAreaNarrowerThanTheYTextsLeavesThemOutAndOneWithoutRoomDrawsTheB
   EXPECT_EQ(d.rec.Calls(eDrawFill)[0].colour, RgbOf(0xFFFFFF));
 }
 
+// A flat diagram gives up the X labels, which take its height, and keeps the Y labels; a narrow one gives
+// up the Y labels, which take its width, and keeps the X labels; each draws its curve.
+TEST(Diagram, AFlatOrNarrowAreaLeavesOutTheLabelsThatTakeItsScarceSide) {
+  const struct {
+    const char* name;
+    CIntRect area;
+    int32_t x, y;  // the compact modes of the axes
+  } cases[] = {
+      {"flat", CIntRect(0, 0, 599, 44), CUIAxis::eCompactNoTexts, CUIAxis::eCompactNoTitle},
+      {"narrow", CIntRect(0, 0, 110, 399), CUIAxis::eCompactNoTitle, CUIAxis::eCompactNoTexts},
+      {"roomy", CIntRect(0, 0, 599, 399), CUIAxis::eCompactNone, CUIAxis::eCompactNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Diagram d;
+    d.area = c.area;
+    d.Draw();
+    ASSERT_EQ(d.diagram.DiagramLayout(&d.rec.canvas, &d.area), CUIDiagram::eDiagramLaidOut);
+    EXPECT_EQ(d.diagram.X().compact, c.x);
+    EXPECT_EQ(d.diagram.Y().compact, c.y);
+    EXPECT_GT(d.diagram.Chart().chartRect.Width(), 0);
+    EXPECT_GT(d.diagram.Chart().chartRect.Height(), 0);
+    // The labels kept are drawn: texts of the recording beside the curve's lines.
+    EXPECT_GT(d.rec.Count(eDrawText), 0);
+    EXPECT_GT(d.rec.Count(eDrawLine), 0);
+  }
+}
+
 TEST(Diagram, OneCursorImageAfterEveryRedrawAndPick) {
   Diagram d;
   d.Draw();
