@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "tools/sample/sampledata.h"
+#include "views/common/diagramcommands.h"
 #include "views/diagram/meadiagrammenu.h"
 #include "views/frame/meatablemenu.h"
 #include "views/spectrum/fftdiagram.h"
@@ -688,6 +690,141 @@ TEST(ClientEndToEnd, ThePhaseViewsFollowTheInputsOfTheirTypes) {
   if (out) {
     std::ofstream(std::string(out) + "\\phase.db", std::ios::binary)
         .write(client.before.data(), client.before.size());
+  }
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  ASSERT_EQ(WaitForSingleObject(client.run.process.hProcess, 20000), WAIT_OBJECT_0);
+  EXPECT_TRUE(FileBytes(client.file) == client.before) << "the measurement database changed by browsing";
+}
+
+// --- Every kind of view drawn at the opening size and at the smallest window ---
+
+// The points under Plant D's Gearbox 4, the nodes above expanded: oil sump, input shaft, rotor, output
+// shaft, housing, bearing, coupling. Empty when a node is missing.
+std::vector<HTREEITEM> GearboxPoints(HWND tree) {
+  std::vector<HTREEITEM> points;
+  HTREEITEM routes = TreeItemNext(tree, TVGN_ROOT, nullptr);
+  HTREEITEM database = routes ? TreeItemNext(tree, TVGN_NEXT, routes) : nullptr;
+  HTREEITEM plantC = database ? TreeExpand(tree, database) : nullptr;
+  HTREEITEM plantD = plantC ? TreeItemNext(tree, TVGN_NEXT, plantC) : nullptr;
+  HTREEITEM gearbox = plantD ? TreeExpand(tree, plantD) : nullptr;
+  for (HTREEITEM point = gearbox ? TreeExpand(tree, gearbox) : nullptr; point;
+       point = TreeItemNext(tree, TVGN_NEXT, point))
+    points.push_back(point);
+  return points;
+}
+
+// The n-th type below the point (expanded); null.
+HTREEITEM PointType(HWND tree, HTREEITEM point, int n) {
+  HTREEITEM type = TreeExpand(tree, point);
+  for (int i = 0; type && i < n; ++i) type = TreeItemNext(tree, TVGN_NEXT, type);
+  return type;
+}
+
+// The diagram windows of the view shown: the visible children of the graph that holds the diagram
+// toolbar, below the toolbar, without a text of their own (the status line has one).
+std::vector<HWND> DiagramWindows(HWND main, HWND tree) {
+  std::vector<HWND> diagrams;
+  HWND bar = ToolbarWithCommand(main, tree, eDiagramFullScreen);
+  HWND graph = bar ? GetParent(bar) : nullptr;
+  const RECT barRect = bar ? RectOf(bar) : RECT{};
+  for (HWND w = graph ? GetWindow(graph, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w != bar && IsWindowVisible(w) && RectOf(w).top >= barRect.bottom && TextOf(w).empty())
+      diagrams.push_back(w);
+  }
+  return diagrams;
+}
+
+// The pixels of a diagram window in a curve's colours: blue or navy (the charts' first series colour and
+// the balancing vectors), which no axis, grid, level line, cursor or text of a diagram takes.
+int CurvePixels(HWND window) {
+  POINT origin{};
+  int width = 0, height = 0;
+  const std::vector<uint32_t> pixels = ScreenPixels(window, &origin, &width, &height);
+  int count = 0;
+  for (uint32_t p : pixels) {
+    const uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+    count += b >= 0x80 && r <= 0x40 && g <= 0x40;
+  }
+  return count;
+}
+
+// Every kind of view with one and two channels (inputs, planes) at the client's opening size and at the
+// smallest main window the program allows: each diagram of the view draws its curve, seen as curve
+// pixels in the screen's bitmap of its window, and no diagram of the opening size is missing at the
+// smallest. Screenshots "Client-e2e-kind-NAME" and "Client-e2e-kind-NAME-small".
+TEST(ClientEndToEnd, EveryKindOfViewDrawsItsCurvesAtTheOpeningAndTheSmallestSize) {
+  structClient client;
+  ClientStart(client);
+  if (HasFatalFailure()) return;
+  HWND main = client.main, tree = client.tree;
+  const std::vector<HTREEITEM> points = GearboxPoints(tree);
+  ASSERT_EQ(points.size(), 7u);
+  const struct {
+    size_t point;
+    int type;
+    const char* kind;  // the view's caption "Measurements : \"kind\""
+    const char* name;
+  } cases[] = {
+      {0, 0, "Temperature", "scalar-one"},
+      {0, 1, "Bearing condition - envelope", "scalar-two"},
+      {1, 0, "FFT", "spectrum-one"},
+      {1, 1, "FFT", "spectrum-two"},
+      {6, 0, "Free vibration", "free-vibration-one"},
+      {6, 1, "Free vibration", "free-vibration-two"},
+      {1, 4, "Timing", "timing-one"},
+      {1, 5, "Timing", "timing-two"},
+      {4, 0, "LTR", "recording-one"},
+      {4, 2, "LTR", "recording-two"},
+      {3, 0, "Coasting start / end", "coasting-one"},
+      {3, 2, "Coasting start / end", "coasting-two"},
+      {1, 2, "Vibration phase", "phase-one"},
+      {1, 3, "Vibration phase", "phase-two"},
+      {2, 0, "Balancing", "balancing-one"},
+      {2, 1, "Balancing", "balancing-two"},
+  };
+  std::vector<size_t> opening(std::size(cases), 0);
+  for (int small = 0; small < 2; ++small) {
+    if (small) {
+      const RECT openingRect = RectOf(main);
+      // The smallest window: a size far below it asked for, the program's least size given.
+      SetWindowPos(main, nullptr, 0, 0, 200, 150, SWP_NOZORDER);
+      ASSERT_TRUE(WaitFor([&] { return Height(main) > 150; }, 5000));
+      const RECT least = RectOf(main);
+      EXPECT_LT(least.right - least.left, openingRect.right - openingRect.left);
+      EXPECT_LT(least.bottom - least.top, openingRect.bottom - openingRect.top);
+      std::printf("the smallest main window: %ld x %ld (opening %ld x %ld)\n", least.right - least.left,
+                  least.bottom - least.top, openingRect.right - openingRect.left,
+                  openingRect.bottom - openingRect.top);
+    }
+    for (size_t n = 0; n < std::size(cases); ++n) {
+      const auto& c = cases[n];
+      const std::string shot = std::string("Client-e2e-kind-") + c.name + (small ? "-small" : "");
+      SCOPED_TRACE(shot);
+      // A point between two types, so that the caption of a view of the same kind comes anew.
+      ASSERT_TRUE(TreeSelect(tree, points[c.point]));
+      HTREEITEM type = PointType(tree, points[c.point], c.type);
+      ASSERT_NE(type, nullptr);
+      ASSERT_TRUE(TreeSelect(tree, type));
+      const std::string caption = std::string("Measurements : \"") + c.kind + "\"";
+      ASSERT_TRUE(WaitFor([&] { return DescendantWithText(main, caption) != nullptr; }, 15000)) << caption;
+      std::vector<HWND> diagrams;
+      EXPECT_TRUE(WaitFor([&] { return !(diagrams = DiagramWindows(main, tree)).empty(); }, 5000));
+      // The view settles (its first paints) before its pixels are read.
+      RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      Sleep(300);
+      kdgui::ScreenshotWindow(main, shot);
+      diagrams = DiagramWindows(main, tree);
+      if (!small) opening[n] = diagrams.size();
+      EXPECT_EQ(diagrams.size(), opening[n]) << "diagrams at the opening size " << opening[n];
+      for (size_t d = 0; d < diagrams.size(); ++d) {
+        const RECT r = RectOf(diagrams[d]);
+        int curve = 0;
+        EXPECT_TRUE(WaitFor([&] { return (curve = CurvePixels(diagrams[d])) >= 20; }, 3000))
+            << "diagram " << d << " of " << diagrams.size() << " (" << r.right - r.left << " x "
+            << r.bottom - r.top << " at " << r.left << "," << r.top << ", " << ClassOf(diagrams[d])
+            << "): " << curve << " curve pixels";
+      }
+    }
   }
   PostMessageA(main, WM_CLOSE, 0, 0);
   ASSERT_EQ(WaitForSingleObject(client.run.process.hProcess, 20000), WAIT_OBJECT_0);
