@@ -232,6 +232,24 @@ std::vector<uint32_t> ScreenPixels(HWND window, POINT* origin, int* width, int* 
   return pixels;
 }
 
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+// The left edge of the table's cells in its window (a table narrower than its window stands in the
+// middle of it): the first pixel of the middle of the header row that is not the white around the
+// cells; 0 when none is found.
+int TableLeft(const std::vector<uint32_t>& pixels, int width, int height) {
+  const int y = 52 * ScreenDpi() / 254 / 2;
+  if (y >= height) return 0;
+  for (int x = 0; x < width; ++x)
+    if (pixels[static_cast<size_t>(y) * width + x] != 0xFFFFFFu) return x;
+  return 0;
+}
+
 // The screen point of the first value cell in the row of the current measurement, found by the table's
 // colours: the current number cell is black, the value cells are white (runs of at least 8 and 12
 // pixels, longer than a stroke of the texts). False when the table does not show it.
@@ -241,7 +259,8 @@ bool CurrentValueCellFind(HWND table, POINT* at) {
   const std::vector<uint32_t> pixels = ScreenPixels(table, &origin, &width, &height);
   if (pixels.empty() || width < 8) return false;
   auto pixel = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
-  const int x0 = 4;
+  const int x0 = TableLeft(pixels, width, height) + 4;
+  if (x0 >= width) return false;
   for (int y = 0, run = 0; y < height; ++y) {
     run = pixel(x0, y) == 0 ? run + 1 : 0;
     if (run < 8) continue;
@@ -405,13 +424,6 @@ TEST(ClientEndToEnd, ACommentEditedThroughItsSectionIsInItsRecord) {
   if (HasFatalFailure()) return;
   EXPECT_FALSE(FileBytes(client.file) == client.before);
   FilesKeep(client, "");
-}
-
-int ScreenDpi() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi;
 }
 
 // A left click posted at a point of a window's client area.
@@ -790,6 +802,9 @@ TEST(ClientEndToEnd, EveryKindOfViewDrawsItsCurvesAtTheOpeningAndTheSmallestSize
       SetWindowPos(main, nullptr, 0, 0, 200, 150, SWP_NOZORDER);
       ASSERT_TRUE(WaitFor([&] { return Height(main) > 150; }, 5000));
       const RECT least = RectOf(main);
+      // The least size the client keeps on a screen that holds it, smaller than the opening size.
+      EXPECT_EQ(least.right - least.left, 1024);
+      EXPECT_EQ(least.bottom - least.top, 768);
       EXPECT_LT(least.right - least.left, openingRect.right - openingRect.left);
       EXPECT_LT(least.bottom - least.top, openingRect.bottom - openingRect.top);
       std::printf("the smallest main window: %ld x %ld (opening %ld x %ld)\n", least.right - least.left,
@@ -946,11 +961,16 @@ std::vector<int> WarningRows(HWND main, HWND diagramBar) {
 }
 
 // The levels dialog opened by a click on the unit row (row 1) of the first value column: the number
-// column, 40 and 30 mm, then 35 mm per value column. Moved to the screen's top left corner, off the trend.
+// column, 40 and 30 mm from the cells' left edge, then 35 mm per value column. Moved to the screen's top left
+// corner, off the trend.
 HWND LevelsOpen(structClient& c, const structLevelsView& v) {
   const int dpi = ScreenDpi();
   const int row = 52 * dpi / 254;
-  HWND dialog = ClickForDialog(c, v.table, 970 * dpi / 254, row + row / 2, "Edit selected element.");
+  POINT origin{};
+  int width = 0, height = 0;
+  const std::vector<uint32_t> pixels = ScreenPixels(v.table, &origin, &width, &height);
+  const int left = TableLeft(pixels, width, height);
+  HWND dialog = ClickForDialog(c, v.table, left + 970 * dpi / 254, row + row / 2, "Edit selected element.");
   if (dialog) SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   return dialog;
 }
