@@ -760,6 +760,34 @@ int CurvePixels(HWND window) {
   return count;
 }
 
+// The column titles of the results table's first row that run into both edges of their cells (cut at
+// both ends instead of shortened): the cells lie between the grid's black lines on the row's middle,
+// the titles are white on the fixed cells' green, and a centred title whose pixels come within 4 pixels
+// of both lines of its cell is cut. Each as "x..x"; empty when none is.
+std::vector<std::string> HeaderTitlesCut(HWND table) {
+  std::vector<std::string> cut;
+  POINT origin{};
+  int width = 0, height = 0;
+  const std::vector<uint32_t> pixels = ScreenPixels(table, &origin, &width, &height);
+  const int row = 52 * ScreenDpi() / 254;
+  if (pixels.empty() || height < row) return cut;
+  auto pixel = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
+  std::vector<int> lines;
+  for (int x = 0; x < width; ++x)
+    if (pixel(x, row / 2) == 0) lines.push_back(x);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const int a = lines[i - 1], b = lines[i];
+    if (b - a < 12 || pixel(a + 1, row / 2) != 0x008000u) continue;
+    bool left = false, right = false;
+    for (int y = 1; y < row - 1 && y < height; ++y) {
+      for (int x = a + 1; x <= a + 4; ++x) left = left || pixel(x, y) == 0xFFFFFFu;
+      for (int x = b - 4; x < b; ++x) right = right || pixel(x, y) == 0xFFFFFFu;
+    }
+    if (left && right) cut.push_back(std::to_string(a) + ".." + std::to_string(b));
+  }
+  return cut;
+}
+
 // Every kind of view with one and two channels (inputs, planes) at the client's opening size and at the
 // smallest main window the program allows: each diagram of the view draws its curve, seen as curve
 // pixels in the screen's bitmap of its window, and no diagram of the opening size is missing at the
@@ -831,6 +859,11 @@ TEST(ClientEndToEnd, EveryKindOfViewDrawsItsCurvesAtTheOpeningAndTheSmallestSize
       diagrams = DiagramWindows(main, tree);
       if (!small) opening[n] = diagrams.size();
       EXPECT_EQ(diagrams.size(), opening[n]) << "diagrams at the opening size " << opening[n];
+      // The results table's column titles are whole or shortened, never cut at their cells' edges.
+      if (HWND table = ResultsTableFind(ResultsBarFind(main, tree))) {
+        const std::vector<std::string> cut = HeaderTitlesCut(table);
+        EXPECT_TRUE(cut.empty()) << cut.size() << " column titles cut, the first in the cell at x " << cut[0];
+      }
       for (size_t d = 0; d < diagrams.size(); ++d) {
         const RECT r = RectOf(diagrams[d]);
         int curve = 0;
