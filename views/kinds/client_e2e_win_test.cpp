@@ -762,8 +762,8 @@ int CurvePixels(HWND window) {
 
 // The column titles of the results table's first row that run into both edges of their cells (cut at
 // both ends instead of shortened): the cells lie between the grid's black lines on the row's middle,
-// the titles are white on the fixed cells' green, and a centred title whose pixels come within 4 pixels
-// of both lines of its cell is cut. Each as "x..x"; empty when none is.
+// the titles are white on the fixed cells' green, and a centred title whose pixels reach the cell's text
+// rectangle (4 pixels inside its lines) on both sides is cut. Each as "x..x"; empty when none is.
 std::vector<std::string> HeaderTitlesCut(HWND table) {
   std::vector<std::string> cut;
   POINT origin{};
