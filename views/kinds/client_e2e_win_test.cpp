@@ -241,13 +241,13 @@ int ScreenDpi() {
 
 // The left edge of the table's cells in its window (a table narrower than its window stands in the
 // middle of it): the first pixel of the middle of the header row that is not the white around the
-// cells; 0 when none is found.
+// cells; -1 while none is (the table not painted yet).
 int TableLeft(const std::vector<uint32_t>& pixels, int width, int height) {
   const int y = 52 * ScreenDpi() / 254 / 2;
-  if (y >= height) return 0;
+  if (y >= height) return -1;
   for (int x = 0; x < width; ++x)
     if (pixels[static_cast<size_t>(y) * width + x] != 0xFFFFFFu) return x;
-  return 0;
+  return -1;
 }
 
 // The screen point of the first value cell in the row of the current measurement, found by the table's
@@ -259,8 +259,9 @@ bool CurrentValueCellFind(HWND table, POINT* at) {
   const std::vector<uint32_t> pixels = ScreenPixels(table, &origin, &width, &height);
   if (pixels.empty() || width < 8) return false;
   auto pixel = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
-  const int x0 = TableLeft(pixels, width, height) + 4;
-  if (x0 >= width) return false;
+  const int left = TableLeft(pixels, width, height);
+  if (left < 0 || left + 4 >= width) return false;
+  const int x0 = left + 4;
   for (int y = 0, run = 0; y < height; ++y) {
     run = pixel(x0, y) == 0 ? run + 1 : 0;
     if (run < 8) continue;
@@ -999,10 +1000,17 @@ std::vector<int> WarningRows(HWND main, HWND diagramBar) {
 HWND LevelsOpen(structClient& c, const structLevelsView& v) {
   const int dpi = ScreenDpi();
   const int row = 52 * dpi / 254;
-  POINT origin{};
-  int width = 0, height = 0;
-  const std::vector<uint32_t> pixels = ScreenPixels(v.table, &origin, &width, &height);
-  const int left = TableLeft(pixels, width, height);
+  // The table built anew by a Save paints a moment later.
+  int left = -1;
+  WaitFor(
+      [&] {
+        POINT origin{};
+        int width = 0, height = 0;
+        const std::vector<uint32_t> pixels = ScreenPixels(v.table, &origin, &width, &height);
+        return (left = TableLeft(pixels, width, height)) >= 0;
+      },
+      5000);
+  if (left < 0) return nullptr;
   HWND dialog = ClickForDialog(c, v.table, left + 970 * dpi / 254, row + row / 2, "Edit selected element.");
   if (dialog) SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   return dialog;
