@@ -16,6 +16,9 @@ constexpr int32_t kMarkerSizeTenths = 5;  // 0.5 mm
 // set by the axis's layout; a vertical title runs along the text's height).
 bool TitleShows(CUIAxis& axis, CCanvas* canvas, int32_t room) {
   if (axis.compact >= CUIAxis::eCompactNoTitle || axis.title.TextLength() == 0) return true;
+  // No character of the font is wider than twice its size: a long room needs no measuring.
+  const int32_t size = axis.titleFont.size > 0 ? axis.titleFont.size : 12;
+  if (3 * room >= 2 * size * axis.title.TextLength()) return true;
   structTextSize extent;
   axis.titleFont.TextExtentGet(canvas, axis.title.text, &extent);
   return 3 * room >= (axis.IsHorizontal() ? extent.width : extent.height);
