@@ -51,8 +51,8 @@ void CUICircleDiagram::Reset() {
   if (labelText.text) labelText.text[0] = '\0';
 }
 
-void CUICircleDiagram::DiagramDraw(CCanvas* canvas) {
-  if (!canvas || range.count <= 0) return;
+int32_t CUICircleDiagram::SpacingsSet(CCanvas* canvas) {
+  if (!canvas || range.count <= 0) return 0;
   const int32_t dpiX = canvas->widthAxis.dpi;
   const int32_t dpiY = canvas->heightAxis.dpi;
   endMarkerWidth = Pixels(kEndMarkerTenths, dpiX);
@@ -70,7 +70,13 @@ void CUICircleDiagram::DiagramDraw(CCanvas* canvas) {
   const int32_t h = ring.bottom - ring.top + 1 < 0 ? 0 : ring.bottom - ring.top + 1;
   ringSpacingX = w / 2 / range.count;
   ringSpacingY = h / 2 / range.count;
-  if (ringSpacingY <= fontSize || ringSpacingX < 2) return;
+  return ringSpacingY <= fontSize || ringSpacingX < 2 ? 0 : 1;
+}
+
+void CUICircleDiagram::DiagramDraw(CCanvas* canvas) {
+  if (SpacingsSet(canvas) < 1) return;
+  const int32_t w = ring.right - ring.left + 1 < 0 ? 0 : ring.right - ring.left + 1;
+  const int32_t h = ring.bottom - ring.top + 1 < 0 ? 0 : ring.bottom - ring.top + 1;
   const CColor lineColour = {ring.red, ring.green, ring.blue};
   PenSet(gridLine, lineColour);
   (void)gridLine.PenCreate();  // a pen that cannot be made draws nothing
@@ -84,7 +90,10 @@ void CUICircleDiagram::DiagramDraw(CCanvas* canvas) {
     ring.EllipseDraw(canvas);
     ValueSIFormat(labelText, range.maximum - k * range.step, range.labelValuePrefix, range.labelPrefixMask,
                   range.labelUnit, range.labelWidth, range.labelDecimals, range.labelSeparator);
-    labelFont.TextDrawAt(canvas, cx, ring.top, eTextHCentre | eTextBottom, labelText.text);
+    // Centred on the vertical axis, or beside it (clear of its ticks) where the owner asks.
+    const int32_t labelX = ringLabelSide > 0 ? cx + 2 : ringLabelSide < 0 ? cx - 2 : cx;
+    const int32_t labelAlign = ringLabelSide > 0 ? eTextLeft : ringLabelSide < 0 ? eTextRight : eTextHCentre;
+    labelFont.TextDrawAt(canvas, labelX, ring.top, labelAlign | eTextBottom, labelText.text);
     gridLine.LineDraw(canvas, cx, ring.top, cx, ring.top - tickLength, 0);
     if (k == 0) {
       struct structAngle {
