@@ -74,7 +74,7 @@ uint32_t TypeState(void* table, int32_t) {
 int32_t TypeChoices(void* table, int32_t, CRowChoices& choices) {
   const CUIMeaPoint* editor = PointTable(table)->owner;
   const uint32_t mask = editor->EnabledMaskGet();
-  int32_t codes[18];
+  int32_t codes[kMeaTypeCount];
   const int32_t count = MeaTypesOffered(mask, codes);
   CStr text(256);
   choices.visibleRows = kTypeListRows;
@@ -87,7 +87,7 @@ int32_t TypeChoices(void* table, int32_t, CRowChoices& choices) {
 
 int32_t TypeCommit(void* table, int32_t, const structRowValue& value, CStr&) {
   CUIMeaPoint* editor = PointTable(table)->owner;
-  if (value.choice < 0 || value.choice > 17) return eRowNothing;
+  if (value.choice < 0 || value.choice >= kMeaTypeCount) return eRowNothing;
   const int32_t changed = PointTypeChange(editor->point, value.choice);
   if (changed == kTypeChanged) editor->spectrumLines.clear();  // the change resets the limits too
   return changed >= 0 ? eRowCommitted : eRowNothing;
@@ -373,7 +373,7 @@ int32_t CUIMeaPoint::Execute(int32_t openMode, const structNodeKey* nodeKey, int
     point.Clear();
     spectrumLines.clear();
     if (!point.AlertLimitsGet() || !point.TypeParamsGet()) return ePointNotOpened;
-    int32_t codes[18];
+    int32_t codes[kMeaTypeCount];
     if (MeaTypesOffered(EnabledMaskGet(), codes) > 0) point.typeCode = static_cast<uint16_t>(codes[0]);
     point.TypeParamsDefault();
     TitleSet(AppText(eTextInsertMeaType));
