@@ -29,7 +29,7 @@ constexpr int32_t kRouteRows = 2;
 constexpr int32_t kLimitDecimals = 3;
 
 // The editors: [route tree][mode], and the one alerts dialog.
-std::unique_ptr<CUIMeaPoint> g_PointEditors[2][2];
+CNodeEditorSlots<CUIMeaPoint, CUIRoutePoint> g_PointEditors;
 std::unique_ptr<CUIMeaTypeAlertsDialog> g_PointAlerts;
 std::unique_ptr<CUIMeaPointTypeParamDialog> g_PointParams;
 
@@ -427,13 +427,8 @@ int32_t CUIMeaPoint::Save() {
 
 // --- The route tree's editor ---
 
-CUIRoutePoint::CUIRoutePoint(CUIBenchApp* app, CWin* parentWin) : CUIMeaPoint(app, parentWin) {
-  table->RowCountSet(kRouteRows);
-}
-
-CUIMeaData* CUIRoutePoint::TreeGet() {
-  return application ? application->RouteTreeGet() : nullptr;
-}
+CUIRoutePoint::CUIRoutePoint(CUIBenchApp* app, CWin* parentWin)
+    : CUIRouteNodeEditor(app, parentWin, kRouteRows) {}
 
 // --- The commands ---
 
@@ -443,13 +438,13 @@ int32_t PointEditorOpen(CUIBenchApp* app, int32_t routeTree, int32_t mode) {
   structNodeSelected selected;
   if (!NodeSelectedRead(app, t, &selected)) return ePointNotOpened;
   if (selected.node.dataKind != (m ? eDataPoint : eDataLocation)) return ePointNotOpened;
-  CUIMeaPoint* editor = NodeEditorMake<CUIMeaPoint, CUIRoutePoint>(g_PointEditors[t][m], app, t);
+  CUIMeaPoint* editor = g_PointEditors.Make(app, t, m);
   if (!editor) return ePointNotOpened;
   return editor->Execute(m, &selected.key, selected.node.ownChainId);
 }
 
 CUIMeaPoint* PointEditorGet(int32_t routeTree, int32_t mode) {
-  return g_PointEditors[routeTree ? 1 : 0][mode == CUIMeaPoint::eModeEdit ? 1 : 0].get();
+  return g_PointEditors.Get(routeTree, mode);
 }
 
 CUIMeaTypeAlertsDialog* PointAlertsGet() {
@@ -463,6 +458,5 @@ CUIMeaPointTypeParamDialog* PointParamsGet() {
 void PointEditorsRelease() {
   g_PointAlerts.reset();
   g_PointParams.reset();
-  for (auto& row : g_PointEditors)
-    for (auto& editor : row) editor.reset();
+  g_PointEditors.Release();
 }
