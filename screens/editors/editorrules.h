@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "domain/codes/codes.h"
 #include "domain/database/treerecords.h"
 #include "foundation/base/datetime.h"
 #include "foundation/base/str.h"
@@ -30,9 +31,9 @@ int32_t LocationNameCut(CStr& name, int32_t level);
 
 // --- Measurement types ---
 
-// Fills codes (room for 18) with the type codes 0..17, in order, whose variant mask shares a bit with
-// the enabled device-type mask. Returns how many.
-int32_t MeaTypesOffered(uint32_t enabledMask, int32_t codes[18]);
+// Fills codes (room for kMeaTypeCount) with the type codes below kMeaTypeCount, in order, whose variant
+// mask shares a bit with the enabled device-type mask. Returns how many.
+int32_t MeaTypesOffered(uint32_t enabledMask, int32_t codes[kMeaTypeCount]);
 // Whether the type of an edited measurement type is fixed: never in the route tree; otherwise when its
 // chain holds a live measurement, as the predicate says (the caller answers it from
 // CRecord::ChainLiveRecordCheck on the type's child chain; the derived counters are not asked). A

@@ -25,7 +25,7 @@ const char kTrimmedText[] =
 const char kDefaultName[] = "Group name";
 
 // The editors: [route tree][mode], and the one bearing set dialog.
-std::unique_ptr<CUIMeaLocation> g_LocationEditors[2][2];
+CNodeEditorSlots<CUIMeaLocation, CUIRouteLocation> g_LocationEditors;
 std::unique_ptr<CUIMeaLocationBearings> g_LocationBearings;
 
 const char* LevelName(int32_t level) {
@@ -363,13 +363,8 @@ int32_t CUIMeaLocation::SaveKeepsOpen(int32_t saveResult) const {
 
 // --- The route tree's editor ---
 
-CUIRouteLocation::CUIRouteLocation(CUIBenchApp* app, CWin* parentWin) : CUIMeaLocation(app, parentWin) {
-  table->RowCountSet(kRouteRows);
-}
-
-CUIMeaData* CUIRouteLocation::TreeGet() {
-  return application ? application->RouteTreeGet() : nullptr;
-}
+CUIRouteLocation::CUIRouteLocation(CUIBenchApp* app, CWin* parentWin)
+    : CUIRouteNodeEditor(app, parentWin, kRouteRows) {}
 
 // --- The commands ---
 
@@ -394,13 +389,13 @@ int32_t LocationEditorOpen(CUIBenchApp* app, int32_t routeTree, int32_t mode) {
   } else if (node.dataKind == eDataDatabase) {
     parentBits = 0;
   }
-  CUIMeaLocation* editor = NodeEditorMake<CUIMeaLocation, CUIRouteLocation>(g_LocationEditors[t][m], app, t);
+  CUIMeaLocation* editor = g_LocationEditors.Make(app, t, m);
   if (!editor) return eLocationNotOpened;
   return editor->Execute(&selected.key, m, node.ownChainId, parentBits);
 }
 
 CUIMeaLocation* LocationEditorGet(int32_t routeTree, int32_t mode) {
-  return g_LocationEditors[routeTree ? 1 : 0][mode == CUIMeaLocation::eModeEdit ? 1 : 0].get();
+  return g_LocationEditors.Get(routeTree, mode);
 }
 
 CUIMeaLocationBearings* LocationBearingsGet() {
@@ -409,6 +404,5 @@ CUIMeaLocationBearings* LocationBearingsGet() {
 
 void LocationEditorsRelease() {
   g_LocationBearings.reset();
-  for (auto& row : g_LocationEditors)
-    for (auto& editor : row) editor.reset();
+  g_LocationEditors.Release();
 }

@@ -127,10 +127,9 @@ class CUIMeaLocation : public CUINodeEditor {
 };
 
 // The route tree's location editor: the same editor on the route tree, cut to the name and the level.
-class CUIRouteLocation : public CUIMeaLocation {
+class CUIRouteLocation : public CUIRouteNodeEditor<CUIMeaLocation> {
  public:
   CUIRouteLocation(CUIBenchApp* app, CWin* parentWin);
-  CUIMeaData* TreeGet() override;
 };
 
 // The toolbars' commands on a location of the tree (0 the measurement tree, 1 the route tree): insert

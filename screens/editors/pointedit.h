@@ -157,10 +157,9 @@ class CUIMeaPoint : public CUINodeEditor {
 };
 
 // The route tree's measurement-type editor: the type and its parameters only; the type is never fixed.
-class CUIRoutePoint : public CUIMeaPoint {
+class CUIRoutePoint : public CUIRouteNodeEditor<CUIMeaPoint> {
  public:
   CUIRoutePoint(CUIBenchApp* app, CWin* parentWin);
-  CUIMeaData* TreeGet() override;
   int32_t RouteIs() const override { return 1; }
 };
 

@@ -7,9 +7,10 @@
 // multiple selection it draws the shown measurements of the series, staggered in 3-D mode.
 //
 // Its settings are the 80-byte FFT settings block of the measurement type (fftrules.h): read at
-// construction whatever the level the type hangs under, written back into the series' type after every
-// change the user makes (a toolbar command, the delta cursor, a line pane's edit, the bearing markers). The
-// line lists and the mask settings are the view's (CFftViewLines, fftview.h), lent to every spectrum object
+// construction whatever the level the type hangs under, and put by SettingsWrite into the series' copy of
+// the type after every change the user makes (a toolbar command, the delta cursor, a line pane's edit, the
+// bearing markers). The diagram writes no file: the measurements pane's save of the view (the series'
+// SelectionSave) writes the changed block into the type's record when the view goes. The line lists and the mask settings are the view's (CFftViewLines, fftview.h), lent to every spectrum object
 // the diagram loads.
 //
 // Ownership: the diagram owns its bearing markers record with its table and its local-maxima window; never
