@@ -1000,18 +1000,22 @@ std::vector<int> WarningRows(HWND main, HWND diagramBar) {
 HWND LevelsOpen(structClient& c, const structLevelsView& v) {
   const int dpi = ScreenDpi();
   const int row = 52 * dpi / 254;
-  // The table built anew by a Save paints a moment later.
-  int left = -1;
-  WaitFor(
-      [&] {
-        POINT origin{};
-        int width = 0, height = 0;
-        const std::vector<uint32_t> pixels = ScreenPixels(v.table, &origin, &width, &height);
-        return (left = TableLeft(pixels, width, height)) >= 0;
-      },
-      5000);
-  if (left < 0) return nullptr;
-  HWND dialog = ClickForDialog(c, v.table, left + 970 * dpi / 254, row + row / 2, "Edit selected element.");
+  // The table built anew by a Save paints a moment later; on a loaded machine its cells may still move
+  // while it is laid out, so the edge is read again before each new try.
+  HWND dialog = nullptr;
+  for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+    int left = -1;
+    WaitFor(
+        [&] {
+          POINT origin{};
+          int width = 0, height = 0;
+          const std::vector<uint32_t> pixels = ScreenPixels(v.table, &origin, &width, &height);
+          return (left = TableLeft(pixels, width, height)) >= 0;
+        },
+        5000);
+    if (left < 0) continue;
+    dialog = ClickForDialog(c, v.table, left + 970 * dpi / 254, row + row / 2, "Edit selected element.");
+  }
   if (dialog) SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   return dialog;
 }
