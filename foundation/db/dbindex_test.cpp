@@ -392,10 +392,15 @@ TEST(DbIndexBuild, ALargeFileIsIndexedAsItIsRead) {
   }
   ASSERT_NE(std::find(starts.begin(), starts.end(), crossing), starts.end());
   FileWrite(kName, file);
-  {
+  // Mapped (the index built in one pass over the view) and read (built step by step as the bytes come).
+  for (const bool read : {false, true}) {
+    SCOPED_TRACE(read ? "read" : "mapped");
+    CFileOSFault seam;
+    seam.MapRefuse(read);
     CIndexedDb db(kName);
     ASSERT_EQ(db.DatabaseOpen(), 1);
     ASSERT_EQ(db.IndexIsOpen(), 1);
+    EXPECT_EQ(db.databaseFile.ImageMappedIs(), read ? 0 : 1);
     const CBuffer* image = static_cast<CFileIndex&>(db).MemoryImageGet();
     ASSERT_GE(image->used, kIndexHeaderSize);
     EXPECT_EQ(Bytes(image->data + kIndexHeaderSize, image->data + image->used), expected);
@@ -418,6 +423,7 @@ TEST(DbIndexBuild, ALargeFileIsIndexedAsItIsRead) {
   FileWrite(kName, file);
   {
     CFileOSFault fault;
+    fault.MapRefuse(true);  // the file is read, not mapped
     fault.Arm(CFileOSFault::eFaultRead, 3);
     CIndexedDb db(kName);
     EXPECT_EQ(db.DatabaseOpen(), -1);
