@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -14,6 +15,79 @@ namespace {
 constexpr int32_t kScanPrefetchDistance = 16384;
 
 }  // namespace
+
+// --- CIdPositions ---
+
+void CIdPositions::Free() {
+  free(m_at);
+  free(m_after);
+  free(m_sums);
+  m_after = nullptr;
+  m_sums = nullptr;
+  m_moves = 0;
+  m_at = nullptr;
+  m_count = 0;
+  m_capacity = 0;
+  m_records = 0;
+  m_active = false;
+}
+
+void CIdPositions::Start() {
+  Free();
+  m_active = true;
+}
+
+int32_t CIdPositions::Now(int32_t kept) const {
+  if (kept < 0 || m_moves == 0) return kept;
+  // The moves that start in front of the kept position add to it.
+  const int32_t* end = std::lower_bound(m_after, m_after + m_moves, kept);
+  const int64_t k = end - m_after;
+  if (k == 0) return kept;
+  const int64_t now = static_cast<int64_t>(kept) + m_sums[k - 1];
+  return now < 0 || now > INT32_MAX ? -1 : static_cast<int32_t>(now);
+}
+
+bool CIdPositions::Moved(int32_t kept, int32_t change) {
+  if (change == 0) return true;
+  if (!m_after) {
+    m_after = static_cast<int32_t*>(malloc(kMovesMax * sizeof(int32_t)));
+    m_sums = static_cast<int64_t*>(malloc(kMovesMax * sizeof(int64_t)));
+    if (!m_after || !m_sums) return false;
+  }
+  int32_t j = static_cast<int32_t>(std::lower_bound(m_after, m_after + m_moves, kept) - m_after);
+  if (j == m_moves || m_after[j] != kept) {
+    if (m_moves == kMovesMax) return false;
+    memmove(m_after + j + 1, m_after + j, static_cast<size_t>(m_moves - j) * sizeof(int32_t));
+    memmove(m_sums + j + 1, m_sums + j, static_cast<size_t>(m_moves - j) * sizeof(int64_t));
+    m_after[j] = kept;
+    m_sums[j] = j > 0 ? m_sums[j - 1] : 0;
+    ++m_moves;
+  }
+  for (int32_t i = j; i < m_moves; ++i) m_sums[i] += change;
+  return true;
+}
+
+bool CIdPositions::Add(int32_t id, int32_t position) {
+  if (id < 0) return false;
+  if (id >= m_count) {
+    // Dense: the slots stay within a few for each record.
+    if (static_cast<int64_t>(id) + 1 > 4 * static_cast<int64_t>(m_records + 1) + 4096) return false;
+    if (id >= m_capacity) {
+      const int64_t want = std::max<int64_t>(
+          {int64_t{1024}, 2 * static_cast<int64_t>(m_capacity), static_cast<int64_t>(id) + 1});
+      if (want > INT32_MAX / static_cast<int64_t>(sizeof(int32_t))) return false;
+      auto* at = static_cast<int32_t*>(realloc(m_at, static_cast<size_t>(want) * sizeof(int32_t)));
+      if (!at) return false;
+      m_at = at;
+      m_capacity = static_cast<int32_t>(want);
+    }
+    for (int32_t i = m_count; i <= id; ++i) m_at[i] = kNone;
+    m_count = id + 1;
+  }
+  m_at[id] = m_at[id] == kNone ? position : kSeveral;
+  ++m_records;
+  return true;
+}
 
 // --- CDatabaseFileIndex: opening and closing ---
 
@@ -29,6 +103,7 @@ int32_t CDatabaseFileIndex::IndexOpen() {
 }
 
 void CDatabaseFileIndex::IndexDrop() {
+  m_ids.Free();
   if (!CFileIndex::OpenIs()) return;
   const bool onDisk = CFileIndex::MemoryOnlyIs() == 0;
   ChangeCountSet(0);
@@ -77,7 +152,8 @@ int32_t CDatabaseFileIndex::DatabaseOpen() {
     m_atRead.Drop();
     return databaseFile.OpenResultGet() == ENOENT ? 0 : r - 1;
   }
-  const int32_t indexed = IndexOpen();
+  // A large file gets the table of record ids now and its whole index when it is first needed.
+  const int32_t indexed = IdsBuild() ? 1 : IndexOpen();
   m_atRead.Drop();
   FindWarm();
   return indexed > 0 ? eIndexedOpened : eIndexedOpenedUnindexed;
@@ -115,7 +191,7 @@ int32_t CDatabaseFileIndex::DatabaseOpenComplete() {
     (void)DatabaseClose();  // error path: the table's failure is the result (closed unwritten)
     return r;
   }
-  if (!CFileIndex::OpenIs() && IndexOpen() < 1) return eIndexedOpenedUnindexed;
+  if (!CFileIndex::OpenIs() && !m_ids.Active() && IndexOpen() < 1) return eIndexedOpenedUnindexed;
   return eIndexedOpened;
 }
 
@@ -123,6 +199,7 @@ int32_t CDatabaseFileIndex::DatabaseClose() {
   // Records a compaction cannot delete stay marked removed: they are written as they are.
   if (file && file->ModifiedIs()) (void)ImageCompact();
   file = nullptr;
+  m_ids.Free();
   // The result is that of the database file: its write-back is what must not fail unseen.
   IoImageDropUnchanged(&databaseFile);
   const int32_t r = databaseFile.FileClose();
@@ -134,6 +211,100 @@ int32_t CDatabaseFileIndex::DatabaseClose() {
   (void)CFileIndex::IndexClose();
   if (hadIndex) (void)::FileDelete(CFileIndex::FileNameGet());
   return r;
+}
+
+bool CDatabaseFileIndex::IdsBuild() {
+  m_ids.Free();
+  const CBuffer* image = IoImageFlat(file);
+  if (!image || m_deferFrom <= 0 || image->used < m_deferFrom) return false;
+  const uint8_t* records = image->data;
+  const int32_t length = image->used;
+  int32_t position = 0;
+  int32_t removed = 0;
+  m_ids.Start();
+  while (position < length) {
+    const int32_t rest = length - position;
+    const uint8_t* p = records + position;
+    const uint32_t total = rest >= kRecordOverhead ? BytesU32Get(p) : 0;
+    // The checks of EntriesBuild: a damaged record file gets no index (the whole build reports it).
+    if (rest < kRecordOverhead || memcmp(p + 4 + kRecordMagicOffset, g_RecordMagic, kRecordMagicSize) != 0 ||
+        total < static_cast<uint32_t>(kRecordOverhead) || total > static_cast<uint32_t>(rest) ||
+        BytesU32Get(p + kRecordPrefixSize) != total - kRecordPrefixSize) {
+      m_ids.Free();
+      return false;
+    }
+    const uint8_t* h = p + 4;
+    if (BytesU16Get(h + CRecordLocation::kOffFlags) & kRecordFlagRemoved) ++removed;
+    const int32_t recordId = BytesI32Get(h + CRecordLocation::kOffRecordId);
+    // The records the index would leave out (a negative key field) get no slot either.
+    if ((recordId | BytesI32Get(h + CRecordLocation::kOffOwnChainId) |
+         BytesI32Get(h + CRecordLocation::kOffChainId) | BytesI32Get(h + CRecordLocation::kOffDataKind)) >=
+            0 &&
+        !m_ids.Add(recordId, position)) {
+      m_ids.Free();
+      return false;
+    }
+    position += static_cast<int32_t>(total);
+  }
+  removedFlagged = removed;
+  return true;
+}
+
+int32_t CDatabaseFileIndex::IndexEnsure() {
+  if (!m_ids.Active()) return IndexIsOpen();
+  m_ids.Free();
+  // Built from the records as they are now (an open index file is closed on a failure).
+  if (IndexOpen() < 1) IndexDrop();
+  return IndexIsOpen();
+}
+
+int32_t CDatabaseFileIndex::IdsFollow(int32_t operation, const structChange* change) {
+  const CRecordLocation* h = change->header;
+  const bool keyed = h && (h->recordId | h->ownChainId | h->chainId | h->dataKind) >= 0;
+  // An update of a record that keeps its id (the records behind it move by its change of length), a
+  // record appended with a fresh id and the removal of the record found last: the table follows.
+  if (operation == eChangeUpdate && keyed) {
+    const int32_t kept = m_ids.Get(h->recordId);
+    if (kept >= 0 && m_ids.Now(kept) == change->position && m_ids.Moved(kept, change->lengthChange)) return 1;
+  }
+  if (operation == eChangeAppend && h) {
+    const int64_t kept = static_cast<int64_t>(change->position) - m_ids.MovesTotal();
+    if (!keyed) return 1;
+    if (kept > m_ids.MoveLast() && kept <= INT32_MAX && m_ids.Get(h->recordId) == CIdPositions::kNone &&
+        m_ids.Add(h->recordId, static_cast<int32_t>(kept))) {
+      return 1;
+    }
+  }
+  if (operation == eChangeRemove && m_idsFoundAt == change->position && m_idsFoundId >= 0 &&
+      m_ids.Get(m_idsFoundId) == m_idsFoundKept && m_ids.Moved(m_idsFoundKept, change->lengthChange)) {
+    m_ids.Gone(m_idsFoundId);
+    m_idsFoundId = -1;
+    return 1;
+  }
+  // Anything else moves records or ids: the whole index, from the records as they now are.
+  return IndexEnsure() > 0 ? 1 : 0;
+}
+
+int32_t CDatabaseFileIndex::IdsFind(int32_t value, structRecordFound* found) {
+  const int32_t kept = m_ids.Get(value);
+  if (kept == CIdPositions::kNone) return -4;
+  if (kept < 0) return kIdsAsk;
+  const int32_t position = m_ids.Now(kept);
+  CRecordLocation header;
+  const int32_t length = position < 0 ? -1 : RecordHeaderPeek(file, position, file->FileLength(), &header);
+  // Only a sound record with that id is the one asked for: anything else, the whole index answers.
+  if (length < 0 || header.recordId != value) return kIdsAsk;
+  m_idsFoundId = value;
+  m_idsFoundKept = kept;
+  m_idsFoundAt = position;
+  if (found) {
+    found->header = header;
+    found->position = position;
+    found->length = length;
+    found->ordinal = -1;
+    found->entry = 0;
+  }
+  return position;
 }
 
 int32_t CDatabaseFileIndex::IndexReopen() {
@@ -412,6 +583,12 @@ int32_t CDatabaseFileIndex::EntryRecordCheck(const structEntry& entry, CRecordLo
 int32_t CDatabaseFileIndex::RecordFind(int32_t value, int32_t selector, structRecordFound* found) {
   if (!IndexIsOpen()) return CRecord::RecordFind(value, selector, found);
   if (value < 0 || !file) return 0;
+  if (m_ids.Active()) {
+    const int32_t r = selector == eSelectRecordId ? IdsFind(value, found) : kIdsAsk;
+    if (r != kIdsAsk) return r;
+    // Another key, or an id the table cannot tell: the whole index answers.
+    if (IndexEnsure() < 1) return CRecord::RecordFind(value, selector, found);
+  }
   structEntry e;
   const int32_t n = EntryLookup(selector, value, &e);
   if (n != kLookupNotHere) {
@@ -443,7 +620,7 @@ int32_t CDatabaseFileIndex::RecordFind(int32_t value, int32_t selector, structRe
 
 int32_t CDatabaseFileIndex::ChainScanBegin(int32_t chainId, structChainScan* scan, CRecord* target) {
   if (CRecord::ChainScanBegin(chainId, scan, target) < 1) return 0;
-  if (!IndexIsOpen()) return 1;
+  if (IndexEnsure() < 1) return 1;
   structEntry key = structEntry::Any();
   if (chainId >= 0) key.chainId = chainId;
   if (SearchBegin(&scan->search, &key, -1, 0) < 1) {
@@ -542,7 +719,7 @@ int32_t CDatabaseFileIndex::RecordFindNotFound() const {
 }
 
 int32_t CDatabaseFileIndex::ChainCount(int32_t chainId) {
-  if (!IndexIsOpen()) return CRecord::ChainCount(chainId);
+  if (IndexEnsure() < 1) return CRecord::ChainCount(chainId);
   structEntry key = structEntry::Any();
   if (chainId >= 0) key.chainId = chainId;
   CBuffer state;
@@ -601,6 +778,7 @@ int32_t CDatabaseFileIndex::IndexFollow(int32_t operation, structChange* change)
 int32_t CDatabaseFileIndex::RecordChangeNotify(int32_t operation, int32_t phase, structChange* change) {
   if (phase == 0 || operation < eChangeUpdate || operation > eChangeInsert) return 1;
   if (!change) return 0;
+  if (m_ids.Active()) return IdsFollow(operation, change);
   if (!IndexIsOpen()) return 1;
   const int32_t r = IndexFollow(operation, change);
   if (r < 1) {
@@ -621,7 +799,7 @@ int32_t CDatabaseSearch::RecordSearch(int32_t n, int32_t recordId, structRecordF
   if (n == 0) return RecordFind(recordId, eSelectRecordId, found);
   structRecordFound self;
   if (RecordFind(recordId, eSelectRecordId, &self) < 0) return -1;
-  if (!IndexIsOpen()) return -5;
+  if (IndexEnsure() < 1) return -5;
   if (n == INT32_MIN) return -10;
   const int32_t steps = n < 0 ? -n : n;
   if (steps >= INT32_MAX / 2 ||

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,162 @@ TEST(ViewIndex, LevelBitsFromTheTree) {
   EXPECT_EQ(CViewIndex::ChainBuild(1, &head, &small, nullptr, nullptr), -1);
   TListAuto<CViewIndex, long>::ListDelete(&head);
   EXPECT_EQ(CViewIndex::ChainBuild(1, nullptr, &small, nullptr, nullptr), -3);
+}
+
+// The table of record ids that an open of a large file builds in place of the index (IndexEnsure)
+// answers as the whole index does: each case runs the same steps on two opens of the same file, one
+// with the table (the deferral lowered to every file) and one with the whole index at its open, and
+// the answers, the records read and the file written must be the same. The steps name whether the
+// table still stands in for the index after them.
+struct structDeferCase {
+  const char* name;
+  std::function<void(CIndexedDb&, std::string&)> steps;
+  int32_t deferredAfter;  // IndexDeferredIs of the open with the table, after the steps
+};
+
+// The answer of a find by record id and the record read, as text.
+void DeferFind(CIndexedDb& db, int32_t id, std::string& out) {
+  structRecordFound found;
+  const int32_t position = db.RecordFind(id, eSelectRecordId, &found);
+  out += " find " + std::to_string(id) + "=" + std::to_string(position);
+  if (position < 0) return;
+  out += "/" + std::to_string(found.length) + "/" + std::to_string(found.header.chainId) + "/" +
+         std::to_string(found.header.ownChainId) + "/" + std::to_string(found.header.dataKind);
+  const int32_t read = db.RecordReadFound(id, eSelectRecordId);
+  out += " read " + std::to_string(read) + ":" + DataText(db);
+}
+
+void DeferUpdate(CIndexedDb& db, int32_t id, size_t n, std::string& out) {
+  RecordSet(db, 1 + id % 3, 500 + id, id, 1, std::string(n, static_cast<char>('a' + id % 26)));
+  out += " update " + std::to_string(id) + "=" + std::to_string(db.RecordUpdate(id));
+}
+
+Bytes DeferFile() {
+  Bytes file = Join({Record(0, 1, 0, 0, "header"), Record(0, 2, 1, 0, "second")});
+  for (int32_t id = 2; id < 120; ++id) {
+    const Bytes r =
+        Record(1 + id % 3, 500 + id, id, 1, std::string(20 + id % 7, static_cast<char>('A' + id % 26)));
+    file.insert(file.end(), r.begin(), r.end());
+  }
+  // A record the index leaves out (negative id) and two records that share an id.
+  const Bytes odd =
+      Join({Record(2, 900, -5, 1, "negative"), Record(3, 901, 200, 1, "one"), Record(3, 902, 200, 1, "two")});
+  file.insert(file.end(), odd.begin(), odd.end());
+  return file;
+}
+
+const structDeferCase kDeferCases[] = {
+    {"finds by record id",
+     [](CIndexedDb& db, std::string& out) {
+       for (int32_t id : {0, 1, 2, 60, 119, 120, 121, -5, 5000}) DeferFind(db, id, out);
+     },
+     1},
+    {"updates that keep, grow and shrink their records, then finds behind them",
+     [](CIndexedDb& db, std::string& out) {
+       DeferUpdate(db, 30, 26, out);
+       DeferUpdate(db, 10, 300, out);
+       DeferUpdate(db, 50, 3, out);
+       DeferUpdate(db, 10, 0, out);
+       DeferUpdate(db, 119, 90, out);
+       for (int32_t id : {2, 10, 11, 30, 49, 50, 51, 100, 119}) DeferFind(db, id, out);
+     },
+     1},
+    {"appends behind moved records, and removals of found records",
+     [](CIndexedDb& db, std::string& out) {
+       DeferUpdate(db, 20, 200, out);
+       for (int32_t id = 300; id < 304; ++id) {
+         RecordSet(db, 2, 700 + id, id, 1, "appended " + std::to_string(id));
+         out += " append=" + std::to_string(db.RecordAppend());
+       }
+       DeferUpdate(db, 301, 77, out);
+       out += " remove=" + std::to_string(db.RecordRemove(40));
+       out += " remove=" + std::to_string(db.RecordRemove(302));
+       out += " remove=" + std::to_string(db.RecordRemove(40));
+       DeferUpdate(db, 5, 1, out);
+       for (int32_t id : {5, 20, 39, 40, 41, 119, 300, 301, 302, 303}) DeferFind(db, id, out);
+     },
+     1},
+    {"an update that changes the record's id: the whole index",
+     [](CIndexedDb& db, std::string& out) {
+       RecordSet(db, 1, 500 + 70, 400, 1, "renamed");
+       out += " update=" + std::to_string(db.RecordUpdate(70));
+       for (int32_t id : {69, 70, 71, 400}) DeferFind(db, id, out);
+     },
+     0},
+    {"a shared id: the whole index answers",
+     [](CIndexedDb& db, std::string& out) { DeferFind(db, 200, out); }, 0},
+    {"a find by own chain id, a chain scan and count: the whole index",
+     [](CIndexedDb& db, std::string& out) {
+       DeferUpdate(db, 15, 100, out);
+       structRecordFound found;
+       out += " own=" + std::to_string(db.RecordFind(560, eSelectOwnChainId, &found));
+       out += " count=" + std::to_string(db.ChainCount(2));
+       CRecord::structChainScan scan;
+       out += " scan=" + std::to_string(db.ChainScanBegin(3, &scan, nullptr));
+       while (db.ChainScanNextHeader(&scan) > 0) out += " " + std::to_string(scan.header.recordId);
+       DeferFind(db, 16, out);
+     },
+     0},
+    {"an insertion and a move: the whole index",
+     [](CIndexedDb& db, std::string& out) {
+       DeferUpdate(db, 8, 60, out);
+       RecordSet(db, 1, 800, 500, 1, "inserted");
+       out += " insert=" + std::to_string(db.RecordInsert(12));
+       out += " move=" + std::to_string(db.RecordMoveTo(90, 3));
+       for (int32_t id : {3, 8, 12, 13, 89, 90, 91, 500}) DeferFind(db, id, out);
+     },
+     0},
+};
+
+TEST(DbIndexDeferred, TheTableOfIdsAnswersAsTheWholeIndex) {
+  kdtest::CWorkDirTemp workDir;
+  for (const structDeferCase& c : kDeferCases) {
+    SCOPED_TRACE(c.name);
+    std::string answers[2];
+    Bytes files[2];
+    for (int32_t deferred = 0; deferred < 2; ++deferred) {
+      FileWrite(kName, DeferFile());
+      CIndexedDb db(kName);
+      if (deferred) db.IndexDeferFromSet(1);
+      ASSERT_EQ(db.DatabaseOpen(), eIndexedOpened);
+      EXPECT_EQ(db.IndexDeferredIs(), deferred);
+      EXPECT_EQ(db.IndexIsOpen(), 1);
+      c.steps(db, answers[deferred]);
+      if (deferred) {
+        EXPECT_EQ(db.IndexDeferredIs(), c.deferredAfter);
+      }
+      EXPECT_EQ(db.IndexIsOpen(), 1);
+      EXPECT_EQ(db.DatabaseClose(), 1);
+      files[deferred] = FileRead(kName);
+    }
+    EXPECT_EQ(answers[1], answers[0]);
+    EXPECT_EQ(files[1], files[0]);
+  }
+}
+
+// A damaged record or ids far from dense: no table, the whole index (or none) as before.
+TEST(DbIndexDeferred, ADamagedFileOrScatteredIdsGetNoTable) {
+  kdtest::CWorkDirTemp workDir;
+  Bytes damaged = DeferFile();
+  damaged[2 * 52 + 4 + kRecordMagicOffset] ^= 1;  // the magic of the third record
+  const Bytes scattered =
+      Join({Record(0, 1, 0, 0, "header"), Record(1, 2, 1, 1, "near"), Record(1, 3, 900000, 1, "far")});
+  struct {
+    const char* name;
+    Bytes file;
+    int32_t opened;
+  } const cases[] = {{"damaged", damaged, eIndexedOpenedUnindexed},
+                     {"scattered ids", scattered, eIndexedOpened}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileWrite(kName, c.file);
+    CIndexedDb db(kName);
+    db.IndexDeferFromSet(1);
+    EXPECT_EQ(db.DatabaseOpen(), c.opened);
+    EXPECT_EQ(db.IndexDeferredIs(), 0);
+    EXPECT_EQ(db.DatabaseClose(), 1);
+    EXPECT_EQ(FileRead(kName), c.file);
+  }
 }
 
 }  // namespace
