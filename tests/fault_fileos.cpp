@@ -253,6 +253,10 @@ void CFileOSFault::DescriptorUnmap(const uint8_t* view, int32_t length, void* ha
   const structInBackEnd inBackEnd;
   m_base.DescriptorUnmap(view, length, handle);
 }
+int32_t CFileOSFault::DescriptorStamp(int32_t descriptor, int64_t* stamp) {
+  const structInBackEnd inBackEnd;
+  return m_base.DescriptorStamp(descriptor, stamp);
+}
 int32_t CFileOSFault::FileRemove(const char* name) {
   const structInBackEnd inBackEnd;
   if (FailNow(eFaultRemove)) return 0;

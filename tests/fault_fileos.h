@@ -93,6 +93,7 @@ class CFileOSFault : public CFileOS {
   int32_t DescriptorSizeSet(int32_t descriptor, int32_t length) override;
   const uint8_t* DescriptorMap(int32_t descriptor, int32_t length, void** handle) override;
   void DescriptorUnmap(const uint8_t* view, int32_t length, void* handle) override;
+  int32_t DescriptorStamp(int32_t descriptor, int64_t* stamp) override;
   int32_t FileRemove(const char* name) override;
   int32_t FileReplace(const char* source, const char* target) override;
   int32_t DirectoryCommit(const char* name) override;

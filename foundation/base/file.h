@@ -41,6 +41,7 @@
 #include <string>
 
 #include "foundation/base/buffer.h"
+#include "foundation/base/fileos.h"
 
 class CStr;
 
@@ -240,6 +241,11 @@ class CFileIO {
   int32_t ModifiedIs() const;
   // Image length in memory mode, else the file length; kFileFailed when nothing is open.
   int32_t FileLength();
+  // The time of the file's last change on disk (fileos.h DescriptorStamp) into *stamp: 0 done; -1
+  // nothing open on disk, or it cannot be read.
+  int32_t FileStampGet(int64_t* stamp) {
+    return m_pStream && m_descriptor != 0 ? FileOSGet().DescriptorStamp(m_descriptor, stamp) : -1;
+  }
   // 1 at the end of the file: memory mode only when the position lies beyond the image length; stream
   // mode when nothing is open, at or behind the end, or the position cannot be read. Else 0.
   int32_t FileEndIs();

@@ -70,6 +70,9 @@ class CFileOS {
   virtual const uint8_t* DescriptorMap(int32_t /*descriptor*/, int32_t /*length*/, void** /*handle*/) {
     return nullptr;
   }
+  // The time of the last change of the file behind a descriptor, in the system's finest unit, into
+  // *stamp: 0 done; -1 it cannot be read (base: never), so that nothing is taken as unchanged.
+  virtual int32_t DescriptorStamp(int32_t /*descriptor*/, int64_t* /*stamp*/) { return -1; }
   // Ends a view DescriptorMap gave (length and handle as it gave them).
   virtual void DescriptorUnmap(const uint8_t* /*view*/, int32_t /*length*/, void* /*handle*/) {}
 

@@ -59,6 +59,12 @@ class CFileOSPosix : public CFileOS {
     if (handle) *handle = nullptr;
     return static_cast<const uint8_t*>(view);
   }
+  int32_t DescriptorStamp(int32_t descriptor, int64_t* stamp) override {
+    struct stat st;
+    if (!stamp || fstat(descriptor, &st) != 0) return -1;
+    *stamp = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return 0;
+  }
   void DescriptorUnmap(const uint8_t* view, int32_t length, void*) override {
     if (view) munmap(const_cast<uint8_t*>(view), static_cast<size_t>(length));
   }

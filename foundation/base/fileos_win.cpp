@@ -47,6 +47,15 @@ class CFileOSWin : public CFileOS {
     *handle = mapping;
     return static_cast<const uint8_t*>(view);
   }
+  int32_t DescriptorStamp(int32_t descriptor, int64_t* stamp) override {
+    const intptr_t os = _get_osfhandle(descriptor);
+    FILETIME written;
+    if (!stamp || os == -1 || !GetFileTime(reinterpret_cast<HANDLE>(os), nullptr, nullptr, &written))
+      return -1;
+    *stamp =
+        static_cast<int64_t>((static_cast<uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime);
+    return 0;
+  }
   void DescriptorUnmap(const uint8_t* view, int32_t, void* handle) override {
     if (view) UnmapViewOfFile(view);
     if (handle) CloseHandle(static_cast<HANDLE>(handle));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "foundation/db/recordio.h"
 
@@ -18,8 +19,17 @@ constexpr int32_t kScanPrefetchDistance = 16384;
 
 // --- CIdPositions ---
 
+const char g_IdCacheSuffix[] = "c";
+
+namespace {
+
+constexpr char kIdCacheMagic[8] = {'K', 'D', 'I', 'D', 'P', 'O', 'S', '1'};
+
+}  // namespace
+
 void CIdPositions::Free() {
-  free(m_at);
+  if (!m_borrowed) free(m_at);
+  m_borrowed = false;
   free(m_after);
   free(m_sums);
   m_after = nullptr;
@@ -35,6 +45,30 @@ void CIdPositions::Free() {
 void CIdPositions::Start() {
   Free();
   m_active = true;
+}
+
+void CIdPositions::Borrow(const int32_t* kept, int32_t count, int32_t records) {
+  Free();
+  m_at = const_cast<int32_t*>(kept);  // read only until Own copies it
+  m_borrowed = true;
+  m_count = count;
+  m_capacity = count;
+  m_records = records;
+  m_active = true;
+}
+
+bool CIdPositions::Own() {
+  if (!m_borrowed) return true;
+  const size_t bytes = static_cast<size_t>(std::max(m_count, 1)) * sizeof(int32_t);
+  auto* at = static_cast<int32_t*>(malloc(bytes));
+  if (!at) {
+    Free();
+    return false;
+  }
+  if (m_count > 0) memcpy(at, m_at, static_cast<size_t>(m_count) * sizeof(int32_t));
+  m_at = at;
+  m_borrowed = false;
+  return true;
 }
 
 int32_t CIdPositions::Now(int32_t kept) const {
@@ -68,7 +102,7 @@ bool CIdPositions::Moved(int32_t kept, int32_t change) {
 }
 
 bool CIdPositions::Add(int32_t id, int32_t position) {
-  if (id < 0) return false;
+  if (id < 0 || !Own()) return false;
   if (id >= m_count) {
     // Dense: the slots stay within a few for each record.
     if (static_cast<int64_t>(id) + 1 > 4 * static_cast<int64_t>(m_records + 1) + 4096) return false;
@@ -103,7 +137,7 @@ int32_t CDatabaseFileIndex::IndexOpen() {
 }
 
 void CDatabaseFileIndex::IndexDrop() {
-  m_ids.Free();
+  IdsDrop();
   if (!CFileIndex::OpenIs()) return;
   const bool onDisk = CFileIndex::MemoryOnlyIs() == 0;
   ChangeCountSet(0);
@@ -199,7 +233,7 @@ int32_t CDatabaseFileIndex::DatabaseClose() {
   // Records a compaction cannot delete stay marked removed: they are written as they are.
   if (file && file->ModifiedIs()) (void)ImageCompact();
   file = nullptr;
-  m_ids.Free();
+  IdsDrop();
   // The result is that of the database file: its write-back is what must not fail unseen.
   IoImageDropUnchanged(&databaseFile);
   const int32_t r = databaseFile.FileClose();
@@ -213,10 +247,67 @@ int32_t CDatabaseFileIndex::DatabaseClose() {
   return r;
 }
 
-bool CDatabaseFileIndex::IdsBuild() {
+void CDatabaseFileIndex::IdsDrop() {
   m_ids.Free();
+  m_idsCached = false;
+  if (m_idCache.OpenIs()) (void)m_idCache.FileClose();
+}
+
+bool CDatabaseFileIndex::IdsLoad(const CBuffer* image, int64_t stamp) {
+  std::string name = std::string(databaseFile.FileNameGet()) + g_IdCacheSuffix;
+  if (m_idCache.FileOpen(name.c_str(), eFileModeRead | eFileModeMemory) != eFileOpened) return false;
+  const CBuffer* cache = m_idCache.MemoryImageRead();
+  const int32_t start = std::min(image->used, kIdCacheStartSize);
+  bool match = cache && cache->used >= kIdCacheHeaderSize && memcmp(cache->data, kIdCacheMagic, 8) == 0;
+  const uint8_t* h = match ? cache->data : nullptr;
+  const int32_t count = match ? BytesI32Get(h + 12) : -1;
+  const int64_t kept =
+      match ? static_cast<int64_t>(BytesU32Get(h + 16)) | (static_cast<int64_t>(BytesU32Get(h + 20)) << 32)
+            : 0;
+  match = match && BytesI32Get(h + 8) == image->used && kept == stamp && count >= 0 &&
+          static_cast<int64_t>(cache->used) == kIdCacheHeaderSize + int64_t{4} * count &&
+          BytesI32Get(h + 24) >= 0 && BytesI32Get(h + 28) >= 0 && BytesI32Get(h + 32) == start &&
+          memcmp(h + 64, image->data, static_cast<size_t>(start)) == 0;
+  if (!match) {
+    (void)m_idCache.FileClose();
+    return false;
+  }
+  m_ids.Borrow(reinterpret_cast<const int32_t*>(h + kIdCacheHeaderSize), count, BytesI32Get(h + 24));
+  removedFlagged = BytesI32Get(h + 28);
+  m_idsCached = true;
+  return true;
+}
+
+void CDatabaseFileIndex::IdsSave(const CBuffer* image, int64_t stamp, int32_t removed) {
+  std::string name = std::string(databaseFile.FileNameGet()) + g_IdCacheSuffix;
+  uint8_t head[kIdCacheHeaderSize] = {};
+  const int32_t start = std::min(image->used, kIdCacheStartSize);
+  memcpy(head, kIdCacheMagic, 8);
+  BytesI32Put(head + 8, image->used);
+  BytesI32Put(head + 12, m_ids.Count());
+  BytesU32Put(head + 16, static_cast<uint32_t>(static_cast<uint64_t>(stamp)));
+  BytesU32Put(head + 20, static_cast<uint32_t>(static_cast<uint64_t>(stamp) >> 32));
+  BytesI32Put(head + 24, m_ids.Records());
+  BytesI32Put(head + 28, removed);
+  BytesI32Put(head + 32, start);
+  memcpy(head + 64, image->data, static_cast<size_t>(start));
+  CFile cache;
+  if (cache.FileOpen(name.c_str(), eFileModeWrite) != eFileOpened) return;
+  const int32_t slots = m_ids.Count() * static_cast<int32_t>(sizeof(int32_t));
+  const bool written =
+      IoWrite(&cache, head, kIdCacheHeaderSize, 0) && IoWrite(&cache, m_ids.Slots(), slots, 0);
+  // A cache written in part is refused by its length; one whose close failed is removed.
+  if (cache.FileClose() < 1 || !written) (void)::FileDelete(name.c_str());
+}
+
+bool CDatabaseFileIndex::IdsBuild() {
+  IdsDrop();
   const CBuffer* image = IoImageFlat(file);
   if (!image || m_deferFrom <= 0 || image->used < m_deferFrom) return false;
+  // Unchanged since the cache was written: the table is read from there.
+  int64_t stamp = 0;
+  const bool stamped = databaseFile.FileStampGet(&stamp) == 0;
+  if (stamped && IdsLoad(image, stamp)) return true;
   const uint8_t* records = image->data;
   const int32_t length = image->used;
   int32_t position = 0;
@@ -247,12 +338,13 @@ bool CDatabaseFileIndex::IdsBuild() {
     position += static_cast<int32_t>(total);
   }
   removedFlagged = removed;
+  if (stamped) IdsSave(image, stamp, removed);
   return true;
 }
 
 int32_t CDatabaseFileIndex::IndexEnsure() {
   if (!m_ids.Active()) return IndexIsOpen();
-  m_ids.Free();
+  IdsDrop();
   // Built from the records as they are now (an open index file is closed on a failure).
   if (IndexOpen() < 1) IndexDrop();
   return IndexIsOpen();
@@ -287,7 +379,8 @@ int32_t CDatabaseFileIndex::IdsFollow(int32_t operation, const structChange* cha
 
 int32_t CDatabaseFileIndex::IdsFind(int32_t value, structRecordFound* found) {
   const int32_t kept = m_ids.Get(value);
-  if (kept == CIdPositions::kNone) return -4;
+  // A cache is never trusted to say that a record is not there: the whole index tells.
+  if (kept == CIdPositions::kNone) return m_idsCached ? kIdsAsk : -4;
   if (kept < 0) return kIdsAsk;
   const int32_t position = m_ids.Now(kept);
   CRecordLocation header;

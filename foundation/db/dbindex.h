@@ -34,6 +34,14 @@ class CIdPositions {
   void Free();
   // An empty table in use.
   void Start();
+  // The table of count slots at kept (not owned, read only: the first change copies it; it must live
+  // as long as the table or until Free), with records records, in use.
+  void Borrow(const int32_t* kept, int32_t count, int32_t records);
+  // 1 while the slots are the borrowed ones.
+  bool BorrowedIs() const { return m_borrowed; }
+  // The slots (Count of them) as they are kept.
+  const int32_t* Slots() const { return m_at; }
+  int32_t Count() const { return m_count; }
   bool Active() const { return m_active; }
   // The record at position carries id (at least 0). false without memory, or when the ids would be far
   // from dense (more than 4 slots a record and 4096 besides).
@@ -46,7 +54,7 @@ class CIdPositions {
   bool Moved(int32_t kept, int32_t change);
   // The record of id is gone.
   void Gone(int32_t id) {
-    if (id >= 0 && id < m_count) m_at[id] = kNone;
+    if (id >= 0 && id < m_count && Own()) m_at[id] = kNone;
   }
   // What all moves add: the kept position of a record appended at position now is position minus it.
   int64_t MovesTotal() const { return m_moves > 0 ? m_sums[m_moves - 1] : 0; }
@@ -58,14 +66,30 @@ class CIdPositions {
 
  private:
   int32_t* m_at = nullptr;
-  int32_t m_count = 0;     // slots in use (the highest id + 1)
+  bool m_borrowed = false;  // m_at is Borrow's (not to be written or freed)
+  int32_t m_count = 0;      // slots in use (the highest id + 1)
   int32_t m_capacity = 0;  // slots allocated
   int32_t m_records = 0;
   bool m_active = false;
   int32_t* m_after = nullptr;  // the moves, in order of their kept positions
   int64_t* m_sums = nullptr;   // what the moves up to each one add together
   int32_t m_moves = 0;
+  // Copies borrowed slots into an allocation of their own: false without memory (the table is freed).
+  bool Own();
 };
+
+// The cache of the table of record ids beside a database file (the file's name with
+// g_IdCacheSuffix appended), so that the next open of an unchanged file reads the table instead of
+// every record: the header (little-endian) magic (8 bytes), i32 database length, i32 slot count, i64
+// the file's change time, i32 records, i32 records flagged removed, i32 bytes of the file's start kept,
+// 28 zero bytes, then kIdCacheStartSize bytes: the database file's first bytes (zero behind them),
+// then one i32 position per slot in the host's order (both builds are little-endian). It is taken only
+// when its length, the database's length, change time and first bytes all match; a record where a
+// slot points is still checked at every find, an id the cache names no record for is looked up in the
+// whole index, and the check and repair of a file never use it (they build the whole index).
+extern const char g_IdCacheSuffix[];
+constexpr int32_t kIdCacheStartSize = 256;
+constexpr int32_t kIdCacheHeaderSize = 64 + kIdCacheStartSize;
 
 // Result of CDatabaseFileIndex::IndexReopen when the index could not be opened again.
 constexpr int32_t kIndexReopenFailed = -1111;
@@ -131,7 +155,8 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   // file builds instead (see IndexEnsure).
   int32_t IndexIsOpen() const { return OpenIs() || m_ids.Active() ? 1 : 0; }
   // The open of a file of at least kIndexDeferFrom bytes reads only the record ids and their positions
-  // from the records (a dense table, CIdPositions), and the finds by record id and the updates that
+  // from the records (a dense table, CIdPositions; from its cache beside the file when the file has
+  // not changed since, g_IdCacheSuffix), and the finds by record id and the updates that
   // leave every record where it is use that table; the whole index is built from the records as they
   // then are when anything else first needs it (a find by another key, a chain scan or count, a
   // neighbour search, a change that moves records). A smaller file gets the whole index at its open.
@@ -140,6 +165,8 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   void IndexDeferFromSet(int32_t bytes) { m_deferFrom = bytes; }
   // 1 while the table of record ids stands in for the index.
   int32_t IndexDeferredIs() const { return m_ids.Active() ? 1 : 0; }
+  // 1 while that table is the one read from its cache beside the file.
+  int32_t IndexFromCacheIs() const { return m_idsCached ? 1 : 0; }
   // Builds the whole index now when the open left the table of record ids in its place: IndexIsOpen
   // afterwards (0: it could not be built, finds and scans walk the record file).
   int32_t IndexEnsure();
@@ -184,6 +211,17 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   CEntriesAtRead m_atRead;
   CIdPositions m_ids;                     // while the whole index waits (IndexEnsure)
   int32_t m_deferFrom = kIndexDeferFrom;  // IndexDeferFromSet
+  CFile m_idCache;                        // the cache the table was taken from, while it is borrowed
+  bool m_idsCached = false;               // the table came from the cache
+
+  // Frees the table and lets its cache go.
+  void IdsDrop();
+  // The table from the cache beside the file, when it matches the file (image: the file's image):
+  // true when it stands in for the index now.
+  bool IdsLoad(const CBuffer* image, int64_t stamp);
+  // Writes the table into the cache beside the file (nothing when it cannot be written; a cache left
+  // in part is refused by its length at the next open).
+  void IdsSave(const CBuffer* image, int64_t stamp, int32_t removed);
 
   // The table of record ids from the records of the image (one pass over their headers), for a file of
   // at least m_deferFrom bytes: true when it stands in for the index now; false when the file is

@@ -485,6 +485,82 @@ TEST(DbIndexDeferred, ADamagedFileOrScatteredIdsGetNoTable) {
   }
 }
 
+// The cache of the table of record ids beside the file: taken only while the file, its length, change
+// time and first bytes match; a cache that matches but is damaged never gives a wrong answer (the
+// records it points at are checked, and an id it names no record for is looked up in the whole index).
+// Each case changes the file or its cache after an open that wrote the cache, opens again with the
+// table and compares the answers with an open that builds the whole index.
+struct structCacheCase {
+  const char* name;
+  std::function<void(Bytes& cache)> change;  // of the cache's bytes (the file: see fileChanged)
+  bool fileChanged;                          // the file is written anew (the same bytes, a new time)
+  int32_t fromCache;                         // IndexFromCacheIs after the open
+};
+
+const structCacheCase kCacheCases[] = {
+    {"unchanged: the table from the cache", [](Bytes&) {}, false, 1},
+    {"the file written again: its change time differs", [](Bytes&) {}, true, 0},
+    {"a slot that points at another record",
+     [](Bytes& c) { std::swap(c[kIdCacheHeaderSize + 4 * 60], c[kIdCacheHeaderSize + 4 * 61 + 1]); }, false,
+     1},
+    {"a slot that names no record",
+     [](Bytes& c) {
+       for (int32_t b = 0; b < 4; ++b) c[kIdCacheHeaderSize + 4 * 60 + b] = 0xff;
+     },
+     false, 1},
+    {"a slot far behind the end of the file", [](Bytes& c) { c[kIdCacheHeaderSize + 4 * 50 + 3] = 0x40; },
+     false, 1},
+    {"cut short", [](Bytes& c) { c.resize(c.size() - 4); }, false, 0},
+    {"another length of the file", [](Bytes& c) { c[8] ^= 1; }, false, 0},
+    {"other first bytes of the file", [](Bytes& c) { c[64 + 30] ^= 1; }, false, 0},
+    {"no cache", [](Bytes& c) { c.clear(); }, false, 0},
+};
+
+TEST(DbIndexDeferred, TheCacheIsTakenOnlyWhileItMatchesAndNeverGivesAWrongAnswer) {
+  kdtest::CWorkDirTemp workDir;
+  const std::string cacheName = kName + g_IdCacheSuffix;
+  auto steps = [](CIndexedDb& db, std::string& out) {
+    for (int32_t id : {0, 2, 50, 59, 60, 61, 62, 119, 120, 200, 5000}) DeferFind(db, id, out);
+    DeferUpdate(db, 70, 90, out);
+    for (int32_t id : {60, 69, 70, 71}) DeferFind(db, id, out);
+  };
+  for (const structCacheCase& c : kCacheCases) {
+    SCOPED_TRACE(c.name);
+    FileGone(cacheName);
+    FileWrite(kName, DeferFile());
+    {
+      CIndexedDb first(kName);
+      first.IndexDeferFromSet(1);
+      ASSERT_EQ(first.DatabaseOpen(), eIndexedOpened);
+      EXPECT_EQ(first.IndexFromCacheIs(), 0);
+      EXPECT_EQ(first.DatabaseClose(), 1);
+    }
+    Bytes cache = FileRead(cacheName);
+    ASSERT_EQ(cache.size(), static_cast<size_t>(kIdCacheHeaderSize) + 4 * 201);
+    c.change(cache);
+    if (cache.empty()) {
+      FileGone(cacheName);
+    } else {
+      FileWrite(cacheName, cache);
+    }
+    if (c.fileChanged) FileWrite(kName, DeferFile());
+    std::string answers[2];
+    // With the table first: the update it writes back changes the file, which goes back for the other.
+    for (int32_t deferred = 1; deferred >= 0; --deferred) {
+      CIndexedDb db(kName);
+      if (deferred) db.IndexDeferFromSet(1);
+      ASSERT_EQ(db.DatabaseOpen(), eIndexedOpened);
+      if (deferred) {
+        EXPECT_EQ(db.IndexFromCacheIs(), c.fromCache);
+      }
+      steps(db, answers[deferred]);
+      EXPECT_EQ(db.DatabaseClose(), 1);
+      FileWrite(kName, DeferFile());
+    }
+    EXPECT_EQ(answers[1], answers[0]);
+  }
+}
+
 }  // namespace
 
 // The index built at the open grows past its first memory however the record sizes change along the
