@@ -102,7 +102,8 @@ void DataFill(uint8_t* data, int32_t length, int32_t i) {
 
 class CBenchDb : public CDatabaseCopy {
  public:
-  CBenchDb() : CDatabaseCopy(kEngineName, -1) {}
+  // The table of record ids kept beside the file, as a program that opens the same file again does.
+  CBenchDb() : CDatabaseCopy(kEngineName, -1) { IndexCacheAllow(1); }
   int32_t DatabaseOpenCheck() override { return CDatabaseFileIndex::DatabaseOpen(); }
 
   // Sets the held record to record i with length data bytes.

@@ -306,7 +306,7 @@ bool CDatabaseFileIndex::IdsBuild() {
   if (!image || m_deferFrom <= 0 || image->used < m_deferFrom) return false;
   // Unchanged since the cache was written: the table is read from there.
   int64_t stamp = 0;
-  const bool stamped = databaseFile.FileStampGet(&stamp) == 0;
+  const bool stamped = m_cacheAllowed && databaseFile.FileStampGet(&stamp) == 0;
   if (stamped && IdsLoad(image, stamp)) return true;
   const uint8_t* records = image->data;
   const int32_t length = image->used;
@@ -713,6 +713,9 @@ int32_t CDatabaseFileIndex::RecordFind(int32_t value, int32_t selector, structRe
 
 int32_t CDatabaseFileIndex::ChainScanBegin(int32_t chainId, structChainScan* scan, CRecord* target) {
   if (CRecord::ChainScanBegin(chainId, scan, target) < 1) return 0;
+  // A walk over every record goes through the file in order: the table of record ids needs no whole
+  // index for it (the walk passes over the records the index leaves out, ScanLeftOut).
+  if (chainId < 0 && m_ids.Active()) return 1;
   if (IndexEnsure() < 1) return 1;
   structEntry key = structEntry::Any();
   if (chainId >= 0) key.chainId = chainId;
@@ -723,10 +726,20 @@ int32_t CDatabaseFileIndex::ChainScanBegin(int32_t chainId, structChainScan* sca
   return 1;
 }
 
+bool CDatabaseFileIndex::ScanLeftOut(const structChainScan* scan) const {
+  const CRecordLocation& h = scan->header;
+  return scan->chainId < 0 && IndexIsOpen() && (h.recordId | h.ownChainId | h.chainId | h.dataKind) < 0;
+}
+
 int32_t CDatabaseFileIndex::ChainScanNextHeader(structChainScan* scan) {
   if (!scan) return 0;
   if (scan->search.used < static_cast<int32_t>(sizeof(structSearch)) || !IndexIsOpen()) {
-    return CRecord::ChainScanNextHeader(scan);
+    int32_t r = CRecord::ChainScanNextHeader(scan);
+    while (r > 0 && ScanLeftOut(scan)) {
+      --scan->matched;
+      r = CRecord::ChainScanNextHeader(scan);
+    }
+    return r;
   }
   if (scan->matched < 0) return 0;
   if (SearchNext(&scan->search) < 1) {
@@ -753,7 +766,12 @@ int32_t CDatabaseFileIndex::ChainScanNextHeader(structChainScan* scan) {
 int32_t CDatabaseFileIndex::ChainScanNextRecord(structChainScan* scan) {
   if (!scan) return 0;
   if (scan->search.used < static_cast<int32_t>(sizeof(structSearch)) || !IndexIsOpen()) {
-    return CRecord::ChainScanNextRecord(scan);
+    int32_t r = CRecord::ChainScanNextRecord(scan);
+    while (r > 0 && ScanLeftOut(scan)) {
+      --scan->matched;
+      r = CRecord::ChainScanNextRecord(scan);
+    }
+    return r;
   }
   if (scan->matched < 0) return 0;
   if (SearchNext(&scan->search) < 1) {

@@ -155,14 +155,18 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   // file builds instead (see IndexEnsure).
   int32_t IndexIsOpen() const { return OpenIs() || m_ids.Active() ? 1 : 0; }
   // The open of a file of at least kIndexDeferFrom bytes reads only the record ids and their positions
-  // from the records (a dense table, CIdPositions; from its cache beside the file when the file has
-  // not changed since, g_IdCacheSuffix), and the finds by record id and the updates that
-  // leave every record where it is use that table; the whole index is built from the records as they
-  // then are when anything else first needs it (a find by another key, a chain scan or count, a
+  // from the records (a dense table, CIdPositions; from its cache beside the file when the owner allows
+  // the cache and the file has not changed since, g_IdCacheSuffix), and the finds by record id and the
+  // updates that leave every record where it is use that table; the whole index is built from the records as
+  // they then are when anything else first needs it (a find by another key, a chain scan or count, a
   // neighbour search, a change that moves records). A smaller file gets the whole index at its open.
-  static constexpr int32_t kIndexDeferFrom = 16777216;
+  static constexpr int32_t kIndexDeferFrom = 1048576;
   // The smallest file whose whole index waits (0 or below: none); tests set it.
   void IndexDeferFromSet(int32_t bytes) { m_deferFrom = bytes; }
+  // allow 1: the table of record ids is kept in its cache beside the file and read from there while the
+  // file is unchanged; 0 (the start value): no cache is read or written, so that an open leaves nothing
+  // beside the file.
+  void IndexCacheAllow(int32_t allow) { m_cacheAllowed = allow != 0; }
   // 1 while the table of record ids stands in for the index.
   int32_t IndexDeferredIs() const { return m_ids.Active() ? 1 : 0; }
   // 1 while that table is the one read from its cache beside the file.
@@ -213,6 +217,7 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   int32_t m_deferFrom = kIndexDeferFrom;  // IndexDeferFromSet
   CFile m_idCache;                        // the cache the table was taken from, while it is borrowed
   bool m_idsCached = false;               // the table came from the cache
+  bool m_cacheAllowed = false;            // IndexCacheAllow
 
   // Frees the table and lets its cache go.
   void IdsDrop();
@@ -267,6 +272,9 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   // image as it is (null while it is held in blocks: the records are read through the file then).
   const CBuffer* ScanImage(const structChainScan* scan);
   static void ScanHeaderSet(structChainScan* scan, const CBuffer* image, const CRecordLocation& decoded);
+  // A walk over every record that goes through the file while an index is in use (the table of record
+  // ids stands in for it) passes over what the index leaves out: true for such a record at the scan.
+  bool ScanLeftOut(const structChainScan* scan) const;
 };
 
 class CDatabaseSearch : public CDatabaseFileIndex {

@@ -402,6 +402,21 @@ const structDeferCase kDeferCases[] = {
        for (int32_t id : {5, 20, 39, 40, 41, 119, 300, 301, 302, 303}) DeferFind(db, id, out);
      },
      1},
+    {"walks over every record, headers and whole, with updates between: no whole index",
+     [](CIndexedDb& db, std::string& out) {
+       for (const bool whole : {false, true}) {
+         CRecord target;
+         CRecord::structChainScan scan;
+         out += " scan=" + std::to_string(db.ChainScanBegin(-1, &scan, &target));
+         while ((whole ? db.ChainScanNextRecord(&scan) : db.ChainScanNextHeader(&scan)) > 0) {
+           out += " " + std::to_string(scan.header.recordId) + "@" + std::to_string(scan.position);
+           if (whole) out += ":" + DataText(target);
+         }
+         out += " matched=" + std::to_string(scan.matched);
+         DeferUpdate(db, 33, 120, out);
+       }
+     },
+     1},
     {"an update that changes the record's id: the whole index",
      [](CIndexedDb& db, std::string& out) {
        RecordSet(db, 1, 500 + 70, 400, 1, "renamed");
@@ -531,6 +546,7 @@ TEST(DbIndexDeferred, TheCacheIsTakenOnlyWhileItMatchesAndNeverGivesAWrongAnswer
     {
       CIndexedDb first(kName);
       first.IndexDeferFromSet(1);
+      first.IndexCacheAllow(1);
       ASSERT_EQ(first.DatabaseOpen(), eIndexedOpened);
       EXPECT_EQ(first.IndexFromCacheIs(), 0);
       EXPECT_EQ(first.DatabaseClose(), 1);
@@ -549,6 +565,7 @@ TEST(DbIndexDeferred, TheCacheIsTakenOnlyWhileItMatchesAndNeverGivesAWrongAnswer
     for (int32_t deferred = 1; deferred >= 0; --deferred) {
       CIndexedDb db(kName);
       if (deferred) db.IndexDeferFromSet(1);
+      db.IndexCacheAllow(1);
       ASSERT_EQ(db.DatabaseOpen(), eIndexedOpened);
       if (deferred) {
         EXPECT_EQ(db.IndexFromCacheIs(), c.fromCache);
@@ -558,6 +575,18 @@ TEST(DbIndexDeferred, TheCacheIsTakenOnlyWhileItMatchesAndNeverGivesAWrongAnswer
       FileWrite(kName, DeferFile());
     }
     EXPECT_EQ(answers[1], answers[0]);
+  }
+  // Without the owner's allowance nothing is read from the cache, nor written beside the file.
+  FileGone(cacheName);
+  FileWrite(kName, DeferFile());
+  for (int32_t round = 0; round < 2; ++round) {
+    CIndexedDb db(kName);
+    db.IndexDeferFromSet(1);
+    ASSERT_EQ(db.DatabaseOpen(), eIndexedOpened);
+    EXPECT_EQ(db.IndexDeferredIs(), 1);
+    EXPECT_EQ(db.IndexFromCacheIs(), 0);
+    EXPECT_EQ(db.DatabaseClose(), 1);
+    EXPECT_FALSE(FileThere(cacheName));
   }
 }
 
@@ -582,6 +611,7 @@ TEST(DbIndexBuild, EveryRecordGetsItsEntryWhateverTheSizesAlongTheFile) {
     CIndexedDb db(kName);
     ASSERT_EQ(db.DatabaseOpen(), 1);
     ASSERT_EQ(db.IndexIsOpen(), 1);
+    ASSERT_EQ(db.IndexEnsure(), 1);  // the whole index (a file this large gets its ids at the open)
     const CBuffer* image = static_cast<CFileIndex&>(db).MemoryImageGet();
     std::vector<int32_t> entryIds;
     for (int32_t o = kIndexHeaderSize; o + kIndexEntrySize <= image->used; o += kIndexEntrySize)
@@ -631,6 +661,7 @@ TEST(DbIndexBuild, ALargeFileIsIndexedAsItIsRead) {
     CFileOSFault seam;
     seam.MapRefuse(read);
     CIndexedDb db(kName);
+    db.IndexDeferFromSet(0);  // the whole index at the open, as the file is read
     ASSERT_EQ(db.DatabaseOpen(), 1);
     ASSERT_EQ(db.IndexIsOpen(), 1);
     EXPECT_EQ(db.databaseFile.ImageMappedIs(), read ? 0 : 1);
