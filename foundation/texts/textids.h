@@ -253,5 +253,6 @@ enum enumTextId : int32_t {
   eTextExportFailed = 698,                 // "The measurements could not be exported (%i): the file was..."
   eTextExportNothing = 699,                // "There are no measurements to export."
   eTextAllocationFailed = 700,             // "Not enough memory: the operation was not carried out."
+  eTextSelectionModeKeysHint = 701,        // "In multi-select mode Ctrl+click checks or unchecks a resu..."
 };
 // clang-format on

@@ -14,7 +14,7 @@
 #include "foundation/texts/textids.h"
 
 // Number of application texts: ids 0 .. kTextCount - 1.
-constexpr int32_t kTextCount = 701;
+constexpr int32_t kTextCount = 702;
 // Entries of g_TextTable: the texts and the null entry that ends the table.
 constexpr int32_t kTextTableSize = kTextCount + 1;
 // Number of toolkit words: ids 0 .. kUIWordCount - 1.

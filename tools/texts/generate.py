@@ -27,7 +27,7 @@ import os
 import re
 import sys
 
-TEXT_COUNT = 701
+TEXT_COUNT = 702
 UI_WORD_COUNT = 49
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))

@@ -99,6 +99,9 @@ struct structDiagramX {
   double step = 0.0;         // the X step (line scroll); the value scale's step is set to 0 by the commands
   int32_t level = 0;         // zoom level 0..kZoomLevelMax: the shown span is the whole span / 2^level
   int32_t sectionReset = 0;  // set by a fit: the chart's horizontal section size goes back to its default
+  // The kind's list of X spans (the spectrum's frequency spans), held for the kind; null when it has
+  // none. The commands above step the zoom level, not this list.
+  ScaleRangeList list = nullptr;
 };
 
 // Scale commands of the axes.

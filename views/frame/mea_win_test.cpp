@@ -17,6 +17,7 @@
 #include "domain/dataroot/dataroot.h"
 #include "domain/series/measseries.h"
 #include "foundation/os/clipboard.h"
+#include "foundation/texts/texttable.h"
 #include "screens/base/meaview.h"
 #include "screens/editors/commentedit.h"
 #include "screens/measurements/measurements.h"
@@ -47,12 +48,26 @@ using viewtest::MeaViewsTest;
 class CUIMeaRefusing : public CUIMea {
  public:
   using CUIMea::CUIMea;
-  int32_t MeaDataExchange(CMeasurements* series, int32_t direction) override {
-    return direction == eExchangeToSeries ? -1 : CUIMea::MeaDataExchange(series, direction);
+  int32_t MeaDataExchange(int32_t direction) override {
+    return direction == eExchangeToSeries ? -1 : CUIMea::MeaDataExchange(direction);
   }
 };
-CUIMeaView* RefusingViewCreate(int32_t, CWin* parentWin) {
-  return new CUIMeaRefusing(parentWin);
+CUIMeaView* RefusingViewCreate(int32_t, const structMeaViewContext& viewContext, CWin* parentWin) {
+  return new CUIMeaRefusing(viewContext, parentWin);
+}
+
+// A view whose window (step 0) or whose data (step 1) cannot be made.
+int32_t g_failedStep = 0;
+class CUIMeaFailing : public CUIMea {
+ public:
+  using CUIMea::CUIMea;
+  int32_t WindowCreate() override { return g_failedStep == 0 ? 0 : CUIMea::WindowCreate(); }
+  int32_t MeaDataExchange(int32_t direction) override {
+    return g_failedStep == 1 && direction == eExchangeToView ? -1 : CUIMea::MeaDataExchange(direction);
+  }
+};
+CUIMeaView* FailingViewCreate(int32_t, const structMeaViewContext& viewContext, CWin* parentWin) {
+  return new CUIMeaFailing(viewContext, parentWin);
 }
 
 TEST_F(MeaViewsTest, NodesShowTheirPropertiesCommentsAndViews) {
@@ -87,18 +102,18 @@ TEST_F(MeaViewsTest, NodesShowTheirPropertiesCommentsAndViews) {
   ASSERT_NE(Pane()->messageText, nullptr);
   EXPECT_STREQ(Pane()->messageText->text.text,
                "\r\n\r\n\r\n\r\n\r\n\r\nNo measurements!");  // the field's line ends
-  EXPECT_EQ(Pane()->view, nullptr);
+  EXPECT_EQ(Pane()->view.get(), nullptr);
 
   CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
   ASSERT_NE(velocity, nullptr);
   Select(*velocity);
-  ASSERT_NE(Pane()->view, nullptr);
+  ASSERT_NE(Pane()->view.get(), nullptr);
   EXPECT_EQ(Pane()->series->count, kSampleVelocityCount);
   ASSERT_NE(Table(), nullptr);
   EXPECT_EQ(Pane()->series->currentIndex, kSampleVelocityCount - 1);  // the view opens on the newest
   // The comment sections, left to right machine, point, measurement type, each button named after what
   // it edits, as the native buttons read.
-  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->comment, nullptr);
   const char* captions[3] = {"Measurement type", "Point", "Machine"};
@@ -120,7 +135,7 @@ TEST_F(MeaViewsTest, ValueClickCopyAndKeysOnTheResultsTable) {
   CUIMeaData::structItem* acceleration = Next(*velocity);
   ASSERT_NE(acceleration, nullptr);
   Select(*acceleration);
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   ASSERT_NE(Table(), nullptr);
   ASSERT_EQ(s->count, 40);
   // The list opens scrolled to its end: the newest measurement's row is in sight, the first listed
@@ -174,7 +189,7 @@ TEST_F(MeaViewsTest, ValueClickCopyAndKeysOnTheResultsTable) {
   }
 
   // Copy: the title line and the current measurement's values, tab-separated, "\r\n" line ends.
-  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   CUIMeaTableMenu* menu = view->results->menu;
   CUIWinToolbar::structActionItem click;
@@ -190,13 +205,15 @@ TEST_F(MeaViewsTest, ValueClickCopyAndKeysOnTheResultsTable) {
 }
 
 // Multiple selection: a click on a measurement's number with a Ctrl key held (either side, as the key
-// messages and the key state tell it) toggles its check, keeping at least two checked; without Ctrl a
-// checked measurement becomes the current one and an unchecked one is ignored.
+// messages and the key state tell it) toggles its check, keeping at least two checked; with a Shift key
+// held it checks the measurements from the current one to the clicked one; without either a checked
+// measurement becomes the current one and an unchecked one is ignored. The selection mode button's hint
+// names both keys.
 TEST_F(MeaViewsTest, CtrlClickChecksMeasurementsInMultipleSelection) {
   CUIMeaData::structItem* spectrum = Path({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr});
   ASSERT_NE(spectrum, nullptr);
   Select(*spectrum);
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->count, 4);
   ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
@@ -209,26 +226,27 @@ TEST_F(MeaViewsTest, CtrlClickChecksMeasurementsInMultipleSelection) {
   HWND handle = WindowHandleGet(table);
   // A click on the entry's number, the list scrolled to its row first; the Ctrl key of that side held
   // through its key messages.
-  auto click = [&](int32_t entry, UINT ctrl) {
+  auto click = [&](int32_t entry, UINT key) {
     table->scroll.row = entry;
     RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     kdgui::MessagesPump();
-    const bool right = ctrl == VK_RCONTROL;
-    if (ctrl) {
-      kdgui::KeysHeld({ctrl});
-      kdgui::KeySend(handle, VK_CONTROL, true, right);
+    const bool right = key == VK_RCONTROL || key == VK_RSHIFT;
+    const UINT generic = key == VK_LSHIFT || key == VK_RSHIFT ? VK_SHIFT : VK_CONTROL;
+    if (key) {
+      kdgui::KeysHeld({key});
+      kdgui::KeySend(handle, generic, true, right && generic == VK_CONTROL);
     }
     CellClick(table->headerRows + entry, 0);
-    if (ctrl) {
+    if (key) {
       kdgui::KeysHeld({});
-      kdgui::KeySend(handle, VK_CONTROL, false, right);
+      kdgui::KeySend(handle, generic, false, right && generic == VK_CONTROL);
       kdgui::KeysHeldSystem();
     }
   };
   struct Step {
     const char* what;
     int32_t entry;
-    UINT ctrl;
+    UINT key;
     int32_t checks[4];
     int32_t current;
   } steps[] = {
@@ -238,14 +256,30 @@ TEST_F(MeaViewsTest, CtrlClickChecksMeasurementsInMultipleSelection) {
       {"the current one is left as it is", 3, VK_LCONTROL, {1, 0, 0, 1}, 3},
       {"without Ctrl an unchecked one is ignored", 1, 0, {1, 0, 0, 1}, 3},
       {"without Ctrl a checked one becomes current", 0, 0, {1, 0, 0, 1}, 0},
+      {"Shift checks from the current one to the clicked one", 1, VK_LSHIFT, {1, 1, 0, 1}, 0},
+      {"Shift's range reaches past the checked ones (right Shift)", 2, VK_RSHIFT, {1, 1, 1, 1}, 0},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    click(step.entry, step.ctrl);
+    click(step.entry, step.key);
     for (int32_t e = 0; e < 4; ++e) EXPECT_EQ(s->EntryIsShown(e), step.checks[e]) << e;
     EXPECT_EQ(s->currentIndex, step.current);
     EXPECT_EQ(CCommKeyboard::KeyStateGet(eKeyCtrlLeft) + CCommKeyboard::KeyStateGet(eKeyCtrlRight), 0);
+    EXPECT_EQ(CCommKeyboard::KeyStateGet(eKeyShiftLeft) + CCommKeyboard::KeyStateGet(eKeyShiftRight), 0);
   }
+  // The selection mode button says how the multiple selection is made.
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
+  ASSERT_TRUE(view && view->results && view->results->menu);
+  const HWND bar = WindowHandleGet(view->results->menu);
+  const LRESULT position =
+      SendMessageA(bar, TB_COMMANDTOINDEX, static_cast<WPARAM>(eMeaCommandSelectionMode), 0);
+  ASSERT_GE(position, 0);
+  TBBUTTON button{};
+  ASSERT_TRUE(SendMessageA(bar, TB_GETBUTTON, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(&button)));
+  const std::string hint(button.dwData ? reinterpret_cast<const char*>(button.dwData) : "");
+  EXPECT_EQ(hint.rfind(AppText(142), 0), 0u) << hint;
+  EXPECT_NE(hint.find("Ctrl+click"), std::string::npos) << hint;
+  EXPECT_NE(hint.find("Shift+click"), std::string::npos) << hint;
   kdgui::ScreenshotWindow(app, "MeaViews-multiple-selection");
   ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
 }
@@ -279,6 +313,52 @@ TEST_F(MeaViewsTest, BrowsingWritesNothingAndACommentSaveWritesOnlyItsRecord) {
   EXPECT_EQ(db->databaseFile.ModifiedIs(), 1);
 }
 
+// A view whose window or data cannot be made is dropped whole and the pane says so; the next node
+// shows its view as before.
+TEST_F(MeaViewsTest, AViewThatCannotBeMadeIsDroppedAndThePaneSaysSo) {
+  CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
+  ASSERT_NE(velocity, nullptr);
+  CUIMeaData::structItem* acceleration = Next(*velocity);
+  ASSERT_NE(acceleration, nullptr);
+  for (int32_t step : {0, 1}) {
+    SCOPED_TRACE(step);
+    g_failedStep = step;
+    MeaViewFactorySet(FailingViewCreate);
+    Select(*velocity);
+    EXPECT_EQ(Pane()->view.get(), nullptr);
+    ASSERT_NE(Pane()->messageText, nullptr);
+    const std::string message = Pane()->messageText->text.text ? Pane()->messageText->text.text : "";
+    EXPECT_NE(message.find("The view of this measurement type could not be opened."), std::string::npos);
+    if (step == 0) kdgui::ScreenshotWindow(app, "MeaViews-view-not-made");
+    MeaViewFactorySet(MeaViewCreate);
+    Select(*acceleration);
+    EXPECT_NE(Pane()->view.get(), nullptr);
+    EXPECT_EQ(Pane()->messageText, nullptr);
+  }
+}
+
+// The pane shows the node the tree's notice names: a selection record of the tree that is no notice
+// of it shows none (the tree's selection is not read again), and the tree's notice sent anew shows its
+// selected node.
+TEST_F(MeaViewsTest, ThePaneShowsTheNodeTheTreesNoticeNames) {
+  CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
+  ASSERT_NE(velocity, nullptr);
+  Select(*velocity);
+  ASSERT_NE(Pane()->view.get(), nullptr);
+  CUIWin::structAction bare;
+  bare.source = Tree();
+  bare.code = eActionTreeSelect;
+  EXPECT_EQ(Pane()->ActionNotify(&bare), 1);
+  EXPECT_EQ(Pane()->view.get(), nullptr);
+  EXPECT_EQ(Tree()->NodeNoticeOf(&bare), nullptr);
+  EXPECT_EQ(Tree()->NodeNoticeSend(Pane()), 1);
+  ASSERT_NE(Pane()->view.get(), nullptr);
+  const structNodeKey* selected = Tree()->NodeKeySelectedGet(nullptr);
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(Pane()->nodeKey.recordId, selected->recordId);
+  EXPECT_EQ(Pane()->series->key.recordId, selected->recordId);
+}
+
 // A view whose edits cannot be taken back stays, and the user is told; a comment that cannot be stored
 // keeps its editor open.
 TEST_F(MeaViewsTest, RefusedSavesKeepTheViewAndTheEditor) {
@@ -288,10 +368,10 @@ TEST_F(MeaViewsTest, RefusedSavesKeepTheViewAndTheEditor) {
   CUIMeaData::structItem* acceleration = Next(*velocity);
   ASSERT_NE(acceleration, nullptr);
   Select(*acceleration);
-  CUIMeaView* shown = Pane()->view;
+  CUIMeaView* shown = Pane()->view.get();
   ASSERT_NE(shown, nullptr);
   Select(*velocity);
-  EXPECT_EQ(Pane()->view, shown);
+  EXPECT_EQ(Pane()->view.get(), shown);
   EXPECT_EQ(Pane()->lastSave, kMeaTypeSaveRefused);
   ASSERT_NE(app->informationDialog.get(), nullptr);
   EXPECT_NE(std::string(app->informationDialog->edit->text.text).find("could not be taken back"),
@@ -299,9 +379,9 @@ TEST_F(MeaViewsTest, RefusedSavesKeepTheViewAndTheEditor) {
   MeaViewFactorySet(MeaViewCreate);
 
   // The comment pane's type editor after its record is gone.
-  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
-  CUIPointCommentEdit* editor = view->comment->typeEditor;
+  CUIPointCommentEdit* editor = view->comment->typeEditor.get();
   ASSERT_NE(editor, nullptr);
   ASSERT_EQ(editor->DialogOpen(editor->bound), 1);
   kdgui::MessagesPump();
@@ -321,7 +401,7 @@ TEST_F(MeaViewsTest, GraphPictureGoesToTheClipboardOrTellsTheFailedStep) {
   CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
   ASSERT_NE(velocity, nullptr);
   Select(*velocity);
-  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->graph, nullptr);
   ASSERT_TRUE(e2etest::ClipboardEmpty());
@@ -345,7 +425,7 @@ TEST_F(MeaViewsTest, GraphPictureGoesToTheClipboardOrTellsTheFailedStep) {
     EXPECT_EQ(info.bmWidth, diagram->right - diagram->left + 1);
     EXPECT_EQ(info.bmHeight, diagram->bottom - diagram->top + 1);
     RECT client = {};
-    ASSERT_TRUE(GetClientRect(WindowHandleGet(view->graph), &client));
+    ASSERT_TRUE(GetClientRect(WindowHandleGet(view->graph.get()), &client));
     EXPECT_LT(info.bmHeight, client.bottom - client.top);
   }
 
@@ -377,13 +457,13 @@ TEST_F(MeaViewsTest, ASpectrumTypeOfOneMeasurementShowsItsSpectrum) {
   CUIMeaData::structItem* one = Path({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr});
   ASSERT_NE(one, nullptr);
   Select(*one);
-  auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
+  auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->graph, nullptr);
   ASSERT_NE(view->spectra[0], nullptr);
   // The flag the series sets for a type of at most one measurement: the spectrum view lays its graph
   // out all the same.
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   s->flags |= kViewResultsOnly;
   // The main window laid out anew, as after a change of its size.
   HWND main = WindowHandleGet(app);
@@ -396,13 +476,75 @@ TEST_F(MeaViewsTest, ASpectrumTypeOfOneMeasurementShowsItsSpectrum) {
   }
   EXPECT_TRUE(IsWindowVisible(WindowHandleGet(view->spectra[0])));
   RECT graph = {}, results = {}, spectrum = {};
-  ASSERT_TRUE(GetClientRect(WindowHandleGet(view->graph), &graph));
+  ASSERT_TRUE(GetClientRect(WindowHandleGet(view->graph.get()), &graph));
   ASSERT_TRUE(GetClientRect(WindowHandleGet(view->results), &results));
   ASSERT_TRUE(GetClientRect(WindowHandleGet(view->spectra[0]), &spectrum));
   EXPECT_GT(graph.bottom - graph.top, results.bottom - results.top);
   EXPECT_GT(spectrum.bottom - spectrum.top, 100);
   EXPECT_TRUE(kdgui::ScreenshotWindow(app, "MeaViews-spectrum-results-only-flag"));
   s->flags &= ~kViewResultsOnly;
+}
+
+// A spectrum is loaded once per data load, once for the diagrams of both channels, and the drawings
+// after it load none and leave the series' current record where it was (the series counts the records
+// read into its current measurement). In multiple selection the drawing ends on the current record.
+TEST_F(MeaViewsTest, ASpectrumIsLoadedOncePerDataLoadAndNotByItsDrawings) {
+  CUIMeaData::structItem* one = Path({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr});
+  ASSERT_NE(one, nullptr);
+  CUIMeaData::structItem* two = Next(*one);
+  ASSERT_NE(two, nullptr);
+  const struct {
+    CUIMeaData::structItem* item;
+    int32_t channels;
+  } cases[] = {{one, 1}, {two, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.channels);
+    Select(*c.item);
+    auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view.get());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->channelCount, c.channels);
+    CMeasurements* s = Pane()->series.get();
+    const auto drawings = [&] {
+      for (int32_t k = 0; k < 3; ++k) {
+        for (CUIDiagramFourierTransform* d : view->spectra)
+          if (d) RedrawWindow(WindowHandleGet(d), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        kdgui::MessagesPump();
+      }
+    };
+    const auto currentRecord = [&] {
+      const CBufferMeasurements::structEntry* entry = s->entries.EntryGet(s->currentIndex);
+      return entry ? entry->recordId : -1;
+    };
+    drawings();
+    const uint32_t before = s->meaSelectCount;
+    ASSERT_EQ(view->DiagramsDataLoad(0), 1);
+    EXPECT_EQ(s->meaSelectCount - before, 1u);
+    ASSERT_NE(view->spectra[0]->mea, nullptr);
+    if (view->spectra[1]) {
+      EXPECT_EQ(view->spectra[1]->mea, view->spectra[0]->mea);
+    }
+    const int32_t current = s->currentIndex;
+    drawings();
+    EXPECT_EQ(s->meaSelectCount - before, 1u);
+    EXPECT_EQ(s->currentIndex, current);
+    EXPECT_EQ(s->meaLocation.recordId, currentRecord());
+    if (s->count < 2) continue;
+    // The results list moves the current result: its record is read once for the spectra and once for
+    // the values of the status line, and not by the drawings.
+    s->currentIndex = 0;
+    const uint32_t moved = s->meaSelectCount;
+    ASSERT_EQ(view->ResultsSelectionChanged(eResultsCurrentMoved), 1);
+    EXPECT_EQ(s->meaSelectCount - moved, 2u);
+    drawings();
+    EXPECT_EQ(s->meaSelectCount - moved, 2u);
+    EXPECT_EQ(s->meaLocation.recordId, currentRecord());
+    // In multiple selection the shown spectra are drawn one after the other; the current record is
+    // the one the series holds afterwards.
+    ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
+    drawings();
+    EXPECT_EQ(s->meaLocation.recordId, currentRecord());
+    ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
+  }
 }
 
 TEST_F(MeaViewsTest, SpectrumViewsKeepTheirLineEditsAcrossAReload) {
@@ -413,7 +555,7 @@ TEST_F(MeaViewsTest, SpectrumViewsKeepTheirLineEditsAcrossAReload) {
   CUIMeaData::structItem* two = Next(*one);
   ASSERT_NE(two, nullptr);
   Select(*two);
-  auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
+  auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->channelCount, 2);
   ASSERT_NE(view->spectra[1], nullptr);
@@ -432,7 +574,7 @@ TEST_F(MeaViewsTest, SpectrumViewsKeepTheirLineEditsAcrossAReload) {
   kdgui::ScreenshotWindow(app, "MeaViews-spectrum-two-channels");
   Select(*one);
   EXPECT_EQ(db->databaseFile.ModifiedIs(), 0);
-  view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
+  view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->channelCount, 1);
   CUIDiagramFourierTransform* d = view->spectra[0];

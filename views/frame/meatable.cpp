@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
+#include "domain/codes/codes.h"
 #include "domain/database/meatypes.h"
 #include "domain/kinds/meacache.h"
 #include "domain/kinds/measurement.h"
@@ -14,7 +16,6 @@
 #include "foundation/texts/texttable.h"
 #include "screens/base/benchapp.h"
 #include "screens/base/meaview.h"
-#include "screens/measurements/measurements.h"
 #include "toolkit/window/draw.h"
 #include "views/common/mearules.h"
 #include "views/common/phaserules.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int32_t kCellFontTenthsMm = 37;
 constexpr int32_t kLevelFontTenthsMm = 24;  // half a row of 5.2 mm
-constexpr int32_t kTypeBalancing = 9;
 constexpr int32_t kTextFlagsComment = 0x1D;
 constexpr int32_t kTextFlagsCentre = 0x1F;
 constexpr int32_t kCaptionSize = 100;
@@ -78,7 +78,7 @@ int32_t MeaCellClickGet(const structMeaCellState& cell) {
     return cell.measurementRows < 2 ? eMeaClickNothing : eMeaClickEntry;
   if (!levelCell && (cell.measurementRows < 2 || cell.valueColumns < 2)) return eMeaClickNothing;
   if (valueColumn && cell.row == 0 && cell.channelsBlocked) return eMeaClickNothing;
-  if (cell.part == eTablePartBody && cell.typeCode != kTypeBalancing && cell.row >= cell.fixedRows &&
+  if (cell.part == eTablePartBody && cell.typeCode != kMeaTypeBalancing && cell.row >= cell.fixedRows &&
       valueColumn)
     return eMeaClickValueCopy;
   if (valueColumn && (cell.row == 0 || cell.row == 1)) return levelCell ? eMeaClickLevels : eMeaClickChannel;
@@ -88,7 +88,7 @@ int32_t MeaCellClickGet(const structMeaCellState& cell) {
 
 int32_t MeaCellReacts(const structMeaCellState& cell) {
   const bool valueColumn = cell.column >= kMeaTableFixedColumns;
-  if (cell.part == eTablePartBody && cell.typeCode != kTypeBalancing) return 1;
+  if (cell.part == eTablePartBody && cell.typeCode != kMeaTypeBalancing) return 1;
   if (!valueColumn && cell.column >= 0 && cell.row >= cell.fixedRows) return 1;
   if (valueColumn && cell.row == 1 && (cell.flags & kViewLevels)) return 1;
   if (valueColumn && cell.row == 0 && (cell.flags & kViewChannelSelect) && cell.measurementRows >= 2 &&
@@ -123,6 +123,19 @@ int32_t MeaListedCount(const CMeasurements& series) {
   for (int32_t i = 0; i < series.count; ++i) {
     const CBufferMeasurements::structEntry* e = series.entries.EntryGet(i);
     if (e && (e->flags & (kEntryValid | kEntrySelected)) == (kEntryValid | kEntrySelected)) ++n;
+  }
+  return n;
+}
+
+int32_t MeaEntriesCheck(CMeasurements& series, int32_t a, int32_t b) {
+  if (a < 0 || b < 0 || a >= series.count || b >= series.count) return 0;
+  if (a > b) std::swap(a, b);
+  int32_t n = 0;
+  for (int32_t i = a; i <= b; ++i) {
+    const CBufferMeasurements::structEntry* e = series.entries.EntryGet(i);
+    if (!e || (e->flags & (kEntryValid | kEntrySelected)) != (kEntryValid | kEntrySelected)) continue;
+    if (series.EntryIsShown(i)) continue;
+    if (series.EntryCheckSet(i, 1) > 0 && series.EntryIsShown(i)) ++n;
   }
   return n;
 }
@@ -484,8 +497,8 @@ int32_t CUIMeaTable::ActionCellClicked(int32_t event, structHit* hit) {
   }
   if (action == eMeaClickChannel || action == eMeaClickLevels) {
     ChannelSelect(hit->column - kMeaTableFixedColumns);
-    if (action == eMeaClickLevels && view && view->pane) {
-      if (CUIScalarLevelsDialog* levels = CUIScalarLevelsDialog::Get(view->pane->application))
+    if (action == eMeaClickLevels && view && view->context.application) {
+      if (CUIScalarLevelsDialog* levels = CUIScalarLevelsDialog::Get(view->context.application))
         levels->Open(hit->column - kMeaTableFixedColumns);
     }
     return 1;
@@ -496,6 +509,15 @@ int32_t CUIMeaTable::ActionCellClicked(int32_t event, structHit* hit) {
     const int32_t current = s->CurrentIndexGet();
     if (s->flags & kViewMultiple) {
       const bool ctrl = KeyStateGet(eKeyCtrlLeft) == 1 || KeyStateGet(eKeyCtrlRight) == 1;
+      const bool shift = KeyStateGet(eKeyShiftLeft) == 1 || KeyStateGet(eKeyShiftRight) == 1;
+      if (entry != current && shift && !ctrl) {
+        // The listed measurements from the current one to the clicked one are checked.
+        if (MeaEntriesCheck(*s, current, entry) > 0) {
+          RectInvalidate(nullptr, 0);
+          if (view) view->ResultsSelectionChanged(eResultsChecksChanged);
+        }
+        return 1;
+      }
       if (entry != current && ctrl) {
         const int32_t checked = s->EntryIsShown(entry);
         if (checked && s->ShownCount() < 3) return 1;

@@ -82,6 +82,9 @@ void MeaNumberWidestText(int32_t count, int32_t summary, CStr& text);
 
 // The listed entries of the series (entry flags valid and selected).
 int32_t MeaListedCount(const CMeasurements& series);
+// Shift+click in multiple selection: checks every listed entry from entry a to entry b (both ends,
+// either order). The number of entries newly checked; 0 when all were checked or a or b is no entry.
+int32_t MeaEntriesCheck(CMeasurements& series, int32_t a, int32_t b);
 // The alert levels drawn in row 1 of value column `channel` when the series shows levels (flag 0x4): the
 // alarm limit (white on red, the cell's upper half) and the warning limit (black on yellow, the lower
 // half), each when the type holds a limit block of its size with that limit set (magnitude at least

@@ -160,6 +160,44 @@ TEST(MeaTableRules, ListedRowsAnswerAsTheWalk) {
   }
 }
 
+// Shift+click: the listed entries between the current one and the clicked one are checked, in either
+// order; the unlisted ones between them and the checks outside the range stay as they are.
+TEST(MeaTableRules, ShiftClickChecksTheListedRange) {
+  constexpr uint32_t kListed = kEntryValid | kEntrySelected;
+  const uint32_t flags[6] = {kListed, kListed, kEntryValid, kListed, kListed, kListed};
+  struct Case {
+    const char* name;
+    int32_t a, b;
+    std::vector<int32_t> checkedBefore;
+    int32_t newly;
+    std::vector<int32_t> checkedAfter;
+  } cases[] = {
+      {"forward over an unlisted entry", 1, 4, {5}, 3, {1, 3, 4, 5}},
+      {"backward", 4, 1, {5}, 3, {1, 3, 4, 5}},
+      {"all checked already", 0, 1, {0, 1}, 0, {0, 1}},
+      {"one end checked", 3, 5, {3}, 2, {3, 4, 5}},
+      {"an entry outside the series", 1, 6, {5}, 0, {5}},
+      {"no current entry", -1, 3, {5}, 0, {5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMeasurements series(nullptr);
+    series.entries.UnitsAlloc(6, 6, kEntrySize);
+    series.count = 6;
+    series.type.displayFlags.BufferReset(6, 6);
+    for (int32_t i = 0; i < 6; ++i) {
+      series.entries.EntryGet(i)->flags = flags[i];
+      series.type.displayFlags.data[i] = 0;
+    }
+    for (int32_t i : c.checkedBefore) ASSERT_EQ(series.EntryCheckSet(i, 1), 1);
+    EXPECT_EQ(MeaEntriesCheck(series, c.a, c.b), c.newly);
+    std::vector<int32_t> checked;
+    for (int32_t i = 0; i < 6; ++i)
+      if (series.type.displayFlags.data[i] & kDisplayChecked) checked.push_back(i);
+    EXPECT_EQ(checked, c.checkedAfter);
+  }
+}
+
 TEST(MeaTableRules, LevelCellHalves) {
   CMeasurements series(nullptr);
   series.flags = kViewLevels;

@@ -64,4 +64,6 @@ class CUIMeaTableMenu : public CUIWinToolbar {
   int32_t lastCopy = 0;  // the last copy's clipboard result
   int32_t lastSend = 0;  // the last send's MeaResultSend result
   int32_t lastExport = 0;  // the last export's MeaExportRun result
+  // The selection mode button's hint: what the button does, then the keys of the multiple selection.
+  CStr modeHint;
 };

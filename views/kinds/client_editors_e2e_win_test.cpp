@@ -175,6 +175,14 @@ TEST_F(ClientEditorsEndToEnd, TheRouteEditorsTwoRowsWriteARouteTypeRecord) {
   constexpr int kRouteTypeInsert = 8;
   const int index = BarIndexOf(routeBar, kRouteTypeInsert);
   ASSERT_GE(index, 0);
+  // The choice enables the button; a loaded machine may take a while to show it.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        LRESULT enabled = 0;
+        return Send(routeBar, TB_ISBUTTONENABLED, kRouteTypeInsert, 0, &enabled) && enabled;
+      },
+      10000))
+      << "choosing the route point leaves the type's Insert disabled";
   HWND editor = BarClick(index, "Insert new measurement type.", routeBar);
   ASSERT_NE(editor, nullptr) << "the route toolbar's Insert opens no editor";
   FFTEnter(editor, "Client-editors-e2e-route");

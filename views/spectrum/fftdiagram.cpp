@@ -128,7 +128,9 @@ int32_t FrameSidesDraw(CUIPen& pen, CCanvas* canvas, const CIntRect& r, int32_t 
 CUIDiagramFourierTransform::CUIDiagramFourierTransform(CRVXMain* rootIn, CMeasurements* seriesIn,
                                                        CWin* parent, int32_t channelIn,
                                                        CFftViewLines* linesIn)
-    : CUIMeaDiagram(rootIn, seriesIn, parent, 1), channel(channelIn == 1 ? 1 : 0), lines(linesIn) {
+    : CUIMeaDiagram(rootIn, seriesIn, parent, 1),
+      channel(channelIn == 1 ? 1 : 0),
+      lines(seriesIn && seriesIn->point.level == eLevelPoint ? linesIn : nullptr) {
   X().thickness = CUIUnitValue(15, eUnitTenthMm);
   Y().thickness = CUIUnitValue(15, eUnitTenthMm);
   if (X().valueMap) X().valueMap->mode = CUIAxisValue::eValueDecimal;
@@ -151,11 +153,26 @@ CUIDiagramFourierTransform::CUIDiagramFourierTransform(CRVXMain* rootIn, CMeasur
     }
     y.list = FftYRangeListOf(series->type.typeParams.data, series->type.typeParams.used);
   }
+  x.list = g_ScaleRangesFrequency;
   captions[2] = AppText(eTextReadoutDelta);
   captions[3] = nullptr;
 }
 
 CUIDiagramFourierTransform::~CUIDiagramFourierTransform() = default;
+
+int32_t CUIDiagramFourierTransform::WindowCreate() {
+  if (series && (series->flags & kViewMultiple)) {
+    series->flags &= ~kViewMultiple;
+    // The results pane's caption names the selection mode: it was made before the diagrams.
+    for (CWin* w = parent; w; w = w->parent) {
+      if (auto* view = dynamic_cast<CUIMea*>(w)) {
+        if (view->results) view->results->CaptionUpdate();
+        break;
+      }
+    }
+  }
+  return CUIMeaDiagram::WindowCreate();
+}
 
 // --- Measurements ---
 
@@ -181,12 +198,10 @@ void CUIDiagramFourierTransform::MaximaUpdate() {
   // The maxima are the object's, which every entry of the kind shares: found again only when what the
   // lines come from changed since they were found (the drawing loads the entries without them), or when
   // another diagram of the kind found them since for other lines.
+  // The signature holds the object and its cache generation.
   const uint64_t signature = LineValuesSignature();
-  if (!maximaKnown || maximaGeneration != loadedGeneration || maximaSignature != signature ||
-      maximaFingerprint != MaximaFingerprint(*mea)) {
+  if (maximaSignature == 0 || maximaSignature != signature || maximaFingerprint != MaximaFingerprint(*mea)) {
     mea->LocalMaximaFind();
-    maximaKnown = true;
-    maximaGeneration = loadedGeneration;
     maximaSignature = signature;
     maximaFingerprint = MaximaFingerprint(*mea);
   }
@@ -195,13 +210,26 @@ void CUIDiagramFourierTransform::MaximaUpdate() {
 int32_t CUIDiagramFourierTransform::SpectrumLoad(int32_t entry) {
   if (!series) return 0;
   if (entry == loadedEntry && mea && loadedGeneration == series->kindCacheGeneration) return 1;
+  // The record and its object; the lists are lent once, with the mask settings in effect.
   static const CFftViewLines kNoLines;
-  mea = FftViewMeaLoad(series, entry, lines ? *lines : kNoLines);
+  mea = FftViewMeaLoad(series, entry, kNoLines);
   loadedEntry = mea ? entry : -1;
   loadedGeneration = series->kindCacheGeneration;
   lineCount = mea ? mea->LineCountGet() : 0;
   LinesLendTo(mea);
   return mea ? 1 : 0;
+}
+
+int32_t CUIDiagramFourierTransform::SpectrumShare(const CUIDiagramFourierTransform& loaded) {
+  if (!series || loaded.series != series || !loaded.mea ||
+      loaded.loadedGeneration != series->kindCacheGeneration)
+    return 0;
+  mea = loaded.mea;
+  loadedEntry = loaded.loadedEntry;
+  loadedGeneration = loaded.loadedGeneration;
+  lineCount = loaded.lineCount;
+  MaximaUpdate();
+  return 1;
 }
 
 int32_t CUIDiagramFourierTransform::LinesLendTo(CRVXMeaFourierTransform* other) const {
@@ -440,38 +468,48 @@ void CUIDiagramFourierTransform::AlarmWarningLinesDraw(CCanvas* canvas) {
     int32_t left = 0, right = 0, sides = 0;
     if (!BandPixels(low, high, &left, &right, &sides)) continue;
     sides &= ~eSideBottomBit;
+    // The line's name at the centre of its alarm mark, or of its warning mark when there is no alarm
+    // mark.
+    const bool alarmOn = e.alarmFactor > 1.0;
     struct {
       bool on;
       double level;
       CUIPen& pen;
-    } marks[] = {{e.warningFactor > 1.0, line->warningLevel, warningPen},
-                 {e.alarmFactor > 1.0, line->alarmLevel, alarmPen}};
+      bool named;
+    } marks[] = {{e.warningFactor > 1.0, line->warningLevel, warningPen, !alarmOn},
+                 {alarmOn, line->alarmLevel, alarmPen, true}};
+    const CStr* name = line->name.get();
+    const char* text = name && name->text && !TextIsBlank(name->text) ? name->text : nullptr;
     for (const auto& m : marks) {
       if (!m.on || !Finite(m.level)) continue;
       const int32_t yLevel = Y().ValuePositionCalc(m.level) + dy;
       FrameSidesDraw(m.pen, canvas, CIntRect(left + dx, yLevel, right + dx, yLevel + leg), sides);
       ++marksDrawn;
+      if (m.named && text &&
+          X().labelFont.TextDrawAt(canvas, (left + right) / 2 + dx, yLevel + leg / 2,
+                                   eTextHCentre | eTextVCentre, text) > 0)
+        ++namesDrawn;
     }
   }
 }
 
 int32_t CUIDiagramFourierTransform::ContentPrepare(CCanvas* canvas, const CIntRect* rectangle) {
   if (CUIMeaDiagram::ContentPrepare(canvas, rectangle) == 0) return 0;
-  masksDrawn = marksDrawn = markersDrawn = 0;
-  // The layout widens the frequency axis to whole label steps: where that runs it past the end of the
-  // spectrum, the axis is laid out again with a step that ends it there.
-  CUIAxisValue::structValueMap* m = X().valueMap.get();
-  if (m && m->step > 0.0 && Finite(x.wholeMaximum) && m->end > x.wholeMaximum + m->step * 1e-9 &&
-      m->offset < x.wholeMaximum) {
-    const double span = x.wholeMaximum - m->offset;
-    const double step = SpectrumAxisStepGet(span, m->step);
-    if (step > 0.0 && Finite(step) && step != m->step) {
-      X().ValueScaleSet(m->offset, x.wholeMaximum, step);
-      X().VisibleRangeRestart();
-      if (DiagramLayout(canvas, rectangle) < 1) return 0;
-    }
-  }
+  masksDrawn = marksDrawn = markersDrawn = namesDrawn = 0;
   return 1;
+}
+
+void CUIDiagramFourierTransform::StepFitX(int32_t length, int32_t spacing) {
+  CUIAxisValue::structValueMap* m = X().valueMap.get();
+  // Only a step fitted now (a step already set stays as it is).
+  const bool fitting = m && std::fabs(m->step) < kTiny;
+  CUIMeaDiagram::StepFitX(length, spacing);
+  if (!fitting || m->mode >= CUIAxisValue::eValueNone || !(m->step > 0.0)) return;
+  SpectrumAxisStepRaise(&m->offset, &m->end, &m->step);
+  if (m->minimum < 0.0) {
+    m->maximum -= m->minimum;
+    m->minimum = 0.0;
+  }
 }
 
 int32_t CUIDiagramFourierTransform::SettingsWrite() {
@@ -489,10 +527,11 @@ int32_t CUIDiagramFourierTransform::SettingsWrite() {
 }
 
 int32_t CUIDiagramFourierTransform::OverlayDraw(CCanvas* canvas, const CIntRect* rectangle) {
-  if (series && (series->flags & kViewMultiple)) {
-    SpectrumLoad(EntryOfShown(shownCurrent));
-  } else {
-    SpectrumCurrentGet();
+  // The spectrum the drawing left loaded (the current one: SeriesEnd); an object the series' cache
+  // has dropped since is not drawn. Nothing is loaded here.
+  if (series && loadedGeneration != series->kindCacheGeneration) {
+    mea = nullptr;
+    loadedEntry = -1;
   }
   // Over the axes and the spectrum: the markers, then the mask bars and the alarm/warning marks.
   if (canvas && mea) {
@@ -606,6 +645,11 @@ void CUIDiagramFourierTransform::SeriesBegin(CCanvas*, int32_t s) {
 }
 
 void CUIDiagramFourierTransform::SeriesEnd(CCanvas* canvas, structSeries* record) {
+  // After the last of the shown measurements the chart draws (front or back first) the current one
+  // is loaded again for the markers over them.
+  const int32_t last = Chart().StyleHas(eChartFrontFirst) ? Chart().seriesCount - 1 : 0;
+  if (series && (series->flags & kViewMultiple) && drawnSeries == last)
+    SpectrumLoad(EntryOfShown(shownCurrent));
   drawnValues = nullptr;
   drawnSeries = drawnEntry = -1;
   CUIMeaDiagram::SeriesEnd(canvas, record);

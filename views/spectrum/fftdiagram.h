@@ -35,10 +35,15 @@ class CUIScalarFourierTransform;
 class CUIDiagramFourierTransform : public CUIMeaDiagram {
  public:
   // The diagram of channel 0 or 1 under parent for the series; lines: the view's lists (may be null:
-  // no lines and no masks are drawn or edited).
+  // no lines and no masks are drawn or edited). The lists are taken only for a type that hangs under a
+  // Point: elsewhere the diagram has no line panes and draws no lines and no masks (lines stays null).
   CUIDiagramFourierTransform(CRVXMain* root, CMeasurements* series, CWin* parent, int32_t channel,
                              CFftViewLines* lines);
   ~CUIDiagramFourierTransform() override;
+
+  // Clears the series' multiple selection (a spectrum opens on its current measurement alone), then
+  // the base's creation.
+  int32_t WindowCreate() override;
 
   // --- Drawing ---
   // The base's, then the settings' defaults, the shown measurements, the natural scale on the first
@@ -46,6 +51,9 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) override;
   // Counts of the drawing cleared. 1.
   int32_t ContentPrepare(CCanvas* canvas, const CIntRect* rectangle) override;
+  // The axis' step fit, then the frequency axis from 0 with a step of at least 0.01 Hz
+  // (SpectrumAxisStepRaise).
+  void StepFitX(int32_t length, int32_t spacing) override;
   // Over the axes and the spectrum the markers, the mask bars and the alarm/warning marks; the cursor on the
   // line nearest to the cursor frequency; then the base. 1.
   int32_t OverlayDraw(CCanvas* canvas, const CIntRect* rectangle) override;
@@ -78,6 +86,9 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   // Loads series entry i (its record into the series' current measurement, the lists lent) with its
   // local maxima: 1; 0 when it is not a spectrum (the diagram then has no spectrum).
   int32_t MeasurementLoad(int32_t entry);
+  // Takes the spectrum another diagram of the same series loaded (the other channel of the view's
+  // record): no record is read and no list lent again. 1; 0 when it has none of the series' cache.
+  int32_t SpectrumShare(const CUIDiagramFourierTransform& loaded);
   // Lends the view's lists and the mask settings in effect to a spectrum object. 1; 0 without lists or
   // object.
   int32_t LinesLendTo(CRVXMeaFourierTransform* other) const;
@@ -137,6 +148,7 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t scaleReset = 1;  // the natural scale is computed at the next drawing
   int32_t masksDrawn = 0;  // bars and marks of the last drawing, for the tests
   int32_t marksDrawn = 0;
+  int32_t namesDrawn = 0;  // the lines' names written at their marks
   int32_t markersDrawn = 0;
 
  private:
@@ -166,10 +178,8 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   CRVXMeaFourierTransform* SpectrumCurrentGet();
   // Finds the local maxima of the loaded spectrum again when its lines changed since they were found.
   void MaximaUpdate();
-  bool maximaKnown = false;        // the maxima were found for maximaSignature in maximaGeneration
-  uint64_t maximaSignature = 0;    // what the lines came from when the maxima were found
+  uint64_t maximaSignature = 0;    // what the lines came from when the maxima were found; 0 none yet
   uint64_t maximaFingerprint = 0;  // the maxima as they were found
-  uint32_t maximaGeneration = 0;
 
   // The shown position -> series entry (in single selection the current entry).
   int32_t EntryOfShown(int32_t s) const;

@@ -30,6 +30,7 @@
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "toolkit/window/window_win.h"
+#include "views/common/rangelists.h"
 #include "views/diagram/meadiagrammenu.h"
 #include "views/spectrum/fftbearings.h"
 #include "views/spectrum/fftdiagram.h"
@@ -87,11 +88,11 @@ class FftDiagramWindow : public ::testing::Test {
   }
   // A point with a bearing and a mask line at 200 Hz (40 Hz wide, shown), an FFT type with an alarm
   // line at 300 Hz (alarm 5, warning 3), harmonic base 100 Hz and bearing markers at 25 Hz, and count
-  // spectra of the kind.
-  void Store(char kind, int32_t count) {
+  // spectra of the kind; the location at the level (a Point unless asked).
+  void Store(char kind, int32_t count, int32_t level = eLevelPoint) {
     LocationStruct point;
     point.name.TextSet("Input shaft");
-    point.level = eLevelPoint;
+    point.level = level;
     point.bearings.ItemTextAppend("Northwind");
     point.bearings.ItemTextAppend("6205");
     CFFTMask mask;
@@ -322,6 +323,97 @@ TEST_F(FftDiagramWindow, ToolbarAddsLinesAtTheCursorAndTheRecordsKeepThem) {
   EXPECT_EQ(lines.alarm->ItemCount(), 1);
 }
 
+// The name of an alarm/warning line stands at the centre of its alarm mark; with an alarm factor of 1 (no
+// alarm mark) at the centre of its warning mark. A line without a name has none.
+TEST_F(FftDiagramWindow, PeakMarksNameTheirLines) {
+  Store('C', 1);
+  Build();
+  CUIDiagramFourierTransform* d = diagrams[0];
+  const int32_t leg = 30 * d->CanvasGet()->heightAxis.dpi / 254;
+  const int centre = d->X().ValuePositionCalc(300.0);
+  // Pixels darker than the grid inside the mark's frame (the text; the marks are red and yellow).
+  auto dark = [&](double level) {
+    const int top = d->Y().ValuePositionCalc(level);
+    int32_t n = 0;
+    for (int y = top + 1; y < top + leg; ++y)
+      for (int x = centre - 25; x <= centre + 25; ++x) {
+        const uint32_t c = Pixel(x, y);
+        if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 100) ++n;
+      }
+    return n;
+  };
+  EXPECT_EQ(d->marksDrawn, 2);
+  EXPECT_EQ(d->namesDrawn, 0);
+  const int32_t alarmBefore = dark(5.0), warningBefore = dark(3.0);
+  ASSERT_NE(lines.alarm->LineGet(0)->NameGet(), nullptr);
+  lines.alarm->LineGet(0)->NameGet()->TextSet("Mesh");
+  Repaint();
+  EXPECT_EQ(d->namesDrawn, 1);
+  EXPECT_GT(dark(5.0), alarmBefore + 5);
+  EXPECT_EQ(dark(3.0), warningBefore);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-named-marks"));
+  // An alarm factor of 1: only the warning mark, with the name.
+  d->settings.alarmFactor = 1.0;
+  d->settings.flags &= ~kFftAlarmFactorDefault;
+  Repaint();
+  EXPECT_EQ(d->marksDrawn, 1);
+  EXPECT_EQ(d->namesDrawn, 1);
+  EXPECT_GT(dark(3.0), warningBefore + 5);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-named-warning-mark"));
+}
+
+// A diagram made while the series is in multiple selection starts in single selection; its frequency
+// axis holds the frequency spans and starts at 0 with a 1-2-5 step; a step fit over a span of a few
+// thousandths of a hertz that starts below 0 starts at 0 with a step of 0.01 Hz over two steps.
+TEST_F(FftDiagramWindow, MadeInSingleSelectionWithAFrequencyAxisFromZero) {
+  Store('C', 3);
+  series.flags |= kViewMultiple;
+  Build();
+  CUIDiagramFourierTransform* d = diagrams[0];
+  EXPECT_EQ(series.flags & kViewMultiple, 0u);
+  EXPECT_EQ(d->shownCount, 1);
+  EXPECT_EQ(d->Chart().seriesCount, 1);
+  EXPECT_EQ(d->x.list, g_ScaleRangesFrequency);
+  CUIAxisValue::structValueMap* m = d->X().valueMap.get();
+  ASSERT_NE(m, nullptr);
+  EXPECT_DOUBLE_EQ(m->offset, 0.0);
+  ASSERT_GT(m->step, 0.0);
+  const double mantissa = m->step / std::pow(10.0, std::floor(std::log10(m->step) + 1e-9));
+  EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 || std::fabs(mantissa - 5) < 1e-9)
+      << m->step;
+  EXPECT_GE(m->end, 6400.0);
+  EXPECT_LT(m->end, 6400.0 + m->step);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-frequency-axis"));
+  const CUIAxisValue::structValueMap kept = *m;
+  d->X().ValueScaleSet(-0.003, 0.001, 0.0);
+  d->StepFitX(800, 80);
+  EXPECT_DOUBLE_EQ(m->offset, 0.0);
+  EXPECT_DOUBLE_EQ(m->step, 0.01);
+  EXPECT_DOUBLE_EQ(m->end, 0.02);
+  *m = kept;
+}
+
+// A type under a machine (no Point) has no line panes: the toolbar's pane and add-or-remove commands do
+// nothing, and no masks and no peak marks are drawn.
+TEST_F(FftDiagramWindow, OnlyATypeUnderAPointHasLinePanes) {
+  Store('C', 1, eLevelMachine);
+  Build();
+  CUIDiagramFourierTransform* d = diagrams[0];
+  EXPECT_EQ(d->lines, nullptr);
+  CursorAt(500.0);
+  for (int32_t command : {eDiagramAlarmProperties, eDiagramMaskProperties, eDiagramAlarmPlusMinus,
+                          eDiagramMaskPlusMinus})
+    Click(command);
+  EXPECT_EQ(d->alarmPane, nullptr);
+  EXPECT_EQ(d->maskPane, nullptr);
+  EXPECT_EQ(lines.alarm->ItemCount(), 1);
+  EXPECT_EQ(lines.mask->ItemCount(), 1);
+  EXPECT_EQ(d->masksDrawn, 0);
+  EXPECT_EQ(d->marksDrawn, 0);
+  EXPECT_GT(d->markersDrawn, 0);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-under-a-machine"));
+}
+
 // Space sets the delta cursor at the cursor; the cursor picked then gives the band sum of the diagram's
 // own channel between the two (either order) and their frequency difference, the cursor's less the
 // reference's: on a one-channel spectrum, and on channel B of a two-channel one (half channel A's
@@ -426,8 +518,10 @@ TEST_F(FftDiagramWindow, TwoChannelsNameTheirChannels) {
 
 TEST_F(FftDiagramWindow, ThreeCheckedSpectraAreStaggered) {
   Store('C', 3);
-  series.flags |= kViewMultiple;
   Build();
+  // Multiple selection is chosen once the diagram is there (its creation starts in single selection).
+  series.flags |= kViewMultiple;
+  Repaint();
   CUIDiagramFourierTransform* d = diagrams[0];
   EXPECT_EQ(d->shownCount, 3);
   Click(eDiagramMulti);
@@ -567,6 +661,48 @@ TEST_F(FftDiagramWindow, LinePanesShowTheLinesAndFollowTheToolbar) {
   Click(eDiagramAlarmProperties);
   EXPECT_FALSE(d->alarmPane->shown);
   EXPECT_FALSE(IsWindowVisible(WindowHandleGet(d->alarmPane.get())));
+}
+
+// The header rows show their pictures in the first column: the alarm line (red), the warning line
+// (yellow), both; the mask (magenta). The line rows their numbers.
+TEST_F(FftDiagramWindow, LinePanesHeadersShowTheirPictures) {
+  PanesShow();
+  if (HasFatalFailure()) return;
+  CUIDiagramFourierTransform* d = diagrams[0];
+  constexpr uint32_t kRed = 0xFF0000, kYellow = 0xFFFF00, kMagenta = 0xFF00FF;
+  const struct {
+    CUIFFTLinesPane* pane;
+    int32_t row;
+    std::vector<uint32_t> colours;
+  } rows[] = {{d->alarmPane.get(), 0, {kRed}},
+              {d->alarmPane.get(), 1, {kYellow}},
+              {d->alarmPane.get(), 2, {kRed, kYellow}},
+              {d->maskPane.get(), 0, {kMagenta}}};
+  for (const auto& r : rows) {
+    CUIFFTLinesTable* table = r.pane->table;
+    const HWND handle = WindowHandleGet(table);
+    RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    kdgui::MessagesPump();
+    CIntRect cell;
+    ASSERT_GT(table->CellRectGet(r.row, 0, eTablePartBody, GridMetricsOf(table->CanvasGet()), &cell), 0);
+    // The whole picture stands in the cell.
+    ASSERT_TRUE(table->headerPictures[r.row].PictureHas()) << r.row;
+    EXPECT_GE(cell.Width(), table->headerPictures[r.row].width) << r.row;
+    EXPECT_GE(cell.Height(), table->headerPictures[r.row].height) << r.row;
+    HDC dc = GetDC(handle);
+    for (uint32_t colour : r.colours) {
+      int32_t n = 0;
+      for (int y = cell.top; y <= cell.bottom; ++y)
+        for (int x = cell.left; x <= cell.right; ++x) {
+          const COLORREF c = GetPixel(dc, x, y);
+          if (static_cast<uint32_t>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)) == colour) ++n;
+        }
+      EXPECT_GE(n, 10) << r.row << " " << std::hex << colour;
+    }
+    ReleaseDC(handle, dc);
+  }
+  EXPECT_TRUE(kdgui::ScreenshotWindow(d->alarmPane.get(), "fftdiagram-alarm-pane-headers"));
+  EXPECT_TRUE(kdgui::ScreenshotWindow(d->maskPane.get(), "fftdiagram-mask-pane-headers"));
 }
 
 // The toolbar shows the bearing markers table. A click on a fault frequency's value switches its markers;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kCaptionTenths = 180;  // the captions in words, where the pictures would stand
+constexpr int32_t kCaptionTenths = 77;  // the header pictures and the lines' numbers
 constexpr int32_t kValueTenths = 600;
 constexpr int32_t kPictureInset = 3;      // pixels left of a line's picture, and between it and the text
 constexpr int32_t kPictureFallback = 16;  // the picture's place when it could not be loaded
@@ -21,6 +21,9 @@ constexpr int32_t kPictureFallback = 16;  // the picture's place when it could n
 CUIFFTLinesTable::CUIFFTLinesTable(CUIDiagramFourierTransform* diagramIn, bool maskIn, CWin* parentWin)
     : CUIDialogData(parentWin), diagram(diagramIn), mask(maskIn) {
   captionsMarked = 0;
+  // The rows from the top left of the pane: the lines added below the header rows, however many.
+  StyleClear(eGridAlignMask);
+  StyleSet(eGridAlignLeft | eGridAlignTop);
 }
 
 void CUIFFTLinesTable::RowsCount() {
@@ -35,6 +38,17 @@ int32_t CUIFFTLinesTable::WindowCreate() {
     pictureOk.PictureLoad("Resources\\16x15-16\\OK.bmp", "Resources\\16x15-16\\Mask\\OK.bmp");
   if (!pictureCancel.PictureHas())
     pictureCancel.PictureLoad("Resources\\16x15-16\\Cancel.bmp", "Resources\\16x15-16\\Mask\\Cancel.bmp");
+  static const char* const kHeaders[2][3] = {
+      {"DiagramAlarmLine", "DiagramWarningLine", "DiagramAlarmWarningLine"},
+      {"DiagramValueMask", nullptr, nullptr}};
+  for (int32_t row = 0; row < HeadersGet(); ++row) {
+    const char* name = kHeaders[mask ? 1 : 0][row];
+    if (!name || headerPictures[row].PictureHas()) continue;
+    CStr picture(64), pictureMask(64);
+    picture.Format("Resources\\16x15-16\\%s.bmp", name);
+    pictureMask.Format("Resources\\16x15-16\\Mask\\%s.bmp", name);
+    headerPictures[row].PictureLoad(picture.text, pictureMask.text);
+  }
   return CUIDialogData::WindowCreate();
 }
 
@@ -128,8 +142,19 @@ int32_t CUIFFTLinesTable::CellDraw(structCellDraw* draw) {
   if (!text) return 0;
   const int32_t headers = mask ? 1 : 3;
   if (draw->column == 0) {
+    // A header row: its picture in the middle of the cell; a line row: the line's number.
+    if (draw->row < headers && draw->row >= 0 && draw->cell && draw->canvas &&
+        headerPictures[draw->row].PictureHas()) {
+      const int32_t r = PropertyCellDraw(draw, "", 0);
+      const CUIPictureMask& picture = headerPictures[draw->row];
+      const CIntRect& cell = *draw->cell;
+      headerPictures[draw->row].PictureDraw(draw->canvas, (cell.left + cell.right + 1 - picture.width) / 2,
+                                            (cell.top + cell.bottom + 1 - picture.height) / 2);
+      return r;
+    }
     static const char* const captions[3] = {"Alarm", "Warning", "Band"};
     if (draw->row < headers) {
+      // Without its picture the row says what it holds.
       text->TextSet(mask ? "Mask" : captions[draw->row]);
     } else {
       text->Format("%i", draw->row - headers + 1);

@@ -58,11 +58,11 @@ class CUIFFTMaskLineEdit : public CUIWin {
 class CUIFFTLinesTable : public CUIDialogData {
  public:
   CUIFFTLinesTable(CUIDiagramFourierTransform* diagram, bool mask, CWin* parentWin);
-  // Two columns (18 mm and 60 mm), the rows of the lists, the two pictures; then the base creation. 0
-  // without lists.
+  // Two columns (7.7 mm and 60 mm), the rows of the lists, the line pictures and the header pictures;
+  // then the base creation. 0 without lists.
   int32_t WindowCreate() override;
-  // Column 0: the row's caption ("Alarm", "Warning", "Band" or the mask's "Mask", then the line's
-  // number); column 1: the row's text.
+  // Column 0: a header row's picture (its caption in words, "Alarm", "Warning", "Band" or "Mask", when
+  // the picture could not be loaded), a line row's number; column 1: the row's text.
   int32_t CellDraw(structCellDraw* draw) override;
   int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
   // Column 1 of every row while the lists are there.
@@ -97,6 +97,9 @@ class CUIFFTLinesTable : public CUIDialogData {
   int32_t lastRead = 0;                    // the last read-back's result
   CUIPictureMask pictureOk;                // an active line
   CUIPictureMask pictureCancel;            // an inactive line
+  // The header rows' pictures: the alarm line, the warning line and both (the alarm/warning pane), or
+  // the mask (the mask pane's one header row).
+  CUIPictureMask headerPictures[3];
 };
 
 // A top-level window of a spectrum diagram holding one table over its whole client area, shown and

@@ -332,19 +332,21 @@ int32_t LocalMaximaCopyText(CRVXMeaFourierTransform* mea, CStr& out) {
   return 1;
 }
 
-double SpectrumAxisStepGet(double span, double fitted) {
-  if (!std::isfinite(span) || !std::isfinite(fitted) || span <= 0.0 || fitted <= 0.0) return fitted;
-  const double q = span / fitted;
-  if (std::fabs(q - std::round(q)) < 1e-9 * (q > 1.0 ? q : 1.0)) return fitted;
-  const int32_t most = q < 1.0 ? 1 : static_cast<int32_t>(std::min(std::floor(q), 1000.0));
-  for (int32_t n = most; n > 1; --n) {
-    const double step = span / n;
-    // Two significant digits: the step over its decade's tenth is a whole number.
-    const double unit = std::pow(10.0, std::floor(std::log10(step)) - 1.0);
-    const double digits = step / unit;
-    if (std::fabs(digits - std::round(digits)) < 1e-9 * digits) return step;
+int32_t SpectrumAxisStepRaise(double* offset, double* end, double* step) {
+  if (!offset || !end || !step) return 0;
+  if (!std::isfinite(*offset) || !std::isfinite(*end) || !std::isfinite(*step)) return 0;
+  int32_t changed = 0;
+  if (*offset < 0.0) {
+    *end -= *offset;
+    *offset = 0.0;
+    changed = 1;
   }
-  return span;
+  if (*step < kSpectrumStepMinimum) {
+    *step = kSpectrumStepMinimum;
+    if (*end - *offset < 2.0 * *step) *end = *offset + 2.0 * *step;
+    changed = 1;
+  }
+  return changed;
 }
 
 int32_t SpectrumScaleNaturalGet(CRVXMeaFourierTransform* const* meas, int32_t count, int32_t channel,

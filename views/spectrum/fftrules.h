@@ -194,12 +194,12 @@ struct structSpectrumScale {
 int32_t SpectrumScaleNaturalGet(CRVXMeaFourierTransform* const* meas, int32_t count, int32_t channel,
                                 CFFTAlarmWarning* lines, structSpectrumScale* out);
 
-// The frequency axis ends at the spectrum's end, not past it: the step of an axis from 0 (or its first
-// label) over span whose fitted step (a 1-2-5 step the labels have room for) would widen it beyond the
-// span. Of the steps span / n no smaller than fitted, the one with the most sections whose value has at
-// most two significant digits; span itself when none has. fitted when it already divides the span, and
-// for a span or fitted step that is not above 0 or not finite.
-double SpectrumAxisStepGet(double span, double fitted);
+// The frequency axis after the axis' own step fit (offset .. end shown with step): a negative start is
+// raised to 0 with the span kept (the end moves by as much), and a step below 0.01 Hz becomes 0.01, the
+// span then widened to at least two steps. Returns 1 when something changed, 0 when nothing did (also
+// for null pointers or values that are not finite).
+constexpr double kSpectrumStepMinimum = 0.01;
+int32_t SpectrumAxisStepRaise(double* offset, double* end, double* step);
 
 // One fault-frequency marker of the bearing markers: fault i (0..3: "BPFO", "BPFI", "BPF", "BTF"),
 // harmonic k (1..) and its frequency k x factor(i) x shaft frequency.

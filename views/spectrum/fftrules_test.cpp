@@ -299,31 +299,37 @@ TEST(SpectrumLines, SpectraWithoutASpacingGiveNoGridSumOrLines) {
   EXPECT_EQ(SpectrumGridGet(nullptr, nullptr), 0);
 }
 
-// The frequency axis ends at the spectrum's end: a step that divides the span, no denser than the
-// fitted one.
-TEST(SpectrumLines, AxisStepsEndAtTheSpan) {
+// The frequency axis after the step fit: a negative start raised to 0 with the span kept, a step below
+// 0.01 Hz raised to 0.01 with at least two steps shown; what already fits stays as it is.
+TEST(SpectrumLines, AxisStartsAtZeroWithAStepOfAtLeastAHundredthHertz) {
   const struct {
-    double span, fitted, step;
+    const char* name;
+    double offset, end, step;
+    int32_t changed;
+    double offsetAfter, endAfter, stepAfter;
   } cases[] = {
-      {1600.0, 200.0, 200.0},    // fitted divides: kept
-      {1600.0, 500.0, 800.0},    // 500 would end at 2000
-      {1600.0, 1000.0, 1600.0},  // one section
-      {3200.0, 500.0, 640.0},    // five sections of two digits
-      {1562.5, 500.0, 1562.5},   // no two-digit step: the span
-      {100.0, 20.0, 20.0},       // divides
-      {400.0, 1000.0, 400.0},    // a step wider than the span: the span
-      {0.0, 100.0, 100.0},       // no span: as fitted
-      {kNaN, 100.0, 100.0},      // nor a span that is not a number
-      {1600.0, 0.0, 0.0},        // no fitted step
+      {"fits", 0.0, 6400.0, 500.0, 0, 0.0, 6400.0, 500.0},
+      {"negative start", -250.0, 6000.0, 500.0, 1, 0.0, 6250.0, 500.0},
+      {"small step", 0.0, 1.0, 0.002, 1, 0.0, 1.0, 0.01},
+      {"small step over a tiny span", 0.0, 0.004, 0.001, 1, 0.0, 0.02, 0.01},
+      {"both", -0.003, 0.001, 0.0005, 1, 0.0, 0.02, 0.01},
+      {"a step of exactly 0.01", 0.0, 0.01, 0.01, 0, 0.0, 0.01, 0.01},
+      {"one section of a wide step", 0.0, 100.0, 100.0, 0, 0.0, 100.0, 100.0},
+      {"not a number", kNaN, 100.0, 10.0, 0, kNaN, 100.0, 10.0},
   };
   for (const auto& c : cases) {
-    const double step = SpectrumAxisStepGet(c.span, c.fitted);
-    EXPECT_DOUBLE_EQ(step, c.step) << c.span << " " << c.fitted;
-    if (c.span > 0.0 && c.fitted > 0.0) {
-      EXPECT_GE(step, std::min(c.fitted, c.span));
-      EXPECT_NEAR(c.span / step, std::round(c.span / step), 1e-9) << c.span;
+    double offset = c.offset, end = c.end, step = c.step;
+    EXPECT_EQ(SpectrumAxisStepRaise(&offset, &end, &step), c.changed) << c.name;
+    if (std::isnan(c.offsetAfter)) {
+      EXPECT_TRUE(std::isnan(offset)) << c.name;
+    } else {
+      EXPECT_DOUBLE_EQ(offset, c.offsetAfter) << c.name;
     }
+    EXPECT_DOUBLE_EQ(end, c.endAfter) << c.name;
+    EXPECT_DOUBLE_EQ(step, c.stepAfter) << c.name;
   }
+  double v = 1.0;
+  EXPECT_EQ(SpectrumAxisStepRaise(nullptr, &v, &v), 0);
 }
 
 TEST(SpectrumLines, LinesBetweenTwoFrequencies) {

@@ -47,7 +47,7 @@ class FftTrendTest : public meatest::MeaViewsTest {
     CUIMeaData::structItem* type = TypeItem({"Plant D", "Gearbox 4:G-4", "Input shaft"}, n);
     if (!type) return nullptr;
     Select(*type);
-    return dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
+    return dynamic_cast<CUIMeaFourierTransform*>(Pane()->view.get());
   }
   // Ctrl and a click on the check column of the measurement's row.
   void CheckToggle(CMeasurements* s, int32_t entry) {
@@ -108,7 +108,7 @@ class FftTrendTest : public meatest::MeaViewsTest {
 TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements) {
   CUIMeaFourierTransform* view = Show();
   ASSERT_NE(view, nullptr);
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   ASSERT_EQ(s->count, kReferenceMeasurements);
   CUIDiagramFourierTransform* spectrum = view->spectra[0];
   CUIScalarFourierTransform* trend = view->trends[0];
@@ -148,12 +148,15 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   GetWindowRect(WindowHandleGet(trend), &rt);
   EXPECT_GE(rt.left, rs.right - 1);
   EXPECT_EQ(rt.top, rs.top);
-  // In the half width the frequency axis still ends at the spectrum's last line, with a label there.
+  // In the half width the frequency axis still reaches the spectrum's last line: from 0 in whole steps,
+  // the first label step at or past the last line ending it.
   const CUIAxisValue::structValueMap* m = spectrum->X().valueMap.get();
   ASSERT_NE(m, nullptr);
   EXPECT_DOUBLE_EQ(spectrum->x.wholeMaximum, 1600.0);
-  EXPECT_DOUBLE_EQ(m->end, spectrum->x.wholeMaximum);
-  EXPECT_NEAR(m->offset + spectrum->X().count * m->step, spectrum->x.wholeMaximum, 1e-9);
+  EXPECT_DOUBLE_EQ(m->offset, 0.0);
+  EXPECT_GE(m->end, spectrum->x.wholeMaximum);
+  EXPECT_LT(m->end, spectrum->x.wholeMaximum + m->step);
+  EXPECT_NEAR(m->offset + spectrum->X().count * m->step, m->end, 1e-9);
 
   // The cursor on the 100 Hz peak: one point per checked measurement with its line's amplitude.
   SpectrumClick(spectrum, 100.0);
@@ -265,13 +268,48 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   EXPECT_FALSE(IsWindowVisible(WindowHandleGet(trend)));
 }
 
+// The line panes belong to a type under a Point: the same type under a machine shows its spectrum with
+// the toolbar's line buttons disabled and neither lines nor masks.
+TEST_F(FftTrendTest, TheLineButtonsNeedATypeUnderAPoint) {
+  CUIMeaFourierTransform* view = Show();
+  ASSERT_NE(view, nullptr);
+  HWND bar = Bar(view);
+  ASSERT_NE(bar, nullptr);
+  for (int32_t command = eDiagramAlarmProperties; command <= eDiagramMasks; ++command)
+    EXPECT_TRUE(SendMessageA(bar, TB_ISBUTTONENABLED, static_cast<WPARAM>(command), 0)) << command;
+  EXPECT_NE(view->spectra[0]->lines, nullptr);
+  // The point becomes a machine in the database; the type is shown again.
+  CMeasurements* s = Pane()->series.get();
+  CRVXDbMea* db = root->DatabaseGet(s->key.database);
+  ASSERT_NE(db, nullptr);
+  const int32_t pointId = s->pointLocation.recordId;
+  CRVXDbMea::LocationStruct point;
+  ASSERT_GT(db->LocationGet(pointId, point), 0);
+  point.level = eLevelMachine;
+  ASSERT_GT(db->LocationUpdate(pointId, point), 0);
+  ASSERT_NE(ShowType(1), nullptr);
+  view = Show();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->spectra[0], nullptr);
+  EXPECT_EQ(Pane()->series->point.level, eLevelMachine);
+  EXPECT_EQ(view->spectra[0]->lines, nullptr);
+  bar = Bar(view);
+  ASSERT_NE(bar, nullptr);
+  for (int32_t command = eDiagramAlarmProperties; command <= eDiagramMasks; ++command)
+    EXPECT_FALSE(SendMessageA(bar, TB_ISBUTTONENABLED, static_cast<WPARAM>(command), 0)) << command;
+  Repaint(view);
+  EXPECT_EQ(view->spectra[0]->masksDrawn, 0);
+  EXPECT_EQ(view->spectra[0]->marksDrawn, 0);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(Pane(), "ffttrend-type-under-a-machine"));
+}
+
 // Two channels: spectrum and trend side by side per channel; channel B's trend takes channel B's
 // amplitudes.
 TEST_F(FftTrendTest, EachChannelHasItsTrendBesideItsSpectrum) {
   CUIMeaFourierTransform* view = ShowType(1);
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->channelCount, 2);
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
   kdgui::MessagesPump();
   ASSERT_TRUE(kdgui::ToolbarCommandClick(Bar(view), eDiagramScalarGraph));

@@ -201,13 +201,26 @@ class ClientToolbarFixture : public ::testing::Test {
   // The toolbar's button at the index clicked by the mouse until the condition holds. True when it did.
   bool BarPress(HWND onBar, int index, const std::function<bool()>& answered) {
     const RECT button = RemoteRect(run.process.hProcess, onBar, TB_GETITEMRECT, static_cast<WPARAM>(index));
-    POINT at = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    const POINT inBar = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    POINT at = inBar;
     ClientToScreen(onBar, &at);
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // On a loaded machine the answer can take longer than a click's wait: each try waits longer. The test
+    // display's server sometimes drops a click (seen on a loaded machine, the button enabled and the
+    // program idle): every second try posts the button's mouse messages to the toolbar instead, as the
+    // system delivers a click.
+    const LPARAM where = MAKELPARAM(inBar.x, inBar.y);
+    for (int attempt = 0; attempt < 4; ++attempt) {
       SetForegroundWindow(main);
-      MouseClick(at.x, at.y);
-      if (WaitFor(answered, 3000)) return true;
+      if (attempt % 2 == 0) {
+        MouseClick(at.x, at.y);
+      } else {
+        PostMessageA(onBar, WM_MOUSEMOVE, 0, where);
+        PostMessageA(onBar, WM_LBUTTONDOWN, MK_LBUTTON, where);
+        PostMessageA(onBar, WM_LBUTTONUP, 0, where);
+      }
+      if (WaitFor(answered, 3000 + 2000 * attempt)) return true;
     }
+    kdgui::ScreenshotWindow(main, "Client-toolbar-press-unanswered");
     return false;
   }
   // The entry n of a shown list box clicked: the button's messages posted to the list at the entry (the
