@@ -329,13 +329,11 @@ void CUIDiagramFourierTransform::XTitleAppend(CStr& title) const {
 void CUIDiagramFourierTransform::YTitleGet(CStr& out) {
   out.TextSet("");
   if (!series) return;
-  out.TextAppend(series->type.name.text ? series->type.name.text : "", 64);
-  out.TextAppend(" - ", 64);
-  PointParamsText(&series->type, out);
+  CStr params(64);
+  PointParamsText(&series->type, params);
   CStr amplitudeName, amplitudeUnit;
   SpectrumAmplitudeTextsGet(mea, amplitudeName, amplitudeUnit);
-  out.FormatAppendGrow(64, " %s [%s]", amplitudeName.text ? amplitudeName.text : "",
-                       amplitudeUnit.text ? amplitudeUnit.text : "");
+  SpectrumYTitleBuild(out, series->type.name.text, params.text, amplitudeName.text, amplitudeUnit.text);
 }
 
 int32_t CUIDiagramFourierTransform::BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) {
@@ -803,16 +801,34 @@ void CUIDiagramFourierTransform::MarkerDraw(CCanvas* canvas, double f, const CCo
   if (caption && caption[0]) {
     CUIPen pen;
     pen.CColor::operator=(colour);
-    const int32_t top = py - half - Pixels(kMarkerLineTenths, canvas->heightAxis.dpi);
-    pen.LineDraw(canvas, px, py - half, px, top, 0);
-    if (readoutFonts[canvas->deviceKind]) {
-      readoutFonts[canvas->deviceKind]->TextDrawAt(canvas, px + 2, top, eTextLeft | eTextTop, caption);
+    // The caption stands right of the line's top; one that would run into a caption already written
+    // goes up above it, once or twice (the line reaching up to it), and one without room is left out.
+    int32_t top = py - half - Pixels(kMarkerLineTenths, canvas->heightAxis.dpi);
+    CUIFont* font = readoutFonts[canvas->deviceKind].get();
+    structTextSize size;
+    if (font && font->TextExtentGet(canvas, caption, &size) > 0 && size.width > 0 && size.height > 0) {
+      CIntRect box(px + 2, top, px + 2 + size.width - 1, top + size.height - 1);
+      const int32_t raise =
+          captionCount < kCaptionsMax
+              ? MarkerCaptionRaiseGet(captionBoxes, captionCount, box, kMarkerCaptionRows, plane.top)
+              : -1;
+      if (raise >= 0) {
+        top -= raise;
+        box.Offset(0, -raise);
+        captionBoxes[captionCount++] = box;
+        font->TextDrawAt(canvas, px + 2, top, eTextLeft | eTextTop, caption);
+      } else {
+        ++captionsLeftOut;
+      }
     }
+    pen.LineDraw(canvas, px, py - half, px, top, 0);
   }
   ++markersDrawn;
 }
 
 void CUIDiagramFourierTransform::MarkersDraw(CCanvas* canvas) {
+  captionCount = 0;
+  captionsLeftOut = 0;
   if (!canvas || !mea) return;
   const double high = x.maximum > x.minimum ? x.maximum : HUGE_VAL;
   const uint32_t flags = cursorFlags;

@@ -118,7 +118,8 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   // The X title ("Channel A " / "Channel B " only with two channels, then "Frequency [Hz]").
   void XTitleAppend(CStr& title) const;
   // The Y title behind the legend into out (emptied first): the type's name, " - ", its parameters and
-  // the amplitude's name and unit, " %s [%s]". The trend of the channel takes the same title.
+  // the amplitude's name and unit, " %s [%s]", without the separator of a blank piece
+  // (SpectrumYTitleBuild). The trend of the channel takes the same title.
   void YTitleGet(CStr& out);
 
   int32_t channel;
@@ -147,6 +148,12 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t marksDrawn = 0;
   int32_t namesDrawn = 0;  // the lines' names written at their marks
   int32_t markersDrawn = 0;
+  // The markers' captions written by the last drawing (at most one per bearing marker), and the
+  // captions without room (their markers keep their lines).
+  static constexpr int32_t kCaptionsMax = kBearingFaults * kBearingHarmonicsMax;
+  CIntRect captionBoxes[kCaptionsMax];
+  int32_t captionCount = 0;
+  int32_t captionsLeftOut = 0;
 
  private:
   // The frequency and amplitude of every line of a loaded spectrum as its kind gives them, read once and
