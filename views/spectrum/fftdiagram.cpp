@@ -13,6 +13,7 @@
 #include "foundation/os/clipboard.h"
 #include "foundation/texts/texttable.h"
 #include "screens/base/meaview.h"
+#include "toolkit/charts/diagramcursor.h"
 #include "views/common/rangelists.h"
 #include "views/diagram/meadiagrammenu.h"
 #include "views/spectrum/fftbearings.h"
@@ -135,7 +136,11 @@ CUIDiagramFourierTransform::CUIDiagramFourierTransform(CRVXMain* rootIn, CMeasur
   Y().thickness = CUIUnitValue(15, eUnitTenthMm);
   if (X().valueMap) X().valueMap->mode = CUIAxisValue::eValueDecimal;
   if (Y().valueMap) Y().valueMap->mode = CUIAxisValue::eValueDecimal;
-  CursorWindowCreate();
+  // The read-out box stands at the diagram's top right, away from the Y axis' labels.
+  if (CUIWinDiagramCursor* box = CursorWindowCreate()) {
+    box->StateClear(eStateAlignLeft);
+    box->StateSet(eStateAlignRight | eStateAlignTop);
+  }
   if (series) {
     // The block is read whatever level the type hangs under: it is written back at every change.
     const CBuffer& block = series->type.fftBlock;
@@ -338,6 +343,16 @@ void CUIDiagramFourierTransform::YTitleGet(CStr& out) {
 
 int32_t CUIDiagramFourierTransform::BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) {
   if (CUIMeaDiagram::BackgroundDraw(canvas, rectangle) == 0) return 0;
+  // On the screen the read-out strip is as high as the read-out box standing in it, so that the box
+  // covers neither the top of the curves nor the top label of the Y axis.
+  const CUIWinDiagramCursor* box = cursorWindow.get();
+  if (rectangle && canvas->deviceKind == eCanvasScreen && box && box->StateHas(eStateVisible)) {
+    const int32_t more = box->Height() + 1 - (readoutStrip.bottom - readoutStrip.top + 1);
+    if (more > 0 && box->Height() < (rectangle->bottom - rectangle->top) / 3) {
+      readoutStrip.bottom += more;
+      const_cast<CIntRect*>(rectangle)->top += more;
+    }
+  }
   LevelColoursLoad(canvas);
   DefaultsRead();
   // Shown measurements: one in single selection; the checked ones in multiple selection.
@@ -382,6 +397,40 @@ int32_t CUIDiagramFourierTransform::BackgroundDraw(CCanvas* canvas, const CIntRe
   readoutDecimalsX = 2;
   readoutDecimalsY = 3;
   return 1;
+}
+
+void CUIDiagramFourierTransform::ReadoutBoxTitleGet(CStr& out) const {
+  out.TextSet("", 64);
+  if (mea && mea->channelCount > 1) {
+    out.TextAppend(AppText(channel == 0 ? eTextChannelFirst : eTextChannelSecond), 64);
+    out.TextAppend(" - ", 64);
+  }
+  out.TextAppend(Y().title.text ? Y().title.text : "", 64);
+}
+
+int32_t CUIDiagramFourierTransform::ReadoutBoxWidthGet() const {
+  const int32_t strip = readoutStrip.right - readoutStrip.left + 1;
+  return std::max(kReadoutBoxWidthLeast, strip / 4);
+}
+
+int32_t CUIDiagramFourierTransform::WindowDraw(CCanvas* canvas) {
+  const int32_t drawn = CUIMeaDiagram::WindowDraw(canvas);
+  CUIWinDiagramCursor* box = cursorWindow.get();
+  if (!box) return drawn;
+  // The box names the diagram's channel: the two boxes of a two-channel spectrum read alike otherwise.
+  CStr title(128);
+  ReadoutBoxTitleGet(title);
+  box->TitleSet(title.text ? title.text : "");
+  // At most a quarter of the read-out strip: the cursor's values stand centred beside it.
+  box->maxWidth = ReadoutBoxWidthGet();
+  if (box->StateHas(eStateVisible)) {
+    CIntRect placed(box->left, box->top, box->right, box->bottom);
+    box->WindowFit(&placed, box->placeMask);
+    if (placed.left != box->left || placed.top != box->top || placed.right != box->right ||
+        placed.bottom != box->bottom)
+      box->WindowShow();
+  }
+  return drawn;
 }
 
 int32_t CUIDiagramFourierTransform::BandPixels(double low, double high, int32_t* left, int32_t* right,

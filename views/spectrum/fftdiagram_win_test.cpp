@@ -540,6 +540,74 @@ TEST_F(FftDiagramWindow, TwoChannelsNameTheirChannels) {
   EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-two-channels"));
 }
 
+// The screen's rectangle of a rectangle in the window's client area.
+RECT ScreenRect(HWND window, const CIntRect& r) {
+  POINT a = {r.left, r.top}, b = {r.right + 1, r.bottom + 1};
+  ClientToScreen(window, &a);
+  ClientToScreen(window, &b);
+  return RECT{a.x, a.y, b.x, b.y};
+}
+
+// The pixels of the screen in r darker than the grid and the box's grey (the texts), as a user sees them.
+int32_t ScreenDarkPixels(const RECT& r) {
+  HDC screen = GetDC(nullptr);
+  int32_t n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const COLORREF c = GetPixel(screen, x, y);
+      if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100) ++n;
+    }
+  ReleaseDC(nullptr, screen);
+  return n;
+}
+
+// Each channel's read-out box names its channel, and, placed at the diagram's top right in a read-out
+// strip as high as itself, covers neither the Y axis' labels (the top one is seen on the screen) nor the
+// plot; the Y title of a type without a name starts with no " - ", nor does the box's.
+TEST_F(FftDiagramWindow, TwoChannelReadoutBoxesNameTheirChannelsAwayFromTheLabels) {
+  Store('M', 1, eLevelPoint, "");
+  Build(2, true);
+  Repaint();
+  const char* const names[2] = {"Channel A - ", "Channel B - "};
+  std::string titles[2];
+  for (int32_t c = 0; c < 2; ++c) {
+    SCOPED_TRACE(c);
+    CUIDiagramFourierTransform* d = diagrams[c];
+    ASSERT_NE(d->cursorWindow, nullptr);
+    const HWND box = WindowHandleGet(d->cursorWindow.get());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(IsWindowVisible(box));
+    char text[256] = {};
+    GetWindowTextA(box, text, sizeof text);
+    titles[c] = text;
+    EXPECT_EQ(titles[c].rfind(names[c], 0), 0u) << titles[c];
+    const std::string yTitle = d->Y().title.text ? d->Y().title.text : "";
+    EXPECT_EQ(titles[c], names[c] + yTitle);
+    EXPECT_EQ(yTitle.find(" - "), std::string::npos) << yTitle;
+    EXPECT_NE(yTitle.find("] Displacement"), std::string::npos) << yTitle;
+    RECT boxRect;
+    ASSERT_TRUE(GetWindowRect(box, &boxRect));
+    const HWND diagram = WindowHandleGet(d);
+    RECT diagramRect;
+    ASSERT_TRUE(GetWindowRect(diagram, &diagramRect));
+    const RECT labels = ScreenRect(diagram, d->Y().frame);
+    const RECT plot = ScreenRect(diagram, d->Chart().chartRect);
+    RECT meet;
+    EXPECT_FALSE(IntersectRect(&meet, &boxRect, &labels)) << boxRect.left << "," << boxRect.top;
+    EXPECT_FALSE(IntersectRect(&meet, &boxRect, &plot)) << boxRect.bottom << " " << plot.top;
+    // At the diagram's top right, within a quarter of its width (the read-out's values stand centred).
+    EXPECT_EQ(boxRect.top, diagramRect.top);
+    EXPECT_EQ(boxRect.right, diagramRect.right);
+    EXPECT_LE(boxRect.right - boxRect.left, std::max<LONG>(CUIDiagramFourierTransform::kReadoutBoxWidthLeast,
+                                                           (diagramRect.right - diagramRect.left) / 4));
+    // The top label of the Y axis, around the plot's top edge, shows its digits.
+    const RECT top = {labels.left, plot.top - 8, labels.right, plot.top + 8};
+    EXPECT_GT(ScreenDarkPixels(top), 5);
+  }
+  EXPECT_NE(titles[0], titles[1]);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-two-channel-readout-boxes"));
+}
+
 // The bearing markers' captions on the spectrum's floor, a few pixels apart at 1:1, stand in rows of
 // their own without touching; those without room are left out while their markers keep their lines; at
 // the zoom that spreads the markers every caption is written on the lowest row.
