@@ -41,3 +41,9 @@ constexpr int32_t kMeaTypeLTR = 17;
 // Codes 0 .. kMeaTypeCount - 1 are measurement types; kMeaTypeNone stands for none.
 constexpr int32_t kMeaTypeCount = 18;
 constexpr int32_t kMeaTypeNone = 19;
+// The scalar types: one value per channel and measurement, shown as a trend over the measurement date
+// (codes 0 .. 6 and 10 .. 13).
+constexpr bool MeaTypeIsScalar(int32_t code) {
+  return (code >= kMeaTypeAcceleration && code <= kMeaTypeSpeed) ||
+         (code >= kMeaTypeCavitation && code <= kMeaTypeKurtosis);
+}

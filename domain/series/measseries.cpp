@@ -475,6 +475,7 @@ int32_t CMeasurements::MeaRead(int32_t i, CRecordLocation* loc, MeasurementStruc
 }
 
 int32_t CMeasurements::MeaSelect(int32_t i) {
+  ++meaSelectCount;
   return MeaRead(i, &meaLocation, &mea);
 }
 

@@ -206,6 +206,8 @@ class CMeasurements {
   std::unique_ptr<CRVXMeaManager> kindCache;  // renewed by every load
   // Counts the renewals: a kind object taken from the cache is valid while the count is the same.
   uint32_t kindCacheGeneration = 0;
+  // Counts the records read into the current measurement's fields (MeaSelect): what a view loads.
+  uint32_t meaSelectCount = 0;
   std::unique_ptr<CBuffer> timeOffsets;  // i32 per entry: seconds from the origin, -1 invalid
   structChannels channels;
   uint32_t flags = 0;

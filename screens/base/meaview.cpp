@@ -1,5 +1,7 @@
 #include "screens/base/meaview.h"
 
+#include "domain/series/measseries.h"
+
 namespace {
 
 // The factory hook the program's start-up unit sets (null: no views).
@@ -15,4 +17,13 @@ MeaViewCreateFunction MeaViewFactorySet(MeaViewCreateFunction create) {
 
 MeaViewCreateFunction MeaViewFactoryGet() {
   return g_MeaViewCreate;
+}
+
+int32_t CUIMeaView::SelectionModeToggle() {
+  CMeasurements* series = context.series;
+  if (!series || series->count < 2) return 0;
+  series->flags ^= kViewMultiple;
+  SelectionModeApplied((series->flags & kViewMultiple) ? 1 : 0);
+  WindowShow();
+  return 1;
 }

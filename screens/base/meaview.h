@@ -3,12 +3,15 @@
 // themselves live above the screens (views/), so the pane makes them through a factory hook that the
 // program's start-up unit sets; without a hook no view is made and the pane shows its message window.
 //
+// A view is given what it works on once, at its creation: the context (the series, the data root and
+// the application). It reaches for neither through the pane; the series comes to it this way only.
+//
 // Calling order, as the pane drives a view: the factory (the view's constructor), WindowCreate,
 // MeaDataExchange with direction 1 (series to view), WindowShow; before another node is shown
 // MeaDataExchange with direction 0 (view to series), then the series is written back and the view
 // deleted.
 //
-// Ownership: the pane owns the view it was given by the factory; the view never owns the series.
+// Ownership: the pane owns the view it was given by the factory; the view owns nothing of its context.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,8 @@
 #include "toolkit/window/window.h"
 
 class CMeasurements;
+class CRVXMain;
+class CUIBenchApp;
 class CUIStatus;
 class CUIWinTable;
 
@@ -40,15 +45,24 @@ constexpr uint32_t kViewMultiple = 0x8;        // multiple result selection (the
 constexpr uint32_t kViewSummary = 0x1000;      // three summary rows above the measurements
 constexpr uint32_t kViewResultsOnly = 0x2000;  // the results list takes the whole view
 
+// What a view works on, given at its creation. None of it is the view's; each may be null (a view
+// without series shows an empty frame).
+struct structMeaViewContext {
+  CMeasurements* series = nullptr;     // the series the pane holds and the view shows
+  CRVXMain* root = nullptr;            // the data root: the databases and the settings
+  CUIBenchApp* application = nullptr;  // the trees, the dialogs' owner, the information box
+};
+
 class CUIMeaView : public CUIWin {
  public:
-  explicit CUIMeaView(CWin* parentWin) : CUIWin(parentWin) {}
+  CUIMeaView(const structMeaViewContext& contextIn, CWin* parentWin)
+      : CUIWin(parentWin), context(contextIn) {}
   ~CUIMeaView() override = default;
 
   // Direction 0 copies what the view edits (the type's comment, and what a kind view adds) into the
-  // series; 1 fills the view from the series. 1 done; 0 without series; below 0 the view could not
+  // context's series; 1 fills the view from it. 1 done; 0 without series; below 0 the view could not
   // take its edits back (the pane then keeps the view and says so).
-  virtual int32_t MeaDataExchange(CMeasurements* series, int32_t direction) = 0;
+  virtual int32_t MeaDataExchange(int32_t direction) = 0;
   // Loads the selected results into the diagrams (mode 0 after a reload, 1 after a change of the
   // selection). 1; the frame without diagrams does nothing.
   virtual int32_t DiagramsDataLoad(int32_t mode) = 0;
@@ -59,6 +73,9 @@ class CUIMeaView : public CUIWin {
   // The selection mode of the series changed (kViewMultiple): the view gives its diagrams the mode,
   // reloads them, refreshes the caption of its results list and repaints.
   virtual void SelectionModeApplied(int32_t multiple) = 0;
+  // Switches the series between single and multiple result selection (kViewMultiple), lets the view
+  // follow (SelectionModeApplied) and shows it. 1; 0 without series or with fewer than two measurements.
+  int32_t SelectionModeToggle();
 
   // --- What the measurement print needs ---
   // The results table of the view; null when it has none.
@@ -72,11 +89,14 @@ class CUIMeaView : public CUIWin {
   // The status line a kind prints between its diagrams and the comment (the signal views' line below
   // their graph); null: the kind prints none.
   virtual CUIStatus* PrintStatusGet() { return nullptr; }
+
+  const structMeaViewContext context;
 };
 
-// The factory: the view of the measurement type code with the parent (the pane); null for a code that
-// has no view. Owned by the caller.
-using MeaViewCreateFunction = CUIMeaView* (*)(int32_t typeCode, CWin* parentWin);
+// The factory: the view of the measurement type code over the context with the parent (the pane); null
+// for a code that has no view. Owned by the caller.
+using MeaViewCreateFunction = CUIMeaView* (*)(int32_t typeCode, const structMeaViewContext& context,
+                                              CWin* parentWin);
 
 // Sets the factory hook (null: no views) and returns the one set before.
 MeaViewCreateFunction MeaViewFactorySet(MeaViewCreateFunction create);

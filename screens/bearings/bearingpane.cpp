@@ -7,7 +7,6 @@
 #include "screens/base/benchapp.h"
 #include "screens/trees/meadata.h"
 #include "toolkit/controls/controls.h"
-#include "toolkit/window/units.h"
 
 namespace {
 
@@ -76,10 +75,6 @@ void KeySet(CPLBearings::CRecordBearing& key, const std::string& manufacturer, c
   key.Clear();
   key.manufacturer.TextSet(manufacturer.c_str(), -1);
   key.type.TextSet(type.c_str(), -1);
-}
-
-int32_t TenthsMm(int32_t u, int32_t tenths, const structAxis& axis) {
-  return CUIUnit::ValueConvert(u, eUnitTenthMm, tenths, axis.size, axis.dpi);
 }
 
 }  // namespace
@@ -202,71 +197,63 @@ int32_t CUIBearingsData::EntrySelect(const std::string& manufacturer, const std:
 
 // --- The bearing's table ---
 
-CUIBearingsBearing::CUIBearingsBearing(CWin* parentWin) : CUIDialogData(parentWin) {
-  RowCountSet(kBearingRows);
-  ColumnCountSet(2);
+namespace {
+
+CUIBearingsBearing* BearingTable(void* table) {
+  return PropertyTableOf<CUIBearingsBearing>(table);
 }
 
-int32_t CUIBearingsBearing::CellDraw(structCellDraw* draw) {
-  if (!draw || draw->row < 0 || draw->row >= kBearingRows) return 0;
-  if (draw->column == 0) {
-    static const char* const factors[4] = {"BPFO", "BPFI", "BPF", "BTF"};
-    const char* caption = draw->row == 0   ? AppText(eTextManufacturer)
-                          : draw->row == 1 ? AppText(eTextBearingType)
-                                           : factors[draw->row - kFactorRow];
-    return PropertyCellDraw(draw, caption, kPropertyCaptionFlags);
-  }
-  CStr text(64);
-  if (draw->row == 0) return PropertyCellDraw(draw, bearing.manufacturer.text, kPropertyValueFlags);
-  if (draw->row == 1) return PropertyCellDraw(draw, bearing.type.text, kPropertyValueFlags);
-  bearing.values[draw->row - kFactorRow].ValueToText(text);
-  return PropertyCellDraw(draw, text.text, kPropertyValueFlags);
+CStr& BearingText(void* table, int32_t row) {
+  CPLBearings::CRecordBearing& bearing = BearingTable(table)->bearing;
+  return row == 0 ? bearing.manufacturer : bearing.type;
 }
 
-int32_t CUIBearingsBearing::ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) {
-  return TenthsMm(u, column == 0 ? kColumnTenthsMm : kNameColumnTenthsMm, axis);
+const char* TextRead(void* table, int32_t row, CStr&) {
+  const CStr& text = BearingText(table, row);
+  return text.text ? text.text : "";
 }
 
-int32_t CUIBearingsBearing::CellEditableTest(structHit* hit) {
-  if (!hit || hit->column != 1 || (hit->row == 0 && !manufacturerEditable)) return 0;
-  return CUIDialogData::CellEditableTest(hit);
+int32_t TextCommit(void* table, int32_t row, const structRowValue& value, CStr&) {
+  return BearingText(table, row).TextSet(value.typed) ? eRowCommitted : eRowNothing;
 }
 
-int32_t CUIBearingsBearing::CellEditorCreate(structEditor*, structEditor* request) {
-  if (!request || request->column != 1 || request->row < 0 || request->row >= kBearingRows) return 0;
-  request->editor = new (std::nothrow) CUIWinEdit(this);
-  return request->editor ? 1 : 0;
+uint32_t ManufacturerState(void* table, int32_t) {
+  return BearingTable(table)->manufacturerEditable ? 0u : uint32_t{eRowLocked};
 }
 
-int32_t CUIBearingsBearing::CellEditorFill(structEditor* request) {
-  if (!request || !request->editor || request->row < 0 || request->row >= kBearingRows) return 0;
-  CUIWinEdit* edit = static_cast<CUIWinEdit*>(request->editor);
-  if (request->row == 0) return edit->TextWrite(bearing.manufacturer.text ? bearing.manufacturer.text : "");
-  if (request->row == 1) return edit->TextWrite(bearing.type.text ? bearing.type.text : "");
-  CStr text(64);
-  bearing.values[request->row - kFactorRow].ValueToText(text);
-  return edit->TextWrite(text.text);
+const char* FactorCaption(void*, int32_t row, CStr&) {
+  static const char* const factors[4] = {"BPFO", "BPFI", "BPF", "BTF"};
+  return factors[row - kFactorRow];
 }
 
-int32_t CUIBearingsBearing::CellEditorRead(structEditor* request) {
-  if (!request || !request->editor || request->row < 0 || request->row >= kBearingRows) return 0;
-  CUIWinEdit* edit = static_cast<CUIWinEdit*>(request->editor);
-  if (request->row == 0) return edit->TextFromControl(&bearing.manufacturer);
-  if (request->row == 1) return edit->TextFromControl(&bearing.type);
-  CStr typed(128);
-  edit->TextFromControl(&typed);
-  double value = 0.0;
-  const int32_t r = TextToNumberStrict(typed.text, &value);
+const char* FactorRead(void* table, int32_t row, CStr& text) {
+  text.BufferClear(64);
+  BearingTable(table)->bearing.values[row - kFactorRow].ValueToText(text);
+  return text.text ? text.text : "";
+}
+
+int32_t FactorCommit(void* table, int32_t row, const structRowValue& value, CStr& reason) {
+  double number = 0.0;
+  const int32_t r = TextToNumberStrict(value.typed, &number);
   if (r == eNumberRead || r == eNumberEmpty) {
-    bearing.values[request->row - kFactorRow].value = r == eNumberRead ? value : 0.0;
-    return 1;
+    BearingTable(table)->bearing.values[row - kFactorRow].value = r == eNumberRead ? number : 0.0;
+    return eRowCommitted;
   }
-  if (g_pUIApplication) {
-    CStr message(160);
-    message.Format("\"%.60s\" is not a number: the factor keeps its value.", typed.text ? typed.text : "");
-    g_pUIApplication->InformationShowTrimmed(nullptr, message.text, eOpenContent);
-  }
-  return 0;
+  reason.BufferClear(160);
+  reason.Format("\"%.60s\" is not a number: the factor keeps its value.", value.typed ? value.typed : "");
+  return eRowRefused;
+}
+
+}  // namespace
+
+CUIBearingsBearing::CUIBearingsBearing(CWin* parentWin) : CUIPropertyTable(parentWin) {
+  captionTenthsMm = kColumnTenthsMm;
+  valueTenthsMm = kNameColumnTenthsMm;
+  RowAdd({AppText(eTextManufacturer), eRowText, TextRead, TextCommit, ManufacturerState});
+  RowAdd({AppText(eTextBearingType), eRowText, TextRead, TextCommit});
+  const structPropertyRow factor = {nullptr, eRowNumber, FactorRead, FactorCommit,
+                                    nullptr, nullptr,    nullptr,    FactorCaption};
+  for (int32_t row = kFactorRow; row < kBearingRows; ++row) RowAdd(factor);
 }
 
 // --- The bearing dialog ---

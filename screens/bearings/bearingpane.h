@@ -21,7 +21,7 @@
 #include "toolkit/controls/buttonset.h"
 #include "toolkit/controls/toolbar.h"
 #include "toolkit/controls/tree.h"
-#include "toolkit/tables/dialogdata.h"
+#include "toolkit/tables/propertytable.h"
 
 class CUIBenchApp;
 
@@ -77,17 +77,12 @@ class CUIBearingsData : public CUIWinTree {
   structItem rootItem;                        // the root item of the last fill
 };
 
-// The properties of one bearing: manufacturer (fixed unless editable), type and the four factors.
-class CUIBearingsBearing : public CUIDialogData {
+// The properties of one bearing in columns of 30 mm and 50 mm: manufacturer (edited only when
+// editable), type and the four factors; texts taken whole, a factor read strictly (a text that is no
+// number is refused and said; empty is 0).
+class CUIBearingsBearing : public CUIPropertyTable {
  public:
   explicit CUIBearingsBearing(CWin* parentWin);
-  int32_t CellDraw(structCellDraw* draw) override;
-  int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
-  int32_t CellEditableTest(structHit* hit) override;
-  int32_t CellEditorCreate(structEditor* state, structEditor* request) override;
-  int32_t CellEditorFill(structEditor* request) override;
-  // Texts whole; a factor read strictly (a text that is no number is refused and said; empty is 0).
-  int32_t CellEditorRead(structEditor* request) override;
 
   CPLBearings::CRecordBearing bearing;
   int32_t manufacturerEditable = 0;

@@ -593,8 +593,8 @@ TEST_F(ToolbarTest, CtrlEOnADatabaseRenamesItInBothTrees) {
   // The name typed into the cell's field, then Save.
   CUIDatabasePropertiesDialogData* table = dialog->table;
   ASSERT_EQ(table->CellEditBegin(eTablePartBody, 0, 1, nullptr), 1);
-  ASSERT_NE(table->nameEdit, nullptr);
-  SetWindowTextA(WindowHandleGet(table->nameEdit), "Plant north");
+  ASSERT_NE(table->fieldEdit, nullptr);
+  SetWindowTextA(WindowHandleGet(table->fieldEdit), "Plant north");
   kdgui::ScreenshotWindow(dialog, "Toolbars-database-name");
   ButtonClick(dialog, dialog->ButtonIndexGet(eSave));
   kdgui::MessagesPump();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "domain/codes/codes.h"
 #include "domain/database/meatypes.h"
 #include "domain/kinds/kinds613time.h"
 #include "foundation/base/bytes.h"
@@ -57,7 +58,7 @@ int32_t LocationNameCut(CStr& name, int32_t level) {
 
 int32_t MeaTypesOffered(uint32_t enabledMask, int32_t codes[18]) {
   int32_t count = 0;
-  for (int32_t code = 0; code < 18; ++code)
+  for (int32_t code = 0; code < kMeaTypeCount; ++code)
     if (MeaTypeVariantMask(code) & enabledMask) codes[count++] = code;
   return count;
 }
@@ -68,7 +69,7 @@ int32_t PointTypeLocked(int32_t inRouteTree, const std::function<int32_t()>& has
 }
 
 int32_t PointTypeChange(CRVXTreeRecords::PointStruct& point, int32_t code) {
-  if (code < 0 || code > 17) return kTypeBadCode;
+  if (code < 0 || code >= kMeaTypeCount) return kTypeBadCode;
   if (code == point.typeCode) return kTypeUnchanged;
   uint8_t* limits = point.AlertLimitsGet();
   if (!limits || !point.TypeParamsGet()) return kTypeNoBuffer;
@@ -169,15 +170,15 @@ int32_t ChannelsShown(uint8_t stored) {
 int32_t ParamChannelsToggle(CRVXTreeRecords::PointStruct& point, int32_t keyLocked) {
   const int32_t code = point.typeCode;
   int32_t row = -1, byte = -1;
-  if (code == 8 || code == 15) row = kFFTChannelRow, byte = 13;
-  if (code == 14) row = kTimingChannelRow, byte = 15;
+  if (code == kMeaTypeFFT || code == kMeaTypeFreeVibration) row = kFFTChannelRow, byte = 13;
+  if (code == kMeaTypeTiming) row = kTimingChannelRow, byte = 15;
   if (row < 0) return kChannelsNoRow;
   uint8_t* params = point.TypeParamsGet();
   if (!params) return kChannelsNoBuffer;
   if (keyLocked && TypeParamUsed(row, params[0], code)) return kChannelsLocked;
   const uint8_t channels = ChannelsShown(params[byte]) == 1 ? 2 : 1;
   params[byte] = channels;
-  if (code == 14) {
+  if (code == kMeaTypeTiming) {
     if (channels == 1 && params[1] < 8) ++params[1];
     if (channels == 2 && params[1] > 0) --params[1];
   } else if (channels == 2 && params[3] == 9) {
@@ -222,8 +223,8 @@ const ParamChoice g_BearingFilterChoices[kBearingFilterChoiceCount] = {
 };
 
 int32_t BearingFiltersOfType(int32_t code, int32_t* first) {
-  if (code == 11) return *first = 0, 4;
-  if (code == 13) return *first = 5, 3;
+  if (code == kMeaTypeEnvelope) return *first = 0, 4;
+  if (code == kMeaTypeKurtosis) return *first = 5, 3;
   return *first = 0, kBearingFilterChoiceCount;
 }
 
@@ -316,7 +317,8 @@ int32_t AlertLimitRead(const char* text, double* limit) {
 
 int32_t AlertLimitFits(int32_t typeCode, int32_t channel, int32_t row, double typed, const double pair[2]) {
   if ((row != 0 && row != 1) || !pair) return kAlertLimitFits;
-  const bool signedQuantity = typeCode == 5 || (typeCode == 7 && (channel == 1 || channel == 3));
+  const bool signedQuantity =
+      typeCode == kMeaTypeTemperature || (typeCode == kMeaTypePhase && (channel == 1 || channel == 3));
   if (typed < 0.0 && !signedQuantity) return kAlertLimitNegative;
   const double alarm = row == 0 ? typed : pair[0];
   const double warning = row == 1 ? typed : pair[1];
@@ -333,4 +335,16 @@ const char* AlertLimitRuleText(int32_t fits) {
     default:
       return nullptr;
   }
+}
+
+const char* StartDateText(CDateText& date) {
+  return date.date.IsEmpty() ? "" : date.TextGet();
+}
+
+int32_t StartDateTake(CDateText& date, const char* typed) {
+  if (TextIsBlank(typed)) {
+    date.date = CDate();
+    return 1;
+  }
+  return date.TextParse(typed) ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "domain/database/treerecords.h"
+#include "foundation/base/datetime.h"
 #include "foundation/base/str.h"
 
 // --- Locations ---
@@ -184,6 +185,14 @@ int32_t LTRDurationStore(uint8_t* params, int32_t row, const char* text);
 // The resolution choices offered for the enabled mask and a channel count (the "1600 lines" choice
 // takes FFTLines1600Mask). Fills indices (room for kFFTResolutionChoiceCount); returns how many.
 int32_t FFTResolutionsOffered(uint32_t enabledMask, int32_t channels, int32_t* indices);
+
+// --- The "Beginning from" date of the location and measurement-type editors ---
+
+// The date as the editors show it: "" while it is not set, else "YYYY-MM-DD" (the date's own text).
+const char* StartDateText(CDateText& date);
+// A typed date taken: a blank text clears the date, a calendar day "YYYY-MM-DD" sets it, any other text
+// leaves it as it was. 1 taken; 0 left.
+int32_t StartDateTake(CDateText& date, const char* typed);
 
 // --- Alert limits ---
 

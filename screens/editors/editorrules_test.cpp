@@ -460,3 +460,32 @@ TEST(AlertEditorRules, ALimitFitsBesideTheOtherOfItsPair) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StartDate, BlankClearsADaySetsAnythingElseLeavesIt) {
+  struct {
+    const char* typed;
+    int32_t taken;
+    const char* shown;
+  } const cases[] = {
+      {"2026-03-14", 1, "2026-03-14"},
+      {"", 1, ""},
+      {"   ", 1, ""},
+      {nullptr, 1, ""},
+      {"2026-02-30", 0, "2025-12-01"},
+      {"soon", 0, "2025-12-01"},
+      {"2026-13-01", 0, "2025-12-01"},
+      {"2024-02-29", 1, "2024-02-29"},
+  };
+  for (const auto& c : cases) {
+    CDateText date;
+    ASSERT_EQ(date.TextParse("2025-12-01"), 1);
+    EXPECT_EQ(StartDateTake(date, c.typed), c.taken) << (c.typed ? c.typed : "null");
+    EXPECT_STREQ(StartDateText(date), c.shown) << (c.typed ? c.typed : "null");
+  }
+  CDateText unset;
+  EXPECT_STREQ(StartDateText(unset), "");
+}
+
+}  // namespace

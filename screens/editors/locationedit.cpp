@@ -8,7 +8,6 @@
 #include "screens/editors/editorrules.h"
 #include "screens/trees/meadata.h"
 #include "screens/trees/routetree.h"
-#include "toolkit/window/units.h"
 
 namespace {
 
@@ -73,117 +72,112 @@ const char* LocationSaveFailureText(int32_t result) {
   }
 }
 
-// --- The level list ---
-
-CUIMeaLocationType::CUIMeaLocationType(CWin* parentWin, uint16_t parentBits, int32_t level)
-    : CUIWinListBox(parentWin), parentLevelBits(parentBits), current(level) {
-  StateClear(eStateAutoHeight);
-}
-
-int32_t CUIMeaLocationType::WindowCreate() {
-  ListTaller(this, kLevelListRows);
-  const int32_t r = CUIWinListBox::WindowCreate();
-  if (r < 1) return r;
-  ItemDelete(-1);
-  int32_t levels[3];
-  const int32_t count =
-      LocationLevelsOffered(CRVXDbMea::LocationStruct::LevelFromFlags(parentLevelBits), levels);
-  selected = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    ItemAdd(LevelName(levels[i]), static_cast<uint32_t>(levels[i]));
-    if (levels[i] == current) selected = i;
-  }
-  SelectionApply();
-  return r;
-}
-
-int32_t CUIMeaLocationType::LevelGet() {
-  uint32_t level = eLevelNone;
-  if (selected < 0 || ItemDataGet(selected, &level) != 1 || level > eLevelPoint) return eLevelNone;
-  return static_cast<int32_t>(level);
-}
-
 // --- The location table ---
 
-CUIMeaLocationData::CUIMeaLocationData(CWin* parentWin) : CUIDialogData(parentWin) {
-  RowCountSet(eLocationRowCount);
-  ColumnCountSet(2);
+namespace {
+
+CUIMeaLocationData* LocationTable(void* table) {
+  return PropertyTableOf<CUIMeaLocationData>(table);
 }
 
-int32_t CUIMeaLocationData::CellDraw(structCellDraw* draw) {
-  if (!draw || !location) return 0;
-  if (draw->column == 0) {
-    static const int32_t captions[eLocationRowCount] = {eTextGroupName, eTextGroupType, eTextSignature,
-                                                        eTextBearingsSet, eTextBeginningFrom};
-    if (draw->row < 0 || draw->row >= eLocationRowCount) return 0;
-    return PropertyCellDraw(draw, AppText(captions[draw->row]), kPropertyCaptionFlags);
+const char* NameRead(void* table, int32_t, CStr&) {
+  const CRVXDbMea::LocationStruct* location = LocationTable(table)->location;
+  return location && location->name.text ? location->name.text : "";
+}
+
+int32_t NameCommit(void* table, int32_t, const structRowValue& value, CStr&) {
+  CRVXDbMea::LocationStruct* location = LocationTable(table)->location;
+  return location && location->name.TextSet(value.typed) ? eRowCommitted : eRowNothing;
+}
+
+int32_t NameLimit(void* table, int32_t) {
+  const CRVXDbMea::LocationStruct* location = LocationTable(table)->location;
+  return location && (location->level == eLevelMachine || location->level == eLevelPoint) ? kLocationNameMax
+                                                                                          : 0;
+}
+
+const char* LevelRead(void* table, int32_t, CStr&) {
+  const CRVXDbMea::LocationStruct* location = LocationTable(table)->location;
+  return location ? LevelName(location->level) : "";
+}
+
+uint32_t LevelState(void* table, int32_t) {
+  return LocationTable(table)->levelFixed ? eRowLocked | eRowGreyed : 0u;
+}
+
+int32_t LevelChoices(void* table, int32_t, CRowChoices& choices) {
+  const CUIMeaLocationData* data = LocationTable(table);
+  int32_t levels[3];
+  const int32_t count =
+      LocationLevelsOffered(CRVXDbMea::LocationStruct::LevelFromFlags(data->parentLevelBits), levels);
+  choices.visibleRows = kLevelListRows;
+  choices.selected = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    choices.Add(LevelName(levels[i]), levels[i]);
+    if (data->location && levels[i] == data->location->level) choices.selected = i;
   }
+  return choices.count;
+}
+
+int32_t LevelCommit(void* table, int32_t, const structRowValue& value, CStr&) {
+  CUIMeaLocationData* data = LocationTable(table);
+  if (!data->location) return eRowNothing;
+  if (value.choice >= eLevelGroup && value.choice <= eLevelPoint) data->location->level = value.choice;
+  data->WindowDraw(nullptr);
+  return eRowCommitted;
+}
+
+const char* SignatureRead(void* table, int32_t, CStr&) {
+  const CRVXDbMea::LocationStruct* location = LocationTable(table)->location;
+  return location && location->signature.text ? location->signature.text : "";
+}
+
+uint32_t SignatureState(void*, int32_t) {
+  return eRowHidden;
+}
+
+const char* BearingsRead(void* table, int32_t, CStr& text) {
+  text.BufferClear(kTreeNameSize);
+  if (!FirstPairText(LocationTable(table)->location, text)) text.TextCopy(AppText(eTextBearingNotDefined));
+  return text.text ? text.text : "";
+}
+
+uint32_t BearingsState(void* table, int32_t) {
+  const CRVXDbMea::LocationStruct* location = LocationTable(table)->location;
   CStr text(kTreeNameSize);
-  switch (draw->row) {
-    case eLocationRowName:
-      return PropertyCellDraw(draw, location->name.text, kPropertyValueFlags);
-    case eLocationRowLevel:
-      return PropertyCellDraw(draw, LevelName(location->level), kPropertyValueFlags);
-    case eLocationRowSignature:
-      return PropertyCellDraw(draw, location->signature.text, kPropertyValueFlags);
-    case eLocationRowBearings:
-      if (!FirstPairText(location, text)) text.TextCopy(AppText(eTextBearingNotDefined));
-      return PropertyCellDraw(draw, text.text, kPropertyValueFlags);
-    case eLocationRowDate:
-      return PropertyCellDraw(draw, startDate.date.IsEmpty() ? "" : startDate.TextGet(), kPropertyValueFlags);
-    default:
-      return 0;
-  }
+  uint32_t state = location && location->level == eLevelPoint ? 0u : uint32_t{eRowHidden};
+  if (!FirstPairText(location, text)) state |= eRowLocked | eRowGreyed;
+  return state;
 }
 
-int32_t CUIMeaLocationData::RowSizeGet(int32_t row, int32_t u, const structAxis& axis) {
-  if (row == eLocationRowSignature) return 0;
-  if (row == eLocationRowBearings && (!location || location->level != eLevelPoint)) return 0;
-  return CUIDialogData::RowSizeGet(row, u, axis);
+int32_t BearingsCommit(void* table, int32_t, const structRowValue&, CStr&) {
+  return LocationTable(table)->BearingsOpen() > 0 ? eRowCommitted : eRowNothing;
 }
 
-int32_t CUIMeaLocationData::ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) {
-  const int32_t tenths = column == 0 ? kCaptionTenthsMm : kValueTenthsMm;
-  return CUIUnit::ValueConvert(u, eUnitTenthMm, tenths, axis.size, axis.dpi);
+const char* DateRead(void* table, int32_t, CStr&) {
+  return StartDateText(LocationTable(table)->startDate);
 }
 
-int32_t CUIMeaLocationData::CellColorsGet(int32_t part, int32_t row, int32_t column, structCellColors* colors,
-                                          CCanvas* canvas) {
-  const int32_t r = CUIDialogData::CellColorsGet(part, row, column, colors, canvas);
-  if (!colors || part != eTablePartBody) return r;
-  CStr text(kTreeNameSize);
-  if (column == 0 && row == eLocationRowDate) {
-    colors->text = kPaletteWhite;
-    colors->background = kPaletteGrey;
-  } else if (column == 1 && ((row == eLocationRowLevel && levelFixed) ||
-                             (row == eLocationRowBearings && !FirstPairText(location, text)))) {
-    colors->text = kPaletteGrey;
-  }
-  return r;
+// A text that is no calendar day leaves the date as it was.
+int32_t DateCommit(void* table, int32_t, const structRowValue& value, CStr&) {
+  return StartDateTake(LocationTable(table)->startDate, value.typed) ? eRowCommitted : eRowRefused;
 }
 
-int32_t CUIMeaLocationData::CellEditableTest(structHit* hit) {
-  if (!hit || hit->column != 1 || !location) return 0;
-  CStr text(kTreeNameSize);
-  switch (hit->row) {
-    case eLocationRowName:
-    case eLocationRowDate:
-      break;
-    case eLocationRowLevel:
-      if (levelFixed) return 0;
-      break;
-    case eLocationRowBearings:
-      if (!FirstPairText(location, text)) return 0;
-      break;
-    default:
-      return 0;
-  }
-  return CUIDialogData::CellEditableTest(hit);
-}
+}  // namespace
 
-int32_t CUIMeaLocationData::ActionCellClicked(int32_t event, structHit* hit) {
-  if (hit && event == 2 && hit->column == 1 && hit->row == eLocationRowBearings) return BearingsOpen();
-  return CUIDialogData::ActionCellClicked(event, hit);
+CUIMeaLocationData::CUIMeaLocationData(CWin* parentWin) : CUIPropertyTable(parentWin) {
+  captionTenthsMm = kCaptionTenthsMm;
+  valueTenthsMm = kValueTenthsMm;
+  const structPropertyRow rows[eLocationRowCount] = {
+      {AppText(eTextGroupName), eRowText, NameRead, NameCommit, nullptr, nullptr, nullptr, nullptr,
+       NameLimit},
+      {AppText(eTextGroupType), eRowChoice, LevelRead, LevelCommit, LevelState, LevelChoices},
+      {AppText(eTextSignature), eRowShown, SignatureRead, nullptr, SignatureState},
+      {AppText(eTextBearingsSet), eRowDialog, BearingsRead, BearingsCommit, BearingsState},
+      {AppText(eTextBeginningFrom), eRowText, DateRead, DateCommit, nullptr, nullptr, nullptr, nullptr,
+       nullptr, kPaletteWhite, kPaletteGrey},
+  };
+  for (const structPropertyRow& row : rows) RowAdd(row);
 }
 
 int32_t CUIMeaLocationData::BearingsOpen() {
@@ -195,69 +189,6 @@ int32_t CUIMeaLocationData::BearingsOpen() {
   if (!g_LocationBearings) return 0;
   g_LocationBearings->WindowParentSet(ParentWindowGet());
   return g_LocationBearings->Execute(location);
-}
-
-int32_t CUIMeaLocationData::CellEditorCreate(structEditor*, structEditor* request) {
-  if (!request || request->column != 1 || !location) return 0;
-  CUIWin* editor = nullptr;
-  switch (request->row) {
-    case eLocationRowName:
-    case eLocationRowDate:
-      editor = new (std::nothrow) CUIWinEdit(this);
-      break;
-    case eLocationRowLevel:
-      if (!levelFixed) editor = new (std::nothrow) CUIMeaLocationType(this, parentLevelBits, location->level);
-      break;
-    default:
-      break;
-  }
-  request->editor = editor;
-  return editor ? 1 : 0;
-}
-
-int32_t CUIMeaLocationData::CellEditorFill(structEditor* request) {
-  if (!request || !request->editor || !location) return 0;
-  switch (request->row) {
-    case eLocationRowName: {
-      CUIWinEdit* edit = static_cast<CUIWinEdit*>(request->editor);
-      if (location->level == eLevelMachine || location->level == eLevelPoint) {
-        edit->limit = kLocationNameMax;
-        edit->TextLimitSet();
-      }
-      return edit->TextWrite(location->name.text);
-    }
-    case eLocationRowDate:
-      return static_cast<CUIWinEdit*>(request->editor)
-          ->TextWrite(startDate.date.IsEmpty() ? "" : startDate.TextGet());
-    default:
-      return 1;
-  }
-}
-
-int32_t CUIMeaLocationData::CellEditorRead(structEditor* request) {
-  if (!request || !request->editor || !location) return 0;
-  switch (request->row) {
-    case eLocationRowName:
-      return static_cast<CUIWinEdit*>(request->editor)->TextFromControl(&location->name);
-    case eLocationRowDate: {
-      CStr typed(32);
-      static_cast<CUIWinEdit*>(request->editor)->TextFromControl(&typed);
-      if (typed.TextIsBlank()) {
-        startDate.date = CDate();
-        return 1;
-      }
-      // A text that is no calendar day leaves the date as it was.
-      return startDate.TextParse(typed.text) ? 1 : 0;
-    }
-    case eLocationRowLevel: {
-      const int32_t level = static_cast<CUIMeaLocationType*>(request->editor)->LevelGet();
-      if (level != eLevelNone) location->level = level;
-      WindowDraw(nullptr);
-      return 1;
-    }
-    default:
-      return 0;
-  }
 }
 
 // --- The bearing set dialog ---

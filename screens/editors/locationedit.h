@@ -19,7 +19,7 @@
 #include "screens/editors/nodeedit.h"
 #include "toolkit/controls/buttonset.h"
 #include "toolkit/controls/controls.h"
-#include "toolkit/tables/dialogdata.h"
+#include "toolkit/tables/propertytable.h"
 
 class CUIBenchApp;
 class CUIMeaData;
@@ -55,41 +55,14 @@ enum enumLocationSave : int32_t {
 // The text of a failed save, with the step; null for a result that is no failure.
 const char* LocationSaveFailureText(int32_t result);
 
-// The level list of the level row: the levels allowed under the parent, the current one selected.
-class CUIMeaLocationType : public CUIWinListBox {
- public:
-  CUIMeaLocationType(CWin* parentWin, uint16_t parentBits, int32_t level);
-  // Fills the list (item data: the level) and selects the current level. The creation's result.
-  int32_t WindowCreate() override;
-  // The selected item's level; eLevelNone when nothing valid is selected.
-  int32_t LevelGet();
-
-  uint16_t parentLevelBits;
-  int32_t current;
-};
-
-// The property table of the location editor: name, level, signature (hidden), bearing set (points
-// only) and "Beginning from".
-class CUIMeaLocationData : public CUIDialogData {
+// The property table of the location editor: name, level (a choice of the levels allowed under the
+// parent while it is not fixed), signature (hidden), bearing set (points only; a click opens the
+// bearing set dialog while its first pair has a text) and "Beginning from". The name is taken as typed
+// (cut at the save; a machine's or point's field takes 16 characters), the date parsed ("YYYY-MM-DD";
+// blank clears it, a text that is no date leaves it).
+class CUIMeaLocationData : public CUIPropertyTable {
  public:
   explicit CUIMeaLocationData(CWin* parentWin);
-  int32_t CellDraw(structCellDraw* draw) override;
-  int32_t RowSizeGet(int32_t row, int32_t u, const structAxis& axis) override;
-  int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
-  int32_t CellColorsGet(int32_t part, int32_t row, int32_t column, structCellColors* colors,
-                        CCanvas* canvas) override;
-  // Column 1 only: the name and the date always, the level while it is not fixed, the bearing set when
-  // its first pair has a text, the signature never.
-  int32_t CellEditableTest(structHit* hit) override;
-  // A click on the bearing set opens the bearing set dialog instead of an editor; elsewhere the edit
-  // starts as in any editable table.
-  int32_t ActionCellClicked(int32_t event, structHit* hit) override;
-  // Edit fields for the name and the date, the level list for the level.
-  int32_t CellEditorCreate(structEditor* state, structEditor* request) override;
-  int32_t CellEditorFill(structEditor* request) override;
-  // The name as typed (cut at the save), the date parsed ("YYYY-MM-DD"; blank clears it, a text that
-  // is no date leaves it), the chosen level.
-  int32_t CellEditorRead(structEditor* request) override;
   // Opens the bearing set dialog on the edited location when its first pair has a text. 1 opened; 0 not.
   int32_t BearingsOpen();
 

@@ -12,14 +12,12 @@
 #include "foundation/base/number.h"
 #include "foundation/texts/texttable.h"
 #include "toolkit/controls/controls.h"
-#include "toolkit/window/units.h"
 
 namespace {
 
 constexpr int32_t kCaptionTenthsMm = 800;
 constexpr int32_t kValueTenthsMm = 600;
 constexpr int32_t kChoiceListRows = 8;
-constexpr int32_t kPaletteGrey = 3;
 constexpr int32_t kPaletteGreen = 8;
 constexpr uint32_t kHarmonicRowMask = 0x09;
 
@@ -188,53 +186,6 @@ void FieldSet(uint8_t* params, const ParamRow& row, int32_t value) {
     params[row.offset] = static_cast<uint8_t>(value);
   }
 }
-
-int32_t TenthsMm(int32_t u, int32_t tenths, const structAxis& axis) {
-  return CUIUnit::ValueConvert(u, eUnitTenthMm, tenths, axis.size, axis.dpi);
-}
-
-// The choice list of a row: item data the choice's index in the row's table.
-class CUIParamChoices : public CUIWinListBox {
- public:
-  CUIParamChoices(CWin* parentWin, int32_t typeCode, int32_t rowIndex, const uint8_t* block, uint32_t enabled)
-      : CUIWinListBox(parentWin), code(typeCode), row(rowIndex), params(block), mask(enabled) {
-    StateClear(eStateAutoHeight);
-  }
-  int32_t WindowCreate() override {
-    const int32_t h = Height();
-    if (h > 0) bottom = top + h * kChoiceListRows - 1;
-    const int32_t r = CUIWinListBox::WindowCreate();
-    if (r < 1) return r;
-    ItemDelete(-1);
-    int32_t count = 0;
-    const ParamRow& p = ParamRowsOf(code, &count)[row];
-    int32_t indices[16];
-    const int32_t offered = ParamRowChoicesOffered(code, row, params, mask, indices);
-    const int32_t stored = FieldGet(params, p);
-    CStr text(128);
-    selected = -1;
-    const bool logging = p.editor == eParamLogging;
-    const ParamChoice* choices = ParamRowChoices(p, params, nullptr);
-    for (int32_t i = 0; i < offered; ++i) {
-      const ParamChoice& c = choices[indices[i]];
-      text.TextSet(c.text, -1);
-      ItemAdd(VariantNamesAppend(logging ? kLoggingMask : c.mask, text, mask),
-              static_cast<uint32_t>(indices[i]));
-      if (c.code == stored) selected = i;
-    }
-    if (selected >= 0) SelectionApply();
-    return r;
-  }
-  // The chosen index in the row's table; -1 when nothing is selected.
-  int32_t ChoiceGet() {
-    uint32_t index = 0;
-    return selected >= 0 && ItemDataGet(selected, &index) == 1 ? static_cast<int32_t>(index) : -1;
-  }
-
-  int32_t code, row;
-  const uint8_t* params;
-  uint32_t mask;
-};
 
 // The parameter rows of the types that have them: the types first to last share the rows.
 struct structTypeRows {
@@ -441,109 +392,109 @@ int32_t ParamRowStore(int32_t code, int32_t row, uint8_t* params, uint32_t enabl
 
 // --- The table ---
 
-CUIPointTypeParam::CUIPointTypeParam(CWin* parentWin, CRVXDbMea::PointStruct* edited, int32_t keyLock,
-                                     uint32_t enabledMask)
-    : CUIDialogData(parentWin), point(edited), keyLocked(keyLock), mask(enabledMask) {
-  rows = ParamRowsOf(point ? point->typeCode : -1, &rowCount);
-  RowCountSet(rowCount);
-  ColumnCountSet(2);
+namespace {
+
+CUIPointTypeParam* ParamTable(void* table) {
+  return PropertyTableOf<CUIPointTypeParam>(table);
 }
 
-int32_t CUIPointTypeParam::CellDraw(structCellDraw* draw) {
-  uint8_t* params = point ? point->TypeParamsGet() : nullptr;
-  if (!draw || !params || draw->row < 0 || draw->row >= rowCount) return 0;
-  if (draw->column == 0) return PropertyCellDraw(draw, rows[draw->row].caption, kPropertyCaptionFlags);
+uint8_t* ParamsOf(const CUIPointTypeParam* table) {
+  return table->point ? table->point->TypeParamsGet() : nullptr;
+}
+
+const char* ValueRead(void* table, int32_t row, CStr& text) {
+  const CUIPointTypeParam* param = ParamTable(table);
+  const uint8_t* params = ParamsOf(param);
+  if (!params) return "";
+  text.BufferClear(128);
+  return ParamValueText(param->paramRows[row], params, text);
+}
+
+uint32_t ValueState(void* table, int32_t row) {
+  const CUIPointTypeParam* param = ParamTable(table);
+  uint8_t* params = ParamsOf(param);
+  if (!params) return eRowLocked | eRowGreyed;
+  const int32_t code = param->point->typeCode;
+  uint32_t state = 0;
+  if ((code == kMeaTypePhase && row == kPhaseRowHarmonic && !(param->mask & kHarmonicRowMask)) ||
+      (code == kMeaTypeFreeVibration && FreeRowHidden(row)))
+    state |= eRowHidden;
+  if (ParamRowKeyLocked(*param->point, row, param->keyLocked) ||
+      !ParamRowEditable(code, row, params, param->mask))
+    state |= eRowLocked | eRowGreyed;
+  if (param->point->TypeParamUsed(row)) state |= eRowMarked;
+  return state;
+}
+
+// The choices offered for the block and the mask, each with the variants that have it; item code the
+// choice's index in the row's table.
+int32_t ValueChoices(void* table, int32_t row, CRowChoices& choices) {
+  const CUIPointTypeParam* param = ParamTable(table);
+  const uint8_t* params = ParamsOf(param);
+  if (!params) return 0;
+  const ParamRow& p = param->paramRows[row];
+  int32_t indices[16];
+  const int32_t offered = ParamRowChoicesOffered(param->point->typeCode, row, params, param->mask, indices);
+  const int32_t stored = FieldGet(params, p);
   CStr text(128);
-  return PropertyCellDraw(draw, ParamValueText(rows[draw->row], params, text), kPropertyValueFlags);
-}
-
-int32_t CUIPointTypeParam::ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) {
-  return TenthsMm(u, column == 0 ? kCaptionTenthsMm : kValueTenthsMm, axis);
-}
-
-int32_t CUIPointTypeParam::RowSizeGet(int32_t row, int32_t u, const structAxis& axis) {
-  if (point && point->typeCode == kMeaTypePhase && row == kPhaseRowHarmonic && !(mask & kHarmonicRowMask))
-    return 0;
-  if (point && point->typeCode == kMeaTypeFreeVibration && FreeRowHidden(row)) return 0;
-  return CUIDialogData::RowSizeGet(row, u, axis);
-}
-
-int32_t CUIPointTypeParam::CellColorsGet(int32_t part, int32_t row, int32_t column, structCellColors* colors,
-                                         CCanvas* canvas) {
-  const int32_t r = CUIDialogData::CellColorsGet(part, row, column, colors, canvas);
-  if (!colors || part != eTablePartBody || !point) return r;
-  if (column == 0 && point->TypeParamUsed(row)) colors->background = kPaletteGreen;
-  structHit hit;
-  hit.row = row;
-  hit.column = 1;
-  if (column == 1 && !CellEditableTest(&hit)) colors->text = kPaletteGrey;
-  return r;
-}
-
-int32_t CUIPointTypeParam::CellEditableTest(structHit* hit) {
-  uint8_t* params = point ? point->TypeParamsGet() : nullptr;
-  if (!hit || !params || hit->column != 1 || hit->row < 0 || hit->row >= rowCount) return 0;
-  if (ParamRowKeyLocked(*point, hit->row, keyLocked)) return 0;
-  if (!ParamRowEditable(point->typeCode, hit->row, params, mask)) return 0;
-  return CUIDialogData::CellEditableTest(hit);
-}
-
-int32_t CUIPointTypeParam::ActionCellClicked(int32_t event, structHit* hit) {
-  if (hit && event == 2 && hit->column == 1 && hit->row >= 0 && hit->row < rowCount &&
-      rows[hit->row].editor == eParamToggle) {
-    const int32_t r = ParamChannelsToggle(*point, keyLocked);
-    RectInvalidate(nullptr, 0);
-    return r;
+  const bool logging = p.editor == eParamLogging;
+  const ParamChoice* offers = ParamRowChoices(p, params, nullptr);
+  choices.visibleRows = kChoiceListRows;
+  for (int32_t i = 0; i < offered; ++i) {
+    const ParamChoice& c = offers[indices[i]];
+    text.TextSet(c.text, -1);
+    choices.Add(VariantNamesAppend(logging ? kLoggingMask : c.mask, text, param->mask), indices[i]);
+    if (c.code == stored) choices.selected = i;
   }
-  return CUIDialogData::ActionCellClicked(event, hit);
+  return choices.count;
 }
 
-int32_t CUIPointTypeParam::CellEditorCreate(structEditor*, structEditor* request) {
-  uint8_t* params = point ? point->TypeParamsGet() : nullptr;
-  if (!request || !params || request->column != 1 || request->row < 0 || request->row >= rowCount) return 0;
-  CUIWin* editor = nullptr;
-  switch (rows[request->row].editor) {
-    case eParamChoice:
-    case eParamLogging:
-    case eParamSource:
-    case eParamSourceFilter:
-      editor = new (std::nothrow) CUIParamChoices(this, point->typeCode, request->row, params, mask);
-      break;
-    case eParamToggle:
-      break;
-    default:
-      editor = new (std::nothrow) CUIWinEdit(this);
-      break;
-  }
-  request->editor = editor;
-  return editor ? 1 : 0;
-}
-
-int32_t CUIPointTypeParam::CellEditorFill(structEditor* request) {
-  uint8_t* params = point ? point->TypeParamsGet() : nullptr;
-  if (!request || !request->editor || !params) return 0;
-  const int32_t kind = rows[request->row].editor;
-  if (ChoiceKind(kind) || kind == eParamToggle) return 1;
-  CStr text(64);
-  return static_cast<CUIWinEdit*>(request->editor)
-      ->TextWrite(ParamValueText(rows[request->row], params, text));
-}
-
-int32_t CUIPointTypeParam::CellEditorRead(structEditor* request) {
-  uint8_t* params = point ? point->TypeParamsGet() : nullptr;
-  if (!request || !request->editor || !params) return 0;
+int32_t ValueCommit(void* table, int32_t row, const structRowValue& value, CStr&) {
+  CUIPointTypeParam* param = ParamTable(table);
+  uint8_t* params = ParamsOf(param);
+  if (!params) return eRowNothing;
   int32_t r = 0;
-  if (ChoiceKind(rows[request->row].editor)) {
-    const int32_t choice = static_cast<CUIParamChoices*>(request->editor)->ChoiceGet();
-    r = choice >= 0 ? ParamRowStore(point->typeCode, request->row, params, mask, choice, nullptr) : 0;
+  if (ChoiceKind(param->paramRows[row].editor)) {
+    r = value.choice >= 0
+            ? ParamRowStore(param->point->typeCode, row, params, param->mask, value.choice, nullptr)
+            : 0;
   } else {
-    CStr typed(128);
-    static_cast<CUIWinEdit*>(request->editor)->TextFromControl(&typed);
-    r = ParamRowStore(point->typeCode, request->row, params, mask, -1, typed.text);
+    r = ParamRowStore(param->point->typeCode, row, params, param->mask, -1, value.typed);
   }
   // One value may change others (the range follows the filter, the zoom centre the range).
-  RectInvalidate(nullptr, 0);
-  return r;
+  param->RectInvalidate(nullptr, 0);
+  return r > 0 ? eRowCommitted : eRowRefused;
+}
+
+int32_t ChannelsCommit(void* table, int32_t, const structRowValue&, CStr&) {
+  CUIPointTypeParam* param = ParamTable(table);
+  if (!param->point) return eRowNothing;
+  const int32_t r = ParamChannelsToggle(*param->point, param->keyLocked);
+  param->RectInvalidate(nullptr, 0);
+  return r == kChannelsToggled ? eRowCommitted : eRowNothing;
+}
+
+}  // namespace
+
+CUIPointTypeParam::CUIPointTypeParam(CWin* parentWin, CRVXDbMea::PointStruct* edited, int32_t keyLock,
+                                     uint32_t enabledMask)
+    : CUIPropertyTable(parentWin), point(edited), keyLocked(keyLock), mask(enabledMask) {
+  captionTenthsMm = kCaptionTenthsMm;
+  valueTenthsMm = kValueTenthsMm;
+  markBackground = kPaletteGreen;
+  paramRows = ParamRowsOf(point ? point->typeCode : -1, &rowCount);
+  for (int32_t i = 0; i < rowCount; ++i) {
+    const int32_t kind = paramRows[i].editor;
+    structPropertyRow row = {paramRows[i].caption, eRowNumber, ValueRead, ValueCommit, ValueState};
+    if (ChoiceKind(kind)) {
+      row.editor = eRowChoice;
+      row.choices = ValueChoices;
+    } else if (kind == eParamToggle) {
+      row.editor = eRowCheck;
+      row.commit = ChannelsCommit;
+    }
+    RowAdd(row);
+  }
 }
 
 // --- The dialog ---

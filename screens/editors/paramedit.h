@@ -16,7 +16,7 @@
 #include "domain/database/measdb.h"
 #include "screens/editors/editorrules.h"
 #include "toolkit/controls/buttonset.h"
-#include "toolkit/tables/dialogdata.h"
+#include "toolkit/tables/propertytable.h"
 
 // How a parameter row is edited.
 enum enumParamEditor : int32_t {
@@ -64,27 +64,18 @@ int32_t ParamRowEditable(int32_t code, int32_t row, const uint8_t* params, uint3
 int32_t ParamRowStore(int32_t code, int32_t row, uint8_t* params, uint32_t enabledMask, int32_t choice,
                       const char* typed);
 
-// The parameter table of one measurement type.
-class CUIPointTypeParam : public CUIDialogData {
+// The parameter table of one measurement type, one row per row of its kind in columns of 80 mm and
+// 60 mm: a choice list, a number field or, for "Channels", a switch on the click; a value is edited
+// while the row is neither key-locked nor refused by the kind's rules (else it is grey), the caption of
+// a parameter the type uses stands on green, and rows the enabled variants do not have are hidden.
+class CUIPointTypeParam : public CUIPropertyTable {
  public:
   CUIPointTypeParam(CWin* parentWin, CRVXDbMea::PointStruct* edited, int32_t keyLock, uint32_t enabledMask);
-  int32_t CellDraw(structCellDraw* draw) override;
-  int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
-  int32_t RowSizeGet(int32_t row, int32_t u, const structAxis& axis) override;
-  int32_t CellColorsGet(int32_t part, int32_t row, int32_t column, structCellColors* colors,
-                        CCanvas* canvas) override;
-  // Column 1 of a row that is neither key-locked nor refused by the kind's rules.
-  int32_t CellEditableTest(structHit* hit) override;
-  // A click on "Channels" toggles it; elsewhere the edit starts as in any editable table.
-  int32_t ActionCellClicked(int32_t event, structHit* hit) override;
-  int32_t CellEditorCreate(structEditor* state, structEditor* request) override;
-  int32_t CellEditorFill(structEditor* request) override;
-  int32_t CellEditorRead(structEditor* request) override;
 
   CRVXDbMea::PointStruct* point;
   int32_t keyLocked;
   uint32_t mask;
-  const ParamRow* rows;
+  const ParamRow* paramRows;
   int32_t rowCount = 0;
 };
 

@@ -15,7 +15,6 @@
 #include "screens/trees/meadata.h"
 #include "screens/trees/routetree.h"
 #include "toolkit/controls/uiapplication.h"
-#include "toolkit/window/units.h"
 
 namespace {
 
@@ -24,7 +23,6 @@ constexpr int32_t kValueTenthsMm = 750;
 constexpr int32_t kAlertColumnTenthsMm = 400;
 constexpr int32_t kTypeListRows = 8;
 constexpr int32_t kPaletteBlack = 0;
-constexpr int32_t kPaletteGrey = 3;
 constexpr int32_t kPaletteRed = 4;
 constexpr int32_t kPaletteYellow = 6;
 constexpr int32_t kRouteRows = 2;
@@ -34,15 +32,6 @@ constexpr int32_t kLimitDecimals = 3;
 std::unique_ptr<CUIMeaPoint> g_PointEditors[2][2];
 std::unique_ptr<CUIMeaTypeAlertsDialog> g_PointAlerts;
 std::unique_ptr<CUIMeaPointTypeParamDialog> g_PointParams;
-
-void ListTaller(CUIWin* list, int32_t rows) {
-  const int32_t h = list->Height();
-  if (h > 0) list->bottom = list->top + h * rows - 1;
-}
-
-int32_t TenthsMm(int32_t u, int32_t tenths, const structAxis& axis) {
-  return CUIUnit::ValueConvert(u, eUnitTenthMm, tenths, axis.size, axis.dpi);
-}
 
 // "<type name>: Alerts".
 void AlertsTitle(CUIWinDialog* dialog, int32_t code) {
@@ -66,119 +55,104 @@ const char* PointSaveFailureText(int32_t result) {
   }
 }
 
-// --- The type list ---
+// --- The measurement-type table ---
 
-CUIMeaPointType::CUIMeaPointType(CWin* parentWin, uint32_t enabledMask, int32_t code)
-    : CUIWinListBox(parentWin), mask(enabledMask), current(code) {
-  StateClear(eStateAutoHeight);
+namespace {
+
+CUIMeaPointData* PointTable(void* table) {
+  return PropertyTableOf<CUIMeaPointData>(table);
 }
 
-int32_t CUIMeaPointType::WindowCreate() {
-  ListTaller(this, kTypeListRows);
-  const int32_t r = CUIWinListBox::WindowCreate();
-  if (r < 1) return r;
-  ItemDelete(-1);
+const char* TypeRead(void* table, int32_t, CStr&) {
+  return MeaTypeName(PointTable(table)->owner->point.typeCode);
+}
+
+uint32_t TypeState(void* table, int32_t) {
+  return PointTable(table)->typeFixed ? eRowLocked | eRowGreyed : 0u;
+}
+
+int32_t TypeChoices(void* table, int32_t, CRowChoices& choices) {
+  const CUIMeaPoint* editor = PointTable(table)->owner;
+  const uint32_t mask = editor->EnabledMaskGet();
   int32_t codes[18];
   const int32_t count = MeaTypesOffered(mask, codes);
   CStr text(256);
-  selected = -1;
+  choices.visibleRows = kTypeListRows;
   for (int32_t i = 0; i < count; ++i) {
-    ItemAdd(MeaTypeListText(codes[i], text, mask), static_cast<uint32_t>(codes[i]));
-    if (codes[i] == current) selected = i;
+    choices.Add(MeaTypeListText(codes[i], text, mask), codes[i]);
+    if (codes[i] == editor->point.typeCode) choices.selected = i;
   }
-  if (selected >= 0) SelectionApply();
-  return r;
+  return choices.count;
 }
 
-int32_t CUIMeaPointType::CodeGet() {
-  uint32_t code = 0;
-  if (selected < 0 || ItemDataGet(selected, &code) != 1 || code > 17) return -1;
-  return static_cast<int32_t>(code);
+int32_t TypeCommit(void* table, int32_t, const structRowValue& value, CStr&) {
+  CUIMeaPoint* editor = PointTable(table)->owner;
+  if (value.choice < 0 || value.choice > 17) return eRowNothing;
+  const int32_t changed = PointTypeChange(editor->point, value.choice);
+  if (changed == kTypeChanged) editor->spectrumLines.clear();  // the change resets the limits too
+  return changed >= 0 ? eRowCommitted : eRowNothing;
 }
 
-// --- The measurement-type table ---
-
-CUIMeaPointData::CUIMeaPointData(CUIMeaPoint* editor) : CUIDialogData(editor), owner(editor) {
-  RowCountSet(ePointRowCount);
-  ColumnCountSet(2);
+const char* ParamsRead(void* table, int32_t, CStr& text) {
+  CRVXDbMea::PointStruct& p = PointTable(table)->owner->point;
+  if (TypeParamsCount(p.typeCode) == 0) return AppText(eTextNone);
+  text.BufferClear(256);
+  if (CRVXDbMea::PointStruct::ParamsText(&p, text) && !text.TextIsBlank()) return text.text;
+  text.Format(AppText(eTextParameterCount), static_cast<int>(TypeParamsCount(p.typeCode)));
+  return text.text;
 }
 
-int32_t CUIMeaPointData::CellDraw(structCellDraw* draw) {
-  if (!draw) return 0;
-  CRVXDbMea::PointStruct& p = owner->point;
-  if (draw->column == 0) {
-    static const int32_t captions[ePointRowCount] = {eTextMeasurementType, eTextMeasurementProperties,
-                                                     eTextAlerts, eTextBeginningFrom};
-    if (draw->row < 0 || draw->row >= ePointRowCount) return 0;
-    return PropertyCellDraw(draw, AppText(captions[draw->row]), kPropertyCaptionFlags);
-  }
-  CStr text(256);
+uint32_t ParamsState(void* table, int32_t) {
+  const int32_t code = PointTable(table)->owner->point.typeCode;
+  uint32_t state = TypeParamsCount(code) == 0 ? uint32_t{eRowGreyed} : 0u;
+  if (!ParamRowsOf(code, nullptr)) state |= eRowLocked;
+  return state;
+}
+
+int32_t ParamsCommit(void* table, int32_t, const structRowValue&, CStr&) {
+  return PointTable(table)->ParamsOpen() > 0 ? eRowCommitted : eRowNothing;
+}
+
+const char* AlertsRead(void* table, int32_t, CStr&) {
   const char* shown = "";
-  switch (draw->row) {
-    case ePointRowType:
-      shown = MeaTypeName(p.typeCode);
-      break;
-    case ePointRowParams:
-      if (TypeParamsCount(p.typeCode) == 0) {
-        shown = AppText(eTextNone);
-      } else if (CRVXDbMea::PointStruct::ParamsText(&p, text) && !text.TextIsBlank()) {
-        shown = text.text;
-      } else {
-        text.Format(AppText(eTextParameterCount), static_cast<int>(TypeParamsCount(p.typeCode)));
-        shown = text.text;
-      }
-      break;
-    case ePointRowAlerts:
-      p.AlertStateText(&shown);
-      break;
-    case ePointRowDate:
-      shown = startDate.date.IsEmpty() ? "" : startDate.TextGet();
-      break;
-    default:
-      return 0;
-  }
-  return PropertyCellDraw(draw, shown ? shown : "", kPropertyValueFlags);
+  PointTable(table)->owner->point.AlertStateText(&shown);
+  return shown ? shown : "";
 }
 
-int32_t CUIMeaPointData::ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) {
-  return TenthsMm(u, column == 0 ? kCaptionTenthsMm : kValueTenthsMm, axis);
+uint32_t AlertsState(void* table, int32_t) {
+  return AlertChannelCount(PointTable(table)->owner->point.typeCode) == 0 ? eRowLocked | eRowGreyed : 0u;
 }
 
-int32_t CUIMeaPointData::CellColorsGet(int32_t part, int32_t row, int32_t column, structCellColors* colors,
-                                       CCanvas* canvas) {
-  const int32_t r = CUIDialogData::CellColorsGet(part, row, column, colors, canvas);
-  if (!colors || part != eTablePartBody || column != 1) return r;
-  const int32_t code = owner->point.typeCode;
-  if ((row == ePointRowType && typeFixed) || (row == ePointRowParams && TypeParamsCount(code) == 0) ||
-      (row == ePointRowAlerts && AlertChannelCount(code) == 0))
-    colors->text = kPaletteGrey;
-  return r;
+int32_t AlertsCommit(void* table, int32_t, const structRowValue&, CStr&) {
+  return PointTable(table)->AlertsOpen() > 0 ? eRowCommitted : eRowNothing;
 }
 
-int32_t CUIMeaPointData::CellEditableTest(structHit* hit) {
-  if (!hit || hit->column != 1) return 0;
-  switch (hit->row) {
-    case ePointRowType:
-      if (typeFixed) return 0;
-      break;
-    case ePointRowParams:
-      if (!ParamRowsOf(owner->point.typeCode, nullptr)) return 0;
-      break;
-    case ePointRowAlerts:
-      if (AlertChannelCount(owner->point.typeCode) == 0) return 0;
-      break;
-    case ePointRowDate:
-      break;
-    default:
-      return 0;
-  }
-  return CUIDialogData::CellEditableTest(hit);
+const char* DateRead(void* table, int32_t, CStr&) {
+  return StartDateText(PointTable(table)->startDate);
 }
 
-int32_t CUIMeaPointData::ActionCellClicked(int32_t event, structHit* hit) {
-  if (hit && hit->column == 1 && hit->row == ePointRowAlerts) return AlertsOpen();
-  if (hit && hit->column == 1 && hit->row == ePointRowParams) return ParamsOpen();
-  return CUIDialogData::ActionCellClicked(event, hit);
+// A text that is no calendar day leaves the date as it was.
+int32_t DateCommit(void* table, int32_t, const structRowValue& value, CStr&) {
+  CUIMeaPointData* data = PointTable(table);
+  if (!StartDateTake(data->startDate, value.typed)) return eRowRefused;
+  data->owner->point.definedDate = data->startDate.date;
+  return eRowCommitted;
+}
+
+}  // namespace
+
+CUIMeaPointData::CUIMeaPointData(CUIMeaPoint* editor) : CUIPropertyTable(editor), owner(editor) {
+  captionTenthsMm = kCaptionTenthsMm;
+  valueTenthsMm = kValueTenthsMm;
+  const structPropertyRow rows[ePointRowCount] = {
+      {AppText(eTextMeasurementType), eRowChoice, TypeRead, TypeCommit, TypeState, TypeChoices},
+      {AppText(eTextMeasurementProperties), eRowDialog, ParamsRead, ParamsCommit, ParamsState, nullptr,
+       nullptr, nullptr, nullptr, ePaletteCount, ePaletteCount, eRowAnyButton},
+      {AppText(eTextAlerts), eRowDialog, AlertsRead, AlertsCommit, AlertsState, nullptr, nullptr, nullptr,
+       nullptr, ePaletteCount, ePaletteCount, eRowAnyButton},
+      {AppText(eTextBeginningFrom), eRowText, DateRead, DateCommit},
+  };
+  for (const structPropertyRow& row : rows) RowAdd(row);
 }
 
 int32_t CUIMeaPointData::AlertsOpen() {
@@ -201,53 +175,74 @@ int32_t CUIMeaPointData::ParamsOpen() {
                              owner->mode == CUIMeaPoint::eModeInsert ? 1 : 0);
 }
 
-int32_t CUIMeaPointData::CellEditorCreate(structEditor*, structEditor* request) {
-  if (!request || request->column != 1) return 0;
-  CUIWin* editor = nullptr;
-  if (request->row == ePointRowType && !typeFixed) {
-    editor = new (std::nothrow) CUIMeaPointType(this, owner->EnabledMaskGet(), owner->point.typeCode);
-  } else if (request->row == ePointRowDate) {
-    editor = new (std::nothrow) CUIWinEdit(this);
-  }
-  request->editor = editor;
-  return editor ? 1 : 0;
-}
-
-int32_t CUIMeaPointData::CellEditorFill(structEditor* request) {
-  if (!request || !request->editor) return 0;
-  if (request->row == ePointRowDate)
-    return static_cast<CUIWinEdit*>(request->editor)
-        ->TextWrite(startDate.date.IsEmpty() ? "" : startDate.TextGet());
-  return 1;
-}
-
-int32_t CUIMeaPointData::CellEditorRead(structEditor* request) {
-  if (!request || !request->editor) return 0;
-  if (request->row == ePointRowType) {
-    const int32_t code = static_cast<CUIMeaPointType*>(request->editor)->CodeGet();
-    if (code < 0) return 0;
-    const int32_t changed = PointTypeChange(owner->point, code);
-    if (changed == kTypeChanged) owner->spectrumLines.clear();  // the change resets the limits too
-    return changed >= 0 ? 1 : 0;
-  }
-  if (request->row != ePointRowDate) return 0;
-  CStr typed(32);
-  static_cast<CUIWinEdit*>(request->editor)->TextFromControl(&typed);
-  if (typed.TextIsBlank()) {
-    startDate.date = CDate();
-  } else if (!startDate.TextParse(typed.text)) {
-    return 0;
-  }
-  owner->point.definedDate = startDate.date;
-  return 1;
-}
-
 // --- One channel's limits ---
 
+namespace {
+
+CUIAlert* AlertTable(void* table) {
+  return PropertyTableOf<CUIAlert>(table);
+}
+
+const char* LimitCaption(void* table, int32_t row, CStr& text) {
+  static const int32_t captions[3] = {eTextAlarm, eTextWarning, eTextCentre};
+  if (row < 0 || row > 2) return "";
+  const CUIAlert* alert = AlertTable(table);
+  text.BufferClear(160);
+  text.Format("%s %s", AppText(captions[row]), AlertChannelName(alert->code, alert->channel));
+  return text.text;
+}
+
+const char* LimitRead(void* table, int32_t row, CStr& text) {
+  const double* value = AlertTable(table)->ValueGet(row);
+  if (!value) return "";
+  text.BufferClear(64);
+  text.Format("%.*f", static_cast<int>(kLimitDecimals), *value);
+  return text.text;
+}
+
+uint32_t LimitState(void* table, int32_t row) {
+  return AlertTable(table)->ValueGet(row) ? 0u : uint32_t{eRowLocked};
+}
+
+int32_t LimitCommit(void* table, int32_t row, const structRowValue& value, CStr& reason) {
+  CUIAlert* alert = AlertTable(table);
+  double* limit = alert->ValueGet(row);
+  if (!limit) return eRowNothing;
+  const char* typed = value.typed ? value.typed : "";
+  double candidate = *limit;
+  const int32_t r = AlertLimitRead(typed, &candidate);
+  const int32_t read = r == eNumberRead || r == eNumberEmpty;
+  const int32_t fits = read ? AlertLimitFits(alert->code, alert->channel, row, candidate,
+                                             AlertLimitPairGet(alert->block, alert->channel, alert->code))
+                            : kAlertLimitFits;
+  if (read && fits == kAlertLimitFits) {
+    *limit = candidate;
+    return eRowCommitted;
+  }
+  ++alert->refused;
+  if (fits != kAlertLimitFits) {
+    reason.TextSet(AlertLimitRuleText(fits));
+  } else {
+    reason.BufferClear(256);
+    reason.Format("\"%.60s\" is not a number: the limit keeps its value.", typed);
+  }
+  return eRowRefused;
+}
+
+}  // namespace
+
 CUIAlert::CUIAlert(CWin* parentWin, uint8_t* limitBlock, int32_t typeCode, int32_t alertChannel)
-    : CUIDialogData(parentWin), block(limitBlock), code(typeCode), channel(alertChannel) {
-  RowCountSet(ValueGet(2) ? 3 : 2);
-  ColumnCountSet(2);
+    : CUIPropertyTable(parentWin), block(limitBlock), code(typeCode), channel(alertChannel) {
+  captionTenthsMm = kAlertColumnTenthsMm;
+  valueTenthsMm = kAlertColumnTenthsMm;
+  const int32_t backgrounds[3] = {kPaletteRed, kPaletteYellow, ePaletteCount};
+  for (int32_t row = 0; row < (ValueGet(2) ? 3 : 2); ++row) {
+    structPropertyRow limit = {nullptr,    eRowNumber, LimitRead, LimitCommit,
+                               LimitState, nullptr,    nullptr,   LimitCaption};
+    if (row < 2) limit.captionText = kPaletteBlack;
+    limit.captionBackground = backgrounds[row];
+    RowAdd(limit);
+  }
 }
 
 double* CUIAlert::ValueGet(int32_t row) {
@@ -256,77 +251,6 @@ double* CUIAlert::ValueGet(int32_t row) {
                                                                    : nullptr;
   double* pair = AlertLimitPairGet(block, channel, code);
   return pair && (row == 0 || row == 1) ? pair + row : nullptr;
-}
-
-int32_t CUIAlert::CellDraw(structCellDraw* draw) {
-  if (!draw) return 0;
-  CStr text(160);
-  if (draw->column == 0) {
-    static const int32_t captions[3] = {eTextAlarm, eTextWarning, eTextCentre};
-    if (draw->row < 0 || draw->row > 2) return 0;
-    text.Format("%s %s", AppText(captions[draw->row]), AlertChannelName(code, channel));
-    return PropertyCellDraw(draw, text.text, kPropertyCaptionFlags);
-  }
-  const double* value = ValueGet(draw->row);
-  if (!value) return 0;
-  text.Format("%.*f", static_cast<int>(kLimitDecimals), *value);
-  return PropertyCellDraw(draw, text.text, kPropertyValueFlags);
-}
-
-int32_t CUIAlert::ColumnSizeGet(int32_t, int32_t u, const structAxis& axis) {
-  return TenthsMm(u, kAlertColumnTenthsMm, axis);
-}
-
-int32_t CUIAlert::CellColorsGet(int32_t part, int32_t row, int32_t column, structCellColors* colors,
-                                CCanvas* canvas) {
-  const int32_t r = CUIDialogData::CellColorsGet(part, row, column, colors, canvas);
-  if (colors && part == eTablePartBody && column == 0 && (row == 0 || row == 1)) {
-    colors->text = kPaletteBlack;
-    colors->background = row == 0 ? kPaletteRed : kPaletteYellow;
-  }
-  return r;
-}
-
-int32_t CUIAlert::CellEditorCreate(structEditor*, structEditor* request) {
-  if (!request || request->column != 1 || !ValueGet(request->row)) return 0;
-  request->editor = new (std::nothrow) CUIWinEdit(this);
-  return request->editor ? 1 : 0;
-}
-
-int32_t CUIAlert::CellEditorFill(structEditor* request) {
-  const double* value = request && request->editor ? ValueGet(request->row) : nullptr;
-  if (!value) return 0;
-  CStr text(64);
-  text.Format("%.*f", static_cast<int>(kLimitDecimals), *value);
-  return static_cast<CUIWinEdit*>(request->editor)->TextWrite(text.text);
-}
-
-int32_t CUIAlert::CellEditorRead(structEditor* request) {
-  double* value = request && request->editor ? ValueGet(request->row) : nullptr;
-  if (!value) return 0;
-  CStr typed(128);
-  static_cast<CUIWinEdit*>(request->editor)->TextFromControl(&typed);
-  double candidate = *value;
-  const int32_t r = AlertLimitRead(typed.text, &candidate);
-  const int32_t fits =
-      r == eNumberRead || r == eNumberEmpty
-          ? AlertLimitFits(code, channel, request->row, candidate, AlertLimitPairGet(block, channel, code))
-          : kAlertLimitFits;
-  if ((r == eNumberRead || r == eNumberEmpty) && fits == kAlertLimitFits) {
-    *value = candidate;
-    return 1;
-  }
-  ++refused;
-  if (g_pUIApplication) {
-    CStr message(256);
-    if (fits != kAlertLimitFits) {
-      message.TextCopy(AlertLimitRuleText(fits));
-    } else {
-      message.Format("\"%.60s\" is not a number: the limit keeps its value.", typed.text ? typed.text : "");
-    }
-    g_pUIApplication->InformationShowTrimmed(nullptr, message.text, eOpenContent);
-  }
-  return 0;
 }
 
 CUIAlertDialog::CUIAlertDialog(CWin* parentWin) : CUIButtonsCommon(parentWin, 1u << eEnd) {}
@@ -353,8 +277,37 @@ int32_t CUIAlertDialog::ActionButtonPressed(enumButton button) {
 
 // --- The channels ---
 
-CUIMeaTypeAlerts::CUIMeaTypeAlerts(CWin* parentWin) : CUIDialogData(parentWin) {
-  ColumnCountSet(2);
+namespace {
+
+CUIMeaTypeAlerts* ChannelsTable(void* table) {
+  return PropertyTableOf<CUIMeaTypeAlerts>(table);
+}
+
+const char* ChannelCaption(void* table, int32_t row, CStr&) {
+  return AlertChannelName(ChannelsTable(table)->code, row);
+}
+
+const char* ChannelRead(void* table, int32_t row, CStr&) {
+  const CUIMeaTypeAlerts* channels = ChannelsTable(table);
+  const char* text = "";
+  AlertStateText(row, channels->code, channels->block, &text);
+  return text ? text : "";
+}
+
+int32_t ChannelCommit(void* table, int32_t row, const structRowValue&, CStr&) {
+  CUIMeaTypeAlerts* channels = ChannelsTable(table);
+  if (!channels->alertDialog)
+    channels->alertDialog.reset(new (std::nothrow) CUIAlertDialog(channels->ParentWindowGet()));
+  return channels->alertDialog && channels->alertDialog->Open(row, channels->block, channels->code) > 0
+             ? eRowCommitted
+             : eRowNothing;
+}
+
+}  // namespace
+
+CUIMeaTypeAlerts::CUIMeaTypeAlerts(CWin* parentWin) : CUIPropertyTable(parentWin) {
+  captionTenthsMm = kAlertColumnTenthsMm;
+  valueTenthsMm = kAlertColumnTenthsMm;
 }
 
 CUIMeaTypeAlerts::~CUIMeaTypeAlerts() {
@@ -364,31 +317,11 @@ CUIMeaTypeAlerts::~CUIMeaTypeAlerts() {
 int32_t CUIMeaTypeAlerts::TypeSet(int32_t typeCode, uint8_t* limitBlock) {
   code = typeCode;
   block = limitBlock;
-  RowCountSet(AlertChannelCount(typeCode));
+  RowsClear();
+  const structPropertyRow channel = {nullptr, eRowDialog, ChannelRead, ChannelCommit,
+                                     nullptr, nullptr,    nullptr,     ChannelCaption};
+  for (int32_t i = 0; i < AlertChannelCount(typeCode); ++i) RowAdd(channel);
   return RowCountGet();
-}
-
-int32_t CUIMeaTypeAlerts::CellDraw(structCellDraw* draw) {
-  if (!draw) return 0;
-  if (draw->column == 0)
-    return PropertyCellDraw(draw, AlertChannelName(code, draw->row), kPropertyCaptionFlags);
-  const char* text = "";
-  AlertStateText(draw->row, code, block, &text);
-  return PropertyCellDraw(draw, text ? text : "", kPropertyValueFlags);
-}
-
-int32_t CUIMeaTypeAlerts::ColumnSizeGet(int32_t, int32_t u, const structAxis& axis) {
-  return TenthsMm(u, kAlertColumnTenthsMm, axis);
-}
-
-int32_t CUIMeaTypeAlerts::CellEditableTest(structHit* hit) {
-  return hit && hit->column == 1 ? CUIDialogData::CellEditableTest(hit) : 0;
-}
-
-int32_t CUIMeaTypeAlerts::ActionCellClicked(int32_t event, structHit* hit) {
-  if (!hit || event != 2 || hit->column != 1) return 0;
-  if (!alertDialog) alertDialog.reset(new (std::nothrow) CUIAlertDialog(ParentWindowGet()));
-  return alertDialog ? alertDialog->Open(hit->row, block, code) : 0;
 }
 
 CUIMeaTypeAlertsDialog::CUIMeaTypeAlertsDialog(CWin* parentWin) : CUIButtonsCommon(parentWin, 1u << eEnd) {}

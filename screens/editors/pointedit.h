@@ -23,7 +23,7 @@
 #include "screens/editors/nodeedit.h"
 #include "toolkit/controls/buttonset.h"
 #include "toolkit/controls/controls.h"
-#include "toolkit/tables/dialogdata.h"
+#include "toolkit/tables/propertytable.h"
 
 class CUIBenchApp;
 class CUIMeaData;
@@ -56,40 +56,15 @@ enum enumPointSave : int32_t {
 // The text of a failed save; null for a result that is no failure.
 const char* PointSaveFailureText(int32_t result);
 
-// The type list of the type row: the types of the enabled device variants, the current one selected.
-class CUIMeaPointType : public CUIWinListBox {
- public:
-  CUIMeaPointType(CWin* parentWin, uint32_t enabledMask, int32_t code);
-  // Fills the list (item data: the type code) and selects the current type. The creation's result.
-  int32_t WindowCreate() override;
-  // The selected item's type code; -1 when nothing is selected.
-  int32_t CodeGet();
-
-  uint32_t mask;
-  int32_t current;
-};
-
 class CUIMeaPoint;
 
-// The property table of the measurement-type editor: type, parameters, alerts and "Beginning from".
-class CUIMeaPointData : public CUIDialogData {
+// The property table of the measurement-type editor: type (a choice of the types of the enabled device
+// variants while it is not fixed; only a new code resets parameters and limits), parameters (when the
+// type has a parameter table) and alerts (when it has alert channels), whose clicks open their dialogs,
+// and "Beginning from" (parsed "YYYY-MM-DD"; blank clears it, a text that is no date leaves it).
+class CUIMeaPointData : public CUIPropertyTable {
  public:
   explicit CUIMeaPointData(CUIMeaPoint* editor);
-  int32_t CellDraw(structCellDraw* draw) override;
-  int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
-  int32_t CellColorsGet(int32_t part, int32_t row, int32_t column, structCellColors* colors,
-                        CCanvas* canvas) override;
-  // Column 1: the type while not fixed, the parameters when the type has a parameter table, the alerts
-  // when the type has alert channels, the date always.
-  int32_t CellEditableTest(structHit* hit) override;
-  // A click on the parameters or the alerts opens their dialog; elsewhere the edit starts as in any editable
-  // table.
-  int32_t ActionCellClicked(int32_t event, structHit* hit) override;
-  int32_t CellEditorCreate(structEditor* state, structEditor* request) override;
-  int32_t CellEditorFill(structEditor* request) override;
-  // The chosen type (PointTypeChange: only a new code resets parameters and limits); the date parsed
-  // ("YYYY-MM-DD"; blank clears it, a text that is no date leaves it).
-  int32_t CellEditorRead(structEditor* request) override;
   // Opens the alerts dialog on the edited type's limits. 1 opened; 0 the type has none.
   int32_t AlertsOpen();
   // Opens the parameter dialog (paramedit.h) on the edited type, its key rows locked while the type is
@@ -101,21 +76,15 @@ class CUIMeaPointData : public CUIDialogData {
   CDateText startDate;
 };
 
-// The limits of one channel: "Alarm", "Warning" and, for the phase channels 1 and 3, "Center".
-class CUIAlert : public CUIDialogData {
+// The limits of one channel: "Alarm", "Warning" and, for the phase channels 1 and 3, "Center", in
+// columns of 40 mm, the alarm's caption black on red, the warning's black on yellow. A limit is edited
+// in the table's edit field and read by AlertLimitRead: an empty field clears the limit, a number is
+// stored, anything else is refused (the limit keeps its value, the user is told); so is a number
+// AlertLimitFits refuses (a warning above its alarm, a negative level of a quantity that is never
+// negative), its message naming the rule.
+class CUIAlert : public CUIPropertyTable {
  public:
   CUIAlert(CWin* parentWin, uint8_t* limitBlock, int32_t typeCode, int32_t alertChannel);
-  int32_t CellDraw(structCellDraw* draw) override;
-  int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
-  int32_t CellColorsGet(int32_t part, int32_t row, int32_t column, structCellColors* colors,
-                        CCanvas* canvas) override;
-  int32_t CellEditorCreate(structEditor* state, structEditor* request) override;
-  int32_t CellEditorFill(structEditor* request) override;
-  // AlertLimitRead: an empty field clears the limit, a number is stored, anything else is refused (the
-  // limit keeps its value, the user is told); so is a number AlertLimitFits refuses (a warning above its
-  // alarm, a negative level of a quantity that is never negative), its message naming the rule. 1
-  // stored; 0 refused.
-  int32_t CellEditorRead(structEditor* request) override;
   // The value of the row; null for a row the channel lacks.
   double* ValueGet(int32_t row);
 
@@ -137,18 +106,14 @@ class CUIAlertDialog : public CUIButtonsCommon {
   CUIAlert* alert = nullptr;  // the content window (owned through content)
 };
 
-// The channels of a type with the state of each; a click opens the channel's limits.
-class CUIMeaTypeAlerts : public CUIDialogData {
+// The channels of a type with the state of each, in columns of 40 mm; a left click on a channel's
+// state opens the channel's limits (the alert dialog, made once).
+class CUIMeaTypeAlerts : public CUIPropertyTable {
  public:
   explicit CUIMeaTypeAlerts(CWin* parentWin);
   ~CUIMeaTypeAlerts() override;
-  // The type and its block; the row count becomes the channel count (returned).
+  // The type and its block; the rows become the type's channels (their count returned).
   int32_t TypeSet(int32_t typeCode, uint8_t* limitBlock);
-  int32_t CellDraw(structCellDraw* draw) override;
-  int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
-  int32_t CellEditableTest(structHit* hit) override;
-  // A click on a channel's state opens the channel's limits (the alert dialog, made once).
-  int32_t ActionCellClicked(int32_t event, structHit* hit) override;
 
   int32_t code = -1;
   uint8_t* block = nullptr;

@@ -8,22 +8,18 @@
 #include "screens/base/benchapp.h"
 #include "screens/base/meaview.h"
 #include "screens/base/panes.h"
+#include "screens/base/treecaption.h"
 #include "screens/editors/commentedit.h"
 #include "screens/measurements/properties.h"
 #include "screens/trees/meadata.h"
 #include "toolkit/controls/controls.h"
 #include "toolkit/controls/stddialogs.h"
 
-#ifdef _WIN32
-#include <windows.h>
-
-#include "foundation/os/application.h"
-#include "toolkit/window/window_win.h"
-#endif
-
 namespace {
 
 constexpr int32_t kTitleSize = 256;
+// The pane's own posted action: the tree's selected node is shown again (after a save).
+constexpr int32_t kActionNodeShowAgain = eActionPostedFirst + 1;
 
 // A read-only multi-line text window with the text.
 CUIWinEdit* MessageWindowMake(CWin* parentWin, const char* text) {
@@ -31,6 +27,17 @@ CUIWinEdit* MessageWindowMake(CWin* parentWin, const char* text) {
       new (std::nothrow) CUIWinEdit(parentWin, static_cast<uint64_t>(eEditReadOnly) << 32 | kEditMultiLine);
   if (edit) edit->TextSet(text);
   return edit;
+}
+
+// A type shown without a view: the type's name as the title and the message in the pane instead of a
+// blank. eShownMessage.
+int32_t ViewlessShow(CUIMeasurements& pane, const char* message) {
+  pane.TitleSet(-1, pane.series ? pane.series->type.name.text : nullptr);
+  pane.messageText.reset(MessageWindowMake(&pane, message));
+  pane.sidePane = pane.messageText.get();
+  if (pane.messageText) pane.messageText->WindowCreate();
+  pane.WindowShow();
+  return eShownMessage;
 }
 
 }  // namespace
@@ -59,23 +66,29 @@ CUIMeasurements::CUIMeasurements(CUIBenchApp* app, CWin* parentWin) : CUIWin(par
   StateSet(eStateChild | eStateToolWindow | eStateFrame);
   placeMask |= ePlaceUserFixed;
   CUIWin::TitleSet(AppText(eTextMeasurements));
-  series = new (std::nothrow) CMeasurements(app ? app->root : nullptr);
+  series.reset(new (std::nothrow) CMeasurements(app ? app->root : nullptr));
 }
 
 CUIMeasurements::~CUIMeasurements() {
   // The view's edits are saved; a view that cannot give them back goes all the same at the end.
-  if (ViewsClear() == eShownViewKept) {
-    delete view;
-    view = nullptr;
-  }
-  delete series;
-  series = nullptr;
+  if (ViewsClear() == eShownViewKept) view.reset();
+  series.reset();
 }
 
 int32_t CUIMeasurements::ActionNotify(structAction* record) {
-  if (!record || record->code != eActionTreeSelect) return 0;
-  if (!application || record->source != application->MeaTreeGet()) return 0;
-  NodeShow(nullptr);
+  if (!record) return 0;
+  CUIMeaData* tree = application ? application->MeaTreeGet() : nullptr;
+  if (record->code == kActionNodeShowAgain && record->source == this) {
+    // The tree tells its selected node again, as at a selection.
+    if (!tree || tree->NodeNoticeSend(this) < 1) NodeShow(nullptr);
+    return 1;
+  }
+  if (record->code != eActionTreeSelect || !tree || record->source != tree) return 0;
+  // The node comes with the tree's notice; a record that is none (a notice of another sender) shows
+  // nothing.
+  const structNodeNotice* notice = tree->NodeNoticeOf(record);
+  if (notice) CTreeItem::Copy(nodeItem, notice->item);
+  NodeShow(notice ? notice->key : nullptr);
   return 1;
 }
 
@@ -92,7 +105,7 @@ int32_t CUIMeasurements::ChildPlace(structPlace* place) {
     place->proposed = CIntRect(area.left, area.top, area.right, area.top + stripHeight - 1);
     return 1;
   }
-  CUIWin* second = view ? static_cast<CUIWin*>(view) : sidePane;
+  CUIWin* second = view ? static_cast<CUIWin*>(view.get()) : sidePane;
   if (place->child != second) return 0;
   place->proposed = CIntRect(area.left, area.top + stripHeight, area.right, area.bottom);
   return 1;
@@ -107,7 +120,11 @@ void CUIMeasurements::TitleSet(int32_t textNumber, const char* name) {
 bool CUIMeasurements::ViewCreate(int32_t typeCode) {
   const MeaViewCreateFunction create = MeaViewFactoryGet();
   if (view || !create) return false;
-  view = create(typeCode, this);
+  structMeaViewContext context;
+  context.series = series.get();
+  context.root = application ? application->root : nullptr;
+  context.application = application;
+  view.reset(create(typeCode, context, this));
   return view != nullptr;
 }
 
@@ -134,24 +151,13 @@ const char* CUIMeasurements::SaveMessage(int32_t result) {
 
 int32_t CUIMeasurements::MeaTypeSave(int32_t postRefresh) {
   if (!view || !series) return 0;
-  if (view->MeaDataExchange(series, eExchangeToSeries) < 1) return lastSave = kMeaTypeSaveRefused;
+  if (view->MeaDataExchange(eExchangeToSeries) < 1) return lastSave = kMeaTypeSaveRefused;
   const int32_t r = series->SelectionSave();
   lastSave = r;
   if (r > 0 && application) {
     TreeCaptionsRebuild();
-    if (CUIMeaData* tree = application->MeaTreeGet()) {
-#ifdef _WIN32
-      if (postRefresh) {
-        if (HWND handle = WindowHandleGet(this)) {
-          PostMessageA(handle, g_WindowMessageID, eActionTreeSelect,
-                       reinterpret_cast<LPARAM>(static_cast<CWin*>(tree)));
-        }
-      }
-#else
-      (void)postRefresh;
-      (void)tree;
-#endif
-    }
+    // Natively there is no queue: nothing comes back.
+    if (postRefresh && application->MeaTreeGet()) ActionPost(kActionNodeShowAgain);
   }
   return r;
 }
@@ -163,8 +169,7 @@ int32_t CUIMeasurements::ViewsClear() {
       if (application) application->InformationShow(nullptr, message, eOpenContent);
     }
     if (r == kMeaTypeSaveRefused) return eShownViewKept;
-    delete view;
-    view = nullptr;
+    view.reset();
   }
   sidePane = nullptr;
   locationProperties.reset();
@@ -176,16 +181,15 @@ int32_t CUIMeasurements::ViewsClear() {
 }
 
 void CUIMeasurements::Refresh() {
-  if (application && (application->viewFlags & eViewMeasurements)) NodeShow(nullptr);
+  if (!application || !(application->viewFlags & eViewMeasurements)) return;
+  // The tree tells its selected node as at a selection; without a tree nothing is shown.
+  CUIMeaData* tree = application->MeaTreeGet();
+  if (!tree || tree->NodeNoticeSend(this) < 1) NodeShow(nullptr);
 }
 
 int32_t CUIMeasurements::TreeCaptionsRebuild() {
   CUIMeaData* tree = application ? application->MeaTreeGet() : nullptr;
-  CTreeItem selected;
-  if (!tree || !tree->NodeKeySelectedGet(&selected)) return 0;
-  tree->SiblingsRebuild(&selected);
-  tree->ParentsRebuild(&selected);
-  return 1;
+  return tree ? tree->SelectedCaptionsRebuild() : 0;
 }
 
 void CUIMeasurements::SeriesReload() {
@@ -198,44 +202,31 @@ void CUIMeasurements::SeriesReload() {
 }
 
 int32_t CUIMeasurements::SelectionModeToggle() {
-  if (!view || !series || series->count < 2) return 0;
-  series->flags ^= kViewMultiple;
-  view->SelectionModeApplied((series->flags & kViewMultiple) ? 1 : 0);
-  view->WindowShow();
-  return 1;
+  return view ? view->SelectionModeToggle() : 0;
 }
 
 int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
   if (ViewsClear() == eShownViewKept) return eShownViewKept;
-  CUIMeaData* tree = application ? application->MeaTreeGet() : nullptr;
-  if (tree) {
-    const structNodeKey* selected = tree->NodeKeySelectedGet(&nodeItem);
-    if (!selected) return eShownNothing;
-    if (!key) key = selected;
-  }
   if (!key || !application || !application->root) return eShownNothing;
   nodeKey = *key;
-  CRVXDbMea* db = application->root->DatabaseGet(key->database);
-  if (!db) return eShownNothing;
-  if (!series) series = new (std::nothrow) CMeasurements(application->root);
-  if (!series) return eShownNothing;
   structRecordKey recordKey;
   recordKey.database = key->database;
   recordKey.kind = key->tree;
   recordKey.recordId = key->recordId;
+  CRVXDbMea* db = application->root->DatabaseGet(recordKey.database);
+  if (!db) return eShownNothing;
+  if (!series) series.reset(new (std::nothrow) CMeasurements(application->root));
+  if (!series) return eShownNothing;
   const int32_t r = series->Load(&recordKey);
   if (r > 0 && series->count > 0) {
-    if (!ViewCreate(series->type.typeCode)) {
-      // A type without a view: the pane says what it is instead of staying blank.
-      TitleSet(-1, series->type.name.text);
-      messageText.reset(MessageWindowMake(this, "\n\n\n\n\n\nThis measurement type has no view."));
-      sidePane = messageText.get();
-      if (messageText) messageText->WindowCreate();
-      WindowShow();
-      return eShownMessage;
+    // A type without a view: the pane says what it is instead of staying blank.
+    if (!ViewCreate(series->type.typeCode))
+      return ViewlessShow(*this, "\n\n\n\n\n\nThis measurement type has no view.");
+    // A view whose window or data could not be made goes whole, and the pane says so.
+    if (view->WindowCreate() < 1 || view->MeaDataExchange(eExchangeToView) < 1) {
+      view.reset();
+      return ViewlessShow(*this, "\n\n\n\n\n\nThe view of this measurement type could not be opened.");
     }
-    view->WindowCreate();
-    view->MeaDataExchange(series, eExchangeToView);
     WindowShow();
     return eShownView;
   }
@@ -244,7 +235,7 @@ int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
   CStr title(kTitleSize);
   if (r == eLoadDatabaseNode) {
     CStr caption(kTitleSize);
-    if (tree) tree->DatabaseCaptionGet(key->database, caption);
+    TreeDatabaseCaption(*db, caption);
     CUIWin::TitleSet(NodeTitleText("Database", caption.text, title));
     databaseProperties.reset(new (std::nothrow) CUIDatabaseProperties(application, this));
     if (databaseProperties) databaseProperties->databaseIndex = key->database;
@@ -253,9 +244,8 @@ int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
   } else if (r == eLoadLocation) {
     locationProperties.reset(new (std::nothrow) CUILocationProperties(this));
     sidePane = locationProperties.get();
-    CRVXDbMea* owner = nullptr;
-    if (locationProperties && tree && tree->NodeSelectedGet(nullptr, &owner) && owner &&
-        owner->LocationRead(locationProperties->location) > 0) {
+    if (locationProperties && db->RecordReadFound(recordKey.recordId, eSelectRecordId) > 0 &&
+        db->LocationRead(locationProperties->location) > 0) {
       CUIWin::TitleSet(
           NodeTitleText(AppText(eTextMeasurements), locationProperties->location.name.text, title));
       commentView = DialogEditMake<CUITextViewDialog>(this);

@@ -56,13 +56,16 @@ class CUIMeasurements : public CUIWin {
   // ViewsClear, then the series goes.
   ~CUIMeasurements() override;
 
-  // A selection (code 7) from the measurement tree shows its node; other records are ignored (0).
+  // The measurement tree's selection notice (code 7, structNodeNotice) shows the node it names; the
+  // pane's own posted show of the selected node again likewise; other records are ignored (0).
   int32_t ActionNotify(structAction* record) override;
   // The first child (the comment view when there is one) takes a top strip of its content height,
   // the next the rest. Other children are not placed.
   int32_t ChildPlace(structPlace* place) override;
 
-  // Shows the node of the key (null: the tree's selection). An enumNodeShown result.
+  // Shows the node of the key (the tree's notice brings it; null: nothing). An enumNodeShown result;
+  // eShownMessage also when the view's window or data could not be made (the view is dropped and the
+  // pane says so).
   int32_t NodeShow(const structNodeKey* key);
   // The view of the measurement type code (the factory hook); false when a view exists already or the
   // factory gives none.
@@ -70,7 +73,7 @@ class CUIMeasurements : public CUIWin {
   // Saves and deletes the view and deletes the side panes. 1; eShownViewKept when the view could not
   // give its edits back (it stays, the user is told).
   int32_t ViewsClear();
-  // When view flag 0x80 is set, shows the tree's selected node again.
+  // When view flag 0x80 is set, shows the tree's selected node again (the tree sends its notice).
   void Refresh();
   // Takes the view's edits back and writes back what changed; then (written) re-captions the tree's
   // selected item and its parents and, with postRefresh, shows the node again later. The series'
@@ -94,10 +97,10 @@ class CUIMeasurements : public CUIWin {
   CUIBenchApp* application;  // not owned
   CTreeItem nodeItem;
   structNodeKey nodeKey;
-  CUIMeaView* view = nullptr;
+  std::unique_ptr<CUIMeaView> view;
   CUIWin* sidePane = nullptr;  // the one of the three below that is shown; lent from it
   std::unique_ptr<CUITextViewDialog> commentView;
-  CMeasurements* series = nullptr;
+  std::unique_ptr<CMeasurements> series;
   std::unique_ptr<CUILocationProperties> locationProperties;
   std::unique_ptr<CUIDatabaseProperties> databaseProperties;
   std::unique_ptr<CUILocationCommentEdit> locationCommentEdit;

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "domain/codes/codes.h"
 #include "domain/database/meatypes.h"
 #include "domain/kinds/measurement.h"
 #include "foundation/base/number.h"
@@ -120,7 +121,7 @@ CUIRVXMeaValueUniform::CUIRVXMeaValueUniform(CRVXMeaReport* reportOptions, CWin*
 }
 
 int32_t CUIRVXMeaValueUniform::TypeSet(int32_t typeCode) {
-  if (typeCode < 0 || typeCode > 17) return 0;
+  if (typeCode < 0 || typeCode >= kMeaTypeCount) return 0;
   if (ReportValueMask(typeCode) != mask) return -1;
   type = typeCode;
   TitleSet(MeaTypeName(typeCode));

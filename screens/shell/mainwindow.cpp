@@ -180,7 +180,7 @@ CUIMeasurements* CUIBenchMain::PaneMeasurementsGet() const {
 }
 
 CMeasurements* CUIBenchMain::PaneMeasurementsSeriesGet() const {
-  return measurements ? measurements->series : nullptr;
+  return measurements ? measurements->series.get() : nullptr;
 }
 
 void CUIBenchMain::PaneMeasurementsRefresh() {

@@ -354,7 +354,7 @@ TEST_F(ProgramTest, TheUpkeepAfterATransferCountsInTheTypeThePaneShows) {
   key.database = 0;
   key.kind = eDataPoint;
   key.recordId = db->location.recordId;
-  CMeasurements* series = app->measurements ? app->measurements->series : nullptr;
+  CMeasurements* series = app->measurements ? app->measurements->series.get() : nullptr;
   ASSERT_NE(series, nullptr);
   ASSERT_GE(series->Load(&key), 0);
   const int32_t before = series->type.relations[2];
@@ -379,7 +379,7 @@ TEST_F(ProgramTest, TheKindsFindThePanesCurrentKindObject) {
   key.database = 0;
   key.kind = eDataPoint;
   key.recordId = db->location.recordId;
-  CMeasurements* series = app->measurements ? app->measurements->series : nullptr;
+  CMeasurements* series = app->measurements ? app->measurements->series.get() : nullptr;
   ASSERT_NE(series, nullptr);
   ASSERT_GT(series->Load(&key), 0);
   CRVXMea* shown = series->kindCache->MeaGet(&series->mea, series->type.typeCode);

@@ -9,7 +9,6 @@
 #include "screens/base/benchapp.h"
 #include "screens/trees/meadata.h"
 #include "screens/trees/routetree.h"
-#include "toolkit/window/units.h"
 
 namespace {
 
@@ -76,37 +75,23 @@ int32_t DatabaseNameWrite(CRVXDbMea* database, const char* name) {
 // --- The name table ---
 
 CUIDatabasePropertiesDialogData::CUIDatabasePropertiesDialogData(CWin* parentWin)
-    : CUIDialogData(parentWin), captionId(eTextName) {
-  RowCountSet(1);
-  ColumnCountSet(2);
-}
-
-int32_t CUIDatabasePropertiesDialogData::CellDraw(structCellDraw* draw) {
-  if (!draw) return 0;
-  if (draw->column == 0) return PropertyCellDraw(draw, AppText(captionId), kPropertyCaptionFlags);
-  return PropertyCellDraw(draw, name.text, kNameValueFlags);
-}
-
-int32_t CUIDatabasePropertiesDialogData::ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) {
-  const int32_t tenths = column == 0 ? kNameCaptionTenthsMm : kNameValueTenthsMm;
-  return CUIUnit::ValueConvert(u, eUnitTenthMm, tenths, axis.size, axis.dpi);
-}
-
-int32_t CUIDatabasePropertiesDialogData::CellEditorCreate(structEditor*, structEditor* request) {
-  if (!request || request->row != 0 || request->column != 1) return 0;
-  nameEdit = new (std::nothrow) CUIWinEdit(this);
-  request->editor = nameEdit;
-  return nameEdit ? 1 : 0;
-}
-
-int32_t CUIDatabasePropertiesDialogData::CellEditorFill(structEditor* request) {
-  if (!request || request->editor != nameEdit || !nameEdit) return 0;
-  return nameEdit->TextWrite(name.text);
-}
-
-int32_t CUIDatabasePropertiesDialogData::CellEditorRead(structEditor* request) {
-  if (!request || request->editor != nameEdit || !nameEdit) return 0;
-  return nameEdit->TextFromControl(&name);
+    : CUIPropertyTable(parentWin), captionId(eTextName) {
+  captionTenthsMm = kNameCaptionTenthsMm;
+  valueTenthsMm = kNameValueTenthsMm;
+  valueFlags = kNameValueFlags;
+  structPropertyRow row;
+  row.editor = eRowText;
+  row.captionRead = [](void* table, int32_t, CStr&) -> const char* {
+    return AppText(PropertyTableOf<CUIDatabasePropertiesDialogData>(table)->captionId);
+  };
+  row.read = [](void* table, int32_t, CStr&) -> const char* {
+    return PropertyTableOf<CUIDatabasePropertiesDialogData>(table)->name.text;
+  };
+  row.commit = [](void* table, int32_t, const structRowValue& value, CStr&) -> int32_t {
+    return PropertyTableOf<CUIDatabasePropertiesDialogData>(table)->name.TextSet(value.typed) ? eRowCommitted
+                                                                                              : eRowNothing;
+  };
+  RowAdd(row);
 }
 
 // --- The name dialog ---

@@ -8,7 +8,7 @@
 #include "foundation/base/str.h"
 #include "toolkit/controls/buttonset.h"
 #include "toolkit/controls/controls.h"
-#include "toolkit/tables/dialogdata.h"
+#include "toolkit/tables/propertytable.h"
 
 class CUIBenchApp;
 class CRVXDbMea;
@@ -29,23 +29,14 @@ enum enumDatabaseNameWrite : int32_t {
 int32_t DatabaseNameWrite(CRVXDbMea* database, const char* name);
 
 // The name dialog's table: one row, the caption ("Name" unless set) and the name being edited in a
-// one-line field. The bearing catalogue's manufacturer dialog shows it too.
-class CUIDatabasePropertiesDialogData : public CUIDialogData {
+// one-line field (the table's edit field), left-aligned, in columns of 20 mm and 100 mm. The bearing
+// catalogue's manufacturer dialog shows it too.
+class CUIDatabasePropertiesDialogData : public CUIPropertyTable {
  public:
   explicit CUIDatabasePropertiesDialogData(CWin* parentWin);
-  // The caption, and the name left-aligned. 1 drawn; 0 otherwise.
-  int32_t CellDraw(structCellDraw* draw) override;
-  // Column 0 20 mm, column 1 100 mm, in the unit asked for.
-  int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
-  // The name's cell gets a one-line edit field (owned by the table), filled with the name and read back
-  // into it. 1; 0 for another cell.
-  int32_t CellEditorCreate(structEditor* state, structEditor* request) override;
-  int32_t CellEditorFill(structEditor* request) override;
-  int32_t CellEditorRead(structEditor* request) override;
 
   CStr name{128};
-  CUIWinEdit* nameEdit = nullptr;  // the open editor, owned by the table
-  int32_t captionId;               // the text of the caption
+  int32_t captionId;  // the text of the caption
 };
 
 // The dialog of the measurement toolbar's Edit on a database node: Save and Cancel. Save writes the name

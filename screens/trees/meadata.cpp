@@ -324,12 +324,42 @@ int32_t CUIMeaData::WindowShow() {
 }
 
 int32_t CUIMeaData::ActionItemSelected(structActionItem* record) {
+  structNodeNotice notice;
+  notice.source = this;
   if (!record) {
     ToolbarStateApply(nullptr);
   } else {
     StatisticsRefresh();
+    CTreeItem::Copy(notice.item, record->item);
+    notice.key = NodeKeyOf(&record->item);
   }
-  return CUIWinTree::ActionItemSelected(record);
+  return NodeNoticeRun(&notice, nullptr);
+}
+
+int32_t CUIMeaData::NodeNoticeSend(CUIWin* to) {
+  if (!to) return 0;
+  structNodeNotice notice;
+  notice.source = this;
+  notice.key = NodeKeySelectedGet(&notice.item);
+  return NodeNoticeRun(&notice, to);
+}
+
+int32_t CUIMeaData::NodeNoticeRun(structNodeNotice* notice, CUIWin* to) {
+  const structNodeNotice* before = m_noticeSent;
+  m_noticeSent = notice;
+  int32_t r = 0;
+  if (to) {
+    notice->code = eActionTreeSelect;
+    r = to->ActionNotify(notice);
+  } else {
+    r = CUIWinTree::ActionItemSelected(notice);
+  }
+  m_noticeSent = before;
+  return r;
+}
+
+const structNodeNotice* CUIMeaData::NodeNoticeOf(const structAction* record) const {
+  return record && record == m_noticeSent ? m_noticeSent : nullptr;
 }
 
 int32_t CUIMeaData::ActionItemExpandBegin(structActionItem* record) {
@@ -812,6 +842,14 @@ int32_t CUIMeaData::ItemReload(const structItem* item, int32_t expand) {
   if (ItemCollapseReset(item) < 1) return eReloadCollapseFailed;
   if (expand && ItemExpand(item) < 1) return eReloadExpandFailed;
   return eReloadDone;
+}
+
+int32_t CUIMeaData::SelectedCaptionsRebuild() {
+  structItem selected;
+  if (!NodeKeySelectedGet(&selected)) return 0;
+  SiblingsRebuild(&selected);
+  ParentsRebuild(&selected);
+  return 1;
 }
 
 int32_t CUIMeaData::ItemSelectedReload(int32_t expand) {

@@ -55,6 +55,14 @@ enum enumItemReload : int32_t {
   eReloadExpandFailed = -3,
 };
 
+// The measurement tree's notice of its selection (code eActionTreeSelect, the tree as source): the
+// tree's record with the selected item and the key of its node (null: nothing selected, or an item
+// without key). The key is the tree's and valid while its item lives; the receivers take the node from
+// here instead of reading the tree's selection again.
+struct structNodeNotice : CUIWinTree::structActionItem {
+  const structNodeKey* key = nullptr;
+};
+
 class CUIMeaData : public CUIWinTree {
  public:
   // The receiver of the events of the database engine while a database opens, is checked and repaired.
@@ -83,9 +91,15 @@ class CUIMeaData : public CUIWinTree {
   // Shows the window; on the first successful show of the application's run opens every listed database
   // (with the application's windows hidden meanwhile). Then the toolbar state. The show's result.
   int32_t WindowShow() override;
-  // The statistics of the selected node's database and the toolbar state, then the record goes on as a
-  // selection (eActionTreeSelect). Without a record the toolbar offers only "Adds database.".
+  // The statistics of the selected node's database and the toolbar state, then the selection goes on
+  // as the node notice (structNodeNotice) with the record's item and its key. Without a record the
+  // toolbar offers only "Adds database." and the notice names no node.
   int32_t ActionItemSelected(structActionItem* record) override;
+  // The notice of the selected node (as ActionItemSelected sends it, without the statistics) given to
+  // the window alone: the window's ActionNotify result; 0 without a window.
+  int32_t NodeNoticeSend(CUIWin* to);
+  // The node notice the record is, while this tree sends it; null for every other record.
+  const structNodeNotice* NodeNoticeOf(const structAction* record) const;
   // Fills the children of an item expanded for the first time from the chain its record owns.
   int32_t ActionItemExpandBegin(structActionItem* record) override;
   // Collapses the item and drops its children.
@@ -158,6 +172,9 @@ class CUIMeaData : public CUIWinTree {
   // Rebuilds the first item of the item's level and every following sibling: their count; -1 without a
   // tree; -2 no first item.
   int32_t SiblingsRebuild(const structItem* item);
+  // Rebuilds the captions of the selected item's level and of its parents up to its database item, so
+  // that changed counters show. 1; 0 nothing selected or an item without key.
+  int32_t SelectedCaptionsRebuild();
   // For an item expanded before: collapses it, drops its children and expands it again when asked. An
   // enumItemReload result.
   int32_t ItemReload(const structItem* item, int32_t expand);
@@ -245,6 +262,9 @@ class CUIMeaData : public CUIWinTree {
   // The items of databases that are not open (not among m_top: they have no key), by database.
   std::vector<std::pair<const CRVXDbMea*, void*>> m_unopened;
   std::vector<const CRVXDbMea*> m_openFailed;  // see OpenFailedIs
+  const structNodeNotice* m_noticeSent = nullptr;  // the node notice on its way (NodeNoticeOf)
+  // Sends the notice to the window (null: up the window tree, as every action record goes).
+  int32_t NodeNoticeRun(structNodeNotice* notice, CUIWin* to);
 };
 
 // The number of percent steps a relation check shows: only multiples of this.

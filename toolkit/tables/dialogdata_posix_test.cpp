@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolkit/tables/dialogdata.h"
+#include "toolkit/tables/recordedtable_testutil.h"
 #include "toolkit/window/drawrecord.h"
 
 namespace {
@@ -39,35 +40,7 @@ class CProperties : public CUIDialogData {
   std::vector<std::string> asked;
 };
 
-class PropertyTable : public ::testing::Test {
- protected:
-  void SetUp() override {
-    parent.RectSet(100, 100, 499, 399);
-    parent.StateSet(eStateCaption);
-    table = new CProperties(&parent);
-    table->RectSet(110, 130, 409, 329);
-    ASSERT_EQ(parent.WindowCreate(), 1);
-    parent.WindowShow();
-  }
-  void TearDown() override { parent.WindowDestroy(); }
-  void Draw() {
-    m_recorder.calls.clear();
-    CCanvasScreen* c = table->CanvasGet();
-    const int32_t opened = c->ResourceOpen();
-    table->WindowDraw(c);
-    if (opened > 0) c->ResourceClose();
-  }
-  CIntRect Cell(int32_t row, int32_t column) {
-    CIntRect cell;
-    EXPECT_EQ(table->CellRectGet(row, column, eTablePartBody, GridMetricsOf(table->CanvasGet()), &cell), 1);
-    return cell;
-  }
-
-  CDrawRecorder m_recorder;
-  CDrawRecorderUse m_use{&m_recorder};
-  CUIWin parent;
-  CProperties* table = nullptr;
-};
+using PropertyTable = TRecordedTable<CProperties>;
 
 TEST(Skin, TakesAwayTheFrameAndTheLinesOnly) {
   CUIGrid grid;

@@ -102,7 +102,8 @@ int32_t CUIBalancingTable::CellEditableTest(structHit*) {
 
 // --- The view ---
 
-CUIMeaBalancing::CUIMeaBalancing(CWin* parentWin) : CUIMea(parentWin) {
+CUIMeaBalancing::CUIMeaBalancing(const structMeaViewContext& viewContext, CWin* parentWin)
+    : CUIMea(viewContext, parentWin) {
   CaptionSet(AppText(eTextMeaTypeBalancing));
   CMeasurements* s = SeriesGet();
   if (!s) return;
@@ -118,7 +119,7 @@ CUIMeaBalancing::CUIMeaBalancing(CWin* parentWin) : CUIMea(parentWin) {
   content.diagrams = diagrams;
   content.diagramCount = 1;
   content.columns = 1;
-  graph = new (std::nothrow) CUIMeaResultsGraph(&content, s->flags, this);
+  GraphMake(content);
   table = new (std::nothrow) CUIBalancingTable(this, this);
 }
 
@@ -150,7 +151,7 @@ int32_t CUIMeaBalancing::ChildPlace(structPlace* place) {
   CIntRect remaining = place->parentInner;
   layout.commentLeast = comment ? comment->LeastHeightGet(kBalancingCommentLeastLines) : 0;
   layout.resultsLeast = results ? results->LeastHeightGet(kBalancingResultsLeastRows) : 0;
-  CUIWin* children[4] = {comment, results, graph, table};
+  CUIWin* children[4] = {comment, results, graph.get(), table};
   for (int32_t i = 0; i < 4; ++i) {
     CIntRect box;
     layout.ChildPlace(i, remaining, box, table ? 1 : 0);

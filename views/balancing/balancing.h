@@ -61,7 +61,7 @@ class CUIMeaBalancing : public CUIMea {
  public:
   // The frame with the caption "Balancing"; with a series in the pane also its display flags, the graph
   // (the polar diagrams under the diagram toolbar of those flags) and the table.
-  explicit CUIMeaBalancing(CWin* parentWin);
+  CUIMeaBalancing(const structMeaViewContext& viewContext, CWin* parentWin);
 
   // The frame's windows; then the results table gets 2 fixed rows and 1 fixed column, the balancing
   // table loads and the comment sections take kBalancingCommentGap as their gap (laid out anew). The

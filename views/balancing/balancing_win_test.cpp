@@ -35,7 +35,7 @@ class BalancingView : public ::testing::Test {
     ASSERT_TRUE(client.Start());
   }
 
-  CUIMeaBalancing* View() { return dynamic_cast<CUIMeaBalancing*>(client.Pane()->view); }
+  CUIMeaBalancing* View() { return dynamic_cast<CUIMeaBalancing*>(client.Pane()->view.get()); }
   CUIBalancingTable* Table() { return View() ? View()->table : nullptr; }
   // The texts of the balancing table printed on one page of the metafile printer.
   std::vector<std::string> PrintedTexts(const std::string& screenshot) {
@@ -206,7 +206,7 @@ TEST_F(BalancingView, OnePlaneTableBesideTheResultsList) {
   GetWindowRect(WindowHandleGet(View()), &view);
   GetWindowRect(WindowHandleGet(View()->results), &results);
   GetWindowRect(WindowHandleGet(Table()), &table);
-  GetWindowRect(WindowHandleGet(View()->graph), &graph);
+  GetWindowRect(WindowHandleGet(View()->graph.get()), &graph);
   GetWindowRect(WindowHandleGet(View()->comment), &comment);
   EXPECT_EQ(results.top, table.top);
   EXPECT_EQ(results.right, table.left);
@@ -412,7 +412,7 @@ TEST(BalancingClientLayout, PlaneDiagramsHaveRoomBesideTheTransferPane) {
   ASSERT_TRUE(client.Start());
   for (int32_t planes = 1; planes <= 2; ++planes) {
     ASSERT_TRUE(client.BalancingSelect(planes));
-    auto* view = dynamic_cast<CUIMeaBalancing*>(client.Pane()->view);
+    auto* view = dynamic_cast<CUIMeaBalancing*>(client.Pane()->view.get());
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->diagram, nullptr);
     RedrawWindow(WindowHandleGet(view->diagram), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);

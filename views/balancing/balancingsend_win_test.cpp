@@ -51,7 +51,7 @@ class BalancingSend : public ::testing::Test {
   void BalancingSelect(int32_t planes) { ASSERT_TRUE(client.BalancingSelect(planes)); }
   CMeasurements* Series() { return client.Series(); }
   CUIMeaTableMenu* Menu() {
-    CUIMea* view = dynamic_cast<CUIMea*>(app->measurements->view);
+    CUIMea* view = dynamic_cast<CUIMea*>(app->measurements->view.get());
     return view && view->results ? view->results->menu : nullptr;
   }
   int32_t ButtonPosition(int32_t command) { return sampleclient::ToolbarPosition(Menu(), command); }

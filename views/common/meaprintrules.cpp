@@ -25,9 +25,9 @@ int32_t MeaPageLayout(const structMeaPageInput& input, structMeaPageLayout* out)
   out->head = RectBandTake(rest, 4 * h, 0);
   out->footer = RectBandTake(rest, h / 2, 1);
   const bool portrait = input.page.Width() <= input.page.Height();
-  const int32_t commentHeight = portrait && input.typeCode != kMeaPrintPhaseType ? rest.Height() / 2 : 3 * h;
+  const int32_t commentHeight = portrait && input.typeCode != kMeaTypePhase ? rest.Height() / 2 : 3 * h;
   out->comment = RectBandTake(rest, commentHeight, 1);
-  if (input.typeCode == kMeaPrintBalancingType && input.tableHeight > 0)
+  if (input.typeCode == kMeaTypeBalancing && input.tableHeight > 0)
     out->table = RectBandTake(rest, input.tableHeight, 0);
   if (rest.Height() < out->comment.Height()) {
     // The comment gives up room down to 2h.
@@ -43,7 +43,7 @@ int32_t MeaPageLayout(const structMeaPageInput& input, structMeaPageLayout* out)
   out->diagrams.assign(static_cast<size_t>(count), CIntRect());
   std::vector<CIntRect>& d = out->diagrams;
   const int32_t type = input.typeCode;
-  if (type == kMeaPrintPhaseType && count >= 2) {
+  if (type == kMeaTypePhase && count >= 2) {
     if (count >= 3) {
       d[0] = RectBandTake(rest, rest.Height() / 3, 0);
       d[1] = RectBandTake(rest, rest.Height() / 3, 0);
@@ -54,9 +54,9 @@ int32_t MeaPageLayout(const structMeaPageInput& input, structMeaPageLayout* out)
     }
     return eMeaPageLaidOut;
   }
-  if ((type == kMeaPrintCoastingType || type == kMeaPrintLtrType) && input.statusHeight > 0)
+  if ((type == kMeaTypeCoasting || type == kMeaTypeLTR) && input.statusHeight > 0)
     out->status = RectBandTake(rest, input.statusHeight, 1);
-  if (type == kMeaPrintCoastingType && count >= 4) {
+  if (type == kMeaTypeCoasting && count >= 4) {
     const int32_t w2 = rest.Width() / 2, h2 = rest.Height() / 2;
     d[0] = CIntRect(rest.left, rest.top, rest.left + w2 - 1, rest.top + h2 - 1);
     d[1] = CIntRect(rest.left + w2, rest.top, rest.right, rest.top + h2 - 1);
@@ -64,11 +64,11 @@ int32_t MeaPageLayout(const structMeaPageInput& input, structMeaPageLayout* out)
     d[3] = CIntRect(rest.left + w2, rest.top + h2, rest.right, rest.bottom);
     return eMeaPageLaidOut;
   }
-  if (type == kMeaPrintCoastingType && count >= 2) {
+  if (type == kMeaTypeCoasting && count >= 2) {
     const int32_t strip = rest.Height() / 2;
     d[1] = CIntRect(rest.right - strip + 1, rest.top, rest.right, rest.bottom);
     rest.right -= strip;
-  } else if (type == kMeaPrintLtrType && count >= 2) {
+  } else if (type == kMeaTypeLTR && count >= 2) {
     d[1] = RectBandTake(rest, rest.Height() / 2, 1);
   }
   d[0] = rest;
@@ -107,7 +107,7 @@ void MeaPrintKindText(const char* typeName, const char* params, CStr& text) {
 void MeaPrintDateText(int32_t typeCode, const CDate& first, const CDate& last, const CDate& measured,
                       CStr& text) {
   text.TextSet("");
-  if ((typeCode >= 0 && typeCode <= 7) || (typeCode >= 10 && typeCode <= 13)) {
+  if (MeaTypeIsScalar(typeCode) || typeCode == kMeaTypePhase) {
     text.TextAppend(AppText(eTextFrom), 64);
     text.TextAppend(" ", 64);
     DateAppend(first, text);

@@ -24,14 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "domain/codes/codes.h"
 #include "foundation/base/datetime.h"
 #include "foundation/base/geometry.h"
 #include "foundation/base/str.h"
-
-constexpr int32_t kMeaPrintPhaseType = 7;
-constexpr int32_t kMeaPrintBalancingType = 9;
-constexpr int32_t kMeaPrintCoastingType = 16;
-constexpr int32_t kMeaPrintLtrType = 17;
 
 // What the page is laid out for.
 struct structMeaPageInput {

@@ -9,8 +9,6 @@
 #include "domain/series/measseries.h"
 #include "foundation/base/number.h"
 #include "foundation/texts/texttable.h"
-#include "screens/base/benchapp.h"
-#include "screens/measurements/measurements.h"
 #include "views/common/rangelists.h"
 #include "views/frame/mea.h"
 
@@ -38,7 +36,7 @@ void SectionSizeSet(CUIUnitValue& size) {
 
 CRVXMain* MeaRootOf(CWin* window) {
   CUIMea* view = ViewOf(window);
-  return view && view->pane && view->pane->application ? view->pane->application->root : nullptr;
+  return view ? view->context.root : nullptr;
 }
 
 CMeasurements* MeaSeriesOf(CWin* window) {

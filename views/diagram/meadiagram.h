@@ -153,7 +153,7 @@ class CUIMeaDiagram : public CUIWinDiagram {
   std::string legends[2];  // the legends BackgroundDraw wrote at the head of the X and Y titles
 };
 
-// The data root and the series of the view a window lies in (through the measurements pane); null
+// The data root and the series of the view a window lies in (the view's context); null
 // when it lies in none.
 CRVXMain* MeaRootOf(CWin* window);
 CMeasurements* MeaSeriesOf(CWin* window);

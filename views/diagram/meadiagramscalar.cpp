@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "domain/codes/codes.h"
 #include "domain/database/meatypes.h"
 #include "domain/kinds/meacache.h"
 #include "domain/kinds/measurement.h"
@@ -18,10 +19,6 @@ constexpr double kTiny = 1e-300;
 constexpr int32_t kSquareTenths = 18;
 constexpr uint32_t kSeriesChannelSelect = 0x2;
 
-bool IsScalarKind(int32_t code) {
-  return (code >= 0 && code <= 6) || (code >= 10 && code <= 13);
-}
-
 void PenSet(CUIPen& pen, const CColor& colour, int32_t style, int32_t width) {
   static_cast<CColor&>(pen) = colour;
   pen.style = style;
@@ -32,7 +29,7 @@ void PenSet(CUIPen& pen, const CColor& colour, int32_t style, int32_t width) {
 
 CUIWin* MeaDiagramScalarCreate(uint32_t, CWin* parentWin) {
   CMeasurements* series = MeaSeriesOf(parentWin);
-  if (!series || !IsScalarKind(series->type.typeCode)) return nullptr;
+  if (!series || !MeaTypeIsScalar(series->type.typeCode)) return nullptr;
   return new (std::nothrow) CUIMeaDiagramScalar(MeaRootOf(parentWin), series, parentWin, kTrendSlots);
 }
 

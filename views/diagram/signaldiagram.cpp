@@ -1,11 +1,13 @@
 #include "views/diagram/signaldiagram.h"
 
+#include <cmath>
 #include <new>
 
 #include "domain/series/measseries.h"
 #include "foundation/base/str.h"
 #include "toolkit/charts/axis.h"
 #include "toolkit/controls/stddialogs.h"
+#include "views/common/sectionrules.h"
 #include "views/diagram/meadiagrammenu.h"
 
 // --- The held measurement ---
@@ -108,6 +110,22 @@ int32_t CUIMeaDiagramSignal::PointsPixelsGet(int32_t first, int32_t count, int32
   return count;
 }
 
+int32_t CUIMeaDiagramSignal::PointsBefore(int32_t column) {
+  return PointsBetween(-HUGE_VAL, SectionX(column), 0);
+}
+
+int32_t CUIMeaDiagramSignal::ColumnPointCount(int32_t column) {
+  return PointsBetween(SectionX(column), SectionX(column + 1), 0);
+}
+
+int32_t CUIMeaDiagramSignal::PointsFrom(int32_t column) {
+  return PointsBetween(SectionX(column), HUGE_VAL, 1);
+}
+
+double CUIMeaDiagramSignal::SectionX(int32_t column) const {
+  return SectionXGet(column, X().valueMap.get());
+}
+
 void CUIMeaDiagramSignal::XRangesFromZero(double minimum, double maximum, double step) {
   x.currentMinimum = minimum;
   x.currentMaximum = maximum;
@@ -147,8 +165,7 @@ void CUIMeaSignal::GraphBuild(CUIWin* const* diagrams, int32_t count, uint32_t k
   content.diagramCount = count < 4 ? count : 4;
   content.columns = 1;
   content.extra = status;
-  delete graph;
-  graph = new (std::nothrow) CUIMeaResultsGraph(&content, s->flags, this);
+  GraphMake(content);
 }
 
 void CUIMeaSignal::StatusUpdate(int32_t redraw) {

@@ -6,9 +6,9 @@
 //     whatever row was read last; with its own copy it shows the measurement it loaded until it loads
 //     another;
 //   - CUIMeaDiagramSignal: the axes' set-up of these diagrams, their points read once per load into two
-//     arrays (a redraw walks the arrays, never the record), the zero line, and the diagrams of a view
-//     acting together: a scroll, a key or a mouse action in one reaches every diagram of the group the
-//     kind names;
+//     arrays (a redraw walks the arrays, never the record), the zero line, the chart's section counts
+//     over the one count each kind gives (PointsBetween), and the diagrams of a view acting together: a
+//     scroll, a key or a mouse action in one reaches every diagram of the group the kind names;
 //   - CUIMeaSignal: the view of these diagrams: its series display flags, its graph of the diagrams in
 //     one column over a status line, and the status line's date and value titles.
 //
@@ -87,6 +87,17 @@ class CUIMeaDiagramSignal : public CUIMeaDiagram, public CMeaDiagramGroup {
   // The pixel positions of a run of the arrays' points in one pass.
   int32_t PointsPixelsGet(int32_t first, int32_t count, int32_t series, CIntPoint* out,
                           CCanvas* canvas) override;
+  // The kind's points with from <= x < to, or from <= x <= to with toIncluded (-HUGE_VAL: from the
+  // first; HUGE_VAL: to the last), counted over the kind's own measurement (a negative count as the
+  // kind's rules give it).
+  virtual int32_t PointsBetween(double from, double to, int32_t toIncluded) = 0;
+  // The chart's section counts over PointsBetween with the bounds of the X axis's sections: the points
+  // before section column, in it, and from it to the last one included.
+  int32_t PointsBefore(int32_t column) override;
+  int32_t ColumnPointCount(int32_t column) override;
+  int32_t PointsFrom(int32_t column) override;
+  // The X value at the start of a section of the X axis (its value map).
+  double SectionX(int32_t column) const;
   // The X ranges of a data set-up: the current range minimum .. maximum, the whole range and the scale
   // shown 0 .. maximum at zoom level 0, the line step given.
   void XRangesFromZero(double minimum, double maximum, double step);
@@ -101,7 +112,7 @@ class CUIMeaDiagramSignal : public CUIMeaDiagram, public CMeaDiagramGroup {
 
 class CUIMeaSignal : public CUIMea {
  public:
-  explicit CUIMeaSignal(CWin* parentWin) : CUIMea(parentWin) {}
+  CUIMeaSignal(const structMeaViewContext& viewContext, CWin* parentWin) : CUIMea(viewContext, parentWin) {}
 
   // The series display flags of the kind (0x2000 cleared, then those of kept kept and those of set
   // set), the status line and the graph of the diagrams (count of them, one column) over it.

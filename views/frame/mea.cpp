@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "domain/codes/codes.h"
 #include "domain/database/meatypes.h"
 #include "domain/series/measseries.h"
 #include "foundation/os/monitor.h"
@@ -34,7 +35,7 @@ int32_t WidthOf(const CIntRect& r) {
 const CIntRect kEmpty(0, 0, -1, -1);
 
 CUIBenchApp* AppOf(const CUIMea* view) {
-  return view && view->pane ? view->pane->application : nullptr;
+  return view ? view->context.application : nullptr;
 }
 
 }  // namespace
@@ -369,20 +370,16 @@ CUIMeaComment::CUIMeaComment(CUIMea* view) : CUIWin(view), owner(view) {
   CUIWin::TitleSet(AppText(eTextComment));
 }
 
-CUIMeaComment::~CUIMeaComment() {
-  delete typeEditor;
-  delete pointEditor;
-  delete machineEditor;
-}
+CUIMeaComment::~CUIMeaComment() = default;
 
 int32_t CUIMeaComment::WindowCreate() {
   CMeasurements* s = owner ? owner->SeriesGet() : nullptr;
   CUIBenchApp* app = AppOf(owner);
   if (!s) return -1;
   if (!sections[0]) {
-    typeEditor = new (std::nothrow) CUIPointCommentEdit(app, app);
-    pointEditor = new (std::nothrow) CUILocationCommentEdit(app, app);
-    machineEditor = new (std::nothrow) CUILocationCommentEdit(app, app);
+    typeEditor.reset(new (std::nothrow) CUIPointCommentEdit(app, app));
+    pointEditor.reset(new (std::nothrow) CUILocationCommentEdit(app, app));
+    machineEditor.reset(new (std::nothrow) CUILocationCommentEdit(app, app));
     // The sections' buttons are named after what they edit.
     const int32_t captions[3] = {eTextMeasurementType, eTextPoint, eTextMachine};
     for (int32_t i = 0; i < 3; ++i) {
@@ -402,12 +399,12 @@ int32_t CUIMeaComment::WindowCreate() {
   if (sections[0] && typeEditor) {
     title.TextCopy(AppText(eTextComment), -1);
     title.TextAdd(" : ");
-    title.TextAdd(s->type.typeCode <= 17 ? MeaTypeName(s->type.typeCode) : "");
+    title.TextAdd(s->type.typeCode < kMeaTypeCount ? MeaTypeName(s->type.typeCode) : "");
     sections[0]->CUIWin::TitleSet(title.text);
     key.recordId = s->typeLocation.recordId;
     typeEditor->PointSet(&key, &s->type);
     sections[0]->bound = &s->type.comment;
-    sections[0]->externalEditor = typeEditor;
+    sections[0]->externalEditor = typeEditor.get();
     sections[0]->edit->TextSet(s->type.comment.text);
   }
   // Sections 2 and 3: the point and the machine.
@@ -416,8 +413,8 @@ int32_t CUIMeaComment::WindowCreate() {
     CUILocationCommentEdit* editor;
     CRVXDbMea::LocationStruct* location;
     int32_t recordId;
-  } locations[2] = {{sections[1], pointEditor, &s->point, s->pointLocation.recordId},
-                    {sections[2], machineEditor, &s->machine, s->machineLocation.recordId}};
+  } locations[2] = {{sections[1], pointEditor.get(), &s->point, s->pointLocation.recordId},
+                    {sections[2], machineEditor.get(), &s->machine, s->machineLocation.recordId}};
   for (auto& l : locations) {
     if (!l.section || !l.editor) continue;
     title.TextCopy(AppText(eTextComment), -1);
@@ -468,7 +465,8 @@ int32_t CUIMeaComment::LeastHeightGet(int32_t lines) {
 
 // --- The frame ---
 
-CUIMea::CUIMea(CWin* parentWin) : CUIMeaView(parentWin), pane(dynamic_cast<CUIMeasurements*>(parentWin)) {
+CUIMea::CUIMea(const structMeaViewContext& viewContext, CWin* parentWin)
+    : CUIMeaView(viewContext, parentWin) {
   StateClear(eStateToolWindow);
   StateSet(eStateChild | eStateTitleToParent);
   comment = new (std::nothrow) CUIMeaComment(this);
@@ -477,12 +475,18 @@ CUIMea::CUIMea(CWin* parentWin) : CUIMeaView(parentWin), pane(dynamic_cast<CUIMe
 }
 
 CUIMea::~CUIMea() {
-  // A graph shown full screen lies outside the view's children: back under the view, which deletes it.
+  // A graph shown full screen lies outside the view's children: back under the view first. Then the
+  // view's window goes with its children's, and the graph's object before the other children's.
   if (graph) graph->FullScreenLeave();
+  CUIWin::WindowDestroy();
+  graph.reset();
 }
 
-CMeasurements* CUIMea::SeriesGet() const {
-  return pane ? pane->series : nullptr;
+int32_t CUIMea::GraphMake(const CUIMeaResultsGraph::structContent& content) {
+  CMeasurements* s = SeriesGet();
+  graph.reset();
+  graph.reset(new (std::nothrow) CUIMeaResultsGraph(&content, s ? s->flags : 0, this));
+  return graph ? 1 : 0;
 }
 
 void CUIMea::CaptionSet(const char* kindTitle) {
@@ -501,7 +505,7 @@ int32_t CUIMea::ChildPlace(structPlace* place) {
   CMeasurements* s = SeriesGet();
   const uint32_t flags = s ? s->flags & ~layoutFlagsIgnored : 0;
   CIntRect remaining = place->parentInner;
-  CUIWin* children[3] = {comment, results, graph};
+  CUIWin* children[3] = {comment, results, graph.get()};
   const int32_t resultsLeast = results ? results->LeastHeightGet() : 0;
   const int32_t commentLeast = comment ? comment->LeastHeightGet() : 0;
   const int32_t graphLeast = graph ? GraphLeastHeightGet() : 0;
@@ -518,7 +522,8 @@ int32_t CUIMea::ChildPlace(structPlace* place) {
   return 0;
 }
 
-int32_t CUIMea::MeaDataExchange(CMeasurements* series, int32_t direction) {
+int32_t CUIMea::MeaDataExchange(int32_t direction) {
+  CMeasurements* series = SeriesGet();
   if (!series || !comment || !comment->sections[0]) return 0;
   CUIWinEdit* edit = comment->sections[0]->edit;
   if (direction == eExchangeToSeries) {
@@ -536,11 +541,11 @@ int32_t CUIMea::DiagramsDataLoad(int32_t) {
 }
 
 void CUIMea::DiagramMenuStateUpdate() {
-  // The view the pane shows, with diagrams, a toolbar and two channels side by side: the diagram
+  // The view shown in its window, with diagrams, a toolbar and two channels side by side: the diagram
   // layer brings the toolbar's coupling buttons in step with the diagrams.
-  if (!pane || pane->view != this || channelCount < 2) return;
+  if (!OSWindowHas() || channelCount < 2) return;
   if (!graph || !graph->couplingUpdate || graph->diagramCount < 1 || graph->toolbarCount < 1 || !graph->toolbars) return;
-  graph->couplingUpdate(graph);
+  graph->couplingUpdate(graph.get());
 }
 
 int32_t CUIMea::ResultsSelectionChanged(int32_t code) {

@@ -8,11 +8,12 @@
 //   CUIMeaResultsGraph  the diagram toolbar over the diagrams of the kind; the kind views fill it (until
 //                       then, and for kinds without diagrams, it stays empty)
 //
-// The data shown is always the series of the measurements pane (the view's parent); a view keeps no
-// copy of it. The layouts are pure functions below, for the tests.
+// The data shown is always the series of the view's context (the measurements pane's, given at the
+// view's creation); a view keeps no copy of it. The layouts are pure functions below, for the tests.
 //
-// Ownership: the view owns its three areas as child windows (the graph also while it lies full screen in
-// a window of its own, which the graph owns); the graph owns its arrays.
+// Ownership: the view owns its three areas as child windows (the graph through its own pointer, also
+// while it lies full screen in a window of its own, which the graph owns); the comment pane owns its
+// editors; the graph owns its arrays.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,6 @@
 #include "views/frame/meatable.h"
 
 class CMeasurements;
-class CUIMeasurements;
 class CUIMeaTableMenu;
 class CUIMeaResultsGraph;
 class CUITextViewDialog;
@@ -146,19 +146,18 @@ class CUIMeaComment : public CUIWin {
 
   CUIMea* owner;
   CUITextViewDialog* sections[3] = {};  // type, point, machine; children
-  CUIPointCommentEdit* typeEditor = nullptr;
-  CUILocationCommentEdit* pointEditor = nullptr;
-  CUILocationCommentEdit* machineEditor = nullptr;
+  std::unique_ptr<CUIPointCommentEdit> typeEditor;  // the sections' editors, under the application
+  std::unique_ptr<CUILocationCommentEdit> pointEditor;
+  std::unique_ptr<CUILocationCommentEdit> machineEditor;
 };
 
 class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
  public:
-  explicit CUIMea(CWin* parentWin);
+  CUIMea(const structMeaViewContext& context, CWin* parentWin);
   ~CUIMea() override;
 
-  // The pane and its series (null when the parent is no measurements pane).
-  CUIMeasurements* PaneGet() const { return pane; }
-  CMeasurements* SeriesGet() const;
+  // The series of the context (null without one).
+  CMeasurements* SeriesGet() const { return context.series; }
   // "Measurements : \"kind title\"" (the kind title left out when blank).
   void CaptionSet(const char* kindTitle);
   // 1 while the first diagram shows its series staggered (Up and Down then swap).
@@ -168,14 +167,18 @@ class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
   virtual void LevelsChanged();
   // The height the graph needs to draw its diagrams whole (MeaViewChildPlace); the base: 0, none.
   virtual int32_t GraphLeastHeightGet() { return 0; }
+  // The graph of the kind from its content with the series' display flags, made by the kind that knows
+  // its diagrams, once in its constructor (the frame makes none); a graph there already goes first (the
+  // phase view's diagram list for another input mode). 1; 0 out of memory (no graph).
+  int32_t GraphMake(const CUIMeaResultsGraph::structContent& content);
 
   int32_t WindowDraw(CCanvas* canvas) override;
   int32_t ChildPlace(structPlace* place) override;
 
-  int32_t MeaDataExchange(CMeasurements* series, int32_t direction) override;
+  int32_t MeaDataExchange(int32_t direction) override;
   int32_t DiagramsDataLoad(int32_t mode) override;
-  // On the view the pane shows, with two channels, a graph with diagrams and a toolbar: the diagram
-  // layer's coupling update (the graph's couplingUpdate).
+  // On the view shown in its window, with two channels, a graph with diagrams and a toolbar: the
+  // diagram layer's coupling update (the graph's couplingUpdate).
   void DiagramMenuStateUpdate() override;
   int32_t ResultsSelectionChanged(int32_t code) override;
   void SelectionModeApplied(int32_t multiple) override;
@@ -183,7 +186,6 @@ class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
   int32_t DiagramCountGet() override;
   CUIWin* DiagramGet(int32_t n) override;
 
-  CUIMeasurements* pane;  // the parent; not owned
   int32_t channelCount = 0;
   int32_t resultsShare = 3;  // the results list's share of the height (MeaViewChildPlace)
   // Series flags the layout passes over: the spectrum views set kViewResultsOnly, so that a type of one
@@ -191,7 +193,7 @@ class CUIMea : public CUIMeaView, private CUIMeaTable::CColumnWidth {
   uint32_t layoutFlagsIgnored = 0;
   CUIMeaComment* comment = nullptr;     // child
   CUIMeaResults* results = nullptr;     // child
-  CUIMeaResultsGraph* graph = nullptr;  // child
+  std::unique_ptr<CUIMeaResultsGraph> graph;  // a child; deleted by the view after its window
 
  private:
   int32_t ColumnWidthGet(int32_t column, int32_t unit, const structAxis& axis) override;

@@ -182,17 +182,17 @@ TEST(MeaViewLayout, CommentSectionsInThirdsFromTheRight) {
 TEST(MeaViewFactory, EveryKindCodeHasTheFrameOthersNone) {
   for (int32_t code = -1; code <= 20; ++code) {
     SCOPED_TRACE(code);
-    std::unique_ptr<CUIMeaView> view(MeaViewCreate(code, nullptr));
+    std::unique_ptr<CUIMeaView> view(MeaViewCreate(code, {}, nullptr));
     EXPECT_EQ(view != nullptr, code >= 0 && code <= 17);
     if (view) {
-      EXPECT_EQ(view->MeaDataExchange(nullptr, eExchangeToView), 0);
+      EXPECT_EQ(view->MeaDataExchange(eExchangeToView), 0);
       EXPECT_EQ(view->DiagramCountGet(), 0);  // the diagrams come with the kind views
     }
   }
-  std::unique_ptr<CUIMeaView> acceleration(MeaViewCreate(0, nullptr));
+  std::unique_ptr<CUIMeaView> acceleration(MeaViewCreate(0, {}, nullptr));
   EXPECT_STREQ(acceleration->title.text, "Measurements : \"Acceleration\"");
   // A balancing type gets the balancing view; without a series in a pane it has no table or diagram.
-  std::unique_ptr<CUIMeaView> balancing(MeaViewCreate(9, nullptr));
+  std::unique_ptr<CUIMeaView> balancing(MeaViewCreate(9, {}, nullptr));
   auto* view = dynamic_cast<CUIMeaBalancing*>(balancing.get());
   ASSERT_NE(view, nullptr);
   EXPECT_STREQ(view->title.text, "Measurements : \"Balancing\"");
@@ -207,7 +207,7 @@ TEST(MeaViewFactory, EveryKindCodeHasTheFrameOthersNone) {
                  {16, "Measurements : \"Coasting start / end\""},
                  {17, "Measurements : \"LTR\""}};
   for (const auto& c : signals) {
-    std::unique_ptr<CUIMeaView> signal(MeaViewCreate(c.code, nullptr));
+    std::unique_ptr<CUIMeaView> signal(MeaViewCreate(c.code, {}, nullptr));
     ASSERT_NE(signal, nullptr);
     EXPECT_STREQ(signal->title.text, c.title);
   }

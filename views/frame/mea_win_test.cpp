@@ -48,12 +48,26 @@ using viewtest::MeaViewsTest;
 class CUIMeaRefusing : public CUIMea {
  public:
   using CUIMea::CUIMea;
-  int32_t MeaDataExchange(CMeasurements* series, int32_t direction) override {
-    return direction == eExchangeToSeries ? -1 : CUIMea::MeaDataExchange(series, direction);
+  int32_t MeaDataExchange(int32_t direction) override {
+    return direction == eExchangeToSeries ? -1 : CUIMea::MeaDataExchange(direction);
   }
 };
-CUIMeaView* RefusingViewCreate(int32_t, CWin* parentWin) {
-  return new CUIMeaRefusing(parentWin);
+CUIMeaView* RefusingViewCreate(int32_t, const structMeaViewContext& viewContext, CWin* parentWin) {
+  return new CUIMeaRefusing(viewContext, parentWin);
+}
+
+// A view whose window (step 0) or whose data (step 1) cannot be made.
+int32_t g_failedStep = 0;
+class CUIMeaFailing : public CUIMea {
+ public:
+  using CUIMea::CUIMea;
+  int32_t WindowCreate() override { return g_failedStep == 0 ? 0 : CUIMea::WindowCreate(); }
+  int32_t MeaDataExchange(int32_t direction) override {
+    return g_failedStep == 1 && direction == eExchangeToView ? -1 : CUIMea::MeaDataExchange(direction);
+  }
+};
+CUIMeaView* FailingViewCreate(int32_t, const structMeaViewContext& viewContext, CWin* parentWin) {
+  return new CUIMeaFailing(viewContext, parentWin);
 }
 
 TEST_F(MeaViewsTest, NodesShowTheirPropertiesCommentsAndViews) {
@@ -88,18 +102,18 @@ TEST_F(MeaViewsTest, NodesShowTheirPropertiesCommentsAndViews) {
   ASSERT_NE(Pane()->messageText, nullptr);
   EXPECT_STREQ(Pane()->messageText->text.text,
                "\r\n\r\n\r\n\r\n\r\n\r\nNo measurements!");  // the field's line ends
-  EXPECT_EQ(Pane()->view, nullptr);
+  EXPECT_EQ(Pane()->view.get(), nullptr);
 
   CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
   ASSERT_NE(velocity, nullptr);
   Select(*velocity);
-  ASSERT_NE(Pane()->view, nullptr);
+  ASSERT_NE(Pane()->view.get(), nullptr);
   EXPECT_EQ(Pane()->series->count, kSampleVelocityCount);
   ASSERT_NE(Table(), nullptr);
   EXPECT_EQ(Pane()->series->currentIndex, kSampleVelocityCount - 1);  // the view opens on the newest
   // The comment sections, left to right machine, point, measurement type, each button named after what
   // it edits, as the native buttons read.
-  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->comment, nullptr);
   const char* captions[3] = {"Measurement type", "Point", "Machine"};
@@ -121,7 +135,7 @@ TEST_F(MeaViewsTest, ValueClickCopyAndKeysOnTheResultsTable) {
   CUIMeaData::structItem* acceleration = Next(*velocity);
   ASSERT_NE(acceleration, nullptr);
   Select(*acceleration);
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   ASSERT_NE(Table(), nullptr);
   ASSERT_EQ(s->count, 40);
   // The list opens scrolled to its end: the newest measurement's row is in sight, the first listed
@@ -175,7 +189,7 @@ TEST_F(MeaViewsTest, ValueClickCopyAndKeysOnTheResultsTable) {
   }
 
   // Copy: the title line and the current measurement's values, tab-separated, "\r\n" line ends.
-  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   CUIMeaTableMenu* menu = view->results->menu;
   CUIWinToolbar::structActionItem click;
@@ -199,7 +213,7 @@ TEST_F(MeaViewsTest, CtrlClickChecksMeasurementsInMultipleSelection) {
   CUIMeaData::structItem* spectrum = Path({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr});
   ASSERT_NE(spectrum, nullptr);
   Select(*spectrum);
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->count, 4);
   ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
@@ -254,7 +268,7 @@ TEST_F(MeaViewsTest, CtrlClickChecksMeasurementsInMultipleSelection) {
     EXPECT_EQ(CCommKeyboard::KeyStateGet(eKeyShiftLeft) + CCommKeyboard::KeyStateGet(eKeyShiftRight), 0);
   }
   // The selection mode button says how the multiple selection is made.
-  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
   ASSERT_TRUE(view && view->results && view->results->menu);
   const HWND bar = WindowHandleGet(view->results->menu);
   const LRESULT position =
@@ -299,6 +313,52 @@ TEST_F(MeaViewsTest, BrowsingWritesNothingAndACommentSaveWritesOnlyItsRecord) {
   EXPECT_EQ(db->databaseFile.ModifiedIs(), 1);
 }
 
+// A view whose window or data cannot be made is dropped whole and the pane says so; the next node
+// shows its view as before.
+TEST_F(MeaViewsTest, AViewThatCannotBeMadeIsDroppedAndThePaneSaysSo) {
+  CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
+  ASSERT_NE(velocity, nullptr);
+  CUIMeaData::structItem* acceleration = Next(*velocity);
+  ASSERT_NE(acceleration, nullptr);
+  for (int32_t step : {0, 1}) {
+    SCOPED_TRACE(step);
+    g_failedStep = step;
+    MeaViewFactorySet(FailingViewCreate);
+    Select(*velocity);
+    EXPECT_EQ(Pane()->view.get(), nullptr);
+    ASSERT_NE(Pane()->messageText, nullptr);
+    const std::string message = Pane()->messageText->text.text ? Pane()->messageText->text.text : "";
+    EXPECT_NE(message.find("The view of this measurement type could not be opened."), std::string::npos);
+    if (step == 0) kdgui::ScreenshotWindow(app, "MeaViews-view-not-made");
+    MeaViewFactorySet(MeaViewCreate);
+    Select(*acceleration);
+    EXPECT_NE(Pane()->view.get(), nullptr);
+    EXPECT_EQ(Pane()->messageText, nullptr);
+  }
+}
+
+// The pane shows the node the tree's notice names: a selection record of the tree that is no notice
+// of it shows none (the tree's selection is not read again), and the tree's notice sent anew shows its
+// selected node.
+TEST_F(MeaViewsTest, ThePaneShowsTheNodeTheTreesNoticeNames) {
+  CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
+  ASSERT_NE(velocity, nullptr);
+  Select(*velocity);
+  ASSERT_NE(Pane()->view.get(), nullptr);
+  CUIWin::structAction bare;
+  bare.source = Tree();
+  bare.code = eActionTreeSelect;
+  EXPECT_EQ(Pane()->ActionNotify(&bare), 1);
+  EXPECT_EQ(Pane()->view.get(), nullptr);
+  EXPECT_EQ(Tree()->NodeNoticeOf(&bare), nullptr);
+  EXPECT_EQ(Tree()->NodeNoticeSend(Pane()), 1);
+  ASSERT_NE(Pane()->view.get(), nullptr);
+  const structNodeKey* selected = Tree()->NodeKeySelectedGet(nullptr);
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(Pane()->nodeKey.recordId, selected->recordId);
+  EXPECT_EQ(Pane()->series->key.recordId, selected->recordId);
+}
+
 // A view whose edits cannot be taken back stays, and the user is told; a comment that cannot be stored
 // keeps its editor open.
 TEST_F(MeaViewsTest, RefusedSavesKeepTheViewAndTheEditor) {
@@ -308,10 +368,10 @@ TEST_F(MeaViewsTest, RefusedSavesKeepTheViewAndTheEditor) {
   CUIMeaData::structItem* acceleration = Next(*velocity);
   ASSERT_NE(acceleration, nullptr);
   Select(*acceleration);
-  CUIMeaView* shown = Pane()->view;
+  CUIMeaView* shown = Pane()->view.get();
   ASSERT_NE(shown, nullptr);
   Select(*velocity);
-  EXPECT_EQ(Pane()->view, shown);
+  EXPECT_EQ(Pane()->view.get(), shown);
   EXPECT_EQ(Pane()->lastSave, kMeaTypeSaveRefused);
   ASSERT_NE(app->informationDialog.get(), nullptr);
   EXPECT_NE(std::string(app->informationDialog->edit->text.text).find("could not be taken back"),
@@ -319,9 +379,9 @@ TEST_F(MeaViewsTest, RefusedSavesKeepTheViewAndTheEditor) {
   MeaViewFactorySet(MeaViewCreate);
 
   // The comment pane's type editor after its record is gone.
-  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
-  CUIPointCommentEdit* editor = view->comment->typeEditor;
+  CUIPointCommentEdit* editor = view->comment->typeEditor.get();
   ASSERT_NE(editor, nullptr);
   ASSERT_EQ(editor->DialogOpen(editor->bound), 1);
   kdgui::MessagesPump();
@@ -341,7 +401,7 @@ TEST_F(MeaViewsTest, GraphPictureGoesToTheClipboardOrTellsTheFailedStep) {
   CUIMeaData::structItem* velocity = Path({"Plant C", "Pump 3:P-3", "Drive end", nullptr});
   ASSERT_NE(velocity, nullptr);
   Select(*velocity);
-  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+  CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->graph, nullptr);
   ASSERT_TRUE(e2etest::ClipboardEmpty());
@@ -365,7 +425,7 @@ TEST_F(MeaViewsTest, GraphPictureGoesToTheClipboardOrTellsTheFailedStep) {
     EXPECT_EQ(info.bmWidth, diagram->right - diagram->left + 1);
     EXPECT_EQ(info.bmHeight, diagram->bottom - diagram->top + 1);
     RECT client = {};
-    ASSERT_TRUE(GetClientRect(WindowHandleGet(view->graph), &client));
+    ASSERT_TRUE(GetClientRect(WindowHandleGet(view->graph.get()), &client));
     EXPECT_LT(info.bmHeight, client.bottom - client.top);
   }
 
@@ -397,13 +457,13 @@ TEST_F(MeaViewsTest, ASpectrumTypeOfOneMeasurementShowsItsSpectrum) {
   CUIMeaData::structItem* one = Path({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr});
   ASSERT_NE(one, nullptr);
   Select(*one);
-  auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
+  auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->graph, nullptr);
   ASSERT_NE(view->spectra[0], nullptr);
   // The flag the series sets for a type of at most one measurement: the spectrum view lays its graph
   // out all the same.
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   s->flags |= kViewResultsOnly;
   // The main window laid out anew, as after a change of its size.
   HWND main = WindowHandleGet(app);
@@ -416,13 +476,75 @@ TEST_F(MeaViewsTest, ASpectrumTypeOfOneMeasurementShowsItsSpectrum) {
   }
   EXPECT_TRUE(IsWindowVisible(WindowHandleGet(view->spectra[0])));
   RECT graph = {}, results = {}, spectrum = {};
-  ASSERT_TRUE(GetClientRect(WindowHandleGet(view->graph), &graph));
+  ASSERT_TRUE(GetClientRect(WindowHandleGet(view->graph.get()), &graph));
   ASSERT_TRUE(GetClientRect(WindowHandleGet(view->results), &results));
   ASSERT_TRUE(GetClientRect(WindowHandleGet(view->spectra[0]), &spectrum));
   EXPECT_GT(graph.bottom - graph.top, results.bottom - results.top);
   EXPECT_GT(spectrum.bottom - spectrum.top, 100);
   EXPECT_TRUE(kdgui::ScreenshotWindow(app, "MeaViews-spectrum-results-only-flag"));
   s->flags &= ~kViewResultsOnly;
+}
+
+// A spectrum is loaded once per data load, once for the diagrams of both channels, and the drawings
+// after it load none and leave the series' current record where it was (the series counts the records
+// read into its current measurement). In multiple selection the drawing ends on the current record.
+TEST_F(MeaViewsTest, ASpectrumIsLoadedOncePerDataLoadAndNotByItsDrawings) {
+  CUIMeaData::structItem* one = Path({"Plant D", "Gearbox 4:G-4", "Input shaft", nullptr});
+  ASSERT_NE(one, nullptr);
+  CUIMeaData::structItem* two = Next(*one);
+  ASSERT_NE(two, nullptr);
+  const struct {
+    CUIMeaData::structItem* item;
+    int32_t channels;
+  } cases[] = {{one, 1}, {two, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.channels);
+    Select(*c.item);
+    auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view.get());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->channelCount, c.channels);
+    CMeasurements* s = Pane()->series.get();
+    const auto drawings = [&] {
+      for (int32_t k = 0; k < 3; ++k) {
+        for (CUIDiagramFourierTransform* d : view->spectra)
+          if (d) RedrawWindow(WindowHandleGet(d), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        kdgui::MessagesPump();
+      }
+    };
+    const auto currentRecord = [&] {
+      const CBufferMeasurements::structEntry* entry = s->entries.EntryGet(s->currentIndex);
+      return entry ? entry->recordId : -1;
+    };
+    drawings();
+    const uint32_t before = s->meaSelectCount;
+    ASSERT_EQ(view->DiagramsDataLoad(0), 1);
+    EXPECT_EQ(s->meaSelectCount - before, 1u);
+    ASSERT_NE(view->spectra[0]->mea, nullptr);
+    if (view->spectra[1]) {
+      EXPECT_EQ(view->spectra[1]->mea, view->spectra[0]->mea);
+    }
+    const int32_t current = s->currentIndex;
+    drawings();
+    EXPECT_EQ(s->meaSelectCount - before, 1u);
+    EXPECT_EQ(s->currentIndex, current);
+    EXPECT_EQ(s->meaLocation.recordId, currentRecord());
+    if (s->count < 2) continue;
+    // The results list moves the current result: its record is read once for the spectra and once for
+    // the values of the status line, and not by the drawings.
+    s->currentIndex = 0;
+    const uint32_t moved = s->meaSelectCount;
+    ASSERT_EQ(view->ResultsSelectionChanged(eResultsCurrentMoved), 1);
+    EXPECT_EQ(s->meaSelectCount - moved, 2u);
+    drawings();
+    EXPECT_EQ(s->meaSelectCount - moved, 2u);
+    EXPECT_EQ(s->meaLocation.recordId, currentRecord());
+    // In multiple selection the shown spectra are drawn one after the other; the current record is
+    // the one the series holds afterwards.
+    ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
+    drawings();
+    EXPECT_EQ(s->meaLocation.recordId, currentRecord());
+    ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
+  }
 }
 
 TEST_F(MeaViewsTest, SpectrumViewsKeepTheirLineEditsAcrossAReload) {
@@ -433,7 +555,7 @@ TEST_F(MeaViewsTest, SpectrumViewsKeepTheirLineEditsAcrossAReload) {
   CUIMeaData::structItem* two = Next(*one);
   ASSERT_NE(two, nullptr);
   Select(*two);
-  auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
+  auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->channelCount, 2);
   ASSERT_NE(view->spectra[1], nullptr);
@@ -452,7 +574,7 @@ TEST_F(MeaViewsTest, SpectrumViewsKeepTheirLineEditsAcrossAReload) {
   kdgui::ScreenshotWindow(app, "MeaViews-spectrum-two-channels");
   Select(*one);
   EXPECT_EQ(db->databaseFile.ModifiedIs(), 0);
-  view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
+  view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view.get());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->channelCount, 1);
   CUIDiagramFourierTransform* d = view->spectra[0];

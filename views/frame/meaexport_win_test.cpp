@@ -66,7 +66,7 @@ class MeaExportWinTest : public meatest::MeaViewsTest {
     MeaViewsTest::TearDown();
   }
   CUIMeaTableMenu* Menu() {
-    CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+    CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
     return view && view->results ? view->results->menu : nullptr;
   }
   // Selects the n-th type of the point and clicks the export button of its results toolbar.
@@ -85,7 +85,7 @@ class MeaExportWinTest : public meatest::MeaViewsTest {
 TEST_F(MeaExportWinTest, TheResultsToolbarWritesTheListedMeasurementsInTheFormatOfTheName) {
   ASSERT_NO_FATAL_FAILURE(ExportClick({"Plant C", "Pump 3:P-3", "Drive end"}, 0, "velocity.csv"));
   EXPECT_EQ(g_Asked, 1);
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   const int32_t listed = MeaListedCount(*s);
   EXPECT_EQ(listed, kSampleVelocityCount);
   EXPECT_EQ(Menu()->lastExport, listed);
@@ -101,7 +101,7 @@ TEST_F(MeaExportWinTest, TheResultsToolbarWritesTheListedMeasurementsInTheFormat
 
 TEST_F(MeaExportWinTest, TheSpectraOfTwoChannelsGiveTwoDatasetsEach) {
   ASSERT_NO_FATAL_FAILURE(ExportClick({"Plant D", "Gearbox 4:G-4", "Input shaft"}, 1, "spectra.uff"));
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   const int32_t listed = MeaListedCount(*s);
   ASSERT_GT(listed, 0);
   EXPECT_EQ(Menu()->lastExport, listed);
@@ -147,7 +147,7 @@ TEST_F(MeaExportWinTest, TheTreeToolbarExportsEveryMeasurementOfTheSelectedType)
   ASSERT_TRUE(programtest::ToolbarCommandClick(toolbar, eMeaExport));
   EXPECT_EQ(g_Asked, 1);
   // The type's defined date hides its oldest measurements: the valid ones are written.
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   EXPECT_EQ(RowsOf("tree.csv"), s->validCount);
   EXPECT_TRUE(kdgui::ScreenshotWindow(app, "MeaExport-tree-toolbar"));
   // On a location the command does nothing.

@@ -234,8 +234,8 @@ int32_t CUIMeaPrint::ActionButtonPressed(enumButton button) {
 
 int32_t CUIMeaPrint::Print(CCanvasPrinter& printer) {
   CUIMeasurements* pane = application ? application->MeasurementsPaneGet() : nullptr;
-  CMeasurements* series = pane ? pane->series : nullptr;
-  CUIMeaView* view = pane ? pane->view : nullptr;
+  CMeasurements* series = application ? application->PaneSeriesGet() : nullptr;
+  CUIMeaView* view = pane ? pane->view.get() : nullptr;
   if (!series || !view) return eMeaPrintNoSeries;
   printer.printerChoice = ePrinterDialog;
   printer.dialogOwner = application;
@@ -271,15 +271,14 @@ int32_t CUIMeaPrint::Print(CCanvasPrinter& printer) {
   input.h = size.height;
   input.typeCode = series->type.typeCode;
   input.diagramCount = count;
-  CUIWinTable* table = input.typeCode == kMeaPrintBalancingType ? view->PrintTablePrepare() : nullptr;
+  CUIWinTable* table = input.typeCode == kMeaTypeBalancing ? view->PrintTablePrepare() : nullptr;
   if (table) {
     if (table->DrawBegin(&printer, page) > 0)
       input.tableHeight = static_cast<int32_t>(table->RowTotalGet(eUnitPixel, printer.heightAxis)) +
                           Pixels(printer, kTableExtraTenthsMm, true);
   }
-  CUIStatus* status = input.typeCode == kMeaPrintCoastingType || input.typeCode == kMeaPrintLtrType
-                          ? view->PrintStatusGet()
-                          : nullptr;
+  CUIStatus* status =
+      input.typeCode == kMeaTypeCoasting || input.typeCode == kMeaTypeLTR ? view->PrintStatusGet() : nullptr;
   std::string statusLines;
   if (status) {
     // As high as the text in the status font at its printed height, broken into lines as wide as the

@@ -95,7 +95,7 @@ class MeaPrintTest : public ::testing::Test {
     ASSERT_TRUE(client.Start());
   }
 
-  CUIMea* View() { return dynamic_cast<CUIMea*>(client.Pane()->view); }
+  CUIMea* View() { return dynamic_cast<CUIMea*>(client.Pane()->view.get()); }
   CUIMeaPrint* Dialog() { return CUIMeaPrint::Get(client.app); }
   std::string Information() {
     CUIInformationDialog* info = client.app->informationDialog.get();
@@ -294,12 +294,12 @@ TEST_F(MeaPrintTest, ThePhaseCoastingAndRecordingPages) {
     const char* shot;
   };
   const structCase cases[] = {
-      {"Input shaft", 2, kMeaPrintPhaseType, 2, "MeaPrint-phase-2"},
-      {"Input shaft", 3, kMeaPrintPhaseType, 3, "MeaPrint-phase-3"},
-      {"Output shaft", 1, kMeaPrintCoastingType, 2, "MeaPrint-coasting-2"},
-      {"Output shaft", 2, kMeaPrintCoastingType, 4, "MeaPrint-coasting-4"},
-      {"Housing", 0, kMeaPrintLtrType, 1, "MeaPrint-ltr-1"},
-      {"Housing", 2, kMeaPrintLtrType, 2, "MeaPrint-ltr-2"},
+      {"Input shaft", 2, kMeaTypePhase, 2, "MeaPrint-phase-2"},
+      {"Input shaft", 3, kMeaTypePhase, 3, "MeaPrint-phase-3"},
+      {"Output shaft", 1, kMeaTypeCoasting, 2, "MeaPrint-coasting-2"},
+      {"Output shaft", 2, kMeaTypeCoasting, 4, "MeaPrint-coasting-4"},
+      {"Housing", 0, kMeaTypeLTR, 1, "MeaPrint-ltr-1"},
+      {"Housing", 2, kMeaTypeLTR, 2, "MeaPrint-ltr-2"},
   };
   for (const structCase& c : cases) {
     SCOPED_TRACE(c.shot);
@@ -318,7 +318,7 @@ TEST_F(MeaPrintTest, ThePhaseCoastingAndRecordingPages) {
     }
     const structMeaPageLayout& layout = Dialog()->lastLayout;
     const std::vector<CIntRect>& d = layout.diagrams;
-    if (c.typeCode == kMeaPrintPhaseType) {
+    if (c.typeCode == kMeaTypePhase) {
       // Strips down the area, the last one reaching its bottom; the comment a band of 3h.
       for (size_t i = 1; i < d.size(); ++i) EXPECT_EQ(d[i].top, d[i - 1].bottom + 1) << i;
       EXPECT_EQ(d.back().bottom, layout.diagramArea.bottom);
@@ -353,19 +353,19 @@ TEST_F(MeaPrintTest, ThePhaseCoastingAndRecordingPages) {
         EXPECT_GT(lines, 0);
       }
     }
-    if (c.typeCode == kMeaPrintCoastingType && c.diagrams == 4) {
+    if (c.typeCode == kMeaTypeCoasting && c.diagrams == 4) {
       EXPECT_EQ(d[0].top, d[1].top);
       EXPECT_EQ(d[1].left, d[0].right + 1);
       EXPECT_EQ(d[2].top, d[0].bottom + 1);
       EXPECT_EQ(d[3].left, d[2].right + 1);
       EXPECT_EQ(d[3].top, d[1].bottom + 1);
-    } else if (c.typeCode == kMeaPrintCoastingType) {
+    } else if (c.typeCode == kMeaTypeCoasting) {
       // The second in a strip along the right side.
       EXPECT_EQ(d[1].left, d[0].right + 1);
       EXPECT_EQ(d[1].top, d[0].top);
       EXPECT_EQ(d[1].Width(), d[1].Height() / 2);
       EXPECT_EQ(d[1].right, layout.diagramArea.right);
-    } else if (c.typeCode == kMeaPrintLtrType && c.diagrams == 2) {
+    } else if (c.typeCode == kMeaTypeLTR && c.diagrams == 2) {
       EXPECT_EQ(d[1].top, d[0].bottom + 1);
       EXPECT_EQ(d[0].left, d[1].left);
       EXPECT_EQ(d[0].right, d[1].right);

@@ -8,7 +8,6 @@
 #include "screens/base/meaview.h"
 #include "screens/editors/commentedit.h"
 #include "screens/measurements/measurements.h"
-#include "toolkit/window/units.h"
 #include "views/common/mearules.h"
 
 namespace {
@@ -16,9 +15,10 @@ namespace {
 constexpr int32_t kPropertiesColumnTenthsMm = 650;
 
 CMeasurements* PaneSeries(CUIBenchApp* app) {
-  CUIMeasurements* pane = app ? app->MeasurementsPaneGet() : nullptr;
-  return pane ? pane->series : nullptr;
+  return app ? app->PaneSeriesGet() : nullptr;
 }
+
+int32_t CommentCommit(void* table, int32_t, const structRowValue&, CStr&);
 
 void InformationSay(CUIBenchApp* app, const char* message) {
   if (app && message) app->InformationShow(nullptr, message, eOpenContent);
@@ -41,29 +41,35 @@ const char* MeaRemoveMessage(int32_t result) {
 
 // --- The properties table ---
 
-CUIMeaPropertiesTable::CUIMeaPropertiesTable(CUIMeaProperties* owner) : CUIDialogData(owner), dialog(owner) {
-  RowCountSet(eMeaPropRows);
-  ColumnCountSet(2);
+CUIMeaPropertiesTable::CUIMeaPropertiesTable(CUIMeaProperties* owner)
+    : CUIPropertyTable(owner), dialog(owner) {
+  captionTenthsMm = kPropertiesColumnTenthsMm;
+  valueTenthsMm = kPropertiesColumnTenthsMm;
+  structPropertyRow row;
+  row.captionRead = [](void* table, int32_t r, CStr& text) -> const char* {
+    const char* shown = PropertyTableOf<CUIMeaPropertiesTable>(table)->HeldText(text, r, 0);
+    return shown ? shown : "";
+  };
+  row.read = [](void* table, int32_t r, CStr& text) -> const char* {
+    const char* shown = PropertyTableOf<CUIMeaPropertiesTable>(table)->HeldText(text, r, 1);
+    return shown ? shown : "";
+  };
+  for (int32_t r = 0; r < eMeaPropRows; ++r) {
+    row.editor = r == eMeaPropComment ? eRowDialog : eRowShown;
+    row.commit = r == eMeaPropComment ? CommentCommit : nullptr;
+    row.flags = r == eMeaPropComment ? eRowCaptionClicks : 0u;
+    RowAdd(row);
+  }
 }
 
-int32_t CUIMeaPropertiesTable::CellDraw(structCellDraw* draw) {
-  if (!draw || !dialog || !dialog->HeldIs()) return 0;
+const char* CUIMeaPropertiesTable::HeldText(CStr& text, int32_t row, int32_t column) {
+  if (!dialog || !dialog->HeldIs()) return nullptr;
   CMeasurements* series = PaneSeries(dialog->application);
   CRVXMea* kind = series ? dialog->kinds.MeaGet(&dialog->held, series->type.typeCode) : nullptr;
-  if (!kind) return 0;
-  CStr text;
-  MeaPropertiesCellText(text, draw->row, draw->column, dialog->held, kind,
+  if (!kind) return nullptr;
+  MeaPropertiesCellText(text, row, column, dialog->held, kind,
                         CRVXCommunication::DeviceNameGet(dialog->held.deviceType));
-  return PropertyCellDraw(draw, text.text, draw->column == 0 ? kPropertyCaptionFlags : kPropertyValueFlags);
-}
-
-int32_t CUIMeaPropertiesTable::ColumnSizeGet(int32_t, int32_t u, const structAxis& axis) {
-  return CUIUnit::ValueConvert(u, eUnitTenthMm, kPropertiesColumnTenthsMm, axis.size, axis.dpi);
-}
-
-int32_t CUIMeaPropertiesTable::CellEditableTest(structHit* hit) {
-  if (!hit || hit->row != eMeaPropComment || hit->column != 1) return 0;
-  return CUIDialogData::CellEditableTest(hit);
+  return text.text;
 }
 
 CUITextEditDialog* CUIMeaPropertiesTable::EditorGet() {
@@ -71,8 +77,8 @@ CUITextEditDialog* CUIMeaPropertiesTable::EditorGet() {
   return editor;
 }
 
-int32_t CUIMeaPropertiesTable::ActionCellClicked(int32_t event, structHit* hit) {
-  if (event != eMouseLeftUp || !hit || hit->row != eMeaPropComment || !dialog || !dialog->HeldIs()) return 0;
+int32_t CUIMeaPropertiesTable::CommentOpen() {
+  if (!dialog || !dialog->HeldIs()) return 0;
   CUITextEditDialog* commentEditor = EditorGet();
   if (!commentEditor) return 0;
   CStr title;
@@ -83,6 +89,14 @@ int32_t CUIMeaPropertiesTable::ActionCellClicked(int32_t event, structHit* hit) 
   RectInvalidate(nullptr, 0);
   return r > 0 ? 1 : 0;
 }
+
+namespace {
+
+int32_t CommentCommit(void* table, int32_t, const structRowValue&, CStr&) {
+  return PropertyTableOf<CUIMeaPropertiesTable>(table)->CommentOpen() > 0 ? eRowCommitted : eRowNothing;
+}
+
+}  // namespace
 
 // --- The properties dialog ---
 

@@ -23,7 +23,7 @@
 #include "domain/kinds/meacache.h"
 #include "foundation/base/str.h"
 #include "toolkit/controls/stddialogs.h"
-#include "toolkit/tables/dialogdata.h"
+#include "toolkit/tables/propertytable.h"
 
 class CUIBenchApp;
 class CMeasurements;
@@ -41,23 +41,21 @@ enum enumMeaRemove : int32_t {
 // The message that says why a removal failed; null for a result that is no failure.
 const char* MeaRemoveMessage(int32_t result);
 
-class CUIMeaPropertiesTable : public CUIDialogData {
+class CUIMeaPropertiesTable : public CUIPropertyTable {
  public:
+  // The rows of the held record (mearules.h), both columns 65 mm: titles and values, its kind object
+  // from the dialog's own cache (so that the kind objects the series hands out stay as they are); empty
+  // texts without a held record or a kind object for it. Only the comment reacts: the release of the
+  // left button on its caption or value opens the comment editor on the held comment.
   explicit CUIMeaPropertiesTable(CUIMeaProperties* owner);
 
-  // Titles and values of the held record (mearules.h), its kind object from the dialog's own cache (so
-  // that the kind objects the series hands out stay as they are); nothing without a held record or a
-  // kind object for it. 1 drawn; 0 otherwise.
-  int32_t CellDraw(structCellDraw* draw) override;
-  // Both columns 65 mm.
-  int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
-  // Only the comment's value cell reacts (when the base agrees).
-  int32_t CellEditableTest(structHit* hit) override;
-  // The release of the left button on the comment opens the comment editor on the held comment
-  // (1 opened); everything else is ignored (0).
-  int32_t ActionCellClicked(int32_t event, structHit* hit) override;
   // The comment editor: made on first use (a child of the dialog, owned by it), or null.
   CUITextEditDialog* EditorGet();
+  // Opens the comment editor on the held comment. 1 opened; 0 otherwise.
+  int32_t CommentOpen();
+  // The text of the cell of the held record (MeaPropertiesCellText) into text; null without a held
+  // record or its kind object.
+  const char* HeldText(CStr& text, int32_t row, int32_t column);
 
   CUIMeaProperties* dialog;             // the owner; not owned
   CUITextEditDialog* editor = nullptr;  // the comment editor; owned by the window tree

@@ -30,13 +30,15 @@ using programtest::ToolbarCommandClick;
 // counts what the level editor tells it.
 class CUIMeaLevelsFrame : public CUIMea {
  public:
-  explicit CUIMeaLevelsFrame(CWin* parentWin) : CUIMea(parentWin) {
+  CUIMeaLevelsFrame(const structMeaViewContext& viewContext, CWin* parentWin)
+      : CUIMea(viewContext, parentWin) {
     CMeasurements* s = SeriesGet();
-    graph = new CUIMeaResultsGraph(nullptr, s ? s->flags : 0, this);
+    graph.reset(new CUIMeaResultsGraph(nullptr, s ? s->flags : 0, this));
   }
-  int32_t MeaDataExchange(CMeasurements* series, int32_t direction) override {
+  int32_t MeaDataExchange(int32_t direction) override {
+    CMeasurements* series = SeriesGet();
     if (series && direction == eExchangeToView) series->flags |= kViewLevels | kViewChannelSelect;
-    return CUIMea::MeaDataExchange(series, direction);
+    return CUIMea::MeaDataExchange(direction);
   }
   void LevelsChanged() override {
     ++g_levelsChanged;
@@ -46,8 +48,8 @@ class CUIMeaLevelsFrame : public CUIMea {
 };
 int32_t CUIMeaLevelsFrame::g_levelsChanged = 0;
 
-CUIMeaView* LevelsFrameCreate(int32_t, CWin* parentWin) {
-  return new CUIMeaLevelsFrame(parentWin);
+CUIMeaView* LevelsFrameCreate(int32_t, const structMeaViewContext& viewContext, CWin* parentWin) {
+  return new CUIMeaLevelsFrame(viewContext, parentWin);
 }
 
 std::string Text(const char* text) {
@@ -70,9 +72,9 @@ class MeaDialogsTest : public viewtest::MeaViewsTest {
     ASSERT_NE(Series(), nullptr);
     ASSERT_EQ(Series()->count, 40);
   }
-  CMeasurements* Series() { return Pane()->series; }
+  CMeasurements* Series() { return Pane()->series.get(); }
   CUIMeaTableMenu* Menu() {
-    CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+    CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
     return view && view->results ? view->results->menu : nullptr;
   }
   void CurrentSet(int32_t index) {
@@ -271,7 +273,7 @@ TEST_F(MeaDialogsTest, RemovingTheLastMeasurementLeavesNoMeasurements) {
   EXPECT_EQ(Text(dialog->question.text).rfind("\nDelete measurement # 1 ?\n", 0), 0u);
   ButtonClick(dialog, dialog->ButtonIndexGet(eYes));
   EXPECT_EQ(dialog->result, eMeaRemoveDone);
-  EXPECT_EQ(Pane()->view, nullptr);
+  EXPECT_EQ(Pane()->view.get(), nullptr);
   ASSERT_NE(Pane()->messageText, nullptr);
   EXPECT_NE(Text(Pane()->messageText->text.text).find("No measurements!"), std::string::npos);
   kdgui::ScreenshotWindow(app, "MeaRemove-last");
@@ -322,7 +324,7 @@ TEST_F(MeaDialogsTest, LevelsEditReadStrictlyEndTakesBackSaveStores) {
   for (const Typed& t : typed) {
     const int32_t told = CUIMeaLevelsFrame::g_levelsChanged;
     ASSERT_TRUE(TableCellClick(levels, eMeaLevelWarning, 1)) << t.text;
-    CUIWinEdit* field = levels->levelEdit;
+    CUIWinEdit* field = levels->fieldEdit;
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(levels->EditorOpen()) << t.text;
     Type(field, t.text);
@@ -354,10 +356,10 @@ TEST_F(MeaDialogsTest, LevelsEditReadStrictlyEndTakesBackSaveStores) {
   ASSERT_TRUE(dialog->StateHas(eStateVisible));
   ASSERT_TRUE(TableCellClick(levels, eMeaLevelAlarm, 1));
   ASSERT_TRUE(levels->EditorOpen());
-  Type(levels->levelEdit, "1 234,5");
+  Type(levels->fieldEdit, "1 234,5");
   ASSERT_TRUE(TableCellClick(levels, eMeaLevelWarning, 1));
   ASSERT_EQ(*levels->LevelGet(eMeaLevelAlarm), 1234.5);
-  Type(levels->levelEdit, "0,5");
+  Type(levels->fieldEdit, "0,5");
   // Return ends the edit on this second opening as on the first.
   Key(VK_RETURN);
   EXPECT_FALSE(levels->EditorOpen());

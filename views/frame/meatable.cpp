@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "domain/codes/codes.h"
 #include "domain/database/meatypes.h"
 #include "domain/kinds/meacache.h"
 #include "domain/kinds/measurement.h"
@@ -15,7 +16,6 @@
 #include "foundation/texts/texttable.h"
 #include "screens/base/benchapp.h"
 #include "screens/base/meaview.h"
-#include "screens/measurements/measurements.h"
 #include "toolkit/window/draw.h"
 #include "views/common/mearules.h"
 #include "views/common/phaserules.h"
@@ -27,7 +27,6 @@ namespace {
 
 constexpr int32_t kCellFontTenthsMm = 37;
 constexpr int32_t kLevelFontTenthsMm = 24;  // half a row of 5.2 mm
-constexpr int32_t kTypeBalancing = 9;
 constexpr int32_t kTextFlagsComment = 0x1D;
 constexpr int32_t kTextFlagsCentre = 0x1F;
 constexpr int32_t kCaptionSize = 100;
@@ -79,7 +78,7 @@ int32_t MeaCellClickGet(const structMeaCellState& cell) {
     return cell.measurementRows < 2 ? eMeaClickNothing : eMeaClickEntry;
   if (!levelCell && (cell.measurementRows < 2 || cell.valueColumns < 2)) return eMeaClickNothing;
   if (valueColumn && cell.row == 0 && cell.channelsBlocked) return eMeaClickNothing;
-  if (cell.part == eTablePartBody && cell.typeCode != kTypeBalancing && cell.row >= cell.fixedRows &&
+  if (cell.part == eTablePartBody && cell.typeCode != kMeaTypeBalancing && cell.row >= cell.fixedRows &&
       valueColumn)
     return eMeaClickValueCopy;
   if (valueColumn && (cell.row == 0 || cell.row == 1)) return levelCell ? eMeaClickLevels : eMeaClickChannel;
@@ -89,7 +88,7 @@ int32_t MeaCellClickGet(const structMeaCellState& cell) {
 
 int32_t MeaCellReacts(const structMeaCellState& cell) {
   const bool valueColumn = cell.column >= kMeaTableFixedColumns;
-  if (cell.part == eTablePartBody && cell.typeCode != kTypeBalancing) return 1;
+  if (cell.part == eTablePartBody && cell.typeCode != kMeaTypeBalancing) return 1;
   if (!valueColumn && cell.column >= 0 && cell.row >= cell.fixedRows) return 1;
   if (valueColumn && cell.row == 1 && (cell.flags & kViewLevels)) return 1;
   if (valueColumn && cell.row == 0 && (cell.flags & kViewChannelSelect) && cell.measurementRows >= 2 &&
@@ -498,8 +497,8 @@ int32_t CUIMeaTable::ActionCellClicked(int32_t event, structHit* hit) {
   }
   if (action == eMeaClickChannel || action == eMeaClickLevels) {
     ChannelSelect(hit->column - kMeaTableFixedColumns);
-    if (action == eMeaClickLevels && view && view->pane) {
-      if (CUIScalarLevelsDialog* levels = CUIScalarLevelsDialog::Get(view->pane->application))
+    if (action == eMeaClickLevels && view && view->context.application) {
+      if (CUIScalarLevelsDialog* levels = CUIScalarLevelsDialog::Get(view->context.application))
         levels->Open(hit->column - kMeaTableFixedColumns);
     }
     return 1;

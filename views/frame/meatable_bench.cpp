@@ -72,11 +72,12 @@ CUIMeaData::structItem* ChildNamed(CUIMeaData* tree, CUIMeaData::structItem* ite
 void ShowsPrint(CRVXComm* root, CUIMeasurements* pane, const char* title) {
   structRecordKey key = pane->series->key;
   const int32_t count = pane->series->count;
+  const structNodeKey node = pane->nodeKey;
   std::vector<double> shows, loads;
   for (int i = 0; i < kRounds; ++i) {
     pane->ViewsClear();
     double start = kdgui::MillisecondsNow();
-    pane->NodeShow(nullptr);
+    pane->NodeShow(&node);
     shows.push_back(kdgui::MillisecondsNow() - start);
     CMeasurements series(root);
     start = kdgui::MillisecondsNow();
@@ -124,7 +125,7 @@ int main() {
     return 1;
   }
   kdgui::MessagesPump();
-  CUIMea* view = dynamic_cast<CUIMea*>(pane->view);
+  CUIMea* view = dynamic_cast<CUIMea*>(pane->view.get());
   CUIMeaTable* table = view && view->results ? view->results->table : nullptr;
   if (!table || !pane->series || pane->series->count != kSampleVelocityCount) {
     std::printf("the velocity type's view did not open\n");

@@ -14,7 +14,6 @@
 #include "foundation/texts/texttable.h"
 #include "screens/base/benchapp.h"
 #include "screens/commands/meaexport.h"
-#include "screens/measurements/measurements.h"
 #include "screens/transfer/commscreens.h"
 #include "views/common/phaserules.h"
 #include "views/common/rangelists.h"
@@ -23,9 +22,6 @@
 #include "views/frame/meaproperties.h"
 
 namespace {
-
-constexpr int32_t kTypeSpectrum = 8;
-constexpr int32_t kTypeFreeVibration = 15;
 
 struct structButtonDef {
   int32_t id;
@@ -129,14 +125,14 @@ int32_t CUIMeaTableMenu::WindowCreate() {
   ButtonPut(*this, kPrint);
   ButtonPut(*this, kExport);
   SeparatorPut(*this);
-  if (code == kTypeSpectrum || code == kTypeFreeVibration) {
+  if (code == kMeaTypeFFT || code == kMeaTypeFreeVibration) {
     modeHint.TextSet(AppText(kMode.hint));
     modeHint.FormatAppendGrow(64, "\n%s", AppText(eTextSelectionModeKeysHint));
     ButtonPut(*this, kMode, modeHint.text);
     SeparatorPut(*this);
   }
   ButtonPut(*this, kProperties);
-  CUIBenchApp* app = owner && owner->owner && owner->owner->pane ? owner->owner->pane->application : nullptr;
+  CUIBenchApp* app = owner && owner->owner ? owner->owner->context.application : nullptr;
   if (MeaSendOffered(code, app && app->root ? app->root->deviceMask : 0)) ButtonPut(*this, kSend);
   ButtonPut(*this, kDelete);
   return 1;
@@ -146,7 +142,8 @@ int32_t CUIMeaTableMenu::ActionItemClicked(structActionItem* record) {
   if (!record || !owner || !owner->owner) return 0;
   CUIMea* view = owner->owner;
   CMeasurements* s = view->SeriesGet();
-  if (!owner->table || !view->pane || !s) return 0;
+  CUIBenchApp* app = view->context.application;
+  if (!owner->table || !app || !s) return 0;
   switch (record->index + 1) {
     case eMeaCommandCopy: {
       CStr text;
@@ -155,17 +152,17 @@ int32_t CUIMeaTableMenu::ActionItemClicked(structActionItem* record) {
       return 1;
     }
     case eMeaCommandPrint: {
-      CUIMeaPrint* dialog = CUIMeaPrint::Get(view->pane->application);
+      CUIMeaPrint* dialog = CUIMeaPrint::Get(app);
       return dialog ? dialog->Open() : 0;
     }
     case eMeaCommandSelectionMode:
-      return s->count > 1 ? view->pane->SelectionModeToggle() : 0;
+      return s->count > 1 ? view->SelectionModeToggle() : 0;
     case eMeaCommandProperties: {
-      CUIMeaProperties* dialog = CUIMeaProperties::Get(view->pane->application);
+      CUIMeaProperties* dialog = CUIMeaProperties::Get(app);
       return dialog ? dialog->Open(s->key, s->CurrentIndexGet()) : 0;
     }
     case eMeaCommandDelete: {
-      CUIMeaRemove* dialog = CUIMeaRemove::Get(view->pane->application);
+      CUIMeaRemove* dialog = CUIMeaRemove::Get(app);
       if (!dialog) return 0;
       s->CurrentMeaRead();
       s->ParentLocationLoad();
@@ -176,11 +173,11 @@ int32_t CUIMeaTableMenu::ActionItemClicked(structActionItem* record) {
       std::unique_ptr<int32_t[]> entries(new (std::nothrow) int32_t[s->count > 0 ? s->count : 1]);
       if (!entries) return 0;
       const int32_t n = MeaExportEntriesGet(*s, entries.get());
-      lastExport = MeaExportRun(view->pane->application, *s, entries.get(), n);
+      lastExport = MeaExportRun(app, *s, entries.get(), n);
       return lastExport > 0 ? 1 : 0;
     }
     case eMeaCommandSend:
-      lastSend = MeaResultSend(view->pane->application, *s);
+      lastSend = MeaResultSend(app, *s);
       return lastSend == eJobStarted ? 1 : 0;
     default:
       return 0;

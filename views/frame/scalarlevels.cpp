@@ -6,7 +6,6 @@
 #include "foundation/texts/texttable.h"
 #include "screens/base/benchapp.h"
 #include "screens/measurements/measurements.h"
-#include "toolkit/window/units.h"
 #include "views/frame/mea.h"
 #include "views/frame/meaproperties.h"
 
@@ -15,8 +14,7 @@ namespace {
 constexpr int32_t kLevelsColumnTenthsMm = 400;
 
 CMeasurements* PaneSeriesOf(CUIBenchApp* app) {
-  CUIMeasurements* pane = app ? app->MeasurementsPaneGet() : nullptr;
-  return pane ? pane->series : nullptr;
+  return app ? app->PaneSeriesGet() : nullptr;
 }
 
 // The type's alert-limit block for reading and editing its levels: the block as loaded when it holds the
@@ -37,9 +35,10 @@ const char* LevelsTitle(CStr& text) {
 
 // --- The table ---
 
-CUIScalarLevels::CUIScalarLevels(CUIScalarLevelsDialog* owner) : CUIDialogData(owner), dialog(owner) {
-  ColumnCountSet(2);
-  RowCountSet(2);
+CUIScalarLevels::CUIScalarLevels(CUIScalarLevelsDialog* owner) : CUIPropertyTable(owner), dialog(owner) {
+  captionTenthsMm = kLevelsColumnTenthsMm;
+  valueTenthsMm = kLevelsColumnTenthsMm;
+  LevelRowsMake(2);
 }
 
 CRVXMea* CUIScalarLevels::KindGet() const {
@@ -57,67 +56,47 @@ double* CUIScalarLevels::LevelGet(int32_t row) const {
   return MeaLevelGet(LevelsBlock(series->type), series->type.typeCode, ChannelGet(), row);
 }
 
+int32_t CUIScalarLevels::LevelRowsMake(int32_t count) {
+  RowsClear();
+  structPropertyRow row;
+  row.editor = eRowNumber;
+  row.captionRead = [](void* table, int32_t r, CStr& text) -> const char* {
+    const CUIScalarLevels* levels = PropertyTableOf<CUIScalarLevels>(table);
+    return MeaLevelRowTitle(text, r, MeaLevelParamName(levels->KindGet(), levels->ChannelGet()));
+  };
+  row.read = [](void* table, int32_t r, CStr& text) -> const char* {
+    return MeaLevelText(text, PropertyTableOf<CUIScalarLevels>(table)->LevelGet(r));
+  };
+  row.state = [](void* table, int32_t r) -> uint32_t {
+    return PropertyTableOf<CUIScalarLevels>(table)->LevelGet(r) ? 0u : uint32_t{eRowLocked};
+  };
+  row.commit = [](void* table, int32_t r, const structRowValue& value, CStr& reason) -> int32_t {
+    CUIScalarLevels* levels = PropertyTableOf<CUIScalarLevels>(table);
+    if (!levels->dialog) return eRowNothing;
+    const char* why = "";
+    levels->lastParse = MeaLevelParse(value.typed, levels->LevelGet(r), &why);
+    levels->dialog->LevelsChangedTell();
+    if (levels->lastParse != eMeaLevelRefused) return eRowCommitted;
+    reason.TextSet(why);
+    return eRowRefused;
+  };
+  for (int32_t r = 0; r < count; ++r) {
+    MeaLevelRowColors(r, &row.captionText, &row.captionBackground);
+    RowAdd(row);
+  }
+  return RowCountGet();
+}
+
 int32_t CUIScalarLevels::WindowCreate() {
   series = PaneSeriesOf(dialog ? dialog->application : nullptr);
   if (!series || !KindGet()) return 0;
-  RowCountSet(MeaLevelRowCount(series->type.typeCode, ChannelGet()));
-  return CUIDialogData::WindowCreate();
+  LevelRowsMake(MeaLevelRowCount(series->type.typeCode, ChannelGet()));
+  return CUIPropertyTable::WindowCreate();
 }
 
 int32_t CUIScalarLevels::DrawBegin(CCanvas* canvas, const CIntRect& rectangle) {
   if (!series || (series->flags & kSeriesModified)) return 0;
-  return CUIDialogData::DrawBegin(canvas, rectangle);
-}
-
-int32_t CUIScalarLevels::CellDraw(structCellDraw* draw) {
-  if (!draw || !series) return 0;
-  CStr text;
-  if (draw->column == 0) {
-    MeaLevelRowTitle(text, draw->row, MeaLevelParamName(KindGet(), ChannelGet()));
-    return PropertyCellDraw(draw, text.text, kPropertyCaptionFlags);
-  }
-  MeaLevelText(text, LevelGet(draw->row));
-  return PropertyCellDraw(draw, text.text, kPropertyValueFlags);
-}
-
-int32_t CUIScalarLevels::CellColorsGet(int32_t part, int32_t row, int32_t column, structCellColors* colors,
-                                       CCanvas* canvas) {
-  const int32_t r = CUIDialogData::CellColorsGet(part, row, column, colors, canvas);
-  if (r > 0 && colors && column == 0 && row != eMeaLevelCentre) {
-    MeaLevelRowColors(row, &colors->text, &colors->background);
-  }
-  return r;
-}
-
-int32_t CUIScalarLevels::ColumnSizeGet(int32_t, int32_t u, const structAxis& axis) {
-  return CUIUnit::ValueConvert(u, eUnitTenthMm, kLevelsColumnTenthsMm, axis.size, axis.dpi);
-}
-
-int32_t CUIScalarLevels::CellEditorCreate(structEditor*, structEditor* request) {
-  if (!request || request->column != 1 || !LevelGet(request->row)) return 0;
-  levelEdit = new (std::nothrow) CUIWinEdit(this);
-  if (!levelEdit) return 0;
-  request->editor = levelEdit;
-  return 1;
-}
-
-int32_t CUIScalarLevels::CellEditorFill(structEditor* request) {
-  if (!request || request->editor != levelEdit || !levelEdit) return 0;
-  CStr text;
-  return levelEdit->TextWrite(MeaLevelText(text, LevelGet(request->row)));
-}
-
-int32_t CUIScalarLevels::CellEditorRead(structEditor* request) {
-  if (!request || request->editor != levelEdit || !levelEdit || !dialog) return 0;
-  CStr typed;
-  levelEdit->TextFromControl(&typed);
-  const char* reason = "";
-  lastParse = MeaLevelParse(typed.text, LevelGet(request->row), &reason);
-  if (lastParse == eMeaLevelRefused && dialog->application) {
-    dialog->application->InformationShow(nullptr, reason, eOpenContent);
-  }
-  dialog->LevelsChangedTell();
-  return 1;
+  return CUIPropertyTable::DrawBegin(canvas, rectangle);
 }
 
 // --- The dialog ---
@@ -158,7 +137,7 @@ int32_t CUIScalarLevelsDialog::Open(int32_t channelIndex) {
 
 int32_t CUIScalarLevelsDialog::LevelsChangedTell() {
   CUIMeasurements* pane = application ? application->MeasurementsPaneGet() : nullptr;
-  CUIMea* view = pane ? dynamic_cast<CUIMea*>(pane->view) : nullptr;
+  CUIMea* view = pane ? dynamic_cast<CUIMea*>(pane->view.get()) : nullptr;
   if (!view) return 0;
   view->LevelsChanged();
   return 1;

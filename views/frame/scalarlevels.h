@@ -22,7 +22,7 @@
 #include "foundation/base/str.h"
 #include "toolkit/controls/controls.h"
 #include "toolkit/controls/stddialogs.h"
-#include "toolkit/tables/dialogdata.h"
+#include "toolkit/tables/propertytable.h"
 #include "views/common/mearules.h"
 
 class CUIBenchApp;
@@ -30,27 +30,20 @@ class CMeasurements;
 class CRVXMea;
 class CUIScalarLevelsDialog;
 
-class CUIScalarLevels : public CUIDialogData {
+class CUIScalarLevels : public CUIPropertyTable {
  public:
   explicit CUIScalarLevels(CUIScalarLevelsDialog* owner);
 
   // Takes the pane's series; 0 without it or without a kind object for its current record. Otherwise
-  // the rows of the type and channel, then the table's creation (its result).
+  // the rows of the type and channel (LevelRowsMake), then the table's creation (its result).
   int32_t WindowCreate() override;
   // 0 (nothing drawn) without series or while it is stale (flag 0x1); else 1.
   int32_t DrawBegin(CCanvas* canvas, const CIntRect& rectangle) override;
-  // The row titles and the levels. 1 drawn; 0 otherwise.
-  int32_t CellDraw(structCellDraw* draw) override;
-  // The table's colours; the titles of the alarm and warning rows black on red and black on yellow.
-  int32_t CellColorsGet(int32_t part, int32_t row, int32_t column, structCellColors* colors,
-                        CCanvas* canvas) override;
-  // Both columns 40 mm.
-  int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
-  // A level's cell gets a one-line edit field (owned by the table), filled with the level's text; the
-  // field is read back strictly (MeaLevelParse). 1; 0 for another cell, without a level or without the field.
-  int32_t CellEditorCreate(structEditor* state, structEditor* request) override;
-  int32_t CellEditorFill(structEditor* request) override;
-  int32_t CellEditorRead(structEditor* request) override;
+  // The rows of the levels: the row titles (the alarm's black on red, the warning's black on yellow)
+  // and the levels, each edited in the table's edit field and read back strictly (MeaLevelParse: a
+  // refusal is said, the level keeps its value; the view hears of every read). Both columns 40 mm. The
+  // row count.
+  int32_t LevelRowsMake(int32_t count);
 
   // The channel edited: the dialog's index, or the series' first selected one (-1 without series).
   int32_t ChannelGet() const;
@@ -61,7 +54,6 @@ class CUIScalarLevels : public CUIDialogData {
 
   CUIScalarLevelsDialog* dialog;      // the owner; not owned
   CMeasurements* series = nullptr;    // taken at the window's creation; not owned
-  CUIWinEdit* levelEdit = nullptr;    // the open editor, owned by the table
   int32_t lastParse = eMeaLevelNone;  // the last read-back's MeaLevelParse result
 };
 

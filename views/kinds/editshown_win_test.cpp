@@ -67,7 +67,7 @@ class EditShownTest : public meatest::MeaViewsTest {
     table->CellEditEnd(1, 1);
   }
   CUIDiagramFourierTransform* Spectrum() {
-    auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
+    auto* view = dynamic_cast<CUIMeaFourierTransform*>(Pane()->view.get());
     return view ? view->spectra[0] : nullptr;
   }
 };
@@ -77,7 +77,7 @@ TEST_F(EditShownTest, TheEditedTypeIsShownAgainWithItsNewLimitsAndDate) {
   CUIMeaData::structItem* type = TypeItem({"Plant C", "Pump 3:P-3", "Drive end"}, 1);
   ASSERT_NE(type, nullptr);
   Select(*type);
-  ASSERT_NE(Pane()->view, nullptr);
+  ASSERT_NE(Pane()->view.get(), nullptr);
   ASSERT_EQ(Pane()->series->validCount, 40);
   treetest::ToolClick(Menu(), eMeaEdit);
   CUIMeaPoint* editor = PointEditorGet(0, CUIMeaPoint::eModeEdit);
@@ -99,8 +99,8 @@ TEST_F(EditShownTest, TheEditedTypeIsShownAgainWithItsNewLimitsAndDate) {
 
   // The pane shows the type again from what was stored: the days before the 21st left out, the new
   // levels in the series the trend draws its lines from.
-  ASSERT_NE(Pane()->view, nullptr);
-  CMeasurements* series = Pane()->series;
+  ASSERT_NE(Pane()->view.get(), nullptr);
+  CMeasurements* series = Pane()->series.get();
   EXPECT_EQ(series->validCount, 20);
   EXPECT_EQ(series->type.definedDate.day, 21);
   ASSERT_GE(series->type.alertLimits.used, 16);

@@ -20,26 +20,27 @@ namespace {
 // The bare frame of a kind: its caption and an empty graph.
 class CUIMeaFrame : public CUIMea {
  public:
-  CUIMeaFrame(int32_t typeCode, CWin* parentWin) : CUIMea(parentWin) {
-    CMeasurements* s = SeriesGet();
+  CUIMeaFrame(int32_t typeCode, const structMeaViewContext& viewContext, CWin* parentWin)
+      : CUIMea(viewContext, parentWin) {
     CUIMeaResultsGraph::structContent content;
     MeaGraphDefaultsSet(content);
-    graph = new (std::nothrow) CUIMeaResultsGraph(&content, s ? s->flags : 0, this);
+    GraphMake(content);
     CaptionSet(MeaTypeName(typeCode));
   }
 };
 
 }  // namespace
 
-CUIMeaView* MeaViewCreate(int32_t typeCode, CWin* parentWin) {
-  if (typeCode < 0 || typeCode >= kMeaTypeCodeCount) return nullptr;
-  if (typeCode == kMeaTypeBalancing) return new (std::nothrow) CUIMeaBalancing(parentWin);
-  if (typeCode == kMeaTypeFFT) return new (std::nothrow) CUIMeaFourierTransform(parentWin);
-  if (typeCode == kMeaTypeFreeVibration) return new (std::nothrow) CUIMeaFreeVibration(parentWin);
-  if (typeCode == kMeaTypePhase) return new (std::nothrow) CUIMeaVibrationPhase(parentWin);
-  if (typeCode == kMeaTypeTiming) return new (std::nothrow) CUIMeaTiming(parentWin);
-  if (typeCode == kMeaTypeCoasting) return new (std::nothrow) CUIMeaCoasting(parentWin);
-  if (typeCode == kMeaTypeLTR) return new (std::nothrow) CUIMeaLTR(parentWin);
-  if (CUIMeaScalar* scalar = MeaScalarCreate(typeCode, parentWin)) return scalar;
-  return new (std::nothrow) CUIMeaFrame(typeCode, parentWin);
+CUIMeaView* MeaViewCreate(int32_t typeCode, const structMeaViewContext& viewContext, CWin* parentWin) {
+  if (typeCode < 0 || typeCode >= kMeaTypeCount) return nullptr;
+  if (typeCode == kMeaTypeBalancing) return new (std::nothrow) CUIMeaBalancing(viewContext, parentWin);
+  if (typeCode == kMeaTypeFFT) return new (std::nothrow) CUIMeaFourierTransform(viewContext, parentWin);
+  if (typeCode == kMeaTypeFreeVibration)
+    return new (std::nothrow) CUIMeaFreeVibration(viewContext, parentWin);
+  if (typeCode == kMeaTypePhase) return new (std::nothrow) CUIMeaVibrationPhase(viewContext, parentWin);
+  if (typeCode == kMeaTypeTiming) return new (std::nothrow) CUIMeaTiming(viewContext, parentWin);
+  if (typeCode == kMeaTypeCoasting) return new (std::nothrow) CUIMeaCoasting(viewContext, parentWin);
+  if (typeCode == kMeaTypeLTR) return new (std::nothrow) CUIMeaLTR(viewContext, parentWin);
+  if (CUIMeaScalar* scalar = MeaScalarCreate(typeCode, viewContext, parentWin)) return scalar;
+  return new (std::nothrow) CUIMeaFrame(typeCode, viewContext, parentWin);
 }

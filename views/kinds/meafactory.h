@@ -1,5 +1,5 @@
-// The factory of the measurement views: the view of a measurement type code (0..17) with the
-// measurements pane as parent. The program's start-up unit sets it as the pane's factory hook
+// The factory of the measurement views: the view of a measurement type code (0..17) over the context
+// the measurements pane gives (its series, the data root, the application), with the pane as parent. The program's start-up unit sets it as the pane's factory hook
 // (screens/base/meaview.h). The scalar codes get their views (views/scalar/meascalar.h); FFT and free
 // vibration the spectrum views (views/spectrum/fftmea.h); timing, coasting, long-time recording and
 // phase their signal views (views/signals); balancing its own (views/balancing/balancing.h); every other
@@ -10,9 +10,8 @@
 
 #include <cstdint>
 
+#include "domain/codes/codes.h"
 #include "screens/base/meaview.h"
 
-constexpr int32_t kMeaTypeCodeCount = 18;
-
 // The view of the code (owned by the caller); null for a code outside 0..17.
-CUIMeaView* MeaViewCreate(int32_t typeCode, CWin* parentWin);
+CUIMeaView* MeaViewCreate(int32_t typeCode, const structMeaViewContext& viewContext, CWin* parentWin);

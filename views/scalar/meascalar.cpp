@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "domain/codes/codes.h"
 #include "domain/kinds/meacache.h"
 #include "domain/kinds/measurement.h"
 #include "domain/series/measseries.h"
@@ -12,45 +13,43 @@
 
 namespace {
 
-template <class TKind>
-CUIMeaScalar* KindCreate(CWin* parentWin) {
-  return new (std::nothrow) TKind(parentWin);
-}
-
-struct structScalarKind {
-  int32_t code;
-  CUIMeaScalar* (*create)(CWin* parentWin);
-};
-
 const structScalarKind kScalarKinds[] = {
-    {0, KindCreate<CUIMeaAcceleration>},         {1, KindCreate<CUIMeaVelocity>},
-    {2, KindCreate<CUIMeaDisplacement>},         {3, KindCreate<CUIMeaVelocityDisplacement>},
-    {4, KindCreate<CUIMeaBearingCondition>},     {5, KindCreate<CUIMeaTemperature>},
-    {6, KindCreate<CUIMeaRevolutionsFrequency>}, {10, KindCreate<CUIMeaCavitation>},
-    {11, KindCreate<CUIMeaBearingEnvelope>},     {12, KindCreate<CUIMeaBearingImpulse>},
-    {13, KindCreate<CUIMeaBearingKurtosis>},
+    {kMeaTypeAcceleration, eTextMeaTypeAcceleration, g_ScaleRanges1000},
+    {kMeaTypeVelocity, eTextMeaTypeVelocity, g_ScaleRanges1000},
+    {kMeaTypeDisplacement, eTextMeaTypeDisplacement, g_ScaleRanges10000},
+    {kMeaTypeVD, eTextMeaTypeVD, g_ScaleRanges1000},
+    {kMeaTypeBearing724, eTextMeaTypeBearing724, g_ScaleRanges1000},
+    {kMeaTypeTemperature, eTextMeaTypeTemperature, g_ScaleRanges500},
+    {kMeaTypeSpeed, eTextMeaTypeSpeed, g_ScaleRanges50000},
+    {kMeaTypeCavitation, eTextMeaTypeCavitation, g_ScaleRanges50000},
+    {kMeaTypeEnvelope, eTextMeaTypeEnvelope, g_ScaleRanges1000},
+    {kMeaTypeImpulses, eTextMeaTypeImpulses, g_ScaleRanges1000},
+    {kMeaTypeKurtosis, eTextMeaTypeKurtosis, g_ScaleRanges100},
 };
 
 constexpr uint32_t kEntryListed = kEntryValid | kEntrySelected;
 
 }  // namespace
 
-CUIMeaScalar::CUIMeaScalar(CWin* parentWin) : CUIMea(parentWin) {
-  CMeasurements* s = SeriesGet();
-  if (!s) return;
-  s->flags = ScalarSeriesFlags(s->flags);
-  delete graph;
-  CUIMeaResultsGraph::structContent content;
-  MeaGraphDefaultsSet(content);
-  graph = new (std::nothrow) CUIMeaResultsGraph(&content, s->flags, this);
+const structScalarKind* ScalarKindGet(int32_t typeCode) {
+  for (const structScalarKind& k : kScalarKinds)
+    if (k.code == typeCode) return &k;
+  return nullptr;
 }
 
-CUIMeaScalar::CUIMeaScalar(CWin* parentWin, int32_t titleText, ScaleRangeList list)
-    : CUIMeaScalar(parentWin) {
-  CaptionSet(AppText(titleText));
+CUIMeaScalar::CUIMeaScalar(const structMeaViewContext& viewContext, CWin* parentWin, const structScalarKind& kind)
+    : CUIMea(viewContext, parentWin) {
+  CMeasurements* s = SeriesGet();
+  if (s) {
+    s->flags = ScalarSeriesFlags(s->flags);
+    CUIMeaResultsGraph::structContent content;
+    MeaGraphDefaultsSet(content);
+    GraphMake(content);
+  }
+  CaptionSet(AppText(kind.titleText));
   for (int32_t i = 0; i < DiagramCountGet(); ++i) {
     if (CUIMeaDiagramScalar* trend = TrendGet(i)) {
-      trend->y.list = list;
+      trend->y.list = kind.list;
       trend->y.index = 0;
     }
   }
@@ -84,8 +83,7 @@ int32_t CUIMeaScalar::DiagramsDataLoad(int32_t mode) {
   return 1;
 }
 
-CUIMeaScalar* MeaScalarCreate(int32_t typeCode, CWin* parentWin) {
-  for (const structScalarKind& k : kScalarKinds)
-    if (k.code == typeCode) return k.create(parentWin);
-  return nullptr;
+CUIMeaScalar* MeaScalarCreate(int32_t typeCode, const structMeaViewContext& viewContext, CWin* parentWin) {
+  const structScalarKind* kind = ScalarKindGet(typeCode);
+  return kind ? new (std::nothrow) CUIMeaScalar(viewContext, parentWin, *kind) : nullptr;
 }

@@ -1,6 +1,7 @@
 // The scalar views: the frame (mea.h) with the results table in summary form, alert levels in the
 // table and one trend diagram (meadiagramscalar.h) under the diagram toolbar (meadiagrammenu.h). The
-// eleven scalar kinds differ only in their title and in the Y range list of their trend.
+// eleven scalar kinds differ only in their title and in the Y range list of their trend: one view class
+// over a table of the kinds.
 //
 // Ownership: as the frame's; the graph owns its toolbar and its trend diagram.
 #pragma once
@@ -13,13 +14,22 @@
 
 class CUIMeaDiagramScalar;
 
+// A scalar kind: its measurement type code, its title (a text id) and the Y range list of its trend.
+struct structScalarKind {
+  int32_t code;
+  int32_t titleText;
+  ScaleRangeList list;
+};
+
+// The kind of a scalar type code (0..6, 10..13); null for another code.
+const structScalarKind* ScalarKindGet(int32_t typeCode);
+
 class CUIMeaScalar : public CUIMea {
  public:
-  // The frame; with a series its display flags become the scalar views' (ScalarSeriesFlags) and the
-  // graph holds the default toolbar and trend. Without a series nothing else changes.
-  explicit CUIMeaScalar(CWin* parentWin);
-  // The kind: the frame, its caption (the kind title) and the trend's Y range list.
-  CUIMeaScalar(CWin* parentWin, int32_t titleText, ScaleRangeList list);
+  // The frame of the kind, its caption (the kind title); with a series its display flags become the
+  // scalar views' (ScalarSeriesFlags) and the graph holds the default toolbar and the trend with the
+  // kind's Y range list. Without a series nothing else changes.
+  CUIMeaScalar(const structMeaViewContext& viewContext, CWin* parentWin, const structScalarKind& kind);
   ~CUIMeaScalar() override = default;
 
   // The trend of the graph (null without).
@@ -30,24 +40,6 @@ class CUIMeaScalar : public CUIMea {
   int32_t DiagramsDataLoad(int32_t mode) override;
 };
 
-// The eleven kinds.
-#define KD_SCALAR_KIND(NAME, TITLE, LIST)                                    \
-  class NAME : public CUIMeaScalar {                                         \
-   public:                                                                   \
-    explicit NAME(CWin* parentWin) : CUIMeaScalar(parentWin, TITLE, LIST) {} \
-  };
-KD_SCALAR_KIND(CUIMeaAcceleration, eTextMeaTypeAcceleration, g_ScaleRanges1000)
-KD_SCALAR_KIND(CUIMeaVelocity, eTextMeaTypeVelocity, g_ScaleRanges1000)
-KD_SCALAR_KIND(CUIMeaDisplacement, eTextMeaTypeDisplacement, g_ScaleRanges10000)
-KD_SCALAR_KIND(CUIMeaVelocityDisplacement, eTextMeaTypeVD, g_ScaleRanges1000)
-KD_SCALAR_KIND(CUIMeaBearingCondition, eTextMeaTypeBearing724, g_ScaleRanges1000)
-KD_SCALAR_KIND(CUIMeaTemperature, eTextMeaTypeTemperature, g_ScaleRanges500)
-KD_SCALAR_KIND(CUIMeaRevolutionsFrequency, eTextMeaTypeSpeed, g_ScaleRanges50000)
-KD_SCALAR_KIND(CUIMeaCavitation, eTextMeaTypeCavitation, g_ScaleRanges50000)
-KD_SCALAR_KIND(CUIMeaBearingEnvelope, eTextMeaTypeEnvelope, g_ScaleRanges1000)
-KD_SCALAR_KIND(CUIMeaBearingImpulse, eTextMeaTypeImpulses, g_ScaleRanges1000)
-KD_SCALAR_KIND(CUIMeaBearingKurtosis, eTextMeaTypeKurtosis, g_ScaleRanges100)
-#undef KD_SCALAR_KIND
-
-// The view of a scalar type code (0..6, 10..13) under the pane; null for another code.
-CUIMeaScalar* MeaScalarCreate(int32_t typeCode, CWin* parentWin);
+// The view of a scalar type code (0..6, 10..13) under the pane (owned by the caller); null for another
+// code or out of memory.
+CUIMeaScalar* MeaScalarCreate(int32_t typeCode, const structMeaViewContext& viewContext, CWin* parentWin);

@@ -32,7 +32,7 @@ bool IsScalarCode(int32_t code) {
 
 class MeaScalarTest : public meatest::MeaViewsTest {
  protected:
-  CUIMeaScalar* View() { return dynamic_cast<CUIMeaScalar*>(Pane()->view); }
+  CUIMeaScalar* View() { return dynamic_cast<CUIMeaScalar*>(Pane()->view.get()); }
   CUIMeaDiagramScalar* Trend() { return View() ? View()->TrendGet() : nullptr; }
   CUIMeaDiagramMenu* Menu() {
     CUIMeaScalar* view = View();
@@ -75,7 +75,7 @@ class MeaScalarTest : public meatest::MeaViewsTest {
     Repaint();
   }
   int32_t ListedCount() {
-    CMeasurements* s = Pane()->series;
+    CMeasurements* s = Pane()->series.get();
     int32_t n = 0;
     while (s->entries.EntryFind(n, kEntryValid | kEntrySelected) >= 0) ++n;
     return n;
@@ -88,7 +88,7 @@ TEST_F(MeaScalarTest, EveryScalarTypeOfTheSampleShowsItsTrend) {
   for (const char* group : {"Plant C", "Plant D"}) {
     for (CUIMeaData::structItem* type : TypesOf(group)) {
       Select(*type);
-      CMeasurements* s = Pane()->series;
+      CMeasurements* s = Pane()->series.get();
       if (!Pane()->view || !IsScalarCode(s->type.typeCode)) continue;
       SCOPED_TRACE(std::string(group) + " " + (type->text.text ? type->text.text : ""));
       ASSERT_NE(View(), nullptr);
@@ -177,7 +177,7 @@ TEST_F(MeaScalarTest, SpaceTogglesTheEvaluationAtTheCursorAndTheNodeSwitchWrites
 TEST_F(MeaScalarTest, TheSquaresKeptBetweenRedrawsFollowTheEvaluationAndTheChart) {
   ASSERT_NO_FATAL_FAILURE(AccelerationShow(nullptr));
   CUIMeaDiagramScalar* trend = Trend();
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   ASSERT_TRUE(TrendMarkingOn(s->flags));
   CUIPicture picture;
   const CColor white = {255, 255, 255};

@@ -184,22 +184,9 @@ int32_t CUIDiagramCoasting::PointCount() {
   return CoastingGet() ? (pointsRead > 0 ? pointsRead : 0) : -1;
 }
 
-int32_t CUIDiagramCoasting::PointsBefore(int32_t column) {
+int32_t CUIDiagramCoasting::PointsBetween(double from, double to, int32_t toIncluded) {
   CRunSpeeds speeds(*this);
-  return XCountBetween(speeds, -HUGE_VAL, SectionXGet(column, X().valueMap.get()), 0, kTolerance,
-                       ranges.ascending);
-}
-
-int32_t CUIDiagramCoasting::ColumnPointCount(int32_t column) {
-  CRunSpeeds speeds(*this);
-  return XCountBetween(speeds, SectionXGet(column, X().valueMap.get()),
-                       SectionXGet(column + 1, X().valueMap.get()), 0, kTolerance, ranges.ascending);
-}
-
-int32_t CUIDiagramCoasting::PointsFrom(int32_t column) {
-  CRunSpeeds speeds(*this);
-  return XCountBetween(speeds, SectionXGet(column, X().valueMap.get()), HUGE_VAL, 1, kTolerance,
-                       ranges.ascending);
+  return XCountBetween(speeds, from, to, toIncluded, kTolerance, ranges.ascending);
 }
 
 int32_t CUIDiagramCoasting::SegmentDraw(CCanvas* canvas, structSeries* record) {
@@ -214,7 +201,8 @@ void CUIDiagramCoasting::SeriesPenSet(CCanvas* canvas, structSeries* record) {
 
 // --- The view ---
 
-CUIMeaCoasting::CUIMeaCoasting(CWin* parentWin) : CUIMeaSignal(parentWin) {
+CUIMeaCoasting::CUIMeaCoasting(const structMeaViewContext& viewContext, CWin* parentWin)
+    : CUIMeaSignal(viewContext, parentWin) {
   CaptionSet(AppText(eTextMeaTypeCoasting));
   // Without a series the view has no diagrams (nothing would own them).
   CMeasurements* s = SeriesGet();

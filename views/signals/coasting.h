@@ -54,10 +54,9 @@ class CUIDiagramCoasting : public CUIMeaDiagramSignal {
   int32_t GroupCountGet() override;
   CUIMeaDiagram* GroupMemberGet(int32_t i) override;
 
-  int32_t ColumnPointCount(int32_t column) override;
   int32_t PointCount() override;
-  int32_t PointsBefore(int32_t column) override;
-  int32_t PointsFrom(int32_t column) override;
+  // The run's speeds between the values (XCountBetween over the ordered speeds).
+  int32_t PointsBetween(double from, double to, int32_t toIncluded) override;
   // Phase: the wrap-around segments; amplitude: the toolkit's.
   int32_t SegmentDraw(CCanvas* canvas, structSeries* record) override;
   // The zero line, as the time signal draws it.
@@ -72,7 +71,7 @@ class CUIDiagramCoasting : public CUIMeaDiagramSignal {
 
 class CUIMeaCoasting : public CUIMeaSignal {
  public:
-  explicit CUIMeaCoasting(CWin* parentWin);
+  CUIMeaCoasting(const structMeaViewContext& viewContext, CWin* parentWin);
 
   // The current measurement into the diagrams of its inputs: 1 done; -1 no measurement; 0 no series.
   int32_t DiagramsDataLoad(int32_t redraw) override;

@@ -155,22 +155,14 @@ int32_t CUIDiagramLTR::PointCount() {
   return LTRChartPointCountGet(RecordingGet(), input, valueKind);
 }
 
-int32_t CUIDiagramLTR::PointsBefore(int32_t column) {
-  return LTRPointsBetween(RecordingGet(), -HUGE_VAL, SectionXGet(column, X().valueMap.get()), 0);
-}
-
-int32_t CUIDiagramLTR::ColumnPointCount(int32_t column) {
-  return LTRPointsBetween(RecordingGet(), SectionXGet(column, X().valueMap.get()),
-                          SectionXGet(column + 1, X().valueMap.get()), 0);
-}
-
-int32_t CUIDiagramLTR::PointsFrom(int32_t column) {
-  return LTRPointsBetween(RecordingGet(), SectionXGet(column, X().valueMap.get()), HUGE_VAL, 1);
+int32_t CUIDiagramLTR::PointsBetween(double from, double to, int32_t toIncluded) {
+  return LTRPointsBetween(RecordingGet(), from, to, toIncluded);
 }
 
 // --- The view ---
 
-CUIMeaLTR::CUIMeaLTR(CWin* parentWin) : CUIMeaSignal(parentWin) {
+CUIMeaLTR::CUIMeaLTR(const structMeaViewContext& viewContext, CWin* parentWin)
+    : CUIMeaSignal(viewContext, parentWin) {
   CaptionSet(AppText(eTextMeaTypeLTR));
   CMeasurements* s = SeriesGet();
   if (!s) return;

@@ -45,10 +45,9 @@ class CUIDiagramLTR : public CUIMeaDiagramSignal {
   int32_t GroupCountGet() override;
   CUIMeaDiagram* GroupMemberGet(int32_t i) override;
 
-  int32_t ColumnPointCount(int32_t column) override;
   int32_t PointCount() override;
-  int32_t PointsBefore(int32_t column) override;
-  int32_t PointsFrom(int32_t column) override;
+  // The recording's points between the times (LTRPointsBetween).
+  int32_t PointsBetween(double from, double to, int32_t toIncluded) override;
 
   CUIMeaLTR* view;  // not owned; may be null
   int32_t input;
@@ -58,7 +57,7 @@ class CUIDiagramLTR : public CUIMeaDiagramSignal {
 
 class CUIMeaLTR : public CUIMeaSignal {
  public:
-  explicit CUIMeaLTR(CWin* parentWin);
+  CUIMeaLTR(const structMeaViewContext& viewContext, CWin* parentWin);
 
   // The current measurement into the diagrams of its inputs (bits 0 and 1 of the input mask only): 1;
   // 0 without series or when a diagram gets no measurement.

@@ -194,7 +194,7 @@ TEST_F(SignalViewsTest, TimingDiagramsPerChannelWithTheirTitles) {
 TEST_F(SignalViewsTest, FullScreenShowsTheGraphOverTheMonitorAndBack) {
   CUIMeaTiming* view = TypeShow<CUIMeaTiming>("Input shaft", kTimingTwo);
   ASSERT_NE(view, nullptr);
-  CUIMeaResultsGraph* graph = view->graph;
+  CUIMeaResultsGraph* graph = view->graph.get();
   ASSERT_NE(graph, nullptr);
   HWND graphWindow = WindowHandleGet(graph), viewWindow = WindowHandleGet(view);
   ASSERT_EQ(GetParent(graphWindow), viewWindow);
@@ -403,8 +403,9 @@ TEST_F(SignalViewsTest, CoastingDiagramsPerInputAndTheHarmonicGroup) {
   }
 
   // Both inputs: the N-th harmonic and back, the group's pressed button following.
-  CUIMeaCoasting* view =
-      client.app->measurements ? dynamic_cast<CUIMeaCoasting*>(client.app->measurements->view) : nullptr;
+  CUIMeaCoasting* view = client.app->measurements
+                             ? dynamic_cast<CUIMeaCoasting*>(client.app->measurements->view.get())
+                             : nullptr;
   ASSERT_NE(view, nullptr);
   CUIMeaDiagramMenu* menu = MenuOf(view);
   ASSERT_NE(menu, nullptr);
@@ -496,7 +497,7 @@ TEST_F(SignalViewsTest, RecordingDiagramsAndTheValueKindStep) {
     EXPECT_EQ(title.substr(title.size() - 7), c.input) << title;
     kdgui::ScreenshotWindow(client.app, std::string("SignalViews-recording-") + std::to_string(c.type));
   }
-  CUIMeaLTR* view = dynamic_cast<CUIMeaLTR*>(client.app->measurements->view);
+  CUIMeaLTR* view = dynamic_cast<CUIMeaLTR*>(client.app->measurements->view.get());
   ASSERT_NE(view, nullptr);
   // A velocity source: RMS, P-K, P-P and RMS again; both diagrams on one Y range after each step.
   const int32_t kinds[] = {CRVXMea_D613_LTR::eValueRMS, CRVXMea_D613_LTR::eValuePK,
@@ -678,7 +679,7 @@ TEST_F(SignalViewsTest, PhaseDiagramsFollowTheInputsAndActTogether) {
     limits.used = static_cast<int32_t>(stored.size());
   }
   // A two-input measurement's table shows one value column less than its rows (dropped once).
-  CUIMeaVibrationPhase* view = dynamic_cast<CUIMeaVibrationPhase*>(client.app->measurements->view);
+  CUIMeaVibrationPhase* view = dynamic_cast<CUIMeaVibrationPhase*>(client.app->measurements->view.get());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(columns[1], kMeaTableFixedColumns + view->SeriesGet()->shownRowCount - 1);
   EXPECT_GT(columns[0], kMeaTableFixedColumns);

@@ -170,10 +170,6 @@ int32_t CUIDiagramTiming::KeyboardProcess() {
   return 0;
 }
 
-double CUIDiagramTiming::SectionX(int32_t column) const {
-  return SectionXGet(column, X().valueMap.get());
-}
-
 void CUIDiagramTiming::SeriesPenSet(CCanvas* canvas, structSeries* record) {
   ZeroLineDraw(canvas);
   CUIMeaDiagramSignal::SeriesPenSet(canvas, record);
@@ -183,21 +179,14 @@ int32_t CUIDiagramTiming::PointCount() {
   return TimingGet() ? sampleCount : -1;
 }
 
-int32_t CUIDiagramTiming::PointsBefore(int32_t column) {
-  return TimingSamplesBetween(TimingGet(), -HUGE_VAL, SectionX(column));
-}
-
-int32_t CUIDiagramTiming::ColumnPointCount(int32_t column) {
-  return TimingSamplesBetween(TimingGet(), SectionX(column), SectionX(column + 1));
-}
-
-int32_t CUIDiagramTiming::PointsFrom(int32_t column) {
-  return TimingSamplesBetween(TimingGet(), SectionX(column), HUGE_VAL);
+int32_t CUIDiagramTiming::PointsBetween(double from, double to, int32_t) {
+  return TimingSamplesBetween(TimingGet(), from, to);
 }
 
 // --- The view ---
 
-CUIMeaTiming::CUIMeaTiming(CWin* parentWin) : CUIMeaSignal(parentWin) {
+CUIMeaTiming::CUIMeaTiming(const structMeaViewContext& viewContext, CWin* parentWin)
+    : CUIMeaSignal(viewContext, parentWin) {
   CaptionSet(AppText(eTextMeaTypeTiming));
   CMeasurements* s = SeriesGet();
   if (!s) return;

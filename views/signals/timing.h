@@ -56,25 +56,20 @@ class CUIDiagramTiming : public CUIMeaDiagramSignal {
 
   // The zero line across the chart before the series.
   void SeriesPenSet(CCanvas* canvas, structSeries* record) override;
-  int32_t ColumnPointCount(int32_t column) override;
   int32_t PointCount() override;
-  int32_t PointsBefore(int32_t column) override;
-  int32_t PointsFrom(int32_t column) override;
+  // The samples between the times (TimingSamplesBetween: the end is never included).
+  int32_t PointsBetween(double from, double to, int32_t toIncluded) override;
 
   int32_t channel;
   int32_t sampleCount = 0;     // TimingSampleCountGet of the measurement shown
   int32_t expandedIndex = -1;  // the range index before "Expand graph.", given back with the scale
-
- private:
-  // The X value of a section of the X axis (its value map).
-  double SectionX(int32_t column) const;
 };
 
 class CUIMeaTiming : public CUIMeaSignal {
  public:
   // The view of the series' current measurement: caption "Timing", the series' display flags for a
   // timing view, one diagram per channel (partners of each other with two), the status line.
-  explicit CUIMeaTiming(CWin* parentWin);
+  CUIMeaTiming(const structMeaViewContext& viewContext, CWin* parentWin);
 
   // The current measurement into every diagram (after a move in the results list): 1; 0 without series
   // or when a diagram gets none.

@@ -103,7 +103,8 @@ CUIMeaDiagram* CUIDiagramVibrationPhase::GroupMemberGet(int32_t i) {
 
 // --- The view ---
 
-CUIMeaVibrationPhase::CUIMeaVibrationPhase(CWin* parentWin) : CUIMea(parentWin) {
+CUIMeaVibrationPhase::CUIMeaVibrationPhase(const structMeaViewContext& viewContext, CWin* parentWin)
+    : CUIMea(viewContext, parentWin) {
   CaptionSet(AppText(eTextMeaTypePhase));
   resultsShare = kResultsShare;
   CMeasurements* s = SeriesGet();
@@ -130,8 +131,7 @@ void CUIMeaVibrationPhase::DiagramsBuild(int32_t count) {
   content.diagramCount = countInUse;
   content.columns = 1;
   const bool shown = graph && graph->StateHas(eStateCreated);
-  delete graph;
-  graph = new (std::nothrow) CUIMeaResultsGraph(&content, s->flags, this);
+  GraphMake(content);
   channelCount = countInUse;
   if (shown && graph) {
     graph->WindowCreate();

@@ -62,7 +62,7 @@ class CUIDiagramVibrationPhase : public CUIMeaDiagramScalar, public CMeaDiagramG
 
 class CUIMeaVibrationPhase : public CUIMea {
  public:
-  explicit CUIMeaVibrationPhase(CWin* parentWin);
+  CUIMeaVibrationPhase(const structMeaViewContext& viewContext, CWin* parentWin);
 
   // The first listed measurement into the diagrams (their channel the series' first selected one and
   // its parameter in that measurement, until they draw), the list built anew when the current

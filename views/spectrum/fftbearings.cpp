@@ -18,7 +18,11 @@ constexpr int32_t kCaptionTenths = 270;
 constexpr int32_t kValueTenths = 550;
 constexpr int32_t kFaultRowFirst = 3;
 
-const char* RowCaption(int32_t row) {
+CUIBearingsMarkers* MarkersTable(void* table) {
+  return PropertyTableOf<CUIBearingsMarkers>(table);
+}
+
+const char* RowCaption(void*, int32_t row, CStr&) {
   switch (row) {
     case 0:
       return AppText(eTextMarkersBearing);
@@ -31,10 +35,68 @@ const char* RowCaption(int32_t row) {
   }
 }
 
+const char* RowRead(void* table, int32_t row, CStr& text) {
+  const CUIBearingsMarkers* markers = MarkersTable(table);
+  const structBearingMarkers* record = markers->RecordGet();
+  if (!record) return "";
+  const int32_t decimals = markers->diagram ? markers->diagram->PaneValuesGet().xDecimals : 2;
+  return BearingMarkersCellText(*record, row, decimals, text);
+}
+
+uint32_t BearingState(void* table, int32_t) {
+  const structBearingMarkers* record = MarkersTable(table)->RecordGet();
+  return record && record->bearing.text && !TextIsBlank(record->bearing.text) ? 0u : uint32_t{eRowLocked};
+}
+
+const char* ValueEditText(void* table, int32_t row, CStr& text) {
+  const structBearingMarkers* record = MarkersTable(table)->RecordGet();
+  if (!record) return "";
+  char number[64];
+  if (row == 1) {
+    std::snprintf(number, sizeof number, "%.10g", record->frequency);
+  } else {
+    std::snprintf(number, sizeof number, "%i", record->harmonics);
+  }
+  text.TextSet(number);
+  return text.text ? text.text : "";
+}
+
+int32_t ValueCommit(void* table, int32_t row, const structRowValue& value, CStr&) {
+  CUIBearingsMarkers* markers = MarkersTable(table);
+  structBearingMarkers* record = markers->RecordGet();
+  markers->lastRead = 0;
+  if (!record) return eRowNothing;
+  if (row == 1) {
+    markers->lastRead = BearingMarkersFrequencyRead(record, value.typed) > 0 ? 1 : 0;
+  } else {
+    BearingMarkersHarmonicsRead(record, value.typed);
+    markers->lastRead = 1;
+  }
+  markers->ChangedTell();
+  // A frequency that is no number changes nothing, unsaid.
+  return markers->lastRead ? eRowCommitted : eRowRefused;
+}
+
+uint32_t FaultState(void* table, int32_t row) {
+  const structBearingMarkers* record = MarkersTable(table)->RecordGet();
+  const bool shown = record && ((record->mask >> (row - kFaultRowFirst)) & 1);
+  return eRowLocked | (shown ? eRowPictureOn : eRowPictureOff);
+}
+
+int32_t FaultCommit(void* table, int32_t row, const structRowValue&, CStr&) {
+  return MarkersTable(table)->FaultToggle(row - kFaultRowFirst) >= 0 ? eRowCommitted : eRowNothing;
+}
+
 }  // namespace
 
 CUIBearingsMarkers::CUIBearingsMarkers(CUIDiagramFourierTransform* diagramIn, CWin* parentWin)
-    : CUIDialogData(parentWin), diagram(diagramIn) {}
+    : CUIPropertyTable(parentWin), diagram(diagramIn) {
+  captionTenthsMm = kCaptionTenths;
+  valueTenthsMm = kValueTenths;
+  captionFlags = 0;
+  valueFlags = 0;
+  RowCountSet(0);
+}
 
 structBearingMarkers* CUIBearingsMarkers::RecordGet() const {
   return diagram ? diagram->bearing.get() : nullptr;
@@ -42,58 +104,25 @@ structBearingMarkers* CUIBearingsMarkers::RecordGet() const {
 
 int32_t CUIBearingsMarkers::WindowCreate() {
   if (!RecordGet()) return 0;
-  ColumnCountSet(2);
-  RowCountSet(kBearingMarkerRows);
-  if (!pictureOk.PictureHas())
-    pictureOk.PictureLoad("Resources\\16x15-16\\OK.bmp", "Resources\\16x15-16\\Mask\\OK.bmp");
-  if (!pictureCancel.PictureHas()) {
-    pictureCancel.PictureLoad("Resources\\16x15-16\\Cancel.bmp", "Resources\\16x15-16\\Mask\\Cancel.bmp");
+  if (rows.RowCount() == 0) {
+    const structPropertyRow bearing = {nullptr,      eRowText, RowRead, nullptr,
+                                       BearingState, nullptr,  nullptr, RowCaption};
+    const structPropertyRow number = {nullptr, eRowNumber, RowRead,       ValueCommit,
+                                      nullptr, nullptr,    ValueEditText, RowCaption};
+    const structPropertyRow fault = {nullptr,    eRowCheck,     RowRead,       FaultCommit,
+                                     FaultState, nullptr,       nullptr,       RowCaption,
+                                     nullptr,    ePaletteCount, ePaletteCount, eRowAnyButton};
+    RowAdd(bearing);
+    RowAdd(number);
+    RowAdd(number);
+    for (int32_t row = kFaultRowFirst; row < kBearingMarkerRows; ++row) RowAdd(fault);
   }
-  return CUIDialogData::WindowCreate();
-}
-
-int32_t CUIBearingsMarkers::CellDraw(structCellDraw* draw) {
-  const structBearingMarkers* record = RecordGet();
-  if (!draw || !record) return 0;
-  CStr* text = CellTextBufferGet();
-  if (!text) return 0;
-  if (draw->column == 0) {
-    text->TextSet(RowCaption(draw->row));
-    return PropertyCellDraw(draw, text->text, 0);
+  if (!pictureOn.PictureHas())
+    pictureOn.PictureLoad("Resources\\16x15-16\\OK.bmp", "Resources\\16x15-16\\Mask\\OK.bmp");
+  if (!pictureOff.PictureHas()) {
+    pictureOff.PictureLoad("Resources\\16x15-16\\Cancel.bmp", "Resources\\16x15-16\\Mask\\Cancel.bmp");
   }
-  const int32_t decimals = diagram ? diagram->PaneValuesGet().xDecimals : 2;
-  BearingMarkersCellText(*record, draw->row, decimals, *text);
-  const int32_t fault = draw->row - kFaultRowFirst;
-  const bool faultRow = fault >= 0 && fault < kBearingMarkerFaults;
-  // A fault frequency stands at the right, its picture at the left.
-  const int32_t r = PropertyCellDraw(draw, text->text, faultRow ? kPropertyCaptionFlags : 0);
-  if (faultRow && draw->cell && draw->canvas) {
-    CUIPictureMask& picture = (record->mask >> fault) & 1 ? pictureOk : pictureCancel;
-    if (picture.PictureHas()) {
-      const int32_t y = (draw->cell->top + draw->cell->bottom + 1 - picture.height) / 2;
-      picture.PictureDraw(draw->canvas, draw->cell->left + 3, y);
-    }
-  }
-  return r;
-}
-
-int32_t CUIBearingsMarkers::ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) {
-  return CUIUnit::ValueConvert(u, eUnitTenthMm, column == 0 ? kCaptionTenths : kValueTenths, axis.size,
-                               axis.dpi);
-}
-
-int32_t CUIBearingsMarkers::CellEditableTest(structHit* hit) {
-  const structBearingMarkers* record = RecordGet();
-  if (!hit || !record || hit->column != 1 || hit->row < 0 || hit->row >= kFaultRowFirst) return 0;
-  if (hit->row == 0 && (!record->bearing.text || TextIsBlank(record->bearing.text))) return 0;
-  return CUIDialogData::CellEditableTest(hit);
-}
-
-int32_t CUIBearingsMarkers::ActionCellClicked(int32_t event, structHit* hit) {
-  if (hit && hit->column == 1 && hit->row >= kFaultRowFirst && hit->row < kBearingMarkerRows) {
-    return FaultToggle(hit->row - kFaultRowFirst) >= 0 ? 1 : 0;
-  }
-  return CUIDialogData::ActionCellClicked(event, hit);
+  return CUIPropertyTable::WindowCreate();
 }
 
 int32_t CUIBearingsMarkers::FaultToggle(int32_t fault) {
@@ -104,20 +133,15 @@ int32_t CUIBearingsMarkers::FaultToggle(int32_t fault) {
   return (record->mask >> fault) & 1 ? 1 : 0;
 }
 
-int32_t CUIBearingsMarkers::CellEditorCreate(structEditor*, structEditor* request) {
+int32_t CUIBearingsMarkers::CellEditorCreate(structEditor* state, structEditor* request) {
   if (!request || request->column != 1 || !RecordGet()) return 0;
-  if (request->row == 0) {
-    const CBufferItems* set = diagram && diagram->series ? &diagram->series->point.bearings : nullptr;
-    pairList = new (std::nothrow) CUIBearingPairsCombo(set, this);
-    valueEdit = nullptr;
-    request->editor = pairList;
-    return pairList ? 1 : 0;
-  }
-  if (request->row > 2) return 0;
-  valueEdit = new (std::nothrow) CUIWinEdit(this);
   pairList = nullptr;
-  request->editor = valueEdit;
-  return valueEdit ? 1 : 0;
+  if (request->row != 0) return CUIPropertyTable::CellEditorCreate(state, request);
+  const CBufferItems* set = diagram && diagram->series ? &diagram->series->point.bearings : nullptr;
+  pairList = new (std::nothrow) CUIBearingPairsCombo(set, this);
+  fieldEdit = nullptr;
+  request->editor = pairList;
+  return pairList ? 1 : 0;
 }
 
 int32_t CUIBearingsMarkers::CellEditorFill(structEditor* request) {
@@ -126,37 +150,21 @@ int32_t CUIBearingsMarkers::CellEditorFill(structEditor* request) {
   if (request->row == 0 && pairList && request->editor == pairList) {
     return pairList->TextSet(record->bearing.text ? record->bearing.text : "");
   }
-  if (!valueEdit || request->editor != valueEdit) return 0;
-  char text[64];
-  if (request->row == 1) {
-    std::snprintf(text, sizeof text, "%.10g", record->frequency);
-  } else {
-    std::snprintf(text, sizeof text, "%i", record->harmonics);
-  }
-  return valueEdit->TextWrite(text);
+  return CUIPropertyTable::CellEditorFill(request);
 }
 
 int32_t CUIBearingsMarkers::CellEditorRead(structEditor* request) {
   structBearingMarkers* record = RecordGet();
   lastRead = 0;
   if (!request || !record) return 0;
+  if (request->row != 0 || !pairList || request->editor != pairList) {
+    return CUIPropertyTable::CellEditorRead(request);
+  }
   CStr typed;
-  if (request->row == 0 && pairList && request->editor == pairList) {
-    pairList->TextGet(&typed);
-    if (typed.text && !TextIsBlank(typed.text)) {
-      BearingMarkersLoad(record, typed.text, nullptr);
-      lastRead = 1;
-    }
-  } else if (valueEdit && request->editor == valueEdit) {
-    valueEdit->TextFromControl(&typed);
-    if (request->row == 1) {
-      lastRead = BearingMarkersFrequencyRead(record, typed.text) > 0 ? 1 : 0;
-    } else if (request->row == 2) {
-      BearingMarkersHarmonicsRead(record, typed.text);
-      lastRead = 1;
-    }
-  } else {
-    return 0;
+  pairList->TextGet(&typed);
+  if (typed.text && !TextIsBlank(typed.text)) {
+    BearingMarkersLoad(record, typed.text, nullptr);
+    lastRead = 1;
   }
   ChangedTell();
   return 1;

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "toolkit/controls/controls.h"
-#include "toolkit/tables/dialogdata.h"
+#include "toolkit/tables/propertytable.h"
 #include "toolkit/window/draw.h"
 #include "views/spectrum/fftpanes.h"
 
@@ -23,20 +23,15 @@ class CUIDiagramFourierTransform;
 class CUIBearingPairsCombo;
 struct structBearingMarkers;
 
-class CUIBearingsMarkers : public CUIDialogData {
+class CUIBearingsMarkers : public CUIPropertyTable {
  public:
+  // Seven rows of two columns, the captions ("Bearing: " ...) 27 mm, the values 55 mm: row 0 the
+  // bearing (edited while its text is not blank), rows 1 and 2 the frequency and the harmonics (edited in
+  // the table's edit field), the fault rows a switch with their picture on any button.
   CUIBearingsMarkers(CUIDiagramFourierTransform* diagram, CWin* parentWin);
-  // Seven rows of two columns; the two pictures; then the base creation. 0 without a bearing record.
+  // The two pictures; then the base creation. 0 without a bearing record.
   int32_t WindowCreate() override;
-  // The captions ("Bearing: " ...) and the values; the fault rows with their picture.
-  int32_t CellDraw(structCellDraw* draw) override;
-  // The captions 27 mm, the values 55 mm.
-  int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
-  // Column 1 of rows 1 and 2, and of row 0 while the bearing text is not blank.
-  int32_t CellEditableTest(structHit* hit) override;
-  // Any button on the value of a fault row switches its markers; the left button elsewhere edits.
-  int32_t ActionCellClicked(int32_t event, structHit* hit) override;
-  // Row 0 the list of the point's bearing pairs, rows 1 and 2 an edit field (owned by the table).
+  // Row 0 the list of the point's bearing pairs (owned by the table); the other rows as the table's.
   int32_t CellEditorCreate(structEditor* state, structEditor* request) override;
   int32_t CellEditorFill(structEditor* request) override;
   // Row 0 loads the chosen pair; row 1 reads the frequency strictly; row 2 the harmonics. The table and
@@ -50,10 +45,7 @@ class CUIBearingsMarkers : public CUIDialogData {
   // Redraws the table and the diagram, and writes the diagram's settings.
   void ChangedTell();
 
-  CUIDiagramFourierTransform* diagram;  // not owned
-  CUIPictureMask pictureOk;
-  CUIPictureMask pictureCancel;
-  CUIWinEdit* valueEdit = nullptr;           // the open edit field, owned by the table
+  CUIDiagramFourierTransform* diagram;       // not owned
   CUIBearingPairsCombo* pairList = nullptr;  // the open list, owned by the table
   int32_t lastRead = 0;                      // the last read-back's result (1 stored, else 0)
 };

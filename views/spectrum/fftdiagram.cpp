@@ -203,12 +203,10 @@ void CUIDiagramFourierTransform::MaximaUpdate() {
   // The maxima are the object's, which every entry of the kind shares: found again only when what the
   // lines come from changed since they were found (the drawing loads the entries without them), or when
   // another diagram of the kind found them since for other lines.
+  // The signature holds the object and its cache generation.
   const uint64_t signature = LineValuesSignature();
-  if (!maximaKnown || maximaGeneration != loadedGeneration || maximaSignature != signature ||
-      maximaFingerprint != MaximaFingerprint(*mea)) {
+  if (maximaSignature == 0 || maximaSignature != signature || maximaFingerprint != MaximaFingerprint(*mea)) {
     mea->LocalMaximaFind();
-    maximaKnown = true;
-    maximaGeneration = loadedGeneration;
     maximaSignature = signature;
     maximaFingerprint = MaximaFingerprint(*mea);
   }
@@ -217,13 +215,26 @@ void CUIDiagramFourierTransform::MaximaUpdate() {
 int32_t CUIDiagramFourierTransform::SpectrumLoad(int32_t entry) {
   if (!series) return 0;
   if (entry == loadedEntry && mea && loadedGeneration == series->kindCacheGeneration) return 1;
+  // The record and its object; the lists are lent once, with the mask settings in effect.
   static const CFftViewLines kNoLines;
-  mea = FftViewMeaLoad(series, entry, lines ? *lines : kNoLines);
+  mea = FftViewMeaLoad(series, entry, kNoLines);
   loadedEntry = mea ? entry : -1;
   loadedGeneration = series->kindCacheGeneration;
   lineCount = mea ? mea->LineCountGet() : 0;
   LinesLendTo(mea);
   return mea ? 1 : 0;
+}
+
+int32_t CUIDiagramFourierTransform::SpectrumShare(const CUIDiagramFourierTransform& loaded) {
+  if (!series || loaded.series != series || !loaded.mea ||
+      loaded.loadedGeneration != series->kindCacheGeneration)
+    return 0;
+  mea = loaded.mea;
+  loadedEntry = loaded.loadedEntry;
+  loadedGeneration = loaded.loadedGeneration;
+  lineCount = loaded.lineCount;
+  MaximaUpdate();
+  return 1;
 }
 
 int32_t CUIDiagramFourierTransform::LinesLendTo(CRVXMeaFourierTransform* other) const {
@@ -563,10 +574,11 @@ int32_t CUIDiagramFourierTransform::SettingsWrite() {
 }
 
 int32_t CUIDiagramFourierTransform::OverlayDraw(CCanvas* canvas, const CIntRect* rectangle) {
-  if (series && (series->flags & kViewMultiple)) {
-    SpectrumLoad(EntryOfShown(shownCurrent));
-  } else {
-    SpectrumCurrentGet();
+  // The spectrum the drawing left loaded (the current one: SeriesEnd); an object the series' cache
+  // has dropped since is not drawn. Nothing is loaded here.
+  if (series && loadedGeneration != series->kindCacheGeneration) {
+    mea = nullptr;
+    loadedEntry = -1;
   }
   // Over the axes and the spectrum: the markers, then the mask bars and the alarm/warning marks.
   if (canvas && mea) {
@@ -680,6 +692,11 @@ void CUIDiagramFourierTransform::SeriesBegin(CCanvas*, int32_t s) {
 }
 
 void CUIDiagramFourierTransform::SeriesEnd(CCanvas* canvas, structSeries* record) {
+  // After the last of the shown measurements the chart draws (front or back first) the current one
+  // is loaded again for the markers over them.
+  const int32_t last = Chart().StyleHas(eChartFrontFirst) ? Chart().seriesCount - 1 : 0;
+  if (series && (series->flags & kViewMultiple) && drawnSeries == last)
+    SpectrumLoad(EntryOfShown(shownCurrent));
   drawnValues = nullptr;
   drawnSeries = drawnEntry = -1;
   CUIMeaDiagram::SeriesEnd(canvas, record);

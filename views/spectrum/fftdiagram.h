@@ -91,6 +91,9 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   // Loads series entry i (its record into the series' current measurement, the lists lent) with its
   // local maxima: 1; 0 when it is not a spectrum (the diagram then has no spectrum).
   int32_t MeasurementLoad(int32_t entry);
+  // Takes the spectrum another diagram of the same series loaded (the other channel of the view's
+  // record): no record is read and no list lent again. 1; 0 when it has none of the series' cache.
+  int32_t SpectrumShare(const CUIDiagramFourierTransform& loaded);
   // Lends the view's lists and the mask settings in effect to a spectrum object. 1; 0 without lists or
   // object.
   int32_t LinesLendTo(CRVXMeaFourierTransform* other) const;
@@ -194,10 +197,8 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   CRVXMeaFourierTransform* SpectrumCurrentGet();
   // Finds the local maxima of the loaded spectrum again when its lines changed since they were found.
   void MaximaUpdate();
-  bool maximaKnown = false;        // the maxima were found for maximaSignature in maximaGeneration
-  uint64_t maximaSignature = 0;    // what the lines came from when the maxima were found
+  uint64_t maximaSignature = 0;    // what the lines came from when the maxima were found; 0 none yet
   uint64_t maximaFingerprint = 0;  // the maxima as they were found
-  uint32_t maximaGeneration = 0;
 
   // The shown position -> series entry (in single selection the current entry).
   int32_t EntryOfShown(int32_t s) const;

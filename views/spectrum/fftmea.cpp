@@ -4,15 +4,15 @@
 
 #include "domain/series/measseries.h"
 #include "foundation/texts/texttable.h"
-#include "screens/base/benchapp.h"
-#include "screens/measurements/measurements.h"
 #include "views/diagram/meadiagrammenu.h"
 
 int32_t FftChannelCountGet(uint16_t deviceKind) {
   return deviceKind == 'O' || deviceKind == 'M' ? 2 : 1;
 }
 
-CUIMeaFourierTransform::CUIMeaFourierTransform(CWin* parentWin, uint32_t capability) : CUIMea(parentWin) {
+CUIMeaFourierTransform::CUIMeaFourierTransform(const structMeaViewContext& viewContext, CWin* parentWin,
+                                               uint32_t capability)
+    : CUIMea(viewContext, parentWin) {
   CaptionSet(AppText(eTextMeaTypeFFT));
   // The spectrum's layout does not depend on the results-list-only flag (the series sets it for a type
   // of one measurement, whose spectrum is still to be seen).
@@ -22,7 +22,7 @@ CUIMeaFourierTransform::CUIMeaFourierTransform(CWin* parentWin, uint32_t capabil
   s->flags = (s->flags & kFftViewFlagsKept) | (capability ? capability : kFftViewCapability);
   s->CurrentMeaRead();
   channelCount = FftChannelCountGet(s->mea.deviceKind);
-  CRVXMain* root = pane && pane->application ? pane->application->root : nullptr;
+  CRVXMain* root = context.root;
   // Interleaved per channel: spectrum 0, trend 0, spectrum 1, trend 1.
   CUIWin* diagrams[4] = {};
   for (int32_t c = 0; c < channelCount; ++c) {
@@ -52,7 +52,7 @@ CUIMeaFourierTransform::CUIMeaFourierTransform(CWin* parentWin, uint32_t capabil
   status = new (std::nothrow) CUIStatus(nullptr);
   content.extra = status;
   StatusUpdate();
-  graph = new (std::nothrow) CUIMeaResultsGraph(&content, s->flags, this);
+  GraphMake(content);
   TrendLayoutApply();
 }
 
@@ -117,8 +117,9 @@ CUIMeaFourierTransform::~CUIMeaFourierTransform() {
   }
 }
 
-int32_t CUIMeaFourierTransform::MeaDataExchange(CMeasurements* series, int32_t direction) {
-  const int32_t r = CUIMea::MeaDataExchange(series, direction);
+int32_t CUIMeaFourierTransform::MeaDataExchange(int32_t direction) {
+  CMeasurements* series = SeriesGet();
+  const int32_t r = CUIMea::MeaDataExchange(direction);
   if (r < 1 || !series) return r;
   if (direction == eExchangeToSeries) {
     const int32_t written = lines.ToSeries(series);
@@ -140,19 +141,27 @@ int32_t CUIMeaFourierTransform::StatusUpdate() {
   return 1;
 }
 
+int32_t CUIMeaFourierTransform::SpectraLoad() {
+  CUIDiagramFourierTransform* first = spectra[0];
+  if (!first) return 0;
+  const int32_t loaded = first->ShownLoad(first->shownCurrent);
+  // The other channel's diagram shows the same record: it takes the spectrum loaded.
+  CUIDiagramFourierTransform* second = spectra[1];
+  if (second && !(loaded && second->shownCurrent == first->shownCurrent && second->SpectrumShare(*first)))
+    second->ShownLoad(second->shownCurrent);
+  return loaded;
+}
+
 int32_t CUIMeaFourierTransform::DiagramsDataLoad(int32_t mode) {
   if (!spectra[0]) return -1;
   for (CUIDiagramFourierTransform* d : spectra) {
     if (!d) continue;
     d->loadedEntry = -1;  // the series may hold new spectrum objects
     d->mea = nullptr;
-    if (mode == 0) {
-      d->ShownLoad(d->shownCurrent);
-    } else {
-      d->scaleReset = 1;
-    }
+    if (mode != 0) d->scaleReset = 1;
     d->RectInvalidate(nullptr, 0);
   }
+  SpectraLoad();
   for (CUIScalarFourierTransform* t : trends) {
     if (!t) continue;
     t->Reload(1);
@@ -164,12 +173,18 @@ int32_t CUIMeaFourierTransform::DiagramsDataLoad(int32_t mode) {
 int32_t CUIMeaFourierTransform::ResultsSelectionChanged(int32_t code) {
   const int32_t r = CUIMea::ResultsSelectionChanged(code);
   if (code == eResultsCurrentMoved || code == eResultsChecksChanged) {
-    for (CUIDiagramFourierTransform* d : spectra) {
-      if (!d) continue;
-      d->loadedEntry = -1;
-      d->mea = nullptr;
-      d->scaleReset = 1;
-      d->RectInvalidate(nullptr, 0);
+    // The frame reloaded the diagrams (DiagramsDataLoad) but at a move of the current result in
+    // multiple selection: the spectra are loaded anew here then.
+    CMeasurements* s = SeriesGet();
+    if (code == eResultsCurrentMoved && (!s || (s->flags & kViewMultiple))) {
+      for (CUIDiagramFourierTransform* d : spectra) {
+        if (!d) continue;
+        d->loadedEntry = -1;
+        d->mea = nullptr;
+        d->scaleReset = 1;
+        d->RectInvalidate(nullptr, 0);
+      }
+      SpectraLoad();
     }
     for (CUIScalarFourierTransform* t : trends) {
       if (!t) continue;
@@ -215,7 +230,7 @@ int32_t CUIMeaFourierTransform::DiagramsStaggered() {
   return spectra[0] && spectra[0]->Chart().StyleHas(eChart3D) ? 1 : 0;
 }
 
-CUIMeaFreeVibration::CUIMeaFreeVibration(CWin* parentWin)
-    : CUIMeaFourierTransform(parentWin, kFreeVibrationViewCapability) {
+CUIMeaFreeVibration::CUIMeaFreeVibration(const structMeaViewContext& viewContext, CWin* parentWin)
+    : CUIMeaFourierTransform(viewContext, parentWin, kFreeVibrationViewCapability) {
   CaptionSet(AppText(eTextMeaTypeFreeVibration));
 }

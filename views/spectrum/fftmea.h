@@ -38,18 +38,22 @@ int32_t FftChannelCountGet(uint16_t deviceKind);
 
 class CUIMeaFourierTransform : public CUIMea {
  public:
-  // The view under the measurements pane with the capability word (0: the FFT view's).
-  explicit CUIMeaFourierTransform(CWin* parentWin, uint32_t capability = 0);
+  // The view over the context under the measurements pane with the capability word (0: the FFT view's).
+  CUIMeaFourierTransform(const structMeaViewContext& context, CWin* parentWin, uint32_t capability = 0);
   ~CUIMeaFourierTransform() override;
 
   // Direction 0 (to the series): the frame's exchange, then the lists and mask settings the user
   // changed; direction 1: the frame's, then the lists read once. The frame's result; 0 without series;
   // a kFftLinesWrite* step that failed.
-  int32_t MeaDataExchange(CMeasurements* series, int32_t direction) override;
-  // Mode 0: every diagram loads the current measurement again (the series was reloaded: new spectrum
-  // objects, which borrow the view's lists); other modes: the natural scales anew. 1; -1 without
-  // diagrams.
+  int32_t MeaDataExchange(int32_t direction) override;
+  // Every diagram's spectrum loaded again (SpectraLoad: the series may hold new spectrum objects,
+  // which borrow the view's lists); modes other than 0 also take the natural scales anew. 1; -1
+  // without diagrams.
   int32_t DiagramsDataLoad(int32_t mode) override;
+  // The shown spectrum loaded once for the channels' diagrams: the first loads it (its record, its
+  // object, the lists lent), the second shares it. The first's ShownLoad result; 0 without diagrams.
+  // The drawing loads no spectrum of its own after this in single selection.
+  int32_t SpectraLoad();
   // The frame's, then the diagrams reload the current measurement and, on a change of the check marks,
   // take their natural scale again.
   int32_t ResultsSelectionChanged(int32_t code) override;
@@ -84,5 +88,5 @@ class CUIMeaFourierTransform : public CUIMea {
 
 class CUIMeaFreeVibration : public CUIMeaFourierTransform {
  public:
-  explicit CUIMeaFreeVibration(CWin* parentWin);
+  CUIMeaFreeVibration(const structMeaViewContext& context, CWin* parentWin);
 };

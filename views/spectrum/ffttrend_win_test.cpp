@@ -47,7 +47,7 @@ class FftTrendTest : public meatest::MeaViewsTest {
     CUIMeaData::structItem* type = TypeItem({"Plant D", "Gearbox 4:G-4", "Input shaft"}, n);
     if (!type) return nullptr;
     Select(*type);
-    return dynamic_cast<CUIMeaFourierTransform*>(Pane()->view);
+    return dynamic_cast<CUIMeaFourierTransform*>(Pane()->view.get());
   }
   // Ctrl and a click on the check column of the measurement's row.
   void CheckToggle(CMeasurements* s, int32_t entry) {
@@ -108,7 +108,7 @@ class FftTrendTest : public meatest::MeaViewsTest {
 TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements) {
   CUIMeaFourierTransform* view = Show();
   ASSERT_NE(view, nullptr);
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   ASSERT_EQ(s->count, kReferenceMeasurements);
   CUIDiagramFourierTransform* spectrum = view->spectra[0];
   CUIScalarFourierTransform* trend = view->trends[0];
@@ -279,7 +279,7 @@ TEST_F(FftTrendTest, TheLineButtonsNeedATypeUnderAPoint) {
     EXPECT_TRUE(SendMessageA(bar, TB_ISBUTTONENABLED, static_cast<WPARAM>(command), 0)) << command;
   EXPECT_NE(view->spectra[0]->lines, nullptr);
   // The point becomes a machine in the database; the type is shown again.
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   CRVXDbMea* db = root->DatabaseGet(s->key.database);
   ASSERT_NE(db, nullptr);
   const int32_t pointId = s->pointLocation.recordId;
@@ -309,7 +309,7 @@ TEST_F(FftTrendTest, EachChannelHasItsTrendBesideItsSpectrum) {
   CUIMeaFourierTransform* view = ShowType(1);
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->channelCount, 2);
-  CMeasurements* s = Pane()->series;
+  CMeasurements* s = Pane()->series.get();
   ASSERT_EQ(Pane()->SelectionModeToggle(), 1);
   kdgui::MessagesPump();
   ASSERT_TRUE(kdgui::ToolbarCommandClick(Bar(view), eDiagramScalarGraph));

@@ -14,7 +14,13 @@
 #include "domain/kinds/meacache.h"
 #include "domain/kinds/meaencode_testutil.h"
 #include "domain/series/measseries.h"
+#include "screens/base/meaview.h"
 #include "tests/workdir.h"
+#include "views/spectrum/fftmea.h"
+
+#ifndef _WIN32
+#include "toolkit/window/drawrecord.h"
+#endif
 
 namespace {
 
@@ -435,6 +441,51 @@ TEST_F(FftViewLines_, ReadOnceFromTheRecords) {
   EXPECT_NEAR(mea->LineAmplitudeGet(19, 0), 5.0, 1e-6);
   EXPECT_EQ(FftViewMeaLoad(series.get(), 3, view), nullptr);
 }
+
+// The spectrum view loads the shown spectrum once per data load (the series counts the records read
+// into its current measurement); the drawings of its diagram load none and leave the series' current
+// record as it was. In multiple selection the drawing reads the shown spectra one after the other and
+// ends on the current record. The drawings go to the native build's recording back end (the views'
+// window test counts the loads under Windows).
+#ifndef _WIN32
+TEST_F(FftViewLines_, TheViewLoadsTheSpectrumOncePerDataLoadAndItsDrawingsNone) {
+  structMeaViewContext context;
+  context.series = series.get();
+  context.root = root.get();
+  CUIMeaFourierTransform spectrum(context, nullptr);
+  ASSERT_EQ(spectrum.lines.FromSeries(series.get()), 1);
+  CUIDiagramFourierTransform* d = spectrum.spectra[0];
+  ASSERT_NE(d, nullptr);
+  const auto currentRecord = [&] {
+    const CBufferMeasurements::structEntry* entry = series->entries.EntryGet(series->CurrentIndexGet());
+    return entry ? entry->recordId : -1;
+  };
+  CDrawRecorder recorder;
+  CDrawRecorderUse use(&recorder);
+  CCanvas canvas;
+  ASSERT_EQ(canvas.ResourceOpen(), 1);
+  const CIntRect area(0, 0, 639, 399);
+  const uint32_t before = series->meaSelectCount;
+  ASSERT_EQ(spectrum.DiagramsDataLoad(0), 1);
+  EXPECT_EQ(series->meaSelectCount - before, 1u);
+  ASSERT_NE(d->mea, nullptr);
+  EXPECT_EQ(d->mea->alarmList.get(), spectrum.lines.alarm.get());
+  for (int32_t k = 0; k < 3; ++k) d->DiagramDraw(&canvas, &area);
+  EXPECT_GT(d->lineCount, 0);
+  EXPECT_FALSE(recorder.CallsOf(eDrawLine).empty());
+  EXPECT_EQ(series->meaSelectCount - before, 1u);
+  EXPECT_EQ(series->meaLocation.recordId, currentRecord());
+
+  series->flags |= kViewMultiple;
+  ASSERT_GT(series->ShownCount(), 1);
+  series->currentIndex = 1;
+  ASSERT_EQ(spectrum.DiagramsDataLoad(1), 1);
+  d->DiagramDraw(&canvas, &area);
+  EXPECT_EQ(series->currentIndex, 1);
+  EXPECT_EQ(series->meaLocation.recordId, currentRecord());
+  EXPECT_EQ(d->loadedEntry, 1);
+}
+#endif
 
 // A saved comment loads the series again: a new kind cache.
 TEST_F(FftViewLines_, EditsSurviveTheReloadOfASavedComment) {

@@ -106,7 +106,7 @@ class MeaViewsTest : public ::testing::Test {
     return Tree()->ItemNextGet(&item, &items.back()) == 1 ? &items.back() : nullptr;
   }
   CUIMeaTable* Table() {
-    CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view);
+    CUIMea* view = dynamic_cast<CUIMea*>(Pane()->view.get());
     return view && view->results ? view->results->table : nullptr;
   }
   // A click of the cell through the mouse messages of its table window.

@@ -84,7 +84,7 @@ class CSampleClient {
 
   CUIMeaData* Tree() { return app->MeaTreeGet(); }
   CUIMeasurements* Pane() { return app->measurements.get(); }
-  CMeasurements* Series() { return app->measurements ? app->measurements->series : nullptr; }
+  CMeasurements* Series() { return app->measurements ? app->measurements->series.get() : nullptr; }
   // The item reached from the sample measurement database's item by the children's texts (null: the
   // first child; a number n: the n-th child, from 1); null when one is missing. Kept in the fixture.
   CUIMeaData::structItem* Path(std::initializer_list<const char*> names) {

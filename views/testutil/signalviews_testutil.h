@@ -70,7 +70,7 @@ class CSampleClient {
     }
     if (tree->ItemSelectedSet(&items.back(), 1) != 1) return nullptr;
     kdgui::MessagesPump();
-    return dynamic_cast<TView*>(app->measurements->view);
+    return dynamic_cast<TView*>(app->measurements->view.get());
   }
 
   // The diagram toolbar of the view's graph; null without one.
