@@ -20,6 +20,7 @@
 #include "domain/kinds/kinds724.h"
 #include "domain/kinds/meaencode_testutil.h"
 #include "domain/series/measseries.h"
+#include "domain/series/seriesdb_testutil.h"
 #include "foundation/base/file.h"
 #include "tests/workdir.h"
 
@@ -29,10 +30,7 @@ using LocationStruct = CRVXDbMea::LocationStruct;
 using PointStruct = CRVXDbMea::PointStruct;
 using MeasurementStruct = CRVXDbMea::MeasurementStruct;
 
-class CTestRoot : public CRVXMain {
- public:
-  CRVXAppInterface* AppGet() override { return nullptr; }
-};
+using seriestest::CTestRoot;
 
 // One case: a type under group / machine / point with count measurements of a model 613 kind.
 struct structCase {
@@ -112,31 +110,9 @@ struct structWritten {
   std::vector<double> times;
 };
 
-class MeasExport : public ::testing::Test {
+class MeasExport : public seriestest::CSeriesDatabaseTest {
  protected:
-  kdtest::CWorkDirTemp dir;
-  std::unique_ptr<CTestRoot> root{new CTestRoot()};
-  uint16_t index = 0;
-  CRVXDbMea* db = nullptr;
-
-  void SetUp() override {
-    ASSERT_EQ(root->DatabaseAdd("export.db", -1, &index), eDatabaseAdded);
-    db = root->DatabaseGet(index);
-    ASSERT_NE(db, nullptr);
-    ASSERT_GT(db->DatabaseOpenCheck(), 0);
-  }
-  void TearDown() override { root.reset(); }
-
-  int32_t LocationAdd(int32_t chain, const char* name, int32_t level, int32_t* own) {
-    LocationStruct l;
-    l.name.TextSet(name);
-    l.level = level;
-    db->location.Clear();
-    EXPECT_GT(db->LocationWrite(l), 0);
-    EXPECT_GT(db->LocationAppend(chain), 0);
-    *own = db->location.ownChainId;
-    return db->location.recordId;
-  }
+  MeasExport() : CSeriesDatabaseTest("export.db") {}
 
   // The record of measurement i of the case, with what it holds.
   void Encode(const structCase& c, int32_t i, MeasurementStruct& m, structWritten& w) {

@@ -15,6 +15,7 @@
 #include "domain/dataroot/dataroot.h"
 #include "domain/kinds/meacache.h"
 #include "domain/kinds/meaencode_testutil.h"
+#include "domain/series/seriesdb_testutil.h"
 #include "foundation/db/recordio.h"
 #include "tests/workdir.h"
 
@@ -24,10 +25,7 @@ using LocationStruct = CRVXDbMea::LocationStruct;
 using PointStruct = CRVXDbMea::PointStruct;
 using MeasurementStruct = CRVXDbMea::MeasurementStruct;
 
-class CTestRoot : public CRVXMain {
- public:
-  CRVXAppInterface* AppGet() override { return nullptr; }
-};
+using seriestest::CTestRoot;
 
 // One measurement to store: a model 613 record ('A' overall values at 17, 21, 25; 'C' a 100-line
 // spectrum of 100 Hz at 27), dated by its stamp.
@@ -85,20 +83,9 @@ void RawBuild(const structMea& wanted, MeasurementStruct& m) {
 }
 
 // A measurement database registered with a data root in a temporary working directory.
-class MeasSeries : public ::testing::Test {
+class MeasSeries : public seriestest::CSeriesDatabaseTest {
  protected:
-  kdtest::CWorkDirTemp dir;
-  std::unique_ptr<CTestRoot> root{new CTestRoot()};
-  uint16_t index = 0;
-  CRVXDbMea* db = nullptr;
-
-  void SetUp() override {
-    ASSERT_EQ(root->DatabaseAdd("series.db", -1, &index), eDatabaseAdded);
-    db = root->DatabaseGet(index);
-    ASSERT_NE(db, nullptr);
-    ASSERT_GT(db->DatabaseOpenCheck(), 0);
-  }
-  void TearDown() override { root.reset(); }
+  MeasSeries() : CSeriesDatabaseTest("series.db") {}
 
   structRecordKey Key(int32_t id) const {
     structRecordKey key;
@@ -108,16 +95,6 @@ class MeasSeries : public ::testing::Test {
     return key;
   }
 
-  int32_t LocationAdd(int32_t chain, const char* name, int32_t level, int32_t* own) {
-    LocationStruct l;
-    l.name.TextSet(name);
-    l.level = level;
-    db->location.Clear();
-    EXPECT_GT(db->LocationWrite(l), 0);
-    EXPECT_GT(db->LocationAppend(chain), 0);
-    *own = db->location.ownChainId;
-    return db->location.recordId;
-  }
   int32_t TypeAdd(int32_t chain, uint16_t code, int32_t* own, CDate defined = CDate()) {
     PointStruct p;
     p.name.TextSet("type");
