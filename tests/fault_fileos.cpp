@@ -139,8 +139,8 @@ int32_t CFileOSFault::FiredIs() const {
 
 const char* CFileOSFault::KindName(enumFault kind) {
   static const char* const names[eFaultKindsAll] = {
-      "write", "seek", "truncate", "flush", "open", "replace", "allocation", "read", "directory-flush", "new",
-      "remove", "new-throwing"};
+      "write",           "seek", "truncate", "flush",        "open", "replace", "allocation", "read",
+      "directory-flush", "new",  "remove",   "new-throwing", "map"};
   return kind >= 0 && kind < eFaultKindsAll ? names[kind] : "?";
 }
 
@@ -243,6 +243,19 @@ int32_t CFileOSFault::DescriptorSizeSet(int32_t descriptor, int32_t length) {
   const structInBackEnd inBackEnd;
   if (FailNow(eFaultTruncate)) return ENOSPC;
   return m_base.DescriptorSizeSet(descriptor, length);
+}
+const uint8_t* CFileOSFault::DescriptorMap(int32_t descriptor, int32_t length, void** handle) {
+  const structInBackEnd inBackEnd;
+  if (m_mapRefused || FailNow(eFaultMap)) return nullptr;
+  return m_base.DescriptorMap(descriptor, length, handle);
+}
+void CFileOSFault::DescriptorUnmap(const uint8_t* view, int32_t length, void* handle) {
+  const structInBackEnd inBackEnd;
+  m_base.DescriptorUnmap(view, length, handle);
+}
+int32_t CFileOSFault::DescriptorStamp(int32_t descriptor, int64_t* stamp) {
+  const structInBackEnd inBackEnd;
+  return m_base.DescriptorStamp(descriptor, stamp);
 }
 int32_t CFileOSFault::FileRemove(const char* name) {
   const structInBackEnd inBackEnd;

@@ -8,7 +8,8 @@
 // failed flush (or hand-over to the disk) leaves the bytes where they were and reports it, a failed
 // stream open reports access denied, a failed replace leaves both files as they were, a failed removal
 // leaves the file, a failed allocation (MemoryAlloc of buffer.h, which serves the memory images) returns
-// null. The kind "new" fails the global operator new instead (a standard container's growth throws
+// null, a failed view of a file (DescriptorMap) is refused, so that the file is read instead. The kind
+// "new" fails the global operator new instead (a standard container's growth throws
 // std::bad_alloc, a new (std::nothrow) returns null): the test binary that links this seam gets its
 // replacement of the global operator new and delete, which passes every call to malloc and free while no
 // fault object is armed for it. The kind "new-throwing" fails only the throwing operator new (the
@@ -44,6 +45,8 @@ class CFileOSFault : public CFileOS {
     eFaultRemove,
     // only the throwing operator new fails (a standard container's growth), a new (std::nothrow) passes
     eFaultNewThrowing,
+    // a view of a file (DescriptorMap) is refused: the file layer reads the file instead
+    eFaultMap,
     eFaultKindsAll
   };
 
@@ -60,6 +63,9 @@ class CFileOSFault : public CFileOS {
   void ArmCrash(enumFault kind, int32_t k);
   // Counts only, from now on, and stops failing allocations.
   void Disarm();
+  // refuse true: every view of a file is refused from now on, uncounted (the opens read their files, as
+  // a test of the reading path wants); false (the start value): views pass to the back end below.
+  void MapRefuse(bool refuse) { m_mapRefused = refuse; }
   // Calls of a kind since the last Arm or Disarm.
   int32_t Count(enumFault kind) const;
   // 1 when the armed failure happened.
@@ -85,6 +91,9 @@ class CFileOSFault : public CFileOS {
   int32_t StreamDescriptor(FILE* stream) override;
   int32_t DescriptorLength(int32_t descriptor) override;
   int32_t DescriptorSizeSet(int32_t descriptor, int32_t length) override;
+  const uint8_t* DescriptorMap(int32_t descriptor, int32_t length, void** handle) override;
+  void DescriptorUnmap(const uint8_t* view, int32_t length, void* handle) override;
+  int32_t DescriptorStamp(int32_t descriptor, int64_t* stamp) override;
   int32_t FileRemove(const char* name) override;
   int32_t FileReplace(const char* source, const char* target) override;
   int32_t DirectoryCommit(const char* name) override;
@@ -100,6 +109,7 @@ class CFileOSFault : public CFileOS {
   int32_t m_fired = 0;
   bool m_crashArmed = false;  // ArmCrash
   bool m_crashed = false;     // the crash happened: every call on files fails
+  bool m_mapRefused = false;  // MapRefuse
   int32_t m_counts[eFaultKindsAll] = {};
   std::string m_trace;
   std::string m_lastStep;

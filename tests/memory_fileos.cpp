@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -161,6 +162,21 @@ int32_t CFileOSMemory::DescriptorSizeSet(int32_t descriptor, int32_t length) {
   if (length < 0) return EINVAL;
   it->second->bytes->resize(static_cast<size_t>(length));
   return 0;
+}
+
+const uint8_t* CFileOSMemory::DescriptorMap(int32_t descriptor, int32_t length, void** handle) {
+  auto it = m_open.find(descriptor);
+  if (it == m_open.end() || length < 1 || it->second->bytes->size() < static_cast<size_t>(length))
+    return nullptr;
+  auto* view = new (std::nothrow) uint8_t[static_cast<size_t>(length)];
+  if (!view) return nullptr;
+  memcpy(view, it->second->bytes->data(), static_cast<size_t>(length));
+  if (handle) *handle = nullptr;
+  return view;
+}
+
+void CFileOSMemory::DescriptorUnmap(const uint8_t* view, int32_t, void*) {
+  delete[] view;
 }
 
 int32_t CFileOSMemory::FileRemove(const char* name) {

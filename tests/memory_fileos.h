@@ -41,6 +41,10 @@ class CFileOSMemory : public CFileOS {
   int32_t StreamDescriptor(FILE* stream) override;
   int32_t DescriptorLength(int32_t descriptor) override;
   int32_t DescriptorSizeSet(int32_t descriptor, int32_t length) override;
+  // A view is a plain buffer of exactly length bytes holding the file's first bytes (a read past it is
+  // a read past a heap block, which the sanitizers see); null when the file is shorter.
+  const uint8_t* DescriptorMap(int32_t descriptor, int32_t length, void** handle) override;
+  void DescriptorUnmap(const uint8_t* view, int32_t length, void* handle) override;
   int32_t FileRemove(const char* name) override;
   int32_t FileReplace(const char* source, const char* target) override;
   int32_t DirectoryCommit(const char* name) override;

@@ -55,7 +55,8 @@ int32_t ChainCollect(CRVXDbMea& database, int32_t chainId, CChainCollect& collec
 int32_t InMemory(CRVXDbMea* database) {
   if (!database || !database->file) return 0;
   if (!database->databaseFile.MemoryImageRead()) return 0;
-  return database->IndexIsOpen() && static_cast<CFileIndex*>(database)->MemoryImageRead() ? 1 : 0;
+  // (the whole index: the table of record ids an open of a large file leaves does not do)
+  return database->IndexEnsure() > 0 && static_cast<CFileIndex*>(database)->MemoryImageRead() ? 1 : 0;
 }
 
 }  // namespace

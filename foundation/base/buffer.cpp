@@ -653,8 +653,9 @@ void CBufferBlocks::BlocksFree() {
     }
     MemoryFree(group.blocks);
   }
-  MemoryFree(m_taken);
+  if (!m_viewTaken) MemoryFree(m_taken);
   m_taken = nullptr;
+  m_viewTaken = false;
   m_inTaken = 0;
   MemoryFree(m_groups);
   m_groups = nullptr;
@@ -852,13 +853,44 @@ void CBufferBlocks::BlockLeave(const structBlock& block) {
   if (block.own) {
     MemoryFree(block.data);
   } else if (--m_inTaken == 0) {
-    MemoryFree(m_taken);
+    if (!m_viewTaken) MemoryFree(m_taken);
     m_taken = nullptr;
   }
 }
 
+int32_t CBufferBlocks::BlocksView(const uint8_t* view, int32_t length, int32_t blockSize) {
+  if (!view || length < 1 || blockSize < 64) return -1;
+  CBuffer flat;
+  flat.data = const_cast<uint8_t*>(view);  // only read: the blocks lie in it until an edit reaches them
+  flat.used = length;
+  flat.capacity = length;
+  const int32_t r = BlocksLay(&flat, blockSize);
+  flat.data = nullptr;
+  flat.used = 0;
+  flat.capacity = 0;
+  if (r == 1) m_viewTaken = true;
+  return r;
+}
+
 int32_t CBufferBlocks::BlocksTake(CBuffer* flat, int32_t blockSize) {
   if (!flat || blockSize < 64 || flat->used < 0 || (flat->used > 0 && !flat->data)) return -1;
+  const int32_t r = BlocksLay(flat, blockSize);
+  if (r < 1) return r;
+  // The flat buffer's allocation is the blocks' now (freed here when it holds no byte).
+  uint8_t* allocation = flat->data ? flat->data - flat->headroom : nullptr;
+  flat->data = nullptr;
+  flat->headroom = 0;
+  flat->capacity = 0;
+  flat->used = 0;
+  if (m_count > 0) {
+    m_taken = allocation;
+  } else {
+    MemoryFree(allocation);
+  }
+  return 1;
+}
+
+int32_t CBufferBlocks::BlocksLay(const CBuffer* flat, int32_t blockSize) {
   BlocksFree();
   m_blockSize = blockSize;
   const int32_t n = flat->used;
@@ -885,17 +917,8 @@ int32_t CBufferBlocks::BlocksTake(CBuffer* flat, int32_t blockSize) {
   m_count = count;
   m_inTaken = count;
   m_length = n;
-  // The flat buffer's allocation is the blocks' now (freed here when it holds no byte).
-  uint8_t* allocation = flat->data ? flat->data - flat->headroom : nullptr;
-  flat->data = nullptr;
-  flat->headroom = 0;
-  flat->capacity = 0;
-  flat->used = 0;
-  if (count > 0) {
-    m_taken = allocation;
-  } else {
-    MemoryFree(allocation);
-  }
+  // BlocksView keeps the view here; BlocksTake replaces it by the allocation (data less headroom)
+  m_taken = count > 0 ? flat->data : nullptr;
   return 1;
 }
 
@@ -1056,10 +1079,11 @@ bool CBufferBlocks::BlockRebuild(int32_t g, int32_t k, int32_t head, int32_t n, 
   return true;
 }
 
-bool CBufferBlocks::BlockCarve(int32_t g, int32_t k, int32_t offset, int32_t n, const uint8_t* src) {
+bool CBufferBlocks::BlockCarve(int32_t g, int32_t k, int32_t offset, int32_t n, const uint8_t* src,
+                               int32_t skip) {
   const structBlock old = m_groups[g].blocks[k];
   const int32_t head = offset;
-  const int32_t tail = old.used - offset;
+  const int32_t tail = old.used - offset - skip;
   // A small insertion gets room for as many bytes again and a little more: the same spot often grows
   // again.
   const int32_t one = n <= m_blockSize / 2 ? 2 * n + kCarveSlack : 0;
@@ -1077,7 +1101,7 @@ bool CBufferBlocks::BlockCarve(int32_t g, int32_t k, int32_t offset, int32_t n, 
     memmove(made, made + 1, static_cast<size_t>(pieces) * sizeof(structBlock));
   }
   c += pieces;
-  if (tail > 0) made[c++] = {old.data + offset, tail, old.capacity - offset, false};
+  if (tail > 0) made[c++] = {old.data + offset + skip, tail, old.capacity - offset - skip, false};
   if (!BlocksPut(g, k, 1, made, c)) {
     for (int32_t j = 0; j < c; ++j) {
       if (made[j].own) MemoryFree(made[j].data);
@@ -1088,7 +1112,7 @@ bool CBufferBlocks::BlockCarve(int32_t g, int32_t k, int32_t offset, int32_t n, 
   MemoryFree(made);
   m_inTaken += (head > 0 ? 1 : 0) + (tail > 0 ? 1 : 0);
   BlockLeave(old);
-  m_length += n;
+  m_length += n - skip;
   return true;
 }
 
@@ -1159,7 +1183,7 @@ int32_t CBufferBlocks::Insert(int32_t position, int32_t n, const uint8_t* src) {
   return n;
 }
 
-void CBufferBlocks::BlockCut(int32_t g, int32_t k, int32_t offset, int32_t count) {
+bool CBufferBlocks::BlockCut(int32_t g, int32_t k, int32_t offset, int32_t count) {
   structBlock& block = m_groups[g].blocks[k];
   if (count == block.used) {
     // An emptied block goes (a removal from a group needs no memory).
@@ -1167,7 +1191,7 @@ void CBufferBlocks::BlockCut(int32_t g, int32_t k, int32_t offset, int32_t count
     BlocksPut(g, k, 1, nullptr, 0);
     BlockLeave(old);
     m_length -= count;
-    return;
+    return true;
   }
   const int32_t behind = block.used - offset - count;
   if (!block.own && offset == 0) {
@@ -1176,9 +1200,9 @@ void CBufferBlocks::BlockCut(int32_t g, int32_t k, int32_t offset, int32_t count
     block.used -= count;
     block.capacity -= count;
     BlockGrew(g, k, -count);
-    return;
+    return true;
   }
-  if (!block.own && behind > CarveFrom(m_blockSize)) {
+  if (!block.own && (behind > CarveFrom(m_blockSize) || (m_viewTaken && behind > 0))) {
     // Inside a long block of the taken allocation: cut in two around the bytes, none moves.
     const structBlock pair[2] = {
         {block.data, offset, offset, false},
@@ -1186,15 +1210,24 @@ void CBufferBlocks::BlockCut(int32_t g, int32_t k, int32_t offset, int32_t count
     if (BlocksPut(g, k, 1, pair, 2)) {
       ++m_inTaken;
       m_length -= count;
-      return;
+      return true;
     }
-    // Without memory for the table the bytes behind move instead.
+    // Without memory for the table the bytes behind move instead (a block of the view is copied first).
   }
+  if (!block.own && m_viewTaken && behind == 0) {
+    // The end of a block of the view: it ends in front of the bytes, none moves.
+    block.used -= count;
+    block.capacity -= count;
+    BlockGrew(g, k, -count);
+    return true;
+  }
+  if (!m_groups[g].blocks[k].own && m_viewTaken && !BlockOwn(g, k)) return false;  // error path: no memory
   structBlock& moved = m_groups[g].blocks[k];
   memmove(moved.data + offset, moved.data + offset + count, static_cast<size_t>(behind));
   memset(moved.data + moved.used - count, 0, static_cast<size_t>(count));
   moved.used -= count;
   BlockGrew(g, k, -count);
+  return true;
 }
 
 int32_t CBufferBlocks::Delete(int32_t position, int32_t n) {
@@ -1208,7 +1241,8 @@ int32_t CBufferBlocks::Delete(int32_t position, int32_t n) {
     BlockAt(position, &g, &k, &start);
     const int32_t offset = position - start;
     const int32_t count = std::min(rest, m_groups[g].blocks[k].used - offset);
-    BlockCut(g, k, offset, count);
+    // Only a cut inside one block of a view needs memory: nothing was removed when it fails.
+    if (!BlockCut(g, k, offset, count)) return -3;
     rest -= count;
   }
   return n;
@@ -1229,6 +1263,14 @@ int32_t CBufferBlocks::Write(int32_t position, const uint8_t* src, int32_t n) {
   for (int32_t done = 0; done < over;) {
     structBlock& block = m_groups[g].blocks[k];
     const int32_t c = std::min(over - done, block.used - offset);
+    if (!block.own && m_viewTaken) {
+      // Never into the view: the bytes get a block of their own, and the blocks are found anew.
+      if (!ViewWrite(g, k, offset, c, src + done)) return -3;
+      done += c;
+      if (done < over) BlockAt(position + done, &g, &k, &start);
+      offset = position + done - start;
+      continue;
+    }
     memcpy(block.data + offset, src + done, static_cast<size_t>(c));
     done += c;
     offset = 0;
@@ -1238,6 +1280,71 @@ int32_t CBufferBlocks::Write(int32_t position, const uint8_t* src, int32_t n) {
     }
   }
   return n;
+}
+
+bool CBufferBlocks::BlockOwn(int32_t g, int32_t k) {
+  structBlock& block = m_groups[g].blocks[k];
+  const int32_t capacity = block.used + std::min(BlockSlack(m_blockSize), std::max(16, block.used / 16));
+  auto* data = static_cast<uint8_t*>(MemoryAllocUncleared(static_cast<size_t>(capacity)));
+  if (!data) return false;
+  memcpy(data, block.data, static_cast<size_t>(block.used));
+  const structBlock old = block;
+  block = {data, old.used, capacity, true};
+  BlockLeave(old);
+  return true;
+}
+
+bool CBufferBlocks::ViewWrite(int32_t g, int32_t k, int32_t offset, int32_t n, const uint8_t* src) {
+  structBlock& block = m_groups[g].blocks[k];
+  if (offset == 0 && (k > 0 || g > 0)) {
+    // The parts of one record are written one after the other: each goes behind the one before.
+    const int32_t pg = k > 0 ? g : g - 1;
+    const int32_t pk = k > 0 ? k - 1 : m_groups[pg].count - 1;
+    structBlock& front = m_groups[pg].blocks[pk];
+    if (front.own && front.used + n <= front.capacity && n < block.used) {
+      memcpy(front.data + front.used, src, static_cast<size_t>(n));
+      front.used += n;
+      block.data += n;
+      block.used -= n;
+      block.capacity -= n;
+      if (pg == g) {
+        m_groups[g].at[k] += n;
+      } else {
+        // The group starts n bytes later: the blocks behind the first keep their places.
+        for (int32_t j = 1; j < m_groups[g].count; ++j) m_groups[g].at[j] -= n;
+        m_groups[pg].length += n;
+        m_groups[g].length -= n;
+        GroupStartsFrom(g);
+      }
+      return true;
+    }
+  }
+  // A short block is copied whole, a long one cut around the bytes.
+  if (block.used <= CarveFrom(m_blockSize)) {
+    if (!BlockOwn(g, k)) return false;
+    memcpy(m_groups[g].blocks[k].data + offset, src, static_cast<size_t>(n));
+    return true;
+  }
+  return BlockCarve(g, k, offset, n, src, n);
+}
+
+bool CBufferBlocks::ViewRelease(int32_t from, const int32_t* starts, const int32_t* ends, int32_t count) {
+  if (!ViewHeld()) return true;
+  int32_t r = 0;  // the first range that may meet the blocks still to come
+  for (int32_t g = 0; g < m_groupCount && ViewHeld(); ++g) {
+    for (int32_t k = 0; k < m_groups[g].count && ViewHeld(); ++k) {
+      const structBlock& block = m_groups[g].blocks[k];
+      if (block.own) continue;
+      const int64_t at = block.data - m_taken;
+      const int64_t end = at + block.used;
+      bool copy = end > from;
+      // The blocks lying in the view keep their order there: the ranges are walked once.
+      while (!copy && r < count && ends[r] <= at) ++r;
+      for (int32_t i = r; !copy && i < count && starts[i] < end; ++i) copy = ends[i] > at;
+      if (copy && !BlockOwn(g, k)) return false;
+    }
+  }
+  return true;
 }
 
 int32_t CBufferBlocks::FlatCopy(CBuffer* out, int32_t extra) const {

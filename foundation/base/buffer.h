@@ -318,6 +318,19 @@ class CBufferBlocks {
   // that allocation until an edit makes one of them anew or cuts it; what was held before is freed. 1 done;
   // -1 a bad argument (nothing changed); -3 no memory (flat unchanged, nothing held).
   int32_t BlocksTake(CBuffer* flat, int32_t blockSize);
+  // Holds the length bytes of a read-only view (a mapped file that the caller keeps open while
+  // ViewHeld) as blocks of blockSize bytes (longer ones as by BlocksTake) that lie in the view until an
+  // edit reaches them: nothing is ever written into the view, a write into one of its blocks puts the
+  // written bytes into a block of their own there (copy-on-write of the touched part), and the view is
+  // never freed here. What was held before is freed. 1 done; -1 a bad argument; -3 no memory.
+  int32_t BlocksView(const uint8_t* view, int32_t length, int32_t blockSize);
+  // True while a block lies in the view of BlocksView.
+  bool ViewHeld() const { return m_viewTaken && m_taken != nullptr; }
+  // Copies into blocks of their own the blocks lying in the view whose bytes there reach from or
+  // beyond, or meet one of the count ranges [starts[i], ends[i]) (in order, apart) of the view's
+  // offsets, so that those bytes of the file behind the view can be written. true done; false without
+  // memory (the blocks copied so far stay copied: the bytes are the same).
+  bool ViewRelease(int32_t from, const int32_t* starts, const int32_t* ends, int32_t count);
   // Frees every block: the length is 0.
   void BlocksFree();
   // Bytes held.
@@ -331,7 +344,8 @@ class CBufferBlocks {
   // Opens n bytes at position (0..Length) holding src (null: zero bytes). n; 0 n < 1; -1 position
   // outside; -3 no memory.
   int32_t Insert(int32_t position, int32_t n, const uint8_t* src);
-  // Removes n bytes at position (position + n <= Length). n; 0 n < 1; -1 the range lies outside.
+  // Removes n bytes at position (position + n <= Length). n; 0 n < 1; -1 the range lies outside; -3 no
+  // memory (a cut inside a block of a view).
   int32_t Delete(int32_t position, int32_t n);
   // The address of the n bytes at position when they lie in one block, else null (also for a range
   // outside). Valid until the next change.
@@ -371,12 +385,16 @@ class CBufferBlocks {
   int32_t m_length = 0;
   int32_t m_blockSize = 0;
   uint8_t* m_taken = nullptr;       // the allocation BlocksTake took over, freed once no block lies in it
+  bool m_viewTaken = false;         // m_taken is the read-only view of BlocksView (never freed here)
   int32_t m_inTaken = 0;            // blocks that lie in it
   mutable int32_t m_hintGroup = 0;  // the block BlockAt found last
   mutable int32_t m_hintBlock = 0;
   mutable int32_t m_cursorGroup = 0;  // the group BlockData found last, and the index of its first block
   mutable int32_t m_cursorFirst = 0;
 
+  // Lays the used bytes of flat out as the blocks of BlocksTake (they lie in flat's bytes; m_taken is
+  // flat's data). 1; -3 no memory.
+  int32_t BlocksLay(const CBuffer* flat, int32_t blockSize);
   // A block that is dropped or made anew leaves the taken allocation.
   void BlockLeave(const structBlock& block);
   // The block holding position (0 <= position < Length) as group g and entry k; for position == Length
@@ -415,10 +433,18 @@ class CBufferBlocks {
   // Cuts block k of group g, which lies in the taken allocation, at offset: its front and its rest stay
   // where they lie as blocks of their own, and new blocks between them hold n bytes of src (null: zeros)
   // with room behind them. false without memory (nothing changed).
-  bool BlockCarve(int32_t g, int32_t k, int32_t offset, int32_t n, const uint8_t* src);
+  // With skip, the skip bytes of the block at offset are left out (overwritten by the new ones).
+  bool BlockCarve(int32_t g, int32_t k, int32_t offset, int32_t n, const uint8_t* src, int32_t skip = 0);
   // Removes count bytes at offset of block k of group g (offset + count <= its used); an emptied block
-  // goes. Needs no memory.
-  void BlockCut(int32_t g, int32_t k, int32_t offset, int32_t count);
+  // goes. Needs no memory, but for a cut inside a block of a view: false without it (nothing changed).
+  bool BlockCut(int32_t g, int32_t k, int32_t offset, int32_t count);
+  // Makes block k of group g, which lies in the view, a block of its own with the same bytes. false
+  // without memory.
+  bool BlockOwn(int32_t g, int32_t k);
+  // Overwrites n bytes at offset of block k of group g, which lies in the view: the bytes go to the end
+  // of the own block in front when they start the block and fit its room, else into a block of their
+  // own between the parts of the block in front of them and behind them. false without memory.
+  bool ViewWrite(int32_t g, int32_t k, int32_t offset, int32_t n, const uint8_t* src);
   // The most blocks an image is taken in (longer ones for a longer image).
   static constexpr int32_t kTakeBlocksMax = 1024;
   // Room a cut's new block gets beyond twice its bytes.

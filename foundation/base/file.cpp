@@ -393,6 +393,8 @@ CFileIO::CFileIO() = default;
 CFileIO::~CFileIO() {
   // A destructor has no caller to tell: a failed write-back leaves the file as it was.
   if (Held()) (void)CFileIO::FileClose();
+  if (m_pBlocks) m_pBlocks->BlocksFree();
+  ViewClose();
 }
 
 int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
@@ -463,6 +465,13 @@ int32_t CFileIO::StreamOpen(const char* name, int32_t mode) {
     StreamDrop();  // error path: no memory for the image
     return eFileOpenImageNoMemory;
   }
+  // Mapped, the image is the view: nothing is read or copied now (a file that does not map is read).
+  if (m_mapFrom > 0 && length >= m_mapFrom && ViewOpen(length)) {
+    m_pImage->used = 0;
+    m_position = 0;
+    m_diskLength = length;
+    return eFileOpened;
+  }
   int64_t capacity = length;
   if (fresh) capacity += m_growthStep;
   if (capacity > INT32_MAX) capacity = INT32_MAX;
@@ -531,9 +540,105 @@ void CFileIO::StreamDrop() {
   }
   if (m_pBlocks) m_pBlocks->BlocksFree();
   m_blocked = false;
+  ViewClose();
   m_path.clear();
   m_changed.Clear();
   m_diskLength = 0;
+}
+
+bool CFileIO::ViewOpen(int32_t length) {
+  void* handle = nullptr;
+  const uint8_t* view = FileOSGet().DescriptorMap(m_descriptor, length, &handle);
+  if (!view) return false;
+  m_pView = view;
+  m_viewLength = length;
+  m_pViewHandle = handle;
+  m_viewWhole = true;
+  // Only read through it (MemoryImageRead hands it out const; nothing here writes into it).
+  m_viewImage.data = const_cast<uint8_t*>(view);
+  m_viewImage.used = length;
+  m_viewImage.capacity = length;
+  m_viewImage.headroom = 0;
+  return true;
+}
+
+void CFileIO::ViewClose() {
+  m_viewImage.data = nullptr;  // the view is not the buffer's to free
+  m_viewImage.used = 0;
+  m_viewImage.capacity = 0;
+  m_viewWhole = false;
+  if (!m_pView) return;
+  FileOSGet().DescriptorUnmap(m_pView, m_viewLength, m_pViewHandle);
+  m_pView = nullptr;
+  m_viewLength = 0;
+  m_pViewHandle = nullptr;
+}
+
+bool CFileIO::ViewEditReady() {
+  if (!m_viewWhole) return true;
+  if (m_blockSize >= 64 && m_viewLength / 4 >= m_blockSize) {
+    if (!m_pBlocks) m_pBlocks.reset(new (std::nothrow) CBufferBlocks());
+    if (m_pBlocks && m_pBlocks->BlocksView(m_pView, m_viewLength, m_blockSize) == 1) {
+      m_blocked = true;
+      m_viewWhole = false;
+      m_viewImage.data = nullptr;
+      m_viewImage.used = 0;
+      m_viewImage.capacity = 0;
+      return true;
+    }
+  }
+  // Without memory for the blocks (or where they are not allowed) the image becomes a copy of its own.
+  return ImageFlatten();
+}
+
+bool CFileIO::ViewBeforeWrite(int32_t tail, int32_t length) {
+  if (!m_pView) return true;
+  if (m_viewWhole) {
+    // Nothing was edited: the save writes the bytes the file holds; only a length change needs the
+    // view gone (it is never one here: an edit leaves the view).
+    if (length == m_diskLength) return true;
+    if (!ImageFlatten()) return false;
+    return true;
+  }
+  if (!m_blocked) {
+    ViewClose();
+    return true;
+  }
+  bool ok = true;
+  if (length != m_diskLength) {
+    // The length changes: the view must be gone first (every block copied).
+    ok = m_pBlocks->ViewRelease(0, nullptr, nullptr, 0);
+  } else {
+    const int32_t count = m_changed.Count();
+    auto* bounds =
+        count > 0
+            ? static_cast<int32_t*>(MemoryAllocUncleared(static_cast<size_t>(count) * 2 * sizeof(int32_t)))
+            : nullptr;
+    if (count > 0 && !bounds) return false;  // error path: no work table
+    for (int32_t i = 0; i < count; ++i) {
+      bounds[i] = m_changed.Start(i);
+      bounds[count + i] = m_changed.End(i);
+    }
+    ok = m_pBlocks->ViewRelease(tail, bounds, bounds ? bounds + count : nullptr, count);
+    MemoryFree(bounds);
+  }
+  if (ok && !m_pBlocks->ViewHeld()) ViewClose();
+  return ok;
+}
+
+bool CFileIO::ViewBeforeReplace(int32_t keep) {
+  if (!m_pView) return true;
+  if (!keep) {
+    // Written whole into the file beside: the image goes with the file's close behind it.
+    if (m_pBlocks) m_pBlocks->BlocksFree();
+    m_blocked = false;
+    ViewClose();
+    return true;
+  }
+  if (m_viewWhole) return ImageFlatten();
+  if (m_blocked && !m_pBlocks->ViewRelease(0, nullptr, nullptr, 0)) return false;
+  ViewClose();
+  return true;
 }
 
 int32_t CFileIO::HeldClose() {
@@ -605,6 +710,7 @@ int32_t CFileIO::ImageWriteBack(int32_t reopen) {
 }
 
 int32_t CFileIO::ImageWriteWhole(int32_t reopen) {
+  if (m_viewWhole) return ContentReplace(m_pView, m_viewLength, reopen);
   if (!m_blocked) return ContentReplace(m_pImage->data, m_pImage->used, reopen);
   const CBufferBlocks* blocks = m_pBlocks.get();
   return ContentReplaceBy(
@@ -621,6 +727,8 @@ int32_t CFileIO::ImageWriteWhole(int32_t reopen) {
 void CFileIO::ImageBytesCopy(int32_t position, uint8_t* out, int32_t n) const {
   if (m_blocked) {
     (void)m_pBlocks->Read(position, out, n);
+  } else if (m_viewWhole) {
+    memcpy(out, m_pView + position, static_cast<size_t>(n));
   } else {
     memcpy(out, m_pImage->data + position, static_cast<size_t>(n));
   }
@@ -705,7 +813,7 @@ bool CFileIO::RangesWrite(int32_t tail, int32_t length) {
     if (os.StreamSeek(m_pStream, start, SEEK_SET) != 0) ok = false;
     for (int32_t p = start; ok && p < end;) {
       const int32_t step = m_blocked ? std::min(end - p, kJournalChunk) : end - p;
-      const uint8_t* bytes = m_blocked ? buffer : m_pImage->data + p;
+      const uint8_t* bytes = m_blocked ? buffer : (m_viewWhole ? m_pView : m_pImage->data) + p;
       if (m_blocked) ImageBytesCopy(p, buffer, step);
       if (os.StreamWrite(bytes, static_cast<size_t>(step), m_pStream) != static_cast<size_t>(step))
         ok = false;
@@ -724,11 +832,15 @@ bool CFileIO::RangesWrite(int32_t tail, int32_t length) {
 int32_t CFileIO::InPlaceSave(int32_t tail, int32_t length, int32_t reopen) {
   CFileOS& os = FileOSGet();
   const std::string journal = JournalName(m_path.c_str());
-  // The journal is complete on the disk before the file is touched; without it nothing is written.
-  if (journal.empty() || !JournalWrite(journal, tail)) return eWriteBackShort;
+  // The journal is complete on the disk before the file is touched; without it nothing is written. The
+  // bytes of the view that the writes change are copied out of it first.
+  if (journal.empty() || !ViewBeforeWrite(tail, length) || !JournalWrite(journal, tail))
+    return eWriteBackShort;
   if (!RangesWrite(tail, length)) {
     // Error path: the file may hold a part of the new bytes: the old ones go back from the journal. The
-    // stream is closed first, so that nothing it still holds reaches the file behind the rollback.
+    // stream is closed first, so that nothing it still holds reaches the file behind the rollback, and
+    // the view ends (the rollback sets the file's length; what lay in the view is copied first).
+    (void)ViewBeforeWrite(0, -1);
     os.StreamClose(m_pStream);
     m_pStream = nullptr;
     m_descriptor = 0;
@@ -757,7 +869,12 @@ int32_t CFileIO::ContentReplaceBy(TWrite write, int32_t reopen) {
   const int32_t written = BesideWrite(temp, &error, write);
   if (written == kBesideNotCreated) return WriteBackFromError(error);  // error path: no new copy
   if (written != kBesideWritten) return eWriteBackShort;               // error path: the file was not touched
-  // The file is closed before it is replaced: Windows replaces no file that is open.
+  // The file is closed before it is replaced, its view ended: Windows replaces no file that is open or
+  // mapped.
+  if (!ViewBeforeReplace(reopen)) {  // error path: no memory for the bytes still in the view
+    os.FileRemove(temp.c_str());
+    return eWriteBackShort;
+  }
   os.StreamClose(m_pStream);
   m_pStream = nullptr;
   m_descriptor = 0;
@@ -813,20 +930,36 @@ int32_t CFileIO::StreamCommit() {
 
 CBuffer* CFileIO::MemoryImageSettled() {
   if (m_settle) ImageSettle();
-  if (m_blocked && !ImageFlatten()) return nullptr;
+  if ((m_blocked || m_viewWhole) && !ImageFlatten()) return nullptr;
   return m_pImage.get();
 }
 
 int32_t CFileIO::ImageLength() const {
-  return m_blocked ? m_pBlocks->Length() : m_pImage->used;
+  if (m_blocked) return m_pBlocks->Length();
+  return m_viewWhole ? m_viewLength : m_pImage->used;
 }
 
 bool CFileIO::ImageFlatten() {
+  if (m_viewWhole) {
+    // The view becomes a copy of its own, with room behind the bytes as an open gives it.
+    const int64_t capacity =
+        std::min<int64_t>(static_cast<int64_t>(m_viewLength) + std::max(m_growthStep, 0), INT32_MAX);
+    if (!m_pImage->BufferResetToFill(static_cast<int32_t>(capacity), m_viewLength) ||
+        m_pImage->capacity < m_viewLength) {
+      m_pImage->used = 0;
+      return false;  // error path: no memory for the copy (the view stays)
+    }
+    memcpy(m_pImage->data, m_pView, static_cast<size_t>(m_viewLength));
+    m_pImage->used = m_viewLength;
+    ViewClose();
+    return true;
+  }
   if (!m_blocked) return true;
   // Room behind the bytes as an open gives it, so that the next appends need not grow the image.
   if (m_pBlocks->FlatCopy(m_pImage.get(), std::max(m_growthStep, 0)) < 1) return false;
   m_pBlocks->BlocksFree();
   m_blocked = false;
+  ViewClose();
   return true;
 }
 
@@ -915,6 +1048,8 @@ int32_t CFileIO::DataRead(void* buffer, int32_t size, int32_t n) {
     int32_t k = std::min(n, ImageLength() - m_position);
     if (m_blocked) {
       if (k > 0) m_pBlocks->Read(m_position, static_cast<uint8_t*>(buffer), k);
+    } else if (m_viewWhole) {
+      if (k > 0) memcpy(buffer, m_pView + m_position, static_cast<size_t>(k));
     } else if (k > 0) {
       memcpy(buffer, m_pImage->data + m_position, static_cast<size_t>(k));
     }
@@ -939,6 +1074,7 @@ int32_t CFileIO::DataWrite(int32_t length, const void* data, int32_t flush) {
     if (m_position > ImageLength()) return eDataWriteBeyondImage;
     int64_t end = static_cast<int64_t>(m_position) + length;
     if (end > INT32_MAX) return eDataWriteNoMemory;
+    if (!ViewEditReady()) return eDataWriteNoMemory;  // error path: no memory to leave the view
     m_changed.Mark(m_position, length);
     if (m_blocked) {
       const int32_t r = m_pBlocks->Write(m_position, static_cast<const uint8_t*>(data), length);
@@ -1149,6 +1285,7 @@ int32_t CFileIO::BytesInsert(int32_t position, int32_t n, const void* data) {
   if (!Held()) return eBytesFailed;
   if (ImageIs()) {
     const uint8_t* src = static_cast<const uint8_t*>(data);
+    if (!ViewEditReady()) return eBytesFailed;  // error path: no memory to leave the view
     m_changed.TailMark(position);
     ImageBlocksEnter();
     if (m_blocked) {
@@ -1192,6 +1329,7 @@ int32_t CFileIO::BytesRemove(int32_t position, int32_t n) {
   int32_t length = FileLength();
   if (length < 0 || position < 0 || n < 1 || position > length || n > length - position) return eBytesFailed;
   if (ImageIs()) {
+    if (!ViewEditReady()) return eBytesFailed;  // error path: no memory to leave the view
     m_changed.TailMark(position);
     ImageBlocksEnter();
     if (m_blocked) {

@@ -2,7 +2,16 @@
 //
 // CFileIO is a buffered binary stream that can also hold the whole file in memory (open-mode flag 8,
 // the memory image); the image is the file's content from open to close and is written back when the
-// file is flushed or closed, provided the mode has the write bit 4. The image is a CBuffer (buffer.h);
+// file is flushed or closed, provided the mode has the write bit 4. A memory-mode open maps the file
+// read-only where the seam can (fileos.h DescriptorMap) instead of reading a copy of it: the image is
+// then the view, read page by page as it is touched, and no byte is ever written through it. The first
+// edit copies what it needs: an image that may be held in blocks (ImageBlocksAllow) is laid out as
+// blocks lying in the view, and a write puts the bytes it writes into blocks of their own (the rest
+// stays in the view); any other edit, and whoever asks for the image in one piece to edit it, gets a
+// copy of the whole view. Before a save writes into the file, the blocks whose bytes it overwrites or
+// moves are copied out of the view, and before a step that changes the file's length or replaces the
+// file the view is ended (what still lay in it copied first): Windows refuses both while a view is
+// open. A file that fails to map is read as before. The image is a CBuffer (buffer.h);
 // it and the work buffers take their memory from MemoryAlloc. The write-back writes what changed:
 // - In place, when the changed bytes are a small part of a file of kSaveInPlaceFrom bytes or more: the
 //   old bytes of every range about to be written, the old length and a checksum go into a rollback
@@ -32,6 +41,7 @@
 #include <string>
 
 #include "foundation/base/buffer.h"
+#include "foundation/base/fileos.h"
 
 class CStr;
 
@@ -231,6 +241,11 @@ class CFileIO {
   int32_t ModifiedIs() const;
   // Image length in memory mode, else the file length; kFileFailed when nothing is open.
   int32_t FileLength();
+  // The time of the file's last change on disk (fileos.h DescriptorStamp) into *stamp: 0 done; -1
+  // nothing open on disk, or it cannot be read.
+  int32_t FileStampGet(int64_t* stamp) {
+    return m_pStream && m_descriptor != 0 ? FileOSGet().DescriptorStamp(m_descriptor, stamp) : -1;
+  }
   // 1 at the end of the file: memory mode only when the position lies beyond the image length; stream
   // mode when nothing is open, at or behind the end, or the position cannot be read. Else 0.
   int32_t FileEndIs();
@@ -302,11 +317,27 @@ class CFileIO {
     m_changed.TailMark(0);
     return MemoryImageEdit();
   }
-  // As MemoryImageGet, for reading only: nothing counts as changed.
-  const CBuffer* MemoryImageRead() { return MemoryImageEdit(); }
+  // As MemoryImageGet, for reading only: nothing counts as changed. Its bytes are never written (they
+  // may be the read-only view of the file).
+  const CBuffer* MemoryImageRead() { return m_viewWhole && !m_settle ? &m_viewImage : MemoryImageEdit(); }
   // As MemoryImageGet, for a caller that marks each byte it changes (ImageChangedMark, ImageChangedFrom)
-  // and counts its changes: the record engine.
-  CBuffer* MemoryImageEdit() { return m_blocked || m_settle ? MemoryImageSettled() : m_pImage.get(); }
+  // and counts its changes: the record engine. An image that is the view of the file becomes a copy
+  // of its own here (null when the memory for it cannot be had: the view stays).
+  CBuffer* MemoryImageEdit() {
+    return m_blocked || m_settle || m_viewWhole ? MemoryImageSettled() : m_pImage.get();
+  }
+  // 1 while the image is the read-only view of the file as the open mapped it (nothing edited yet): a
+  // step that edits one record then writes through DataWrite, which copies only what it touches.
+  int32_t ImageMappedIs() const { return m_viewWhole ? 1 : 0; }
+  // Readies an image that is the view of the file for edits of its bytes: laid out in blocks lying in
+  // the view where blocks are allowed (a write then copies only what it touches), else copied whole.
+  // 1 ready (also for any other image); 0 without memory (the view stays).
+  int32_t ImageEditPrepare() { return ViewEditReady() ? 1 : 0; }
+  // 1 while any byte of the image lies in the view of the file (whole or in blocks).
+  int32_t ImageViewIs() const { return m_pView ? 1 : 0; }
+  // Memory-mode opens map files of at least bytes bytes (1, the start value: every file that is not
+  // empty; 0 or below: none, every file is read). Tests set it.
+  void ImageMapFromSet(int32_t bytes) { m_mapFrom = bytes; }
   // 1 when all of the image counts as changed since it was read or written back: MemoryImageGet handed
   // it out for edits (or it changed from its first byte on).
   int32_t ImageAllChangedIs() const { return m_changed.TailFrom() == 0 ? 1 : 0; }
@@ -366,6 +397,12 @@ class CFileIO {
   int32_t m_blockSize = 0;                   // ImageBlocksAllow
   bool m_settle = false;                     // ImageSettle has changes to write into the image
   CImageReadWatch* m_pReadWatch = nullptr;   // ImageReadWatchSet
+  const uint8_t* m_pView = nullptr;          // the read-only view of the file (DescriptorMap)
+  int32_t m_viewLength = 0;
+  void* m_pViewHandle = nullptr;
+  bool m_viewWhole = false;  // the image is the view itself (m_viewImage describes it, owns nothing)
+  CBuffer m_viewImage;       // what MemoryImageRead gives while m_viewWhole: data is the view
+  int32_t m_mapFrom = 1;     // ImageMapFromSet
   CChangedRanges m_changed;                  // what changed in the image since it was read or written
   int32_t m_diskLength = 0;                  // the file's length as it was read or written back
   int32_t m_inPlaceFrom = kSaveInPlaceFrom;  // SaveInPlaceFromSet
@@ -398,8 +435,23 @@ class CFileIO {
   int32_t ImageLength() const;
   // Holds the image in blocks when ImageBlocksAllow lets it and it is long enough.
   void ImageBlocksEnter();
-  // Makes an image held in blocks one piece again: true when it is (or was) one piece.
+  // Makes an image held in blocks, or the view, one piece of its own again: true when it is (or was) one
+  // piece of its own.
   bool ImageFlatten();
+  // Maps the file just opened (length bytes) as the image when the seam can: true when it did.
+  bool ViewOpen(int32_t length);
+  // Ends the view (the image must hold no byte in it any more, or be dropped).
+  void ViewClose();
+  // Before the first edit of an image that is the view: laid out in blocks lying in the view when they
+  // are allowed, else copied whole. true done (or nothing to do); false without memory.
+  bool ViewEditReady();
+  // Before the ranges and the tail of an in-place save (length: the new one) are written into the file:
+  // copies the blocks whose bytes there would change; when the length changes, every block and the view
+  // ends. true done; false without memory (nothing written yet).
+  bool ViewBeforeWrite(int32_t tail, int32_t length);
+  // Before the file is closed to be replaced: keep 1 copies every byte still in the view first, 0 drops
+  // the image (the file closes behind the write); the view ends. true done; false without memory.
+  bool ViewBeforeReplace(int32_t keep);
   // Writes the image back: in place through the journal when little of it changed, else through
   // ContentReplace (the blocks one after the other while it is held in blocks). An enumFileWriteBack
   // result; the changes count as written once the new content is in place.

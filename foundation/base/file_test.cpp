@@ -455,9 +455,10 @@ TEST_F(FileTest, StorageModeDifferences) {
   EXPECT_EQ(memory.FileEndIs(), 1);
   EXPECT_EQ(memory.PositionSet(0), 0);
   EXPECT_EQ(memory.FileEndIs(), 0);
-  // A gap opened without data: the old bytes in a stream, zero bytes in memory.
-  EXPECT_EQ(stream.BytesInsert(2, 2, nullptr), eBytesStream);
+  // A gap opened without data: the old bytes in a stream, zero bytes in memory. (The image in memory
+  // first: while it is the view of the file it shows what the stream writes into the file.)
   EXPECT_EQ(memory.BytesInsert(2, 2, nullptr), eBytesMemory);
+  EXPECT_EQ(stream.BytesInsert(2, 2, nullptr), eBytesStream);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(memory.MemoryImageGet()->data), 8),
             std::string("ab\0\0cdef", 8));
   // A length below 1: refused in memory.

@@ -3,8 +3,9 @@
 // Every call the file layer makes to the C runtime's streams or to the operating system goes through the
 // current CFileOS object, so that tests can put a back end in between that makes chosen calls fail.
 // The stream calls have C runtime defaults here; the calls that differ between the systems (share modes,
-// descriptor length and size change, remove, replace, directories, full paths) are implemented by
-// the platform back end: fileos_win.cpp in the Windows build, fileos_posix.cpp in the native build.
+// descriptor length and size change, the read-only views of files, remove, replace, directories, full
+// paths) are implemented by the platform back end: fileos_win.cpp in the Windows build, fileos_posix.cpp in
+// the native build.
 //
 // Names are passed as the rest of the system writes them, with backslashes; the POSIX back end maps
 // each '\\' to '/'. Nothing here changes the case of a name.
@@ -60,6 +61,20 @@ class CFileOS {
   virtual int32_t DescriptorLength(int32_t descriptor) = 0;
   // Sets the file length (zero bytes added when it grows): 0 done, else the error number.
   virtual int32_t DescriptorSizeSet(int32_t descriptor, int32_t length) = 0;
+  // A read-only view of the first length bytes (length >= 1) of the file behind a descriptor, so that a
+  // file held in memory is read where the system keeps it, page by page as it is touched, instead of
+  // being copied whole at its open. Returns the view's first byte and, in *handle, what DescriptorUnmap
+  // needs; null when the file cannot be mapped (the caller reads it instead). Nobody writes through the
+  // view. While a view is open a Windows file can neither change its length nor be replaced by a rename:
+  // the file layer ends it before such a step. Base: null (no views).
+  virtual const uint8_t* DescriptorMap(int32_t /*descriptor*/, int32_t /*length*/, void** /*handle*/) {
+    return nullptr;
+  }
+  // The time of the last change of the file behind a descriptor, in the system's finest unit, into
+  // *stamp: 0 done; -1 it cannot be read (base: never), so that nothing is taken as unchanged.
+  virtual int32_t DescriptorStamp(int32_t /*descriptor*/, int64_t* /*stamp*/) { return -1; }
+  // Ends a view DescriptorMap gave (length and handle as it gave them).
+  virtual void DescriptorUnmap(const uint8_t* /*view*/, int32_t /*length*/, void* /*handle*/) {}
 
   // Removes a file (never a directory): 1 done, 0 failed.
   virtual int32_t FileRemove(const char* name) = 0;

@@ -1,7 +1,8 @@
 // POSIX back end of the file seam (native build). Backslashes in names become '/'; there are no share
-// modes, so denyWrite has no effect.
+// modes, so denyWrite has no effect. Views of files are private read-only mappings (mmap).
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,22 @@ class CFileOSPosix : public CFileOS {
   int32_t DescriptorSizeSet(int32_t descriptor, int32_t length) override {
     if (length < 0) return EINVAL;
     return ftruncate(descriptor, length) == 0 ? 0 : errno;
+  }
+  const uint8_t* DescriptorMap(int32_t descriptor, int32_t length, void** handle) override {
+    if (length < 1) return nullptr;
+    void* view = mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_PRIVATE, descriptor, 0);
+    if (view == MAP_FAILED) return nullptr;
+    if (handle) *handle = nullptr;
+    return static_cast<const uint8_t*>(view);
+  }
+  int32_t DescriptorStamp(int32_t descriptor, int64_t* stamp) override {
+    struct stat st;
+    if (!stamp || fstat(descriptor, &st) != 0) return -1;
+    *stamp = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return 0;
+  }
+  void DescriptorUnmap(const uint8_t* view, int32_t length, void*) override {
+    if (view) munmap(const_cast<uint8_t*>(view), static_cast<size_t>(length));
   }
   int32_t FileRemove(const char* name) override { return unlink(NameMap(name).c_str()) == 0 ? 1 : 0; }
   int32_t FileReplace(const char* source, const char* target) override {

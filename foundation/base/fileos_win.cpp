@@ -1,5 +1,6 @@
 // Win32 back end of the file seam (Windows build): share modes through _fsopen, descriptor length and
-// size change through _filelength and _chsize, MoveFileExA, CreateDirectoryA and
+// size change through _filelength and _chsize, read-only views through CreateFileMappingA and
+// MapViewOfFile, MoveFileExA, CreateDirectoryA and
 // GetFullPathNameA.
 #include <errno.h>
 #include <io.h>
@@ -30,6 +31,34 @@ class CFileOSWin : public CFileOS {
     errno = 0;
     if (_chsize(descriptor, length) == 0) return 0;
     return errno != 0 ? errno : EINVAL;
+  }
+  const uint8_t* DescriptorMap(int32_t descriptor, int32_t length, void** handle) override {
+    if (length < 1 || !handle) return nullptr;
+    const intptr_t os = _get_osfhandle(descriptor);
+    if (os == -1) return nullptr;
+    HANDLE mapping = CreateFileMappingA(reinterpret_cast<HANDLE>(os), nullptr, PAGE_READONLY, 0,
+                                        static_cast<DWORD>(length), nullptr);
+    if (!mapping) return nullptr;
+    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(length));
+    if (!view) {
+      CloseHandle(mapping);
+      return nullptr;
+    }
+    *handle = mapping;
+    return static_cast<const uint8_t*>(view);
+  }
+  int32_t DescriptorStamp(int32_t descriptor, int64_t* stamp) override {
+    const intptr_t os = _get_osfhandle(descriptor);
+    FILETIME written;
+    if (!stamp || os == -1 || !GetFileTime(reinterpret_cast<HANDLE>(os), nullptr, nullptr, &written))
+      return -1;
+    *stamp =
+        static_cast<int64_t>((static_cast<uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime);
+    return 0;
+  }
+  void DescriptorUnmap(const uint8_t* view, int32_t, void* handle) override {
+    if (view) UnmapViewOfFile(view);
+    if (handle) CloseHandle(static_cast<HANDLE>(handle));
   }
   int32_t FileRemove(const char* name) override { return DeleteFileA(name) ? 1 : 0; }
   int32_t FileReplace(const char* source, const char* target) override {

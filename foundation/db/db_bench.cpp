@@ -6,9 +6,10 @@
 // and scan against loading the file with a plain read loop, the first find after an open against a
 // warm find, a save against writing the same bytes to a new file, an update that grows or shrinks a
 // record against moving the bytes behind it once, the peak memory of an open of 10^6 records against
-// the file size, and the times themselves. The saves: one update after an open and the close that
-// writes it durably against SQLite's update in a transaction of its own, and a batch of 2000 updates
-// and one such close against one SQLite transaction of them; the open and first find of a record, and
+// the file size (also less the peak of the program that opens nothing), and the times themselves. The
+// saves: one update after an open and the close that writes it durably against SQLite's update in a
+// transaction of its own, and a batch of 2000 updates and one such close against one SQLite
+// transaction of them; the open and first find of a record, and
 // the open and scan against the plain read, each alone in a fresh process. With KD_BENCH_SHORT set
 // (tests/benchshort.h) every figure is taken once at 100 to 400 records and no goal is judged. Every
 // goal is printed beside its figure, with "not met" where the figure misses it. The same code runs
@@ -49,6 +50,8 @@ const char* const kSqliteName = "kd_db_bench.sqlite";
 const char* const kCopyName = "kd_db_bench.copy";
 const char* const kPeakName = "kd_db_bench.peak";
 const char* const kPeakArgument = "--peak";
+// The same process with nothing opened: its peak memory is the program's own (code, libraries).
+const char* const kPeakBaseArgument = "--peakbase";
 const char* const kLoopArgument = "--loop";
 const char* const kFreshArgument = "--fresh";
 const char* const kFreshName = "kd_db_bench.fresh";
@@ -102,7 +105,8 @@ void DataFill(uint8_t* data, int32_t length, int32_t i) {
 
 class CBenchDb : public CDatabaseCopy {
  public:
-  CBenchDb() : CDatabaseCopy(kEngineName, -1) {}
+  // The table of record ids kept beside the file, as a program that opens the same file again does.
+  CBenchDb() : CDatabaseCopy(kEngineName, -1) { IndexCacheAllow(1); }
   int32_t DatabaseOpenCheck() override { return CDatabaseFileIndex::DatabaseOpen(); }
 
   // Sets the held record to record i with length data bytes.
@@ -284,6 +288,15 @@ int PeakProbe() {
   return 0;
 }
 
+// The program run with kPeakBaseArgument: writes its peak memory with nothing opened into kPeakName.
+int PeakBaseProbe() {
+  FILE* f = fopen(kPeakName, "w");
+  if (!f) return 1;
+  fprintf(f, "%.0f 0\n", Usage(false));
+  fclose(f);
+  return 0;
+}
+
 // --- Measuring ---
 
 // The operations timed on both sides.
@@ -336,6 +349,7 @@ struct structFigures {
   structTimes freshRead[kSizeCount];    // the plain read loop, alone in a fresh process
   double peak = 0;                      // of an open of the largest file, bytes
   double peakFile = 0;                  // its length
+  double peakBase = 0;                  // the peak of the same program that opens nothing
 };
 
 // The time of f, which covers count operations, per operation.
@@ -622,14 +636,24 @@ void FreshMeasure(int32_t s, structFigures& fig, const char* self) {
 
 // Runs this program again with kPeakArgument on the engine's file; the figures from kPeakName.
 void PeakMeasure(const char* self, structFigures& fig) {
-  remove(kPeakName);
-  const std::string command = std::string("\"") + self + "\" " + kPeakArgument;
-  if (system(command.c_str()) != 0) return;
-  FILE* f = fopen(kPeakName, "r");
-  if (!f) return;
-  if (fscanf(f, "%lf %lf", &fig.peak, &fig.peakFile) != 2) fig.peak = fig.peakFile = 0;
-  fclose(f);
-  remove(kPeakName);
+  for (const char* argument : {kPeakBaseArgument, kPeakArgument}) {
+    remove(kPeakName);
+    const std::string command = std::string("\"") + self + "\" " + argument;
+    if (system(command.c_str()) != 0) return;
+    FILE* f = fopen(kPeakName, "r");
+    if (!f) return;
+    double peak = 0;
+    double file = 0;
+    if (fscanf(f, "%lf %lf", &peak, &file) != 2) peak = file = 0;
+    fclose(f);
+    remove(kPeakName);
+    if (argument == kPeakBaseArgument) {
+      fig.peakBase = peak;
+    } else {
+      fig.peak = peak;
+      fig.peakFile = file;
+    }
+  }
 }
 
 void MeasureSize(int32_t s, structFigures& fig, const char* self) {
@@ -843,6 +867,7 @@ int BlocksProbe(int32_t n, int32_t count) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && strcmp(argv[1], kPeakArgument) == 0) return PeakProbe();
+  if (argc > 1 && strcmp(argv[1], kPeakBaseArgument) == 0) return PeakBaseProbe();
   if (argc > 2 && strcmp(argv[1], kFreshArgument) == 0)
     return FreshProbe(argv[2], argc > 3 ? atoi(argv[3]) : 0);
   if (argc > 2 && strcmp(argv[1], kCreateArgument) == 0) {
@@ -888,6 +913,13 @@ int main(int argc, char** argv) {
     const double ratio = fig.peak / fig.peakFile;
     printf("%-34s  %6.2f x the file (%.0f MB for %.0f MB; goal <= 1.05)%s\n", "peak memory, open of 10^6",
            ratio, fig.peak / 1048576, fig.peakFile / 1048576, ratio <= 1.05 ? "" : "  not met");
+    // What the open itself adds: the peak less the program's own, with nothing opened.
+    if (fig.peakBase > 0 && fig.peak > fig.peakBase) {
+      const double own = (fig.peak - fig.peakBase) / fig.peakFile;
+      printf("%-34s  %6.2f x the file (%.0f MB less the program's own %.0f MB; goal <= 1.05)%s\n",
+             "peak memory, the open's own", own, fig.peak / 1048576, fig.peakBase / 1048576,
+             own <= 1.05 ? "" : "  not met");
+    }
   } else {
     printf("%-34s  not measured\n", "peak memory, open of 10^6");
   }

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "foundation/db/recordio.h"
 
@@ -14,6 +16,112 @@ namespace {
 constexpr int32_t kScanPrefetchDistance = 16384;
 
 }  // namespace
+
+// --- CIdPositions ---
+
+const char g_IdCacheSuffix[] = "c";
+
+namespace {
+
+constexpr char kIdCacheMagic[8] = {'K', 'D', 'I', 'D', 'P', 'O', 'S', '1'};
+
+}  // namespace
+
+void CIdPositions::Free() {
+  if (!m_borrowed) free(m_at);
+  m_borrowed = false;
+  free(m_after);
+  free(m_sums);
+  m_after = nullptr;
+  m_sums = nullptr;
+  m_moves = 0;
+  m_at = nullptr;
+  m_count = 0;
+  m_capacity = 0;
+  m_records = 0;
+  m_active = false;
+}
+
+void CIdPositions::Start() {
+  Free();
+  m_active = true;
+}
+
+void CIdPositions::Borrow(const int32_t* kept, int32_t count, int32_t records) {
+  Free();
+  m_at = const_cast<int32_t*>(kept);  // read only until Own copies it
+  m_borrowed = true;
+  m_count = count;
+  m_capacity = count;
+  m_records = records;
+  m_active = true;
+}
+
+bool CIdPositions::Own() {
+  if (!m_borrowed) return true;
+  const size_t bytes = static_cast<size_t>(std::max(m_count, 1)) * sizeof(int32_t);
+  auto* at = static_cast<int32_t*>(malloc(bytes));
+  if (!at) {
+    Free();
+    return false;
+  }
+  if (m_count > 0) memcpy(at, m_at, static_cast<size_t>(m_count) * sizeof(int32_t));
+  m_at = at;
+  m_borrowed = false;
+  return true;
+}
+
+int32_t CIdPositions::Now(int32_t kept) const {
+  if (kept < 0 || m_moves == 0) return kept;
+  // The moves that start in front of the kept position add to it.
+  const int32_t* end = std::lower_bound(m_after, m_after + m_moves, kept);
+  const int64_t k = end - m_after;
+  if (k == 0) return kept;
+  const int64_t now = static_cast<int64_t>(kept) + m_sums[k - 1];
+  return now < 0 || now > INT32_MAX ? -1 : static_cast<int32_t>(now);
+}
+
+bool CIdPositions::Moved(int32_t kept, int32_t change) {
+  if (change == 0) return true;
+  if (!m_after) {
+    m_after = static_cast<int32_t*>(malloc(kMovesMax * sizeof(int32_t)));
+    m_sums = static_cast<int64_t*>(malloc(kMovesMax * sizeof(int64_t)));
+    if (!m_after || !m_sums) return false;
+  }
+  int32_t j = static_cast<int32_t>(std::lower_bound(m_after, m_after + m_moves, kept) - m_after);
+  if (j == m_moves || m_after[j] != kept) {
+    if (m_moves == kMovesMax) return false;
+    memmove(m_after + j + 1, m_after + j, static_cast<size_t>(m_moves - j) * sizeof(int32_t));
+    memmove(m_sums + j + 1, m_sums + j, static_cast<size_t>(m_moves - j) * sizeof(int64_t));
+    m_after[j] = kept;
+    m_sums[j] = j > 0 ? m_sums[j - 1] : 0;
+    ++m_moves;
+  }
+  for (int32_t i = j; i < m_moves; ++i) m_sums[i] += change;
+  return true;
+}
+
+bool CIdPositions::Add(int32_t id, int32_t position) {
+  if (id < 0 || !Own()) return false;
+  if (id >= m_count) {
+    // Dense: the slots stay within a few for each record.
+    if (static_cast<int64_t>(id) + 1 > 4 * static_cast<int64_t>(m_records + 1) + 4096) return false;
+    if (id >= m_capacity) {
+      const int64_t want = std::max<int64_t>(
+          {int64_t{1024}, 2 * static_cast<int64_t>(m_capacity), static_cast<int64_t>(id) + 1});
+      if (want > INT32_MAX / static_cast<int64_t>(sizeof(int32_t))) return false;
+      auto* at = static_cast<int32_t*>(realloc(m_at, static_cast<size_t>(want) * sizeof(int32_t)));
+      if (!at) return false;
+      m_at = at;
+      m_capacity = static_cast<int32_t>(want);
+    }
+    for (int32_t i = m_count; i <= id; ++i) m_at[i] = kNone;
+    m_count = id + 1;
+  }
+  m_at[id] = m_at[id] == kNone ? position : kSeveral;
+  ++m_records;
+  return true;
+}
 
 // --- CDatabaseFileIndex: opening and closing ---
 
@@ -29,6 +137,7 @@ int32_t CDatabaseFileIndex::IndexOpen() {
 }
 
 void CDatabaseFileIndex::IndexDrop() {
+  IdsDrop();
   if (!CFileIndex::OpenIs()) return;
   const bool onDisk = CFileIndex::MemoryOnlyIs() == 0;
   ChangeCountSet(0);
@@ -77,7 +186,8 @@ int32_t CDatabaseFileIndex::DatabaseOpen() {
     m_atRead.Drop();
     return databaseFile.OpenResultGet() == ENOENT ? 0 : r - 1;
   }
-  const int32_t indexed = IndexOpen();
+  // A large file gets the table of record ids now and its whole index when it is first needed.
+  const int32_t indexed = IdsBuild() ? 1 : IndexOpen();
   m_atRead.Drop();
   FindWarm();
   return indexed > 0 ? eIndexedOpened : eIndexedOpenedUnindexed;
@@ -115,7 +225,7 @@ int32_t CDatabaseFileIndex::DatabaseOpenComplete() {
     (void)DatabaseClose();  // error path: the table's failure is the result (closed unwritten)
     return r;
   }
-  if (!CFileIndex::OpenIs() && IndexOpen() < 1) return eIndexedOpenedUnindexed;
+  if (!CFileIndex::OpenIs() && !m_ids.Active() && IndexOpen() < 1) return eIndexedOpenedUnindexed;
   return eIndexedOpened;
 }
 
@@ -123,6 +233,7 @@ int32_t CDatabaseFileIndex::DatabaseClose() {
   // Records a compaction cannot delete stay marked removed: they are written as they are.
   if (file && file->ModifiedIs()) (void)ImageCompact();
   file = nullptr;
+  IdsDrop();
   // The result is that of the database file: its write-back is what must not fail unseen.
   IoImageDropUnchanged(&databaseFile);
   const int32_t r = databaseFile.FileClose();
@@ -134,6 +245,159 @@ int32_t CDatabaseFileIndex::DatabaseClose() {
   (void)CFileIndex::IndexClose();
   if (hadIndex) (void)::FileDelete(CFileIndex::FileNameGet());
   return r;
+}
+
+void CDatabaseFileIndex::IdsDrop() {
+  m_ids.Free();
+  m_idsCached = false;
+  if (m_idCache.OpenIs()) (void)m_idCache.FileClose();
+}
+
+bool CDatabaseFileIndex::IdsLoad(const CBuffer* image, int64_t stamp) {
+  std::string name = std::string(databaseFile.FileNameGet()) + g_IdCacheSuffix;
+  if (m_idCache.FileOpen(name.c_str(), eFileModeRead | eFileModeMemory) != eFileOpened) return false;
+  const CBuffer* cache = m_idCache.MemoryImageRead();
+  const int32_t start = std::min(image->used, kIdCacheStartSize);
+  bool match = cache && cache->used >= kIdCacheHeaderSize && memcmp(cache->data, kIdCacheMagic, 8) == 0;
+  const uint8_t* h = match ? cache->data : nullptr;
+  const int32_t count = match ? BytesI32Get(h + 12) : -1;
+  const int64_t kept =
+      match ? static_cast<int64_t>(BytesU32Get(h + 16)) | (static_cast<int64_t>(BytesU32Get(h + 20)) << 32)
+            : 0;
+  match = match && BytesI32Get(h + 8) == image->used && kept == stamp && count >= 0 &&
+          static_cast<int64_t>(cache->used) == kIdCacheHeaderSize + int64_t{4} * count &&
+          BytesI32Get(h + 24) >= 0 && BytesI32Get(h + 28) >= 0 && BytesI32Get(h + 32) == start &&
+          memcmp(h + 64, image->data, static_cast<size_t>(start)) == 0;
+  if (!match) {
+    (void)m_idCache.FileClose();
+    return false;
+  }
+  m_ids.Borrow(reinterpret_cast<const int32_t*>(h + kIdCacheHeaderSize), count, BytesI32Get(h + 24));
+  removedFlagged = BytesI32Get(h + 28);
+  m_idsCached = true;
+  return true;
+}
+
+void CDatabaseFileIndex::IdsSave(const CBuffer* image, int64_t stamp, int32_t removed) {
+  std::string name = std::string(databaseFile.FileNameGet()) + g_IdCacheSuffix;
+  uint8_t head[kIdCacheHeaderSize] = {};
+  const int32_t start = std::min(image->used, kIdCacheStartSize);
+  memcpy(head, kIdCacheMagic, 8);
+  BytesI32Put(head + 8, image->used);
+  BytesI32Put(head + 12, m_ids.Count());
+  BytesU32Put(head + 16, static_cast<uint32_t>(static_cast<uint64_t>(stamp)));
+  BytesU32Put(head + 20, static_cast<uint32_t>(static_cast<uint64_t>(stamp) >> 32));
+  BytesI32Put(head + 24, m_ids.Records());
+  BytesI32Put(head + 28, removed);
+  BytesI32Put(head + 32, start);
+  memcpy(head + 64, image->data, static_cast<size_t>(start));
+  CFile cache;
+  if (cache.FileOpen(name.c_str(), eFileModeWrite) != eFileOpened) return;
+  const int32_t slots = m_ids.Count() * static_cast<int32_t>(sizeof(int32_t));
+  const bool written =
+      IoWrite(&cache, head, kIdCacheHeaderSize, 0) && IoWrite(&cache, m_ids.Slots(), slots, 0);
+  // A cache written in part is refused by its length; one whose close failed is removed.
+  if (cache.FileClose() < 1 || !written) (void)::FileDelete(name.c_str());
+}
+
+bool CDatabaseFileIndex::IdsBuild() {
+  IdsDrop();
+  const CBuffer* image = IoImageFlat(file);
+  if (!image || m_deferFrom <= 0 || image->used < m_deferFrom) return false;
+  // Unchanged since the cache was written: the table is read from there.
+  int64_t stamp = 0;
+  const bool stamped = m_cacheAllowed && databaseFile.FileStampGet(&stamp) == 0;
+  if (stamped && IdsLoad(image, stamp)) return true;
+  const uint8_t* records = image->data;
+  const int32_t length = image->used;
+  int32_t position = 0;
+  int32_t removed = 0;
+  m_ids.Start();
+  while (position < length) {
+    const int32_t rest = length - position;
+    const uint8_t* p = records + position;
+    const uint32_t total = rest >= kRecordOverhead ? BytesU32Get(p) : 0;
+    // The checks of EntriesBuild: a damaged record file gets no index (the whole build reports it).
+    if (rest < kRecordOverhead || memcmp(p + 4 + kRecordMagicOffset, g_RecordMagic, kRecordMagicSize) != 0 ||
+        total < static_cast<uint32_t>(kRecordOverhead) || total > static_cast<uint32_t>(rest) ||
+        BytesU32Get(p + kRecordPrefixSize) != total - kRecordPrefixSize) {
+      m_ids.Free();
+      return false;
+    }
+    const uint8_t* h = p + 4;
+    if (BytesU16Get(h + CRecordLocation::kOffFlags) & kRecordFlagRemoved) ++removed;
+    const int32_t recordId = BytesI32Get(h + CRecordLocation::kOffRecordId);
+    // The records the index would leave out (a negative key field) get no slot either.
+    if ((recordId | BytesI32Get(h + CRecordLocation::kOffOwnChainId) |
+         BytesI32Get(h + CRecordLocation::kOffChainId) | BytesI32Get(h + CRecordLocation::kOffDataKind)) >=
+            0 &&
+        !m_ids.Add(recordId, position)) {
+      m_ids.Free();
+      return false;
+    }
+    position += static_cast<int32_t>(total);
+  }
+  removedFlagged = removed;
+  if (stamped) IdsSave(image, stamp, removed);
+  return true;
+}
+
+int32_t CDatabaseFileIndex::IndexEnsure() {
+  if (!m_ids.Active()) return IndexIsOpen();
+  IdsDrop();
+  // Built from the records as they are now (an open index file is closed on a failure).
+  if (IndexOpen() < 1) IndexDrop();
+  return IndexIsOpen();
+}
+
+int32_t CDatabaseFileIndex::IdsFollow(int32_t operation, const structChange* change) {
+  const CRecordLocation* h = change->header;
+  const bool keyed = h && (h->recordId | h->ownChainId | h->chainId | h->dataKind) >= 0;
+  // An update of a record that keeps its id (the records behind it move by its change of length), a
+  // record appended with a fresh id and the removal of the record found last: the table follows.
+  if (operation == eChangeUpdate && keyed) {
+    const int32_t kept = m_ids.Get(h->recordId);
+    if (kept >= 0 && m_ids.Now(kept) == change->position && m_ids.Moved(kept, change->lengthChange)) return 1;
+  }
+  if (operation == eChangeAppend && h) {
+    const int64_t kept = static_cast<int64_t>(change->position) - m_ids.MovesTotal();
+    if (!keyed) return 1;
+    if (kept > m_ids.MoveLast() && kept <= INT32_MAX && m_ids.Get(h->recordId) == CIdPositions::kNone &&
+        m_ids.Add(h->recordId, static_cast<int32_t>(kept))) {
+      return 1;
+    }
+  }
+  if (operation == eChangeRemove && m_idsFoundAt == change->position && m_idsFoundId >= 0 &&
+      m_ids.Get(m_idsFoundId) == m_idsFoundKept && m_ids.Moved(m_idsFoundKept, change->lengthChange)) {
+    m_ids.Gone(m_idsFoundId);
+    m_idsFoundId = -1;
+    return 1;
+  }
+  // Anything else moves records or ids: the whole index, from the records as they now are.
+  return IndexEnsure() > 0 ? 1 : 0;
+}
+
+int32_t CDatabaseFileIndex::IdsFind(int32_t value, structRecordFound* found) {
+  const int32_t kept = m_ids.Get(value);
+  // A cache is never trusted to say that a record is not there: the whole index tells.
+  if (kept == CIdPositions::kNone) return m_idsCached ? kIdsAsk : -4;
+  if (kept < 0) return kIdsAsk;
+  const int32_t position = m_ids.Now(kept);
+  CRecordLocation header;
+  const int32_t length = position < 0 ? -1 : RecordHeaderPeek(file, position, file->FileLength(), &header);
+  // Only a sound record with that id is the one asked for: anything else, the whole index answers.
+  if (length < 0 || header.recordId != value) return kIdsAsk;
+  m_idsFoundId = value;
+  m_idsFoundKept = kept;
+  m_idsFoundAt = position;
+  if (found) {
+    found->header = header;
+    found->position = position;
+    found->length = length;
+    found->ordinal = -1;
+    found->entry = 0;
+  }
+  return position;
 }
 
 int32_t CDatabaseFileIndex::IndexReopen() {
@@ -412,6 +676,12 @@ int32_t CDatabaseFileIndex::EntryRecordCheck(const structEntry& entry, CRecordLo
 int32_t CDatabaseFileIndex::RecordFind(int32_t value, int32_t selector, structRecordFound* found) {
   if (!IndexIsOpen()) return CRecord::RecordFind(value, selector, found);
   if (value < 0 || !file) return 0;
+  if (m_ids.Active()) {
+    const int32_t r = selector == eSelectRecordId ? IdsFind(value, found) : kIdsAsk;
+    if (r != kIdsAsk) return r;
+    // Another key, or an id the table cannot tell: the whole index answers.
+    if (IndexEnsure() < 1) return CRecord::RecordFind(value, selector, found);
+  }
   structEntry e;
   const int32_t n = EntryLookup(selector, value, &e);
   if (n != kLookupNotHere) {
@@ -443,7 +713,10 @@ int32_t CDatabaseFileIndex::RecordFind(int32_t value, int32_t selector, structRe
 
 int32_t CDatabaseFileIndex::ChainScanBegin(int32_t chainId, structChainScan* scan, CRecord* target) {
   if (CRecord::ChainScanBegin(chainId, scan, target) < 1) return 0;
-  if (!IndexIsOpen()) return 1;
+  // A walk over every record goes through the file in order: the table of record ids needs no whole
+  // index for it (the walk passes over the records the index leaves out, ScanLeftOut).
+  if (chainId < 0 && m_ids.Active()) return 1;
+  if (IndexEnsure() < 1) return 1;
   structEntry key = structEntry::Any();
   if (chainId >= 0) key.chainId = chainId;
   if (SearchBegin(&scan->search, &key, -1, 0) < 1) {
@@ -453,10 +726,20 @@ int32_t CDatabaseFileIndex::ChainScanBegin(int32_t chainId, structChainScan* sca
   return 1;
 }
 
+bool CDatabaseFileIndex::ScanLeftOut(const structChainScan* scan) const {
+  const CRecordLocation& h = scan->header;
+  return scan->chainId < 0 && IndexIsOpen() && (h.recordId | h.ownChainId | h.chainId | h.dataKind) < 0;
+}
+
 int32_t CDatabaseFileIndex::ChainScanNextHeader(structChainScan* scan) {
   if (!scan) return 0;
   if (scan->search.used < static_cast<int32_t>(sizeof(structSearch)) || !IndexIsOpen()) {
-    return CRecord::ChainScanNextHeader(scan);
+    int32_t r = CRecord::ChainScanNextHeader(scan);
+    while (r > 0 && ScanLeftOut(scan)) {
+      --scan->matched;
+      r = CRecord::ChainScanNextHeader(scan);
+    }
+    return r;
   }
   if (scan->matched < 0) return 0;
   if (SearchNext(&scan->search) < 1) {
@@ -483,7 +766,12 @@ int32_t CDatabaseFileIndex::ChainScanNextHeader(structChainScan* scan) {
 int32_t CDatabaseFileIndex::ChainScanNextRecord(structChainScan* scan) {
   if (!scan) return 0;
   if (scan->search.used < static_cast<int32_t>(sizeof(structSearch)) || !IndexIsOpen()) {
-    return CRecord::ChainScanNextRecord(scan);
+    int32_t r = CRecord::ChainScanNextRecord(scan);
+    while (r > 0 && ScanLeftOut(scan)) {
+      --scan->matched;
+      r = CRecord::ChainScanNextRecord(scan);
+    }
+    return r;
   }
   if (scan->matched < 0) return 0;
   if (SearchNext(&scan->search) < 1) {
@@ -542,7 +830,7 @@ int32_t CDatabaseFileIndex::RecordFindNotFound() const {
 }
 
 int32_t CDatabaseFileIndex::ChainCount(int32_t chainId) {
-  if (!IndexIsOpen()) return CRecord::ChainCount(chainId);
+  if (IndexEnsure() < 1) return CRecord::ChainCount(chainId);
   structEntry key = structEntry::Any();
   if (chainId >= 0) key.chainId = chainId;
   CBuffer state;
@@ -601,6 +889,7 @@ int32_t CDatabaseFileIndex::IndexFollow(int32_t operation, structChange* change)
 int32_t CDatabaseFileIndex::RecordChangeNotify(int32_t operation, int32_t phase, structChange* change) {
   if (phase == 0 || operation < eChangeUpdate || operation > eChangeInsert) return 1;
   if (!change) return 0;
+  if (m_ids.Active()) return IdsFollow(operation, change);
   if (!IndexIsOpen()) return 1;
   const int32_t r = IndexFollow(operation, change);
   if (r < 1) {
@@ -621,7 +910,7 @@ int32_t CDatabaseSearch::RecordSearch(int32_t n, int32_t recordId, structRecordF
   if (n == 0) return RecordFind(recordId, eSelectRecordId, found);
   structRecordFound self;
   if (RecordFind(recordId, eSelectRecordId, &self) < 0) return -1;
-  if (!IndexIsOpen()) return -5;
+  if (IndexEnsure() < 1) return -5;
   if (n == INT32_MIN) return -10;
   const int32_t steps = n < 0 ? -n : n;
   if (steps >= INT32_MAX / 2 ||

@@ -16,6 +16,81 @@
 #include "foundation/db/database.h"
 #include "foundation/db/fileindex.h"
 
+// The file position of each record id of an open database, in one array indexed by the id (record ids
+// are handed out in sequence, so the array is dense: 4 bytes a record). A record that grows, shrinks
+// or goes moves every record behind it: the array keeps the positions as they were, and a short table
+// of the moves (kMovesMax at most, each the position behind which the records moved and by how much,
+// in the array's positions) gives a position as it is now. Its memory comes from malloc, as the lookup
+// tables' does (indexmap.h). Owns its arrays.
+class CIdPositions {
+ public:
+  static constexpr int32_t kNone = -1;     // no record carries the id
+  static constexpr int32_t kSeveral = -2;  // more than one record carries it (a damaged or hand-made file)
+  CIdPositions() = default;
+  ~CIdPositions() { Free(); }
+  CIdPositions(const CIdPositions&) = delete;
+  CIdPositions& operator=(const CIdPositions&) = delete;
+  // Frees the array: Active is false.
+  void Free();
+  // An empty table in use.
+  void Start();
+  // The table of count slots at kept (not owned, read only: the first change copies it; it must live
+  // as long as the table or until Free), with records records, in use.
+  void Borrow(const int32_t* kept, int32_t count, int32_t records);
+  // 1 while the slots are the borrowed ones.
+  bool BorrowedIs() const { return m_borrowed; }
+  // The slots (Count of them) as they are kept.
+  const int32_t* Slots() const { return m_at; }
+  int32_t Count() const { return m_count; }
+  bool Active() const { return m_active; }
+  // The record at position carries id (at least 0). false without memory, or when the ids would be far
+  // from dense (more than 4 slots a record and 4096 besides).
+  bool Add(int32_t id, int32_t position);
+  // The position of id as the array keeps it (before the moves); kNone, or kSeveral.
+  int32_t Get(int32_t id) const { return id >= 0 && id < m_count ? m_at[id] : kNone; }
+  // A kept position as it is now.
+  int32_t Now(int32_t kept) const;
+  // The records behind the one kept at kept moved by change bytes. false: no room for another move.
+  bool Moved(int32_t kept, int32_t change);
+  // The record of id is gone.
+  void Gone(int32_t id) {
+    if (id >= 0 && id < m_count && Own()) m_at[id] = kNone;
+  }
+  // What all moves add: the kept position of a record appended at position now is position minus it.
+  int64_t MovesTotal() const { return m_moves > 0 ? m_sums[m_moves - 1] : 0; }
+  // The highest kept position a move starts behind (-1 without moves).
+  int32_t MoveLast() const { return m_moves > 0 ? m_after[m_moves - 1] : -1; }
+  static constexpr int32_t kMovesMax = 4096;
+  // Records added (each once).
+  int32_t Records() const { return m_records; }
+
+ private:
+  int32_t* m_at = nullptr;
+  bool m_borrowed = false;  // m_at is Borrow's (not to be written or freed)
+  int32_t m_count = 0;      // slots in use (the highest id + 1)
+  int32_t m_capacity = 0;  // slots allocated
+  int32_t m_records = 0;
+  bool m_active = false;
+  int32_t* m_after = nullptr;  // the moves, in order of their kept positions
+  int64_t* m_sums = nullptr;   // what the moves up to each one add together
+  int32_t m_moves = 0;
+  // Copies borrowed slots into an allocation of their own: false without memory (the table is freed).
+  bool Own();
+};
+
+// The cache of the table of record ids beside a database file (the file's name with
+// g_IdCacheSuffix appended), so that the next open of an unchanged file reads the table instead of
+// every record: the header (little-endian) magic (8 bytes), i32 database length, i32 slot count, i64
+// the file's change time, i32 records, i32 records flagged removed, i32 bytes of the file's start kept,
+// 28 zero bytes, then kIdCacheStartSize bytes: the database file's first bytes (zero behind them),
+// then one i32 position per slot in the host's order (both builds are little-endian). It is taken only
+// when its length, the database's length, change time and first bytes all match; a record where a
+// slot points is still checked at every find, an id the cache names no record for is looked up in the
+// whole index, and the check and repair of a file never use it (they build the whole index).
+extern const char g_IdCacheSuffix[];
+constexpr int32_t kIdCacheStartSize = 256;
+constexpr int32_t kIdCacheHeaderSize = 64 + kIdCacheStartSize;
+
 // Result of CDatabaseFileIndex::IndexReopen when the index could not be opened again.
 constexpr int32_t kIndexReopenFailed = -1111;
 
@@ -76,8 +151,29 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   // Builds the index: one entry per record of the database file, in file order. 1; 0 without
   // an open database or when a record of the file is damaged (the index is then not used).
   [[nodiscard]] int32_t IndexBuild() override;
-  // 1 when the index file is open and in use.
-  int32_t IndexIsOpen() const { return OpenIs(); }
+  // 1 when the index is in use: the index file open, or the table of record ids an open of a large
+  // file builds instead (see IndexEnsure).
+  int32_t IndexIsOpen() const { return OpenIs() || m_ids.Active() ? 1 : 0; }
+  // The open of a file of at least kIndexDeferFrom bytes reads only the record ids and their positions
+  // from the records (a dense table, CIdPositions; from its cache beside the file when the owner allows
+  // the cache and the file has not changed since, g_IdCacheSuffix), and the finds by record id and the
+  // updates that leave every record where it is use that table; the whole index is built from the records as
+  // they then are when anything else first needs it (a find by another key, a chain scan or count, a
+  // neighbour search, a change that moves records). A smaller file gets the whole index at its open.
+  static constexpr int32_t kIndexDeferFrom = 1048576;
+  // The smallest file whose whole index waits (0 or below: none); tests set it.
+  void IndexDeferFromSet(int32_t bytes) { m_deferFrom = bytes; }
+  // allow 1: the table of record ids is kept in its cache beside the file and read from there while the
+  // file is unchanged; 0 (the start value): no cache is read or written, so that an open leaves nothing
+  // beside the file.
+  void IndexCacheAllow(int32_t allow) { m_cacheAllowed = allow != 0; }
+  // 1 while the table of record ids stands in for the index.
+  int32_t IndexDeferredIs() const { return m_ids.Active() ? 1 : 0; }
+  // 1 while that table is the one read from its cache beside the file.
+  int32_t IndexFromCacheIs() const { return m_idsCached ? 1 : 0; }
+  // Builds the whole index now when the open left the table of record ids in its place: IndexIsOpen
+  // afterwards (0: it could not be built, finds and scans walk the record file).
+  int32_t IndexEnsure();
 
   // A key with every field -1 and entry number -1, then the selected field set to value (selector 0:
   // the entry number). 1; -1 selector above 4; 0 without key.
@@ -117,6 +213,39 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
     void ImageRead(const uint8_t* image, int32_t end, int32_t length) override;
   };
   CEntriesAtRead m_atRead;
+  CIdPositions m_ids;                     // while the whole index waits (IndexEnsure)
+  int32_t m_deferFrom = kIndexDeferFrom;  // IndexDeferFromSet
+  CFile m_idCache;                        // the cache the table was taken from, while it is borrowed
+  bool m_idsCached = false;               // the table came from the cache
+  bool m_cacheAllowed = false;            // IndexCacheAllow
+
+  // Frees the table and lets its cache go.
+  void IdsDrop();
+  // The table from the cache beside the file, when it matches the file (image: the file's image):
+  // true when it stands in for the index now.
+  bool IdsLoad(const CBuffer* image, int64_t stamp);
+  // Writes the table into the cache beside the file (nothing when it cannot be written; a cache left
+  // in part is refused by its length at the next open).
+  void IdsSave(const CBuffer* image, int64_t stamp, int32_t removed);
+
+  // The table of record ids from the records of the image (one pass over their headers), for a file of
+  // at least m_deferFrom bytes: true when it stands in for the index now; false when the file is
+  // smaller, a record is damaged, the ids are not dense or there was no memory (nothing kept).
+  bool IdsBuild();
+  // The table's part of RecordChangeNotify phase 1: an update that keeps its record's id, an append of
+  // a fresh id and the removal of the record IdsFind found last are followed; anything else builds the
+  // whole index from the records as they now are. 1 done; 0 the whole index could not be built
+  // (dropped: the writer fails).
+  [[nodiscard]] int32_t IdsFollow(int32_t operation, const structChange* change);
+  // RecordFind by record id through the table: the position (found filled in, its ordinal -1: the
+  // number of an entry is not known); -4 no such id; kIdsAsk when the table cannot tell (several
+  // records carry the id, or the record where it points is damaged or another one).
+  static constexpr int32_t kIdsAsk = -100;
+  [[nodiscard]] int32_t IdsFind(int32_t value, structRecordFound* found);
+  // The record IdsFind found last (a removal names its position only): its id and kept position.
+  int32_t m_idsFoundId = -1;
+  int32_t m_idsFoundKept = -1;
+  int32_t m_idsFoundAt = -1;
 
   // Builds the entries of the records whose first kRecordOverhead bytes lie below end, of an image of
   // length bytes, from where the build stands. false when it stopped (damaged).
@@ -143,6 +272,9 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   // image as it is (null while it is held in blocks: the records are read through the file then).
   const CBuffer* ScanImage(const structChainScan* scan);
   static void ScanHeaderSet(structChainScan* scan, const CBuffer* image, const CRecordLocation& decoded);
+  // A walk over every record that goes through the file while an index is in use (the table of record
+  // ids stands in for it) passes over what the index leaves out: true for such a record at the scan.
+  bool ScanLeftOut(const structChainScan* scan) const;
 };
 
 class CDatabaseSearch : public CDatabaseFileIndex {

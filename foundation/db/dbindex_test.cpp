@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,267 @@ TEST(ViewIndex, LevelBitsFromTheTree) {
   EXPECT_EQ(CViewIndex::ChainBuild(1, nullptr, &small, nullptr, nullptr), -3);
 }
 
+// The table of record ids that an open of a large file builds in place of the index (IndexEnsure)
+// answers as the whole index does: each case runs the same steps on two opens of the same file, one
+// with the table (the deferral lowered to every file) and one with the whole index at its open, and
+// the answers, the records read and the file written must be the same. The steps name whether the
+// table still stands in for the index after them.
+struct structDeferCase {
+  const char* name;
+  std::function<void(CIndexedDb&, std::string&)> steps;
+  int32_t deferredAfter;  // IndexDeferredIs of the open with the table, after the steps
+};
+
+// The answer of a find by record id and the record read, as text.
+void DeferFind(CIndexedDb& db, int32_t id, std::string& out) {
+  structRecordFound found;
+  const int32_t position = db.RecordFind(id, eSelectRecordId, &found);
+  out += " find " + std::to_string(id) + "=" + std::to_string(position);
+  if (position < 0) return;
+  out += "/" + std::to_string(found.length) + "/" + std::to_string(found.header.chainId) + "/" +
+         std::to_string(found.header.ownChainId) + "/" + std::to_string(found.header.dataKind);
+  const int32_t read = db.RecordReadFound(id, eSelectRecordId);
+  out += " read " + std::to_string(read) + ":" + DataText(db);
+}
+
+void DeferUpdate(CIndexedDb& db, int32_t id, size_t n, std::string& out) {
+  RecordSet(db, 1 + id % 3, 500 + id, id, 1, std::string(n, static_cast<char>('a' + id % 26)));
+  out += " update " + std::to_string(id) + "=" + std::to_string(db.RecordUpdate(id));
+}
+
+Bytes DeferFile() {
+  Bytes file = Join({Record(0, 1, 0, 0, "header"), Record(0, 2, 1, 0, "second")});
+  for (int32_t id = 2; id < 120; ++id) {
+    const Bytes r =
+        Record(1 + id % 3, 500 + id, id, 1, std::string(20 + id % 7, static_cast<char>('A' + id % 26)));
+    file.insert(file.end(), r.begin(), r.end());
+  }
+  // A record the index leaves out (negative id) and two records that share an id.
+  const Bytes odd =
+      Join({Record(2, 900, -5, 1, "negative"), Record(3, 901, 200, 1, "one"), Record(3, 902, 200, 1, "two")});
+  file.insert(file.end(), odd.begin(), odd.end());
+  return file;
+}
+
+const structDeferCase kDeferCases[] = {
+    {"finds by record id",
+     [](CIndexedDb& db, std::string& out) {
+       for (int32_t id : {0, 1, 2, 60, 119, 120, 121, -5, 5000}) DeferFind(db, id, out);
+     },
+     1},
+    {"updates that keep, grow and shrink their records, then finds behind them",
+     [](CIndexedDb& db, std::string& out) {
+       DeferUpdate(db, 30, 26, out);
+       DeferUpdate(db, 10, 300, out);
+       DeferUpdate(db, 50, 3, out);
+       DeferUpdate(db, 10, 0, out);
+       DeferUpdate(db, 119, 90, out);
+       for (int32_t id : {2, 10, 11, 30, 49, 50, 51, 100, 119}) DeferFind(db, id, out);
+     },
+     1},
+    {"appends behind moved records, and removals of found records",
+     [](CIndexedDb& db, std::string& out) {
+       DeferUpdate(db, 20, 200, out);
+       for (int32_t id = 300; id < 304; ++id) {
+         RecordSet(db, 2, 700 + id, id, 1, "appended " + std::to_string(id));
+         out += " append=" + std::to_string(db.RecordAppend());
+       }
+       DeferUpdate(db, 301, 77, out);
+       out += " remove=" + std::to_string(db.RecordRemove(40));
+       out += " remove=" + std::to_string(db.RecordRemove(302));
+       out += " remove=" + std::to_string(db.RecordRemove(40));
+       DeferUpdate(db, 5, 1, out);
+       for (int32_t id : {5, 20, 39, 40, 41, 119, 300, 301, 302, 303}) DeferFind(db, id, out);
+     },
+     1},
+    {"walks over every record, headers and whole, with updates between: no whole index",
+     [](CIndexedDb& db, std::string& out) {
+       for (const bool whole : {false, true}) {
+         CRecord target;
+         CRecord::structChainScan scan;
+         out += " scan=" + std::to_string(db.ChainScanBegin(-1, &scan, &target));
+         while ((whole ? db.ChainScanNextRecord(&scan) : db.ChainScanNextHeader(&scan)) > 0) {
+           out += " " + std::to_string(scan.header.recordId) + "@" + std::to_string(scan.position);
+           if (whole) out += ":" + DataText(target);
+         }
+         out += " matched=" + std::to_string(scan.matched);
+         DeferUpdate(db, 33, 120, out);
+       }
+     },
+     1},
+    {"an update that changes the record's id: the whole index",
+     [](CIndexedDb& db, std::string& out) {
+       RecordSet(db, 1, 500 + 70, 400, 1, "renamed");
+       out += " update=" + std::to_string(db.RecordUpdate(70));
+       for (int32_t id : {69, 70, 71, 400}) DeferFind(db, id, out);
+     },
+     0},
+    {"a shared id: the whole index answers",
+     [](CIndexedDb& db, std::string& out) { DeferFind(db, 200, out); }, 0},
+    {"a find by own chain id, a chain scan and count: the whole index",
+     [](CIndexedDb& db, std::string& out) {
+       DeferUpdate(db, 15, 100, out);
+       structRecordFound found;
+       out += " own=" + std::to_string(db.RecordFind(560, eSelectOwnChainId, &found));
+       out += " count=" + std::to_string(db.ChainCount(2));
+       CRecord::structChainScan scan;
+       out += " scan=" + std::to_string(db.ChainScanBegin(3, &scan, nullptr));
+       while (db.ChainScanNextHeader(&scan) > 0) out += " " + std::to_string(scan.header.recordId);
+       DeferFind(db, 16, out);
+     },
+     0},
+    {"an insertion and a move: the whole index",
+     [](CIndexedDb& db, std::string& out) {
+       DeferUpdate(db, 8, 60, out);
+       RecordSet(db, 1, 800, 500, 1, "inserted");
+       out += " insert=" + std::to_string(db.RecordInsert(12));
+       out += " move=" + std::to_string(db.RecordMoveTo(90, 3));
+       for (int32_t id : {3, 8, 12, 13, 89, 90, 91, 500}) DeferFind(db, id, out);
+     },
+     0},
+};
+
+TEST(DbIndexDeferred, TheTableOfIdsAnswersAsTheWholeIndex) {
+  kdtest::CWorkDirTemp workDir;
+  for (const structDeferCase& c : kDeferCases) {
+    SCOPED_TRACE(c.name);
+    std::string answers[2];
+    Bytes files[2];
+    for (int32_t deferred = 0; deferred < 2; ++deferred) {
+      FileWrite(kName, DeferFile());
+      CIndexedDb db(kName);
+      if (deferred) db.IndexDeferFromSet(1);
+      ASSERT_EQ(db.DatabaseOpen(), eIndexedOpened);
+      EXPECT_EQ(db.IndexDeferredIs(), deferred);
+      EXPECT_EQ(db.IndexIsOpen(), 1);
+      c.steps(db, answers[deferred]);
+      if (deferred) {
+        EXPECT_EQ(db.IndexDeferredIs(), c.deferredAfter);
+      }
+      EXPECT_EQ(db.IndexIsOpen(), 1);
+      EXPECT_EQ(db.DatabaseClose(), 1);
+      files[deferred] = FileRead(kName);
+    }
+    EXPECT_EQ(answers[1], answers[0]);
+    EXPECT_EQ(files[1], files[0]);
+  }
+}
+
+// A damaged record or ids far from dense: no table, the whole index (or none) as before.
+TEST(DbIndexDeferred, ADamagedFileOrScatteredIdsGetNoTable) {
+  kdtest::CWorkDirTemp workDir;
+  Bytes damaged = DeferFile();
+  damaged[2 * 52 + 4 + kRecordMagicOffset] ^= 1;  // the magic of the third record
+  const Bytes scattered =
+      Join({Record(0, 1, 0, 0, "header"), Record(1, 2, 1, 1, "near"), Record(1, 3, 900000, 1, "far")});
+  struct {
+    const char* name;
+    Bytes file;
+    int32_t opened;
+  } const cases[] = {{"damaged", damaged, eIndexedOpenedUnindexed},
+                     {"scattered ids", scattered, eIndexedOpened}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileWrite(kName, c.file);
+    CIndexedDb db(kName);
+    db.IndexDeferFromSet(1);
+    EXPECT_EQ(db.DatabaseOpen(), c.opened);
+    EXPECT_EQ(db.IndexDeferredIs(), 0);
+    EXPECT_EQ(db.DatabaseClose(), 1);
+    EXPECT_EQ(FileRead(kName), c.file);
+  }
+}
+
+// The cache of the table of record ids beside the file: taken only while the file, its length, change
+// time and first bytes match; a cache that matches but is damaged never gives a wrong answer (the
+// records it points at are checked, and an id it names no record for is looked up in the whole index).
+// Each case changes the file or its cache after an open that wrote the cache, opens again with the
+// table and compares the answers with an open that builds the whole index.
+struct structCacheCase {
+  const char* name;
+  std::function<void(Bytes& cache)> change;  // of the cache's bytes (the file: see fileChanged)
+  bool fileChanged;                          // the file is written anew (the same bytes, a new time)
+  int32_t fromCache;                         // IndexFromCacheIs after the open
+};
+
+const structCacheCase kCacheCases[] = {
+    {"unchanged: the table from the cache", [](Bytes&) {}, false, 1},
+    {"the file written again: its change time differs", [](Bytes&) {}, true, 0},
+    {"a slot that points at another record",
+     [](Bytes& c) { std::swap(c[kIdCacheHeaderSize + 4 * 60], c[kIdCacheHeaderSize + 4 * 61 + 1]); }, false,
+     1},
+    {"a slot that names no record",
+     [](Bytes& c) {
+       for (int32_t b = 0; b < 4; ++b) c[kIdCacheHeaderSize + 4 * 60 + b] = 0xff;
+     },
+     false, 1},
+    {"a slot far behind the end of the file", [](Bytes& c) { c[kIdCacheHeaderSize + 4 * 50 + 3] = 0x40; },
+     false, 1},
+    {"cut short", [](Bytes& c) { c.resize(c.size() - 4); }, false, 0},
+    {"another length of the file", [](Bytes& c) { c[8] ^= 1; }, false, 0},
+    {"other first bytes of the file", [](Bytes& c) { c[64 + 30] ^= 1; }, false, 0},
+    {"no cache", [](Bytes& c) { c.clear(); }, false, 0},
+};
+
+TEST(DbIndexDeferred, TheCacheIsTakenOnlyWhileItMatchesAndNeverGivesAWrongAnswer) {
+  kdtest::CWorkDirTemp workDir;
+  const std::string cacheName = kName + g_IdCacheSuffix;
+  auto steps = [](CIndexedDb& db, std::string& out) {
+    for (int32_t id : {0, 2, 50, 59, 60, 61, 62, 119, 120, 200, 5000}) DeferFind(db, id, out);
+    DeferUpdate(db, 70, 90, out);
+    for (int32_t id : {60, 69, 70, 71}) DeferFind(db, id, out);
+  };
+  for (const structCacheCase& c : kCacheCases) {
+    SCOPED_TRACE(c.name);
+    FileGone(cacheName);
+    FileWrite(kName, DeferFile());
+    {
+      CIndexedDb first(kName);
+      first.IndexDeferFromSet(1);
+      first.IndexCacheAllow(1);
+      ASSERT_EQ(first.DatabaseOpen(), eIndexedOpened);
+      EXPECT_EQ(first.IndexFromCacheIs(), 0);
+      EXPECT_EQ(first.DatabaseClose(), 1);
+    }
+    Bytes cache = FileRead(cacheName);
+    ASSERT_EQ(cache.size(), static_cast<size_t>(kIdCacheHeaderSize) + 4 * 201);
+    c.change(cache);
+    if (cache.empty()) {
+      FileGone(cacheName);
+    } else {
+      FileWrite(cacheName, cache);
+    }
+    if (c.fileChanged) FileWrite(kName, DeferFile());
+    std::string answers[2];
+    // With the table first: the update it writes back changes the file, which goes back for the other.
+    for (int32_t deferred = 1; deferred >= 0; --deferred) {
+      CIndexedDb db(kName);
+      if (deferred) db.IndexDeferFromSet(1);
+      db.IndexCacheAllow(1);
+      ASSERT_EQ(db.DatabaseOpen(), eIndexedOpened);
+      if (deferred) {
+        EXPECT_EQ(db.IndexFromCacheIs(), c.fromCache);
+      }
+      steps(db, answers[deferred]);
+      EXPECT_EQ(db.DatabaseClose(), 1);
+      FileWrite(kName, DeferFile());
+    }
+    EXPECT_EQ(answers[1], answers[0]);
+  }
+  // Without the owner's allowance nothing is read from the cache, nor written beside the file.
+  FileGone(cacheName);
+  FileWrite(kName, DeferFile());
+  for (int32_t round = 0; round < 2; ++round) {
+    CIndexedDb db(kName);
+    db.IndexDeferFromSet(1);
+    ASSERT_EQ(db.DatabaseOpen(), eIndexedOpened);
+    EXPECT_EQ(db.IndexDeferredIs(), 1);
+    EXPECT_EQ(db.IndexFromCacheIs(), 0);
+    EXPECT_EQ(db.DatabaseClose(), 1);
+    EXPECT_FALSE(FileThere(cacheName));
+  }
+}
+
 }  // namespace
 
 // The index built at the open grows past its first memory however the record sizes change along the
@@ -349,6 +611,7 @@ TEST(DbIndexBuild, EveryRecordGetsItsEntryWhateverTheSizesAlongTheFile) {
     CIndexedDb db(kName);
     ASSERT_EQ(db.DatabaseOpen(), 1);
     ASSERT_EQ(db.IndexIsOpen(), 1);
+    ASSERT_EQ(db.IndexEnsure(), 1);  // the whole index (a file this large gets its ids at the open)
     const CBuffer* image = static_cast<CFileIndex&>(db).MemoryImageGet();
     std::vector<int32_t> entryIds;
     for (int32_t o = kIndexHeaderSize; o + kIndexEntrySize <= image->used; o += kIndexEntrySize)
@@ -392,10 +655,16 @@ TEST(DbIndexBuild, ALargeFileIsIndexedAsItIsRead) {
   }
   ASSERT_NE(std::find(starts.begin(), starts.end(), crossing), starts.end());
   FileWrite(kName, file);
-  {
+  // Mapped (the index built in one pass over the view) and read (built step by step as the bytes come).
+  for (const bool read : {false, true}) {
+    SCOPED_TRACE(read ? "read" : "mapped");
+    CFileOSFault seam;
+    seam.MapRefuse(read);
     CIndexedDb db(kName);
+    db.IndexDeferFromSet(0);  // the whole index at the open, as the file is read
     ASSERT_EQ(db.DatabaseOpen(), 1);
     ASSERT_EQ(db.IndexIsOpen(), 1);
+    EXPECT_EQ(db.databaseFile.ImageMappedIs(), read ? 0 : 1);
     const CBuffer* image = static_cast<CFileIndex&>(db).MemoryImageGet();
     ASSERT_GE(image->used, kIndexHeaderSize);
     EXPECT_EQ(Bytes(image->data + kIndexHeaderSize, image->data + image->used), expected);
@@ -418,6 +687,7 @@ TEST(DbIndexBuild, ALargeFileIsIndexedAsItIsRead) {
   FileWrite(kName, file);
   {
     CFileOSFault fault;
+    fault.MapRefuse(true);  // the file is read, not mapped
     fault.Arm(CFileOSFault::eFaultRead, 3);
     CIndexedDb db(kName);
     EXPECT_EQ(db.DatabaseOpen(), -1);

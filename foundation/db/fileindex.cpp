@@ -75,7 +75,10 @@ uint8_t* CFileIndex::CIndexScan::EntryGet(int32_t n) const {
 // --- Opening and closing ---
 
 CFileIndex::CFileIndex()
-    : headerText(kIndexHeaderTextSize), readBuffer(kIndexReadStep / kIndexEntrySize, kIndexEntrySize, 0) {}
+    : headerText(kIndexHeaderTextSize), readBuffer(kIndexReadStep / kIndexEntrySize, kIndexEntrySize, 0) {
+  // The index edits its image's bytes where they lie: it is read, never mapped.
+  ImageMapFromSet(0);
+}
 
 CFileIndex::~CFileIndex() {
   // A destructor has no caller to tell.

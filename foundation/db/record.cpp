@@ -266,6 +266,9 @@ int32_t CRecord::RecordWriteRaw(CFileIO* file, int32_t position) {
   location.Encode(bytes + 4);
   if ((location.flags & kRecordFlagRemoved) && removedFlagged >= 0) ++removedFlagged;
   BytesI32Put(bytes + kRecordPrefixSize, dataLength + 4);
+  // The view of the file is left first (laid out in blocks, or copied), so that the memory that takes
+  // is had before any part is written.
+  if (file->ImageMappedIs() && file->ImageEditPrepare() < 1) return -1;
   if (CBuffer* image = file->ImageBlockedIs() ? nullptr : IoImageEdit(file)) {
     // The image grows once for the whole record first, so that no part of it is written when the
     // memory cannot be had.

@@ -34,9 +34,10 @@ inline const CBuffer* IoImageFlat(CFileIO* file) {
   return file && !file->ImageBlockedIs() ? IoImage(file) : nullptr;
 }
 // Before a file held in memory is closed: an image with nothing to write back is emptied here, so that
-// the close does not clear its bytes one by one (the close empties it anyway; blocks it just frees).
+// the close does not clear its bytes one by one (the close empties it anyway; blocks and a view it just
+// lets go).
 inline void IoImageDropUnchanged(CFileIO* file) {
-  CBuffer* image = file && !file->ImageBlockedIs() ? IoImageEdit(file) : nullptr;
+  CBuffer* image = file && !file->ImageBlockedIs() && !file->ImageMappedIs() ? IoImageEdit(file) : nullptr;
   if (image && !file->ModifiedIs()) image->used = 0;
 }
 
