@@ -147,6 +147,19 @@ void CUIBenchMain::MouseProcess() {
   RectInvalidate(nullptr, 0);
 }
 
+int32_t CUIBenchMain::CursorGet(int32_t x, int32_t y) {
+  // The point is in client coordinates; the bars are laid out in the box's.
+  CIntRect client;
+  ClientRectGet(client);
+  for (const CSplitter* splitter : {&databasesSplit, &measurementsSplit}) {
+    // While a bar is dragged its arrow stays, also where the pointer runs ahead of the bar.
+    if (!SplitterActive(*splitter)) continue;
+    if (!splitter->dragging && !splitter->BarHit(x + client.left, y + client.top)) continue;
+    return splitter->axis == eSplitterVertical ? eCursorSizeWE : eCursorSizeNS;
+  }
+  return eCursorArrow;
+}
+
 int32_t CUIBenchMain::WindowDraw(CCanvas* canvasTo) {
   CUIMain::WindowDraw(canvasTo);
   if (!canvasTo) return 1;

@@ -63,6 +63,9 @@ class CUIBenchMain : public CUIBenchApp {
   int32_t WindowDestroy() override;
   // Presses, drags, releases and double clicks on the splitters (the mouse is held during a drag).
   void MouseProcess() override;
+  // The sizing arrow over a laid-out splitter's bar (left-right for the databases', up-down for the
+  // measurements') and everywhere while that bar is dragged, else the arrow (enumWindowCursor).
+  int32_t CursorGet(int32_t x, int32_t y) override;
   // Writes the window's place and the splitters into the data root's layout lines (the place only
   // while the native window exists). 1; 0 without a data root.
   int32_t LayoutSave();

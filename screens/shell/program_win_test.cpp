@@ -694,6 +694,28 @@ void DoubleClick(HWND window, int x, int y) {
   kdgui::MessagesPump();
 }
 
+// The pointer put at a client point of the main window and set as the system sets it when the mouse
+// moves there: WM_SETCURSOR with the hit-test code to the deepest visible window under the point (that
+// window's default handling asks its parents first). GetCursor() afterwards; the pointer is cleared
+// before, so that each answer is the message's own.
+HCURSOR CursorAt(HWND window, int x, int y) {
+  POINT screen{x, y};
+  ClientToScreen(window, &screen);
+  SetCursorPos(screen.x, screen.y);
+  HWND under = window;
+  for (;;) {
+    POINT inside = screen;
+    ScreenToClient(under, &inside);
+    HWND child = ChildWindowFromPointEx(under, inside, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+    if (!child || child == under) break;
+    under = child;
+  }
+  const LRESULT hit = SendMessageA(under, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+  SetCursor(nullptr);
+  SendMessageA(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(hit, WM_MOUSEMOVE));
+  return GetCursor();
+}
+
 }  // namespace
 
 // The main window opens on most of the monitor's work area, never larger, and at the last close's
@@ -830,6 +852,76 @@ TEST_F(ProgramTest, TheClientsSplittersAreDraggedDoubleClickedAndKept) {
   kdgui::ScreenshotWindow(app, "Program-splitters-restarted");
 }
 
+// Over the client's splitter bars the pointer is the sizing arrow of the bar's direction, and stays it
+// while a bar is dragged; over the panes it is the normal arrow.
+TEST_F(ProgramTest, TheClientsSplittersShowTheSizingPointer) {
+  Start(0x3FF, {"Database\\Routes.db"});
+  HWND window = WindowHandleGet(app);
+  CIntRect client;
+  app->ClientRectGet(client);
+  const CUIDatabases* databases = app->databases.get();
+  const CUIMeasurements* measurements = app->measurements.get();
+  ASSERT_NE(databases, nullptr);
+  ASSERT_NE(measurements, nullptr);
+  HCURSOR sizeWE = LoadCursorA(nullptr, IDC_SIZEWE);
+  HCURSOR sizeNS = LoadCursorA(nullptr, IDC_SIZENS);
+  HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  ASSERT_NE(sizeWE, nullptr);
+  ASSERT_NE(sizeNS, nullptr);
+  ASSERT_NE(arrow, nullptr);
+  // Client points of the bars and the panes (the panes are laid out in the box's coordinates).
+  const int columnRight = databases->right - client.left;  // the column's last pixel
+  const int barLeft = columnRight + 1;
+  const int barRight = barLeft + kSplitterBarSize - 1;
+  const int paneBottom = measurements->bottom - client.top;
+  const int barTop = paneBottom + 1;
+  const int barBottom = barTop + kSplitterBarSize - 1;
+  const int midX = measurements->left - client.left + measurements->Width() / 2;
+  const int midY = client.Height() / 2;
+  const int paneMidY = measurements->top - client.top + measurements->Height() / 2;
+  struct structCase {
+    const char* name;
+    int x, y;
+    HCURSOR expected;
+  } cases[] = {
+      {"the databases' bar, first column", barLeft, midY, sizeWE},
+      {"the databases' bar, middle", barLeft + kSplitterBarSize / 2, midY, sizeWE},
+      {"the databases' bar, last column", barRight, midY, sizeWE},
+      {"the databases column's last pixel", columnRight, midY, arrow},
+      {"the databases column", columnRight / 2, midY, arrow},
+      {"the measurements' bar, first row", midX, barTop, sizeNS},
+      {"the measurements' bar, last row", midX, barBottom, sizeNS},
+      {"the measurements pane's last row", midX, paneBottom, arrow},
+      {"the measurements pane", midX, paneMidY, arrow},
+      {"the data transfer pane", midX, barBottom + 30, arrow},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CursorAt(window, c.x, c.y), c.expected) << c.x << "," << c.y;
+  }
+  // A drag of the measurements' bar: the pointer runs ahead of the bar into the pane and keeps the
+  // up-down arrow until the release.
+  EXPECT_EQ(CursorAt(window, midX, barTop + 2), sizeNS);
+  kdgui::MouseSend(window, WM_LBUTTONDOWN, midX, barTop + 2, MK_LBUTTON);
+  EXPECT_EQ(GetCapture(), window);
+  POINT ahead{midX, paneMidY};
+  ClientToScreen(window, &ahead);
+  SetCursorPos(ahead.x, ahead.y);
+  SetCursor(nullptr);
+  SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(GetCursor(), sizeNS);
+  kdgui::MouseSend(window, WM_MOUSEMOVE, midX, paneMidY - 40, MK_LBUTTON);
+  kdgui::MouseSend(window, WM_LBUTTONUP, midX, paneMidY - 40);
+  kdgui::MessagesPump();
+  EXPECT_EQ(GetCapture(), nullptr);
+  // Released: the bar lies where it was dropped, the pointer above it is the arrow again.
+  const int droppedTop = measurements->bottom - client.top + 1;
+  EXPECT_EQ(droppedTop, paneMidY - 40 - 2) << R(*measurements);
+  EXPECT_EQ(CursorAt(window, midX, droppedTop - 20), arrow);
+  EXPECT_EQ(CursorAt(window, midX, droppedTop), sizeNS);
+  kdgui::ScreenshotWindow(app, "Program-splitters-pointer");
+}
+
 // The program's own flags keep their layout: no splitter, nothing moves on a drag.
 TEST_F(ProgramTest, TheProgramsLayoutHasNoSplitter) {
   Start(0x509, {"Database\\Routes.db"});
@@ -840,4 +932,8 @@ TEST_F(ProgramTest, TheProgramsLayoutHasNoSplitter) {
   Drag(WindowHandleGet(app), barX, 100, barX + 100, 100);
   EXPECT_EQ(app->databases->Width(), w);
   EXPECT_EQ(app->communication->left, app->databases->right + 1);
+  // And the pointer stays the arrow where the client has its bars.
+  HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  EXPECT_EQ(CursorAt(WindowHandleGet(app), barX, 100), arrow);
+  EXPECT_EQ(CursorAt(WindowHandleGet(app), barX + 2, 100), arrow);
 }

@@ -284,6 +284,10 @@ int32_t CUIWin::ContentSizeGet(structContentSize*) {
 
 void CUIWin::ActionScroll(structActionScroll*) {}
 
+int32_t CUIWin::CursorGet(int32_t, int32_t) {
+  return eCursorArrow;
+}
+
 int32_t CUIWin::KeyboardProcess() {
   CWin* child = ChildFirstGet();
   if (!child) return 1;

@@ -208,6 +208,13 @@ enum enumScrollEvent : int32_t {
   eScrollTrackV = 13,
 };
 
+// The mouse pointers a window asks for over its client area (CUIWin::CursorGet).
+enum enumWindowCursor : int32_t {
+  eCursorArrow = 0,   // the window's own pointer: the normal arrow for the framework's windows
+  eCursorSizeWE = 1,  // the left-right sizing arrow (over a vertical splitter bar)
+  eCursorSizeNS = 2,  // the up-down sizing arrow (over a horizontal splitter bar)
+};
+
 // The window's native record; its layout belongs to the window layer.
 struct structWindowOSData;
 
@@ -305,6 +312,9 @@ class CUIWin : public CWin,
   virtual int32_t ContentSizeGet(structContentSize* size);
   // Scroll notification; the base does nothing.
   virtual void ActionScroll(structActionScroll* scroll);
+  // The pointer the window shows at the client point x, y (enumWindowCursor), asked by the window
+  // layer whenever the system sets the pointer over the window's own client area. The base: the arrow.
+  virtual int32_t CursorGet(int32_t x, int32_t y);
 
   // Offers the current key event to the children from the first; the first result below 1 is
   // returned, else the last (1 without children).

@@ -416,6 +416,31 @@ CUIWin* MessageWindowFind(HWND handle, UINT message, LPARAM lParam, HWND* target
   return WindowFromHandle(handle);
 }
 
+// WM_SETCURSOR: over the window's own client area (not a child's) the pointer the window asks for at
+// the pointer's place; a sizing arrow is set here (1, *answer TRUE), the arrow is left to the default
+// handling (the class's pointer) and to a control's own procedure (0).
+int32_t CursorMessageHandle(CUIWin* window, HWND handle, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
+  if (reinterpret_cast<HWND>(wParam) != handle || LOWORD(lParam) != HTCLIENT) return 0;
+  POINT point{};
+  if (!GetCursorPos(&point) || !ScreenToClient(handle, &point)) return 0;
+  LPCSTR name = nullptr;
+  switch (window->CursorGet(point.x, point.y)) {
+    case eCursorSizeWE:
+      name = IDC_SIZEWE;
+      break;
+    case eCursorSizeNS:
+      name = IDC_SIZENS;
+      break;
+    default:
+      return 0;
+  }
+  HCURSOR cursor = LoadCursorA(nullptr, name);
+  if (!cursor) return 0;
+  SetCursor(cursor);
+  *answer = TRUE;
+  return 1;
+}
+
 // Focus, key and mouse messages, given to the framework before the window's handlers. 1 when the
 // message is answered here (*answer holds the answer); 0 when it goes on to the handlers.
 int32_t InputMessageHandle(CUIWin* window, structWindowOSData* record, HWND handle, UINT message,
@@ -453,6 +478,8 @@ int32_t InputMessageHandle(CUIWin* window, structWindowOSData* record, HWND hand
       }
       return 0;
     }
+    case WM_SETCURSOR:
+      return CursorMessageHandle(window, handle, wParam, lParam, answer);
     case WM_MOUSEMOVE:
       MouseEventHandle(window, eMouseMove, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
       *answer = 0;
