@@ -25,7 +25,7 @@ struct CRecordingCanvas {
   explicit CRecordingCanvas(int32_t width = 800, int32_t height = 600, int32_t dpi = 96,
                             int32_t kind = eCanvasScreen)
       : canvas(width, height, dpi, kind) {
-    canvas.ResourceOpen();
+    (void)canvas.ResourceOpen();
   }
   // The calls of a kind.
   std::vector<structDrawCall> Calls(int32_t kind) const { return recorder.CallsOf(kind); }

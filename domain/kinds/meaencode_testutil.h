@@ -194,17 +194,39 @@ inline void RecordingPut(CBuffer& raw, uint32_t period, uint16_t average, int16_
 // (100 x 2^k lines for all channels), 15 the zoom code, 16 the averaging code, 17-18 the number of
 // averages, 19 the window code, 23 zoom enabled, 24-25 the zoom line, the line amplitudes as IEEE
 // singles from byte 27, all of channel 0, then all of channel 1. Element i holds value(i); zoom off.
-inline void SpectrumPut(CBuffer& raw, uint8_t quantity, uint8_t rangeCode, uint8_t linesCode,
-                        const std::function<double(int32_t)>& value) {
-  const int32_t elements = 100 << linesCode;
-  uint8_t* at = RawReset(raw, 27 + 4 * elements);
+// The bytes 10-19 of a model 613 spectrum and free vibration on zeroed raw bytes of the size: quantity,
+// range code, lines code, averaging code 1 with 4 averages, window code 1. Returns the bytes.
+inline uint8_t* SpectrumHeadPut(CBuffer& raw, int32_t size, uint8_t quantity, uint8_t rangeCode,
+                                uint8_t linesCode) {
+  uint8_t* at = RawReset(raw, size);
   at[10] = quantity;
   at[12] = rangeCode;
   at[13] = linesCode;
   at[16] = 1;
   U16LEPut(at + 17, 4);
   at[19] = 1;
+  return at;
+}
+
+inline void SpectrumPut(CBuffer& raw, uint8_t quantity, uint8_t rangeCode, uint8_t linesCode,
+                        const std::function<double(int32_t)>& value) {
+  const int32_t elements = 100 << linesCode;
+  uint8_t* at = SpectrumHeadPut(raw, 27 + 4 * elements, quantity, rangeCode, linesCode);
   for (int32_t i = 0; i < elements; ++i) Float32Put(at + 27 + 4 * i, value(i));
+}
+
+// The model 613 free vibration (kind 'J', one channel; 'O', two): the spectrum's bytes 10-25 (quantity,
+// range code, lines code, zoom, averaging, window, zoom enabled and line), 27 the trigger code, 28 the
+// pretrigger, 29 the trigger level in %, the line amplitudes as IEEE singles from byte 33, all of
+// channel 0, then all of channel 1. Element i holds value(i); zoom off.
+inline void FreeVibrationPut(CBuffer& raw, uint8_t quantity, uint8_t rangeCode, uint8_t linesCode,
+                             const std::function<double(int32_t)>& value) {
+  const int32_t elements = 100 << linesCode;
+  uint8_t* at = SpectrumHeadPut(raw, 33 + 4 * elements, quantity, rangeCode, linesCode);
+  at[27] = 3;
+  at[28] = 20;
+  at[29] = 50;
+  for (int32_t i = 0; i < elements; ++i) Float32Put(at + 33 + 4 * i, value(i));
 }
 
 // The model 613 phase record (kind 'E'): byte 10 the quantity (0 acceleration, 1 velocity,

@@ -72,7 +72,7 @@ class CUIBenchApp : public CUIMain {
   }
   // The measurements pane clears its views, saving what they changed: 1 (also without a pane); below
   // 1 a view kept its edits (the user was told).
-  int32_t MeasurementsViewsClear() { return panesLive ? PaneMeasurementsViewsClear() : 1; }
+  [[nodiscard]] int32_t MeasurementsViewsClear() { return panesLive ? PaneMeasurementsViewsClear() : 1; }
 
   uint32_t viewFlags = 0;
   // Set once the measurement tree has opened the listed databases: later shows do not open them again.
@@ -92,7 +92,7 @@ class CUIBenchApp : public CUIMain {
   virtual CMeasurements* PaneMeasurementsSeriesGet() const = 0;
   virtual void PaneMeasurementsRefresh() = 0;
   virtual void PaneMeasurementsReload() = 0;
-  virtual int32_t PaneMeasurementsViewsClear() = 0;
+  [[nodiscard]] virtual int32_t PaneMeasurementsViewsClear() = 0;
 
   // Set by the main window's constructor, cleared at the end of its destructor.
   int32_t panesLive = 0;

@@ -62,7 +62,7 @@ class CUIMeaView : public CUIWin {
   // Direction 0 copies what the view edits (the type's comment, and what a kind view adds) into the
   // context's series; 1 fills the view from it. 1 done; 0 without series; below 0 the view could not
   // take its edits back (the pane then keeps the view and says so).
-  virtual int32_t MeaDataExchange(int32_t direction) = 0;
+  [[nodiscard]] virtual int32_t MeaDataExchange(int32_t direction) = 0;
   // Loads the selected results into the diagrams (mode 0 after a reload, 1 after a change of the
   // selection). 1; the frame without diagrams does nothing.
   virtual int32_t DiagramsDataLoad(int32_t mode) = 0;

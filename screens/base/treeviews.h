@@ -16,5 +16,5 @@ struct structTreeViewsHooks {
 // Sets the hooks (null: the pane's own); the previous ones are returned.
 const structTreeViewsHooks* TreeViewsHooksSet(const structTreeViewsHooks* hooks);
 // 1 the views let go (or there are none); below 1 a view kept its edits (the user was told).
-int32_t TreeViewsClear(CUIBenchApp* app);
+[[nodiscard]] int32_t TreeViewsClear(CUIBenchApp* app);
 void TreeViewsShow(CUIBenchApp* app);

@@ -77,6 +77,17 @@ void KeySet(CPLBearings::CRecordBearing& key, const std::string& manufacturer, c
   key.type.TextSet(type.c_str(), -1);
 }
 
+// Fills the tree anew after a step on the file (its enumCatalogue result): a file that cannot be read
+// back (the tree then shows its root alone) is said, so that an empty tree is not taken for an empty
+// catalogue; after a failed step, which was said, nothing more.
+void TreeRefill(CUIBenchApp* app, CUIWin* parent, CUIBearingsData* tree, int32_t step) {
+  const int32_t r = tree->Refill();
+  if (r >= 0 || step < 0) return;
+  CStr text(256);
+  Say(app, parent,
+      CatalogueFailureText(r == eCatalogueMemory || step == 0 ? r : eCatalogueWrittenReopen, -1, text));
+}
+
 }  // namespace
 
 uint32_t BearingCommandsEnabled(int32_t itemKind) {
@@ -137,7 +148,7 @@ int32_t CUIBearingsData::ActionItemExpandBegin(structActionItem* record) {
       child.flags = kTreeItemHasChildren;
       child.image = child.selectedImage = pictures[1];
       child.value = kValueManufacturer;
-      ItemInsert(&child, parent, 0, nullptr);
+      (void)ItemInsert(&child, parent, 0, nullptr);  // an item the tree refuses is left out; none moves
     }
   } else if (parent->value == kValueManufacturer) {
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -146,7 +157,7 @@ int32_t CUIBearingsData::ActionItemExpandBegin(structActionItem* record) {
       child.text.TextSet(CatalogueBearingItemText(entries[i]).c_str(), -1);
       child.image = child.selectedImage = pictures[2];
       child.value = static_cast<uint32_t>(i);
-      ItemInsert(&child, parent, 0, nullptr);
+      (void)ItemInsert(&child, parent, 0, nullptr);  // left out as above: each item keeps its own index
     }
   }
   return CUIWinTree::ActionItemExpandBegin(record);
@@ -276,7 +287,7 @@ int32_t CUIBearingsBearingDialog::Open(int32_t openMode, const CPLBearings::CRec
   table->CellEditEnd(1, 0);
   result = eCatalogueNothing;
   TitleSet(AppText(mode == 1 ? eTextNewBearing : eTextBearingProperties));
-  DialogOpen(eOpenContent);
+  if (DialogOpen(eOpenContent) < 1) return 0;
   table->RectInvalidate(nullptr, 0);
   return 1;
 }
@@ -290,7 +301,7 @@ int32_t CUIBearingsBearingDialog::Save() {
   CStr text(256);
   Say(application, this, CatalogueFailureText(r, line, text));
   if (r > 0 && tree) {
-    tree->Refill();
+    TreeRefill(application, this, tree, r);
     tree->EntrySelect(table->bearing.manufacturer.text, table->bearing.type.text);
   }
   return r;
@@ -320,7 +331,7 @@ int32_t CUIBearingsManufacturerDialog::Open(const char* manufacturer) {
   table->name.TextSet(manufacturer, -1);
   table->CellEditEnd(1, 0);
   result = eCatalogueNothing;
-  DialogOpen(eOpenContent);
+  if (DialogOpen(eOpenContent) < 1) return 0;
   table->RectInvalidate(nullptr, 0);
   return 1;
 }
@@ -333,7 +344,7 @@ int32_t CUIBearingsManufacturerDialog::Save() {
   CStr text(256);
   Say(application, this, CatalogueFailureText(r, line, text));
   if (r >= 0 && tree) {
-    tree->Refill();
+    TreeRefill(application, this, tree, r);
     tree->EntrySelect(r > 0 ? table->name.text : oldName, "");
   }
   return r;
@@ -361,14 +372,15 @@ int32_t CUIBearingsMenu::WindowCreate() {
   if (CUIWinToolbar::WindowCreate() < 1) return 0;
   if (buttonCount > 0) return 1;
   for (const structBearingButton& b : kButtons) {
+    // A button or separator the bar refuses is left out; the others keep their ids.
     if (!b.picture) {
-      SeparatorAdd();
+      (void)SeparatorAdd();
     } else {
       const std::string picture = std::string("Resources\\16x15-16\\") + b.picture + ".bmp";
       const std::string mask = std::string("Resources\\16x15-16\\Mask\\") + b.picture + ".bmp";
       const int32_t image = ButtonAdd(picture.c_str(), mask.c_str());
-      ButtonInsert(b.id - 1, image, nullptr, AppText(b.hint),
-                   b.id == eBearingNew ? 0u : static_cast<uint32_t>(eToolButtonDisabled));
+      (void)ButtonInsert(b.id - 1, image, nullptr, AppText(b.hint),
+                         b.id == eBearingNew ? 0u : static_cast<uint32_t>(eToolButtonDisabled));
     }
     ++buttonCount;
   }
@@ -466,7 +478,7 @@ int32_t CUIBearingsMenu::CommandRun(int32_t id) {
               ? CatalogueManufacturerRemove(catalogue, selected.manufacturer.c_str())
               : CatalogueBearingRemove(catalogue, key);
       Say(application, nullptr, CatalogueFailureText(r, -1, text));
-      tree->Refill();
+      TreeRefill(application, nullptr, tree, r);
       // The manufacturer's item again when it still has bearings, else the root.
       tree->EntrySelect(kind == eBearingItemManufacturer ? "" : selected.manufacturer, "");
       return r;

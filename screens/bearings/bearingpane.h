@@ -62,7 +62,7 @@ class CUIBearingsData : public CUIWinTree {
 
   // Sorts the file, reads it again and rebuilds the tree from its root item. 1; 0 the root could not be
   // added; an enumCatalogue code when the file could not be read (the root stands alone).
-  int32_t Refill();
+  [[nodiscard]] int32_t Refill();
   // The kind of the selected item (enumBearingItem); its manufacturer (and for a bearing its type) into
   // entry when given.
   int32_t SelectionGet(structCatalogueEntry* entry);
@@ -93,10 +93,10 @@ class CUIBearingsBearing : public CUIPropertyTable {
 class CUIBearingsBearingDialog : public CUIButtonsCommon {
  public:
   CUIBearingsBearingDialog(CUIBenchApp* app, CUIBearingsData* catalogueTree);
-  // Opens on the bearing (its values), the key of the edited bearing for mode 0. 1.
-  int32_t Open(int32_t openMode, const CPLBearings::CRecordBearing& shown, int32_t editable);
+  // Opens on the bearing (its values), the key of the edited bearing for mode 0. 1; 0 not opened.
+  [[nodiscard]] int32_t Open(int32_t openMode, const CPLBearings::CRecordBearing& shown, int32_t editable);
   // The write of Save: an enumCatalogue result (failures said).
-  int32_t Save();
+  [[nodiscard]] int32_t Save();
   int32_t ActionButtonPressed(enumButton button) override;
   using CUIButtonsSet::ActionButtonPressed;
 
@@ -111,11 +111,11 @@ class CUIBearingsBearingDialog : public CUIButtonsCommon {
 class CUIBearingsManufacturerDialog : public CUIButtonsCommon {
  public:
   CUIBearingsManufacturerDialog(CUIBenchApp* app, CUIBearingsData* catalogueTree);
-  // Opens on the manufacturer's name. 1; 0 for a blank name.
-  int32_t Open(const char* manufacturer);
+  // Opens on the manufacturer's name. 1; 0 for a blank name or when the dialog could not be opened.
+  [[nodiscard]] int32_t Open(const char* manufacturer);
   // Every bearing of the old name renamed in one write of the file: an enumCatalogue result (failures
   // said; the dialog then stays open).
-  int32_t Save();
+  [[nodiscard]] int32_t Save();
   int32_t ActionButtonPressed(enumButton button) override;
   using CUIButtonsSet::ActionButtonPressed;
 

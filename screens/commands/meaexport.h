@@ -27,7 +27,8 @@ int32_t MeaExportFormatOf(CStr& name);
 // Asks for the file in the save dialog (proposing the last name, kept in the application's export
 // name) and exports the series' entries (null: every valid measurement of the type). The result as
 // above; a failure and an empty series are told in the information dialog.
-int32_t MeaExportRun(CUIBenchApp* app, CMeasurements& series, const int32_t* entries, int32_t count);
+[[nodiscard]] int32_t MeaExportRun(CUIBenchApp* app, CMeasurements& series, const int32_t* entries,
+                                   int32_t count);
 
 // The measurement type selected in the measurement tree exported as MeaExportRun does with all its
 // measurements (a series of its own is loaded). The result as above; 0 when no type is selected.

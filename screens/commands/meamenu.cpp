@@ -209,14 +209,15 @@ int32_t CUIMeaMenu::WindowCreate() {
   if (buttonCount > 0) return 1;
   for (int32_t i = 0; i < 18; ++i) {
     const structMeaButton& look = kMeaButtonLook[i];
+    // A button or separator the bar refuses is left out; the others keep their ids.
     if (!look.picture) {
-      SeparatorAdd();
+      (void)SeparatorAdd();
     } else {
       const std::string picture = std::string("Resources\\16x15-16\\") + look.picture + ".bmp";
       const std::string mask = std::string("Resources\\16x15-16\\Mask\\") + look.picture + ".bmp";
       const int32_t image = ButtonAdd(picture.c_str(), mask.c_str());
-      ButtonInsert(g_MeaButtons[i] - 1, image, nullptr, AppText(look.hint),
-                   look.enabled ? 0u : static_cast<uint32_t>(eToolButtonDisabled));
+      (void)ButtonInsert(g_MeaButtons[i] - 1, image, nullptr, AppText(look.hint),
+                         look.enabled ? 0u : static_cast<uint32_t>(eToolButtonDisabled));
     }
     ++buttonCount;
   }
@@ -267,8 +268,9 @@ int32_t CUIMeaMenu::DatabaseAddNamed(const char* name) {
   }
   CUIRouteData* routeTree = application->RouteTreeGet();
   if (tree->DatabaseOpen(n, 1, nullptr) < 1 || (routeTree && routeTree->DatabaseInsert(n) < 1)) {
-    tree->DatabaseClose(n, 0);
-    if (routeTree) routeTree->DatabaseClose(n, 0);
+    // The database just added goes again: it has nothing to write, and its items go with it.
+    (void)tree->DatabaseClose(n, 0);
+    if (routeTree) (void)routeTree->DatabaseClose(n, 0);
     root->DatabaseClose(n);
     tree->StatisticsRefresh();
     return eAddCommandOpenFailed;
@@ -281,8 +283,10 @@ int32_t CUIMeaMenu::DatabaseRemove(uint16_t n) {
   CRVXMain* root = application ? application->root : nullptr;
   CUIMeaData* tree = application ? application->MeaTreeGet() : nullptr;
   if (!root || !tree || !root->DatabaseGet(n)) return 0;
-  tree->DatabaseClose(n, 1);
-  if (CUIRouteData* routeTree = application->RouteTreeGet()) routeTree->DatabaseClose(n, 1);
+  // The database leaves the list whatever its close gave: a write that failed was said and the user
+  // chose between trying again and keeping the file as it was.
+  (void)tree->DatabaseClose(n, 1);
+  if (CUIRouteData* routeTree = application->RouteTreeGet()) (void)routeTree->DatabaseClose(n, 1);
   root->DatabaseClose(n);
   TreeViewsShow(application);
   tree->StatisticsRefresh();

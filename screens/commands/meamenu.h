@@ -35,13 +35,13 @@ enum enumTreePaste : int32_t {
 // Pastes the copy buffer under the node selected in the tree (the measurement tree or the route
 // tree): the copied node with everything below it, measurements only withMeasurements (never into a
 // route). An enumTreePaste result.
-int32_t TreePaste(CUIBenchApp* app, CUIMeaData* tree, int32_t withMeasurements);
+[[nodiscard]] int32_t TreePaste(CUIBenchApp* app, CUIMeaData* tree, int32_t withMeasurements);
 // Copies the node selected in the tree into the copy buffer; the node copied before loses its copy
 // mark, the new one shows it, and both toolbars follow. 1; 0 nothing selected.
 int32_t TreeCopyTake(CUIBenchApp* app, CUIMeaData* tree);
 // Moves the selected node one place up (-1) or down (+1) in its chain and selects it again. 1; 0
 // nothing moved.
-int32_t TreeNodeMove(CUIMeaData* tree, int32_t step);
+[[nodiscard]] int32_t TreeNodeMove(CUIMeaData* tree, int32_t step);
 
 // The results of CUIMeaMenu::DatabaseAddNamed.
 enum enumDatabaseAddCommand : int32_t {
@@ -66,9 +66,9 @@ class CUIMeaMenu : public CUIWinToolbar {
   void StateApply(uint32_t enabled);
   // Command 1 after the file name was chosen: registers, opens and inserts the database in both trees.
   // An enumDatabaseAddCommand result.
-  int32_t DatabaseAddNamed(const char* name);
+  [[nodiscard]] int32_t DatabaseAddNamed(const char* name);
   // Command 2: database n leaves both trees and the list. 1; 0 no such database.
-  int32_t DatabaseRemove(uint16_t n);
+  [[nodiscard]] int32_t DatabaseRemove(uint16_t n);
 
   CUIBenchApp* application;
   CStr fileName{128};  // the name the file dialog proposes

@@ -42,8 +42,9 @@ int32_t CUIRouteMenu::WindowCreate() {
     const std::string mask =
         std::string("Resources\\16x15-16\\Mask\\") + kRouteButtonLook[i].picture + ".bmp";
     const int32_t image = ButtonAdd(picture.c_str(), mask.c_str());
-    ButtonInsert(g_RouteButtons[i] - 1, image, nullptr, AppText(kRouteButtonLook[i].hint),
-                 eToolButtonDisabled);
+    // A button the bar refuses is left out; the others keep their ids.
+    (void)ButtonInsert(g_RouteButtons[i] - 1, image, nullptr, AppText(kRouteButtonLook[i].hint),
+                       eToolButtonDisabled);
     ++buttonCount;
   }
   return 1;
@@ -128,28 +129,9 @@ void CUIRouteData::ToolbarStateApply(const structNodeKey* key) {
 
 // --- The route pane ---
 
-CUIDbRoute::CUIDbRoute(CUIBenchApp* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
-  StateSet(eStateFrame | eStateChild);
+CUIDbRoute::CUIDbRoute(CUIBenchApp* app, CWin* parentWin) : TToolbarTreePane(parentWin), application(app) {
   if (app && (app->viewFlags & eViewRouteToolbar)) toolbar.reset(new (std::nothrow) CUIRouteMenu(app, this));
   tree.reset(new (std::nothrow) CUIRouteData(app, this));
   if (tree) tree->menu = toolbar.get();
 }
 
-CUIDbRoute::~CUIDbRoute() {
-  toolbar.reset();
-  tree.reset();
-}
-
-int32_t CUIDbRoute::ChildPlace(structPlace* place) {
-  if (!place) return 0;
-  int32_t child = eTreePaneOther;
-  int32_t height = 0;
-  if (toolbar && place->child == toolbar.get()) {
-    child = eTreePaneToolbar;
-    structContentSize size;
-    if (toolbar->ContentSizeGet(&size) > 0) height = size.height;
-  } else if (tree && place->child == tree.get()) {
-    child = eTreePaneTree;
-  }
-  return TreePaneChildPlace(child, height, place->parentInner, place->proposed);
-}

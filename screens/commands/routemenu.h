@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "screens/base/treepane.h"
 #include "screens/trees/routetree.h"
 #include "toolkit/controls/toolbar.h"
 
@@ -28,15 +29,10 @@ class CUIRouteMenu : public CUIWinToolbar {
   CUIBenchApp* application;
 };
 
-class CUIDbRoute : public CUIWin {
+class CUIDbRoute : public TToolbarTreePane<CUIRouteMenu, CUIRouteData> {
  public:
-  // A frame child; the toolbar with view flag 0x10, always the tree.
+  // The toolbar with view flag 0x10, always the tree.
   CUIDbRoute(CUIBenchApp* app, CWin* parentWin);
-  ~CUIDbRoute() override;
-  // The toolbar a strip of its content height at the top, the tree the rest (TreePaneChildPlace).
-  int32_t ChildPlace(structPlace* place) override;
 
   CUIBenchApp* application;
-  std::unique_ptr<CUIRouteMenu> toolbar;  // null without view flag 0x10 or when it could not be made
-  std::unique_ptr<CUIRouteData> tree;     // null when it could not be made
 };

@@ -32,10 +32,10 @@ enum enumCommentStore : int32_t {
 
 // Reads the location (the measurement type) with the record id, replaces its comment by the text and
 // writes it. An enumCommentStore result (eCommentNoDatabase for a null database).
-int32_t LocationCommentStore(CRVXDbMea* database, int32_t recordId, const char* comment);
-int32_t PointCommentStore(CRVXDbMea* database, int32_t recordId, const char* comment);
+[[nodiscard]] int32_t LocationCommentStore(CRVXDbMea* database, int32_t recordId, const char* comment);
+[[nodiscard]] int32_t PointCommentStore(CRVXDbMea* database, int32_t recordId, const char* comment);
 // The same for a measurement record: its header, its raw bytes and the record's flags stay as stored.
-int32_t MeasurementCommentStore(CRVXDbMea* database, int32_t recordId, const char* comment);
+[[nodiscard]] int32_t MeasurementCommentStore(CRVXDbMea* database, int32_t recordId, const char* comment);
 // The message that says why a store failed; null for a result that is no failure.
 const char* CommentStoreMessage(int32_t result);
 
@@ -50,7 +50,7 @@ class CUICommentEdit : public CUITextEditDialog {
   using CUIButtonsSet::ActionButtonPressed;
 
   // Stores the comment into the key's record. An enumCommentStore result.
-  virtual int32_t Store(const char* comment) = 0;
+  [[nodiscard]] virtual int32_t Store(const char* comment) = 0;
   // The result of the last Save (eCommentUnbound before the first).
   int32_t lastResult = eCommentUnbound;
 
@@ -63,7 +63,7 @@ class CUILocationCommentEdit : public CUICommentEdit {
   CUILocationCommentEdit(CUIBenchApp* app, CWin* parentWin) : CUICommentEdit(app, parentWin) {}
   // Binds the structure (its comment becomes the bound text) and the key.
   void LocationSet(const structNodeKey* nodeKey, CRVXDbMea::LocationStruct* structure);
-  int32_t Store(const char* comment) override;
+  [[nodiscard]] int32_t Store(const char* comment) override;
 
   CRVXDbMea::LocationStruct* location = nullptr;  // not owned
 };
@@ -73,7 +73,7 @@ class CUIPointCommentEdit : public CUICommentEdit {
   CUIPointCommentEdit(CUIBenchApp* app, CWin* parentWin) : CUICommentEdit(app, parentWin) {}
   // Binds the structure (its comment becomes the bound text) and the key.
   void PointSet(const structNodeKey* nodeKey, CRVXDbMea::PointStruct* structure);
-  int32_t Store(const char* comment) override;
+  [[nodiscard]] int32_t Store(const char* comment) override;
 
   CRVXDbMea::PointStruct* point = nullptr;  // not owned
 };

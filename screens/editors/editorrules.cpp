@@ -56,7 +56,7 @@ int32_t LocationNameCut(CStr& name, int32_t level) {
   return 1;
 }
 
-int32_t MeaTypesOffered(uint32_t enabledMask, int32_t codes[18]) {
+int32_t MeaTypesOffered(uint32_t enabledMask, int32_t codes[kMeaTypeCount]) {
   int32_t count = 0;
   for (int32_t code = 0; code < kMeaTypeCount; ++code)
     if (MeaTypeVariantMask(code) & enabledMask) codes[count++] = code;

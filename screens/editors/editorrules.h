@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "domain/codes/codes.h"
 #include "domain/database/treerecords.h"
 #include "foundation/base/datetime.h"
 #include "foundation/base/str.h"
@@ -30,9 +31,9 @@ int32_t LocationNameCut(CStr& name, int32_t level);
 
 // --- Measurement types ---
 
-// Fills codes (room for 18) with the type codes 0..17, in order, whose variant mask shares a bit with
-// the enabled device-type mask. Returns how many.
-int32_t MeaTypesOffered(uint32_t enabledMask, int32_t codes[18]);
+// Fills codes (room for kMeaTypeCount) with the type codes below kMeaTypeCount, in order, whose variant
+// mask shares a bit with the enabled device-type mask. Returns how many.
+int32_t MeaTypesOffered(uint32_t enabledMask, int32_t codes[kMeaTypeCount]);
 // Whether the type of an edited measurement type is fixed: never in the route tree; otherwise when its
 // chain holds a live measurement, as the predicate says (the caller answers it from
 // CRecord::ChainLiveRecordCheck on the type's child chain; the derived counters are not asked). A
@@ -47,7 +48,7 @@ constexpr int32_t kTypeNoBuffer = -2;  // a block could not be had: the code is 
 // defaults and zeroes the whole alert-limit block (80 bytes), so no limit of the old kind survives
 // under the new one (its state then reads "Inactive" for a type with alerts). Opening the parameter
 // editor resets nothing.
-int32_t PointTypeChange(CRVXTreeRecords::PointStruct& point, int32_t code);
+[[nodiscard]] int32_t PointTypeChange(CRVXTreeRecords::PointStruct& point, int32_t code);
 
 // --- Choices ---
 
@@ -73,7 +74,7 @@ const char* ParamChoiceText(const ParamChoice* choices, int32_t count, int32_t c
 
 // Reads a typed number strictly (TextToNumberStrict) and sets *value to it limited to lo..hi. Returns
 // the reader's result: only on eNumberRead is *value changed.
-int32_t ParamNumberRead(const char* text, double lo, double hi, double* value);
+[[nodiscard]] int32_t ParamNumberRead(const char* text, double lo, double hi, double* value);
 // Limits of the speeds edited in rpm and stored in Hz.
 constexpr double kPhaseRpmMin = 120.0;
 constexpr double kPhaseRpmMax = 20000.0;
@@ -150,7 +151,7 @@ uint32_t TimingLoggingMask(int32_t entry, int32_t channels);
 // Stores a chosen source type (u16 at byte 0) when an LTR may record it, and sets the filter (byte 2)
 // to the source's first filter choice (0 for 0-3 and 11, 5 for 13, else 0). Returns 1 stored, 0 refused
 // (the block is unchanged).
-int32_t LTRSourceStore(uint8_t* params, int32_t source);
+[[nodiscard]] int32_t LTRSourceStore(uint8_t* params, int32_t source);
 // Whether the filter row of the stored source can be edited: not for sources 10 and 12.
 int32_t LTRFilterEditable(const uint8_t* params);
 
@@ -161,17 +162,17 @@ int32_t LTRFilterEditable(const uint8_t* params);
 int32_t BearingPairsListed(const CBufferItems& set);
 // Delete on listed entry n: removes item 2n + 1, then item 2n. 1 done; 0 nothing to delete (no pair
 // listed, n outside the list); negative when an item could not be removed (ItemDelete's result).
-int32_t BearingPairDelete(CBufferItems& set, int32_t n);
+[[nodiscard]] int32_t BearingPairDelete(CBufferItems& set, int32_t n);
 // Active on listed entry n: makes pair n the first when more than one pair is listed and n is not
 // already first. 1 done; 0 nothing to do; negative PairSwapFirst's failure.
-int32_t BearingPairActivate(CBufferItems& set, int32_t n);
+[[nodiscard]] int32_t BearingPairActivate(CBufferItems& set, int32_t n);
 
 // --- Coasting (parameter block of 28 bytes) ---
 
 // Stores a speed typed in rpm as the f64 in Hz of its row: "Start" (row 2, byte 2) and "Stop" (row 3,
 // byte 10) limited to 120..20000 rpm, "Resolution" (row 4, byte 18) to 1..100 rpm. 1 stored; 0 for
 // another row.
-int32_t CoastingSpeedStore(uint8_t* params, int32_t row, double rpm);
+[[nodiscard]] int32_t CoastingSpeedStore(uint8_t* params, int32_t row, double rpm);
 // The stored f64 in Hz at a byte offset.
 double ParamF64At(const uint8_t* params, int32_t offset);
 
@@ -180,7 +181,7 @@ double ParamF64At(const uint8_t* params, int32_t offset);
 // Stores a typed duration of an LTR row: "Average time" (row 2, u16 at byte 3, "%i.%is"), "Step time"
 // (row 3, u32 at byte 5) and "Total time" (row 4, u32 at byte 9, "%ih %02im %02i.%is"). 1 stored; 0 for
 // another row or a null text.
-int32_t LTRDurationStore(uint8_t* params, int32_t row, const char* text);
+[[nodiscard]] int32_t LTRDurationStore(uint8_t* params, int32_t row, const char* text);
 
 // The resolution choices offered for the enabled mask and a channel count (the "1600 lines" choice
 // takes FFTLines1600Mask). Fills indices (room for kFFTResolutionChoiceCount); returns how many.
@@ -199,7 +200,7 @@ int32_t StartDateTake(CDateText& date, const char* typed);
 // Reads a typed alarm, warning or centre limit strictly: an empty field clears the limit (0.0), a
 // number is stored, anything else is refused and leaves *limit as it was, so that a typo never
 // switches an alarm off. The reader's result (eNumberRead, eNumberEmpty or a negative refusal).
-int32_t AlertLimitRead(const char* text, double* limit);
+[[nodiscard]] int32_t AlertLimitRead(const char* text, double* limit);
 
 // Whether a limit typed into an alarm (row 0) or warning (row 1) row may stand beside the other limit
 // of its pair (alarm, warning; 0 is no limit): kAlertLimitFits; kAlertLimitNegative a level below 0 of

@@ -25,7 +25,7 @@ const char kTrimmedText[] =
 const char kDefaultName[] = "Group name";
 
 // The editors: [route tree][mode], and the one bearing set dialog.
-std::unique_ptr<CUIMeaLocation> g_LocationEditors[2][2];
+CNodeEditorSlots<CUIMeaLocation, CUIRouteLocation> g_LocationEditors;
 std::unique_ptr<CUIMeaLocationBearings> g_LocationBearings;
 
 const char* LevelName(int32_t level) {
@@ -210,9 +210,10 @@ void CUIMeaLocationBearingsData::ListFill() {
   CStr text(kTreeNameSize);
   for (int32_t n = 0; n < pairs; ++n) {
     location->bearings.PairText(n, text);
-    ItemAdd(text.text, static_cast<uint32_t>(n));
+    // The commands take the selected index as the pair's: after a refused item the fill stops.
+    if (ItemRefused(ItemAdd(text.text, static_cast<uint32_t>(n)))) break;
   }
-  if (pairs == 0) ItemAdd(AppText(eTextBearingNotDefined), 0);
+  if (pairs == 0) (void)ItemAdd(AppText(eTextBearingNotDefined), 0);  // the text alone; nothing to pick
   selected = 0;
   SelectionApply();
 }
@@ -228,7 +229,7 @@ int32_t CUIMeaLocationBearings::Execute(CRVXDbMea::LocationStruct* edited) {
   if (!edited) return 0;
   list->location = edited;
   if (list->StateHas(eStateCreated)) list->ListFill();
-  DialogOpen(eOpenContent);
+  if (DialogOpen(eOpenContent) < 1) return 0;
   ButtonsUpdate();
   return 1;
 }
@@ -251,10 +252,12 @@ void CUIMeaLocationBearings::ButtonsUpdate() {
 
 int32_t CUIMeaLocationBearings::ActionButtonPressed(enumButton button) {
   if (!list->location) return CUIButtonsSet::ActionButtonPressed(button);
-  if (button == eDelete) {
-    BearingPairDelete(list->location->bearings, list->selected);
-  } else if (button == eActive) {
-    BearingPairActivate(list->location->bearings, list->selected);
+  if (button == eDelete || button == eActive) {
+    // A pair that could not be removed or moved is said; the list below shows the set as it stands.
+    const int32_t r = button == eDelete ? BearingPairDelete(list->location->bearings, list->selected)
+                                        : BearingPairActivate(list->location->bearings, list->selected);
+    if (r < 0 && g_pUIApplication)
+      g_pUIApplication->InformationShowTrimmed(this, "The bearing set could not be changed.", eOpenContent);
   } else {
     // The editor's table shows the first pair as it now stands.
     CUIWin* up = ParentWindowGet();
@@ -307,7 +310,7 @@ int32_t CUIMeaLocation::Execute(const structNodeKey* nodeKey, int32_t openMode, 
   table->levelFixed = LocationLevelFixed(offered, live);
   table->CellEditEnd(1, 0);
   result = eLocationNothing;
-  DialogOpen(eOpenContent);
+  if (DialogOpen(eOpenContent) < 1) return eLocationNotOpened;
   table->RectInvalidate(nullptr, 0);
   return eLocationOpened;
 }
@@ -360,13 +363,8 @@ int32_t CUIMeaLocation::SaveKeepsOpen(int32_t saveResult) const {
 
 // --- The route tree's editor ---
 
-CUIRouteLocation::CUIRouteLocation(CUIBenchApp* app, CWin* parentWin) : CUIMeaLocation(app, parentWin) {
-  table->RowCountSet(kRouteRows);
-}
-
-CUIMeaData* CUIRouteLocation::TreeGet() {
-  return application ? application->RouteTreeGet() : nullptr;
-}
+CUIRouteLocation::CUIRouteLocation(CUIBenchApp* app, CWin* parentWin)
+    : CUIRouteNodeEditor(app, parentWin, kRouteRows) {}
 
 // --- The commands ---
 
@@ -391,13 +389,13 @@ int32_t LocationEditorOpen(CUIBenchApp* app, int32_t routeTree, int32_t mode) {
   } else if (node.dataKind == eDataDatabase) {
     parentBits = 0;
   }
-  CUIMeaLocation* editor = NodeEditorMake<CUIMeaLocation, CUIRouteLocation>(g_LocationEditors[t][m], app, t);
+  CUIMeaLocation* editor = g_LocationEditors.Make(app, t, m);
   if (!editor) return eLocationNotOpened;
   return editor->Execute(&selected.key, m, node.ownChainId, parentBits);
 }
 
 CUIMeaLocation* LocationEditorGet(int32_t routeTree, int32_t mode) {
-  return g_LocationEditors[routeTree ? 1 : 0][mode == CUIMeaLocation::eModeEdit ? 1 : 0].get();
+  return g_LocationEditors.Get(routeTree, mode);
 }
 
 CUIMeaLocationBearings* LocationBearingsGet() {
@@ -406,6 +404,5 @@ CUIMeaLocationBearings* LocationBearingsGet() {
 
 void LocationEditorsRelease() {
   g_LocationBearings.reset();
-  for (auto& row : g_LocationEditors)
-    for (auto& editor : row) editor.reset();
+  g_LocationEditors.Release();
 }

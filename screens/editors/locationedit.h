@@ -37,7 +37,8 @@ enum enumLocationRow : int32_t {
 // Results of CUIMeaLocation::Execute.
 enum enumLocationOpen : int32_t {
   eLocationOpened = 1,
-  eLocationNotOpened = 0,  // no key, no database, or nothing may stand under the parent (a point)
+  eLocationNotOpened = 0,  // no key, no database, nothing may stand under the parent (a point), or the
+                           // dialog could not be opened
   eLocationNotFound = -1,  // edit mode: the key's record is no location that can be read
 };
 
@@ -64,7 +65,7 @@ class CUIMeaLocationData : public CUIPropertyTable {
  public:
   explicit CUIMeaLocationData(CWin* parentWin);
   // Opens the bearing set dialog on the edited location when its first pair has a text. 1 opened; 0 not.
-  int32_t BearingsOpen();
+  [[nodiscard]] int32_t BearingsOpen();
 
   CRVXDbMea::LocationStruct* location = nullptr;  // the editor's; not owned
   uint16_t parentLevelBits = 0;
@@ -90,8 +91,8 @@ class CUIMeaLocationBearingsData : public CUIWinListBox {
 class CUIMeaLocationBearings : public CUIButtonsCommon {
  public:
   explicit CUIMeaLocationBearings(CWin* parentWin);
-  // Opens the dialog on the location's bearing set. 1; 0 without location.
-  int32_t Execute(CRVXDbMea::LocationStruct* edited);
+  // Opens the dialog on the location's bearing set. 1; 0 without location or when it could not open.
+  [[nodiscard]] int32_t Execute(CRVXDbMea::LocationStruct* edited);
   // Delete removes the selected pair, Active makes it the first; both keep the dialog open. End closes.
   int32_t ActionButtonPressed(enumButton button) override;
   using CUIButtonsSet::ActionButtonPressed;
@@ -108,7 +109,8 @@ class CUIMeaLocation : public CUINodeEditor {
   // Opens the editor on a copy of the key. Insert (mode 0): a new location for the chain, under a
   // parent of the level bits. Edit (mode 1): the key's record read by its record id, under a parent of
   // the level bits, into the chain it owns. An enumLocationOpen result.
-  int32_t Execute(const structNodeKey* nodeKey, int32_t mode, int32_t chainId, uint16_t parentBits);
+  [[nodiscard]] int32_t Execute(const structNodeKey* nodeKey, int32_t mode, int32_t chainId,
+                                uint16_t parentBits);
   // The save: the open cell edit read back, the name cut (said once), the record appended or
   // rewritten, the start date given to every measurement type below, the tree refreshed. An
   // enumLocationSave result; a failure is said and the dialog stays open, except when only the date
@@ -125,17 +127,16 @@ class CUIMeaLocation : public CUINodeEditor {
 };
 
 // The route tree's location editor: the same editor on the route tree, cut to the name and the level.
-class CUIRouteLocation : public CUIMeaLocation {
+class CUIRouteLocation : public CUIRouteNodeEditor<CUIMeaLocation> {
  public:
   CUIRouteLocation(CUIBenchApp* app, CWin* parentWin);
-  CUIMeaData* TreeGet() override;
 };
 
 // The toolbars' commands on a location of the tree (0 the measurement tree, 1 the route tree): insert
 // (mode 0) a location under the selected database or location node, or edit (mode 1) the selected
 // location. The editors are made on first use (one per tree and mode) and go with
 // LocationEditorsRelease. An enumLocationOpen result.
-int32_t LocationEditorOpen(CUIBenchApp* app, int32_t routeTree, int32_t mode);
+[[nodiscard]] int32_t LocationEditorOpen(CUIBenchApp* app, int32_t routeTree, int32_t mode);
 // The editor of the tree and mode; null before its first opening.
 CUIMeaLocation* LocationEditorGet(int32_t routeTree, int32_t mode);
 // The bearing set dialog; null before its first opening.

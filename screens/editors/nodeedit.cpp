@@ -70,3 +70,7 @@ int32_t NodeSelectedRead(CUIBenchApp* app, int32_t routeTree, structNodeSelected
   selected->key = *key;
   return 1;
 }
+
+CUIMeaData* RouteTreeOf(CUIBenchApp* app) {
+  return app ? app->RouteTreeGet() : nullptr;
+}

@@ -128,10 +128,10 @@ constexpr int32_t kLTRSourceMask = 0x40;
 
 // The types an LTR may record, by code: the recordable ones carry device type 6, the others no variant.
 const ParamChoice* LTRSources() {
-  static ParamChoice sources[18];
+  static ParamChoice sources[kMeaTypeCount];
   static bool made = false;
   if (!made) {
-    for (int32_t code = 0; code < 18; ++code)
+    for (int32_t code = 0; code < kMeaTypeCount; ++code)
       sources[code] = {MeaTypeName(code), static_cast<uint8_t>(code),
                        MeaTypeLTRAllowed(code) ? static_cast<uint32_t>(kLTRSourceMask) : 0u};
     made = true;
@@ -200,10 +200,16 @@ constexpr structTypeRows TypeRows(int32_t first, int32_t last, const ParamRow (&
 }
 
 const structTypeRows kTypeRows[] = {
-    TypeRows(0, 3, kTOTRows),      TypeRows(6, 6, kRevRows),         TypeRows(7, 7, kPhaseRows),
-    TypeRows(8, 8, kFFTRows),      TypeRows(11, 11, kBearing11Rows), TypeRows(13, 13, kBearing13Rows),
-    TypeRows(14, 14, kTimingRows), TypeRows(15, 15, kFreeRows),      TypeRows(16, 16, kCoastingRows),
-    TypeRows(17, 17, kLTRRows),
+    TypeRows(kMeaTypeAcceleration, kMeaTypeVD, kTOTRows),
+    TypeRows(kMeaTypeSpeed, kMeaTypeSpeed, kRevRows),
+    TypeRows(kMeaTypePhase, kMeaTypePhase, kPhaseRows),
+    TypeRows(kMeaTypeFFT, kMeaTypeFFT, kFFTRows),
+    TypeRows(kMeaTypeEnvelope, kMeaTypeEnvelope, kBearing11Rows),
+    TypeRows(kMeaTypeKurtosis, kMeaTypeKurtosis, kBearing13Rows),
+    TypeRows(kMeaTypeTiming, kMeaTypeTiming, kTimingRows),
+    TypeRows(kMeaTypeFreeVibration, kMeaTypeFreeVibration, kFreeRows),
+    TypeRows(kMeaTypeCoasting, kMeaTypeCoasting, kCoastingRows),
+    TypeRows(kMeaTypeLTR, kMeaTypeLTR, kLTRRows),
 };
 
 }  // namespace
@@ -228,13 +234,13 @@ const ParamChoice* ParamRowChoices(const ParamRow& row, const uint8_t* params, i
       choices = LoggingChoices(params), n = 9;
       break;
     case eParamSource:
-      choices = LTRSources(), n = 18;
+      choices = LTRSources(), n = kMeaTypeCount;
       break;
     case eParamSourceFilter: {
       const int32_t source = LittleEndian16(params);
-      if (source >= 0 && source <= 3) {
+      if (source >= kMeaTypeAcceleration && source <= kMeaTypeVD) {
         choices = g_TOTFilterChoices, n = kTOTFilterChoiceCount;
-      } else if (source == 11 || source == 13) {
+      } else if (source == kMeaTypeEnvelope || source == kMeaTypeKurtosis) {
         int32_t first = 0;
         n = BearingFiltersOfType(source, &first);
         choices = g_BearingFilterChoices + first;
@@ -514,8 +520,9 @@ int32_t CUIMeaPointTypeParamDialog::Open(CRVXDbMea::PointStruct* edited, int32_t
   std::memcpy(kept, params, sizeof kept);
   if (fromDefaults) edited->TypeParamsDefault();
   TitleSet(AppText(eTextEditPointParameter));
-  DialogOpen(eOpenContent);
-  return 1;
+  if (DialogOpen(eOpenContent) > 0) return 1;
+  std::memcpy(params, kept, sizeof kept);  // not shown: the defaults do not stay behind the user's back
+  return 0;
 }
 
 void CUIMeaPointTypeParamDialog::ParamsRestore() {

@@ -61,8 +61,8 @@ int32_t ParamRowChoicesOffered(int32_t code, int32_t row, const uint8_t* params,
 int32_t ParamRowEditable(int32_t code, int32_t row, const uint8_t* params, uint32_t enabledMask);
 // Stores a chosen code or a typed number into the row's field with the kind's rules. 1 stored; 0 refused
 // (a choice that is not offered, a text that is no number: the block is unchanged).
-int32_t ParamRowStore(int32_t code, int32_t row, uint8_t* params, uint32_t enabledMask, int32_t choice,
-                      const char* typed);
+[[nodiscard]] int32_t ParamRowStore(int32_t code, int32_t row, uint8_t* params, uint32_t enabledMask,
+                                    int32_t choice, const char* typed);
 
 // The parameter table of one measurement type, one row per row of its kind in columns of 80 mm and
 // 60 mm: a choice list, a number field or, for "Channels", a switch on the click; a value is edited
@@ -86,9 +86,10 @@ class CUIMeaPointTypeParamDialog : public CUIButtonsCommon {
   explicit CUIMeaPointTypeParamDialog(CWin* parentWin);
   // Replaces the table by the one of the structure's type and opens the dialog; with fromDefaults (an
   // editor inserting a new type) the parameters start at the type's defaults at every opening, which
-  // Cancel undoes as any other change. 1; 0 a type without a parameter table (nothing opens) or no
-  // block.
-  int32_t Open(CRVXDbMea::PointStruct* edited, int32_t keyLock, uint32_t enabledMask, int32_t fromDefaults);
+  // Cancel undoes as any other change. 1; 0 a type without a parameter table (nothing opens), no
+  // block, or the dialog could not be opened.
+  [[nodiscard]] int32_t Open(CRVXDbMea::PointStruct* edited, int32_t keyLock, uint32_t enabledMask,
+                             int32_t fromDefaults);
   int32_t ActionButtonPressed(enumButton button) override;
   using CUIButtonsSet::ActionButtonPressed;
   // The close box counts as Cancel: the block as it was at the opening, then the close.

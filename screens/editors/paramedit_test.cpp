@@ -98,7 +98,7 @@ TEST(ParameterEditors, PhaseSpeedsAndTheHarmonicRule) {
     EXPECT_FLOAT_EQ(PhaseSpeedHz(params), c.hz) << c.rpm;
   }
   CStr text(32);
-  ParamRowStore(7, 5, params, 0x7f, -1, "3000");
+  ASSERT_EQ(ParamRowStore(7, 5, params, 0x7f, -1, "3000"), 1);
   EXPECT_STREQ(ParamValueText(ParamRowsOf(7, nullptr)[5], params, text), "3000.0");
   // "Harmonic 1" sets N harmonic to 1 and locks its row; "Harmonic N" frees it at 2.
   ASSERT_EQ(ParamRowStore(7, 4, params, 0x50, ChoiceIndex(7, 4, "Harmonic 1"), nullptr), 1);
@@ -218,3 +218,18 @@ TEST(ParameterEditors, FreeVibrationTakesTheSpectrumRowsAndItsTriggerRows) {
 }
 
 }  // namespace
+
+// A parameter dialog that cannot open (here: it has no parent) leaves the type's parameters as they
+// were, also when it was to start them at the defaults.
+TEST(ParameterDialog, OneThatCannotOpenGivesTheDefaultsBack) {
+  CRVXDbMea::PointStruct point;
+  point.typeCode = 7;
+  uint8_t* params = point.TypeParamsGet();
+  ASSERT_NE(params, nullptr);
+  std::memset(params, 0x5a, kTypeParamsCapacity);
+  std::vector<uint8_t> before(params, params + kTypeParamsCapacity);
+  CUIMeaPointTypeParamDialog dialog(nullptr);
+  EXPECT_EQ(dialog.Open(&point, 0, 0x7f, 1), 0);
+  const uint8_t* after = point.TypeParamsGet();
+  EXPECT_EQ(std::vector<uint8_t>(after, after + kTypeParamsCapacity), before);
+}

@@ -29,7 +29,7 @@ constexpr int32_t kRouteRows = 2;
 constexpr int32_t kLimitDecimals = 3;
 
 // The editors: [route tree][mode], and the one alerts dialog.
-std::unique_ptr<CUIMeaPoint> g_PointEditors[2][2];
+CNodeEditorSlots<CUIMeaPoint, CUIRoutePoint> g_PointEditors;
 std::unique_ptr<CUIMeaTypeAlertsDialog> g_PointAlerts;
 std::unique_ptr<CUIMeaPointTypeParamDialog> g_PointParams;
 
@@ -74,7 +74,7 @@ uint32_t TypeState(void* table, int32_t) {
 int32_t TypeChoices(void* table, int32_t, CRowChoices& choices) {
   const CUIMeaPoint* editor = PointTable(table)->owner;
   const uint32_t mask = editor->EnabledMaskGet();
-  int32_t codes[18];
+  int32_t codes[kMeaTypeCount];
   const int32_t count = MeaTypesOffered(mask, codes);
   CStr text(256);
   choices.visibleRows = kTypeListRows;
@@ -87,7 +87,7 @@ int32_t TypeChoices(void* table, int32_t, CRowChoices& choices) {
 
 int32_t TypeCommit(void* table, int32_t, const structRowValue& value, CStr&) {
   CUIMeaPoint* editor = PointTable(table)->owner;
-  if (value.choice < 0 || value.choice > 17) return eRowNothing;
+  if (value.choice < 0 || value.choice >= kMeaTypeCount) return eRowNothing;
   const int32_t changed = PointTypeChange(editor->point, value.choice);
   if (changed == kTypeChanged) editor->spectrumLines.clear();  // the change resets the limits too
   return changed >= 0 ? eRowCommitted : eRowNothing;
@@ -263,8 +263,7 @@ int32_t CUIAlertDialog::Open(int32_t alertChannel, uint8_t* limitBlock, int32_t 
   content.reset(alert);
   if (!alert) return 0;
   AlertsTitle(this, typeCode);
-  DialogOpen(eOpenContent);
-  return 1;
+  return DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
 int32_t CUIAlertDialog::ActionButtonPressed(enumButton button) {
@@ -333,8 +332,7 @@ int32_t CUIMeaTypeAlertsDialog::Open(int32_t typeCode, uint8_t* limitBlock) {
   content.reset(channels);
   if (!channels || channels->TypeSet(typeCode, limitBlock) < 1) return 0;
   AlertsTitle(this, typeCode);
-  DialogOpen(eOpenContent);
-  return 1;
+  return DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
 // --- The editor ---
@@ -373,7 +371,7 @@ int32_t CUIMeaPoint::Execute(int32_t openMode, const structNodeKey* nodeKey, int
     point.Clear();
     spectrumLines.clear();
     if (!point.AlertLimitsGet() || !point.TypeParamsGet()) return ePointNotOpened;
-    int32_t codes[18];
+    int32_t codes[kMeaTypeCount];
     if (MeaTypesOffered(EnabledMaskGet(), codes) > 0) point.typeCode = static_cast<uint16_t>(codes[0]);
     point.TypeParamsDefault();
     TitleSet(AppText(eTextInsertMeaType));
@@ -384,7 +382,7 @@ int32_t CUIMeaPoint::Execute(int32_t openMode, const structNodeKey* nodeKey, int
   table->startDate.date = point.definedDate;
   table->CellEditEnd(1, 0);
   result = ePointNothing;
-  DialogOpen(eOpenContent);
+  if (DialogOpen(eOpenContent) < 1) return ePointNotOpened;
   table->RectInvalidate(nullptr, 0);
   return ePointOpened;
 }
@@ -427,13 +425,8 @@ int32_t CUIMeaPoint::Save() {
 
 // --- The route tree's editor ---
 
-CUIRoutePoint::CUIRoutePoint(CUIBenchApp* app, CWin* parentWin) : CUIMeaPoint(app, parentWin) {
-  table->RowCountSet(kRouteRows);
-}
-
-CUIMeaData* CUIRoutePoint::TreeGet() {
-  return application ? application->RouteTreeGet() : nullptr;
-}
+CUIRoutePoint::CUIRoutePoint(CUIBenchApp* app, CWin* parentWin)
+    : CUIRouteNodeEditor(app, parentWin, kRouteRows) {}
 
 // --- The commands ---
 
@@ -443,13 +436,13 @@ int32_t PointEditorOpen(CUIBenchApp* app, int32_t routeTree, int32_t mode) {
   structNodeSelected selected;
   if (!NodeSelectedRead(app, t, &selected)) return ePointNotOpened;
   if (selected.node.dataKind != (m ? eDataPoint : eDataLocation)) return ePointNotOpened;
-  CUIMeaPoint* editor = NodeEditorMake<CUIMeaPoint, CUIRoutePoint>(g_PointEditors[t][m], app, t);
+  CUIMeaPoint* editor = g_PointEditors.Make(app, t, m);
   if (!editor) return ePointNotOpened;
   return editor->Execute(m, &selected.key, selected.node.ownChainId);
 }
 
 CUIMeaPoint* PointEditorGet(int32_t routeTree, int32_t mode) {
-  return g_PointEditors[routeTree ? 1 : 0][mode == CUIMeaPoint::eModeEdit ? 1 : 0].get();
+  return g_PointEditors.Get(routeTree, mode);
 }
 
 CUIMeaTypeAlertsDialog* PointAlertsGet() {
@@ -463,6 +456,5 @@ CUIMeaPointTypeParamDialog* PointParamsGet() {
 void PointEditorsRelease() {
   g_PointAlerts.reset();
   g_PointParams.reset();
-  for (auto& row : g_PointEditors)
-    for (auto& editor : row) editor.reset();
+  g_PointEditors.Release();
 }

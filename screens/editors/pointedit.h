@@ -40,7 +40,8 @@ enum enumPointRow : int32_t {
 // Results of CUIMeaPoint::Execute.
 enum enumPointOpen : int32_t {
   ePointOpened = 1,
-  ePointNotOpened = 0,  // no key or no database, or the selected node takes no measurement type
+  ePointNotOpened = 0,  // no key or no database, the selected node takes no measurement type, or the
+                        // dialog could not be opened
   ePointNotFound = -1,  // edit mode: the key's record is no measurement type that can be read
 };
 
@@ -66,10 +67,10 @@ class CUIMeaPointData : public CUIPropertyTable {
  public:
   explicit CUIMeaPointData(CUIMeaPoint* editor);
   // Opens the alerts dialog on the edited type's limits. 1 opened; 0 the type has none.
-  int32_t AlertsOpen();
+  [[nodiscard]] int32_t AlertsOpen();
   // Opens the parameter dialog (paramedit.h) on the edited type, its key rows locked while the type is
   // fixed. 1 opened; 0 the type has no parameter table.
-  int32_t ParamsOpen();
+  [[nodiscard]] int32_t ParamsOpen();
 
   CUIMeaPoint* owner;
   int32_t typeFixed = 0;
@@ -98,8 +99,9 @@ class CUIAlert : public CUIPropertyTable {
 class CUIAlertDialog : public CUIButtonsCommon {
  public:
   explicit CUIAlertDialog(CWin* parentWin);
-  // Replaces the limit table by one of the channel and opens the dialog. 1; 0 the channel has no pair.
-  int32_t Open(int32_t alertChannel, uint8_t* limitBlock, int32_t typeCode);
+  // Replaces the limit table by one of the channel and opens the dialog. 1; 0 the channel has no pair
+  // or the dialog could not be opened.
+  [[nodiscard]] int32_t Open(int32_t alertChannel, uint8_t* limitBlock, int32_t typeCode);
   int32_t ActionButtonPressed(enumButton button) override;
   using CUIButtonsSet::ActionButtonPressed;
 
@@ -124,8 +126,9 @@ class CUIMeaTypeAlerts : public CUIPropertyTable {
 class CUIMeaTypeAlertsDialog : public CUIButtonsCommon {
  public:
   explicit CUIMeaTypeAlertsDialog(CWin* parentWin);
-  // Opens the channels of the type over its limit block (types with alert channels only). 1; 0 none.
-  int32_t Open(int32_t typeCode, uint8_t* limitBlock);
+  // Opens the channels of the type over its limit block (types with alert channels only). 1; 0 none or not
+  // opened.
+  [[nodiscard]] int32_t Open(int32_t typeCode, uint8_t* limitBlock);
 
   CUIMeaTypeAlerts* channels = nullptr;  // the content window (owned through content)
 };
@@ -136,7 +139,7 @@ class CUIMeaPoint : public CUINodeEditor {
 
   // Opens the editor on a copy of the key. Insert (mode 0): a new measurement type for the chain.
   // Edit (mode 1): the key's record read by its record id. An enumPointOpen result.
-  int32_t Execute(int32_t openMode, const structNodeKey* nodeKey, int32_t chainId);
+  [[nodiscard]] int32_t Execute(int32_t openMode, const structNodeKey* nodeKey, int32_t chainId);
   // The save: the open cell edit read back, the record appended or rewritten, the tree refreshed. An
   // enumPointSave result; a failure is said and the dialog stays open.
   int32_t Save() override;
@@ -154,10 +157,9 @@ class CUIMeaPoint : public CUINodeEditor {
 };
 
 // The route tree's measurement-type editor: the type and its parameters only; the type is never fixed.
-class CUIRoutePoint : public CUIMeaPoint {
+class CUIRoutePoint : public CUIRouteNodeEditor<CUIMeaPoint> {
  public:
   CUIRoutePoint(CUIBenchApp* app, CWin* parentWin);
-  CUIMeaData* TreeGet() override;
   int32_t RouteIs() const override { return 1; }
 };
 
@@ -165,7 +167,7 @@ class CUIRoutePoint : public CUIMeaPoint {
 // insert (mode 0) a type under the selected location, or edit (mode 1) the selected type. The editors
 // are made on first use (one per tree and mode) and go with PointEditorsRelease. An enumPointOpen
 // result.
-int32_t PointEditorOpen(CUIBenchApp* app, int32_t routeTree, int32_t mode);
+[[nodiscard]] int32_t PointEditorOpen(CUIBenchApp* app, int32_t routeTree, int32_t mode);
 // The editor of the tree and mode; null before its first opening.
 CUIMeaPoint* PointEditorGet(int32_t routeTree, int32_t mode);
 // The alerts dialog; null before its first opening.

@@ -35,7 +35,7 @@ int32_t ViewlessShow(CUIMeasurements& pane, const char* message) {
   pane.TitleSet(-1, pane.series ? pane.series->type.name.text : nullptr);
   pane.messageText.reset(MessageWindowMake(&pane, message));
   pane.sidePane = pane.messageText.get();
-  if (pane.messageText) pane.messageText->WindowCreate();
+  if (pane.messageText) (void)pane.messageText->WindowCreate();  // a message that cannot be made is left out
   pane.WindowShow();
   return eShownMessage;
 }
@@ -269,8 +269,9 @@ int32_t CUIMeasurements::NodeShow(const structNodeKey* key) {
     sidePane = messageText.get();
   }
   TitleUpdate();
-  if (sidePane) sidePane->WindowCreate();
-  if (commentView) commentView->WindowCreate();
+  // A side pane or comment that cannot be made is left out; the pane lays out what is there.
+  if (sidePane) (void)sidePane->WindowCreate();
+  if (commentView) (void)commentView->WindowCreate();
   WindowShow();
   return shown;
 }

@@ -69,16 +69,16 @@ class CUIMeasurements : public CUIWin {
   int32_t NodeShow(const structNodeKey* key);
   // The view of the measurement type code (the factory hook); false when a view exists already or the
   // factory gives none.
-  bool ViewCreate(int32_t typeCode);
+  [[nodiscard]] bool ViewCreate(int32_t typeCode);
   // Saves and deletes the view and deletes the side panes. 1; eShownViewKept when the view could not
   // give its edits back (it stays, the user is told).
-  int32_t ViewsClear();
+  [[nodiscard]] int32_t ViewsClear();
   // When view flag 0x80 is set, shows the tree's selected node again (the tree sends its notice).
   void Refresh();
   // Takes the view's edits back and writes back what changed; then (written) re-captions the tree's
   // selected item and its parents and, with postRefresh, shows the node again later. The series'
   // enumSelectionSave result, kMeaTypeSaveRefused, or 0 without a view.
-  int32_t MeaTypeSave(int32_t postRefresh);
+  [[nodiscard]] int32_t MeaTypeSave(int32_t postRefresh);
   // Switches the series between single and multiple result selection and lets the view follow. 1; 0
   // without view or with fewer than two measurements.
   int32_t SelectionModeToggle();

@@ -65,6 +65,38 @@ TEST(PropertyTables, LocationValuesAndDatabaseColumns) {
   EXPECT_EQ(DatabasePropertyColumnSize(0, eUnitPixel, structAxis{1000, 0}, 400), 0);
 }
 
+// The location table's rows: the values of its location, the signature row hidden, nothing edited; the
+// database table's file name a row a left click commits, which takes nothing without a database.
+TEST(PropertyTables, TheRowsOfTheLocationAndTheDatabaseTables) {
+  CUILocationProperties location(nullptr);
+  location.location.name.TextSet("Plant C");
+  location.location.signature.TextSet("S-9");
+  location.location.relations[0] = 1;
+  location.location.relations[1] = 0;
+  location.location.relations[2] = 7;
+  ASSERT_EQ(location.rows.RowCount(), 5);
+  const char* values[] = {"Plant C", "S-9", "1", "0", "7"};
+  for (int32_t row = 0; row < 5; ++row) {
+    CStr text;
+    EXPECT_STREQ(location.rows.ValueRead(row, text), values[row]) << row;
+    EXPECT_EQ(location.rows.StateGet(row), row == 1 ? uint32_t{eRowHidden} : 0u) << row;
+    EXPECT_EQ(location.rows.RowEditable(row), 0) << row;
+    EXPECT_EQ(location.rows.RowClicks(row, 2), 0) << row;
+  }
+
+  CUIDatabaseProperties database(nullptr, nullptr);
+  ASSERT_EQ(database.rows.RowCount(), 2);
+  EXPECT_EQ(database.rows.RowEditable(0), 0);
+  EXPECT_EQ(database.rows.RowClicks(0, 2), 0);
+  EXPECT_EQ(database.rows.RowClicks(1, 2), 1);
+  EXPECT_EQ(database.rows.RowClicks(1, 5), 0);
+  CStr text;
+  EXPECT_STREQ(database.rows.ValueRead(1, text), "");
+  structRowValue click;
+  click.event = 2;
+  EXPECT_EQ(database.rows.Commit(1, click, nullptr), eRowNothing);
+}
+
 // A comment store reads the record as it is now: what was written after the editor was bound stays.
 TEST(CommentStores, OnlyTheCommentChangesAndFailuresAreTold) {
   kdtest::CWorkDirTemp dir;

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr int32_t kLocationRows = 5;
+constexpr int32_t kLocationSignatureRow = 1;  // a row of no height
 constexpr int32_t kLocationColumnTenthsMm = 700;
 constexpr int32_t kDatabaseCaptionTenthsMm = 250;
 
@@ -47,84 +48,68 @@ int32_t DatabasePropertyColumnSize(int32_t column, int32_t u, const structAxis& 
 
 // --- Location properties ---
 
-CUILocationProperties::CUILocationProperties(CWin* parentWin) : CUIDialogData(parentWin) {
+CUILocationProperties::CUILocationProperties(CWin* parentWin) : CUIPropertyTable(parentWin) {
   location.Clear();
+  captionTenthsMm = kLocationColumnTenthsMm;
+  valueTenthsMm = kLocationColumnTenthsMm;
+  for (int32_t r = 0; r < kLocationRows; ++r) {
+    structPropertyRow row;
+    row.captionRead = [](void*, int32_t i, CStr&) -> const char* { return AppText(kLocationCaptions[i]); };
+    row.read = [](void* table, int32_t i, CStr& text) -> const char* {
+      return LocationPropertyText(PropertyTableOf<CUILocationProperties>(table)->location, i, text);
+    };
+    if (r == kLocationSignatureRow) row.state = [](void*, int32_t) -> uint32_t { return eRowHidden; };
+    RowAdd(row);
+  }
 }
 
 int32_t CUILocationProperties::WindowCreate() {
-  ColumnCountSet(2);
-  RowCountSet(kLocationRows);
-  CUIColumn::value = kLocationColumnTenthsMm;
-  CUIColumn::unit = eUnitTenthMm;
   StyleClear(0x00200000u);  // nothing reacts to the mouse
-  return CUIDialogData::WindowCreate();
-}
-
-int32_t CUILocationProperties::CellDraw(structCellDraw* draw) {
-  if (!draw || draw->row < 0 || draw->row >= kLocationRows) return 0;
-  if (draw->column == 0) {
-    return PropertyCellDraw(draw, AppText(kLocationCaptions[draw->row]), kPropertyCaptionFlags);
-  }
-  CStr* value = CellTextBufferGet();
-  if (!value) return 0;
-  return PropertyCellDraw(draw, LocationPropertyText(location, draw->row, *value), kPropertyValueFlags);
-}
-
-int32_t CUILocationProperties::RowSizeGet(int32_t row, int32_t u, const structAxis& axis) {
-  if (row == 1) return 0;
-  return CUIDialogData::RowSizeGet(row, u, axis);
-}
-
-int32_t CUILocationProperties::CellEditableTest(structHit*) {
-  return 0;
+  return CUIPropertyTable::WindowCreate();
 }
 
 // --- Database properties ---
 
 CUIDatabaseProperties::CUIDatabaseProperties(CUIBenchApp* app, CWin* parentWin)
-    : CUIDialogData(parentWin), application(app) {}
-
-int32_t CUIDatabaseProperties::WindowCreate() {
-  ColumnCountSet(2);
-  RowCountSet(2);
-  StyleSet(0x00200000u);
-  return CUIDialogData::WindowCreate();
+    : CUIPropertyTable(parentWin), application(app) {
+  structPropertyRow title;
+  title.captionRead = [](void*, int32_t, CStr&) -> const char* { return AppText(eTextName); };
+  title.read = [](void* table, int32_t, CStr& text) -> const char* {
+    // The title: the property text behind its first separator.
+    CRVXDbMea* db = PropertyTableOf<CUIDatabaseProperties>(table)->DatabaseGet();
+    text.TextSet(db && db->PropertyRead(0) ? db->PropertyValueGet() : "");
+    return text.text ? text.text : "";
+  };
+  RowAdd(title);
+  structPropertyRow file;
+  file.editor = eRowDialog;
+  file.captionRead = [](void*, int32_t, CStr&) -> const char* { return AppText(eTextFileName); };
+  file.read = [](void* table, int32_t, CStr& text) -> const char* {
+    CRVXDbMea* db = PropertyTableOf<CUIDatabaseProperties>(table)->DatabaseGet();
+    text.TextSet(db ? db->databaseFile.FileNameGet() : "");
+    return text.text ? text.text : "";
+  };
+  file.commit = [](void* table, int32_t, const structRowValue&, CStr&) -> int32_t {
+    CUIDatabaseProperties* self = PropertyTableOf<CUIDatabaseProperties>(table);
+    CRVXDbMea* db = self->DatabaseGet();
+    if (!db) return eRowNothing;
+    db->RecordStatCollect();
+    self->RectInvalidate(nullptr, 0);
+    return eRowCommitted;
+  };
+  RowAdd(file);
 }
 
-int32_t CUIDatabaseProperties::CellDraw(structCellDraw* draw) {
-  if (!draw || draw->row < 0 || draw->row > 1) return 0;
-  if (draw->column == 0) {
-    return PropertyCellDraw(draw, AppText(draw->row == 0 ? eTextName : eTextFileName), kPropertyCaptionFlags);
-  }
-  CStr* value = CellTextBufferGet();
-  if (!value) return 0;
-  value->TextSet("");
-  CRVXDbMea* db = application && application->root ? application->root->DatabaseGet(databaseIndex) : nullptr;
-  if (db) {
-    if (draw->row == 0) {
-      // The title: the property text behind its first separator.
-      if (db->PropertyRead(0)) value->TextSet(db->PropertyValueGet());
-    } else {
-      value->TextSet(db->databaseFile.FileNameGet());
-    }
-  }
-  return PropertyCellDraw(draw, value->text, kPropertyValueFlags);
+int32_t CUIDatabaseProperties::WindowCreate() {
+  StyleSet(0x00200000u);
+  return CUIPropertyTable::WindowCreate();
+}
+
+CRVXDbMea* CUIDatabaseProperties::DatabaseGet() const {
+  return application && application->root ? application->root->DatabaseGet(databaseIndex) : nullptr;
 }
 
 int32_t CUIDatabaseProperties::ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) {
   const CIntRect area = TableAreaGet();
   return DatabasePropertyColumnSize(column, u, axis, area.Width());
-}
-
-int32_t CUIDatabaseProperties::ActionCellClicked(int32_t event, structHit* hit) {
-  if (!hit || event != 2 || hit->row != 1 || hit->column != 1) return 0;
-  CRVXDbMea* db = application && application->root ? application->root->DatabaseGet(databaseIndex) : nullptr;
-  if (!db) return 0;
-  db->RecordStatCollect();
-  RectInvalidate(nullptr, 0);
-  return 1;
-}
-
-int32_t CUIDatabaseProperties::CellEditableTest(structHit* hit) {
-  return hit && hit->row == 1 && hit->column == 1 ? 1 : 0;
 }

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "domain/database/measdb.h"
-#include "toolkit/tables/dialogdata.h"
+#include "toolkit/tables/propertytable.h"
 
 class CUIBenchApp;
 
@@ -22,29 +22,26 @@ const char* LocationPropertyText(const CRVXDbMea::LocationStruct& location, int3
 // unit u on the axis, cut towards zero; 0 for a zero dpi or reference size.
 int32_t DatabasePropertyColumnSize(int32_t column, int32_t u, const structAxis& axis, int32_t widthPixels);
 
-class CUILocationProperties : public CUIDialogData {
+// Five rows shown in two columns of 70 mm, nothing edited, nothing reacting to the mouse.
+class CUILocationProperties : public CUIPropertyTable {
  public:
   explicit CUILocationProperties(CWin* parentWin);
-  // Two columns of 70 mm, five rows; then the base creation.
+  // Nothing reacts to the mouse; then the base creation.
   int32_t WindowCreate() override;
-  int32_t CellDraw(structCellDraw* draw) override;
-  // The signature row has no height.
-  int32_t RowSizeGet(int32_t row, int32_t u, const structAxis& axis) override;
-  // Nothing is edited here.
-  int32_t CellEditableTest(structHit* hit) override;
 
   CRVXDbMea::LocationStruct location;
 };
 
-class CUIDatabaseProperties : public CUIDialogData {
+// Two rows: the title shown, the file name a row whose click (the left button) counts the statistics
+// again and repaints.
+class CUIDatabaseProperties : public CUIPropertyTable {
  public:
   CUIDatabaseProperties(CUIBenchApp* app, CWin* parentWin);
   int32_t WindowCreate() override;
-  int32_t CellDraw(structCellDraw* draw) override;
+  // DatabasePropertyColumnSize over the table's width.
   int32_t ColumnSizeGet(int32_t column, int32_t u, const structAxis& axis) override;
-  // A click (event 2) on the file name counts the statistics again and repaints.
-  int32_t ActionCellClicked(int32_t event, structHit* hit) override;
-  int32_t CellEditableTest(structHit* hit) override;
+  // The shown database; null when there is none.
+  CRVXDbMea* DatabaseGet() const;
 
   CUIBenchApp* application;  // not owned
   uint16_t databaseIndex = 0;

@@ -314,8 +314,7 @@ int32_t CUIRVXMeaReportDialog::Open(CUIBenchApp* app) {
   CUIRVXMeaReportDialog* dialog = g_ReportDialog.get();
   dialog->database = key->database;
   dialog->reactivate = tree;
-  dialog->DialogOpen(eOpenContent);
-  return 1;
+  return dialog->DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
 int32_t CUIRVXMeaReportDialog::ActionButtonPressed(enumButton button) {
@@ -325,7 +324,7 @@ int32_t CUIRVXMeaReportDialog::ActionButtonPressed(enumButton button) {
       lastResult = ReportFileCreate(application, database, options, this);
       if (lastResult > 0) {
         if (!report) report.reset(new (std::nothrow) CUIReport(application, this));
-        if (report) report->ReportShow(options, database);
+        if (report) (void)report->ReportShow(options, database);  // it says itself when nothing is found
       }
     } else {
       lastResult = ReportToClipboard(application, database, options, this);
@@ -495,12 +494,14 @@ int32_t CUIReportMenu::WindowCreate() {
                               {eReportPrevious, "ArrowEmptyUp", eTextPreviousParameter},
                               {eReportNext, "ArrowEmptyDown", eTextNextParameter}};
   for (const structLook& look : looks) {
+    // A button or separator the bar refuses is left out; the others keep their ids.
     if (!look.picture) {
-      SeparatorAdd();
+      (void)SeparatorAdd();
     } else {
       const std::string picture = std::string("Resources\\16x15-16\\") + look.picture + ".bmp";
       const std::string mask = std::string("Resources\\16x15-16\\Mask\\") + look.picture + ".bmp";
-      ButtonInsert(look.id - 1, ButtonAdd(picture.c_str(), mask.c_str()), nullptr, AppText(look.hint), 0);
+      (void)ButtonInsert(look.id - 1, ButtonAdd(picture.c_str(), mask.c_str()), nullptr, AppText(look.hint),
+                         0);
     }
     ++buttonCount;
   }
@@ -535,8 +536,7 @@ int32_t CUIReportPrint::PrintOpen(CUIReport* reportWindow) {
   report = reportWindow;
   TitleSet(AppText(eTextPrintMeasurements));
   edit->TextSet("");
-  DialogOpen(eOpenContent);
-  return 1;
+  return DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
 int32_t CUIReportPrint::ActionButtonPressed(enumButton button) {
@@ -666,20 +666,163 @@ int32_t CUIReport::ReportShow(CRVXMeaReport* reportOptions, uint16_t databaseInd
     RectSet(m.left + w / 8, m.top + h / 8, m.left + w / 8 + w - w / 4 - 1, m.top + h / 8 + h - h / 4 - 1);
     StateClear(eStateAlignMask | eStateAutoWidth | eStateAutoHeight);
   }
-  DialogOpen(eOpenContent);
-  return 1;
+  return DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
-void CUIReport::FooterDraw(CCanvas& canvas, const CIntRect& band, int32_t page) {
+// What the parts of one print share: the printer, its page, the fonts and the pen made for it, the
+// bands of the first and of the following pages, and the footer and number of the page being filled.
+struct CUIReport::structPrintJob {
+  explicit structPrintJob(CCanvasPrinter& target) : printer(target) {}
+  CCanvasPrinter& printer;
+  CIntRect page;
+  CUIFont title;  // measures the head band's line height
   CUIFont font;
-  font.SizeSet(Pixels(canvas, kFooterFontTenthsMm, true));
-  font.FontCreate();
+  CUIFont footerFont;
+  CUIPen pen;
+  int32_t lineHeight = 0;
+  structReportBands first, next;
+  CIntRect footer;
+  int32_t pageNumber = 1;
+};
+
+void CUIReport::FooterDraw(structPrintJob& job) {
   CStr header;
   if (application && application->root) application->root->HeaderTextBuild(header);
-  if (header.text && *header.text) font.TextDraw(&canvas, band, kCellFlags, header.text, -1, nullptr);
+  const CIntRect& band = job.footer;
+  if (header.text && *header.text)
+    job.footerFont.TextDraw(&job.printer, band, kCellFlags, header.text, -1, nullptr);
   char number[32];
-  NumberFormat(number, sizeof number, page, -1, 0, " ");
-  font.TextDraw(&canvas, band, eTextRight | eTextVCentre | eTextClip, number, -1, nullptr);
+  NumberFormat(number, sizeof number, job.pageNumber, -1, 0, " ");
+  job.footerFont.TextDraw(&job.printer, band, eTextRight | eTextVCentre | eTextClip, number, -1, nullptr);
+}
+
+int32_t CUIReport::PrintHead(structPrintJob& job, const char* comment) {
+  CCanvasPrinter& printer = job.printer;
+  job.page = CIntRect(printer.printable.left, printer.printable.top,
+                      printer.printable.left + printer.printable.width - 1,
+                      printer.printable.top + printer.printable.height - 1);
+  job.title.SizeSet(Pixels(printer, kTitleFontTenthsMm, true));
+  job.font.SizeSet(Pixels(printer, kTextFontTenthsMm, true));
+  job.footerFont.SizeSet(Pixels(printer, kFooterFontTenthsMm, true));
+  // Without its fonts and its pen the report would come out in the printer's own font and pen, of
+  // another size than its bands were measured for: the job fails instead.
+  if (job.title.FontCreate() < 1 || job.font.FontCreate() < 1 || job.footerFont.FontCreate() < 1 ||
+      job.pen.PenCreate() < 1)
+    return eReportPrintPageFailed;
+  structTextSize size;
+  job.title.TextExtentGet(&printer, options->pathText.TextIsBlank() ? " " : options->pathText.text, &size);
+  const int32_t h = job.lineHeight = size.height;
+  if (ReportBandsGet(job.page, h, 1, &job.first) < 1 || ReportBandsGet(job.page, h, 0, &job.next) < 1)
+    return eReportPrintNoRoom;
+  job.footer = job.first.footer;
+
+  // The head band: information, the date; the location.
+  CUIFont& font = job.font;
+  CUIPen& pen = job.pen;
+  const structReportBands& first = job.first;
+  const int32_t caption = Pixels(printer, kCaptionBoxTenthsMm, false);
+  const int32_t split = first.head.left + (first.head.right - first.head.left) * 60 / 100;
+  const CIntRect line1(first.head.left, first.head.top, first.head.right, first.head.top + h - 1);
+  const CIntRect line2(first.head.left, first.head.top + h, first.head.right, first.head.bottom);
+  CStr text;
+  text.TextSet(AppText(eTextInformation));
+  text.TextAppend(":", 8);
+  BoxDraw(printer, font, pen, CIntRect(line1.left, line1.top, line1.left + caption - 1, line1.bottom),
+          text.text);
+  BoxDraw(printer, font, pen, CIntRect(line1.left + caption, line1.top, split, line1.bottom), kForText);
+  text.TextSet("");
+  ReportDateTextAppend(options, text);
+  BoxDraw(printer, font, pen, CIntRect(split + 1, line1.top, line1.right, line1.bottom), text.text);
+  text.TextSet(AppText(eTextLocation));
+  text.TextAppend(":", 8);
+  BoxDraw(printer, font, pen, CIntRect(line2.left, line2.top, line2.left + caption - 1, line2.bottom),
+          text.text);
+  text.TextSet(" ");
+  text.TextAppend(options->pathText.text ? options->pathText.text : "", 64);
+  BoxDraw(printer, font, pen, CIntRect(line2.left + caption, line2.top, line2.right, line2.bottom),
+          text.text);
+  // The comment from the top left, a blank's width off the frame.
+  structTextSize blank;
+  font.TextExtentGet(&printer, " ", &blank);
+  const CIntRect inner = RectMarginTake(first.comment, blank.width);
+  if (comment && *comment && !inner.IsEmpty())
+    font.TextDraw(&printer, inner, eTextLeft | eTextTop | eTextClip, comment, -1, nullptr);
+  BoxDraw(printer, font, pen, first.comment, nullptr);
+  return eReportPrinted;
+}
+
+int32_t CUIReport::PrintPageNew(structPrintJob& job) {
+  FooterDraw(job);
+  if (job.printer.PageNew() < 1) return eReportPrintPageFailed;
+  job.footer = job.next.footer;
+  ++job.pageNumber;
+  return eReportPrinted;
+}
+
+int32_t CUIReport::PrintBody(structPrintJob& job) {
+  CRVXMain& root = *application->root;
+  CCanvasPrinter& printer = job.printer;
+  const CIntRect& page = job.page;
+  const int32_t h = job.lineHeight;
+  const structAxis& axis = printer.heightAxis;
+  CReportPageFlow flow(h, table->RowSizeGet(0, eUnitPixel, axis), table->RowSizeGet(1, eUnitPixel, axis),
+                       job.first.body, job.next.body);
+  // The machine sections in file order, each read once (the kept rows remember where they begin);
+  // with "Non-empty" those without rows are passed over, as the paging does.
+  const bool nonEmpty = options->filters.BitTest(kReportFilterNonEmpty) == 1;
+  int32_t ordinal = -1;
+  for (int32_t m = 0; m < machineCount; ++m) {
+    do {
+      rowCount = ReportMachineRead(root, options, ++ordinal, &machineText, &rows);
+    } while (nonEmpty && rowCount == 0);
+    if (rowCount < 0) return eReportPrintReadFailed;
+    const int32_t total = rowCount;
+    table->RowCountSet(total + 1);
+    if (flow.MachineBreakNeeded(m)) {
+      if (PrintPageNew(job) < 1) return eReportPrintPageFailed;
+      flow.PageBreak();
+    }
+    const int32_t lineTop = flow.LinePlace();
+    CStr line;
+    line.TextSet(AppText(eTextMachine));
+    line.TextAppend(" : ", 8);
+    line.TextAppend(machineText.text ? machineText.text : "", 64);
+    job.font.TextDraw(&printer, CIntRect(page.left, lineTop, page.right, lineTop + h - 1),
+                      eTextLeft | eTextVCentre | eTextClip, line.text, -1, nullptr);
+    int32_t done = 0;
+    for (;;) {
+      const int32_t top = flow.top;
+      const int32_t n = flow.RowsPlace(total - done);
+      if (n == kReportPageNoRoom) return eReportPrintNoRoom;
+      if (n > 0 || done == total) {
+        // Exactly the rows the flow gave: the table may not print more than that.
+        table->RowCountSet(1 + done + n);
+        const CIntRect area(page.left, top, page.right, flow.top + table->LineWidthGet(eUnitPixel, axis));
+        if (n > 0 && table->TablePrintRows(&printer, area, 1 + done) != 1 + done + n)
+          return printer.ContextHas() ? eReportPrintNoRoom : eReportPrintPageFailed;
+        // The header row alone of a machine without rows.
+        if (n == 0 && table->TablePrint(&printer, area) < 1) return eReportPrintPageFailed;
+        done += n;
+      }
+      if (done >= total) break;
+      if (PrintPageNew(job) < 1) return eReportPrintPageFailed;
+      flow.PageBreak();
+    }
+  }
+  return eReportPrinted;
+}
+
+int32_t CUIReport::PrintFoot(structPrintJob& job, int32_t result, int32_t savedIndex) {
+  if (result != eReportPrintPageFailed && result != eReportPrintNoRoom && result != eReportPrintReadFailed)
+    FooterDraw(job);
+  const int32_t closed = job.printer.ResourceClose();
+  if (result > 0 && closed != CCanvasPrinter::ePrinterClosed) result = eReportPrintPageFailed;
+  table->printSizes = 0;
+  machineIndex = savedIndex;
+  MachineGo();
+  table->RowCountSet((rowCount < 0 ? 0 : rowCount) + 1);
+  table->RectInvalidate(nullptr, 0);
+  return result;
 }
 
 int32_t CUIReport::Print(const char* comment, CCanvasPrinter& printer) {
@@ -699,130 +842,11 @@ int32_t CUIReport::Print(const char* comment, CCanvasPrinter& printer) {
     return eReportPrintNoPrinter;
   }
   table->printSizes = 1;
-  const CIntRect page(printer.printable.left, printer.printable.top,
-                      printer.printable.left + printer.printable.width - 1,
-                      printer.printable.top + printer.printable.height - 1);
-  CUIFont title;
-  title.SizeSet(Pixels(printer, kTitleFontTenthsMm, true));
-  title.FontCreate();
-  structTextSize size;
-  title.TextExtentGet(&printer, options->pathText.TextIsBlank() ? " " : options->pathText.text, &size);
-  const int32_t h = size.height;
-  CUIFont font;
-  font.SizeSet(Pixels(printer, kTextFontTenthsMm, true));
-  font.FontCreate();
-  CUIPen pen;
-  pen.PenCreate();
-  structReportBands first, next;
-  int32_t result = eReportPrinted;
-  if (ReportBandsGet(page, h, 1, &first) < 1 || ReportBandsGet(page, h, 0, &next) < 1)
-    result = eReportPrintNoRoom;
-
-  if (result > 0) {
-    // The head band: information, the date; the location.
-    const int32_t caption = Pixels(printer, kCaptionBoxTenthsMm, false);
-    const int32_t split = first.head.left + (first.head.right - first.head.left) * 60 / 100;
-    const CIntRect line1(first.head.left, first.head.top, first.head.right, first.head.top + h - 1);
-    const CIntRect line2(first.head.left, first.head.top + h, first.head.right, first.head.bottom);
-    CStr text;
-    text.TextSet(AppText(eTextInformation));
-    text.TextAppend(":", 8);
-    BoxDraw(printer, font, pen, CIntRect(line1.left, line1.top, line1.left + caption - 1, line1.bottom),
-            text.text);
-    BoxDraw(printer, font, pen, CIntRect(line1.left + caption, line1.top, split, line1.bottom), kForText);
-    text.TextSet("");
-    ReportDateTextAppend(options, text);
-    BoxDraw(printer, font, pen, CIntRect(split + 1, line1.top, line1.right, line1.bottom), text.text);
-    text.TextSet(AppText(eTextLocation));
-    text.TextAppend(":", 8);
-    BoxDraw(printer, font, pen, CIntRect(line2.left, line2.top, line2.left + caption - 1, line2.bottom),
-            text.text);
-    text.TextSet(" ");
-    text.TextAppend(options->pathText.text ? options->pathText.text : "", 64);
-    BoxDraw(printer, font, pen, CIntRect(line2.left + caption, line2.top, line2.right, line2.bottom),
-            text.text);
-    // The comment from the top left, a blank's width off the frame.
-    structTextSize blank;
-    font.TextExtentGet(&printer, " ", &blank);
-    const CIntRect inner = RectMarginTake(first.comment, blank.width);
-    if (comment && *comment && !inner.IsEmpty())
-      font.TextDraw(&printer, inner, eTextLeft | eTextTop | eTextClip, comment, -1, nullptr);
-    BoxDraw(printer, font, pen, first.comment, nullptr);
-  }
-
-  const structAxis& axis = printer.heightAxis;
-  CReportPageFlow flow(h, table->RowSizeGet(0, eUnitPixel, axis), table->RowSizeGet(1, eUnitPixel, axis),
-                       first.body, next.body);
   const int32_t savedIndex = machineIndex;
-  CIntRect footer = first.footer;
-  // The machine sections in file order, each read once (the kept rows remember where they begin);
-  // with "Non-empty" those without rows are passed over, as the paging does.
-  const bool nonEmpty = options->filters.BitTest(kReportFilterNonEmpty) == 1;
-  int32_t ordinal = -1;
-  for (int32_t m = 0; result > 0 && m < machineCount; ++m) {
-    do {
-      rowCount = ReportMachineRead(*root, options, ++ordinal, &machineText, &rows);
-    } while (nonEmpty && rowCount == 0);
-    if (rowCount < 0) {
-      result = eReportPrintReadFailed;
-      break;
-    }
-    const int32_t total = rowCount < 0 ? 0 : rowCount;
-    table->RowCountSet(total + 1);
-    if (flow.MachineBreakNeeded(m)) {
-      FooterDraw(printer, footer, flow.page);
-      if (printer.PageNew() < 1) {
-        result = eReportPrintPageFailed;
-        break;
-      }
-      flow.PageBreak();
-      footer = next.footer;
-    }
-    const int32_t lineTop = flow.LinePlace();
-    CStr line;
-    line.TextSet(AppText(eTextMachine));
-    line.TextAppend(" : ", 8);
-    line.TextAppend(machineText.text ? machineText.text : "", 64);
-    font.TextDraw(&printer, CIntRect(page.left, lineTop, page.right, lineTop + h - 1),
-                  eTextLeft | eTextVCentre | eTextClip, line.text, -1, nullptr);
-    int32_t done = 0;
-    for (;;) {
-      const int32_t top = flow.top;
-      const int32_t n = flow.RowsPlace(total - done);
-      if (n == kReportPageNoRoom) {
-        result = eReportPrintNoRoom;
-        break;
-      }
-      if (n > 0 || done == total) {
-        // Exactly the rows the flow gave: the table may not print more than that.
-        table->RowCountSet(1 + done + n);
-        const CIntRect area(page.left, top, page.right, flow.top + table->LineWidthGet(eUnitPixel, axis));
-        if (n > 0 && table->TablePrintRows(&printer, area, 1 + done) != 1 + done + n) {
-          result = printer.ContextHas() ? eReportPrintNoRoom : eReportPrintPageFailed;
-          break;
-        }
-        if (n == 0) table->TablePrint(&printer, area);
-        done += n;
-      }
-      if (done >= total) break;
-      FooterDraw(printer, footer, flow.page);
-      if (printer.PageNew() < 1) {
-        result = eReportPrintPageFailed;
-        break;
-      }
-      flow.PageBreak();
-      footer = next.footer;
-    }
-  }
-  if (result != eReportPrintPageFailed && result != eReportPrintNoRoom && result != eReportPrintReadFailed)
-    FooterDraw(printer, footer, flow.page);
-  const int32_t closed = printer.ResourceClose();
-  if (result > 0 && closed != CCanvasPrinter::ePrinterClosed) result = eReportPrintPageFailed;
-  table->printSizes = 0;
-  machineIndex = savedIndex;
-  MachineGo();
-  table->RowCountSet((rowCount < 0 ? 0 : rowCount) + 1);
-  table->RectInvalidate(nullptr, 0);
+  structPrintJob job(printer);
+  int32_t result = PrintHead(job, comment);
+  if (result > 0) result = PrintBody(job);
+  result = PrintFoot(job, result, savedIndex);
   ApplicationProgressEnd(&progress);
   if (result == eReportPrintNoRoom) Say(application, nullptr, kNoRoomText);
   if (result == eReportPrintPageFailed) Say(application, nullptr, kJobFailedText);

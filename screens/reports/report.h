@@ -93,7 +93,7 @@ class CUIRVXMeaReport : public CUIDialogData {
   // The text of the value cell of a row (0 to 8) into text (emptied first).
   void ValueTextGet(int32_t row, CStr& text) const;
   // Opens the check-box dialog of row 0 to 7 (made on first use). 1; 0 a row without one.
-  int32_t OptionDialogOpen(int32_t row);
+  [[nodiscard]] int32_t OptionDialogOpen(int32_t row);
 
   CRVXMeaReport* options;
   std::unique_ptr<CUIRVXMeaReportOption> filterDialog;     // made on first use
@@ -107,8 +107,8 @@ class CUIRVXMeaReportDialog : public CUIButtonsCommon {
   CUIRVXMeaReportDialog(CUIBenchApp* app, CRVXMeaReport* reportOptions);
   ~CUIRVXMeaReportDialog() override;
   // Opens the dialog on the node selected in the measurement tree (its key and record go into the
-  // options). 1; 0 without a selected node.
-  static int32_t Open(CUIBenchApp* app);
+  // options). 1; 0 without a selected node or when the dialog could not be opened.
+  [[nodiscard]] static int32_t Open(CUIBenchApp* app);
   // The dialog and its options (null before the first Open and after Release).
   static CUIRVXMeaReportDialog* Get();
   static void Release();
@@ -159,8 +159,9 @@ class CUIReportMenu : public CUIWinToolbar {
 class CUIReportPrint : public CUIPrintDialog {
  public:
   explicit CUIReportPrint(CWin* parentWin);
-  // Opens the dialog (comment emptied) for the window. 1; 0 without one or without the dialog's field.
-  int32_t PrintOpen(CUIReport* reportWindow);
+  // Opens the dialog (comment emptied) for the window. 1; 0 without one, without the dialog's field or
+  // when it could not be opened.
+  [[nodiscard]] int32_t PrintOpen(CUIReport* reportWindow);
   // "Print" prints the report with the comment; every button closes the dialog.
   int32_t ActionButtonPressed(enumButton button) override;
   using CUIButtonsSet::ActionButtonPressed;
@@ -176,7 +177,7 @@ enum enumReportPrint : int32_t {
   eReportPrintNoReport = -1,    // no options or machines
   eReportPrintNoPrinter = -2,   // the printer could not be opened (said)
   eReportPrintNoRoom = -3,      // a page takes no row (said; the job ends)
-  eReportPrintPageFailed = -4,  // a page change or the job's end failed (said)
+  eReportPrintPageFailed = -4,  // a page change, the job's end or its fonts and pen failed (said)
   eReportPrintReadFailed = -5,  // a machine could not be read (said; the job ends)
 };
 
@@ -186,14 +187,15 @@ class CUIReport : public CUIButtonsMatrix {
   ~CUIReport() override;
 
   // Counts the machines of the report of that database; without any says "No data with specified
-  // criteria!" and shows nothing (0). Else the first machine is read and the window opens: 1.
-  int32_t ReportShow(CRVXMeaReport* reportOptions, uint16_t databaseIndex);
+  // criteria!" and shows nothing (0). Else the first machine is read and the window opens: 1 (0 when
+  // it could not).
+  [[nodiscard]] int32_t ReportShow(CRVXMeaReport* reportOptions, uint16_t databaseIndex);
   // Reads the machine at the current index: 1; -1 it could not be found or read (no rows).
   int32_t MachineGo();
   // The previous (step -1) or next (+1) machine, wrapping around; all items updated. 1; 0 no machines.
   int32_t MachineStep(int32_t step);
   // Prints every machine with the comment onto the printer (opened here). An enumReportPrint result.
-  int32_t Print(const char* comment, CCanvasPrinter& printer);
+  [[nodiscard]] int32_t Print(const char* comment, CCanvasPrinter& printer);
   // The machine line's text: "Machine : name ( i / n )".
   void MachineLineGet(CStr& text) const;
 
@@ -217,13 +219,26 @@ class CUIReport : public CUIButtonsMatrix {
   std::unique_ptr<CUIReportPrint> printDialog;  // made on first use
 
  private:
+  struct structPrintJob;
+  // The parts of Print, each an enumReportPrint result. The head: the page, the fonts and the pen made
+  // (eReportPrintPageFailed when one cannot be), the bands measured (eReportPrintNoRoom), the head band
+  // and the comment drawn on the first page.
+  int32_t PrintHead(structPrintJob& job, const char* comment);
+  // The body: every machine's line and table rows, page by page.
+  int32_t PrintBody(structPrintJob& job);
+  // The foot: the last page's footer (unless the job failed on a page), the job's close, the window's
+  // machine read again. The result, eReportPrintPageFailed when the close failed.
+  int32_t PrintFoot(structPrintJob& job, int32_t result, int32_t savedIndex);
+  // The page's footer, a new page, the continuation page's footer band.
+  int32_t PrintPageNew(structPrintJob& job);
   // Prints the page's footer: the title block centred, the page number on the right.
-  void FooterDraw(CCanvas& canvas, const CIntRect& band, int32_t page);
+  void FooterDraw(structPrintJob& job);
 };
 
 // Writes the report file of the options' node (Part of the report dialog's "Report"): progress,
 // ReportExport, a message for every failure. ReportExport's result (0 also for a missing database).
-int32_t ReportFileCreate(CUIBenchApp* app, uint16_t database, CRVXMeaReport* options, CUIWin* parent);
+[[nodiscard]] int32_t ReportFileCreate(CUIBenchApp* app, uint16_t database, CRVXMeaReport* options,
+                                       CUIWin* parent);
 
 // Results of ReportToClipboard.
 enum enumReportClipboard : int32_t {
@@ -235,4 +250,5 @@ enum enumReportClipboard : int32_t {
 };
 // Puts the export text of the options' node on the clipboard and says how many lines went there (or
 // that there were none, or that the clipboard refused). An enumReportClipboard result.
-int32_t ReportToClipboard(CUIBenchApp* app, uint16_t database, CRVXMeaReport* options, CUIWin* parent);
+[[nodiscard]] int32_t ReportToClipboard(CUIBenchApp* app, uint16_t database, CRVXMeaReport* options,
+                                        CUIWin* parent);

@@ -163,7 +163,7 @@ TEST_F(ReportWinTest, TheOptionTableShowsAndChangesTheChoices) {
   // The range typed into its cell.
   ASSERT_EQ(table->CellEditBegin(eTablePartBody, 8, 1, nullptr), 1);
   ASSERT_NE(table->rangeEdit, nullptr);
-  table->rangeEdit->TextWrite("2024-05-02...2024-05-03");
+  (void)table->rangeEdit->TextWrite("2024-05-02...2024-05-03");
   table->CellEditEnd(1, 1);
   table->ValueTextGet(8, text);
   EXPECT_STREQ(text.text, "2024-05-02...2024-05-03");
@@ -267,7 +267,7 @@ TEST_F(ReportWinTest, PrintingEveryMachineOnTheMetafileTarget) {
   kdgui::MessagesPump();
   CUIReportPrint* print = report->printDialog.get();
   ASSERT_NE(print, nullptr);
-  print->edit->TextWrite("Checked after the overhaul");
+  (void)print->edit->TextWrite("Checked after the overhaul");
   ButtonClick(print, print->ButtonIndexGet(ePrint));
   kdgui::MessagesPump();
   EXPECT_EQ(print->lastResult, eReportPrinted);

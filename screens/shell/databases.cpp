@@ -16,28 +16,11 @@ namespace {
 // The state of the panes of the main window: a child window, without own placement by the user.
 constexpr uint32_t kPaneState = eStateChild | eStateToolWindow;
 
-// A pane's toolbar (may be null) a strip of its content height at the top, its tree the rest. 1; 0
-// without a record.
-int32_t ToolbarAndTreePlace(CUIWinToolbar* toolbar, CUIWin::structPlace* place) {
-  if (!place) return 0;
-  int32_t child = eTreePaneTree;
-  int32_t height = 0;
-  if (toolbar && place->child == toolbar) {
-    child = eTreePaneToolbar;
-    toolbar->WidthFit(place->parentInner.right - place->parentInner.left + 1);
-    CUIWin::structContentSize size;
-    if (toolbar->ContentSizeGet(&size) > 0) height = size.height;
-  }
-  TreePaneChildPlace(child, height, place->parentInner, place->proposed);
-  return 1;
-}
-
 }  // namespace
 
 // --- The measurement database pane ---
 
-CUIDbMea::CUIDbMea(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
-  StateSet(eStateFrame | eStateChild);
+CUIDbMea::CUIDbMea(CUIBenchMain* app, CWin* parentWin) : TToolbarTreePane(parentWin), application(app) {
   if (app && (app->viewFlags & eViewMeaToolbar)) toolbar.reset(new (std::nothrow) CUIMeaMenu(app, this));
   tree.reset(new (std::nothrow) CUIMeaData(app, this, 1));
 }
@@ -48,12 +31,6 @@ CUIDbMea::~CUIDbMea() {
   CUIRVXMeaReportDialog::Release();
   LocationEditorsRelease();
   PointEditorsRelease();
-  toolbar.reset();
-  tree.reset();
-}
-
-int32_t CUIDbMea::ChildPlace(structPlace* place) {
-  return ToolbarAndTreePlace(toolbar.get(), place);
 }
 
 int32_t CUIDbMea::TreeRefresh() {
@@ -68,8 +45,8 @@ int32_t CUIDbMea::TreeRefresh() {
 
 // --- The bearing catalogue pane ---
 
-CUIBearings::CUIBearings(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin), application(app) {
-  StateSet(eStateFrame | eStateChild);
+CUIBearings::CUIBearings(CUIBenchMain* app, CWin* parentWin)
+    : TToolbarTreePane(parentWin), application(app) {
   TitleSet(AppText(eTextBearingsCatalogue));
   if (app && (app->viewFlags & eViewBearingsToolbar)) {
     toolbar.reset(new (std::nothrow) CUIBearingsMenu(app, this));
@@ -77,15 +54,6 @@ CUIBearings::CUIBearings(CUIBenchMain* app, CWin* parentWin) : CUIWin(parentWin)
   tree.reset(new (std::nothrow) CUIBearingsData(app, this));
   if (tree) tree->menu = toolbar.get();
   if (toolbar) toolbar->tree = tree.get();
-}
-
-CUIBearings::~CUIBearings() {
-  toolbar.reset();
-  tree.reset();
-}
-
-int32_t CUIBearings::ChildPlace(structPlace* place) {
-  return ToolbarAndTreePlace(toolbar.get(), place);
 }
 
 // --- The databases column ---

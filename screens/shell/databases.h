@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "screens/base/treepane.h"
 #include "screens/bearings/bearingpane.h"
 #include "screens/commands/meamenu.h"
 #include "screens/commands/routemenu.h"
@@ -18,33 +19,25 @@ class CUIBenchMain;
 // The measurement database pane: the measurement tree with, under view flag 0x4, its toolbar above it
 // (meamenu.h; without it the tree fills the pane and no shortcut of the bar exists), and the refresh
 // every measurement transfer runs at its end.
-class CUIDbMea : public CUIWin {
+class CUIDbMea : public TToolbarTreePane<CUIMeaMenu, CUIMeaData> {
  public:
   CUIDbMea(CUIBenchMain* app, CWin* parentWin);
+  // Frees the dialogs of the measurement tree's commands.
   ~CUIDbMea() override;
-  // The toolbar a strip of its content height at the top, the tree the rest.
-  int32_t ChildPlace(structPlace* place) override;
   // After a measurement transfer: the selected item and its parents rebuilt, its children reloaded
   // without expanding it, the queue run once. 1.
   int32_t TreeRefresh();
 
   CUIBenchMain* application;
-  std::unique_ptr<CUIMeaMenu> toolbar;  // null without view flag 0x4 or when it could not be made
-  std::unique_ptr<CUIMeaData> tree;     // null when it could not be made
 };
 
 // The bearing catalogue pane (view flag 0x20): the catalogue tree (bearingpane.h) with, under view flag
 // 0x40, its toolbar above it.
-class CUIBearings : public CUIWin {
+class CUIBearings : public TToolbarTreePane<CUIBearingsMenu, CUIBearingsData> {
  public:
   CUIBearings(CUIBenchMain* app, CWin* parentWin);
-  ~CUIBearings() override;
-  // The toolbar a strip of its content height at the top, the tree the rest.
-  int32_t ChildPlace(structPlace* place) override;
 
   CUIBenchMain* application;
-  std::unique_ptr<CUIBearingsMenu> toolbar;  // null without view flag 0x40 or when it could not be made
-  std::unique_ptr<CUIBearingsData> tree;     // null when it could not be made
 };
 
 class CUIDatabases : public CUIWin {

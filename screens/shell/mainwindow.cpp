@@ -83,6 +83,12 @@ int32_t CUIBenchMain::WindowCreate() {
   if (created != 1 || !root) return created;
   databasesSplit.TextRead(root->layoutSettings[eLayoutDatabasesSplit].text);
   measurementsSplit.TextRead(root->layoutSettings[eLayoutMeasurementsSplit].text);
+  // With the measurements pane the window keeps the room its views draw in, within the work area.
+  CIntRect work;
+  if ((viewFlags & eViewMeasurements) && OSWorkAreaGet(work) > 0) {
+    minWidth = work.Width() < kMeasurementsWindowMinWidth ? work.Width() : kMeasurementsWindowMinWidth;
+    minHeight = work.Height() < kMeasurementsWindowMinHeight ? work.Height() : kMeasurementsWindowMinHeight;
+  }
   placeAtShow = 1;
   return created;
 }

@@ -52,7 +52,8 @@ class CUIBenchMain : public CUIBenchApp {
   // The pane layout of the view flags (BenchChildPlace); with the measurements pane the splitters share
   // the room.
   int32_t ChildPlace(structPlace* place) override;
-  // Creates the window (CUIWin::WindowCreate) and reads the splitters' layout lines. The base's result.
+  // Creates the window (CUIWin::WindowCreate), reads the splitters' layout lines and, with the measurements
+  // pane, sets the least size. The base's result.
   int32_t WindowCreate() override;
   // Shows the window; the first show after the creation puts it at its opening place (the remembered
   // place cut to the work area, else most of the work area) and maximises it when it was maximised at
@@ -92,6 +93,10 @@ class CUIBenchMain : public CUIBenchApp {
   static constexpr int32_t kDatabasesColumnMinWidth = 120;
   static constexpr int32_t kRightSideMinWidth = 240;
   static constexpr int32_t kSplitPaneMinHeight = 80;
+  // The least size of the main window with the measurements pane (a screen of 1024 x 768 holds it),
+  // cut to the work area: every view draws its diagrams in the room the window then leaves it.
+  static constexpr int32_t kMeasurementsWindowMinWidth = 1024;
+  static constexpr int32_t kMeasurementsWindowMinHeight = 768;
 
  protected:
   // Set at the creation: the first show puts the window at its opening place.

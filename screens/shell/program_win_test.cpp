@@ -459,7 +459,7 @@ TEST_F(ProgramTest, ARestoreWhoseCloseFailsLeavesBothFiles) {
   {
     CFileOSFault fault;
     fault.Arm(CFileOSFault::eFaultOpen, opens);  // the file written, its reopen fails
-    tree->DatabaseSave(0);
+    (void)tree->DatabaseSave(0);  // what follows checks what the failed reopen left
     ASSERT_EQ(fault.FiredIs(), 1);
   }
   ASSERT_NE(db->file, nullptr);
@@ -715,15 +715,15 @@ TEST_F(ProgramTest, TheMainWindowOpensOnTheWorkArea) {
   EXPECT_LE(box.right, work.right);
   EXPECT_LE(box.bottom, work.bottom);
   kdgui::ScreenshotWindow(app, "Program-opening-size");
-  // Moved and made smaller, closed, started again: there again.
-  ASSERT_TRUE(SetWindowPos(WindowHandleGet(app), nullptr, work.left + 40, work.top + 30, 900, 700,
+  // Moved and made smaller (above the client's least size), closed, started again: there again.
+  ASSERT_TRUE(SetWindowPos(WindowHandleGet(app), nullptr, work.left + 40, work.top + 30, 1100, 800,
                            SWP_NOZORDER | SWP_NOACTIVATE));
   kdgui::MessagesPump();
   root->AppSet(nullptr);  // deletes the application object
   app = nullptr;
   EXPECT_STREQ(root->layoutSettings[eLayoutMainWindow].text,
                (std::to_string(work.left + 40) + " " + std::to_string(work.top + 30) + " " +
-                std::to_string(work.left + 939) + " " + std::to_string(work.top + 729) + " 0")
+                std::to_string(work.left + 1139) + " " + std::to_string(work.top + 829) + " 0")
                    .c_str());
   app = new CTestComm(root, 0x3FF);
   root->AppSet(app);
@@ -732,8 +732,8 @@ TEST_F(ProgramTest, TheMainWindowOpensOnTheWorkArea) {
   ASSERT_TRUE(GetWindowRect(WindowHandleGet(app), &box));
   EXPECT_EQ(box.left, work.left + 40);
   EXPECT_EQ(box.top, work.top + 30);
-  EXPECT_EQ(box.right - box.left, 900);
-  EXPECT_EQ(box.bottom - box.top, 700);
+  EXPECT_EQ(box.right - box.left, 1100);
+  EXPECT_EQ(box.bottom - box.top, 800);
   // Maximised at the close: maximised at the next start, with the place it had before kept for the restore.
   ShowWindow(WindowHandleGet(app), SW_MAXIMIZE);
   kdgui::MessagesPump();
@@ -747,7 +747,7 @@ TEST_F(ProgramTest, TheMainWindowOpensOnTheWorkArea) {
   kdgui::MessagesPump();
   ASSERT_TRUE(GetWindowRect(WindowHandleGet(app), &box));
   EXPECT_EQ(box.left, work.left + 40);
-  EXPECT_EQ(box.right - box.left, 900);
+  EXPECT_EQ(box.right - box.left, 1100);
   // A remembered place larger than the screen is cut to it; a bad line gives the default.
   for (const char* line : {"-500 -500 5000 4000 0", "nonsense"}) {
     SCOPED_TRACE(line);

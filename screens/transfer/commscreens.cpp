@@ -174,8 +174,7 @@ int32_t CUICommRoute::ActionButtonPressed(int32_t index) {
   if (data) data->DeviceDetectNow();
   if (!confirmation) confirmation = DialogEditMake<CUICommRouteSave>(application, application);
   if (!confirmation) return 0;
-  confirmation->DialogOpen(eOpenContent);
-  return 1;
+  return confirmation->DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
 // --- The data transfer pane ---

@@ -102,7 +102,8 @@ CUICommMeaFilter::CUICommMeaFilter(CWin* parentWin, CRVXCommunication* manager)
 
 void CUICommMeaFilter::ItemsFill() {
   for (int32_t mode = 0; mode < kReadModeCount; ++mode) {
-    ItemAdd(CRVXCommunication::ReadModeNameGet(mode), static_cast<uint32_t>(mode));
+    // The selected index is the mode: after a refused item the fill stops.
+    if (ItemRefused(ItemAdd(CRVXCommunication::ReadModeNameGet(mode), static_cast<uint32_t>(mode)))) break;
   }
   selected = communication ? communication->readMode : 0;
 }
@@ -112,8 +113,10 @@ CUICommPort::CUICommPort(CWin* parentWin, CRVXCommunication* manager, int32_t po
 
 void CUICommPort::ItemsFill() {
   CStr text(16);
-  for (int32_t port = 1; port <= kPortCount; ++port)
-    ItemAdd(PortCellText(port, text), static_cast<uint32_t>(port));
+  // The selected index is the port's: after a refused item the fill stops.
+  for (int32_t port = 1; port <= kPortCount; ++port) {
+    if (ItemRefused(ItemAdd(PortCellText(port, text), static_cast<uint32_t>(port)))) break;
+  }
   int32_t port = 0;
   if (communication) port = side == 0 ? communication->measurementPort : communication->routePort;
   selected = port >= 1 && port <= kPortCount ? port - 1 : 0;
@@ -210,7 +213,7 @@ int32_t CUICommData::CellDraw(structCellDraw* draw) {
 
 int32_t CUICommData::ActionCellClicked(int32_t event, structHit* hit) {
   if (hit && event == eMouseLeftUp && hit->column == kColumnValue && hit->row == deviceRow) {
-    DetectStart();
+    (void)DetectStart();  // a detection that cannot start leaves the cell as it was; a click tries again
     return 1;
   }
   return CUIDialogData::ActionCellClicked(event, hit);
@@ -227,7 +230,9 @@ int32_t CUICommData::CellEditorRead(structEditor* request) {
   auto* list = static_cast<CUICommPort*>(request->editor);
   if (!list || list->selected < 0 || list->selected >= kPortCount) return 0;
   communication->SettingSet(side == 0 ? eSettingMeaPort : eSettingRoutePort, list->selected + 1);
-  DetectStart();  // a port change: the collector on the new port, without waiting for it
+  // A port change: the collector on the new port, without waiting for it; a detection that cannot start
+  // leaves the cell as it was.
+  (void)DetectStart();
   return 1;
 }
 

@@ -94,7 +94,7 @@ class CUICommData : public CUIDialogData {
   // Starts the detection of the collector on the side's port on the manager's thread; its answer comes
   // back posted to this window. CRVXCommunication::DeviceDetectStart's result; kDetectNoPort without
   // manager.
-  int32_t DetectStart();
+  [[nodiscard]] int32_t DetectStart();
   static constexpr int32_t kActionDetected = eActionPostedFirst;
   // The port of the side; 0 without manager.
   int32_t PortGet() const;
@@ -135,10 +135,10 @@ class CUICommMeaData : public CUICommData {
   // tree is refused with its message and the path emptied. A changed mode repaints the table.
   int32_t CellEditorRead(structEditor* request) override;
   // The export file asked in the save dialog ("To file: everything"): 1 chosen; 0 cancelled or refused.
-  int32_t TransmissionFileSelect();
+  [[nodiscard]] int32_t TransmissionFileSelect();
   // The file dialog on the path (save: 1) titled "Tessra database" with the filter caption: 1 a name
   // was chosen and is not open in the measurement tree; 0 cancelled, or refused (path emptied, said).
-  int32_t BufferFileAsk(CStr& path, int32_t save, const char* caption);
+  [[nodiscard]] int32_t BufferFileAsk(CStr& path, int32_t save, const char* caption);
 
   CUIDialogButtons* screen;
   int32_t target = eTargetNone;  // the target shown at the last paint of row 0

@@ -123,8 +123,7 @@ int32_t CUIDatabasePropertiesDialog::Open(CUIBenchApp* app, uint16_t n) {
   dialog->database = n;
   CRVXDbMea* db = app->root ? app->root->DatabaseGet(n) : nullptr;
   if (db && db->file && db->PropertyRead(0)) dialog->table->name.TextCopy(db->PropertyValueGet());
-  dialog->DialogOpen(eOpenContent);
-  return 1;
+  return dialog->DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
 int32_t CUIDatabasePropertiesDialog::Save() {

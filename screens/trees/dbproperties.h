@@ -26,7 +26,7 @@ enum enumDatabaseNameWrite : int32_t {
 
 // Puts the name as field 1 (after the first 0x01 0x01) of the texts of property 0 and property 1; then
 // property 0 is read again, so that the database's caption follows. An enumDatabaseNameWrite result.
-int32_t DatabaseNameWrite(CRVXDbMea* database, const char* name);
+[[nodiscard]] int32_t DatabaseNameWrite(CRVXDbMea* database, const char* name);
 
 // The name dialog's table: one row, the caption ("Name" unless set) and the name being edited in a
 // one-line field (the table's edit field), left-aligned, in columns of 20 mm and 100 mm. The bearing
@@ -46,8 +46,8 @@ class CUIDatabasePropertiesDialog : public CUIButtonsCommon {
  public:
   explicit CUIDatabasePropertiesDialog(CUIBenchApp* app);
   // Opens the dialog (made on first use) on database n's title (left as it was when there is no such
-  // database). 1; 0 without application.
-  static int32_t Open(CUIBenchApp* app, uint16_t n);
+  // database). 1; 0 without application or when the dialog could not be opened.
+  [[nodiscard]] static int32_t Open(CUIBenchApp* app, uint16_t n);
   // The dialog (null before the first Open and after Release).
   static CUIDatabasePropertiesDialog* Get();
   // Deletes the dialog; the panes run it when they go.
@@ -56,7 +56,7 @@ class CUIDatabasePropertiesDialog : public CUIButtonsCommon {
   int32_t ActionButtonPressed(enumButton button) override;
   using CUIButtonsSet::ActionButtonPressed;
   // The save of the name into database n and the items that follow. An enumDatabaseNameWrite result.
-  int32_t Save();
+  [[nodiscard]] int32_t Save();
 
   CUIBenchApp* application;
   uint16_t database = 0;

@@ -300,8 +300,9 @@ int32_t CUIMeaData::WindowCreate() {
 
 int32_t CUIMeaData::WindowDestroy() {
   // The view shown gives its edits back (its lines, check marks, settings) while the databases are still
-  // open: the closes below ask whether to save them.
-  TreeViewsClear(application);
+  // open: the closes below ask whether to save them. A view that keeps its edits has said so; the
+  // window goes all the same.
+  (void)TreeViewsClear(application);
   if (application) {
     application->viewFlags = 0;
     ApplicationChildrenShow(0);
@@ -368,7 +369,9 @@ int32_t CUIMeaData::ActionItemExpandBegin(structActionItem* record) {
   if (!key || !DatabaseOf(key->database)) return 0;
   structItem child;
   if (ItemChildGet(&record->item, &child) > 0) return 0;  // filled already
-  ChildrenInsert(&record->item, *key);  // a copy: the children's keys are allocated while it is read
+  // A copy of the key: the children's keys are allocated while it is read. A branch left without
+  // children is filled at its next expansion.
+  (void)ChildrenInsert(&record->item, *key);
   return CUIWinTree::ActionItemExpandBegin(record);
 }
 
@@ -557,7 +560,8 @@ int32_t CUIMeaData::DatabasesOpenAll() {
   for (uint16_t n = 0; root->DatabaseGet(n); ++n) {
     const int32_t r = DatabaseOpen(n, 0, n == 0 ? &firstItem : nullptr);
     if (n == 0) firstOpened = r;
-    if (r < 1 && !root->DatabaseGet(n)->file) UnopenedItemInsert(*root->DatabaseGet(n));
+    // Without its line the database is still listed and unopened: nothing else depends on the item.
+    if (r < 1 && !root->DatabaseGet(n)->file) (void)UnopenedItemInsert(*root->DatabaseGet(n));
   }
   ProgressClose();
   ItemSelectedSet(nullptr, 0);

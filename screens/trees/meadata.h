@@ -123,19 +123,19 @@ class CUIMeaData : public CUIWinTree {
   // Opens database n when its file is not open yet (check and repair with the event receiver attached)
   // and inserts its item last among the top items; outItem (may be null) receives a copy. withTitle sets
   // the progress title and ends the progress dialog afterwards. 1 inserted; 0 otherwise.
-  int32_t DatabaseOpen(uint16_t n, int32_t withTitle, structItem* outItem);
+  [[nodiscard]] int32_t DatabaseOpen(uint16_t n, int32_t withTitle, structItem* outItem);
   // Puts database n back after its file was closed and replaced: opens it and inserts its item at its
   // place among the top items. 1; an enumDatabaseReopenResult.
-  int32_t DatabaseReopen(uint16_t n);
+  [[nodiscard]] int32_t DatabaseReopen(uint16_t n);
   // Closes database n: a changed memory image is offered for saving ("Save changes to:"); a failed write
   // is said and the user decides between trying again and keeping the file as it was; its top item goes
   // and the others are renumbered; the caller removes the database from the data root's list. An
   // enumDatabaseCloseResult.
-  int32_t DatabaseClose(uint16_t n, int32_t withTitle);
+  [[nodiscard]] int32_t DatabaseClose(uint16_t n, int32_t withTitle);
   // Writes database n's changed memory image back under "Database saving": the index is compacted and
   // reopened first (a failure is shown with what failed and the save goes on). The write-back result
   // (1, or a negative enumFileWriteBack); 2 nothing to write; 0 no such database.
-  int32_t DatabaseSave(uint16_t n);
+  [[nodiscard]] int32_t DatabaseSave(uint16_t n);
   // 1 when this tree's open of the database failed or was declined in this run (it is not asked again
   // on the tree's behalf until it is opened or closed through the tree); else 0.
   int32_t OpenFailedIs(const CRVXDbMea* database) const;
@@ -194,15 +194,15 @@ class CUIMeaData : public CUIWinTree {
   // --- The last transmission (meabackup.cpp) ---
   // Before a transfer: in memory nothing is copied (1); on disk the database file is copied over its
   // backup: 1, -1 the copy failed, 0 the file is missing or empty.
-  int32_t DatabaseBackup(uint16_t n);
+  [[nodiscard]] int32_t DatabaseBackup(uint16_t n);
   // On disk the present database file is copied over its undo file: 1 (in memory nothing is copied);
   // -1 the copy failed; 0 no such database, or its file is missing or empty.
-  int32_t DatabaseBackupUndo(uint16_t n);
+  [[nodiscard]] int32_t DatabaseBackupUndo(uint16_t n);
   // Removes the last transmitted data (DatabaseRestore) or restores it (DatabaseRestoreUndo); the
   // database's top items in both trees are collapsed so that their next expansion shows the new state.
   // An enumDatabaseRestore result (device/job/transferhost.h).
-  int32_t DatabaseRestore(uint16_t n);
-  int32_t DatabaseRestoreUndo(uint16_t n);
+  [[nodiscard]] int32_t DatabaseRestore(uint16_t n);
+  [[nodiscard]] int32_t DatabaseRestoreUndo(uint16_t n);
   // Whether the removal (the restore) is possible: in memory 1 or 0 from the statistics; on disk 1 when
   // the backup (undo) file holds data, else -1.
   int32_t RestorePossible(uint16_t n);
@@ -229,13 +229,14 @@ class CUIMeaData : public CUIWinTree {
   void PicturesLoad(int32_t withFlags);
   // Opens database n's file with the event receiver attached when it is not open yet: 1 open; 0 failed
   // (noted for OpenFailedIs).
-  int32_t FileOpen(CRVXDbMea& database);
+  [[nodiscard]] int32_t FileOpen(CRVXDbMea& database);
   // Inserts last among the top items an item without key that says the database is not open (once per
   // database; it goes when the database's own item is inserted). 1; 0 not inserted.
-  int32_t UnopenedItemInsert(CRVXDbMea& database);
+  [[nodiscard]] int32_t UnopenedItemInsert(CRVXDbMea& database);
   // Inserts the database item of n (property RootPropertyGet) under the reference: last among the top
   // items without one. 1; 0 failed.
-  int32_t DatabaseItemInsert(uint16_t n, structItem* outItem, const structItem* after, int32_t first);
+  [[nodiscard]] int32_t DatabaseItemInsert(uint16_t n, structItem* outItem, const structItem* after,
+                                           int32_t first);
   // A new key slot for the key: the item value; 0 when none could be had.
   uint32_t KeyAlloc(const structNodeKey& key);
   void KeyFree(uint32_t value);
@@ -251,7 +252,7 @@ class CUIMeaData : public CUIWinTree {
   void ApplicationChildrenShow(int32_t show);
   // The item's record chain visited into children of the item (ActionItemExpandBegin's work). The
   // parent's key is taken by value: the children's keys are allocated while it is read.
-  int32_t ChildrenInsert(structItem* parentItem, structNodeKey parentKey);
+  [[nodiscard]] int32_t ChildrenInsert(structItem* parentItem, structNodeKey parentKey);
 
  private:
   // Slot i is the key of item value i + 1. A deque: a new slot moves no key, so a key pointer the tree

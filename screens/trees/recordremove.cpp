@@ -84,8 +84,7 @@ int32_t CUIRecordRemove::Open(CUIBenchApp* app, int32_t mode, const structNodeKe
   field->TextSet(AppText(eTextDeleteQuestion), -1);
   if (field->LineBreaksConvert() >= 1) field->TextToControl();
   field->HighSet(eEditCentre | eEditReadOnly);
-  dialog->DialogOpen(eOpenModal);
-  return 1;
+  return dialog->DialogOpen(eOpenModal) > 0 ? 1 : 0;
 }
 
 int32_t CUIRecordRemove::ActionButtonPressed(enumButton button) {

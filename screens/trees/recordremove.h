@@ -40,9 +40,9 @@ class CUIRecordRemove : public CUIDialogEdit {
 
   // Asks "Delete selected object with all dependent objects?" about the node of the key and the tree
   // item (both copied) and, after Yes, removes it. The one dialog is made on first use. 1; 0 without
-  // an application or tree.
-  static int32_t Open(CUIBenchApp* app, int32_t mode, const structNodeKey& key, const CTreeItem& item,
-                      CUIMeaData* tree);
+  // an application or tree, or when the dialog could not be opened.
+  [[nodiscard]] static int32_t Open(CUIBenchApp* app, int32_t mode, const structNodeKey& key,
+                                    const CTreeItem& item, CUIMeaData* tree);
   // The dialog (null before the first Open and after Release).
   static CUIRecordRemove* Get();
   // Deletes the dialog; the panes run it when they go.
@@ -51,7 +51,7 @@ class CUIRecordRemove : public CUIDialogEdit {
   // Yes removes (Remove); every button then closes the dialog.
   int32_t ActionButtonPressed(enumButton button) override;
   // The removal of the stored node in the mode (enumRecordRemoveMode). An enumRecordRemove result.
-  int32_t Remove(int32_t removeMode);
+  [[nodiscard]] int32_t Remove(int32_t removeMode);
 
   CUIBenchApp* application;
   CUIMeaData* tree = nullptr;

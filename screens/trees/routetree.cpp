@@ -77,7 +77,8 @@ CRVXDbMea* CUIRouteData::DatabaseOf(uint16_t n) {
 int32_t CUIRouteData::DatabasesInsertAll() {
   CRVXMain* root = RootGet();
   if (!root || !root->RouteDbGet(0)) return 0;
-  for (uint16_t n = 0; root->RouteDbGet(n); ++n) DatabaseInsert(n);
+  // A database that cannot be opened gets the item that says so (DatabaseInsert).
+  for (uint16_t n = 0; root->RouteDbGet(n); ++n) (void)DatabaseInsert(n);
   return 1;
 }
 
@@ -91,7 +92,7 @@ int32_t CUIRouteData::DatabaseInsert(uint16_t n) {
     const int32_t opened = meaTree && meaTree->OpenFailedIs(db) ? 0 : FileOpen(*db);
     ProgressClose();
     if (opened < 1) {
-      UnopenedItemInsert(*db);
+      (void)UnopenedItemInsert(*db);  // without its line the database is still listed and unopened
       return 0;
     }
   }

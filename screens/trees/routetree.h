@@ -61,7 +61,7 @@ class CUIRouteData : public CUIMeaData {
   // Opens database n when needed (as the measurement tree does, unless the measurement tree's open of it
   // failed in this run) and inserts its route item last: 1. A database that is not open gets an item
   // that says so (UnopenedItemInsert): 0.
-  int32_t DatabaseInsert(uint16_t n);
+  [[nodiscard]] int32_t DatabaseInsert(uint16_t n);
 
   CUIRouteMenu* menu = nullptr;  // the route toolbar of the pane; not owned
 };

@@ -30,8 +30,8 @@ enum enumTreeNodeCopy : int32_t {
 // into chain targetChain of target (source and target may be the same database). The new record's id
 // goes to *newId when given. An enumTreeNodeCopy result; on failure target holds what it held before
 // (except eNodeCopyUndoFailed).
-int32_t TreeNodeCopy(CRVXDbMea& target, int32_t targetChain, CRVXDbMea& source, int32_t sourceId,
-                     int32_t withMeasurements, int32_t* newId);
+[[nodiscard]] int32_t TreeNodeCopy(CRVXDbMea& target, int32_t targetChain, CRVXDbMea& source,
+                                   int32_t sourceId, int32_t withMeasurements, int32_t* newId);
 
 // The live records of the subtree of record recordId (itself first; measurements only withMeasurements),
 // each parent before its children: ids and the list position of each one's parent (-1 for the first).
@@ -40,13 +40,13 @@ struct structTreeEntry {
   int32_t id;
   int32_t parent;
 };
-int32_t TreeSubtreeList(CRVXDbMea& database, int32_t recordId, int32_t withMeasurements,
-                        std::vector<structTreeEntry>& list);
+[[nodiscard]] int32_t TreeSubtreeList(CRVXDbMea& database, int32_t recordId, int32_t withMeasurements,
+                                      std::vector<structTreeEntry>& list);
 
 // After a paste with measurements: the pasted node's counters (a location's own, a measurement type's
 // contribution) added to every location above it. 1; 0 no database; -1 the record is not found; -3
 // the location or -4 the measurement type could not be read; -5 it is neither; -6 adding failed.
-int32_t TreeCountersAdd(CRVXMain& root, CRVXDbMea* database, int32_t recordId);
+[[nodiscard]] int32_t TreeCountersAdd(CRVXMain& root, CRVXDbMea* database, int32_t recordId);
 
 // Empties the copy buffer (its database's copy-source slot cleared too). The buffer's item is left for
 // the caller, who may still rebuild it.

@@ -1,7 +1,9 @@
 # Sourced by the scripts: a private Wine prefix with a persistent wineserver and
 # a virtual X display, both started fresh and stopped by PID.
 #   wine_start DIR           prefix in DIR/wineprefix and a new display: exports WINEPREFIX, DISPLAY
-#   wine_display_start DIR   only the virtual display (exports DISPLAY)
+#   wine_display_start DIR [SIZE]
+#                            only the virtual display, SIZE pixels (WIDTHxHEIGHT, 1280x1024 unless
+#                            given; exports DISPLAY)
 #   wine_prefix_start DIR    only the prefix, on the display in DISPLAY
 #   wine_prefix_start DIR keep   the same, but a prefix made before in DIR is kept as it is
 #   wine_stop                stops the server and the display this shell started
@@ -9,19 +11,27 @@
 #                            N workers for Windows programs side by side: the prefix is prepared once
 #                            in DIR/wineprefix, then every slot DIR/slots/K gets a copy of it, a display
 #                            and a persistent server of its own, and HOLD_EXE running in it to keep its
-#                            desktop up; exports KD_WINE_SLOTS (scripts/lib/wine-slot picks a free slot)
+#                            desktop up; exports KD_WINE_SLOTS (scripts/lib/wine-slot picks a free slot).
+#                            Besides the N slots of the ordinary screen, (N + 1) / 2 slots more have
+#                            the large screen (KD_WINE_LARGE_SCREEN): only the tests that ask for it
+#                            with KD_WINE_SCREEN=large run there, so no other test's screen changes
 #   wine_slots_stop          stops the servers and displays of the slots
 
 wine_start() {
   wine_display_start "$1" && wine_prefix_start "$1"
 }
 
+# The ordinary screen of the virtual displays, and the large one of the client program's end-to-end tests
+# (its main window opens at most of the screen; the views' screenshots are judged at that size).
+KD_WINE_SCREEN_SIZE=1280x1024
+KD_WINE_LARGE_SCREEN=1680x1050
+
 wine_display_start() {
-  local dir=$1
+  local dir=$1 size=${2:-$KD_WINE_SCREEN_SIZE}
   mkdir -p "$dir"
   local fdfile="$dir/xvfb.display"
   rm -f "$fdfile"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
   KD_XVFB_PID=$!
   local i
   for i in $(seq 1 100); do
@@ -97,20 +107,24 @@ wine_slots_start() {
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
   wine_stop
-  local template=$WINEPREFIX slots="$dir/slots" k slot
+  local template=$WINEPREFIX slots="$dir/slots" k slot screen size
+  local large=$(((count + 1) / 2))
   rm -rf "$slots"
   mkdir -p "$slots"
   # Set before the first slot starts, so that wine_slots_stop ends what a failed start left.
   export KD_WINE_SLOTS=$slots
   KD_WINE_SLOT_XVFB_PIDS=""
-  for k in $(seq 1 "$count"); do
+  for k in $(seq 1 $((count + large))); do
     slot="$slots/$k"
+    screen=ordinary size=$KD_WINE_SCREEN_SIZE
+    if [ "$k" -gt "$count" ]; then screen=large size=$KD_WINE_LARGE_SCREEN; fi
     mkdir -p "$slot"
     wine_prefix_copy "$template" "$slot/wineprefix" || return 1
-    wine_display_start "$slot" || return 1
+    wine_display_start "$slot" "$size" || return 1
     KD_WINE_SLOT_XVFB_PIDS="$KD_WINE_SLOT_XVFB_PIDS $KD_XVFB_PID"
     KD_XVFB_PID=
     printf 'export DISPLAY=%s WINEPREFIX=%s\n' "$DISPLAY" "$slot/wineprefix" >"$slot/env"
+    echo "$screen" >"$slot/screen"
     : >"$slot/lock"
     (
       export WINEPREFIX="$slot/wineprefix"
@@ -128,7 +142,7 @@ wine_slots_start() {
   local i missing
   for i in $(seq 1 600); do
     missing=0
-    for k in $(seq 1 "$count"); do
+    for k in $(seq 1 $((count + large))); do
       [ -e "$slots/$k/ready" ] || missing=1
     done
     [ "$missing" = 0 ] && return 0

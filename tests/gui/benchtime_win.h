@@ -71,8 +71,8 @@ struct structBenchBitmap {
   CIntRect area;
   structBenchBitmap(int width, int height) : area(0, 0, width - 1, height - 1) {
     CColor white = {255, 255, 255};
-    picture.PictureCreate(width, height, &white);
-    picture.CanvasGet(&canvas);
+    (void)picture.PictureCreate(width, height, &white);
+    (void)picture.CanvasGet(&canvas);
   }
   ~structBenchBitmap() { Close(); }
   void Close() {

@@ -70,14 +70,16 @@ int32_t CUIAxis::LabelDraw(CCanvas* canvas, structLabel* label) {
 void CUIAxis::AxisFontsSet(CCanvas* canvas) {
   if (!canvas) return;
   const int32_t pixels = TenthsMmToPixels(kFontTenthsMm, AxisMetricsPick(0, canvas).dpi);
-  if (labelFont.SizeSet(pixels) || !labelFont.HandleHas()) labelFont.FontCreate();
+  // A font that cannot be made leaves no handle: the next layout makes it again, and the text draws in
+  // the canvas's own font meanwhile.
+  if (labelFont.SizeSet(pixels) || !labelFont.HandleHas()) (void)labelFont.FontCreate();
   bool changed = titleFont.SizeSet(pixels) != 0;
   const double angle = IsVertical() ? kPi / 2 : 0.0;
   if (std::fabs(titleFont.angle - angle) >= 1e-12) {
     titleFont.AngleSet(angle);
     changed = true;
   }
-  if (changed || !titleFont.HandleHas()) titleFont.FontCreate();
+  if (changed || !titleFont.HandleHas()) (void)titleFont.FontCreate();  // as the label font
 }
 
 void CUIAxis::AxisDefaultsApply() {

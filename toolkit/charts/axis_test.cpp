@@ -264,7 +264,7 @@ TEST(AxisDraw, TheSecondFitUsesTheWidestLabel) {
   axis.valueMap->mode = CUIAxisValue::eValueDecimal;
   axis.ValueScaleSet(0, 1000, 0);
   Canvas96 canvas;
-  canvas.ResourceOpen();
+  (void)canvas.ResourceOpen();
   axis.AxisFontsSet(&canvas);
   EXPECT_EQ(axis.labelFont.size, 11);
   CIntRect r(0, 0, 599, 99);
@@ -296,7 +296,7 @@ TEST(AxisDraw, LabelsThatWouldOverlapAreLeftOut) {
   axis.valueMap->mode = CUIAxisValue::eValueDecimal;
   axis.ValueScaleReset(0, 10, 1);
   Canvas96 canvas;
-  canvas.ResourceOpen();
+  (void)canvas.ResourceOpen();
   CIntRect r(0, 0, 199, 99);
   ASSERT_EQ(axis.ValueLayout(&canvas, &r, nullptr), CUIAxisValue::eValueLaidOut);
   axis.AxisDraw(&canvas);
@@ -316,7 +316,7 @@ TEST(AxisDraw, WithoutALabelBandOnlyTheAxisLine) {
   axis.valueMap->mode = CUIAxisValue::eValueDecimal;
   axis.ValueScaleReset(0, 10, 1);
   Canvas96 canvas;
-  canvas.ResourceOpen();
+  (void)canvas.ResourceOpen();
   CIntRect r(0, 0, 199, 99);
   ASSERT_EQ(axis.ValueLayout(&canvas, &r, nullptr), CUIAxisValue::eValueLaidOut);
   axis.AxisDraw(&canvas);
@@ -336,7 +336,7 @@ TEST(AxisDraw, TitlesCentredOrFromTheLeftAndWithTheirRange) {
   axis.valueMap->mode = CUIAxisValue::eValueDecimal;
   axis.ValueScaleReset(0, 10, 1);
   Canvas96 canvas;
-  canvas.ResourceOpen();
+  (void)canvas.ResourceOpen();
   CIntRect r(0, 0, 299, 99);
   ASSERT_EQ(axis.ValueLayout(&canvas, &r, nullptr), CUIAxisValue::eValueLaidOut);
   axis.title.TextSet("Time [s]");

@@ -97,7 +97,7 @@ void CUIChart::SeriesPenSet(CCanvas*, structSeries* record) {
   }
   seriesPen.style = ePenSolid;
   seriesPen.width = 1;
-  seriesPen.PenCreate();
+  (void)seriesPen.PenCreate();  // a pen that cannot be made draws nothing
 }
 
 int32_t CUIChart::PointGet(const structPointIndex& which, structPoint* out, CCanvas*) {
@@ -388,7 +388,7 @@ void CUIChart::SeriesChartDraw(CCanvas* canvas, uint32_t keptFlags, int32_t seri
   const CIntRect client(&frame);
   if (depth && lastSeries) {
     // The depth edge from the front plane's corner and the back plane's left and bottom sides.
-    linePen.PenCreate();
+    (void)linePen.PenCreate();  // a pen that cannot be made draws nothing
     linePen.LineDraw(canvas, client.left, client.bottom, client.left + dx, client.bottom + dy, 1);
     linePen.FrameDraw(canvas, record.clip.left, record.clip.top, record.clip.right, record.clip.bottom,
                       eSideLeftBit | eSideBottomBit);
@@ -570,7 +570,7 @@ void CUIChartMarker::MarkerDrag(CUIWin* window) {
   if (!grabbed || !window || !g_pMouseEventCurrent) return;
   CCanvasScreen* canvas = window->CanvasGet();
   if (!canvas) return;
-  canvas->ResourceOpen();
+  (void)canvas->ResourceOpen();  // the drag reads only its metrics, kept from the last paint
   const bool alongX = grabbed->orientation == CUIMarker::eAlongX;
   const int32_t at = alongX ? g_pMouseEventCurrent->x : g_pMouseEventCurrent->y;
   const int32_t low = alongX ? frame.left : frame.top;

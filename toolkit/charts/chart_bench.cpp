@@ -46,9 +46,9 @@ structFigures Measure(int n, int rounds) {
   BenchSeriesFill(d, n);
   CUIPicture picture;
   CColor white = {255, 255, 255};
-  picture.PictureCreate(kWidth, kHeight, &white);
+  (void)picture.PictureCreate(kWidth, kHeight, &white);
   CCanvas* canvas = nullptr;
-  picture.CanvasGet(&canvas);
+  (void)picture.CanvasGet(&canvas);
   const CIntRect area(0, 0, kWidth - 1, kHeight - 1);
   d.DiagramDraw(canvas, &area);
   d.CursorSet(canvas, n / 2);
@@ -89,7 +89,7 @@ structFigures Measure(int n, int rounds) {
   frame.title.TextCopy("Redraw", -1);
   auto* window = new TValuesDiagram<CUIWinDiagram>(&frame);
   BenchSeriesFill(*window, n);
-  frame.WindowCreate();
+  (void)frame.WindowCreate();
   frame.WindowShow();
   kdgui::MessagesPump();
   window->CursorSet(window->CanvasGet(), n / 2);

@@ -285,7 +285,7 @@ TEST(ChartInput, ClicksZoomAboutTheCellUnderThePoint) {
 
 TEST(ChartMarker, CursorLinesSpanTheChartRectangle) {
   Chart c;
-  c.chart.MarkersAlloc(3);
+  (void)c.chart.MarkersAlloc(3);
   c.chart.markers[1].orientation = CUIMarker::eAlongY;
   c.chart.markers[2].orientation = 7;
   c.chart.MarkersPlace(&c.rec.canvas);

@@ -51,8 +51,8 @@ void CUICircleDiagram::Reset() {
   if (labelText.text) labelText.text[0] = '\0';
 }
 
-void CUICircleDiagram::DiagramDraw(CCanvas* canvas) {
-  if (!canvas || range.count <= 0) return;
+int32_t CUICircleDiagram::SpacingsSet(CCanvas* canvas) {
+  if (!canvas || range.count <= 0) return 0;
   const int32_t dpiX = canvas->widthAxis.dpi;
   const int32_t dpiY = canvas->heightAxis.dpi;
   endMarkerWidth = Pixels(kEndMarkerTenths, dpiX);
@@ -63,26 +63,37 @@ void CUICircleDiagram::DiagramDraw(CCanvas* canvas) {
   tickLength = Pixels(kTickTenths, dpiX);
   ring.RectSet(left + margin, top + margin, right - margin, bottom - margin);
   const int32_t fontSize = Pixels(kFontTenths, dpiY);
-  if (labelFont.SizeSet(fontSize) || !labelFont.HandleHas()) labelFont.FontCreate();
+  // A font that cannot be made leaves no handle: the next layout makes it again, and the labels draw in
+  // the canvas's own font meanwhile.
+  if (labelFont.SizeSet(fontSize) || !labelFont.HandleHas()) (void)labelFont.FontCreate();
   const int32_t w = ring.right - ring.left + 1 < 0 ? 0 : ring.right - ring.left + 1;
   const int32_t h = ring.bottom - ring.top + 1 < 0 ? 0 : ring.bottom - ring.top + 1;
   ringSpacingX = w / 2 / range.count;
   ringSpacingY = h / 2 / range.count;
-  if (ringSpacingY <= fontSize || ringSpacingX < 2) return;
+  return ringSpacingY <= fontSize || ringSpacingX < 2 ? 0 : 1;
+}
+
+void CUICircleDiagram::DiagramDraw(CCanvas* canvas) {
+  if (SpacingsSet(canvas) < 1) return;
+  const int32_t w = ring.right - ring.left + 1 < 0 ? 0 : ring.right - ring.left + 1;
+  const int32_t h = ring.bottom - ring.top + 1 < 0 ? 0 : ring.bottom - ring.top + 1;
   const CColor lineColour = {ring.red, ring.green, ring.blue};
   PenSet(gridLine, lineColour);
-  gridLine.PenCreate();
+  (void)gridLine.PenCreate();  // a pen that cannot be made draws nothing
   const int32_t cx = ring.left + w / 2;
   const int32_t cy = ring.top + h / 2;
   gridLine.LineDraw(canvas, cx - crossWidth / 2, cy, cx + crossWidth / 2, cy, 1);
   gridLine.LineDraw(canvas, cx, cy - crossHeight / 2, cx, cy + crossHeight / 2, 1);
   if (labelText.size < kLabelSize) labelText.BufferClear(kLabelSize);
-  ring.PenCreate();
+  (void)ring.PenCreate();  // a pen that cannot be made draws nothing
   for (int32_t k = 0; k < range.count; ++k) {
     ring.EllipseDraw(canvas);
     ValueSIFormat(labelText, range.maximum - k * range.step, range.labelValuePrefix, range.labelPrefixMask,
                   range.labelUnit, range.labelWidth, range.labelDecimals, range.labelSeparator);
-    labelFont.TextDrawAt(canvas, cx, ring.top, eTextHCentre | eTextBottom, labelText.text);
+    // Centred on the vertical axis, or beside it (clear of its ticks) where the owner asks.
+    const int32_t labelX = ringLabelSide > 0 ? cx + 2 : ringLabelSide < 0 ? cx - 2 : cx;
+    const int32_t labelAlign = ringLabelSide > 0 ? eTextLeft : ringLabelSide < 0 ? eTextRight : eTextHCentre;
+    labelFont.TextDrawAt(canvas, labelX, ring.top, labelAlign | eTextBottom, labelText.text);
     gridLine.LineDraw(canvas, cx, ring.top, cx, ring.top - tickLength, 0);
     if (k == 0) {
       struct structAngle {
@@ -125,7 +136,7 @@ void CUICircleDiagram::VectorDraw(CCanvas* canvas, const CColor* colour, int32_t
     const CColor c = colour ? *colour : CColor();
     if (first == 0) {
       PenSet(vectorLine, c);
-      vectorLine.PenCreate();
+      (void)vectorLine.PenCreate();  // a pen that cannot be made draws nothing
       vectorLine.x1 = last.x;
       vectorLine.y1 = last.y;
       vectorLine.x2 = x;

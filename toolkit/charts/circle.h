@@ -35,9 +35,11 @@ class CUICircleDiagram : public CUIRectangle {
 
   // Zeroes the range record and gives the label text an empty buffer of at least 33 bytes.
   void Reset();
-  // Computes the sizes and spacings for the canvas and draws rings, cross, ticks and labels: nothing
-  // for a range without rings; sizes and spacings only (no drawing) when the rings stand no further
-  // apart than the font is high or less than two pixels apart horizontally.
+  // Computes the sizes and spacings for the canvas, so that VectorDraw can place ends before the
+  // drawing. 1; 0 for a range without rings, or rings that stand no further apart than the font is high
+  // or less than two pixels apart horizontally (nothing of it would be drawn).
+  int32_t SpacingsSet(CCanvas* canvas);
+  // SpacingsSet, then draws rings, cross, ticks and labels where it answered 1.
   void DiagramDraw(CCanvas* canvas);
   // Places a vector end for amplitude and angle (degrees) with the spacings of the last DiagramDraw,
   // frames it with a square in the colour (null: black) and, unless first is set, joins it to the end
@@ -50,6 +52,9 @@ class CUICircleDiagram : public CUIRectangle {
   static CIntPoint& LastEndGet();
 
   CUIEllipse ring;  // its pen draws the rings (colour set by the owner, also of cross and ticks)
+  // Where each ring's value stands above the ring: 0 centred on the vertical axis, 1 beginning two
+  // pixels right of it, -1 ending two pixels left of it (the owner keeps them off its vectors).
+  int32_t ringLabelSide = 0;
   int32_t margin = 0;
   int32_t tickLength = 0;
   int32_t ringSpacingX = 0;

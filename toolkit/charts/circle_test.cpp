@@ -92,7 +92,7 @@ TEST(CircleDiagram, RingsLabelsAndTicksFromTheOutsideIn) {
   CRecordingCanvas rec;
   CDrawRecorder& recorder = rec.recorder;
   Circle circle(5);
-  circle.canvas.ResourceOpen();
+  (void)circle.canvas.ResourceOpen();
   circle.diagram.ring.red = 128;
   circle.diagram.DiagramDraw(&circle.canvas);
   const auto rings = recorder.CallsOf(eDrawEllipse);
@@ -128,7 +128,7 @@ TEST(CircleDiagram, RingsLabelsAndTicksFromTheOutsideIn) {
   // Seven rings: nothing drawn.
   recorder.calls.clear();
   Circle seven(7);
-  seven.canvas.ResourceOpen();
+  (void)seven.canvas.ResourceOpen();
   seven.diagram.DiagramDraw(&seven.canvas);
   EXPECT_TRUE(recorder.calls.empty());
 }
@@ -137,7 +137,7 @@ TEST(CircleDiagram, AFirstVectorOnlyMarksItsEndTheNextJoinsIt) {
   CRecordingCanvas rec;
   CDrawRecorder& recorder = rec.recorder;
   Circle circle(5);
-  circle.canvas.ResourceOpen();
+  (void)circle.canvas.ResourceOpen();
   circle.diagram.DiagramDraw(&circle.canvas);
   recorder.calls.clear();
   CColor blue;

@@ -12,6 +12,18 @@ namespace {
 
 constexpr int32_t kMarkerSizeTenths = 5;  // 0.5 mm
 
+// False when the axis draws its title in a room of less than a third of the title's length (its fonts are
+// set by the axis's layout; a vertical title runs along the text's height).
+bool TitleShows(CUIAxis& axis, CCanvas* canvas, int32_t room) {
+  if (axis.compact >= CUIAxis::eCompactNoTitle || axis.title.TextLength() == 0) return true;
+  // No character of the font is wider than twice its size: a long room needs no measuring.
+  const int32_t size = axis.titleFont.size > 0 ? axis.titleFont.size : 12;
+  if (3 * room >= 2 * size * axis.title.TextLength()) return true;
+  structTextSize extent;
+  axis.titleFont.TextExtentGet(canvas, axis.title.text, &extent);
+  return 3 * room >= (axis.IsHorizontal() ? extent.width : extent.height);
+}
+
 }  // namespace
 
 CUIDiagram::CUIDiagram() : markerSize(kMarkerSizeTenths, eUnitTenthMm) {
@@ -22,9 +34,10 @@ CUIDiagram::CUIDiagram() : markerSize(kMarkerSizeTenths, eUnitTenthMm) {
                     eScaleCrossingVisible;
   Chart().StyleSet(eGridRowsUp | eGridRowPartial | eGridColumnPartial);
   Chart().StyleClear(eGridAlignMask);
-  X().MarkersAlloc(1);
-  Y().MarkersAlloc(1);
-  Chart().MarkersAlloc(4);
+  // Markers that could not be had are not there: every use looks at the count first.
+  (void)X().MarkersAlloc(1);
+  (void)Y().MarkersAlloc(1);
+  (void)Chart().MarkersAlloc(4);
   if (Chart().markerCount > eMarkerCursorY) Chart().markers[eMarkerCursorY].orientation = CUIMarker::eAlongY;
   PaletteColorGet(ePalettePurple, cursorColour);
   PaletteColorGet(ePaletteOlive, bandColour);
@@ -103,11 +116,25 @@ int32_t CUIDiagram::DiagramLayout(CCanvas* canvas, const CIntRect* rectangle) {
   Chart().ChartLayout(&w, canvas);
   Y().AxisDefaultsApply();
   const bool yLeft = (Y().scaleFlags & eScaleBefore) != 0;
-  // Where the axes' texts leave the sections no room (or the chart less than half the rectangle), the
-  // titles are left out, then the labels too, so that a small diagram still draws its curve.
+  // Where the axes' texts leave the sections no room (or the chart less than half the rectangle), they
+  // give way one by one: the X title, which takes the height of a flat diagram, or the Y title, which
+  // takes the width of a narrow one; both titles; then the X labels or the Y labels in the same order;
+  // then both, so that a small diagram still draws its curve and keeps what its room allows of its
+  // scale and units.
+  static const int32_t kCompactSteps[][2] = {
+      {CUIAxis::eCompactNone, CUIAxis::eCompactNone},
+      {CUIAxis::eCompactNoTitle, CUIAxis::eCompactNone},
+      {CUIAxis::eCompactNone, CUIAxis::eCompactNoTitle},
+      {CUIAxis::eCompactNoTitle, CUIAxis::eCompactNoTitle},
+      {CUIAxis::eCompactNoTexts, CUIAxis::eCompactNoTitle},
+      {CUIAxis::eCompactNoTitle, CUIAxis::eCompactNoTexts},
+      {CUIAxis::eCompactNoTexts, CUIAxis::eCompactNoTexts},
+  };
+  constexpr int32_t kCompactLast = static_cast<int32_t>(sizeof kCompactSteps / sizeof kCompactSteps[0]) - 1;
   int32_t laid = eDiagramNoX;
-  for (int32_t compact = CUIAxis::eCompactNone; compact <= CUIAxis::eCompactNoTexts; ++compact) {
-    X().compact = Y().compact = compact;
+  for (int32_t step = 0; step <= kCompactLast; ++step) {
+    X().compact = kCompactSteps[step][0];
+    Y().compact = kCompactSteps[step][1];
     const int32_t d =
         Y().ThicknessPixels(canvas) + Y().LabelBandPixels(canvas) + Y().TitleBandPixels(canvas) - 1;
     CIntRect along(w);
@@ -135,9 +162,12 @@ int32_t CUIDiagram::DiagramLayout(CCanvas* canvas, const CIntRect* rectangle) {
       continue;
     }
     laid = eDiagramLaidOut;
-    // Texts that leave the chart less than half of the rectangle either way give way as well.
-    const bool roomy = 2 * X().frame.Width() >= w.Width() && 2 * Y().frame.Height() >= w.Height();
-    if (roomy || compact == CUIAxis::eCompactNoTexts) break;
+    // Texts that leave the chart less than half of the rectangle either way give way as well, and so
+    // does a title kept where its axis shows less than a third of it (an ellipsis after a few letters).
+    const bool roomy = 2 * X().frame.Width() >= w.Width() && 2 * Y().frame.Height() >= w.Height() &&
+                       TitleShows(X(), canvas, X().frame.Width()) &&
+                       TitleShows(Y(), canvas, Y().frame.Height());
+    if (roomy || step == kCompactLast) break;
   }
   if (laid != eDiagramLaidOut) return laid;
   // The chart's grid follows the axes.

@@ -111,6 +111,46 @@ TEST(Diagram, AnAreaNarrowerThanTheYTextsLeavesThemOutAndOneWithoutRoomDrawsTheB
   EXPECT_EQ(d.rec.Calls(eDrawFill)[0].colour, RgbOf(0xFFFFFF));
 }
 
+// Where the texts leave the chart too little room they give way one by one, those that take the scarce
+// side first: a flat diagram gives up the X title, then the X labels, and keeps its Y labels; a narrow
+// one gives up the Y title, then the Y labels, and keeps its X labels; a title its axis would show less
+// than a third of goes too; each draws its curve.
+TEST(Diagram, AFlatOrNarrowAreaLeavesOutTheTextsThatTakeItsScarceSide) {
+  const char* const kLongTitle = "[A:6] Timing Acceleration [m/s2] of the second channel";
+  const struct {
+    const char* name;
+    CIntRect area;
+    const char* yTitle;
+    int32_t x, y;  // the compact modes of the axes
+  } cases[] = {
+      {"roomy", CIntRect(0, 0, 599, 399), "Y", CUIAxis::eCompactNone, CUIAxis::eCompactNone},
+      {"flat", CIntRect(0, 0, 599, 89), "Y", CUIAxis::eCompactNoTitle, CUIAxis::eCompactNone},
+      {"flat with a long Y title", CIntRect(0, 0, 599, 89), kLongTitle, CUIAxis::eCompactNoTitle,
+       CUIAxis::eCompactNoTitle},
+      {"roomy with a long Y title", CIntRect(0, 0, 599, 399), kLongTitle, CUIAxis::eCompactNone,
+       CUIAxis::eCompactNone},
+      {"flatter", CIntRect(0, 0, 599, 34), "Y", CUIAxis::eCompactNoTexts, CUIAxis::eCompactNoTitle},
+      {"narrow", CIntRect(0, 0, 150, 399), "Y", CUIAxis::eCompactNone, CUIAxis::eCompactNoTitle},
+      {"narrower", CIntRect(0, 0, 110, 399), "Y", CUIAxis::eCompactNoTitle, CUIAxis::eCompactNoTexts},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Diagram d;
+    d.diagram.X().title.TextSet("X");
+    d.diagram.Y().title.TextSet(c.yTitle);
+    d.area = c.area;
+    d.Draw();
+    ASSERT_EQ(d.diagram.DiagramLayout(&d.rec.canvas, &d.area), CUIDiagram::eDiagramLaidOut);
+    EXPECT_EQ(d.diagram.X().compact, c.x);
+    EXPECT_EQ(d.diagram.Y().compact, c.y);
+    EXPECT_GT(d.diagram.Chart().chartRect.Width(), 0);
+    EXPECT_GT(d.diagram.Chart().chartRect.Height(), 0);
+    // The labels kept are drawn: texts of the recording beside the curve's lines.
+    EXPECT_GT(d.rec.Count(eDrawText), 0);
+    EXPECT_GT(d.rec.Count(eDrawLine), 0);
+  }
+}
+
 TEST(Diagram, OneCursorImageAfterEveryRedrawAndPick) {
   Diagram d;
   d.Draw();
@@ -147,7 +187,7 @@ TEST(Diagram, APrintoutShowsEachMarkerOnceAtItsPlace) {
   d.Draw();
   d.rec.recorder.calls.clear();
   CCanvasMetrics printer(2400, 1600, 300, eCanvasPrinter);
-  printer.ResourceOpen();
+  (void)printer.ResourceOpen();
   g.MarkersPrintSet();
   const CIntRect page(0, 0, 2399, 1599);
   g.DiagramDraw(&printer, &page);

@@ -92,7 +92,7 @@ CUIWinDiagramCursor::CUIWinDiagramCursor(CWin* parent) : CUIWinTableEdit(parent)
     CStr mask(256);
     picture.Format("Resources\\16x15-16\\%s.bmp", kPictureNames[r]);
     mask.Format("Resources\\16x15-16\\Mask\\%s.bmp", kPictureNames[r]);
-    pictures[r].PictureLoad(picture.text, mask.text);
+    (void)pictures[r].PictureLoad(picture.text, mask.text);  // a row whose picture is missing shows none
   }
 }
 
@@ -235,10 +235,11 @@ int32_t CUIWinDiagramCursor::CellEditorFill(structEditor* request) {
       CUIWinComboBox* combo = static_cast<CUIWinComboBox*>(request->editor);
       if (!(d.cursorFlags & eCursorBandUser)) d.bandWidth = d.bandWidthDefault;
       combo->TextSet(LevelTextFormat(value, state.decimals, d.bandWidth));
-      combo->ItemAdd(LevelTextFormat(value, state.decimals, d.bandWidthUser));
+      // The list's items are suggestions beside the field's text: one the list cannot take is left out.
+      (void)combo->ItemAdd(LevelTextFormat(value, state.decimals, d.bandWidthUser));
       LevelTextFormat(value, state.decimals, d.bandWidthDefault);
       DefaultValueTextAppend(&value, this);
-      combo->ItemAdd(value.text);
+      (void)combo->ItemAdd(value.text);
       EditorTaller(combo, kComboRows);
       return 1;
     }
@@ -255,18 +256,19 @@ int32_t CUIWinDiagramCursor::CellEditorFill(structEditor* request) {
       combo->TextSet(value.text);
       if (user < 1) user = count;
       value.Format("%d", user);
-      combo->ItemAdd(value.text);
+      (void)combo->ItemAdd(value.text);  // suggestions, as for the band width
       if (standard > 0) {
         value.Format("%d", standard);
         DefaultValueTextAppend(&value, this);
-        combo->ItemAdd(value.text);
+        (void)combo->ItemAdd(value.text);
       }
       EditorTaller(combo, kComboRows);
       return 1;
     }
     case eCursorRowHarmonicBase:
       NumberFormat(value.text, value.size, d.harmonicBase, 0, -1, nullptr);
-      static_cast<CUIWinEdit*>(request->editor)->TextWrite(value.text);
+      // A field the number could not be written into shows empty, which the user sees before committing.
+      (void)static_cast<CUIWinEdit*>(request->editor)->TextWrite(value.text);
       return 1;
   }
   return 1;
@@ -366,7 +368,9 @@ int32_t CUICursorOptions::WindowCreate() {
 void CUICursorOptions::ItemsFill() {
   if (!modes || !modes->rows) return;
   for (int32_t i = 0; i < modes->count; ++i) {
-    ItemAdd(TextGet(static_cast<uint32_t>(modes->rows[i].first)), static_cast<uint32_t>(-1));
+    // The list's index is the mode's: after an item the list refused the fill stops (ItemRefused).
+    if (ItemRefused(ItemAdd(TextGet(static_cast<uint32_t>(modes->rows[i].first)), static_cast<uint32_t>(-1))))
+      return;
   }
 }
 

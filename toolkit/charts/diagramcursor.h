@@ -89,7 +89,7 @@ class CUICursorOptions : public CUIWinListBox {
   CUICursorOptions(CUIWinDiagramCursor* owner, const structCursorModes* modes);
   // Six times as high (room for the list), created, filled with the modes' words and the mode of the
   // owner's diagram selected. 0 without owner or modes; else the creation's result.
-  int32_t WindowCreate() override;
+  [[nodiscard]] int32_t WindowCreate() override;
   // Every mode's word (item data -1).
   void ItemsFill();
   // The mode row matching the owner's diagram's cursor flags; -1 for none.

@@ -39,7 +39,8 @@ void CUIWinDiagram::CursorWindowToggle() {
     cursorWindow->WindowHide();
     return;
   }
-  if (!cursorWindow->StateHas(eStateCreated)) cursorWindow->WindowCreate();
+  // A read-out that cannot be made stays hidden: WindowShow needs its native window.
+  if (!cursorWindow->StateHas(eStateCreated)) (void)cursorWindow->WindowCreate();
   cursorWindow->WindowShow();
 }
 
@@ -162,7 +163,7 @@ void CUIWinDiagram::ActionScroll(structActionScroll* scroll) {
 void CUIWinDiagram::MouseProcess() {
   CCanvasScreen* canvas = CanvasGet();
   if (!canvas) return;
-  canvas->ResourceOpen();
+  (void)canvas->ResourceOpen();  // the hit tests read only its metrics, kept from the last paint
   if (MouseMarkerDrag() == 0 && MouseScaleInput(canvas) == 0) MouseChartPick(canvas);
   canvas->ResourceClose();
 }
@@ -201,7 +202,7 @@ int32_t CUIWinDiagram::MouseChartPick(CCanvas* canvas) {
 int32_t CUIWinDiagram::KeyboardProcess() {
   CCanvasScreen* canvas = CanvasGet();
   if (!canvas) return 1;
-  canvas->ResourceOpen();
+  (void)canvas->ResourceOpen();  // the moves read only its metrics, kept from the last paint
   const int32_t taken = KeyScaleMove(canvas, &g_KeyEventCurrent) || KeyCursorMove(&g_KeyEventCurrent);
   canvas->ResourceClose();
   return taken ? 0 : 1;

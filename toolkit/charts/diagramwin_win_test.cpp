@@ -338,11 +338,11 @@ TEST_F(DiagramWindow, TheReadOutEditsTheCursor) {
   EXPECT_STREQ(text.text, "");  // no mode matches: nothing, not the row before the table
   // The harmonic base; a text longer than 51 characters gives 0.
   ASSERT_EQ(readout->CellEditBegin(eTablePartBody, eCursorRowHarmonicBase, 1, nullptr), 1);
-  static_cast<CUIWinEdit*>(readout->EditorGet())->TextWrite("25,5");
+  (void)static_cast<CUIWinEdit*>(readout->EditorGet())->TextWrite("25,5");
   EXPECT_EQ(readout->CellEditEnd(1, 1), CUIWinTableEdit::eEditEnded);
   EXPECT_DOUBLE_EQ(diagram->harmonicBase, 25.5);
   ASSERT_EQ(readout->CellEditBegin(eTablePartBody, eCursorRowHarmonicBase, 1, nullptr), 1);
-  static_cast<CUIWinEdit*>(readout->EditorGet())->TextWrite(std::string(60, '1').c_str());
+  (void)static_cast<CUIWinEdit*>(readout->EditorGet())->TextWrite(std::string(60, '1').c_str());
   EXPECT_EQ(readout->CellEditEnd(1, 1), CUIWinTableEdit::eEditEnded);
   EXPECT_DOUBLE_EQ(diagram->harmonicBase, 0);
   // Only the value column is edited.
@@ -362,7 +362,7 @@ std::vector<std::string> ReadoutTexts(CUIWinDiagram* owner) {
   {
     CCanvasPrinter printer;
     if (printer.ResourceOpen() < 1) return {};
-    readout.TablePrint(&printer, CIntRect(100, 100, 1999, 999));
+    (void)readout.TablePrint(&printer, CIntRect(100, 100, 1999, 999));
     printer.ResourceClose();
   }
   return target.pages.empty() ? std::vector<std::string>() : target.PageTexts(0);

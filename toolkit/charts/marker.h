@@ -77,7 +77,7 @@ class CUIMarkerCollection {
   CUIMarkerCollection& operator=(const CUIMarkerCollection&) = delete;
 
   // Destroys the array and makes n default markers (none when no memory is left). The new count.
-  int32_t MarkersAlloc(int32_t n);
+  [[nodiscard]] int32_t MarkersAlloc(int32_t n);
   // Clears the hidden flag of every marker.
   void MarkersShow();
   // Sets the hidden flag of every marker.

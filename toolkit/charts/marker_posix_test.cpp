@@ -26,7 +26,7 @@ std::map<std::tuple<int, int, int, int>, int> ImagesLeft(const CDrawRecorder& re
 }
 
 CUIMarker* Line(CUIMarkerCollection& collection, int32_t orientation = CUIMarker::eAlongX) {
-  collection.MarkersAlloc(1);
+  (void)collection.MarkersAlloc(1);
   CUIMarker* m = collection.MarkerGet(0);
   m->orientation = orientation;
   m->width = 3;
@@ -108,7 +108,7 @@ TEST(Marker, SizeLimitAndColourDecideWhatIsDrawn) {
   red.red = 255;
   m->colour = &red;
   CCanvasMetrics printer(800, 600, 96, eCanvasPrinter);
-  printer.ResourceOpen();
+  (void)printer.ResourceOpen();
   m->MarkerPaint(&printer);
   EXPECT_EQ(recorder.calls.back().colour, RgbOf(0xFF0000u));
   EXPECT_EQ(recorder.calls.back().flags, eRasterCopy);
@@ -119,7 +119,7 @@ TEST(Marker, PrintedMarkersAreCopiedOnceAtTheirNewPlace) {
   CDrawRecorder& recorder = rec.recorder;
   CCanvas& screen = rec.canvas;
   CCanvasMetrics printer(800, 600, 96, eCanvasPrinter);
-  printer.ResourceOpen();
+  (void)printer.ResourceOpen();
   CUIMarkerCollection collection;
   CUIMarker* m = Line(collection);
   collection.MarkersDraw(&screen);
@@ -143,7 +143,7 @@ TEST(ScaleMarker, FourMarkersShareTheStripInLanes) {
   scale.SectionCountSet(10);
   CIntRect r(0, 100, 199, 199);
   ASSERT_EQ(scale.ScaleLayout(&r, &canvas, nullptr), CUIScale::eLayoutDone);
-  scale.MarkersAlloc(4);
+  (void)scale.MarkersAlloc(4);
   scale.MarkersPlace(&canvas);
   for (int32_t k = 0; k < 4; ++k) {
     const CUIMarker& m = scale.markers[k];
@@ -159,7 +159,7 @@ TEST(ScaleMarker, FourMarkersShareTheStripInLanes) {
   vertical.dataFlags.low = 0;
   vertical.SectionCountSet(10);
   ASSERT_EQ(vertical.ScaleLayout(&r, &canvas, nullptr), CUIScale::eLayoutDone);
-  vertical.MarkersAlloc(1);
+  (void)vertical.MarkersAlloc(1);
   vertical.MarkersPlace(&canvas);
   EXPECT_EQ(vertical.markers[0].orientation, CUIMarker::eAlongY);
   EXPECT_EQ(vertical.markers[0].width, 12);
@@ -184,7 +184,7 @@ void OneMarkerScale(CUIWin& window, CUIScaleMarker& scale, CCanvas*& canvas) {
   ASSERT_EQ(canvas->ResourceOpen(), 1);
   CIntRect r(10, 0, 209, 9);
   ASSERT_EQ(scale.ScaleLayout(&r, canvas, nullptr), CUIScale::eLayoutDone);
-  scale.MarkersAlloc(1);
+  (void)scale.MarkersAlloc(1);
   scale.MarkersPlace(canvas);
   scale.markers[0].width = 5;
   scale.MarkersDraw(canvas);

@@ -348,7 +348,7 @@ void TicksDraw(CUIScale* scale, bool vertical, CCanvas* canvas) {
     pen->y1 = vertical ? at : f.top;
     pen->x2 = vertical ? f.left : at;
     pen->y2 = vertical ? at : f.bottom;
-    pen->PenCreate();
+    (void)pen->PenCreate();  // a pen that cannot be made draws nothing
     pen->LineDraw(canvas, pen->x1, pen->y1, pen->x2, pen->y2, 1);
   });
   label.text.BufferClear(0);

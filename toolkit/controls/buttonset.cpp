@@ -74,7 +74,8 @@ CUIButtonsSet::CUIButtonsSet(CWin* parentWin, uint32_t flags)
     : CUIDialogButtons(parentWin), buttonFlags(flags) {
   if (flags) {
     ButtonsDelete();
-    ButtonsCreate(ButtonsCount(flags));
+    // A constructor cannot refuse: without memory for the buttons the dialog has none.
+    (void)ButtonsCreate(ButtonsCount(flags));
   }
 }
 
@@ -106,10 +107,10 @@ int32_t CUIButtonsSet::ButtonsFlagsSet(uint32_t flags) {
   if (StateHas(eStateCreated)) WindowDestroy();
   buttonFlags = flags;
   ButtonsDelete();
-  ButtonsCreate(ButtonsCount(flags));
+  const int32_t made = ButtonsCreate(ButtonsCount(flags));
   defaultButton = -1;
   cancelButton = -1;
-  return 1;
+  return made > 0 ? 1 : -1;
 }
 
 int32_t CUIButtonsSet::ButtonIndexGet(enumButton button) const {

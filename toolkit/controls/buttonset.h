@@ -78,7 +78,7 @@ class CUIButtonsSet : public CUIDialogButtons {
 
   // Captions every button with its word in the current language; the default and cancel buttons,
   // when still -1, from the rank lists; then the dialog's creation (its result).
-  int32_t WindowCreate() override;
+  [[nodiscard]] int32_t WindowCreate() override;
   // The press of row index i: the button of the i-th set bit goes to ActionButtonPressed (enumButton).
   int32_t ActionButtonPressed(int32_t index) override;
   // Called for every press, Enter and Esc, with the button: the base closes the dialog (its
@@ -87,7 +87,8 @@ class CUIButtonsSet : public CUIDialogButtons {
 
   // Gives the dialog the buttons of another flag word: a created dialog is destroyed first (it is
   // made anew at its next opening), the buttons are made anew and the Enter and Esc buttons chosen
-  // again at the next creation. 1; 0 when the flag word is the same (nothing changed).
+  // again at the next creation. 1; 0 when the flag word is the same (nothing changed); -1 the buttons
+  // could not be made (the dialog has none).
   int32_t ButtonsFlagsSet(uint32_t flags);
   // ButtonsIndexOf on the dialog's flag word.
   int32_t ButtonIndexGet(enumButton button) const;
@@ -117,7 +118,7 @@ class CUIButtonsMatrix : public CUIButtonsSet {
 
   // Makes the items at the first creation (ItemCountGet, then ItemCreate for each), then the button
   // set's creation: 1 when it gave above 0, else 0.
-  int32_t WindowCreate() override;
+  [[nodiscard]] int32_t WindowCreate() override;
   // Brings every item up to date (ItemUpdate), then shows as any window does.
   int32_t WindowShow() override;
   // The buttons in their row; the items stacked top to bottom in item order, full width, each as high

@@ -78,7 +78,7 @@ class CUIWinEdit : public CUIWin {
 
   // A multi-line edit loses the password bit; CUIWin::WindowCreate (0 when it fails); the text's line
   // breaks converted and written into the control. 1.
-  int32_t WindowCreate() override;
+  [[nodiscard]] int32_t WindowCreate() override;
   // CUIWin::WindowDestroy; the text emptied with eEditEmptyOnDestroy. 1.
   int32_t WindowDestroy() override;
   // The size of the measured text on the window's canvas: a read-only edit its own text (none when
@@ -106,15 +106,15 @@ class CUIWinEdit : public CUIWin {
   // LineBreaksConvert, then TextToControl: TextToControl's result.
   int32_t TextApply();
   // TextSet, then TextApply.
-  int32_t TextWrite(const char* newText, int32_t limit = -1);
+  [[nodiscard]] int32_t TextWrite(const char* newText, int32_t limit = -1);
   // The object's text becomes the text (line breaks converted) and is appended at the end of the
   // control's text, without a line break of its own. 1; 0 no native window; -1 no text.
-  int32_t LineAppend(const char* newText);
+  [[nodiscard]] int32_t LineAppend(const char* newText);
   // Reads the control's whole text into out, each "\r\n" turned into "\n": grown to the whole content
   // with eEditGrowOnRead, else cut to out's buffer. 1; 0 no native window; -1 out is null.
   int32_t TextFromControl(CStr* out);
   // TextFromControl into the object's own text.
-  int32_t TextRead();
+  [[nodiscard]] int32_t TextRead();
   // Gives the control the character limit (at least 0; 0 the control's default). 1; 0 no native window.
   int32_t TextLimitSet();
 
@@ -147,8 +147,11 @@ class CUIWinListBox : public CUIWin {
   // A new selection: code 14 and CUIWin::ActionNotify. Null does nothing (0).
   virtual int32_t ActionItemSelected(structActionItem* record);
 
-  // Appends an item with its data: the new index; below 0 when it could not be added; -1 no window.
-  int32_t ItemAdd(const char* itemText, uint32_t data);
+  // Appends an item with its data: the new index; -1 refused, -2 no room in the list, -3 no window.
+  [[nodiscard]] int32_t ItemAdd(const char* itemText, uint32_t data);
+  // Whether an ItemAdd result is a live list's refusal (-1, -2): the items after it would stand one
+  // place earlier than their caller counts them, so a fill that selects or reads by index stops there.
+  static bool ItemRefused(int32_t added) { return added == -1 || added == -2; }
   // The data of the item: 1; 0 a negative index; -1 no window or no such item.
   int32_t ItemDataGet(int32_t index, uint32_t* out);
   // Deletes the item; a negative index empties the list. 1; 0 no window; -1 no such item.
@@ -186,7 +189,7 @@ class CUIWinComboBox : public CUIWin {
   // The edit text: 1; -1 refused; 0 no window.
   int32_t TextSet(const char* newText);
   // Appends an item: 1; -1 refused; 0 no window.
-  int32_t ItemAdd(const char* itemText);
+  [[nodiscard]] int32_t ItemAdd(const char* itemText);
   // The edit text into out (grown to its length + 1): 1; -2 the read failed; -1 out is null; 0 no
   // window.
   int32_t TextGet(CStr* out);
@@ -212,7 +215,7 @@ class CUIWinCheckbox : public CUIWin {
   explicit CUIWinCheckbox(CWin* parentWin = nullptr);
 
   // CUIWin::WindowCreate, then the stored state is shown: its result.
-  int32_t WindowCreate() override;
+  [[nodiscard]] int32_t WindowCreate() override;
   // A record from the box itself with code 16 toggles the stored state and shows it; then the record
   // goes to the parent's ActionNotify (0 without a parent window).
   int32_t ActionNotify(structAction* record) override;

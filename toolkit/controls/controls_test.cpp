@@ -177,7 +177,7 @@ TEST(EditText, SetConvertAndDestroy) {
   EXPECT_STREQ(emptied.text.text, "");
   // A multi-line edit is never a password edit.
   CUIWinEdit lines(&frame, kEditMultiLine | (static_cast<uint64_t>(eEditPassword) << 32));
-  lines.WindowCreate();
+  (void)lines.WindowCreate();
   EXPECT_FALSE(lines.HighHas(eEditPassword));
 }
 

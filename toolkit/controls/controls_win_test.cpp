@@ -335,7 +335,7 @@ TEST_F(Controls, TextsGoIntoTheControlAndComeBackWhole) {
   std::string longText;
   for (int i = 0; i < 60; ++i) longText += "line " + std::to_string(i) + " of a long text\n";
   ASSERT_GT(longText.size(), 1024u);
-  edit->TextWrite(longText.c_str());
+  (void)edit->TextWrite(longText.c_str());
   edit->text.TextCopy("", -1);
   EXPECT_EQ(edit->TextRead(), 1);
   EXPECT_EQ(std::string(edit->text.text), longText);
@@ -346,11 +346,11 @@ TEST_F(Controls, TextsGoIntoTheControlAndComeBackWhole) {
   EXPECT_EQ(std::string(small.text), longText.substr(0, 15));
 
   // Appending adds at the end without a line break of its own.
-  edit->TextWrite("a\nb");
+  (void)edit->TextWrite("a\nb");
   EXPECT_EQ(edit->LineAppend("c\nd"), 1);
   EXPECT_EQ(ControlText(field), "a\r\nbc\r\nd");
   // Separators already in the text are not doubled.
-  edit->TextWrite("x\r\ny\nz");
+  (void)edit->TextWrite("x\r\ny\nz");
   EXPECT_EQ(ControlText(field), "x\r\ny\r\nz");
 
   // The limit and the password character.

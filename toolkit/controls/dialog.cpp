@@ -127,7 +127,7 @@ int32_t CUIWinDialog::DialogOpen(int32_t mode) {
 
 CUIDialogButtons::CUIDialogButtons(CWin* parentWin, int32_t count) : CUIWinDialog(parentWin) {
   StateSet(eStateFrame | eStateDestroyOnClose);
-  ButtonsCreate(count);
+  (void)ButtonsCreate(count);  // a constructor cannot refuse: without memory the dialog has no buttons
 }
 
 CUIDialogButtons::CUIDialogButtons(CWin* parentWin) : CUIWinDialog(parentWin) {

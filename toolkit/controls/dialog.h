@@ -68,7 +68,7 @@ class CUIWinDialog : public CUIWin {
   // queue through the application object while the dialog is visible. The wait also ends when there is
   // no application object or when a quit message is pending (the program is ending). eDialogOpened;
   // eDialogNoParent without a parent (nothing done).
-  int32_t DialogOpen(int32_t mode);
+  [[nodiscard]] int32_t DialogOpen(int32_t mode);
 
  protected:
   // Called at the start of every DialogOpen with a parent, before anything else; the base does
@@ -132,7 +132,7 @@ class CUIDialogButtons : public CUIWinDialog {
   void DialogOpenBegin() override;
   // Makes count buttons as the first children of the dialog (the children present keep their order
   // behind them). 1 made, or buttons already present (nothing changed); 0 a count below 1 or no memory.
-  int32_t ButtonsCreate(int32_t count);
+  [[nodiscard]] int32_t ButtonsCreate(int32_t count);
   // Deletes the buttons and frees the array; count 0.
   void ButtonsDelete();
 };

@@ -74,7 +74,7 @@ class CDialogEnvironment : public ::testing::Environment {
     ASSERT_TRUE(kdgui::HarnessStart());
 #endif
     g_App = new CTestApplication();
-    g_App->WindowCreate();
+    (void)g_App->WindowCreate();
   }
   void TearDown() override {
     delete g_App;
@@ -374,7 +374,7 @@ TEST(ButtonsMatrix, ItemsStackInAColumnAndUpdateAtEachShowing) {
   ASSERT_EQ(matrix.itemCount, 3u);
   EXPECT_EQ(matrix.countAsked, 1);
   matrix.WindowDestroy();
-  matrix.WindowCreate();  // the items are kept
+  (void)matrix.WindowCreate();  // the items are kept
   EXPECT_EQ(matrix.countAsked, 1);
   matrix.WindowShow();
   matrix.WindowShow();
@@ -769,6 +769,47 @@ TEST(ApplicationObject, SharedDialogsComeOnlyWithTheirFields) {
   CUIProgressDialog* progress = g_App->ProgressDialogGet(nullptr);
   ASSERT_NE(progress, nullptr);
   EXPECT_NE(progress->edit, nullptr);
+}
+
+// Dialogs of two kinds that count their deletions.
+int g_HeldDeleted = 0;
+class CHeldDialog : public CUIWinDialog {
+ public:
+  explicit CHeldDialog(CUIApplication* app) : CUIWinDialog(app) {}
+  ~CHeldDialog() override { ++g_HeldDeleted; }
+};
+class COtherHeldDialog : public CHeldDialog {
+ public:
+  using CHeldDialog::CHeldDialog;
+  int32_t extra[4] = {};  // another size than CHeldDialog's, for the failed allocation below
+};
+
+TEST(ApplicationObject, OneDialogOfAKindIsHeldByTheApplication) {
+  g_HeldDeleted = 0;
+  CHeldDialog* first = DialogOneGet<CHeldDialog>(g_App);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(DialogOneGet<CHeldDialog>(g_App), first);
+  EXPECT_EQ(static_cast<CWin*>(first->parent), static_cast<CWin*>(g_App));
+  // Held: the window tree leaves it to the application.
+  EXPECT_NE(first->ownerAlive, nullptr);
+  EXPECT_EQ(*first->ownerAlive, 1);
+  {
+    CNothrowSizeFailure failure(sizeof(COtherHeldDialog));
+    EXPECT_EQ(DialogOneGet<COtherHeldDialog>(g_App), nullptr);
+  }
+  COtherHeldDialog* other = DialogOneGet<COtherHeldDialog>(g_App);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(static_cast<CHeldDialog*>(other), first);
+  EXPECT_EQ(DialogOneGet<CHeldDialog>(g_App), first);
+  // One that something else deleted is forgotten, and the next use makes it anew.
+  delete first;
+  EXPECT_EQ(g_HeldDeleted, 1);
+  CHeldDialog* again = DialogOneGet<CHeldDialog>(g_App);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(DialogOneGet<CHeldDialog>(g_App), again);
+  EXPECT_EQ(DialogOneGet<COtherHeldDialog>(g_App), other);
+  EXPECT_EQ(g_HeldDeleted, 1);
+  EXPECT_EQ(DialogOneGet<CHeldDialog>(static_cast<CUIApplication*>(nullptr)), nullptr);
 }
 
 TEST(ApplicationObject, IdleJobSlotAndLoopSlots) {

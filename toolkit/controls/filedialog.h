@@ -42,7 +42,8 @@ constexpr uint32_t kWordAllFiles = 47;
 // a pattern that is not blank, "description (pattern)" and the pattern (or the pattern twice without a
 // description); every 0x01 becomes a NUL and the list ends with two NULs. The buffer grows as needed.
 // The index of the preselected entry: 2 with a pattern, else 1; 0 for a null buffer.
-int32_t FileFilterBuild(CStr* buffer, const char* allFiles, const char* pattern, const char* description);
+[[nodiscard]] int32_t FileFilterBuild(CStr* buffer, const char* allFiles, const char* pattern,
+                                      const char* description);
 
 class CUIFile {
  public:
@@ -68,12 +69,12 @@ class CUIFile {
   // buffer grows to hold a full path) with the owner (null: the desktop) and the flags. The dialog's
   // result (non-zero a name was chosen, 0 cancelled), also stored in the data; enumFileSelect below 0
   // when a step before the dialog failed (no dialog is shown); 0 for a null data.
-  static int32_t FileNameSelect(const char* title, CStr* fileName, CUIWin* owner, uint32_t flags,
-                                CFileNameData* data);
+  [[nodiscard]] static int32_t FileNameSelect(const char* title, CStr* fileName, CUIWin* owner,
+                                              uint32_t flags, CFileNameData* data);
   // FileNameSelect for database files: pattern "*.db", default extension "db", the description as the
   // name of their entry.
-  static int32_t DatabaseFileSelect(CUIWin* owner, CStr* fileName, uint32_t flags, const char* description,
-                                    const char* title);
+  [[nodiscard]] static int32_t DatabaseFileSelect(CUIWin* owner, CStr* fileName, uint32_t flags,
+                                                  const char* description, const char* title);
 };
 
 // The data of the file dialog that is open (one at a time); kept after it closes.

@@ -46,7 +46,7 @@ TEST(FileFilter, AllFilesFirstThenTheCallersEntry) {
     EXPECT_EQ(ListText(buffer), c.list);
   }
   CStr polish(128);
-  FileFilterBuild(&polish, "Wszystkie pliki (*.*)\x01*.*\x01", "*.db", "Baza");
+  (void)FileFilterBuild(&polish, "Wszystkie pliki (*.*)\x01*.*\x01", "*.db", "Baza");
   EXPECT_EQ(ListText(polish), "Wszystkie pliki (*.*)|*.*|Baza (*.db)|*.db|");
   EXPECT_EQ(FileFilterBuild(nullptr, allFiles, "*.db", "x"), 0);
 

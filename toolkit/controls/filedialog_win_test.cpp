@@ -251,7 +251,7 @@ TEST_F(FileDialog, AnotherExtensionShowsTheDialogAgain) {
   g_Script = &script;
   g_FileDialogCalls = {ScriptedDialog, ScriptedDialog};
   CStr name("Database\\Measurements.db", -1);
-  CUIFile::DatabaseFileSelect(nullptr, &name, eFileOpenDatabase, "Tessra database", "t");
+  (void)CUIFile::DatabaseFileSelect(nullptr, &name, eFileOpenDatabase, "Tessra database", "t");
   EXPECT_EQ(script.initialDirectory, before + "\\Database");
   EXPECT_EQ(script.ownerHandle, GetDesktopWindow());
   EXPECT_TRUE(kdtest::Exists("Database"));

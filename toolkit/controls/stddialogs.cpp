@@ -153,7 +153,7 @@ int32_t CUIInformationDialog::ActionButtonPressed(enumButton button) {
     const std::string next = waiting.front();
     waiting.erase(waiting.begin());
     edit->text.TextCopy(next.c_str(), -1);
-    DialogOpen(eOpenContent);
+    (void)DialogOpen(eOpenContent);  // the button's own result stands; a dialog not made again shows none
   }
   return r;
 }
@@ -213,7 +213,10 @@ int32_t FontHeightFromUnitsSet(CUIStatus* status, CCanvas* canvasTo, int32_t x, 
   if (!status || !canvasTo) return 0;
   const int32_t dpi = canvasTo->heightAxis.dpi;
   const int32_t pixels = dpi > 0 ? (kStatusFontTenthsMm * dpi + 127) / 254 : 0;
-  if (status->statusFont.SizeSet(pixels) || !status->statusFont.HandleHas()) status->statusFont.FontCreate();
+  // A font that cannot be made leaves no handle: the next paint makes it again, and the text draws in
+  // the canvas's own font meanwhile.
+  if (status->statusFont.SizeSet(pixels) || !status->statusFont.HandleHas())
+    (void)status->statusFont.FontCreate();
   // A text wider than the window is cut with "..." at its end, so that its head stays readable.
   CStr fitted;
   status->statusFont.TextFit(canvasTo, status->text.text, status->Width(), 0, &fitted);
@@ -253,8 +256,8 @@ int32_t CMessageLog::LogShow() {
   if (dialog->StateHas(eStateVisible)) {
     dialog->edit->TextApply();
     dialog->WindowShow();
-  } else {
-    dialog->DialogOpen(eOpenContent);
+  } else if (dialog->DialogOpen(eOpenContent) < 1) {
+    return 0;  // the log's text stands in the dialog, unseen
   }
   return r;
 }

@@ -47,10 +47,10 @@ class CUIDialogEdit : public CUIButtonsCommon {
   // A writable edit makes the box a fixed 500 x 300 pixels (no automatic size); then the button set's
   // creation. 1; -1 when that failed or the dialog has no edit field (so that every DialogOpen of a
   // dialog without its field answers eDialogNotCreated and shows nothing).
-  int32_t WindowCreate() override;
+  [[nodiscard]] int32_t WindowCreate() override;
   // CUIWinDialog::DialogOpen; when that gives 1 or more the edit field passes Enter and Esc on to the
   // dialog (eEditKeysToParent) and is activated. DialogOpen's result.
-  int32_t DialogOpen(int32_t mode);
+  [[nodiscard]] int32_t DialogOpen(int32_t mode);
 
   // Owned as the content window; null when it could not be made (a dialog from DialogEditMake always
   // has it).
@@ -78,11 +78,11 @@ class CUITextEditDialog : public CUIDialogEdit {
   CUITextEditDialog(CWin* parentWin, enumButton confirm);
 
   // Binds the text (not owned) and opens the dialog with eOpenContent. DialogOpen's result.
-  int32_t DialogOpen(CStr* textToEdit);
+  [[nodiscard]] int32_t DialogOpen(CStr* textToEdit);
   using CUIDialogEdit::DialogOpen;
   // 0 without a bound text; -1 when the dialog could not be created; else the bound text is written
   // into the field: 1.
-  int32_t WindowCreate() override;
+  [[nodiscard]] int32_t WindowCreate() override;
   // OK, Yes, Replace, Save and Apply take the field's text into the bound text, call TextApplied and
   // show it in the mirror edit; every button then closes the dialog.
   int32_t ActionButtonPressed(enumButton button) override;
@@ -102,7 +102,7 @@ class CUITextViewDialog : public CUIDialogEdit {
   ~CUITextViewDialog() override;
   // The dialog edit's creation; then the Edit button takes editCaption when that is not blank. Its
   // result.
-  int32_t WindowCreate() override;
+  [[nodiscard]] int32_t WindowCreate() override;
 
   // Nothing while no text is bound. Edit opens the editor on the bound text (the external one when set,
   // else the own one, made on first use with the editor parent as parent and OK as confirm button),
@@ -184,7 +184,7 @@ class CMessageLog : public CRuleReport {
   // Appends the message selected for the code to the target and, when a rule matched, shows the
   // information dialog (opened with eOpenContent, or shown again when visible; its text empties when
   // it closes). 1 a rule matched; 2 no rule matched; 0 no rules or no target (also after an earlier
-  // LogShow: the message is appended only once).
+  // LogShow: the message is appended only once, and when the dialog could not be opened).
   int32_t LogShow();
 
   CUIApplication* application;

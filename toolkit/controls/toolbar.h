@@ -77,12 +77,13 @@ class CUIWinToolbar : public CUIWin {
   // and gives it to the control. The image index; enumButtonAdd below 0. A picture that could not be
   // loaded stays in the list, empty. The files are read and combined once per file pair and face colour
   // (kept for the process); every bar gets a copy of its own in its list.
-  int32_t ButtonAdd(const char* pictureFile, const char* maskFile);
+  [[nodiscard]] int32_t ButtonAdd(const char* pictureFile, const char* maskFile);
   // Appends a button of the index (command index + 1) with the image, an optional caption, the hint
   // text as data and the style bits. 1; 0 a negative index; -1 no window or refused.
-  int32_t ButtonInsert(int32_t index, int32_t image, const char* caption, const char* hint, uint32_t style);
+  [[nodiscard]] int32_t ButtonInsert(int32_t index, int32_t image, const char* caption, const char* hint,
+                                     uint32_t style);
   // Appends a separator. 1; -1 refused or no window.
-  int32_t SeparatorAdd();
+  [[nodiscard]] int32_t SeparatorAdd();
   // Shows the button of the index pressed or not. 1 done; 0 not.
   int32_t ButtonPress(int32_t index, int32_t pressed);
   int32_t ButtonEnable(int32_t index);
@@ -95,7 +96,7 @@ class CUIWinToolbar : public CUIWin {
   int32_t PictureListFree();
   // Gives the picture's bitmap to the control as one more image of the picture's size: the image
   // index; -2 a picture without bitmap; -7 refused (also without window).
-  int32_t BitmapAdd(CUIPicture* picture);
+  [[nodiscard]] int32_t BitmapAdd(CUIPicture* picture);
   // The button-face colour of the monitor that holds the bar (light grey without monitor table).
   CColor ButtonFaceGet();
 

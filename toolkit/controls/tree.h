@@ -58,7 +58,7 @@ class CUIWinTree : public CUIWin {
 
   void* OSDataCreate() override;
   // CUIWin::WindowCreate; when the window was made (or was there), the image lists go to the control.
-  int32_t WindowCreate() override;
+  [[nodiscard]] int32_t WindowCreate() override;
   // Destroys the image lists, then CUIWin::WindowDestroy.
   int32_t WindowDestroy() override;
 
@@ -81,8 +81,8 @@ class CUIWinTree : public CUIWin {
   // before set (first when it has no previous sibling); without a reference last, or first with before
   // set. Without a normal image list the item's image becomes -1. The new handle goes into the item's
   // OS record. 1 inserted; 0 no window or refused.
-  int32_t ItemInsert(structItem* item, const structItem* parentItem, int32_t before,
-                     const structItem* reference);
+  [[nodiscard]] int32_t ItemInsert(structItem* item, const structItem* parentItem, int32_t before,
+                                   const structItem* reference);
   // Deletes the item (null: every item). A parent left without children loses its expanded state; a
   // tree left empty reports an empty selection (ActionItemSelected with null). 1 deleted; 0 refused or no
   // window.
@@ -132,10 +132,10 @@ class CUIWinTree : public CUIWin {
   // use with the picture's size (ILC_MASK, 10 pictures growing by 10; its first picture is added twice,
   // so it stands at 0 and 1). The index of the picture (1 for the first of a list, then 2, 3 ...); -1
   // the add failed; -2 the picture file could not be loaded.
-  int32_t ImageAdd(int32_t slot, const char* pictureFile, const char* maskFile);
+  [[nodiscard]] int32_t ImageAdd(int32_t slot, const char* pictureFile, const char* maskFile);
   // ImageAdd to the normal list, then the picture becomes the next overlay: the overlay index an item
   // takes (0 for the first); -1 adding the picture failed; -2 it could not be made an overlay.
-  int32_t OverlayImageAdd(const char* pictureFile, const char* maskFile);
+  [[nodiscard]] int32_t OverlayImageAdd(const char* pictureFile, const char* maskFile);
   // Gives the control the lists that exist. 1.
   int32_t ImageListApply();
   // Destroys both lists. 1.

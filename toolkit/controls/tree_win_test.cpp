@@ -33,7 +33,7 @@ class CTestTree : public CUIWinTree {
           child.text.TextSet((std::string(record->item.text.text) + " " + name).c_str(), -1);
           child.image = childImage;
           child.value = record->item.value * 10 + 1;
-          ItemInsert(&child, &record->item, 0, nullptr);
+          (void)ItemInsert(&child, &record->item, 0, nullptr);
         }
       }
     }

@@ -2,7 +2,9 @@
 // dialogs.
 #include "toolkit/controls/uiapplication.h"
 
+#include <new>
 #include <string>
+#include <utility>
 
 #include "foundation/base/text.h"
 
@@ -18,8 +20,7 @@ int32_t InformationPresent(CUIInformationDialog* dialog, int32_t mode) {
     dialog->WindowShow();
     return 1;
   }
-  dialog->DialogOpen(mode);
-  return 1;
+  return dialog->DialogOpen(mode) > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -42,13 +43,15 @@ CUIApplication::~CUIApplication() {
   informationDialog.reset();
   progressDialog.reset();
   textDialog.reset();
+  DialogsForget();
+  heldDialogs.clear();
   CUIWin::WindowDestroy();
   if (g_pUIApplication == this) g_pUIApplication = nullptr;
 }
 
 int32_t CUIApplication::ApplicationInit() {
   idleJob = structIdleJob();
-  WindowCreate();
+  (void)WindowCreate();  // not checked (see the header): a main window that is not made shows nothing
   WindowShow();
   WindowActivate();
   return 1;
@@ -75,6 +78,41 @@ void CUIApplication::DialogsForget() {
   // A window tree deleted them already: only the pointers go.
   if (informationDialog && !informationAlive) static_cast<void>(informationDialog.release());
   if (progressDialog && !progressAlive) static_cast<void>(progressDialog.release());
+  for (std::unique_ptr<structHeldDialog>& held : heldDialogs) {
+    if (held->dialog && !held->alive) static_cast<void>(held->dialog.release());
+  }
+}
+
+CUIWin* CUIApplication::DialogHeldGet(const void* key) {
+  DialogsForget();
+  for (const std::unique_ptr<structHeldDialog>& held : heldDialogs) {
+    if (held->key == key) return held->dialog.get();
+  }
+  return nullptr;
+}
+
+int32_t CUIApplication::DialogHold(const void* key, CUIWin* dialog) {
+  if (!dialog) return -1;
+  DialogsForget();
+  structHeldDialog* slot = nullptr;
+  for (const std::unique_ptr<structHeldDialog>& held : heldDialogs) {
+    if (held->key == key) slot = held.get();
+  }
+  if (!slot) {
+    std::unique_ptr<structHeldDialog> made(new (std::nothrow) structHeldDialog);
+    if (!made) return -1;
+    try {
+      heldDialogs.push_back(std::move(made));
+    } catch (const std::bad_alloc&) {
+      return -1;
+    }
+    slot = heldDialogs.back().get();
+    slot->key = key;
+  }
+  slot->dialog.reset(dialog);
+  slot->alive = 1;
+  dialog->ownerAlive = &slot->alive;
+  return 1;
 }
 
 CUIWin* CUIApplication::OwnerGet(CUIWin* parentWin) {
@@ -164,7 +202,8 @@ int32_t CUIApplication::TextDialogShow(const char* question) {
     textDialog = DialogEditMake<CUIDialogEdit>(static_cast<CUIWin*>(this), kButtonsYesNo);
     if (!textDialog) return eButtonNone;
   } else {
-    textDialog->ButtonsFlagsSet(kButtonsYesNo);
+    // A question without its buttons could not be answered.
+    if (textDialog->ButtonsFlagsSet(kButtonsYesNo) < 0) return eButtonNone;
   }
   const char* word = UIWordGet(kWordQuestion);
   textDialog->TitleSet(TextIsBlank(word, -1) ? "" : word);

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "foundation/os/application.h"
 #include "toolkit/controls/stddialogs.h"
@@ -51,8 +53,8 @@ class CUIApplication : public CApplication, public CUIWin {
   // works in. Null when it could not be made.
   CUIInformationDialog* InformationDialogGet(CUIWin* parentWin);
   // Shows the text alone in the information dialog: refreshed in place when the dialog is visible,
-  // else opened with the mode (enumDialogOpen). 1; 2 a null or blank text (nothing shown); 0 no dialog;
-  // -1 the text could not be written into the visible dialog.
+  // else opened with the mode (enumDialogOpen). 1; 2 a null or blank text (nothing shown); 0 no dialog
+  // or it could not be opened; -1 the text could not be written into the visible dialog.
   int32_t InformationShow(CUIWin* parentWin, const char* message, int32_t mode);
   // A message of its own: shown as InformationShow when the information dialog is hidden; while it is
   // visible with another text, kept and shown when the user has closed that one. 1 shown; 3 kept for
@@ -78,7 +80,20 @@ class CUIApplication : public CApplication, public CUIWin {
   std::unique_ptr<CUIProgressDialog> progressDialog;
   std::unique_ptr<CUIDialogEdit> textDialog;
 
+  // The dialog held under the key (DialogOneGet), null when none is or a window tree deleted it.
+  CUIWin* DialogHeldGet(const void* key);
+  // Holds the dialog (made by the caller, given to the application) under the key, in place of one a
+  // window tree deleted: its alive flag keeps a window tree from deleting it, and the application
+  // deletes it with the three dialogs. 1; -1 without memory (the dialog is not held).
+  [[nodiscard]] int32_t DialogHold(const void* key, CUIWin* dialog);
+
  private:
+  struct structHeldDialog {
+    const void* key = nullptr;
+    int alive = 0;  // before the dialog, which clears it as it goes
+    std::unique_ptr<CUIWin> dialog;
+  };
+  std::vector<std::unique_ptr<structHeldDialog>> heldDialogs;  // each made once, so its flag stays put
   // The alive flags the information and progress dialogs clear when a window tree deletes them.
   int informationAlive = 0;
   int progressAlive = 0;
@@ -91,6 +106,22 @@ class CUIApplication : public CApplication, public CUIWin {
   // application's own (information, progress, question), else the main window.
   CUIWin* OwnerGet(CUIWin* parentWin);
 };
+
+// The key of the dialog kind T for DialogHold: one address for each kind.
+template <class T>
+inline constexpr char kDialogKind = 0;
+
+// The one dialog of type T per application: made on first use as T(app), the application its parent,
+// and held by the application (DialogHold), which deletes it when it goes. Null without an
+// application or memory.
+template <class T, class TApplication>
+T* DialogOneGet(TApplication* app) {
+  if (!app) return nullptr;
+  if (CUIWin* held = app->DialogHeldGet(&kDialogKind<T>)) return static_cast<T*>(held);
+  std::unique_ptr<T> dialog(new (std::nothrow) T(app));
+  if (!dialog || app->DialogHold(&kDialogKind<T>, dialog.get()) < 1) return nullptr;
+  return dialog.release();
+}
 
 // The one toolkit application object; null while there is none.
 extern CUIApplication* g_pUIApplication;

@@ -71,11 +71,11 @@ class CPointProperties : public CUIDialogData {
       case eRowName:
         return nameEdit->TextFromControl(&name);
       case eRowLevel:
-        level->ValueRead();
+        (void)level->ValueRead();
         levelValue = level->value;
         return 1;
       case eRowMode:
-        mode->ValueRead();
+        (void)mode->ValueRead();
         modeValue = mode->value;
         return 1;
     }

@@ -33,9 +33,13 @@ int32_t CUIRowChoiceList::WindowCreate() {
   ItemDelete(-1);
   selected = -1;
   if (!choices) return r;
-  for (int32_t i = 0; i < choices->count; ++i)
-    ItemAdd(choices->TextGet(i), static_cast<uint32_t>(choices->codes[i]));
-  selected = choices->selected;
+  // After an item the list refused, a selection by index would read a neighbour's code: the fill stops
+  // there, and a choice beyond it is not selected.
+  int32_t filled = 0;
+  while (filled < choices->count &&
+         !ItemRefused(ItemAdd(choices->TextGet(filled), static_cast<uint32_t>(choices->codes[filled]))))
+    ++filled;
+  selected = choices->selected < filled ? choices->selected : -1;
   if (selected >= 0) SelectionApply();
   return r;
 }

@@ -80,12 +80,12 @@ class CUITable : public CUIGridTable {
   int32_t TableDraw(CCanvas* canvas);
   // Draws the table on a canvas (a printer page) in the rectangle: DrawBegin, Layout with the
   // canvas's metrics, TableDraw, DrawEnd. 1 drawn; 0 DrawBegin refused or no canvas.
-  int32_t TablePrint(CCanvas* canvas, const CIntRect& rectangle);
+  [[nodiscard]] int32_t TablePrint(CCanvas* canvas, const CIntRect& rectangle);
   // Prints the whole rows that fit into the rectangle from body row first on, the header rows above
   // them (on every page): TablePrint with the rows scrolled to first and no partial last row. Returns
   // the next body row to print (the row count when the last one was printed); 0 when nothing could be
   // drawn (DrawBegin refused, no canvas, no rows or columns, or not even one row fits).
-  int32_t TablePrintRows(CCanvas* canvas, const CIntRect& rectangle, int32_t first);
+  [[nodiscard]] int32_t TablePrintRows(CCanvas* canvas, const CIntRect& rectangle, int32_t first);
 
   // --- Shared cell data ---
   // The shared colour record (made on first use) filled by CellColorsGet; null when that answers 0 or

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   CDrawRecorder recorder;
   CDrawRecorderUse use(&recorder);
   CCanvas screen;
-  screen.ResourceOpen();
+  (void)screen.ResourceOpen();
   screen.widthAxis = structAxis{800, 96};
   screen.heightAxis = structAxis{600, 96};
   CCanvas* canvas = &screen;

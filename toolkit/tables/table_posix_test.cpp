@@ -104,7 +104,7 @@ TEST(GridLines, FrameLeavesOutTheSidesOfPartialSections) {
     CDrawRecorder recorder;
     CDrawRecorderUse use(&recorder);
     CCanvas canvas;
-    canvas.ResourceOpen();
+    (void)canvas.ResourceOpen();
     CLineGrid grid(3, 2, 20);
     grid.StyleSet(eGridFrame | eGridRowPartial | eGridColumnPartial | eGridShrinkHeight | eGridShrinkWidth);
     grid.Layout(c.area, GridMetricsOf(&canvas), 0, 0, nullptr);
@@ -203,7 +203,7 @@ TEST(TableCellData, FontIsKeptWhileItsHeightStays) {
   CDrawRecorder recorder;
   CDrawRecorderUse use(&recorder);
   CCanvasPrinter printer;
-  printer.ResourceOpen();
+  (void)printer.ResourceOpen();
   CTextTable table(1, 1);
   CUIFont* first = table.CellFontGet(&printer, 37);
   ASSERT_NE(first, nullptr);

@@ -76,7 +76,7 @@ class CUIWinTableEdit : public CUIWinTable {
   // --- Window operations ---
   // Creates the table's window. Its children are its editors: they are made and shown only when an
   // edit opens them, never with the table.
-  int32_t WindowCreate() override;
+  [[nodiscard]] int32_t WindowCreate() override;
   // Closes an open editor without reading it (its cell redrawn), then destroys the window.
   int32_t WindowDestroy() override;
   // As the window base; an editor that is created and visible moves with the table.
@@ -141,7 +141,8 @@ class CUIWinTableEdit : public CUIWinTable {
 
  private:
   // CellEditBegin with or without the read-back of the open editor.
-  int32_t EditOpen(int32_t part, int32_t row, int32_t column, const CIntRect* cell, bool readBack);
+  [[nodiscard]] int32_t EditOpen(int32_t part, int32_t row, int32_t column, const CIntRect* cell,
+                                 bool readBack);
   // Sends a protocol record with the request to the parent window; its answer, 0 without a parent
   // window.
   int32_t ParentAsk(int32_t code, structEditor* request);

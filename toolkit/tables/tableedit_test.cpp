@@ -411,7 +411,7 @@ class CCachingTable : public CEditTable {
 TEST_F(TableEdit, CachedEditorsBelongToTheirOwner) {
   auto* caching = new CCachingTable(&parent);
   caching->RectSet(110, 130, 409, 329);
-  caching->WindowCreate();
+  (void)caching->WindowCreate();
   caching->WindowShow();
   caching->LayOut();
   const int32_t deleted = CProbeEditor::deleted;
@@ -430,7 +430,7 @@ TEST_F(TableEdit, CachedEditorsBelongToTheirOwner) {
   // An owner that deletes its editor while the table still edits with it: the table forgets it.
   auto* keeper = new CCachingTable(&parent);
   keeper->RectSet(110, 130, 409, 329);
-  keeper->WindowCreate();
+  (void)keeper->WindowCreate();
   keeper->WindowShow();
   keeper->LayOut();
   ASSERT_EQ(keeper->CellEditBegin(eTablePartBody, 0, 0, nullptr), 1);

@@ -68,10 +68,10 @@ class CSettingsTable : public CUIWinTableEdit {
   int32_t CellEditorRead(structEditor* request) override {
     ++reads;
     if (request->column == 1) {
-      number->ValueRead();
+      (void)number->ValueRead();
       numbers[request->row] = number->value;
     } else {
-      choice->ValueRead();
+      (void)choice->ValueRead();
       modes[request->row] = choice->value;
     }
     return 1;

@@ -134,7 +134,8 @@ int32_t TUIVariable<T>::WindowCreate() {
   if (created < 1) return 0;
   ValueCheck(&this->value);
   if (text) {
-    edit->TextWrite(TVariable<T>::TextGet(), -1);
+    // A field without its value is not shown: committing it empty would change the value.
+    if (edit->TextWrite(TVariable<T>::TextGet(), -1) < 0) return 0;
   } else {
     minWidth = Width();
     minHeight = maxWidth = maxHeight = 0;
@@ -146,7 +147,10 @@ int32_t TUIVariable<T>::WindowCreate() {
     for (int32_t i = 0; i < choiceCount; ++i) {
       if (ChoiceTextGet(i, &itemText) < 1) continue;
       const int32_t data = TVariable<int32_t>::NumberToValue(static_cast<long double>(choices[i].value));
-      choiceList->ItemAdd(itemText.text ? itemText.text : "", static_cast<uint32_t>(data));
+      // A list short of an item would map the later items to the wrong values: not shown then.
+      const int32_t added =
+          choiceList->ItemAdd(itemText.text ? itemText.text : "", static_cast<uint32_t>(data));
+      if (CUIWinListBox::ItemRefused(added)) return 0;
     }
     choiceList->selected = ChoiceIndexGet(this->value);
     choiceList->SelectionApply();
@@ -199,7 +203,7 @@ int32_t TUIVariable<T>::ActionNotify(structAction* record) {
       const int32_t choice = index >= 0 ? ChoiceOfListIndex(index) : -1;
       if (choice >= 0) this->value = choices[choice].value;
     } else if (edit) {
-      edit->TextWrite(TVariable<T>::TextGet(), -1);
+      (void)edit->TextWrite(TVariable<T>::TextGet(), -1);  // the value stands; only the field's echo is lost
     }
     return 1;
   }

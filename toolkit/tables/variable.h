@@ -113,7 +113,7 @@ class TUIVariable : public CUIWin, public TVariable<T> {
   // the edit field gets the value's text; the choice list gets one item per offered choice (its value,
   // cut to an integer, as data), the item of the value selected, and sizes itself to its items. The
   // window's creation result (0 when it failed).
-  int32_t WindowCreate() override;
+  [[nodiscard]] int32_t WindowCreate() override;
   // Activates the child of the mode: its result; 0 when it is missing.
   int32_t WindowActivate() override;
   // Keeps the font and gives it to the window and both children.
@@ -142,14 +142,14 @@ class TUIVariable : public CUIWin, public TVariable<T> {
   int32_t ValueCheck(T* checked);
   // The number a text stands for as T (TVariable::NumberToValue): 1 for the integer types, 2 for float
   // and long double; 0 for a null text (out unchanged).
-  int32_t TextToValue(const char* text, T* out);
+  [[nodiscard]] int32_t TextToValue(const char* text, T* out);
   // Takes the value from a text typed into the edit field: the number is checked against the limits
   // set (flags 4 and 8) before it is stored, then stored in T's width. eReadDone, or eReadHeld when it
   // was held at a limit or at T's range; eReadNothing for a null text.
-  int32_t TextValueRead(const char* text);
+  [[nodiscard]] int32_t TextValueRead(const char* text);
   // Takes the value back from the control: choice mode the selected item's choice (eReadNothing,
   // value unchanged, when nothing is selected), text mode the edit field's text (TextValueRead).
-  int32_t ValueRead();
+  [[nodiscard]] int32_t ValueRead();
   // The number of offered choices; -1 without a choice table.
   int32_t ChoiceCountGet();
   // The choice shown at a list position (the k-th offered choice); -1 when there is none.

@@ -24,7 +24,7 @@ class CUIFont;
 class CResource {
  public:
   virtual ~CResource() = default;
-  virtual int32_t ResourceOpen() = 0;
+  [[nodiscard]] virtual int32_t ResourceOpen() = 0;
   virtual int32_t ResourceClose() = 0;
 };
 
@@ -88,14 +88,14 @@ class CCanvas : public CResource, public CIntRect, public COS {
 
   void* OSDataCreate() override;
   // Saves the device context's state: 1, 0 without OS record, -1 without device context.
-  int32_t ResourceOpen() override;
+  [[nodiscard]] int32_t ResourceOpen() override;
   // Removes the clip region and restores the state. 1; 0 without OS record; 2 without context.
   int32_t ResourceClose() override;
 
   // Replaces the clip region by the rectangle (edges inclusive): 1 simple region, 2 complex, -1 the
   // region could not be made, -2 the clip area is empty, -3 the selection failed; 0 no record, -1 no
   // context.
-  int32_t ClipSet(const CIntRect& rectangle);
+  [[nodiscard]] int32_t ClipSet(const CIntRect& rectangle);
   // Deselects and deletes the clip region: 1 (also when there was none), 0 without OS record, -1
   // without device context.
   int32_t ClipRemove();
@@ -146,7 +146,7 @@ class CCanvasScreen : public CCanvas {
   // saves its state: 1. Opened again while it holds a context: 2, and only the matching close
   // releases it (opens and closes are counted). 0 no context could be taken; -1 the state could not
   // be saved (the context is released again).
-  int32_t ResourceOpen() override;
+  [[nodiscard]] int32_t ResourceOpen() override;
   // Ends one open: the last close removes the clip region, restores the state and releases the
   // context (1); an inner close only counts (2). 0 when the canvas was not open.
   int32_t ResourceClose() override;
@@ -154,7 +154,7 @@ class CCanvasScreen : public CCanvas {
   // Takes the context and fills the metrics from it: printable box {0, width, 0, height}, axes
   // {resolution, dpi}, drawing area {0, 0, width - 1, height - 1}, screen kind. 1; 2 already had a
   // context; 0 no window given (and none handed in); -1 the window has no native window; -2 no context.
-  int32_t DCGet(CWin* owner);
+  [[nodiscard]] int32_t DCGet(CWin* owner);
   // A handed-in context is only forgotten, a taken one released; context, window and handed-in
   // context cleared. 1.
   int32_t DCRelease();
@@ -162,7 +162,7 @@ class CCanvasScreen : public CCanvas {
   void DCHandIn(void* context);
   // Page metrics of the monitor that holds the rectangle: axes {monitor size, its dpi}, printable box
   // {0, width, 0, height}. 1; -1 without monitor table.
-  int32_t PageFromMonitor(const CIntRect& rectangle);
+  [[nodiscard]] int32_t PageFromMonitor(const CIntRect& rectangle);
 
   CWin* window;  // the window whose native window gives the context
 };
@@ -176,7 +176,7 @@ struct structMonitorPage {
   int32_t dpiY = 0;
 };
 // 1, -1 without record.
-int32_t MonitorPageGet(const structMonitor* monitor, structMonitorPage* out);
+[[nodiscard]] int32_t MonitorPageGet(const structMonitor* monitor, structMonitorPage* out);
 
 // The canvas of a print job: opening it opens the printer and starts the document and its first page;
 // PageNew moves to the next page; closing it ends the page and the document.
@@ -205,7 +205,7 @@ class CCanvasPrinter : public CCanvas {
 
   void* OSDataCreate() override;
   // Opens the printer (PrinterOpen), then saves the state. enumPrinterOpen.
-  int32_t ResourceOpen() override;
+  [[nodiscard]] int32_t ResourceOpen() override;
   // Removes the clip region, restores the state and ends the page and the document (PrinterClose).
   // enumPrinterClose.
   int32_t ResourceClose() override;
@@ -214,14 +214,14 @@ class CCanvasPrinter : public CCanvas {
   // first page; the canvas takes the printer's metrics: printer kind, printable box {0, printable width,
   // 0, printable height}, axes {printable size, dpi}, drawing area the printable page. 1; 0 the device
   // could not be opened; -1 the job could not be started (the device context is deleted).
-  int32_t PrinterOpen();
+  [[nodiscard]] int32_t PrinterOpen();
   // Ends the page; when that succeeds also the document, else the job is aborted; deletes the device
   // context. enumPrinterClose.
   int32_t PrinterClose();
   // Ends the current page and starts the next. 1; -1 when either fails: the job is aborted and the
   // device context deleted, so that the rest of the drawing refuses (no context) and the close reports
   // ePrinterJobFailed.
-  int32_t PageNew();
+  [[nodiscard]] int32_t PageNew();
   // Result of the last device open (the failed step of the printer road: -1 an entry part missing, -2
   // no device context, -3 the user cancelled the print dialog, -4 an unknown choice, -5 no metrics, -6
   // the print dialog failed).

@@ -52,7 +52,7 @@ void CUIPen::DefaultLinePenCreate(structPenHolder* holder) {
   PaletteColorGet(ePaletteGrey, *holder->pen);
   holder->pen->style = ePenSolid;
   holder->pen->width = 1;
-  holder->pen->PenCreate();
+  (void)holder->pen->PenCreate();  // a pen that cannot be made draws nothing
 }
 
 int32_t CUIRectangle::FrameDraw(CCanvas* canvas, int32_t sides) {
@@ -94,7 +94,7 @@ int32_t CUIPicture::CanvasOpen() {
     if (!canvas) return 0;
   }
   if (CanvasAttach(canvas.get()) < 1) return -1;
-  canvas->ResourceOpen();
+  (void)canvas->ResourceOpen();  // it only saves the context's state: the attached canvas draws without it
   return 1;
 }
 

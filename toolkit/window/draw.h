@@ -40,11 +40,12 @@ class CUIPen : public CColor, public COS {
   void* OSDataCreate() override;
   // Makes the pen's handle anew from colour, style and width (the old one deselected and deleted): a
   // solid pen thinner than 2 pixels is a cosmetic pen of width 1. 1; 0 no record; -1 failed.
-  int32_t PenCreate();
+  [[nodiscard]] int32_t PenCreate();
   // Deselects (the context's own pen back) and deletes the handle. 1.
   int32_t PenDelete();
   // A line from (x1, y1) to (x2, y2); with end set also the end pixel, which a line leaves out. 1 drawn,
-  // 0 no context, -1 the move, -2 the line, -3 the end pixel failed.
+  // 0 no context, -1 the move, -2 the line, -3 the end pixel failed, -4 no pen could be made (nothing is
+  // drawn in the context's pen instead; the same for the other lines and outlines).
   int32_t LineDraw(CCanvas* canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t end);
   // One pixel in the pen's colour; negative coordinates are passed over (1). 0 no context, -1 failed.
   int32_t PixelDraw(CCanvas* canvas, int32_t x, int32_t y);
@@ -129,10 +130,10 @@ class CUIPicture : public COS {
 
   void* OSDataCreate() override;
   // Closes the canvas, empties the picture and loads the bitmap file. enumLoad.
-  int32_t PictureLoad(const char* fileName);
+  [[nodiscard]] int32_t PictureLoad(const char* fileName);
   // A bitmap of width x height filled with the colour (none: left as made). -1 width, -2 height below 1;
   // else BitmapCreate's result.
-  int32_t PictureCreate(int32_t w, int32_t h, const CColor* colour);
+  [[nodiscard]] int32_t PictureCreate(int32_t w, int32_t h, const CColor* colour);
   // Closes the canvas, detaches it and deletes bitmap and memory context. 1.
   int32_t PictureClear();
   // 1 while the picture holds a bitmap.
@@ -140,27 +141,28 @@ class CUIPicture : public COS {
 
   // Makes the picture drawable through its canvas (created on first use, owned). 1; -1 attaching
   // failed; 0 without memory.
-  int32_t CanvasOpen();
+  [[nodiscard]] int32_t CanvasOpen();
   // CanvasOpen, and the canvas through out. 1; -1 failed; 0 without out pointer.
-  int32_t CanvasGet(CCanvas** out);
+  [[nodiscard]] int32_t CanvasGet(CCanvas** out);
   // Closes the canvas's resource and detaches it. 1; -1 when there was nothing to detach.
   int32_t CanvasClose();
 
   // Loads the picture and puts the colour where the mask file is white (for controls that cannot draw
   // transparently). 1; 0 a blank name; -1 mask not loaded; -2 colour bitmap not made; -3 the
   // combination failed (the picture is then empty); -4, -5 a work bitmap could not be emptied.
-  int32_t PictureLoadOpaque(const char* pictureFile, const char* maskFile, const CColor& colour);
+  [[nodiscard]] int32_t PictureLoadOpaque(const char* pictureFile, const char* maskFile,
+                                          const CColor& colour);
   // Copies the window's client area into the empty picture. 1; -1 no native window; -2 no record; -3
   // the picture is not empty; -4 .. -8 a step failed.
-  int32_t WindowCapture(CWin* window);
+  [[nodiscard]] int32_t WindowCapture(CWin* window);
 
   // The drawing-layer operations (draw_win.cpp).
   // Loads the bitmap file as a bitmap of its own size compatible with the screen. enumLoad.
-  int32_t FileLoad(const char* fileName);
+  [[nodiscard]] int32_t FileLoad(const char* fileName);
   // A screen-compatible bitmap of w x h, filled with the colour when given. 1; 0 a size below 1; -1 no
   // desktop context; -3 no memory context; -4 the selection failed; -5 no bitmap; -6 no header; -7 the
   // fill failed.
-  int32_t BitmapCreate(int32_t w, int32_t h, const CColor* colour);
+  [[nodiscard]] int32_t BitmapCreate(int32_t w, int32_t h, const CColor* colour);
   // Restores the memory context's previous object, deletes bitmap and memory context. 1.
   int32_t BitmapDelete();
   // Draws picture on canvas at (x, y) (enumDrawMode, enumRaster; w and h below 1: the picture's own).
@@ -171,7 +173,7 @@ class CUIPicture : public COS {
   // Makes the memory context the canvas's context (the canvas's resource closed first) with the
   // bitmap selected; the canvas takes the context's colours. 1; 0 no memory context; -1 close failed;
   // -2 select failed.
-  int32_t CanvasAttach(CCanvas* canvas);
+  [[nodiscard]] int32_t CanvasAttach(CCanvas* canvas);
   // The canvas forgets the context; the memory context's previous object is selected back. 1; 2 no
   // memory context.
   int32_t CanvasDetach(CCanvas* canvas);
@@ -189,7 +191,7 @@ class CUIPictureMask : public CUIPicture {
   // transparent drawing: the picture black where transparent, the mask white where opaque. 1; 0 a
   // blank name; -1 picture, -2 mask not loaded; -3 the picture, -5 the mask could not be opened as a
   // canvas; -4 the work bitmap could not be made.
-  int32_t PictureLoad(const char* pictureFile, const char* maskFile);
+  [[nodiscard]] int32_t PictureLoad(const char* pictureFile, const char* maskFile);
   // Draws the picture transparently at (x, y): the canvas keeps its pixels where the picture is
   // transparent. The result of the last copy (as PictureDraw).
   int32_t PictureDraw(CCanvas* canvas, int32_t x, int32_t y);
@@ -243,7 +245,7 @@ class CUIFont : public COS {
   void AngleSet(double radians);
   // Makes the font handle from the description (the old one deselected and deleted) and reads the
   // made font's description back. 1; 0 no record; -1 the old one could not be deleted; -2 not made.
-  int32_t FontCreate();
+  [[nodiscard]] int32_t FontCreate();
   // Deselects (the context's own font back) and deletes the handle. 1.
   int32_t FontDelete();
   // 1 while the font has a handle.

@@ -68,7 +68,7 @@ UINT TextAlignment(structCanvasOSData* canvas) {
 
 bool FontPrepare(CUIFont* font, structCanvasOSData* canvas, int32_t* failure) {
   if (!font) return true;
-  if (!font->HandleHas()) font->FontCreate();
+  if (!font->HandleHas()) (void)font->FontCreate();  // without a handle below, the current font draws
   structFontOSData* record = static_cast<structFontOSData*>(font->OSDataGet());
   if (!record || !record->font) return true;  // draws with the current font
   if (FontSelect(record, canvas) < 1) {
@@ -93,6 +93,21 @@ CUIPen::~CUIPen() {
 void* CUIPen::OSDataCreate() {
   return OSRecordCreate(sizeof(structPenOSData));
 }
+
+namespace {
+
+// The pen's handle selected into the context, made first when it has none: false when it cannot be had,
+// so that the caller draws nothing rather than a line in whatever pen the context holds (another
+// colour, another width).
+bool PenReady(CUIPen* pen, structCanvasOSData* c) {
+  structPenOSData* record = static_cast<structPenOSData*>(pen->OSDataGet());
+  if (!record) return false;
+  if (!record->pen && pen->PenCreate() < 1) return false;
+  PenSelect(record, c);
+  return true;
+}
+
+}  // namespace
 
 int32_t CUIPen::PenCreate() {
   structPenOSData* record = static_cast<structPenOSData*>(OSDataGet());
@@ -125,9 +140,7 @@ int32_t CUIPen::PenDelete() {
 int32_t CUIPen::LineDraw(CCanvas* canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t end) {
   structCanvasOSData* c = CanvasContext(canvas);
   if (!c) return 0;
-  structPenOSData* record = static_cast<structPenOSData*>(OSDataGet());
-  if (record && !record->pen) PenCreate();
-  if (record && record->pen) PenSelect(record, c);
+  if (!PenReady(this, c)) return -4;
   if (!MoveToEx(c->context, x1, y1, nullptr)) return -1;
   if (!LineTo(c->context, x2, y2)) return -2;
   if (end && !PixelSet(c->context, x2, y2, Colour(*this))) return -3;
@@ -143,8 +156,9 @@ int32_t CUIPen::PixelDraw(CCanvas* canvas, int32_t x, int32_t y) {
 
 int32_t CUIPen::FrameDraw(CCanvas* canvas, int32_t l, int32_t t, int32_t r, int32_t b, int32_t sides) {
   if (!CanvasContext(canvas)) return 0;
-  // The pen is made anew so that a changed colour, style or width shows.
-  PenCreate();
+  // The pen is made anew so that a changed colour, style or width shows; one that cannot be made is
+  // LineDraw's to refuse.
+  (void)PenCreate();
   struct structSide {
     int32_t bit, x1, y1, x2, y2, failure;
   };
@@ -161,9 +175,7 @@ int32_t CUIPen::FrameDraw(CCanvas* canvas, int32_t l, int32_t t, int32_t r, int3
 int32_t CUIPen::EllipseDraw(CCanvas* canvas, int32_t l, int32_t t, int32_t r, int32_t b) {
   structCanvasOSData* c = CanvasContext(canvas);
   if (!c) return 0;
-  structPenOSData* record = static_cast<structPenOSData*>(OSDataGet());
-  if (record && !record->pen) PenCreate();
-  if (record && record->pen) PenSelect(record, c);
+  if (!PenReady(this, c)) return -2;
   // The whole outline, the point where an arc would start and end included: an ellipse drawn with
   // the null brush.
   HGDIOBJ brush = SelectObject(c->context, GetStockObject(NULL_BRUSH));
@@ -176,9 +188,7 @@ int32_t CUIPen::PolylineDraw(CCanvas* canvas, const CIntPoint* points, int32_t n
   structCanvasOSData* c = CanvasContext(canvas);
   if (!c) return 0;
   if (!points || n < 2) return 1;
-  structPenOSData* record = static_cast<structPenOSData*>(OSDataGet());
-  if (record && !record->pen) PenCreate();
-  if (record && record->pen) PenSelect(record, c);
+  if (!PenReady(this, c)) return -1;
   static_assert(sizeof(CIntPoint) == sizeof(POINT), "a point is the platform's");
   return Polyline(c->context, reinterpret_cast<const POINT*>(points), n) ? 1 : -1;
 }
@@ -192,9 +202,7 @@ int32_t CUIPen::PolylinesDraw(CCanvas* canvas, const CIntPoint* points, const ui
   for (int32_t k = 0; k < polylines; ++k) {
     if (counts[k] < 2) return -1;
   }
-  structPenOSData* record = static_cast<structPenOSData*>(OSDataGet());
-  if (record && !record->pen) PenCreate();
-  if (record && record->pen) PenSelect(record, c);
+  if (!PenReady(this, c)) return -1;
   static_assert(sizeof(uint32_t) == sizeof(DWORD), "a count is the platform's");
   return PolyPolyline(c->context, reinterpret_cast<const POINT*>(points),
                       reinterpret_cast<const DWORD*>(counts), static_cast<DWORD>(polylines))

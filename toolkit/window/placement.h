@@ -27,4 +27,4 @@ char* WindowPlaceTextWrite(const structWindowPlace& place, CStr& text);
 // Reads a place TextWrite made: five whole numbers, the rectangle at least one pixel wide and high and
 // within +-100000, maximised 0 or 1. A null, empty or malformed text leaves place as it was and
 // returns 0; 1 read.
-int32_t WindowPlaceTextRead(const char* text, structWindowPlace& place);
+[[nodiscard]] int32_t WindowPlaceTextRead(const char* text, structWindowPlace& place);

@@ -263,7 +263,7 @@ class CUIWin : public CWin,
   // --- Virtual operations ---
   // Creates the native window and the children (those without 0x100). 1; 2 already created; 0 the
   // native window could not be made (the children are not created).
-  virtual int32_t WindowCreate();
+  [[nodiscard]] virtual int32_t WindowCreate();
   // 1: the window may close; 0 keeps it open.
   virtual int32_t WindowClose();
   // Destroys the children, then the native window; clears created, visible, enabled and active;
@@ -369,7 +369,7 @@ class CUIWin : public CWin,
 
   // --- Native halves (window layer) ---
   // 1 created or already there; 0 no window; -1 the class could not be prepared; -2 not created.
-  int32_t OSWindowCreate();
+  [[nodiscard]] int32_t OSWindowCreate();
   // 1 destroyed; 2 the system refused (the handle is forgotten all the same); 0 no native window.
   int32_t OSWindowDestroy();
   // Shows the native window at the box (the first show of the main window with the entry point's show
@@ -398,7 +398,7 @@ class CUIWin : public CWin,
   // Puts the window's client area (with part, that rectangle of it) on the clipboard as a picture. 1
   // done; else the failed step (enumWindowClipboard of foundation/os/clipboard.h): eWindowClipNoContext
   // also without a native window (always, where there is no window system).
-  int32_t ImageToClipboard(const CIntRect* part = nullptr);
+  [[nodiscard]] int32_t ImageToClipboard(const CIntRect* part = nullptr);
   // Takes the mouse (1: every mouse message comes to this window until it lets go, 0) while a drag runs.
   // 1; 0 no native window.
   int32_t OSMouseCapture(int32_t capture);

@@ -195,7 +195,7 @@ TEST(WindowBase, CreateShowHideDestroyWalkTheChildren) {
 
 TEST(WindowBase, RefusedPlacementLeavesTheWindowHidden) {
   CProbe w;
-  w.WindowCreate();
+  (void)w.WindowCreate();
   w.refusePlace = true;
   EXPECT_EQ(w.WindowShow(), 1);
   EXPECT_FALSE(w.StateHas(eStateVisible));
@@ -335,7 +335,7 @@ TEST(WindowBase, TitleToParentAndTopFrame) {
   EXPECT_EQ(frame.WindowTopGet(), nullptr);
   leaf->title.TextCopy("Measurements\nsecond line", -1);
   leaf->StateSet(eStateTitleToParent);
-  leaf->WindowCreate();
+  (void)leaf->WindowCreate();
   EXPECT_STREQ(pane->title.text, "Measurements");  // the parent's title, cut at the line feed
   std::string longTitle(600, 'x');
   EXPECT_EQ(frame.TitleSet(longTitle.c_str()), -1);  // no native window yet

@@ -761,7 +761,8 @@ int32_t CUIWin::OSFontSet(CUIFont* newFont) {
   if (!handle) return 0;
   HFONT fontHandle = nullptr;
   if (newFont) {
-    if (!newFont->HandleHas()) newFont->FontCreate();
+    // A font that cannot be made gives no handle: the control keeps the system font.
+    if (!newFont->HandleHas()) (void)newFont->FontCreate();
     structFontOSData* record = static_cast<structFontOSData*>(newFont->OSDataGet());
     fontHandle = record ? record->font : nullptr;
   }

@@ -40,9 +40,9 @@ LRESULT WindowMessageFailed(HWND handle, UINT message);
 // first class-table row whose kind is in the window's kind stack (2 the common controls were ready, 3
 // initialised now, -2 they could not be), or the framework class for another window (4, -3); -4 not a
 // window.
-int32_t WindowClassPrepare(CUIWin* window, structWindowOSData* record);
+[[nodiscard]] int32_t WindowClassPrepare(CUIWin* window, structWindowOSData* record);
 // Creates the native window from the record. 1; 2 already created; 0, -1, -2, -3 a step failed.
-int32_t WindowCreateEx(CUIWin* window, structWindowOSData* record);
+[[nodiscard]] int32_t WindowCreateEx(CUIWin* window, structWindowOSData* record);
 
 // The native window of a window, or null.
 HWND WindowHandleGet(CUIWin* window);

@@ -8,10 +8,10 @@
 #include <system_error>
 #include <vector>
 
+#include "domain/database/meatypes.h"
 #include "domain/dataroot/config.h"
 #include "domain/dataroot/dataroot.h"
 #include "domain/dataroot/settings.h"
-#include "domain/database/meatypes.h"
 #include "domain/kinds/fftlines.h"
 #include "domain/kinds/meaencode_testutil.h"
 #include "domain/series/measseries.h"
@@ -157,6 +157,8 @@ const structSampleType g_SampleTypes[] = {
     {kD, kGearbox, "Housing", kMeaTypeLTR, 'L', 2, "recording, input B", 2, 3.0, 0, 0, {}},
     {kD, kGearbox, "Housing", kMeaTypeLTR, 'L', 3, "recording, inputs A and B", 2, 3.0, 0, 0, {}},
     {kD, kGearbox, "Bearing", kMeaTypeVelocity, 'A', 0, "velocity rising towards its levels", 60, 2.0, 7.0, 4.5, {}, 1.0},
+    {kD, kGearbox, "Coupling", kMeaTypeFreeVibration, 'J', 0, "free vibration, one channel", 3, 3.0, 0, 0, {}},
+    {kD, kGearbox, "Coupling", kMeaTypeFreeVibration, 'O', 0, "free vibration, two channels", 3, 3.0, 0, 0, {}},
 };
 // clang-format on
 const int32_t g_SampleTypeCount = static_cast<int32_t>(sizeof g_SampleTypes / sizeof g_SampleTypes[0]);
@@ -210,6 +212,14 @@ void RecordEncode(CRVXDbMea::MeasurementStruct& m, const structSampleType& t, co
           v += level / h / (1.0 + d * d);
         }
         return std::min(v, level) * (i < lines ? 1.0 : 0.6);
+      });
+      break;
+    case 'J':
+    case 'O':  // 800 Hz in 200 lines (100 a channel for two): the ring-down of a resonance near 120 Hz
+      meatest::FreeVibrationPut(m.raw, 1, 3, 1, [&](int32_t i) {
+        const int32_t lines = t.kind == 'O' ? 100 : 200;
+        const double f = (i % lines + 1) * 800.0 / lines, d = (f - 120.0) / 8.0;
+        return (0.03 * level * (1.0 + random.Next()) + level / (1.0 + d * d)) * (i < lines ? 1.0 : 0.6);
       });
       break;
     case 'E': {  // the first harmonic order on input A and B, or the first and second on one input

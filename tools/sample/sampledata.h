@@ -87,8 +87,9 @@ struct structSampleType {
   uint16_t code;      // measurement type code
   char kind;          // the model 613 kind of its records: 'A' overall values (three channels: RMS,
                       // peak, peak-to-peak), 'G' temperature, 'B' bearing condition, 'C' and 'M' spectrum and
-                      // 'I' and 'N' time signal of one and two channels, 'E' phase, 'D' balancing, 'K'
-                      // coasting, 'L' long-time recording
+                      // 'I' and 'N' time signal of one and two channels, 'J' and 'O' free vibration of
+                      // one and two channels, 'E' phase, 'D' balancing, 'K' coasting, 'L' long-time
+                      // recording
   uint8_t inputs;     // phase, coasting and recording: the input mask (bit 0 input A, bit 1 input B);
                       // balancing: 1 one plane, 3 two planes
   const char* comment;
@@ -114,7 +115,7 @@ extern const int32_t g_SampleTypeCount;
 // measurements, an acceleration type with alarm and warning levels, a velocity type whose defined date
 // hides its oldest measurements, a type with one measurement and one with none, a velocity type whose
 // values rise towards its levels, spectra with alarm lines and their point with mask lines, phase types
-// with centres, time signals, coasting and recordings. An enumSampleWrite result.
+// with centres, time signals, free vibrations, coasting and recordings. An enumSampleWrite result.
 int32_t SampleMeasurementsWrite(const char* fileName);
 
 // Makes the folder when missing and, inside it, "Database\Routes.db" from the nodes (g_SampleRoutes for

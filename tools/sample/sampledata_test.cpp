@@ -114,10 +114,13 @@ void KindValuesCheck(CRVXMea& mea, const structSampleType& t, double bound) {
       break;
     }
     case 'C':
-    case 'M': {
+    case 'M':
+    case 'J':
+    case 'O': {
+      // Spectra of 1600 Hz in 400 lines, free vibrations of 800 Hz in 200: the first line at 4 Hz a channel.
       auto& spectrum = dynamic_cast<CRVXMeaFourierTransform&>(mea);
-      const int32_t channels = t.kind == 'M' ? 2 : 1;
-      ASSERT_EQ(spectrum.LineCountGet(), 400 / channels);
+      const int32_t channels = t.kind == 'M' || t.kind == 'O' ? 2 : 1;
+      ASSERT_EQ(spectrum.LineCountGet(), (t.kind == 'C' || t.kind == 'M' ? 400 : 200) / channels);
       EXPECT_NEAR(spectrum.LineFrequencyGet(0), 4.0 * channels, 1e-9);
       for (int32_t c = 0; c < channels; ++c) {
         for (int32_t i = 0; i < spectrum.LineCountGet(); ++i)

@@ -158,7 +158,10 @@ int32_t CUIDiagramBalancing::PlaneDraw(CCanvas* canvas, int32_t plane) {
     return dpi == 0 ? 0 : CUIUnit::ValueConvert(eUnitPixel, eUnitTenthMm, tenths, 0, dpi);
   };
   const int32_t textHeight = pixels(CUICircleDiagram::kFontTenths, dpiY);
-  if (circle.labelFont.SizeSet(textHeight) || !circle.labelFont.HandleHas()) circle.labelFont.FontCreate();
+  // A font that cannot be made leaves no handle: the next layout makes it again, and the texts draw in
+  // the canvas's own font meanwhile.
+  if (circle.labelFont.SizeSet(textHeight) || !circle.labelFont.HandleHas())
+    (void)circle.labelFont.FontCreate();
   structTextSize angleText;
   circle.labelFont.TextExtentGet(canvas, "180", &angleText);
   structBalancingPolarRoom room;
@@ -170,15 +173,13 @@ int32_t CUIDiagramBalancing::PlaneDraw(CCanvas* canvas, int32_t plane) {
   const structBalancingPolar& polar = lastPolar[plane];
   circle.RectSet(polar.circle.left, polar.circle.top, polar.circle.right, polar.circle.bottom);
   circle.range.RangeFit();
-  circle.DiagramDraw(canvas);
   // Too small for its rings (they stand no further apart than the ring texts are high): the circle
-  // drew nothing, and vectors without their rings would mean nothing either.
-  if (circle.range.count <= 0 || circle.ringSpacingY <= textHeight || circle.ringSpacingX < 2)
-    return kPlaneNoRoom;
-  canvas->ClipSet(cell);
+  // draws nothing, and vectors without their rings would mean nothing either.
+  if (circle.SpacingsSet(canvas) < 1 || circle.ringSpacingY <= textHeight) return kPlaneNoRoom;
   const structBalancingPlane& vectors = built.plane[plane];
-  // The ring values stand in a column above the centre, the angle texts beside and below the outer
-  // ring: the captions keep off them, off each other and off the vectors.
+  // The ring values stand in a column above the centre, on the side of the vertical axis that the vectors
+  // cross least, the angle texts beside and below the outer ring: the captions keep off them, off each
+  // other and off the vectors.
   CStr ringText(CUICircleDiagram::kLabelSize);
   int32_t ringWidth = 0;
   for (int32_t k = 0; k < circle.range.count; ++k) {
@@ -191,17 +192,25 @@ int32_t CUIDiagramBalancing::PlaneDraw(CCanvas* canvas, int32_t plane) {
   }
   const CIntPoint c = polar.centre;
   const int32_t r = polar.radius, t = room.tick, th = room.textHeight;
+  CIntPoint from[kBalancingVectorsMax], to[kBalancingVectorsMax];
+  for (int32_t i = 0; i < vectors.count; ++i) {
+    const structBalancingVector& v = vectors.vectors[i];
+    circle.VectorDraw(nullptr, nullptr, v.first, &to[i], v.amplitude, v.angle);
+    from[i] = v.first || i == 0 ? c : to[i - 1];
+  }
+  circle.ringLabelSide = BalancingRingSideChoose(c, r, th, ringWidth, from, to, vectors.count);
+  circle.DiagramDraw(canvas);
+  // The zoom keeps the vectors inside the rings: unclipped they still stay in the cell.
+  (void)canvas->ClipSet(cell);
   const CIntRect fixed[4] = {
-      {c.x - ringWidth / 2 - 1, c.y - r - th, c.x + ringWidth / 2 + 1, c.y},
+      BalancingRingColumn(c, r, th, ringWidth, circle.ringLabelSide),
       {c.x + r, c.y - th / 2, c.x + r + t + room.angleWidth, c.y + th / 2},
       {c.x - r - t - room.angleWidth, c.y - th / 2, c.x - r, c.y + th / 2},
       {c.x - room.angleWidth / 2, c.y + r, c.x + room.angleWidth / 2, c.y + r + t + th},
   };
-  CIntPoint from[kBalancingVectorsMax], to[kBalancingVectorsMax];
   for (int32_t i = 0; i < vectors.count; ++i) {
     const structBalancingVector& v = vectors.vectors[i];
     circle.VectorDraw(canvas, &vectorColour, v.first, &to[i], v.amplitude, v.angle);
-    from[i] = v.first || i == 0 ? c : to[i - 1];
     structTextSize size;
     circle.labelFont.TextExtentGet(canvas, v.caption, &size);
     labels[plane][i].anchor = to[i];

@@ -409,6 +409,30 @@ int32_t BalancingSegmentTouches(const CIntRect& r, CIntPoint a, CIntPoint b) {
   return 1;
 }
 
+CIntRect BalancingRingColumn(CIntPoint centre, int32_t radius, int32_t textHeight, int32_t ringWidth,
+                             int32_t side) {
+  const int32_t top = centre.y - radius - textHeight, bottom = centre.y - 2;
+  if (side > 0) return CIntRect(centre.x + 1, top, centre.x + 2 + ringWidth + 1, bottom);
+  if (side < 0) return CIntRect(centre.x - 2 - ringWidth - 1, top, centre.x - 1, bottom);
+  return CIntRect(centre.x - ringWidth / 2 - 1, top, centre.x + ringWidth / 2 + 1, bottom);
+}
+
+int32_t BalancingRingSideChoose(CIntPoint centre, int32_t radius, int32_t textHeight, int32_t ringWidth,
+                                const CIntPoint* from, const CIntPoint* to, int32_t count) {
+  int32_t best = 0, fewest = -1;
+  for (const int32_t side : {0, 1, -1}) {
+    const CIntRect column = BalancingRingColumn(centre, radius, textHeight, ringWidth, side);
+    int32_t touched = 0;
+    for (int32_t i = 0; from && to && i < count; ++i)
+      touched += BalancingSegmentTouches(column, from[i], to[i]);
+    if (fewest < 0 || touched < fewest) {
+      best = side;
+      fewest = touched;
+    }
+  }
+  return best;
+}
+
 int32_t BalancingLabelsPlace(structBalancingLabel* labels, int32_t count, const CIntRect* fixed,
                              int32_t fixedCount, const CIntPoint* from, const CIntPoint* to,
                              int32_t segmentCount, int32_t gap, const CIntRect& bounds) {

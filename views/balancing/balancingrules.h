@@ -214,3 +214,14 @@ int32_t BalancingLabelsPlace(structBalancingLabel* labels, int32_t count, const 
                              int32_t segmentCount, int32_t gap, const CIntRect& bounds);
 // 1 when the segment from a to b touches the rectangle (edges included), else 0.
 int32_t BalancingSegmentTouches(const CIntRect& r, CIntPoint a, CIntPoint b);
+// The column of the ring values above the centre of a circle of the radius, from a text height above the
+// outer ring down to two pixels above the centre, ringWidth wide (the widest value) with a pixel to
+// spare: centred on the vertical axis (side 0), beginning two pixels right of it (1) or ending two
+// pixels left of it (-1), as CUICircleDiagram::ringLabelSide places them.
+CIntRect BalancingRingColumn(CIntPoint centre, int32_t radius, int32_t textHeight, int32_t ringWidth,
+                             int32_t side);
+// The side of the vertical axis for the ring values: of centred, right and left (in that order on a tie)
+// the one whose column the fewest vector segments (from[i] to to[i]) touch, so that the values do not
+// stand over the vectors. 0, 1 or -1.
+int32_t BalancingRingSideChoose(CIntPoint centre, int32_t radius, int32_t textHeight, int32_t ringWidth,
+                                const CIntPoint* from, const CIntPoint* to, int32_t count);

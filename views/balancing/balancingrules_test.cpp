@@ -598,6 +598,50 @@ TEST(BalancingRules, PolarFitTakesTheLargestCircleOfTheCell) {
   EXPECT_EQ(out.radius, 99);
 }
 
+// The ring values stand on the side of the vertical axis that the vectors cross least: centred where
+// none crosses the centred column, else right, else left, and the column is where the circle draws them.
+TEST(BalancingRules, TheRingValuesStandBesideTheVectorsThatCrossTheirColumn) {
+  const CIntPoint c{100, 100};
+  const int32_t radius = 80, text = 12, width = 40;
+  const struct {
+    const char* name;
+    std::vector<CIntPoint> from, to;
+    int32_t side, crossed;  // the side chosen and the segments that cross its column
+  } cases[] = {
+      {"no vectors", {}, {}, 0, 0},
+      {"sideways below the column", {{100, 100}}, {{170, 120}}, 0, 0},
+      {"straight up", {{100, 100}}, {{100, 30}}, 1, 0},
+      {"up and to the right", {{100, 100}}, {{130, 40}}, -1, 0},
+      {"up and to the left", {{100, 100}}, {{70, 40}}, 1, 0},
+      {"a chain up the axis, then left", {{100, 100}, {100, 50}}, {{100, 50}, {60, 40}}, 1, 0},
+      {"up, up left and up right",
+       {{100, 100}, {100, 100}, {100, 100}},
+       {{100, 30}, {70, 40}, {130, 40}},
+       1,
+       1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const int32_t side = BalancingRingSideChoose(c, radius, text, width, k.from.data(), k.to.data(),
+                                                 static_cast<int32_t>(k.from.size()));
+    EXPECT_EQ(side, k.side);
+    // No vector crosses the column chosen where one of the three is free of them.
+    const CIntRect column = BalancingRingColumn(c, radius, text, width, side);
+    int32_t touched = 0;
+    for (size_t i = 0; i < k.from.size(); ++i) touched += BalancingSegmentTouches(column, k.from[i], k.to[i]);
+    EXPECT_EQ(touched, k.crossed);
+  }
+  // The columns: from a text height above the outer ring to two pixels above the centre.
+  const struct { int32_t side, left, right; } columns[] = {{0, 79, 121}, {1, 101, 143}, {-1, 57, 99}};
+  for (const auto& k : columns) {
+    const CIntRect r = BalancingRingColumn(c, radius, text, width, k.side);
+    EXPECT_EQ(r.left, k.left) << k.side;
+    EXPECT_EQ(r.right, k.right) << k.side;
+    EXPECT_EQ(r.top, 8) << k.side;
+    EXPECT_EQ(r.bottom, 98) << k.side;
+  }
+}
+
 // A segment touches a rectangle: checked against points sampled densely along it.
 TEST(BalancingRules, SegmentTouchesTheRectangle) {
   const CIntRect r(10, 10, 20, 15);

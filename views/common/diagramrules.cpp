@@ -6,6 +6,7 @@
 
 #include "domain/codes/codes.h"
 #include "domain/dataroot/settings.h"
+#include "foundation/texts/textids.h"
 #include "views/common/diagramcommands.h"
 
 namespace {
@@ -36,72 +37,72 @@ bool MeaChannelKindIs(int32_t typeCode) {
 int32_t MeaDiagramButtons(uint32_t flags, int32_t typeCode, structDiagramButton* out, int32_t capacity) {
   CButtonWriter w{out, capacity};
   const bool channelKind = MeaChannelKindIs(typeCode);
-  w.Add(eDiagramFullScreen, "FullScreen", 210);
-  w.Add(eDiagramCopy, "Copy", 212);
+  w.Add(eDiagramFullScreen, "FullScreen", eTextHintFullScreen);
+  w.Add(eDiagramCopy, "Copy", eTextHintCopy);
   if ((flags & eCapNoFirstSeparator) == 0) w.Separator();
   if (channelKind) {
     if (flags & eCapCursor) {
-      w.Add(eDiagramCursor, "CursorDiagram", 172);
-      w.Add(eDiagramHarmonicBase, "CursorHarmonicBase", 201);
-      w.Add(eDiagramHarmonicMarkers, "CursorMarkers", 203);
+      w.Add(eDiagramCursor, "CursorDiagram", eTextHintCursor);
+      w.Add(eDiagramHarmonicBase, "CursorHarmonicBase", eTextHintHarmonicBase);
+      w.Add(eDiagramHarmonicMarkers, "CursorMarkers", eTextHintHarmonicMarkers);
     }
-    w.Add(eDiagramSyncCursor, "LineCross", 204, false);
+    w.Add(eDiagramSyncCursor, "LineCross", eTextHintSyncCursor, false);
     w.Separator();
   }
   if (flags & eCapSpectrumGroups) {
-    w.Add(eDiagramBearingsProperties, "BearingsMarkersProperties", 214);
-    w.Add(eDiagramBearingsBase, "BearingsMarkersBase", 216);
-    w.Add(eDiagramBearingsOnOff, "BearingsMarkersOnOff", 218);
+    w.Add(eDiagramBearingsProperties, "BearingsMarkersProperties", eTextHintBearingsProperties);
+    w.Add(eDiagramBearingsBase, "BearingsMarkersBase", eTextHintBearingsBase);
+    w.Add(eDiagramBearingsOnOff, "BearingsMarkersOnOff", eTextHintBearingsOnOff);
     w.Separator();
-    w.Add(eDiagramAlarmProperties, "DiagramAlarmWarningPeakProperties", 280);
-    w.Add(eDiagramAlarmPlusMinus, "DiagramAlarmWarningPeakPlusMinus", 281);
-    w.Add(eDiagramAlarmLines, "DiagramAlarmWarningPeak", 282);
+    w.Add(eDiagramAlarmProperties, "DiagramAlarmWarningPeakProperties", eTextHintAlarmProperties);
+    w.Add(eDiagramAlarmPlusMinus, "DiagramAlarmWarningPeakPlusMinus", eTextHintAlarmPlusMinus);
+    w.Add(eDiagramAlarmLines, "DiagramAlarmWarningPeak", eTextHintAlarmLines);
     w.Separator();
-    w.Add(eDiagramMaskProperties, "DiagramValueMaskProperties", 283);
-    w.Add(eDiagramMaskPlusMinus, "DiagramValueMaskPlusMinus", 284);
-    w.Add(eDiagramMasks, "DiagramValueMask", 285);
+    w.Add(eDiagramMaskProperties, "DiagramValueMaskProperties", eTextHintMaskProperties);
+    w.Add(eDiagramMaskPlusMinus, "DiagramValueMaskPlusMinus", eTextHintMaskPlusMinus);
+    w.Add(eDiagramMasks, "DiagramValueMask", eTextHintMasks);
     w.Separator();
   }
-  if (flags & eCapExpand) w.Add(eDiagramExpand, "Zoom", 174);
-  if (flags & eCapNatural) w.Add(eDiagramNatural, "ZoomNone", 176);
-  if (flags & eCapZoomIn) w.Add(eDiagramZoomIn, "ZoomIn", 178);
-  if (flags & eCapZoomOut) w.Add(eDiagramZoomOut, "ZoomOut", 180);
-  if ((flags & eCapNoFitX) == 0) w.Add(eDiagramFitX, "ZoomAllVisibleX", 195);
-  if ((flags & eCapNoFitY) == 0) w.Add(eDiagramFitY, "ZoomAllVisibleY", 197);
-  if ((flags & eCapNoExpandX) == 0) w.Add(eDiagramExpandX, "ZoomInX", 182);
-  if ((flags & eCapNoContractX) == 0) w.Add(eDiagramContractX, "ZoomOutX", 184);
-  if ((flags & eCapNoExpandY) == 0) w.Add(eDiagramExpandY, "ZoomInY", 186);
-  if ((flags & eCapNoContractY) == 0) w.Add(eDiagramContractY, "ZoomOutY", 188);
+  if (flags & eCapExpand) w.Add(eDiagramExpand, "Zoom", eTextHintExpand);
+  if (flags & eCapNatural) w.Add(eDiagramNatural, "ZoomNone", eTextHintNatural);
+  if (flags & eCapZoomIn) w.Add(eDiagramZoomIn, "ZoomIn", eTextHintZoomIn);
+  if (flags & eCapZoomOut) w.Add(eDiagramZoomOut, "ZoomOut", eTextHintZoomOut);
+  if ((flags & eCapNoFitX) == 0) w.Add(eDiagramFitX, "ZoomAllVisibleX", eTextHintFitX);
+  if ((flags & eCapNoFitY) == 0) w.Add(eDiagramFitY, "ZoomAllVisibleY", eTextHintFitY);
+  if ((flags & eCapNoExpandX) == 0) w.Add(eDiagramExpandX, "ZoomInX", eTextHintExpandX);
+  if ((flags & eCapNoContractX) == 0) w.Add(eDiagramContractX, "ZoomOutX", eTextHintContractX);
+  if ((flags & eCapNoExpandY) == 0) w.Add(eDiagramExpandY, "ZoomInY", eTextHintExpandY);
+  if ((flags & eCapNoContractY) == 0) w.Add(eDiagramContractY, "ZoomOutY", eTextHintContractY);
   if ((flags & (eCapNoContractY | eCapNoExpandY)) == 0 && channelKind)
-    w.Add(eDiagramSyncY, "CursorAxisY", 189, false);
+    w.Add(eDiagramSyncY, "CursorAxisY", eTextHintSyncY, false);
   if (flags & eCap3D) {
-    w.Add(eDiagramExpandZ, "ZoomInZ", 191);
-    w.Add(eDiagramContractZ, "ZoomOutZ", 193);
+    w.Add(eDiagramExpandZ, "ZoomInZ", eTextHintExpandZ);
+    w.Add(eDiagramContractZ, "ZoomOutZ", eTextHintContractZ);
   }
   if (flags & eCapExtrapolation) {
     w.Separator();
-    w.Add(eDiagramExtrapolation, "DocumentAnalyse", 199);
+    w.Add(eDiagramExtrapolation, "DocumentAnalyse", eTextHintExtrapolation);
   }
   if (flags & (eCap3D | eCapScalarGraph)) w.Separator();
-  if (flags & eCap3D) w.Add(eDiagramMulti, "DiagramMulti", 206);
-  if (flags & eCapScalarGraph) w.Add(eDiagramScalarGraph, "DiagramSingle", 208);
+  if (flags & eCap3D) w.Add(eDiagramMulti, "DiagramMulti", eTextHintMulti);
+  if (flags & eCapScalarGraph) w.Add(eDiagramScalarGraph, "DiagramSingle", eTextHintScalarGraph);
   if (flags & (eCapLocalMaximum | eCapDataCopy)) w.Separator();
-  if (flags & eCapLocalMaximum) w.Add(eDiagramLocalMaximum, "LocalMaximum", 238);
-  if (flags & eCapDataCopy) w.Add(eDiagramDataPut, "DataPut", 241);
+  if (flags & eCapLocalMaximum) w.Add(eDiagramLocalMaximum, "LocalMaximum", eTextHintLocalMaximum);
+  if (flags & eCapDataCopy) w.Add(eDiagramDataPut, "DataPut", eTextHintDataPut);
   if (flags & eCapKindGroup) {
     w.Separator();
     if (typeCode == kMeaTypeCoasting) {
-      w.Add(eDiagramKindFirst, "I", 666, true, true);
-      w.Add(eDiagramKindSecond, "II", 667);
+      w.Add(eDiagramKindFirst, "I", eTextHintKindFirst, true, true);
+      w.Add(eDiagramKindSecond, "II", eTextHintKindSecond);
     } else if (typeCode == kMeaTypeLTR) {
-      w.Add(eDiagramKindFirst, "AllwaysOnTop", 673);
+      w.Add(eDiagramKindFirst, "AllwaysOnTop", eTextHintKindSwitch);
     }
   }
   if (typeCode == kMeaTypeFFT || typeCode == kMeaTypeFreeVibration) {
     w.Separator();
-    w.Add(eDiagramViewFitX, "ZoomAllVisibleX", 195, false);
-    w.Add(eDiagramViewExpandX, "ZoomInX", 182, false);
-    w.Add(eDiagramViewContractX, "ZoomOutX", 184, false);
+    w.Add(eDiagramViewFitX, "ZoomAllVisibleX", eTextHintFitX, false);
+    w.Add(eDiagramViewExpandX, "ZoomInX", eTextHintExpandX, false);
+    w.Add(eDiagramViewContractX, "ZoomOutX", eTextHintContractX, false);
   }
   if (out == nullptr || w.count > capacity) return -1;
   return w.count;

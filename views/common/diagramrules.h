@@ -205,7 +205,7 @@ int32_t DiagramLegendFixed(const char* setting);
 int32_t DiagramLegendIndexRead(const char* setting, const char* key);
 // Replaces the index of key's entry by index (no decimals), or appends the key and the index; the
 // other entries are kept as they are.
-int32_t DiagramLegendIndexWrite(CStr& setting, const char* key, int32_t index);
+[[nodiscard]] int32_t DiagramLegendIndexWrite(CStr& setting, const char* key, int32_t index);
 
 // Results of DiagramYRangesLoad besides the slot count.
 constexpr int32_t kYRangesTooMany = -1;  // more than 4 slots
@@ -217,7 +217,8 @@ int32_t DiagramYRangesLoad(structDiagramY& y, int32_t n, const char* setting,
 // Writes every slot with an index of 0 or more into the setting under its key. The slot count; 0 with
 // none; kYRangesTooMany above 4; -(slot + 1) when the setting does not begin with "1" or "0", the key of
 // that slot cannot be built or the text cannot grow (the slots before it are written).
-int32_t DiagramYRangesSave(const structDiagramY& y, CStr& setting, const CRVXTreeRecords::PointStruct* type);
+[[nodiscard]] int32_t DiagramYRangesSave(const structDiagramY& y, CStr& setting,
+                                         const CRVXTreeRecords::PointStruct* type);
 
 // --- The scroll bar over the X range ---
 

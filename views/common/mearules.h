@@ -87,7 +87,7 @@ enum enumMeaLevelParse : int32_t {
 // Reads a typed level with the strict number reader: blanks between digits group them and "," is the
 // decimal point ("1 234,5" is 1234.5). When refused, *reason (when not null) points to a static text
 // saying why; otherwise to "".
-int32_t MeaLevelParse(const char* typed, double* level, const char** reason);
+[[nodiscard]] int32_t MeaLevelParse(const char* typed, double* level, const char** reason);
 
 // The levels of one channel as they were when the levels dialog opened, so that End can put them back.
 // Holds the block's address, not the block: the block must outlive the open edit.

@@ -77,7 +77,8 @@ CUIMeaDiagram::CUIMeaDiagram(CRVXMain* rootIn, CMeasurements* seriesIn, CWin* pa
 }
 
 CUIMeaDiagram::~CUIMeaDiagram() {
-  YRangesSave();
+  // A destructor has no one to tell: a slot that could not be written keeps its last stored form.
+  (void)YRangesSave();
   if (partner && partner->partner == this) partner->partner = nullptr;
 }
 
@@ -233,7 +234,7 @@ int32_t CUIMeaDiagram::DiagramRefresh() {
     refreshGuard = 1;
     if (syncFlags & kSyncCursor) {
       if (CCanvasScreen* other = partner->CanvasGet()) {
-        other->ResourceOpen();
+        (void)other->ResourceOpen();  // without a context the drawing below does nothing
         partner->CursorSet(other, cursorPoint.index);
         partner->ViewCentre();
         other->ResourceClose();
@@ -242,7 +243,7 @@ int32_t CUIMeaDiagram::DiagramRefresh() {
     refreshGuard = 0;
   }
   if (CCanvasScreen* own = OSWindowHas() ? CanvasGet() : nullptr) {
-    own->ResourceOpen();
+    (void)own->ResourceOpen();  // without a context the drawing below does nothing
     ReadoutDraw(own);
     own->ResourceClose();
   }

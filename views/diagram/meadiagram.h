@@ -100,7 +100,7 @@ class CUIMeaDiagram : public CUIWinDiagram {
   int32_t YRangeRemember() { return DiagramYRemember(y); }
   // Slots from / into setting 120 (DiagramYRangesLoad / DiagramYRangesSave with the series' type).
   int32_t YRangesLoad(int32_t n);
-  int32_t YRangesSave();
+  [[nodiscard]] int32_t YRangesSave();
   // Setting 120 (null without data root) and its fixed mode.
   CStr* LegendSettingGet() const;
   int32_t LegendFixed() const;

@@ -373,7 +373,7 @@ void CUIMeaDiagramScalar::LevelLineDraw(CCanvas* canvas, double value, CUIPen& p
   if (!Y().valueMap || Y().valueMap->mode >= CUIAxisValue::eValueNone) return;
   const int32_t at = Y().ValuePositionCalc(value);
   if (at < 0 || at < chartRect.top || at > chartRect.bottom) return;
-  pen.PenCreate();
+  (void)pen.PenCreate();  // a pen that cannot be made draws nothing
   pen.LineDraw(canvas, chartRect.left, at, chartRect.right, at, 1);
   pen.PenDelete();
 }
@@ -385,7 +385,7 @@ void CUIMeaDiagramScalar::SeriesPenSet(CCanvas* canvas, structSeries* record) {
     const float* a = series->trend.ParamsGet();
     CUIPen dot;
     static_cast<CColor&>(dot) = colours.marker[3];
-    dot.PenCreate();
+    (void)dot.PenCreate();  // the dots take its colour alone (PixelDraw)
     for (int32_t px = chartRect.left; a && px <= chartRect.right; ++px) {
       const double seconds = std::trunc(X().PositionValueGet(px));
       float value = 0.0f;
@@ -529,7 +529,7 @@ void CUIMeaDiagramScalar::SquaresDraw(CCanvas* canvas) {
   if (squareCounts.empty()) return;
   CUIPen pen;
   static_cast<CColor&>(pen) = colours.marker[3];
-  pen.PenCreate();
+  (void)pen.PenCreate();  // a pen that cannot be made draws nothing
   pen.PolylinesDraw(canvas, squareEnds.data(), squareCounts.data(),
                     static_cast<int32_t>(squareCounts.size()));
   pen.PenDelete();

@@ -86,9 +86,9 @@ int main() {
 
   CUIPicture picture;
   CColor white = {255, 255, 255};
-  picture.PictureCreate(kWidth, kHeight, &white);
+  (void)picture.PictureCreate(kWidth, kHeight, &white);
   CCanvas* canvas = nullptr;
-  picture.CanvasGet(&canvas);
+  (void)picture.CanvasGet(&canvas);
   const CIntRect area(0, 0, kWidth - 1, kHeight - 1);
   // Each drawing takes its own rectangle: the trend's read-out strip is taken off its top.
   auto drawTrend = [&] {

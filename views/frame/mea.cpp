@@ -532,8 +532,8 @@ int32_t CUIMea::MeaDataExchange(int32_t direction) {
     if (edit->TextFromControl(&typed) == 1) series->type.comment.TextSet(typed.text ? typed.text : "");
     return 1;
   }
-  edit->TextWrite(series->type.comment.text ? series->type.comment.text : "");
-  return 1;
+  // A field that did not take the comment would hand another text back: the pane hears of it (-1).
+  return edit->TextWrite(series->type.comment.text ? series->type.comment.text : "") < 0 ? -1 : 1;
 }
 
 int32_t CUIMea::DiagramsDataLoad(int32_t) {

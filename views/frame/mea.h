@@ -110,7 +110,7 @@ class CUIMeaResultsGraph : public CUIWin {
   // A bitmap of the rectangle that holds all diagrams and the extra window (not the toolbar) on the
   // clipboard: 1; 0 empty area; below 0 the step that failed (enumWindowClipboard of
   // foundation/os/clipboard.h; eWindowClipNoContext: no canvas).
-  int32_t PictureToClipboard();
+  [[nodiscard]] int32_t PictureToClipboard();
   // Full screen (the diagram toolbar's command 1). On: the graph moves into a window of its own over
   // the whole monitor of the program's main window, and the main window gets the notice of action 4
   // with the graph. Off (the second call): the graph goes back under its view, which lays it out as

@@ -303,7 +303,7 @@ TEST_F(MeaViewsTest, BrowsingWritesNothingAndACommentSaveWritesOnlyItsRecord) {
   ASSERT_NE(editor, nullptr);
   ASSERT_EQ(editor->DialogOpen(editor->bound), 1);
   kdgui::MessagesPump();
-  editor->edit->TextWrite("edited in the test");
+  (void)editor->edit->TextWrite("edited in the test");
   EXPECT_EQ(editor->ActionButtonPressed(eSave), 1);
   EXPECT_EQ(editor->lastResult, eCommentStored);
   CRVXDbMea::LocationStruct stored;
@@ -385,7 +385,7 @@ TEST_F(MeaViewsTest, RefusedSavesKeepTheViewAndTheEditor) {
   ASSERT_NE(editor, nullptr);
   ASSERT_EQ(editor->DialogOpen(editor->bound), 1);
   kdgui::MessagesPump();
-  editor->edit->TextWrite("lost");
+  (void)editor->edit->TextWrite("lost");
   CRVXDbMea* db = root->DatabaseGet(1);
   ASSERT_GT(db->RecordRemove(editor->key.recordId), 0);
   EXPECT_EQ(editor->ActionButtonPressed(eSave), 0);

@@ -43,10 +43,10 @@ int32_t Pixels(const CCanvas& canvas, int32_t tenths, bool vertical) {
   return dpi > 0 ? tenths * dpi / 254 : 0;
 }
 
-// The font of the height in tenths of a millimetre on the printer.
-void FontMake(CUIFont& font, const CCanvas& canvas, int32_t tenths) {
+// The font of the height in tenths of a millimetre on the printer: FontCreate's result.
+int32_t FontMake(CUIFont& font, const CCanvas& canvas, int32_t tenths) {
   font.SizeSet(Pixels(canvas, tenths, true));
-  font.FontCreate();
+  return font.FontCreate();
 }
 
 // Draws the text into the box, framed on all four sides, centred (or with the flags) and clipped.
@@ -129,7 +129,7 @@ void DiagramPrint(CCanvas& printer, CUIWin* window, const CIntRect& box) {
   if (!diagram || box.IsEmpty()) return;
   diagram->X().dataFlags.low |= eScaleDataFitAll;
   diagram->Y().dataFlags.low |= eScaleDataFitAll;
-  printer.ClipSet(box);
+  (void)printer.ClipSet(box);  // a diagram keeps to its rectangle by itself; the clip only guards it
   diagram->MarkersPrintSet();
   diagram->DiagramDraw(&printer, &box);
   printer.ClipRemove();
@@ -143,8 +143,7 @@ CUIMeaPrint::CUIMeaPrint(CUIBenchApp* app)
 }
 
 CUIMeaPrint* CUIMeaPrint::Get(CUIBenchApp* app) {
-  static TMeaDialogOne<CUIMeaPrint> one;
-  return one.Get(app);
+  return DialogOneGet<CUIMeaPrint>(app);
 }
 
 int32_t CUIMeaPrint::Open() {
@@ -152,8 +151,7 @@ int32_t CUIMeaPrint::Open() {
   if (!series) return 0;
   series->CurrentMeaRead();
   TitleSet(AppText(eTextPrintMeasurements));
-  DialogOpen(eOpenContent);
-  return 1;
+  return DialogOpen(eOpenContent) > 0 ? 1 : 0;
 }
 
 uint32_t CUIMeaPrint::ItemCountGet() {
@@ -232,6 +230,157 @@ int32_t CUIMeaPrint::ActionButtonPressed(enumButton button) {
   return CUIButtonsSet::ActionButtonPressed(button);
 }
 
+// What the parts of one print share: the printer and its page, the series and the view printed, the
+// fonts and the pen made for the printer, the page's layout and the strips it holds.
+struct CUIMeaPrint::structPrintJob {
+  structPrintJob(CCanvasPrinter& target, CMeasurements& printed, CUIMeaView& shown)
+      : printer(target), series(printed), view(shown) {}
+  CCanvasPrinter& printer;
+  CMeasurements& series;
+  CUIMeaView& view;
+  CIntRect page;
+  int32_t count = 0;  // of the view's diagrams
+  CStr typeText;
+  CUIFont titleFont, font, commentFont, footerFont;
+  CUIPen pen;
+  structMeaPageInput input;
+  structMeaPageLayout layout;
+  CUIWinTable* table = nullptr;  // the balancing view's results table; not owned
+  CUIStatus* status = nullptr;   // the status line of the coasting and recording views; not owned
+  std::string statusLines;
+};
+
+int32_t CUIMeaPrint::PrintHead(structPrintJob& job) {
+  CCanvasPrinter& printer = job.printer;
+  CMeasurements& series = job.series;
+  job.count = job.view.DiagramCountGet();
+  job.page = CIntRect(printer.printable.left, printer.printable.top,
+                      printer.printable.left + printer.printable.width - 1,
+                      printer.printable.top + printer.printable.height - 1);
+  // Without its fonts and its pen the page would come out in the printer's own, of another size than
+  // its bands were measured for: the job fails instead.
+  if (FontMake(job.titleFont, printer, kTitleFontTenthsMm) < 1 ||
+      FontMake(job.font, printer, kTextFontTenthsMm) < 1 ||
+      FontMake(job.commentFont, printer, kCommentFontTenthsMm) < 1 ||
+      FontMake(job.footerFont, printer, kFooterFontTenthsMm) < 1 || job.pen.PenCreate() < 1)
+    return eMeaPrintJobFailed;
+
+  // The title: machine / point / kind / parameters; h is its height in the title font.
+  CStr params;
+  CRVXTreeRecords::PointStruct::ParamsText(&series.type, params);
+  MeaPrintKindText(MeaTypeName(series.type.typeCode), params.text, job.typeText);
+  CStr title;
+  title.TextSet(Safe(series.machine.name));
+  title.TextAppend(" / ", 8);
+  title.TextAppend(Safe(series.point.name), 64);
+  title.TextAppend(" / ", 8);
+  title.TextAppend(Safe(job.typeText), 64);
+  structTextSize size;
+  job.titleFont.TextExtentGet(&printer, Safe(title), &size);
+
+  structMeaPageInput& input = job.input;
+  input.page = job.page;
+  input.h = size.height;
+  input.typeCode = series.type.typeCode;
+  input.diagramCount = job.count;
+  job.table = input.typeCode == kMeaTypeBalancing ? job.view.PrintTablePrepare() : nullptr;
+  if (job.table) {
+    if (job.table->DrawBegin(&printer, job.page) > 0)
+      input.tableHeight = static_cast<int32_t>(job.table->RowTotalGet(eUnitPixel, printer.heightAxis)) +
+                          Pixels(printer, kTableExtraTenthsMm, true);
+  }
+  job.status = input.typeCode == kMeaTypeCoasting || input.typeCode == kMeaTypeLTR
+                   ? job.view.PrintStatusGet()
+                   : nullptr;
+  if (CUIStatus* status = job.status) {
+    // As high as the text in the status font at its printed height, broken into lines as wide as the
+    // page: the strip holds all of it, clear of the diagrams above and of the comment band below.
+    const int32_t dpi = printer.heightAxis.dpi;
+    if ((status->statusFont.SizeSet(dpi > 0 ? (kStatusFontTenthsMm * dpi + 127) / 254 : 0) ||
+         !status->statusFont.HandleHas()) &&
+        status->statusFont.FontCreate() < 1)
+      return eMeaPrintJobFailed;
+    CUIFont& statusFont = status->statusFont;
+    MeaPrintStatusWrap(
+        status->text.TextIsBlank() ? " " : status->text.text, job.page.Width(),
+        [&](const std::string& t) {
+          structTextSize s;
+          statusFont.TextExtentGet(&printer, t.c_str(), &s);
+          return s.width;
+        },
+        job.statusLines);
+    structTextSize statusSize;
+    statusFont.TextExtentGet(&printer, job.statusLines.c_str(), &statusSize);
+    // The text centred in it, with an eighth of the title's height above and below.
+    input.statusHeight = statusSize.height + input.h / 4;
+  }
+  const int32_t laidOut = MeaPageLayout(input, &job.layout);
+  lastLayout = job.layout;
+  if (laidOut == eMeaPageNoDiagram) return eMeaPrintNoDiagram;
+  if (laidOut == eMeaPageNoRoom) return eMeaPrintNoRoom;
+  HeadDraw(printer, job.font, job.pen, job.layout.head, input.h, series, Safe(job.typeText));
+  return eMeaPrinted;
+}
+
+int32_t CUIMeaPrint::PrintBody(structPrintJob& job) {
+  CCanvasPrinter& printer = job.printer;
+  const structMeaPageLayout& layout = job.layout;
+  if (job.table && !layout.table.IsEmpty() && job.table->TablePrint(&printer, layout.table) < 1)
+    return eMeaPrintJobFailed;
+  if (job.status && !layout.status.IsEmpty()) {
+    (void)printer.ClipSet(layout.status);  // the text cuts itself at its rectangle (eTextClip) as well
+    job.status->statusFont.TextDraw(&printer, layout.status, kCellFlags, job.statusLines.c_str(), -1,
+                                    nullptr);
+    printer.ClipRemove();
+  }
+  // The diagrams draw the cursor as the check box says, the view keeps its own.
+  CMeasurements& series = job.series;
+  const uint32_t flagsBefore = series.flags;
+  if (cursorOffered) {
+    CUIWinCheckbox* box = CheckboxGet();
+    const int32_t wanted = box ? (box->OSWindowHas() ? box->CheckGet() : box->checked) : 1;
+    if (wanted)
+      series.flags |= kSeriesCursorShown;
+    else
+      series.flags &= ~kSeriesCursorShown;
+  }
+  for (int32_t i = 0; i < job.count && i < static_cast<int32_t>(layout.diagrams.size()); ++i)
+    DiagramPrint(printer, job.view.DiagramGet(i), layout.diagrams[static_cast<size_t>(i)]);
+  series.flags = flagsBefore;
+  CStr comment;
+  CommentGet(comment);
+  // A long comment is cut a blank's width inside the band's edges; the frame goes round it
+  // afterwards.
+  structTextSize blank;
+  job.commentFont.TextExtentGet(&printer, " ", &blank);
+  const CIntRect inner = RectMarginTake(layout.comment, blank.width);
+  (void)printer.ClipSet(layout.comment);  // the text cuts itself at its rectangle (eTextClip) as well
+  if (!comment.TextIsBlank() && !inner.IsEmpty())
+    job.commentFont.TextDraw(&printer, inner, eTextLeft | eTextTop | eTextClip, comment.text, -1, nullptr);
+  printer.ClipRemove();
+  BoxDraw(printer, job.commentFont, job.pen, layout.comment, nullptr);
+  return eMeaPrinted;
+}
+
+int32_t CUIMeaPrint::PrintFoot(structPrintJob& job, int32_t result) {
+  if (result == eMeaPrinted) {
+    CStr footer;
+    MeaPrintFooterText(footer);
+    job.footerFont.TextDraw(&job.printer, job.layout.footer, kCellFlags, Safe(footer), -1, nullptr);
+  }
+  const int32_t closed = job.printer.ResourceClose();
+  if (result == eMeaPrinted && closed != CCanvasPrinter::ePrinterClosed) result = eMeaPrintJobFailed;
+  // The screen lays the first diagram out afresh.
+  if (CUIWin* first = job.view.DiagramGet(0)) {
+    if (CUIDiagram* diagram = dynamic_cast<CUIDiagram*>(first)) {
+      diagram->X().dataFlags.low |= eScaleDataFitAll;
+      diagram->Y().dataFlags.low |= eScaleDataFitAll;
+    }
+    first->RectInvalidate(nullptr, 0);
+  }
+  return result;
+}
+
 int32_t CUIMeaPrint::Print(CCanvasPrinter& printer) {
   CUIMeasurements* pane = application ? application->MeasurementsPaneGet() : nullptr;
   CMeasurements* series = application ? application->PaneSeriesGet() : nullptr;
@@ -246,123 +395,10 @@ int32_t CUIMeaPrint::Print(CCanvasPrinter& printer) {
     application->InformationShowTrimmed(nullptr, kNoPrinterText, eOpenContent);
     return eMeaPrintNoPrinter;
   }
-  const int32_t count = view->DiagramCountGet();
-  const CIntRect page(printer.printable.left, printer.printable.top,
-                      printer.printable.left + printer.printable.width - 1,
-                      printer.printable.top + printer.printable.height - 1);
-
-  // The title: machine / point / kind / parameters; h is its height in the title font.
-  CStr typeText, params;
-  CRVXTreeRecords::PointStruct::ParamsText(&series->type, params);
-  MeaPrintKindText(MeaTypeName(series->type.typeCode), params.text, typeText);
-  CStr title;
-  title.TextSet(Safe(series->machine.name));
-  title.TextAppend(" / ", 8);
-  title.TextAppend(Safe(series->point.name), 64);
-  title.TextAppend(" / ", 8);
-  title.TextAppend(Safe(typeText), 64);
-  CUIFont titleFont;
-  FontMake(titleFont, printer, kTitleFontTenthsMm);
-  structTextSize size;
-  titleFont.TextExtentGet(&printer, Safe(title), &size);
-
-  structMeaPageInput input;
-  input.page = page;
-  input.h = size.height;
-  input.typeCode = series->type.typeCode;
-  input.diagramCount = count;
-  CUIWinTable* table = input.typeCode == kMeaTypeBalancing ? view->PrintTablePrepare() : nullptr;
-  if (table) {
-    if (table->DrawBegin(&printer, page) > 0)
-      input.tableHeight = static_cast<int32_t>(table->RowTotalGet(eUnitPixel, printer.heightAxis)) +
-                          Pixels(printer, kTableExtraTenthsMm, true);
-  }
-  CUIStatus* status =
-      input.typeCode == kMeaTypeCoasting || input.typeCode == kMeaTypeLTR ? view->PrintStatusGet() : nullptr;
-  std::string statusLines;
-  if (status) {
-    // As high as the text in the status font at its printed height, broken into lines as wide as the
-    // page: the strip holds all of it, clear of the diagrams above and of the comment band below.
-    const int32_t dpi = printer.heightAxis.dpi;
-    if (status->statusFont.SizeSet(dpi > 0 ? (kStatusFontTenthsMm * dpi + 127) / 254 : 0) ||
-        !status->statusFont.HandleHas())
-      status->statusFont.FontCreate();
-    CUIFont& statusFont = status->statusFont;
-    MeaPrintStatusWrap(
-        status->text.TextIsBlank() ? " " : status->text.text, page.Width(),
-        [&](const std::string& t) {
-          structTextSize s;
-          statusFont.TextExtentGet(&printer, t.c_str(), &s);
-          return s.width;
-        },
-        statusLines);
-    structTextSize statusSize;
-    statusFont.TextExtentGet(&printer, statusLines.c_str(), &statusSize);
-    // The text centred in it, with an eighth of the title's height above and below.
-    input.statusHeight = statusSize.height + input.h / 4;
-  }
-  structMeaPageLayout layout;
-  const int32_t laidOut = MeaPageLayout(input, &layout);
-  lastLayout = layout;
-  int32_t result = eMeaPrinted;
-  if (laidOut == eMeaPageNoDiagram) result = eMeaPrintNoDiagram;
-  if (laidOut == eMeaPageNoRoom) result = eMeaPrintNoRoom;
-
-  if (result == eMeaPrinted) {
-    CUIFont font;
-    FontMake(font, printer, kTextFontTenthsMm);
-    CUIPen pen;
-    pen.PenCreate();
-    HeadDraw(printer, font, pen, layout.head, input.h, *series, Safe(typeText));
-    if (table && !layout.table.IsEmpty()) table->TablePrint(&printer, layout.table);
-    if (status && !layout.status.IsEmpty()) {
-      printer.ClipSet(layout.status);
-      status->statusFont.TextDraw(&printer, layout.status, kCellFlags, statusLines.c_str(), -1, nullptr);
-      printer.ClipRemove();
-    }
-    // The diagrams draw the cursor as the check box says, the view keeps its own.
-    const uint32_t flagsBefore = series->flags;
-    if (cursorOffered) {
-      CUIWinCheckbox* box = CheckboxGet();
-      const int32_t wanted = box ? (box->OSWindowHas() ? box->CheckGet() : box->checked) : 1;
-      if (wanted)
-        series->flags |= kSeriesCursorShown;
-      else
-        series->flags &= ~kSeriesCursorShown;
-    }
-    for (int32_t i = 0; i < count && i < static_cast<int32_t>(layout.diagrams.size()); ++i)
-      DiagramPrint(printer, view->DiagramGet(i), layout.diagrams[static_cast<size_t>(i)]);
-    series->flags = flagsBefore;
-    CUIFont commentFont;
-    FontMake(commentFont, printer, kCommentFontTenthsMm);
-    CStr comment;
-    CommentGet(comment);
-    // A long comment is cut a blank's width inside the band's edges; the frame goes round it
-    // afterwards.
-    structTextSize blank;
-    commentFont.TextExtentGet(&printer, " ", &blank);
-    const CIntRect inner = RectMarginTake(layout.comment, blank.width);
-    printer.ClipSet(layout.comment);
-    if (!comment.TextIsBlank() && !inner.IsEmpty())
-      commentFont.TextDraw(&printer, inner, eTextLeft | eTextTop | eTextClip, comment.text, -1, nullptr);
-    printer.ClipRemove();
-    BoxDraw(printer, commentFont, pen, layout.comment, nullptr);
-    CUIFont footerFont;
-    FontMake(footerFont, printer, kFooterFontTenthsMm);
-    CStr footer;
-    MeaPrintFooterText(footer);
-    footerFont.TextDraw(&printer, layout.footer, kCellFlags, Safe(footer), -1, nullptr);
-  }
-  const int32_t closed = printer.ResourceClose();
-  if (result == eMeaPrinted && closed != CCanvasPrinter::ePrinterClosed) result = eMeaPrintJobFailed;
-  // The screen lays the first diagram out afresh.
-  if (CUIWin* first = view->DiagramGet(0)) {
-    if (CUIDiagram* diagram = dynamic_cast<CUIDiagram*>(first)) {
-      diagram->X().dataFlags.low |= eScaleDataFitAll;
-      diagram->Y().dataFlags.low |= eScaleDataFitAll;
-    }
-    first->RectInvalidate(nullptr, 0);
-  }
+  structPrintJob job(printer, *series, *view);
+  int32_t result = PrintHead(job);
+  if (result == eMeaPrinted) result = PrintBody(job);
+  result = PrintFoot(job, result);
   if (result == eMeaPrintNoRoom) application->InformationShowTrimmed(nullptr, kNoRoomText, eOpenContent);
   if (result == eMeaPrintJobFailed)
     application->InformationShowTrimmed(nullptr, kJobFailedText, eOpenContent);

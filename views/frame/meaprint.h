@@ -37,7 +37,7 @@ enum enumMeaPrint : int32_t {
   eMeaPrintNoPrinter = -2,  // the printer could not be opened (said)
   eMeaPrintNoDiagram = -3,  // the view holds no diagram: the job is closed empty (nothing said)
   eMeaPrintNoRoom = -4,     // the printable area cannot take the page (said)
-  eMeaPrintJobFailed = -5,  // the printer failed while the page was printed (said)
+  eMeaPrintJobFailed = -5,  // the printer failed while the page was printed, or its fonts and pen (said)
 };
 
 class CUIMeaPrint : public CUIButtonsMatrix {
@@ -50,8 +50,8 @@ class CUIMeaPrint : public CUIButtonsMatrix {
   static CUIMeaPrint* Get(CUIBenchApp* app);
 
   // The series reads its current measurement again; then the dialog opens over the disabled main
-  // window. 1 opened; 0 without pane or series.
-  int32_t Open();
+  // window. 1 opened; 0 without pane or series, or when the dialog could not be opened.
+  [[nodiscard]] int32_t Open();
 
   // Two items: the comment field and the cursor check box.
   uint32_t ItemCountGet() override;
@@ -72,10 +72,22 @@ class CUIMeaPrint : public CUIButtonsMatrix {
   void CommentGet(CStr& out) const;
   // Prints the page of the pane's current view onto the printer (opened and closed here). The series'
   // cursor flag follows the check box for the drawing only. An enumMeaPrint result.
-  int32_t Print(CCanvasPrinter& printer);
+  [[nodiscard]] int32_t Print(CCanvasPrinter& printer);
 
   CUIBenchApp* application;        // not owned
   int32_t cursorOffered = 0;       // 1 while the check box is offered
   int32_t lastResult = 0;          // of the last Print
   structMeaPageLayout lastLayout;  // the page of the last Print that was laid out
+
+ private:
+  struct structPrintJob;
+  // The parts of Print, each an enumMeaPrint result. The head: the fonts and the pen made
+  // (eMeaPrintJobFailed when one cannot be), the title measured, the page laid out (eMeaPrintNoDiagram,
+  // eMeaPrintNoRoom) and the head band drawn.
+  int32_t PrintHead(structPrintJob& job);
+  // The body: the results table, the status strip, the diagrams and the comment band.
+  int32_t PrintBody(structPrintJob& job);
+  // The foot: the footer of a page printed so far, the job's close (eMeaPrintJobFailed when it failed),
+  // the screen's first diagram laid out afresh.
+  int32_t PrintFoot(structPrintJob& job, int32_t result);
 };

@@ -109,8 +109,7 @@ CUIMeaProperties::CUIMeaProperties(CUIBenchApp* app)
 }
 
 CUIMeaProperties* CUIMeaProperties::Get(CUIBenchApp* app) {
-  static TMeaDialogOne<CUIMeaProperties> one;
-  return one.Get(app);
+  return DialogOneGet<CUIMeaProperties>(app);
 }
 
 CUIMeasurements* CUIMeaProperties::PaneGet() const {
@@ -172,8 +171,7 @@ CUIMeaRemove::CUIMeaRemove(CUIBenchApp* app) : CUIDialogEdit(app, kButtonsYesNo)
 }
 
 CUIMeaRemove* CUIMeaRemove::Get(CUIBenchApp* app) {
-  static TMeaDialogOne<CUIMeaRemove> one;
-  return one.Get(app);
+  return DialogOneGet<CUIMeaRemove>(app);
 }
 
 int32_t CUIMeaRemove::Open() {
@@ -187,8 +185,9 @@ int32_t CUIMeaRemove::Open() {
   edit->TextSet(question.text, -1);
   if (edit->LineBreaksConvert() >= 1) edit->TextToControl();
   edit->HighSet(eEditReadOnly);
-  DialogOpen(eOpenFirstButton);
-  return 1;
+  if (DialogOpen(eOpenFirstButton) > 0) return 1;
+  askedRecordId = -1;  // no question is open
+  return 0;
 }
 
 int32_t CUIMeaRemove::ActionButtonPressed(enumButton button) {

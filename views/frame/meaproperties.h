@@ -73,7 +73,7 @@ class CUIMeaProperties : public CUIButtonsCommon {
   // Reads entry index of the pane's series into the held copy and opens the dialog titled
   // "Measurement # n". 1 opened; 0 without its table, pane, series or the key's database, or when the
   // entry cannot be read (nothing is held then).
-  int32_t Open(const structRecordKey& seriesKey, int32_t index);
+  [[nodiscard]] int32_t Open(const structRecordKey& seriesKey, int32_t index);
   // Save stores the held comment (Save); a failure is said and the dialog stays open (0). Close drops the
   // copy. Every other press, and Save after a store, closes the dialog.
   int32_t ActionButtonPressed(enumButton button) override;
@@ -81,7 +81,7 @@ class CUIMeaProperties : public CUIButtonsCommon {
   // Stores the held comment into the held record id, when the key's database is still the one the
   // record was read from; then the copy is dropped and the pane reloads its series and the view its
   // diagrams. An enumCommentStore result (commentedit.h); eCommentUnbound when nothing is held.
-  int32_t Save();
+  [[nodiscard]] int32_t Save();
   // 1 while a record is held.
   int32_t HeldIs() const { return location.recordId >= 0 ? 1 : 0; }
   // The pane of the application; null without one.
@@ -106,9 +106,9 @@ class CUIMeaRemove : public CUIDialogEdit {
   static CUIMeaRemove* Get(CUIBenchApp* app);
 
   // Asks about the current measurement of the pane's series (read afresh before): its number, its
-  // record id and the series' database are kept for the answer. 1 asked; 0 without pane or series, or
-  // without the dialog's field.
-  int32_t Open();
+  // record id and the series' database are kept for the answer. 1 asked; 0 without pane or series,
+  // without the dialog's field, or when the dialog could not be opened (no question is then open).
+  [[nodiscard]] int32_t Open();
   // Yes removes (Remove); every button then closes the dialog; a failed removal is said.
   int32_t ActionButtonPressed(enumButton button) override;
   using CUIButtonsSet::ActionButtonPressed;
@@ -116,41 +116,11 @@ class CUIMeaRemove : public CUIDialogEdit {
   // record id becomes current and the series removes it (with its display-flag byte, the counters
   // following); the view reloads its diagrams; after a removal the tree's captions are rebuilt and the
   // pane shows the node again. An enumMeaRemove result.
-  int32_t Remove();
+  [[nodiscard]] int32_t Remove();
 
   CUIBenchApp* application;       // not owned
   int32_t askedRecordId = -1;     // of the measurement asked about; -1 when no question is open
   CRVXDbMea* database = nullptr;  // the series' database when asked; not owned
   CStr question;
   int32_t result = eMeaRemoveNothing;  // of the last answer
-};
-
-// The one dialog of type T per application: made on first use with the application window as parent,
-// made anew when asked for another application. The dialog carries the holder's alive flag, so that the
-// application window does not delete it; when the window goes, the dialog loses its parent and the next
-// Get makes a new one. The holder (a function-local static) deletes the dialog at process exit.
-template <class T, class TApplication = CUIBenchApp>
-class TMeaDialogOne {
- public:
-  T* Get(TApplication* app) {
-    if (!app) return nullptr;
-    if (dialog && static_cast<CWin*>(dialog->parent) != static_cast<CWin*>(app)) Drop();
-    if (!dialog) {
-      dialog = new (std::nothrow) T(app);
-      if (!dialog) return nullptr;
-      alive = 1;
-      dialog->ownerAlive = &alive;
-    }
-    return dialog;
-  }
-  ~TMeaDialogOne() { Drop(); }
-
- private:
-  void Drop() {
-    if (alive) delete dialog;
-    dialog = nullptr;
-    alive = 0;
-  }
-  T* dialog = nullptr;
-  int alive = 0;
 };

@@ -153,7 +153,7 @@ TEST_F(MeaDialogsTest, PropertiesEditTheCommentAndSaveOnlyIt) {
   editor->edit->TextFromControl(&editor->edit->text);
   EXPECT_NE(Text(editor->edit->text.text).find("second line"), std::string::npos);
   kdgui::ScreenshotWindow(editor, "MeaProperties-comment");
-  editor->edit->TextWrite("dropped");
+  (void)editor->edit->TextWrite("dropped");
   ButtonClick(editor, editor->ButtonIndexGet(eOK));
   EXPECT_STREQ(dialog->held.comment.text, "dropped");
   ButtonClick(dialog, dialog->ButtonIndexGet(eClose));
@@ -167,7 +167,7 @@ TEST_F(MeaDialogsTest, PropertiesEditTheCommentAndSaveOnlyIt) {
   ASSERT_TRUE(ToolbarCommandClick(Menu(), eMeaCommandProperties));
   EXPECT_STREQ(dialog->held.comment.text, "first line\nsecond line");
   ASSERT_TRUE(TableCellClick(dialog->table, eMeaPropComment, 1));
-  editor->edit->TextWrite("kept\nwith two lines");
+  (void)editor->edit->TextWrite("kept\nwith two lines");
   ButtonClick(editor, editor->ButtonIndexGet(eOK));
   ButtonClick(dialog, dialog->ButtonIndexGet(eSave));
   EXPECT_EQ(dialog->result, eCommentStored);

@@ -419,6 +419,12 @@ int32_t CUIMeaTable::CellDraw(structCellDraw* draw) {
   CStr text;
   MeaCellText(*s, draw->row, draw->column, text, &listed);
   if (text.text && *text.text) {
+    // A column title wider than its text room (the cell less 3 pixels each side) is shortened with an
+    // ellipsis, not cut at both ends.
+    CStr fitted;
+    if (draw->row == 0 && draw->column != 2 &&
+        cellFontNow->TextFit(canvas, text.text, draw->cell->Width() - 6, 0, &fitted) == 1)
+      text.TextSet(fitted.text);
     cellFontNow->TextDraw(canvas, *draw->cell, draw->column == 2 ? kTextFlagsComment : kTextFlagsCentre,
                           text.text, -1, nullptr);
   }
@@ -499,7 +505,7 @@ int32_t CUIMeaTable::ActionCellClicked(int32_t event, structHit* hit) {
     ChannelSelect(hit->column - kMeaTableFixedColumns);
     if (action == eMeaClickLevels && view && view->context.application) {
       if (CUIScalarLevelsDialog* levels = CUIScalarLevelsDialog::Get(view->context.application))
-        levels->Open(hit->column - kMeaTableFixedColumns);
+        (void)levels->Open(hit->column - kMeaTableFixedColumns);  // a channel without levels opens none
     }
     return 1;
   }

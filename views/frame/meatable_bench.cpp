@@ -75,7 +75,7 @@ void ShowsPrint(CRVXComm* root, CUIMeasurements* pane, const char* title) {
   const structNodeKey node = pane->nodeKey;
   std::vector<double> shows, loads;
   for (int i = 0; i < kRounds; ++i) {
-    pane->ViewsClear();
+    (void)pane->ViewsClear();
     double start = kdgui::MillisecondsNow();
     pane->NodeShow(&node);
     shows.push_back(kdgui::MillisecondsNow() - start);

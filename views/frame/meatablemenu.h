@@ -38,7 +38,7 @@ constexpr int32_t kMeaSendNoManager = -1;  // no data root or communication mana
 // communication manager starts the balancing send for the type selected in the measurement tree. A send
 // that could not start (eJobNotStarted) shows the communication error report; a refused one has told
 // the user already. The manager's result, or kMeaSendNoManager.
-int32_t MeaResultSend(CUIBenchApp* app, CMeasurements& series);
+[[nodiscard]] int32_t MeaResultSend(CUIBenchApp* app, CMeasurements& series);
 
 // The copied text of the current measurement: a title line (number, "Date [format]", "Comment", the
 // value names with their units) and a value line (number, date, the comment's first line, the value

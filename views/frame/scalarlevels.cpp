@@ -108,8 +108,7 @@ CUIScalarLevelsDialog::CUIScalarLevelsDialog(CUIBenchApp* app)
 }
 
 CUIScalarLevelsDialog* CUIScalarLevelsDialog::Get(CUIBenchApp* app) {
-  static TMeaDialogOne<CUIScalarLevelsDialog> one;
-  return one.Get(app);
+  return DialogOneGet<CUIScalarLevelsDialog>(app);
 }
 
 int32_t CUIScalarLevelsDialog::Open(int32_t channelIndex) {

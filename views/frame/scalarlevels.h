@@ -68,7 +68,7 @@ class CUIScalarLevelsDialog : public CUIButtonsCommon {
 
   // Opens the dialog on the channel (negative: the series' first selected one): the channel's levels are
   // kept for End. 1 opened; 0 without its table or series, or a channel without levels (nothing opened).
-  int32_t Open(int32_t channelIndex);
+  [[nodiscard]] int32_t Open(int32_t channelIndex);
   // Save: the open cell edit is read back, the edits kept and the series' type written back through the
   // pane (MeaTypeSave). Every button then closes the dialog (End puts the kept levels back as it closes).
   int32_t ActionButtonPressed(enumButton button) override;

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
 #include "tools/sample/sampledata.h"
+#include "views/common/diagramcommands.h"
 #include "views/diagram/meadiagrammenu.h"
 #include "views/frame/meatablemenu.h"
 #include "views/spectrum/fftdiagram.h"
@@ -230,6 +232,24 @@ std::vector<uint32_t> ScreenPixels(HWND window, POINT* origin, int* width, int* 
   return pixels;
 }
 
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+// The left edge of the table's cells in its window (a table narrower than its window stands in the
+// middle of it): the first pixel of the middle of the header row that is not the white around the
+// cells; -1 while none is (the table not painted yet).
+int TableLeft(const std::vector<uint32_t>& pixels, int width, int height) {
+  const int y = 52 * ScreenDpi() / 254 / 2;
+  if (y >= height) return -1;
+  for (int x = 0; x < width; ++x)
+    if (pixels[static_cast<size_t>(y) * width + x] != 0xFFFFFFu) return x;
+  return -1;
+}
+
 // The screen point of the first value cell in the row of the current measurement, found by the table's
 // colours: the current number cell is black, the value cells are white (runs of at least 8 and 12
 // pixels, longer than a stroke of the texts). False when the table does not show it.
@@ -239,7 +259,9 @@ bool CurrentValueCellFind(HWND table, POINT* at) {
   const std::vector<uint32_t> pixels = ScreenPixels(table, &origin, &width, &height);
   if (pixels.empty() || width < 8) return false;
   auto pixel = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
-  const int x0 = 4;
+  const int left = TableLeft(pixels, width, height);
+  if (left < 0 || left + 4 >= width) return false;
+  const int x0 = left + 4;
   for (int y = 0, run = 0; y < height; ++y) {
     run = pixel(x0, y) == 0 ? run + 1 : 0;
     if (run < 8) continue;
@@ -403,13 +425,6 @@ TEST(ClientEndToEnd, ACommentEditedThroughItsSectionIsInItsRecord) {
   if (HasFatalFailure()) return;
   EXPECT_FALSE(FileBytes(client.file) == client.before);
   FilesKeep(client, "");
-}
-
-int ScreenDpi() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi;
 }
 
 // A left click posted at a point of a window's client area.
@@ -694,6 +709,177 @@ TEST(ClientEndToEnd, ThePhaseViewsFollowTheInputsOfTheirTypes) {
   EXPECT_TRUE(FileBytes(client.file) == client.before) << "the measurement database changed by browsing";
 }
 
+// --- Every kind of view drawn at the opening size and at the smallest window ---
+
+// The points under Plant D's Gearbox 4, the nodes above expanded: oil sump, input shaft, rotor, output
+// shaft, housing, bearing, coupling. Empty when a node is missing.
+std::vector<HTREEITEM> GearboxPoints(HWND tree) {
+  std::vector<HTREEITEM> points;
+  HTREEITEM routes = TreeItemNext(tree, TVGN_ROOT, nullptr);
+  HTREEITEM database = routes ? TreeItemNext(tree, TVGN_NEXT, routes) : nullptr;
+  HTREEITEM plantC = database ? TreeExpand(tree, database) : nullptr;
+  HTREEITEM plantD = plantC ? TreeItemNext(tree, TVGN_NEXT, plantC) : nullptr;
+  HTREEITEM gearbox = plantD ? TreeExpand(tree, plantD) : nullptr;
+  for (HTREEITEM point = gearbox ? TreeExpand(tree, gearbox) : nullptr; point;
+       point = TreeItemNext(tree, TVGN_NEXT, point))
+    points.push_back(point);
+  return points;
+}
+
+// The n-th type below the point (expanded); null.
+HTREEITEM PointType(HWND tree, HTREEITEM point, int n) {
+  HTREEITEM type = TreeExpand(tree, point);
+  for (int i = 0; type && i < n; ++i) type = TreeItemNext(tree, TVGN_NEXT, type);
+  return type;
+}
+
+// The diagram windows of the view shown: the visible children of the graph that holds the diagram
+// toolbar, below the toolbar, without a text of their own (the status line has one).
+std::vector<HWND> DiagramWindows(HWND main, HWND tree) {
+  std::vector<HWND> diagrams;
+  HWND bar = ToolbarWithCommand(main, tree, eDiagramFullScreen);
+  HWND graph = bar ? GetParent(bar) : nullptr;
+  const RECT barRect = bar ? RectOf(bar) : RECT{};
+  for (HWND w = graph ? GetWindow(graph, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w != bar && IsWindowVisible(w) && RectOf(w).top >= barRect.bottom && TextOf(w).empty())
+      diagrams.push_back(w);
+  }
+  return diagrams;
+}
+
+// The pixels of a diagram window in a curve's colours: blue or navy (the charts' first series colour and
+// the balancing vectors), which no axis, grid, level line, cursor or text of a diagram takes.
+int CurvePixels(HWND window) {
+  POINT origin{};
+  int width = 0, height = 0;
+  const std::vector<uint32_t> pixels = ScreenPixels(window, &origin, &width, &height);
+  int count = 0;
+  for (uint32_t p : pixels) {
+    const uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+    count += b >= 0x80 && r <= 0x40 && g <= 0x40;
+  }
+  return count;
+}
+
+// The column titles of the results table's first row that run into both edges of their cells (cut at
+// both ends instead of shortened): the cells lie between the grid's black lines on the row's middle,
+// the titles are white on the fixed cells' green, and a centred title whose pixels reach the cell's text
+// rectangle (4 pixels inside its lines) on both sides is cut. Each as "x..x"; empty when none is.
+std::vector<std::string> HeaderTitlesCut(HWND table) {
+  std::vector<std::string> cut;
+  POINT origin{};
+  int width = 0, height = 0;
+  const std::vector<uint32_t> pixels = ScreenPixels(table, &origin, &width, &height);
+  const int row = 52 * ScreenDpi() / 254;
+  if (pixels.empty() || height < row) return cut;
+  auto pixel = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
+  std::vector<int> lines;
+  for (int x = 0; x < width; ++x)
+    if (pixel(x, row / 2) == 0) lines.push_back(x);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const int a = lines[i - 1], b = lines[i];
+    if (b - a < 12 || pixel(a + 1, row / 2) != 0x008000u) continue;
+    bool left = false, right = false;
+    for (int y = 1; y < row - 1 && y < height; ++y) {
+      for (int x = a + 1; x <= a + 4; ++x) left = left || pixel(x, y) == 0xFFFFFFu;
+      for (int x = b - 4; x < b; ++x) right = right || pixel(x, y) == 0xFFFFFFu;
+    }
+    if (left && right) cut.push_back(std::to_string(a) + ".." + std::to_string(b));
+  }
+  return cut;
+}
+
+// Every kind of view with one and two channels (inputs, planes) at the client's opening size and at the
+// smallest main window the program allows: each diagram of the view draws its curve, seen as curve
+// pixels in the screen's bitmap of its window, and no diagram of the opening size is missing at the
+// smallest. Screenshots "Client-e2e-kind-NAME" and "Client-e2e-kind-NAME-small".
+TEST(ClientEndToEnd, EveryKindOfViewDrawsItsCurvesAtTheOpeningAndTheSmallestSize) {
+  structClient client;
+  ClientStart(client);
+  if (HasFatalFailure()) return;
+  HWND main = client.main, tree = client.tree;
+  const std::vector<HTREEITEM> points = GearboxPoints(tree);
+  ASSERT_EQ(points.size(), 7u);
+  const struct {
+    size_t point;
+    int type;
+    const char* kind;  // the view's caption "Measurements : \"kind\""
+    const char* name;
+  } cases[] = {
+      {0, 0, "Temperature", "scalar-one"},
+      {0, 1, "Bearing condition - envelope", "scalar-two"},
+      {1, 0, "FFT", "spectrum-one"},
+      {1, 1, "FFT", "spectrum-two"},
+      {6, 0, "Free vibration", "free-vibration-one"},
+      {6, 1, "Free vibration", "free-vibration-two"},
+      {1, 4, "Timing", "timing-one"},
+      {1, 5, "Timing", "timing-two"},
+      {4, 0, "LTR", "recording-one"},
+      {4, 2, "LTR", "recording-two"},
+      {3, 0, "Coasting start / end", "coasting-one"},
+      {3, 2, "Coasting start / end", "coasting-two"},
+      {1, 2, "Vibration phase", "phase-one"},
+      {1, 3, "Vibration phase", "phase-two"},
+      {2, 0, "Balancing", "balancing-one"},
+      {2, 1, "Balancing", "balancing-two"},
+  };
+  std::vector<size_t> opening(std::size(cases), 0);
+  for (int small = 0; small < 2; ++small) {
+    if (small) {
+      const RECT openingRect = RectOf(main);
+      // The smallest window: a size far below it asked for, the program's least size given.
+      SetWindowPos(main, nullptr, 0, 0, 200, 150, SWP_NOZORDER);
+      ASSERT_TRUE(WaitFor([&] { return Height(main) > 150; }, 5000));
+      const RECT least = RectOf(main);
+      // The least size the client keeps on a screen that holds it, smaller than the opening size.
+      EXPECT_EQ(least.right - least.left, 1024);
+      EXPECT_EQ(least.bottom - least.top, 768);
+      EXPECT_LT(least.right - least.left, openingRect.right - openingRect.left);
+      EXPECT_LT(least.bottom - least.top, openingRect.bottom - openingRect.top);
+      std::printf("the smallest main window: %ld x %ld (opening %ld x %ld)\n", least.right - least.left,
+                  least.bottom - least.top, openingRect.right - openingRect.left,
+                  openingRect.bottom - openingRect.top);
+    }
+    for (size_t n = 0; n < std::size(cases); ++n) {
+      const auto& c = cases[n];
+      const std::string shot = std::string("Client-e2e-kind-") + c.name + (small ? "-small" : "");
+      SCOPED_TRACE(shot);
+      // A point between two types, so that the caption of a view of the same kind comes anew.
+      ASSERT_TRUE(TreeSelect(tree, points[c.point]));
+      HTREEITEM type = PointType(tree, points[c.point], c.type);
+      ASSERT_NE(type, nullptr);
+      ASSERT_TRUE(TreeSelect(tree, type));
+      const std::string caption = std::string("Measurements : \"") + c.kind + "\"";
+      ASSERT_TRUE(WaitFor([&] { return DescendantWithText(main, caption) != nullptr; }, 15000)) << caption;
+      std::vector<HWND> diagrams;
+      EXPECT_TRUE(WaitFor([&] { return !(diagrams = DiagramWindows(main, tree)).empty(); }, 5000));
+      // The view settles (its first paints) before its pixels are read.
+      RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      Sleep(300);
+      kdgui::ScreenshotWindow(main, shot);
+      diagrams = DiagramWindows(main, tree);
+      if (!small) opening[n] = diagrams.size();
+      EXPECT_EQ(diagrams.size(), opening[n]) << "diagrams at the opening size " << opening[n];
+      // The results table's column titles are whole or shortened, never cut at their cells' edges.
+      if (HWND table = ResultsTableFind(ResultsBarFind(main, tree))) {
+        const std::vector<std::string> cut = HeaderTitlesCut(table);
+        EXPECT_TRUE(cut.empty()) << cut.size() << " column titles cut, the first in the cell at x " << cut[0];
+      }
+      for (size_t d = 0; d < diagrams.size(); ++d) {
+        const RECT r = RectOf(diagrams[d]);
+        int curve = 0;
+        EXPECT_TRUE(WaitFor([&] { return (curve = CurvePixels(diagrams[d])) >= 20; }, 3000))
+            << "diagram " << d << " of " << diagrams.size() << " (" << r.right - r.left << " x "
+            << r.bottom - r.top << " at " << r.left << "," << r.top << ", " << ClassOf(diagrams[d])
+            << "): " << curve << " curve pixels";
+      }
+    }
+  }
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  ASSERT_EQ(WaitForSingleObject(client.run.process.hProcess, 20000), WAIT_OBJECT_0);
+  EXPECT_TRUE(FileBytes(client.file) == client.before) << "the measurement database changed by browsing";
+}
+
 // The one-channel spectrum under Plant D's input shaft: a click on the spectrum places its cursor, the
 // diagram toolbar's add-or-remove button adds an alarm/warning line there, and the point's comment is
 // saved through its section (which loads the series anew); the exit saves the database. The fixture
@@ -809,11 +995,27 @@ std::vector<int> WarningRows(HWND main, HWND diagramBar) {
 }
 
 // The levels dialog opened by a click on the unit row (row 1) of the first value column: the number
-// column, 40 and 30 mm, then 35 mm per value column. Moved to the screen's top left corner, off the trend.
+// column, 40 and 30 mm from the cells' left edge, then 35 mm per value column. Moved to the screen's top left
+// corner, off the trend.
 HWND LevelsOpen(structClient& c, const structLevelsView& v) {
   const int dpi = ScreenDpi();
   const int row = 52 * dpi / 254;
-  HWND dialog = ClickForDialog(c, v.table, 970 * dpi / 254, row + row / 2, "Edit selected element.");
+  // The table built anew by a Save paints a moment later; on a loaded machine its cells may still move
+  // while it is laid out, so the edge is read again before each new try.
+  HWND dialog = nullptr;
+  for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+    int left = -1;
+    WaitFor(
+        [&] {
+          POINT origin{};
+          int width = 0, height = 0;
+          const std::vector<uint32_t> pixels = ScreenPixels(v.table, &origin, &width, &height);
+          return (left = TableLeft(pixels, width, height)) >= 0;
+        },
+        5000);
+    if (left < 0) continue;
+    dialog = ClickForDialog(c, v.table, left + 970 * dpi / 254, row + row / 2, "Edit selected element.");
+  }
   if (dialog) SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   return dialog;
 }

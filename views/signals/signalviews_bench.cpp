@@ -1,9 +1,11 @@
 // Redraw benchmark of the signal views under Wine: a long-time recording of 32 767 points on two inputs
 // (the largest count its signed 16-bit count field holds) and a time signal of 4096 samples, appended to
 // the sample measurement database and shown by their views as the client program shows them; each
-// diagram redrawn whole on an 800 x 500 memory bitmap and in its window, beside a plain 6400-point
-// diagram drawn the same way in the same run (the chart benchmark's reference). Prints milliseconds per
-// redraw (median) and the ratio to the reference; a timing tool, not a test.
+// diagram redrawn whole on an 800 x 500 memory bitmap in turns with a plain 6400-point diagram (the chart
+// benchmark's reference, points reduced per pixel column) on a bitmap of the same size, round after
+// round, and in its window. Prints the smallest and median milliseconds per redraw, the ratio of the
+// medians against its goal of 1.5 and the reference against its goal of 16 ms; a timing tool, not a
+// test.
 #include <windows.h>
 
 #include <algorithm>
@@ -25,26 +27,37 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 500;
 constexpr int kRounds = 31;
 
-// The median milliseconds of a draw with its drawing flushed.
-template <typename TDraw>
-double Median(TDraw draw) {
-  return kdgui::BenchMedian(kRounds, [&] {
-    draw();
-    GdiFlush();
-  });
-}
-
-// A diagram drawn whole on a memory bitmap of the benchmark's size.
+// A diagram and the reference each drawn whole on a memory bitmap of the benchmark's size, their drawing
+// flushed, in turns for the rounds after one each to warm up.
 template <class TDiagram>
-double BitmapRedraw(TDiagram& diagram) {
-  kdgui::structBenchBitmap bitmap(kWidth, kHeight);
-  return Median([&] { diagram.DiagramDraw(bitmap.canvas, &bitmap.area); });
+void BitmapRedraws(TDiagram& diagram, CUIDiagram& reference, kdgui::structBenchTimes& times,
+                   kdgui::structBenchTimes& referenceTimes) {
+  kdgui::structBenchBitmap bitmap(kWidth, kHeight), other(kWidth, kHeight);
+  auto draw = [&] {
+    CIntRect r = bitmap.area;
+    diagram.DiagramDraw(bitmap.canvas, &r);
+    GdiFlush();
+  };
+  auto drawReference = [&] {
+    CIntRect r = other.area;
+    reference.DiagramDraw(other.canvas, &r);
+    GdiFlush();
+  };
+  draw();
+  drawReference();
+  for (int i = 0; i < kRounds; ++i) {
+    referenceTimes.Time(drawReference);
+    times.Time(draw);
+  }
 }
 
-// The whole paint of a diagram's window, as the system asks for it.
+// The median milliseconds of the whole paint of a diagram's window, as the system asks for it.
 double WindowRedraw(CUIWin* window) {
   HWND handle = WindowHandleGet(window);
-  return Median([&] { RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); });
+  return kdgui::BenchMedian(kRounds, [&] {
+    RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    GdiFlush();
+  });
 }
 
 // Appends the record to the chain of the type the view shows (with a stamp after every sample's).
@@ -59,8 +72,21 @@ bool Append(CUIMea* view, viewtest::structRecord& r, CRVXDbMea* db) {
   return db->MeasurementWrite(r.record) > 0 && db->MeasurementAppend(s->typeLocation.ownChainId) > 0;
 }
 
-void Print(const char* what, double bitmap, double window, double reference) {
-  std::printf("%-44s %10.2f %10.2f %10.2f\n", what, bitmap, window, reference > 0 ? bitmap / reference : 0.0);
+constexpr double kRatioGoal = 1.5;
+constexpr double kReferenceGoalMs = 16.0;
+
+// The diagram's bitmap redraw against the reference's in the same rounds, and its window's redraw.
+template <class TDiagram>
+void Print(const char* what, TDiagram& diagram, CUIDiagram& reference, CUIWin* window) {
+  kdgui::structBenchTimes times, referenceTimes;
+  BitmapRedraws(diagram, reference, times, referenceTimes);
+  const double ratio = referenceTimes.Median() > 0 ? times.Median() / referenceTimes.Median() : 0.0;
+  std::printf("%-34s %8.2f %8.2f %8.2f %8.2f %8.2f %6.2f  goal at most %.1f%s\n", what, times.Smallest(),
+              times.Median(), referenceTimes.Smallest(), referenceTimes.Median(), WindowRedraw(window), ratio,
+              kRatioGoal, ratio <= kRatioGoal ? "" : ": not met");
+  if (referenceTimes.Median() > kReferenceGoalMs)
+    std::printf("%-34s the plain diagram's median %.2f ms, goal at most %.0f ms: not met\n", "",
+                referenceTimes.Median(), kReferenceGoalMs);
 }
 
 }  // namespace
@@ -83,7 +109,6 @@ int main() {
   }
   plain.RangesSet(0, 100, 0, 10);
   plain.Chart().pointReduce = 1;
-  const double reference = BitmapRedraw(plain);
 
   // The recording: RMS, P-K and P-P of the velocity on inputs A and B every second.
   constexpr int32_t kPoints = 32767;
@@ -105,24 +130,26 @@ int main() {
     std::printf("the records could not be appended\n");
     return 1;
   }
-  std::printf("Signal views' redraw, %d x %d pixels, median milliseconds per redraw of %d\n", kWidth, kHeight,
-              kRounds);
-  std::printf("%-44s %10s %10s %10s\n", "diagram", "bitmap", "window", "/6400");
-  Print("plain diagram of 6400 points (reference)", reference, 0.0, reference);
+  std::printf(
+      "Signal views' redraw, %d x %d pixels, milliseconds per redraw, %d rounds in turns with a plain\n"
+      "6400-point diagram (points reduced per pixel column) on a bitmap of the same size\n",
+      kWidth, kHeight, kRounds);
+  std::printf("%-34s %8s %8s %8s %8s %8s %6s\n", "diagram", "bitmap", "bitmap", "plain", "plain", "window",
+              "ratio");
+  std::printf("%-34s %8s %8s %8s %8s %8s %6s\n", "", "min", "median", "min", "median", "median", "median");
   CUIMeaLTR* ltr = client.TypeShow<CUIMeaLTR>("Housing", 2);
   if (!ltr || ltr->countInUse != 2 || ltr->diagrams[0]->pointCount != kPoints) {
     std::printf("the recording of %d points is not shown\n", kPoints);
     return 1;
   }
   for (int32_t i = 0; i < 2; ++i)
-    Print(i == 0 ? "recording, 32767 points, input A" : "recording, 32767 points, input B",
-          BitmapRedraw(*ltr->diagrams[i]), WindowRedraw(ltr->diagrams[i]), reference);
+    Print(i == 0 ? "recording, 32767 points, input A" : "recording, 32767 points, input B", *ltr->diagrams[i],
+          plain, ltr->diagrams[i]);
   CUIMeaTiming* timing = client.TypeShow<CUIMeaTiming>("Input shaft", 4);
   if (!timing || !timing->diagrams[0] || timing->diagrams[0]->sampleCount != 4096) {
     std::printf("the time signal of 4096 samples is not shown\n");
     return 1;
   }
-  Print("time signal, 4096 samples", BitmapRedraw(*timing->diagrams[0]), WindowRedraw(timing->diagrams[0]),
-        reference);
+  Print("time signal, 4096 samples", *timing->diagrams[0], plain, timing->diagrams[0]);
   return 0;
 }

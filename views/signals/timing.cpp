@@ -164,7 +164,7 @@ int32_t CUIDiagramTiming::KeyboardProcess() {
   if (!canvas) return r;
   int32_t reference = 0;
   const uint32_t mode = TimingSpaceCursorMode(cursorMode, bandWidth, &reference);
-  canvas->ResourceOpen();
+  (void)canvas->ResourceOpen();  // without a context the drawing below does nothing
   CursorMarkersPlace(canvas, cursorPoint, mode, reference);
   canvas->ResourceClose();
   return 0;

@@ -134,7 +134,7 @@ void CUIMeaVibrationPhase::DiagramsBuild(int32_t count) {
   GraphMake(content);
   channelCount = countInUse;
   if (shown && graph) {
-    graph->WindowCreate();
+    (void)graph->WindowCreate();  // a graph that cannot be made shows nothing
     ChildListLayout();
     graph->WindowShow();
   }

@@ -42,7 +42,8 @@ struct structBearingMarkers {
 // file fileName (null: the program's catalogue beside the working directory), which is opened for
 // reading and closed again. Found: the four factors; otherwise the factors are cleared. An
 // enumBearingMarkersLoad result (also kept in record->load).
-int32_t BearingMarkersLoad(structBearingMarkers* record, const char* pairText, const char* fileName);
+[[nodiscard]] int32_t BearingMarkersLoad(structBearingMarkers* record, const char* pairText,
+                                         const char* fileName);
 
 // The number of harmonics kept within 1..kBearingMarkerHarmonicsMax.
 void BearingMarkersHarmonicsSet(structBearingMarkers* record, int32_t count);

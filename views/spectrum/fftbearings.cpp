@@ -117,10 +117,12 @@ int32_t CUIBearingsMarkers::WindowCreate() {
     RowAdd(number);
     for (int32_t row = kFaultRowFirst; row < kBearingMarkerRows; ++row) RowAdd(fault);
   }
+  // A mark whose picture does not load is left out of its cell; the next creation tries again.
   if (!pictureOn.PictureHas())
-    pictureOn.PictureLoad("Resources\\16x15-16\\OK.bmp", "Resources\\16x15-16\\Mask\\OK.bmp");
+    (void)pictureOn.PictureLoad("Resources\\16x15-16\\OK.bmp", "Resources\\16x15-16\\Mask\\OK.bmp");
   if (!pictureOff.PictureHas()) {
-    pictureOff.PictureLoad("Resources\\16x15-16\\Cancel.bmp", "Resources\\16x15-16\\Mask\\Cancel.bmp");
+    (void)pictureOff.PictureLoad("Resources\\16x15-16\\Cancel.bmp",
+                                 "Resources\\16x15-16\\Mask\\Cancel.bmp");
   }
   return CUIPropertyTable::WindowCreate();
 }
@@ -163,7 +165,7 @@ int32_t CUIBearingsMarkers::CellEditorRead(structEditor* request) {
   CStr typed;
   pairList->TextGet(&typed);
   if (typed.text && !TextIsBlank(typed.text)) {
-    BearingMarkersLoad(record, typed.text, nullptr);
+    (void)BearingMarkersLoad(record, typed.text, nullptr);  // a pair not found clears the factors: no markers
     lastRead = 1;
   }
   ChangedTell();
@@ -173,7 +175,7 @@ int32_t CUIBearingsMarkers::CellEditorRead(structEditor* request) {
 void CUIBearingsMarkers::ChangedTell() {
   RectInvalidate(nullptr, 0);
   if (!diagram) return;
-  diagram->SettingsWrite();
+  (void)diagram->SettingsWrite();  // a failure is said there
   diagram->RectInvalidate(nullptr, 0);
 }
 

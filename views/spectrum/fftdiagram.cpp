@@ -13,6 +13,8 @@
 #include "foundation/os/clipboard.h"
 #include "foundation/texts/texttable.h"
 #include "screens/base/meaview.h"
+#include "toolkit/charts/diagramcursor.h"
+#include "toolkit/controls/uiapplication.h"
 #include "views/common/rangelists.h"
 #include "views/diagram/meadiagrammenu.h"
 #include "views/spectrum/fftbearings.h"
@@ -135,7 +137,11 @@ CUIDiagramFourierTransform::CUIDiagramFourierTransform(CRVXMain* rootIn, CMeasur
   Y().thickness = CUIUnitValue(15, eUnitTenthMm);
   if (X().valueMap) X().valueMap->mode = CUIAxisValue::eValueDecimal;
   if (Y().valueMap) Y().valueMap->mode = CUIAxisValue::eValueDecimal;
-  CursorWindowCreate();
+  // The read-out box stands at the diagram's top right, away from the Y axis' labels.
+  if (CUIWinDiagramCursor* box = CursorWindowCreate()) {
+    box->StateClear(eStateAlignLeft);
+    box->StateSet(eStateAlignRight | eStateAlignTop);
+  }
   if (series) {
     // The block is read whatever level the type hangs under: it is written back at every change.
     const CBuffer& block = series->type.fftBlock;
@@ -144,7 +150,8 @@ CUIDiagramFourierTransform::CUIDiagramFourierTransform(CRVXMain* rootIn, CMeasur
       bearing.reset(new (std::nothrow) structBearingMarkers());
       if (bearing) {
         CStr pair(128);
-        BearingMarkersLoad(bearing.get(), series->point.bearings.PairText(0, pair), nullptr);
+        // A pair not found leaves the factors cleared: no markers show.
+        (void)BearingMarkersLoad(bearing.get(), series->point.bearings.PairText(0, pair), nullptr);
         bearing->mask = settings.bearingMask;
         bearing->flags = settings.bearingFlags;
         BearingMarkersHarmonicsSet(bearing.get(), settings.bearingHarmonics);
@@ -340,17 +347,25 @@ void CUIDiagramFourierTransform::XTitleAppend(CStr& title) const {
 void CUIDiagramFourierTransform::YTitleGet(CStr& out) {
   out.TextSet("");
   if (!series) return;
-  out.TextAppend(series->type.name.text ? series->type.name.text : "", 64);
-  out.TextAppend(" - ", 64);
-  PointParamsText(&series->type, out);
+  CStr params(64);
+  PointParamsText(&series->type, params);
   CStr amplitudeName, amplitudeUnit;
   SpectrumAmplitudeTextsGet(mea, amplitudeName, amplitudeUnit);
-  out.FormatAppendGrow(64, " %s [%s]", amplitudeName.text ? amplitudeName.text : "",
-                       amplitudeUnit.text ? amplitudeUnit.text : "");
+  SpectrumYTitleBuild(out, series->type.name.text, params.text, amplitudeName.text, amplitudeUnit.text);
 }
 
 int32_t CUIDiagramFourierTransform::BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) {
   if (CUIMeaDiagram::BackgroundDraw(canvas, rectangle) == 0) return 0;
+  // On the screen the read-out strip is as high as the read-out box standing in it, so that the box
+  // covers neither the top of the curves nor the top label of the Y axis.
+  const CUIWinDiagramCursor* box = cursorWindow.get();
+  if (rectangle && canvas->deviceKind == eCanvasScreen && box && box->StateHas(eStateVisible)) {
+    const int32_t more = box->Height() + 1 - (readoutStrip.bottom - readoutStrip.top + 1);
+    if (more > 0 && box->Height() < (rectangle->bottom - rectangle->top) / 3) {
+      readoutStrip.bottom += more;
+      const_cast<CIntRect*>(rectangle)->top += more;
+    }
+  }
   LevelColoursLoad(canvas);
   DefaultsRead();
   // Shown measurements: one in single selection; the checked ones in multiple selection.
@@ -395,6 +410,40 @@ int32_t CUIDiagramFourierTransform::BackgroundDraw(CCanvas* canvas, const CIntRe
   readoutDecimalsX = 2;
   readoutDecimalsY = 3;
   return 1;
+}
+
+void CUIDiagramFourierTransform::ReadoutBoxTitleGet(CStr& out) const {
+  out.TextSet("", 64);
+  if (mea && mea->channelCount > 1) {
+    out.TextAppend(AppText(channel == 0 ? eTextChannelFirst : eTextChannelSecond), 64);
+    out.TextAppend(" - ", 64);
+  }
+  out.TextAppend(Y().title.text ? Y().title.text : "", 64);
+}
+
+int32_t CUIDiagramFourierTransform::ReadoutBoxWidthGet() const {
+  const int32_t strip = readoutStrip.right - readoutStrip.left + 1;
+  return std::max(kReadoutBoxWidthLeast, strip / 4);
+}
+
+int32_t CUIDiagramFourierTransform::WindowDraw(CCanvas* canvas) {
+  const int32_t drawn = CUIMeaDiagram::WindowDraw(canvas);
+  CUIWinDiagramCursor* box = cursorWindow.get();
+  if (!box) return drawn;
+  // The box names the diagram's channel: the two boxes of a two-channel spectrum read alike otherwise.
+  CStr title(128);
+  ReadoutBoxTitleGet(title);
+  box->TitleSet(title.text ? title.text : "");
+  // At most a quarter of the read-out strip: the cursor's values stand centred beside it.
+  box->maxWidth = ReadoutBoxWidthGet();
+  if (box->StateHas(eStateVisible)) {
+    CIntRect placed(box->left, box->top, box->right, box->bottom);
+    box->WindowFit(&placed, box->placeMask);
+    if (placed.left != box->left || placed.top != box->top || placed.right != box->right ||
+        placed.bottom != box->bottom)
+      box->WindowShow();
+  }
+  return drawn;
 }
 
 int32_t CUIDiagramFourierTransform::BandPixels(double low, double high, int32_t* left, int32_t* right,
@@ -515,7 +564,12 @@ void CUIDiagramFourierTransform::StepFitX(int32_t length, int32_t spacing) {
 int32_t CUIDiagramFourierTransform::SettingsWrite() {
   if (!series) return 0;
   uint8_t* block = series->type.FFTBlockGet();
-  if (!block) return -1;
+  if (!block) {
+    // The change stands on the screen but would not be kept: the user hears of it.
+    if (g_pUIApplication)
+      g_pUIApplication->InformationShowTrimmed(nullptr, AppText(eTextAllocationFailed), eOpenContent);
+    return -1;
+  }
   if (bearing) {
     settings.bearingMask = bearing->mask;
     settings.bearingFlags = bearing->flags;
@@ -598,7 +652,7 @@ int32_t CUIDiagramFourierTransform::DeltaCursorToggle(CCanvas* canvas) {
     cursorMode = on ? eCursorDifference : eCursorPlain;
     if (on) bandA[1] = cursorPoint.x;
   }
-  SettingsWrite();
+  (void)SettingsWrite();  // a failure is said there
   return on;
 }
 
@@ -606,7 +660,7 @@ int32_t CUIDiagramFourierTransform::KeyboardProcess() {
   if (g_KeyEventCurrent.code == eKeySpace && g_KeyEventCurrent.state == eKeyStateDown &&
       !(trend && trend->KeyHeld())) {
     CCanvasScreen* canvas = CanvasGet();
-    if (canvas) canvas->ResourceOpen();
+    if (canvas) (void)canvas->ResourceOpen();  // without a context the toggle draws nothing
     DeltaCursorToggle(canvas);
     if (canvas) canvas->ResourceClose();
     TrendNotify();
@@ -820,16 +874,34 @@ void CUIDiagramFourierTransform::MarkerDraw(CCanvas* canvas, double f, const CCo
   if (caption && caption[0]) {
     CUIPen pen;
     pen.CColor::operator=(colour);
-    const int32_t top = py - half - Pixels(kMarkerLineTenths, canvas->heightAxis.dpi);
-    pen.LineDraw(canvas, px, py - half, px, top, 0);
-    if (readoutFonts[canvas->deviceKind]) {
-      readoutFonts[canvas->deviceKind]->TextDrawAt(canvas, px + 2, top, eTextLeft | eTextTop, caption);
+    // The caption stands right of the line's top; one that would run into a caption already written
+    // goes up above it, once or twice (the line reaching up to it), and one without room is left out.
+    int32_t top = py - half - Pixels(kMarkerLineTenths, canvas->heightAxis.dpi);
+    CUIFont* font = readoutFonts[canvas->deviceKind].get();
+    structTextSize size;
+    if (font && font->TextExtentGet(canvas, caption, &size) > 0 && size.width > 0 && size.height > 0) {
+      CIntRect box(px + 2, top, px + 2 + size.width - 1, top + size.height - 1);
+      const int32_t raise =
+          captionCount < kCaptionsMax
+              ? MarkerCaptionRaiseGet(captionBoxes, captionCount, box, kMarkerCaptionRows, plane.top)
+              : -1;
+      if (raise >= 0) {
+        top -= raise;
+        box.Offset(0, -raise);
+        captionBoxes[captionCount++] = box;
+        font->TextDrawAt(canvas, px + 2, top, eTextLeft | eTextTop, caption);
+      } else {
+        ++captionsLeftOut;
+      }
     }
+    pen.LineDraw(canvas, px, py - half, px, top, 0);
   }
   ++markersDrawn;
 }
 
 void CUIDiagramFourierTransform::MarkersDraw(CCanvas* canvas) {
+  captionCount = 0;
+  captionsLeftOut = 0;
   if (!canvas || !mea) return;
   const double high = x.maximum > x.minimum ? x.maximum : HUGE_VAL;
   const uint32_t flags = cursorFlags;
@@ -987,7 +1059,7 @@ int32_t CUIDiagramFourierTransform::MenuCommand(int32_t command, CUIMeaDiagramMe
     default:
       return 0;
   }
-  SettingsWrite();
+  (void)SettingsWrite();  // a failure is said there
   RectInvalidate(nullptr, 0);
   return 1;
 }

@@ -7,9 +7,10 @@
 // multiple selection it draws the shown measurements of the series, staggered in 3-D mode.
 //
 // Its settings are the 80-byte FFT settings block of the measurement type (fftrules.h): read at
-// construction whatever the level the type hangs under, written back into the series' type after every
-// change the user makes (a toolbar command, the delta cursor, a line pane's edit, the bearing markers). The
-// line lists and the mask settings are the view's (CFftViewLines, fftview.h), lent to every spectrum object
+// construction whatever the level the type hangs under, and put by SettingsWrite into the series' copy of
+// the type after every change the user makes (a toolbar command, the delta cursor, a line pane's edit, the
+// bearing markers). The diagram writes no file: the measurements pane's save of the view (the series'
+// SelectionSave) writes the changed block into the type's record when the view goes. The line lists and the mask settings are the view's (CFftViewLines, fftview.h), lent to every spectrum object
 // the diagram loads.
 //
 // Ownership: the diagram owns its bearing markers record with its table and its local-maxima window; never
@@ -46,8 +47,13 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t WindowCreate() override;
 
   // --- Drawing ---
-  // The base's, then the settings' defaults, the shown measurements, the natural scale on the first
-  // drawing (or after a reset) and the titles. 0 without a spectrum.
+  // The base's painting, then the read-out box: its title (ReadoutBoxTitleGet) and its width
+  // (ReadoutBoxWidthGet), placed again at the diagram's top right when it no longer stands there. The
+  // base's result.
+  int32_t WindowDraw(CCanvas* canvas) override;
+  // The base's (on the screen with the read-out strip made as high as the read-out box standing in
+  // it), then the settings' defaults, the shown measurements, the natural scale on the first drawing (or
+  // after a reset) and the titles. 0 without a spectrum.
   int32_t BackgroundDraw(CCanvas* canvas, const CIntRect* rectangle) override;
   // Counts of the drawing cleared. 1.
   int32_t ContentPrepare(CCanvas* canvas, const CIntRect* rectangle) override;
@@ -110,18 +116,27 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   // Adds or removes an alarm/warning line (alarm 1) or a mask line (alarm 0) at the cursor line: an
   // enumFftLineToggle result. The alarm line's levels are the line's amplitude times the factors.
   int32_t LineToggleAtCursor(int32_t alarm);
-  // The settings into the type's FFT block (grown to 80 bytes). 1; 0 without series; -1 no memory.
-  int32_t SettingsWrite();
+  // The settings into the type's FFT block (grown to 80 bytes). 1; 0 without series; -1 no memory (said:
+  // the change stands on the screen only).
+  [[nodiscard]] int32_t SettingsWrite();
   // The settings in effect for the line panes: factors, widths, their default marks, the cursor
   // frequency and the decimals.
   structFftPaneValues PaneValuesGet();
   // Shows the local-maxima window (made on the first call) with the spectrum shown. 1; 0 when it could
   // not be made.
   int32_t LocalMaximumShow();
+  // The read-out box's title: the Y axis' title, led by the channel ("Channel A - ", "Channel B - ")
+  // when the spectrum has two.
+  void ReadoutBoxTitleGet(CStr& out) const;
+  // The read-out box's greatest width: a quarter of the read-out strip, at least
+  // kReadoutBoxWidthLeast pixels.
+  static constexpr int32_t kReadoutBoxWidthLeast = 120;
+  int32_t ReadoutBoxWidthGet() const;
   // The X title ("Channel A " / "Channel B " only with two channels, then "Frequency [Hz]").
   void XTitleAppend(CStr& title) const;
   // The Y title behind the legend into out (emptied first): the type's name, " - ", its parameters and
-  // the amplitude's name and unit, " %s [%s]". The trend of the channel takes the same title.
+  // the amplitude's name and unit, " %s [%s]", without the separator of a blank piece
+  // (SpectrumYTitleBuild). The trend of the channel takes the same title.
   void YTitleGet(CStr& out);
 
   int32_t channel;
@@ -150,6 +165,12 @@ class CUIDiagramFourierTransform : public CUIMeaDiagram {
   int32_t marksDrawn = 0;
   int32_t namesDrawn = 0;  // the lines' names written at their marks
   int32_t markersDrawn = 0;
+  // The markers' captions written by the last drawing (at most one per bearing marker), and the
+  // captions without room (their markers keep their lines).
+  static constexpr int32_t kCaptionsMax = kBearingFaults * kBearingHarmonicsMax;
+  CIntRect captionBoxes[kCaptionsMax];
+  int32_t captionCount = 0;
+  int32_t captionsLeftOut = 0;
 
  private:
   // The frequency and amplitude of every line of a loaded spectrum as its kind gives them, read once and

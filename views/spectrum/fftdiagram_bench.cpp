@@ -4,7 +4,8 @@
 // (points reduced per pixel column) measured in the same run; and the multiple selection of 20 such
 // spectra (staggered in 3-D) against one; besides, the spectrum's redraw after a mask line changed, which
 // reads its lines again. Prints milliseconds per redraw (medians, the two sides interleaved) and the
-// ratios; a timing tool, not a test.
+// ratios, the spectrum's against its goal of 1.5 and the plain figure against its goal of 16 ms; a timing
+// tool, not a test.
 #include <windows.h>
 
 #include <cmath>
@@ -149,9 +150,9 @@ int main() {
   }
   CUIPicture picture;
   CColor white = {255, 255, 255};
-  picture.PictureCreate(kWidth, kHeight, &white);
+  (void)picture.PictureCreate(kWidth, kHeight, &white);
   CCanvas* canvas = nullptr;
-  picture.CanvasGet(&canvas);
+  (void)picture.CanvasGet(&canvas);
   // The drawing takes the read-out strip off the rectangle it is given: every drawing gets its own.
   const CIntRect whole(0, 0, kWidth - 1, kHeight - 1);
   CIntRect area = whole;
@@ -209,7 +210,9 @@ int main() {
               plainTimes.Smallest());
   std::printf("  spectrum with %d markers, %d marks, %d mask bars: %8.2f  (smallest %.2f)\n", markers, marks,
               masks, s, spectrumTimes.Smallest());
-  std::printf("  ratio spectrum / plain: %.2f (goal: at most 1.5)\n", p > 0 ? s / p : 0.0);
+  const double ratio = p > 0 ? s / p : 0.0;
+  std::printf("  ratio spectrum / plain: %.2f, goal at most 1.5%s\n", ratio, ratio <= 1.5 ? "" : ": not met");
+  std::printf("  plain diagram %.2f ms, goal at most 16 ms%s\n", p, p <= 16.0 ? "" : ": not met");
   std::printf("  spectrum after a mask line changed (its lines read again): %8.2f\n", changedTimes.Median());
   std::printf("  multiple selection of %d spectra, staggered: %8.2f; one spectrum: %8.2f; ratio %.2f\n",
               shown, m, o, o > 0 ? m / o : 0.0);

@@ -29,6 +29,7 @@
 #include "tests/gui/benchtime_win.h"
 #include "tests/gui/harness_win.h"
 #include "tests/workdir.h"
+#include "toolkit/charts/diagramcursor.h"
 #include "toolkit/window/window_win.h"
 #include "views/common/rangelists.h"
 #include "views/diagram/meadiagrammenu.h"
@@ -70,6 +71,25 @@ void SpectrumEncode(MeasurementStruct& m, char kind, int32_t day, double scale) 
 
 using diagramtest::CFrame;
 
+// The test frame; with stacked set its diagrams share the room below the toolbar one above the other, as
+// the spectrum view lays out two channels.
+class CTestFrame : public CFrame {
+ public:
+  using CFrame::CFrame;
+  int32_t ChildPlace(structPlace* place) override {
+    const int32_t r = CFrame::ChildPlace(place);
+    if (!stacked || place->child == bar) return r;
+    const int32_t top = place->proposed.top, height = place->proposed.bottom - top + 1;
+    for (int32_t c = 0; c < 2; ++c) {
+      if (place->child != stacked[c]) continue;
+      place->proposed.top = top + c * height / 2;
+      place->proposed.bottom = top + (c + 1) * height / 2 - 1;
+    }
+    return r;
+  }
+  CUIWin* const* stacked = nullptr;  // not owned
+};
+
 class FftDiagramWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,7 +109,7 @@ class FftDiagramWindow : public ::testing::Test {
   // A point with a bearing and a mask line at 200 Hz (40 Hz wide, shown), an FFT type with an alarm
   // line at 300 Hz (alarm 5, warning 3), harmonic base 100 Hz and bearing markers at 25 Hz, and count
   // spectra of the kind; the location at the level (a Point unless asked).
-  void Store(char kind, int32_t count, int32_t level = eLevelPoint) {
+  void Store(char kind, int32_t count, int32_t level = eLevelPoint, const char* typeName = "FFT") {
     LocationStruct point;
     point.name.TextSet("Input shaft");
     point.level = level;
@@ -110,7 +130,7 @@ class FftDiagramWindow : public ::testing::Test {
     const int32_t pointChain = db->location.ownChainId;
     PointStruct type;
     type.typeCode = kMeaTypeFFT;
-    type.name.TextSet("FFT");
+    type.name.TextSet(typeName);
     CFFTAlarmWarning alarm;
     ASSERT_EQ(FftAlarmLineToggle(&alarm, 300.0, 5.0, 3.0), eFftLineAdded);
     ASSERT_GT(alarm.LinesWrite(&type.alertLimits), 0);
@@ -147,12 +167,14 @@ class FftDiagramWindow : public ::testing::Test {
     series.flags |= kSeriesCursorShown | 0x42020F80;
     ASSERT_EQ(lines.FromSeries(&series), 1);
   }
-  void Build(int32_t channels = 1) {
+  void Build(int32_t channels = 1, bool stacked = false) {
     menu = new CUIMeaDiagramMenu(series.flags, &frame, &root);
     frame.bar = menu;
     for (int32_t c = 0; c < channels; ++c) {
       diagrams[c] = new CUIDiagramFourierTransform(&root, &series, &frame, c, &lines);
+      stack[c] = diagrams[c];
     }
+    if (stacked) frame.stacked = stack;
     menu->first = diagrams[0];
     ASSERT_EQ(frame.WindowCreate(), 1);
     frame.WindowShow();
@@ -253,9 +275,10 @@ class FftDiagramWindow : public ::testing::Test {
   CRVXDbMea* db = nullptr;
   int32_t pointId = 0, typeId = 0;
   CFftViewLines lines;
-  CFrame frame{900, 560, "Spectrum"};
+  CTestFrame frame{900, 560, "Spectrum"};
   CUIMeaDiagramMenu* menu = nullptr;
   CUIDiagramFourierTransform* diagrams[2] = {};
+  CUIWin* stack[2] = {};
 };
 
 TEST_F(FftDiagramWindow, MarkersMaskBarsAndAlarmMarksStandAtTheirPixels) {
@@ -379,7 +402,8 @@ TEST_F(FftDiagramWindow, MadeInSingleSelectionWithAFrequencyAxisFromZero) {
   EXPECT_DOUBLE_EQ(m->offset, 0.0);
   ASSERT_GT(m->step, 0.0);
   const double mantissa = m->step / std::pow(10.0, std::floor(std::log10(m->step) + 1e-9));
-  EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 || std::fabs(mantissa - 5) < 1e-9)
+  EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 ||
+              std::fabs(mantissa - 5) < 1e-9)
       << m->step;
   EXPECT_GE(m->end, 6400.0);
   EXPECT_LT(m->end, 6400.0 + m->step);
@@ -401,8 +425,8 @@ TEST_F(FftDiagramWindow, OnlyATypeUnderAPointHasLinePanes) {
   CUIDiagramFourierTransform* d = diagrams[0];
   EXPECT_EQ(d->lines, nullptr);
   CursorAt(500.0);
-  for (int32_t command : {eDiagramAlarmProperties, eDiagramMaskProperties, eDiagramAlarmPlusMinus,
-                          eDiagramMaskPlusMinus})
+  for (int32_t command :
+       {eDiagramAlarmProperties, eDiagramMaskProperties, eDiagramAlarmPlusMinus, eDiagramMaskPlusMinus})
     Click(command);
   EXPECT_EQ(d->alarmPane, nullptr);
   EXPECT_EQ(d->maskPane, nullptr);
@@ -514,6 +538,131 @@ TEST_F(FftDiagramWindow, TwoChannelsNameTheirChannels) {
   EXPECT_NE(b.find("Channel B"), std::string::npos) << b;
   EXPECT_EQ(diagrams[0]->lineCount, 800);
   EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-two-channels"));
+}
+
+// The screen's rectangle of a rectangle in the window's client area.
+RECT ScreenRect(HWND window, const CIntRect& r) {
+  POINT a = {r.left, r.top}, b = {r.right + 1, r.bottom + 1};
+  ClientToScreen(window, &a);
+  ClientToScreen(window, &b);
+  return RECT{a.x, a.y, b.x, b.y};
+}
+
+// The pixels of the screen in r darker than the grid and the box's grey (the texts), as a user sees them.
+int32_t ScreenDarkPixels(const RECT& r) {
+  HDC screen = GetDC(nullptr);
+  int32_t n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const COLORREF c = GetPixel(screen, x, y);
+      if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100) ++n;
+    }
+  ReleaseDC(nullptr, screen);
+  return n;
+}
+
+// Each channel's read-out box names its channel, and, placed at the diagram's top right in a read-out
+// strip as high as itself, covers neither the Y axis' labels (the top one is seen on the screen) nor the
+// plot; the Y title of a type without a name starts with no " - ", nor does the box's.
+TEST_F(FftDiagramWindow, TwoChannelReadoutBoxesNameTheirChannelsAwayFromTheLabels) {
+  Store('M', 1, eLevelPoint, "");
+  Build(2, true);
+  Repaint();
+  const char* const names[2] = {"Channel A - ", "Channel B - "};
+  std::string titles[2];
+  for (int32_t c = 0; c < 2; ++c) {
+    SCOPED_TRACE(c);
+    CUIDiagramFourierTransform* d = diagrams[c];
+    ASSERT_NE(d->cursorWindow, nullptr);
+    const HWND box = WindowHandleGet(d->cursorWindow.get());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(IsWindowVisible(box));
+    char text[256] = {};
+    GetWindowTextA(box, text, sizeof text);
+    titles[c] = text;
+    EXPECT_EQ(titles[c].rfind(names[c], 0), 0u) << titles[c];
+    const std::string yTitle = d->Y().title.text ? d->Y().title.text : "";
+    EXPECT_EQ(titles[c], names[c] + yTitle);
+    EXPECT_EQ(yTitle.find(" - "), std::string::npos) << yTitle;
+    EXPECT_NE(yTitle.find("] Displacement"), std::string::npos) << yTitle;
+    RECT boxRect;
+    ASSERT_TRUE(GetWindowRect(box, &boxRect));
+    const HWND diagram = WindowHandleGet(d);
+    RECT diagramRect;
+    ASSERT_TRUE(GetWindowRect(diagram, &diagramRect));
+    const RECT labels = ScreenRect(diagram, d->Y().frame);
+    const RECT plot = ScreenRect(diagram, d->Chart().chartRect);
+    RECT meet;
+    EXPECT_FALSE(IntersectRect(&meet, &boxRect, &labels)) << boxRect.left << "," << boxRect.top;
+    EXPECT_FALSE(IntersectRect(&meet, &boxRect, &plot)) << boxRect.bottom << " " << plot.top;
+    // At the diagram's top right, within a quarter of its width (the read-out's values stand centred).
+    EXPECT_EQ(boxRect.top, diagramRect.top);
+    EXPECT_EQ(boxRect.right, diagramRect.right);
+    EXPECT_LE(boxRect.right - boxRect.left, std::max<LONG>(CUIDiagramFourierTransform::kReadoutBoxWidthLeast,
+                                                           (diagramRect.right - diagramRect.left) / 4));
+    // The top label of the Y axis, around the plot's top edge, shows its digits.
+    const RECT top = {labels.left, plot.top - 8, labels.right, plot.top + 8};
+    EXPECT_GT(ScreenDarkPixels(top), 5);
+  }
+  EXPECT_NE(titles[0], titles[1]);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-two-channel-readout-boxes"));
+}
+
+// The bearing markers' captions on the spectrum's floor, a few pixels apart at 1:1, stand in rows of
+// their own without touching; those without room are left out while their markers keep their lines; at
+// the zoom that spreads the markers every caption is written on the lowest row.
+TEST_F(FftDiagramWindow, BearingMarkerCaptionsStandApart) {
+  Store('C', 1);
+  Build();
+  CUIDiagramFourierTransform* d = diagrams[0];
+  ASSERT_NE(d->bearing, nullptr);
+  // BPFO and BPFI at 25 Hz, three harmonics each: 89.6 .. 406 Hz, some 40 pixels of a 6400 Hz axis.
+  auto check = [&](const char* name) {
+    SCOPED_TRACE(name);
+    const std::vector<CIntRect> boxes(d->captionBoxes, d->captionBoxes + d->captionCount);
+    EXPECT_LE(static_cast<int32_t>(boxes.size()) + d->captionsLeftOut, 6);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      for (size_t k = i + 1; k < boxes.size(); ++k) {
+        const CIntRect& a = boxes[i];
+        const CIntRect& b = boxes[k];
+        EXPECT_FALSE(a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom)
+            << i << " " << k;
+      }
+      // Each caption is written where it was placed: its text's pixels are there.
+      int32_t dark = 0;
+      for (int y = boxes[i].top; y <= boxes[i].bottom; ++y)
+        for (int x = boxes[i].left; x <= boxes[i].right; ++x) {
+          const uint32_t c = Pixel(x, y);
+          if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 100) ++dark;
+        }
+      EXPECT_GT(dark, 5) << i;
+    }
+  };
+  // The shaft marker and the six fault markers, each with its square, whether its caption is there.
+  const int32_t markers = d->markersDrawn;
+  EXPECT_GE(markers, 7);
+  check("1:1");
+  EXPECT_EQ(d->captionCount + d->captionsLeftOut, 6);
+  EXPECT_GT(d->captionsLeftOut, 0);
+  int32_t raised = 0;
+  // A raised caption stands a text row (more than the floor's few pixels of noise) higher.
+  for (int32_t i = 1; i < d->captionCount; ++i)
+    raised += d->captionBoxes[i].top < d->captionBoxes[0].top - 6 ? 1 : 0;
+  EXPECT_GT(raised, 0);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-bearing-captions"));
+  // Zoomed in around 250 Hz (1:16, a span of 400 Hz): every caption in view has room.
+  // (The toolbar zooms the view's diagrams, and this frame has no view: its X command is run as the
+  // toolbar runs it on each.)
+  CursorAt(250.0);
+  int32_t xCommand = -1, yCommand = -1;
+  ASSERT_EQ(MeaDiagramCommandScales(eDiagramExpandX, kMeaTypeFFT, d->syncFlags, &xCommand, &yCommand), 1);
+  for (int i = 0; i < 4; ++i) d->ScaleCommandX(xCommand);
+  Repaint();
+  EXPECT_EQ(d->X().zoomLevel, 4);
+  check("1:16");
+  EXPECT_EQ(d->captionsLeftOut, 0);
+  EXPECT_GE(d->captionCount, 5);
+  EXPECT_TRUE(kdgui::ScreenshotWindow(&frame, "fftdiagram-bearing-captions-zoomed"));
 }
 
 TEST_F(FftDiagramWindow, ThreeCheckedSpectraAreStaggered) {

@@ -31,7 +31,7 @@ class CUILocalMaximumTable : public CUIDialogData {
   int32_t CellEditableTest(structHit* hit) override;
   // The table's text on the clipboard (LocalMaximaCopyText): TextToClipboard's result; 0 without a
   // spectrum.
-  int32_t CopyToClipboard();
+  [[nodiscard]] int32_t CopyToClipboard();
 
   CUIDiagramFourierTransform* diagram;  // not owned
 };

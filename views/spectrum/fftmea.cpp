@@ -125,7 +125,8 @@ int32_t CUIMeaFourierTransform::MeaDataExchange(int32_t direction) {
     const int32_t written = lines.ToSeries(series);
     return written < 1 ? written : r;
   }
-  lines.FromSeries(series);
+  // Lists whose stored forms could not be made stay empty; the view shows the spectrum without them.
+  (void)lines.FromSeries(series);
   DiagramsDataLoad(0);
   StatusUpdate();
   return r;

@@ -34,10 +34,12 @@ void CUIFFTLinesTable::RowsCount() {
 int32_t CUIFFTLinesTable::WindowCreate() {
   if (!diagram || !diagram->lines) return 0;
   RowsCount();
+  // A mark whose picture does not load is left out of its cell; the next creation tries again.
   if (!pictureOk.PictureHas())
-    pictureOk.PictureLoad("Resources\\16x15-16\\OK.bmp", "Resources\\16x15-16\\Mask\\OK.bmp");
+    (void)pictureOk.PictureLoad("Resources\\16x15-16\\OK.bmp", "Resources\\16x15-16\\Mask\\OK.bmp");
   if (!pictureCancel.PictureHas())
-    pictureCancel.PictureLoad("Resources\\16x15-16\\Cancel.bmp", "Resources\\16x15-16\\Mask\\Cancel.bmp");
+    (void)pictureCancel.PictureLoad("Resources\\16x15-16\\Cancel.bmp",
+                                    "Resources\\16x15-16\\Mask\\Cancel.bmp");
   static const char* const kHeaders[2][3] = {
       {"DiagramAlarmLine", "DiagramWarningLine", "DiagramAlarmWarningLine"},
       {"DiagramValueMask", nullptr, nullptr}};
@@ -47,7 +49,7 @@ int32_t CUIFFTLinesTable::WindowCreate() {
     CStr picture(64), pictureMask(64);
     picture.Format("Resources\\16x15-16\\%s.bmp", name);
     pictureMask.Format("Resources\\16x15-16\\Mask\\%s.bmp", name);
-    headerPictures[row].PictureLoad(picture.text, pictureMask.text);
+    (void)headerPictures[row].PictureLoad(picture.text, pictureMask.text);  // as the marks: left out
   }
   return CUIDialogData::WindowCreate();
 }
@@ -288,8 +290,9 @@ int32_t CUIFFTLinesTable::CellEditorFill(structEditor* request) {
   if (headerEdit && request->editor == headerEdit) {
     const structHeaderRow h = HeaderRowGet(diagram, mask, request->row);
     CStr text;
-    headerEdit->ItemAdd(HeaderValueText(text, h, h.edit.previous, v.xDecimals));
-    headerEdit->ItemAdd(DefaultItemText(text, h, v));
+    // Suggestions beside the field's text: one the list cannot take is left out.
+    (void)headerEdit->ItemAdd(HeaderValueText(text, h, h.edit.previous, v.xDecimals));
+    (void)headerEdit->ItemAdd(DefaultItemText(text, h, v));
     return headerEdit->TextSet(HeaderValueText(text, h, h.edit.value, v.xDecimals));
   }
   if (alarmEdit && request->editor == alarmEdit) return alarmEdit->Fill(v.yDecimals);
@@ -320,7 +323,7 @@ int32_t CUIFFTLinesTable::CellEditorRead(structEditor* request) {
   if (lastRead == 1) {
     if (mask) diagram->lines->Lend(diagram->MeaCurrentGet());
     diagram->scaleReset = 1;
-    diagram->SettingsWrite();
+    (void)diagram->SettingsWrite();  // a failure is said there
     diagram->RectInvalidate(nullptr, 0);
   }
   RectInvalidate(nullptr, 0);
@@ -379,11 +382,12 @@ int32_t CUIFFTAWLineEdit::ChildPlace(structPlace* place) {
 int32_t CUIFFTAWLineEdit::Fill(int32_t decimals) {
   if (!line || !alarmEdit || !warningEdit || !nameEdit) return 0;
   CStr text;
-  alarmEdit->TextWrite(LevelTextFormat(text, decimals, line->alarmLevel));
-  warningEdit->TextWrite(LevelTextFormat(text, decimals, line->warningLevel));
+  int32_t r = 1;
+  if (alarmEdit->TextWrite(LevelTextFormat(text, decimals, line->alarmLevel)) < 0) r = -1;
+  if (warningEdit->TextWrite(LevelTextFormat(text, decimals, line->warningLevel)) < 0) r = -1;
   CStr* name = line->NameGet();
-  nameEdit->TextWrite(name && name->text ? name->text : "");
-  return 1;
+  if (nameEdit->TextWrite(name && name->text ? name->text : "") < 0) r = -1;
+  return r;
 }
 
 int32_t CUIFFTAWLineEdit::Commit() {

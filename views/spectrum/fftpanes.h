@@ -25,11 +25,12 @@ class CUIFFTAWLineEdit : public CUIWin {
   int32_t ChildPlace(structPlace* place) override;
   // Esc, Enter and the numeric Enter of the fields go to the table (which ends the edit); other keys 1.
   int32_t KeyboardProcess() override;
-  // The three fields filled from the line (levels with the decimals). 1; 0 without line or fields.
+  // The three fields filled from the line (levels with the decimals). 1; 0 without line or fields; -1
+  // a field did not take its text.
   int32_t Fill(int32_t decimals);
   // Each level read strictly (a text that is no number keeps its level), the name taken: the
   // FftAlarmLineCommit result; 0 without line or fields.
-  int32_t Commit();
+  [[nodiscard]] int32_t Commit();
 
   CFFTAlarmWarningLine* line;  // not owned
   CUIWinEdit* alarmEdit;       // children
@@ -46,7 +47,7 @@ class CUIFFTMaskLineEdit : public CUIWin {
   int32_t KeyboardProcess() override;
   int32_t Fill();
   // The name taken. 1; 0 without line or field.
-  int32_t Commit();
+  [[nodiscard]] int32_t Commit();
 
   CFFTMaskLine* line;    // not owned
   CUIWinEdit* nameEdit;  // child

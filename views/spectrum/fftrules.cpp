@@ -416,3 +416,50 @@ ScaleRangeList FftYRangeListOf(const uint8_t* params, int32_t used) {
   if (params[0] <= 6) return g_ScaleRanges1000Fine;
   return nullptr;
 }
+
+const char* SpectrumYTitleBuild(CStr& out, const char* typeName, const char* params,
+                                const char* amplitudeName, const char* amplitudeUnit) {
+  constexpr int32_t kStep = 64;
+  out.TextSet("", kStep);
+  auto present = [](const char* text) { return text && !TextIsBlank(text); };
+  const struct {
+    const char* text;
+    const char* separator;
+  } pieces[] = {{typeName, ""}, {params, " - "}, {amplitudeName, " "}};
+  for (const auto& piece : pieces) {
+    if (!present(piece.text)) continue;
+    if (out.text && out.text[0]) out.TextAppend(piece.separator, kStep);
+    out.TextAppend(piece.text, kStep);
+  }
+  if (present(amplitudeUnit)) {
+    if (out.text && out.text[0]) out.TextAppend(" ", kStep);
+    out.FormatAppendGrow(kStep, "[%s]", amplitudeUnit);
+  }
+  return out.text ? out.text : "";
+}
+
+namespace {
+
+// 1 when the two boxes share a pixel (edges included).
+bool BoxesMeet(const CIntRect& a, const CIntRect& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+}  // namespace
+
+int32_t MarkerCaptionRaiseGet(const CIntRect* placed, int32_t count, const CIntRect& caption, int32_t rows,
+                              int32_t ceiling) {
+  if (rows < 1) rows = 1;
+  CIntRect box = caption;
+  const int32_t height = caption.bottom - caption.top;
+  for (int32_t raised = 0;; ++raised) {
+    const CIntRect* met = nullptr;
+    for (int32_t i = 0; placed && i < count && !met; ++i)
+      if (BoxesMeet(box, placed[i])) met = &placed[i];
+    if (!met) return caption.top - box.top;
+    if (raised + 1 >= rows) return -1;
+    box.bottom = met->top - 1;
+    box.top = box.bottom - height;
+    if (box.top < ceiling) return -1;
+  }
+}

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "domain/kinds/fourier.h"
+#include "foundation/base/geometry.h"
 #include "foundation/base/str.h"
 #include "views/common/rangelists.h"
 
@@ -144,7 +145,7 @@ int32_t SpectrumLineBandGet(double frequency, double width, double* low, double*
 // A typed level, factor or frequency of the line editors, read with the strict reader into *out;
 // percent: a trailing '%' is allowed and makes the value negative (a percentage). The strict reader's
 // result: eNumberRead, eNumberEmpty, or negative when refused (*out unchanged unless read).
-int32_t SpectrumTypedNumberRead(const char* text, bool percent, double* out);
+[[nodiscard]] int32_t SpectrumTypedNumberRead(const char* text, bool percent, double* out);
 
 // The band-width text of the line editors: the magnitude of the width with the decimals (digit groups
 // separated by blanks); then, for a width of 0 or above and a cursor frequency that is not 0,
@@ -157,6 +158,13 @@ const char* BandWidthTextFormat(CStr& out, double width, double cursorFrequency,
 // The amplitude's name and unit of a spectrum, each copied into its own text: the kind answers both from
 // one text buffer, so the second answer would overwrite the first. Empty without a kind.
 void SpectrumAmplitudeTextsGet(CRVXMeaFourierTransform* mea, CStr& name, CStr& unit);
+
+// The Y title of a spectrum behind the legend into out (emptied first): the type's name, " - ", its
+// parameters, " ", the amplitude's name, " [", its unit and "]"; a blank piece is left out with the
+// separator before it (a type without a name gives "Displacement 100 Hz v [mm/s]", never " - ..."), and
+// so are the brackets of a blank unit. Null stands for blank. Returns out's text.
+const char* SpectrumYTitleBuild(CStr& out, const char* typeName, const char* params,
+                                const char* amplitudeName, const char* amplitudeUnit);
 
 // The local-maxima table of a spectrum: 11 rows (the header and ten maxima) and 3 columns (number,
 // amplitude and frequency of channel A) or 5 for a spectrum of more than one channel (then channel B).
@@ -220,3 +228,14 @@ const char* BearingFaultNameGet(int32_t fault);
 int32_t BearingMarkersInRange(const double factors[kBearingFaults], uint32_t mask, int32_t harmonics,
                               double shaftFrequency, double low, double high, structBearingMarker* out,
                               int32_t capacity);
+
+// How far a marker's caption goes up among the captions already placed (placed, count of them; null for
+// none) so that it shares no pixel with one of them: 0 when caption (where its marker puts it) meets
+// none; otherwise it goes up until its bottom stands just above the caption it meets, and again above
+// the next one it then meets, at most rows - 1 times (its marker's line then reaches up to it). A raised
+// caption must keep its top at or below ceiling (the plot's top edge); one not raised stays where its
+// marker puts it. The pixels raised; -1 when there is no room: the caption is left out and its marker
+// keeps its line. rows below 1 count as 1.
+constexpr int32_t kMarkerCaptionRows = 3;
+int32_t MarkerCaptionRaiseGet(const CIntRect* placed, int32_t count, const CIntRect& caption, int32_t rows,
+                              int32_t ceiling);

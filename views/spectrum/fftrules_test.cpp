@@ -453,7 +453,7 @@ TEST(SpectrumTexts, LocalMaximaTableCopiedWhole) {
   EXPECT_EQ(rows[1][3], "500005.75");
   EXPECT_EQ(rows[10][0], "10");
   EXPECT_EQ(rows[10][2], "6370.00");
-  EXPECT_EQ(rows[10][4], "6370.00");  // the last cell whole, far past character 511
+  EXPECT_EQ(rows[10][4], "6370.00");                 // the last cell whole, far past character 511
   EXPECT_EQ(text.text[text.TextLength() - 1], '0');  // no line end after the last row
 
   // One channel with three maxima: no channel texts, the rows past the maxima show 0.00.
@@ -585,4 +585,77 @@ TEST(SpectrumRules, TheYRangeListFollowsTheTypesFirstParameterByte) {
     EXPECT_DOUBLE_EQ(list[RangeListLastIndex(list)]->maximum, c.smallest);
   }
   EXPECT_EQ(FftYRangeListOf(nullptr, 1), nullptr);
+}
+
+// The Y title leaves out a blank piece with the separator before it: a type without a name has no
+// leading " - ", a blank unit no empty brackets.
+TEST(SpectrumTexts, YTitleWithoutDanglingSeparators) {
+  struct structCase {
+    const char* name;
+    const char* params;
+    const char* amplitude;
+    const char* unit;
+    const char* title;
+  };
+  const structCase cases[] = {
+      {"FFT", "Displacement 100 Hz", "v", "mm/s", "FFT - Displacement 100 Hz v [mm/s]"},
+      {"", "Displacement 100 Hz", "v", "mm/s", "Displacement 100 Hz v [mm/s]"},
+      {"   ", "Displacement 100 Hz", "v", "mm/s", "Displacement 100 Hz v [mm/s]"},
+      {nullptr, "Displacement 100 Hz", "v", "mm/s", "Displacement 100 Hz v [mm/s]"},
+      {"FFT", "", "v", "mm/s", "FFT v [mm/s]"},
+      {"FFT", "Displacement 100 Hz", "", "mm/s", "FFT - Displacement 100 Hz [mm/s]"},
+      {"FFT", "Displacement 100 Hz", "a", "", "FFT - Displacement 100 Hz a"},
+      {"", "", "", "g", "[g]"},
+      {"", " ", nullptr, nullptr, ""},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    CStr out;
+    out.TextSet("left over");
+    EXPECT_STREQ(SpectrumYTitleBuild(out, c.name, c.params, c.amplitude, c.unit), c.title);
+    EXPECT_STREQ(out.text, c.title);
+  }
+}
+
+// A caption that would meet one already written goes up just above it, then above the next one it meets;
+// with no room in the rows allowed, or raised above the plot's top, it is left out (-1). One not raised
+// stays where its marker puts it, also above the top.
+TEST(SpectrumRules, MarkerCaptionsGoUpAboveTheCaptionsTheyMeet) {
+  // Captions 40 x 10 pixels at x = 100 with their tops at y = 200; the plot's top at y = 150.
+  const CIntRect caption(100, 200, 139, 209);
+  struct structCase {
+    const char* name;
+    std::vector<CIntRect> placed;
+    CIntRect caption;
+    int32_t rows;
+    int32_t ceiling;
+    int32_t raise;
+  };
+  const structCase cases[] = {
+      {"alone", {}, caption, 3, 150, 0},
+      {"beside, one pixel apart", {CIntRect(60, 200, 99, 209)}, caption, 3, 150, 0},
+      {"overlapping by one pixel", {CIntRect(60, 200, 100, 209)}, caption, 3, 150, 10},
+      {"a caption three pixels lower", {CIntRect(120, 203, 159, 212)}, caption, 3, 150, 7},
+      {"crossing like a plus sign", {CIntRect(110, 195, 120, 215)}, caption, 3, 150, 15},
+      {"above two", {CIntRect(90, 200, 129, 209), CIntRect(95, 190, 134, 199)}, caption, 3, 150, 20},
+      {"three in its way",
+       {CIntRect(90, 200, 129, 209), CIntRect(95, 190, 134, 199), CIntRect(80, 180, 119, 189)},
+       caption,
+       3,
+       150,
+       -1},
+      {"one row allowed", {CIntRect(90, 200, 129, 209)}, caption, 1, 150, -1},
+      {"no rows asked: where it stands", {}, caption, 0, 150, 0},
+      {"raised above the plot's top", {CIntRect(90, 200, 129, 209)}, caption, 3, 195, -1},
+      {"raised to the plot's top", {CIntRect(90, 200, 129, 209)}, caption, 3, 190, 10},
+      {"standing above the top", {}, CIntRect(100, 100, 139, 109), 3, 150, 0},
+      {"one above it is no hindrance", {CIntRect(100, 190, 139, 199)}, caption, 3, 150, 0},
+  };
+  for (const structCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MarkerCaptionRaiseGet(c.placed.empty() ? nullptr : c.placed.data(),
+                                    static_cast<int32_t>(c.placed.size()), c.caption, c.rows, c.ceiling),
+              c.raise);
+  }
+  EXPECT_EQ(MarkerCaptionRaiseGet(nullptr, 3, caption, 3, 150), 0);
 }

@@ -179,9 +179,9 @@ TEST_F(FftTrendTest, TheTrendFollowsTheSpectrumCursorOverTheCheckedMeasurements)
   EXPECT_EQ(std::string(readout.text ? readout.text : "").find("(D)"), std::string::npos);
   EXPECT_TRUE(kdgui::ScreenshotWindow(Pane(), "ffttrend-amplitude"));
   // The trend reads against the spectrum: the spectrum's Y scale and Y title (type, parameters,
-  // amplitude).
+  // amplitude); the sample's types have no name, so no " - " stands before the parameters.
   ScaleCheck(trend, spectrum);
-  EXPECT_NE(YTitle(spectrum).find(" - "), std::string::npos) << YTitle(spectrum);
+  EXPECT_EQ(YTitle(spectrum), " Displacement 100 Hz v [mm/s]");
   EXPECT_EQ(YTitle(trend), YTitle(spectrum));
 
   // Another line: the trend follows.

@@ -38,13 +38,13 @@ class CFftViewLines {
   // cannot be read leaves that list empty) and reads the point's mask settings (a short block: zero
   // settings). Returns 1; 0 without a series (nothing changed) or when the lists' stored forms could
   // not be made.
-  int32_t FromSeries(CMeasurements* series);
+  [[nodiscard]] int32_t FromSeries(CMeasurements* series);
   // Writes what changed since FromSeries into the series' type and point: a list whose stored form
   // differs from the one read, the mask settings (into the point's block, grown to 25 bytes) when they
   // differ from those read. What the user did not change stays byte for byte as it is, also a stored
   // list that could not be read whole. Returns 1; kFftLinesWriteNoSeries (also before FromSeries) or a
   // kFftLinesWrite* step that failed.
-  int32_t ToSeries(CMeasurements* series) const;
+  [[nodiscard]] int32_t ToSeries(CMeasurements* series) const;
   // Lends the lists and the mask settings to a spectrum object (null: nothing, 0). Returns 1.
   int32_t Lend(CRVXMeaFourierTransform* mea) const;
 
@@ -94,7 +94,8 @@ struct structFftSettingEdit {
 // current value becomes the previous one when it differs from the default by at least 1e-300. Returns 1;
 // the strict reader's result (below 1) when the text is no number: nothing is changed, where the
 // stored value would have become 0.
-int32_t FftSettingEditCommit(structFftSettingEdit* edit, const char* text, bool defaultChosen, bool percent);
+[[nodiscard]] int32_t FftSettingEditCommit(structFftSettingEdit* edit, const char* text, bool defaultChosen,
+                                           bool percent);
 
 // Commits a line row of the alarm/warning editor: each level text read strictly (a text that is no
 // number leaves its level as it was), the name replaced. Returns 1 when both levels were read; else
@@ -102,8 +103,8 @@ int32_t FftSettingEditCommit(structFftSettingEdit* edit, const char* text, bool 
 // all the same).
 constexpr int32_t kFftLevelAlarmRefused = 0x1;
 constexpr int32_t kFftLevelWarningRefused = 0x2;
-int32_t FftAlarmLineCommit(CFFTAlarmWarning::CLine* line, const char* alarmText, const char* warningText,
-                           const char* name);
+[[nodiscard]] int32_t FftAlarmLineCommit(CFFTAlarmWarning::CLine* line, const char* alarmText,
+                                         const char* warningText, const char* name);
 
 // The value text of a row of the alarm/warning pane (rows 0, 1, 2: the alarm factor, the warning factor,
 // the band width; 3 + i: line i) or, with mask set, of the mask pane (row 0: the mask width; 1 + i:
