@@ -59,6 +59,7 @@ const char* const kFreshName = "kd_db_bench.fresh";
 const char* const kCreateArgument = "--create";
 // With N, COUNT and OPENS: times COUNT updates that grow or shrink a record of N, beside same-size ones.
 const char* const kGrowArgument = "--grow";
+const char* const kSaveArgument = "--save";
 // With N and COUNT: times COUNT insertions and removals of a few bytes in the image of N records held in
 // blocks alone (no records, no index), and reads of a record's bytes beside them.
 const char* const kBlocksArgument = "--blocks";
@@ -827,6 +828,51 @@ int GrowProbe(int32_t n, int32_t count, int32_t opens) {
   return 0;
 }
 
+// The program run with kSaveArgument, n and count: creates a file of n records, then count times opens
+// it, updates one record and closes it (the durable save), then count times opens it, makes a batch of
+// updates and closes it; prints the medians of the save, the batch's updates and its close.
+int SaveProbe(int32_t n, int32_t count) {
+  EngineCreate(n);
+  CRandom random(19);
+  structTimes save, updates, close;
+  for (int32_t o = 0; o < count; ++o) {
+    CBenchDb db;
+    if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
+    save.t.push_back(Timed(
+        [&] {
+          const int32_t i = random.Below(n);
+          db.Held(i, kDataSize);
+          db.data[1] = static_cast<uint8_t>(o);
+          if (db.RecordUpdate(kFirstId + i) < 1 || db.DatabaseClose() != 1) Fail("engine save");
+        },
+        1));
+  }
+  for (int32_t o = 0; o < count; ++o) {
+    CBenchDb db;
+    if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
+    updates.t.push_back(Timed(
+        [&] {
+          for (int32_t k = 0; k < g_BatchUpdates; ++k) {
+            const int32_t i = random.Below(n);
+            db.Held(i, kDataSize);
+            db.data[2] = static_cast<uint8_t>(k);
+            if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update");
+          }
+        },
+        1));
+    close.t.push_back(Timed(
+        [&] {
+          if (db.DatabaseClose() != 1) Fail("engine save");
+        },
+        1));
+  }
+  remove(kEngineName);
+  printf(
+      "%d records, %d times: save of one update %.2f ms; batch of %d updates %.2f ms and its close %.2f ms\n",
+      n, count, save.Median() * 1e3, g_BatchUpdates, updates.Median() * 1e3, close.Median() * 1e3);
+  return 0;
+}
+
 // The program run with kBlocksArgument, n and count: an image of n records of the file's size held in
 // blocks as the record engine holds it, count insertions and removals of kGrowth bytes at random
 // positions in turn, then count reads of a record's bytes; prints the mean of each and the blocks made.
@@ -880,6 +926,7 @@ int main(int argc, char** argv) {
   if (argc > 3 && strcmp(argv[1], kGrowArgument) == 0) {
     return GrowProbe(atoi(argv[2]), atoi(argv[3]), argc > 4 ? atoi(argv[4]) : 1);
   }
+  if (argc > 3 && strcmp(argv[1], kSaveArgument) == 0) return SaveProbe(atoi(argv[2]), atoi(argv[3]));
   if (argc > 3 && strcmp(argv[1], kBlocksArgument) == 0) return BlocksProbe(atoi(argv[2]), atoi(argv[3]));
   setvbuf(stdout, nullptr, _IONBF, 0);
   if (BenchShortIs()) {

@@ -291,6 +291,10 @@ void CDatabaseFileIndex::IdsSave(const CBuffer* image, int64_t stamp, int32_t re
   BytesI32Put(head + 28, removed);
   BytesI32Put(head + 32, start);
   memcpy(head + 64, image->data, static_cast<size_t>(start));
+  // The old cache goes first and the new one is written as a new file: a file cut to nothing and written
+  // again is one a journaling file system writes out with the next commit of its own (ext4 does), which
+  // made the next durable save wait for these megabytes.
+  (void)::FileDelete(name.c_str());
   CFile cache;
   if (cache.FileOpen(name.c_str(), eFileModeWrite) != eFileOpened) return;
   const int32_t slots = m_ids.Count() * static_cast<int32_t>(sizeof(int32_t));
