@@ -35,7 +35,7 @@
 #include "views/frame/mea.h"
 #include "views/frame/meatablemenu.h"
 #include "views/kinds/meafactory.h"
-#include "views/spectrum/fftmea.h"
+#include "views/fft/fftmea.h"
 #include "views/testutil/meaviews_win_testutil.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "views/common/diagramcommands.h"
 #include "views/diagram/meadiagrammenu.h"
 #include "views/frame/meatablemenu.h"
-#include "views/spectrum/fftdiagram.h"
+#include "views/fft/fftdiagram.h"
 
 namespace {
 

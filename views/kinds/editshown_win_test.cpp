@@ -17,9 +17,9 @@
 #include "screens/editors/pointedit.h"
 #include "screens/shell/databases.h"
 #include "screens/testutil/treetoolbar_testutil.h"
-#include "views/spectrum/fftdiagram.h"
-#include "views/spectrum/fftmea.h"
-#include "views/spectrum/fftrules.h"
+#include "views/fft/fftdiagram.h"
+#include "views/fft/fftmea.h"
+#include "views/fft/fftrules.h"
 #include "views/testutil/meaviews_win_testutil.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "views/signals/ltr.h"
 #include "views/signals/timing.h"
 #include "views/signals/vibrationphase.h"
-#include "views/spectrum/fftmea.h"
+#include "views/fft/fftmea.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the context the measurements pane gives (its series, the data root, the application), with the pane as
 // parent. The program's start-up unit sets it as the pane's factory hook (screens/base/meaview.h). The
 // scalar codes get their views (views/scalar/meascalar.h); FFT and free vibration the spectrum views
-// (views/spectrum/fftmea.h); timing, coasting, long-time recording and phase their signal views
+// (views/fft/fftmea.h); timing, coasting, long-time recording and phase their signal views
 // (views/signals); balancing its own (views/balancing/balancing.h); every other code the bare frame: the
 // results list and the comment pane with the display flags the series has, and a graph with the diagram
 // toolbar only. Each view sets its graph's parts itself (MeaGraphDefaultsSet of

@@ -40,8 +40,8 @@
 #include "views/signals/ltr.h"
 #include "views/signals/timing.h"
 #include "views/signals/vibrationphase.h"
-#include "views/spectrum/fftdiagram.h"
-#include "views/spectrum/fftmea.h"
+#include "views/fft/fftdiagram.h"
+#include "views/fft/fftmea.h"
 #include "views/testutil/signalviews_testutil.h"
 
 namespace {

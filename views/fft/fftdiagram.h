@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "views/diagram/meadiagram.h"
-#include "views/spectrum/bearingmarkers.h"
-#include "views/spectrum/fftrules.h"
-#include "views/spectrum/fftview.h"
+#include "views/fft/bearingmarkers.h"
+#include "views/fft/fftrules.h"
+#include "views/fft/fftview.h"
 
 class CUILocalMaximum;
 class CUIFFTAlarmWarning;

@@ -1,4 +1,4 @@
-#include "views/spectrum/fftrules.h"
+#include "views/fft/fftrules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@ f(i) = 4 (i + 1). Then, of the two-channel FFT type beside it (the second type o
 half of the record's singles).
 
 Run on a sample folder written by kd-sample (kd-sample FOLDER 5 --measurements):
-  /usr/bin/python3 views/spectrum/ffttrend_reference.py FOLDER/Database/Measurements.db > views/spectrum/ffttrend_reference.inc
+  /usr/bin/python3 views/fft/ffttrend_reference.py FOLDER/Database/Measurements.db > views/fft/ffttrend_reference.inc
 """
 import datetime
 import os

@@ -9,7 +9,7 @@ Z rolling elements of diameter d on the pitch diameter D, contact angle phi; r =
   BPF  (rolling element) D / (2 d) (1 - r^2)
   BTF  (cage)            1 / 2 (1 - r)
 
-Run: /usr/bin/python3 views/spectrum/bearingmarkers_reference.py > views/spectrum/bearingmarkers_reference.inc
+Run: /usr/bin/python3 views/fft/bearingmarkers_reference.py > views/fft/bearingmarkers_reference.inc
 """
 import math
 

@@ -33,11 +33,11 @@
 #include "toolkit/window/window_win.h"
 #include "views/common/rangelists.h"
 #include "views/diagram/meadiagrammenu.h"
-#include "views/spectrum/fftbearings.h"
-#include "views/spectrum/fftdiagram.h"
-#include "views/spectrum/fftlocalmax.h"
-#include "views/spectrum/fftpanes.h"
-#include "views/spectrum/fftview.h"
+#include "views/fft/fftbearings.h"
+#include "views/fft/fftdiagram.h"
+#include "views/fft/fftlocalmax.h"
+#include "views/fft/fftpanes.h"
+#include "views/fft/fftview.h"
 #include "views/testutil/diagramframe_win_testutil.h"
 
 namespace {

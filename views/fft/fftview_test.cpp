@@ -1,4 +1,4 @@
-#include "views/spectrum/fftview.h"
+#include "views/fft/fftview.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "domain/series/measseries.h"
 #include "screens/base/meaview.h"
 #include "tests/workdir.h"
-#include "views/spectrum/fftmea.h"
+#include "views/fft/fftmea.h"
 
 #ifndef _WIN32
 #include "toolkit/window/drawrecord.h"
@@ -271,7 +271,7 @@ struct structReferenceBearing {
   double factors[4];
 };
 
-#include "views/spectrum/bearingmarkers_reference.inc"
+#include "views/fft/bearingmarkers_reference.inc"
 
 // The fault markers of bearings whose factors come from their geometry stand at k x factor x shaft
 // frequency for k = 1..harmonics.

@@ -20,8 +20,8 @@
 #include "tests/gui/benchtime_win.h"
 #include "tests/gui/harness_win.h"
 #include "toolkit/charts/diagram_testutil.h"
-#include "views/spectrum/fftdiagram.h"
-#include "views/spectrum/fftview.h"
+#include "views/fft/fftdiagram.h"
+#include "views/fft/fftview.h"
 
 namespace {
 

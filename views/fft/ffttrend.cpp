@@ -1,4 +1,4 @@
-#include "views/spectrum/ffttrend.h"
+#include "views/fft/ffttrend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include "foundation/texts/texttable.h"
 #include "screens/base/meaview.h"
 #include "views/common/scalartrend.h"
-#include "views/spectrum/fftdiagram.h"
-#include "views/spectrum/fftview.h"
+#include "views/fft/fftdiagram.h"
+#include "views/fft/fftview.h"
 
 CUIScalarFourierTransform::CUIScalarFourierTransform(CRVXMain* rootIn, CMeasurements* seriesIn,
                                                      CWin* parentWin, int32_t channelIn)

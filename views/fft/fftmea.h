@@ -21,9 +21,9 @@
 
 #include "toolkit/controls/stddialogs.h"
 #include "views/frame/mea.h"
-#include "views/spectrum/fftdiagram.h"
-#include "views/spectrum/ffttrend.h"
-#include "views/spectrum/fftview.h"
+#include "views/fft/fftdiagram.h"
+#include "views/fft/ffttrend.h"
+#include "views/fft/fftview.h"
 
 // Capability words of the two views (the toolbar's buttons).
 constexpr uint32_t kFftViewCapability = 0x42020F80;

@@ -19,7 +19,7 @@
 
 #include "domain/kinds/fourier.h"
 #include "foundation/base/str.h"
-#include "views/spectrum/fftrules.h"
+#include "views/fft/fftrules.h"
 
 class CMeasurements;
 

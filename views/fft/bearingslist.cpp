@@ -1,4 +1,4 @@
-#include "views/spectrum/bearingslist.h"
+#include "views/fft/bearingslist.h"
 
 #include "foundation/base/str.h"
 

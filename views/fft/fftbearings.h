@@ -17,7 +17,7 @@
 #include "toolkit/controls/controls.h"
 #include "toolkit/tables/propertytable.h"
 #include "toolkit/window/draw.h"
-#include "views/spectrum/fftpanes.h"
+#include "views/fft/fftpanes.h"
 
 class CUIDiagramFourierTransform;
 class CUIBearingPairsCombo;

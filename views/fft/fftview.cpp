@@ -1,4 +1,4 @@
-#include "views/spectrum/fftview.h"
+#include "views/fft/fftview.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "views/spectrum/fftdiagram.h"
+#include "views/fft/fftdiagram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +17,11 @@
 #include "toolkit/controls/uiapplication.h"
 #include "views/common/rangelists.h"
 #include "views/diagram/meadiagrammenu.h"
-#include "views/spectrum/fftbearings.h"
-#include "views/spectrum/fftlocalmax.h"
-#include "views/spectrum/fftmea.h"
-#include "views/spectrum/fftpanes.h"
-#include "views/spectrum/ffttrend.h"
+#include "views/fft/fftbearings.h"
+#include "views/fft/fftlocalmax.h"
+#include "views/fft/fftmea.h"
+#include "views/fft/fftpanes.h"
+#include "views/fft/ffttrend.h"
 
 namespace {
 

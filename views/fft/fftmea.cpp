@@ -1,4 +1,4 @@
-#include "views/spectrum/fftmea.h"
+#include "views/fft/fftmea.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "views/spectrum/bearingmarkers.h"
+#include "views/fft/bearingmarkers.h"
 
 #include <cmath>
 

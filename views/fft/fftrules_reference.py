@@ -9,7 +9,7 @@ The signal: 800 samples at 1000 Hz (line spacing 1.25 Hz), sines of 2.0 at 50 Hz
 The band between f1 and f2: the lower raised to the first line frequency f0, the upper cut to the
 last; i0 = ceil((lo - f0) / d), i1 = floor((hi - f0) / d); the sum is sqrt(sum(a[i0:i1] ** 2)).
 
-Run: python3 views/spectrum/fftrules_reference.py > views/spectrum/fftrules_reference.inc
+Run: python3 views/fft/fftrules_reference.py > views/fft/fftrules_reference.inc
 """
 import math
 

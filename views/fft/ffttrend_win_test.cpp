@@ -13,14 +13,14 @@
 
 #include "views/diagram/meadiagrammenu.h"
 #include "views/frame/meatable.h"
-#include "views/spectrum/fftdiagram.h"
-#include "views/spectrum/fftmea.h"
-#include "views/spectrum/ffttrend.h"
+#include "views/fft/fftdiagram.h"
+#include "views/fft/fftmea.h"
+#include "views/fft/ffttrend.h"
 #include "views/testutil/meaviews_win_testutil.h"
 
 namespace {
 
-#include "views/spectrum/ffttrend_reference.inc"
+#include "views/fft/ffttrend_reference.inc"
 
 class FftTrendTest : public meatest::MeaViewsTest {
  protected:

@@ -1,4 +1,4 @@
-#include "views/spectrum/fftbearings.h"
+#include "views/fft/fftbearings.h"
 
 #include <cstdio>
 #include <new>
@@ -6,10 +6,10 @@
 #include "domain/series/measseries.h"
 #include "foundation/base/str.h"
 #include "foundation/texts/texttable.h"
-#include "views/spectrum/bearingmarkers.h"
-#include "views/spectrum/bearingslist.h"
-#include "views/spectrum/fftdiagram.h"
-#include "views/spectrum/fftrules.h"
+#include "views/fft/bearingmarkers.h"
+#include "views/fft/bearingslist.h"
+#include "views/fft/fftdiagram.h"
+#include "views/fft/fftrules.h"
 
 namespace {
 

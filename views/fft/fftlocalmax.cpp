@@ -1,12 +1,12 @@
-#include "views/spectrum/fftlocalmax.h"
+#include "views/fft/fftlocalmax.h"
 
 #include <new>
 
 #include "domain/series/measseries.h"
 #include "foundation/os/clipboard.h"
 #include "foundation/texts/texttable.h"
-#include "views/spectrum/fftdiagram.h"
-#include "views/spectrum/fftrules.h"
+#include "views/fft/fftdiagram.h"
+#include "views/fft/fftrules.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "views/spectrum/fftrules.h"
+#include "views/fft/fftrules.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ struct structReferenceBand {
   double sum;
 };
 
-#include "views/spectrum/fftrules_reference.inc"
+#include "views/fft/fftrules_reference.inc"
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();

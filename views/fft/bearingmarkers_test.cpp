@@ -1,4 +1,4 @@
-#include "views/spectrum/bearingmarkers.h"
+#include "views/fft/bearingmarkers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ struct structReferenceBearing {
   double factors[4];
 };
 
-#include "views/spectrum/bearingmarkers_reference.inc"
+#include "views/fft/bearingmarkers_reference.inc"
 
 const char kCatalogue[] = "Bearing.db";
 

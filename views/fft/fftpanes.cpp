@@ -1,4 +1,4 @@
-#include "views/spectrum/fftpanes.h"
+#include "views/fft/fftpanes.h"
 
 #include <new>
 
@@ -6,8 +6,8 @@
 #include "foundation/base/level.h"
 #include "foundation/base/str.h"
 #include "foundation/base/text.h"
-#include "views/spectrum/fftdiagram.h"
-#include "views/spectrum/fftview.h"
+#include "views/fft/fftdiagram.h"
+#include "views/fft/fftview.h"
 
 namespace {
 
