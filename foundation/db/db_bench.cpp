@@ -375,6 +375,26 @@ double GrowsTimed(CBenchDb& db, CRandom& random, int32_t n, int32_t count) {
       count);
 }
 
+// count updates of random records of n at their own size; with markAt 0 or more the update k writes k
+// into that byte of the record's data (so that the update changes the file).
+void UpdatesRandom(CBenchDb& db, CRandom& random, int32_t n, int32_t count, int32_t markAt) {
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t i = random.Below(n);
+    db.Held(i, kDataSize);
+    if (markAt >= 0) db.data[markAt] = static_cast<uint8_t>(k);
+    if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update");
+  }
+}
+
+// What a user pays to keep one change: one random record updated with the mark in its second byte, and
+// the close that writes the file durably.
+void UpdateOneAndSave(CBenchDb& db, CRandom& random, int32_t n, uint8_t mark) {
+  const int32_t i = random.Below(n);
+  db.Held(i, kDataSize);
+  db.data[1] = mark;
+  if (db.RecordUpdate(kFirstId + i) < 1 || db.DatabaseClose() != 1) Fail("engine save");
+}
+
 int32_t BatchOf(int32_t n) {
   return n >= 1000000 ? 20000 : 50000;
 }
@@ -405,16 +425,7 @@ void EngineRepeat(int32_t s, structFigures& fig, int64_t* check) {
         }
       },
       batch));
-  fig.engine[eUpdateSame][s].t.push_back(Timed(
-      [&] {
-        for (int32_t k = 0; k < batch; ++k) {
-          const int32_t i = random.Below(n);
-          db.Held(i, kDataSize);
-          db.data[0] = static_cast<uint8_t>(k);
-          if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update");
-        }
-      },
-      batch));
+  fig.engine[eUpdateSame][s].t.push_back(Timed([&] { UpdatesRandom(db, random, n, batch, 0); }, batch));
   // Records grow and shrink in turn, so the file keeps its size.
   const int32_t moves = n >= 100000 ? 40 : 400;
   fig.engine[eUpdateGrow][s].t.push_back(GrowsTimed(db, random, n, moves));
@@ -422,23 +433,12 @@ void EngineRepeat(int32_t s, structFigures& fig, int64_t* check) {
   // What a user pays to keep a change: after an open, one update and the close that writes the file
   // durably; then a batch of updates and one such close.
   if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
-  fig.engine[eSave][s].t.push_back(Timed(
-      [&] {
-        const int32_t i = random.Below(n);
-        db.Held(i, kDataSize);
-        db.data[1] = static_cast<uint8_t>(fig.engine[eSave][s].t.size());
-        if (db.RecordUpdate(kFirstId + i) < 1 || db.DatabaseClose() != 1) Fail("engine save");
-      },
-      1));
+  const uint8_t mark = static_cast<uint8_t>(fig.engine[eSave][s].t.size());
+  fig.engine[eSave][s].t.push_back(Timed([&] { UpdateOneAndSave(db, random, n, mark); }, 1));
   if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
   fig.engine[eBatch][s].t.push_back(Timed(
       [&] {
-        for (int32_t k = 0; k < g_BatchUpdates; ++k) {
-          const int32_t i = random.Below(n);
-          db.Held(i, kDataSize);
-          db.data[2] = static_cast<uint8_t>(k);
-          if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update");
-        }
+        UpdatesRandom(db, random, n, g_BatchUpdates, 2);
         if (db.DatabaseClose() != 1) Fail("engine save");
       },
       1));
@@ -805,15 +805,7 @@ int GrowProbe(int32_t n, int32_t count, int32_t opens) {
   for (int32_t o = 0; o < std::max(1, opens); ++o) {
     CBenchDb db;
     if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
-    same.t.push_back(Timed(
-        [&] {
-          for (int32_t k = 0; k < count; ++k) {
-            const int32_t i = random.Below(n);
-            db.Held(i, kDataSize);
-            if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update");
-          }
-        },
-        count));
+    same.t.push_back(Timed([&] { UpdatesRandom(db, random, n, count, -1); }, count));
     grow.t.push_back(GrowsTimed(db, random, n, count));
     if (opens > 1) db.databaseFile.ChangeCountSet(0);
     close.t.push_back(Timed(
@@ -838,28 +830,12 @@ int SaveProbe(int32_t n, int32_t count) {
   for (int32_t o = 0; o < count; ++o) {
     CBenchDb db;
     if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
-    save.t.push_back(Timed(
-        [&] {
-          const int32_t i = random.Below(n);
-          db.Held(i, kDataSize);
-          db.data[1] = static_cast<uint8_t>(o);
-          if (db.RecordUpdate(kFirstId + i) < 1 || db.DatabaseClose() != 1) Fail("engine save");
-        },
-        1));
+    save.t.push_back(Timed([&] { UpdateOneAndSave(db, random, n, static_cast<uint8_t>(o)); }, 1));
   }
   for (int32_t o = 0; o < count; ++o) {
     CBenchDb db;
     if (db.DatabaseOpen() != 1 || !db.IndexIsOpen()) Fail("engine open");
-    updates.t.push_back(Timed(
-        [&] {
-          for (int32_t k = 0; k < g_BatchUpdates; ++k) {
-            const int32_t i = random.Below(n);
-            db.Held(i, kDataSize);
-            db.data[2] = static_cast<uint8_t>(k);
-            if (db.RecordUpdate(kFirstId + i) < 1) Fail("engine update");
-          }
-        },
-        1));
+    updates.t.push_back(Timed([&] { UpdatesRandom(db, random, n, g_BatchUpdates, 2); }, 1));
     close.t.push_back(Timed(
         [&] {
           if (db.DatabaseClose() != 1) Fail("engine save");

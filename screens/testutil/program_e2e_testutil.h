@@ -45,6 +45,15 @@ inline bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
   return condition();
 }
 
+// A left click at the point of the window's client area as the system delivers one: the pointer's move,
+// the press and the release posted to the window (the test display's server sometimes drops real input).
+inline void ClickPost(HWND window, int x, int y) {
+  const LPARAM at = MAKELPARAM(x, y);
+  PostMessageA(window, WM_MOUSEMOVE, 0, at);
+  PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageA(window, WM_LBUTTONUP, 0, at);
+}
+
 inline std::string TextOf(HWND window) {
   char text[512] = {};
   SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,

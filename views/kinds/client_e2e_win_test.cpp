@@ -23,8 +23,8 @@
 #include "tools/sample/sampledata.h"
 #include "views/common/diagramcommands.h"
 #include "views/diagram/meadiagrammenu.h"
-#include "views/frame/meatablemenu.h"
 #include "views/fft/fftdiagram.h"
+#include "views/frame/meatablemenu.h"
 
 namespace {
 
@@ -427,20 +427,12 @@ TEST(ClientEndToEnd, ACommentEditedThroughItsSectionIsInItsRecord) {
   FilesKeep(client, "");
 }
 
-// A left click posted at a point of a window's client area.
-void ClickAt(HWND window, int x, int y) {
-  const LPARAM at = MAKELPARAM(x, y);
-  PostMessageA(window, WM_MOUSEMOVE, 0, at);
-  PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  PostMessageA(window, WM_LBUTTONUP, 0, at);
-}
-
 // The dialog of the title a click at the point of the window opens. A click that comes while its window is
 // still being laid out (just shown, or built anew) may go unanswered: up to three clicks. Null.
 HWND ClickForDialog(const structClient& c, HWND window, int x, int y, const std::string& title) {
   HWND dialog = nullptr;
   for (int i = 0; i < 3 && !dialog; ++i) {
-    ClickAt(window, x, y);
+    ClickPost(window, x, y);
     dialog = DialogWait(c.run.process.dwProcessId, c.main, title);
   }
   return dialog;
@@ -913,7 +905,7 @@ TEST(ClientEndToEnd, AnAlarmLineAddedOnTheSpectrumOutlivesASavedComment) {
   // and a second click at the same point picks the same line.
   Sleep(1000);
   for (int i = 0; i < 2; ++i) {
-    ClickAt(spectrum, at.x, at.y);
+    ClickPost(spectrum, at.x, at.y);
     Sleep(300);
   }
   LRESULT done = 0;
@@ -1037,7 +1029,7 @@ bool LevelType(HWND dialog, int levelRow, const char* text, bool enter) {
   HWND field = nullptr;
   if (!WaitFor(
           [&] {
-            ClickAt(cells, 600 * dpi / 254, row * levelRow + row / 2);
+            ClickPost(cells, 600 * dpi / 254, row * levelRow + row / 2);
             return WaitFor([&] { return (field = LevelField(cells)) != nullptr; }, 1000);
           },
           5000))

@@ -208,15 +208,12 @@ class ClientToolbarFixture : public ::testing::Test {
     // display's server sometimes drops a click (seen on a loaded machine, the button enabled and the
     // program idle): every second try posts the button's mouse messages to the toolbar instead, as the
     // system delivers a click.
-    const LPARAM where = MAKELPARAM(inBar.x, inBar.y);
     for (int attempt = 0; attempt < 4; ++attempt) {
       SetForegroundWindow(main);
       if (attempt % 2 == 0) {
         MouseClick(at.x, at.y);
       } else {
-        PostMessageA(onBar, WM_MOUSEMOVE, 0, where);
-        PostMessageA(onBar, WM_LBUTTONDOWN, MK_LBUTTON, where);
-        PostMessageA(onBar, WM_LBUTTONUP, 0, where);
+        ClickPost(onBar, inBar.x, inBar.y);
       }
       if (WaitFor(answered, 3000 + 2000 * attempt)) return true;
     }
