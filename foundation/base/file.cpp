@@ -724,6 +724,15 @@ int32_t CFileIO::ImageWriteWhole(int32_t reopen) {
       reopen);
 }
 
+int32_t CFileIO::MappedBytesRead(int32_t position, uint8_t* out, int32_t n) {
+  if (!m_viewWhole || !m_pStream || position < 0 || n < 1 || n > m_viewLength - position) return 0;
+  CFileOS& os = FileOSGet();
+  m_lastAccess = eAccessNone;
+  // Error path: a seek or read that fails; the caller reads the view instead.
+  if (os.StreamSeek(m_pStream, position, SEEK_SET) != 0) return 0;
+  return ExactRead(os, m_pStream, out, static_cast<size_t>(n)) == 1 ? n : 0;
+}
+
 void CFileIO::ImageBytesCopy(int32_t position, uint8_t* out, int32_t n) const {
   if (m_blocked) {
     (void)m_pBlocks->Read(position, out, n);

@@ -335,6 +335,11 @@ class CFileIO {
   int32_t ImageEditPrepare() { return ViewEditReady() ? 1 : 0; }
   // 1 while any byte of the image lies in the view of the file (whole or in blocks).
   int32_t ImageViewIs() const { return m_pView ? 1 : 0; }
+  // While the image is the view of the file (ImageMappedIs), reads n bytes from position on from the
+  // file itself into out, without touching the view: a pass over every byte of a large file then maps
+  // none of its pages, which the close would otherwise have to end one by one. The bytes read (n), or
+  // 0: not the view, a range outside the file, or the read failed.
+  [[nodiscard]] int32_t MappedBytesRead(int32_t position, uint8_t* out, int32_t n);
   // Memory-mode opens map files of at least bytes bytes (1, the start value: every file that is not
   // empty; 0 or below: none, every file is read). Tests set it.
   void ImageMapFromSet(int32_t bytes) { m_mapFrom = bytes; }
@@ -403,8 +408,8 @@ class CFileIO {
   bool m_viewWhole = false;  // the image is the view itself (m_viewImage describes it, owns nothing)
   CBuffer m_viewImage;       // what MemoryImageRead gives while m_viewWhole: data is the view
   int32_t m_mapFrom = 1;     // ImageMapFromSet
-  CChangedRanges m_changed;                  // what changed in the image since it was read or written
-  int32_t m_diskLength = 0;                  // the file's length as it was read or written back
+  CChangedRanges m_changed;  // what changed in the image since it was read or written
+  int32_t m_diskLength = 0;  // the file's length as it was read or written back
   int32_t m_inPlaceFrom = kSaveInPlaceFrom;  // SaveInPlaceFromSet
   // The journal of a save that failed is still beside the file: hot (the file may hold a part of the
   // new bytes: roll back before anything is written) or stale (the file holds the new content: the

@@ -5,10 +5,11 @@
 // it prints the median ratio (and the smallest) of engine time / SQLite time of each operation, the open
 // and scan against loading the file with a plain read loop, the first find after an open against a
 // warm find, a save against writing the same bytes to a new file, an update that grows or shrinks a
-// record against moving the bytes behind it once, the peak memory of an open of 10^6 records against
-// the file size (also less the peak of the program that opens nothing), and the times themselves. The
-// saves: one update after an open and the close that writes it durably against SQLite's update in a
-// transaction of its own, and a batch of 2000 updates and one such close against one SQLite
+// record against moving the bytes behind it once, finds and same-size updates against copying a random
+// record's data out of and into the file's bytes in memory (what memory alone gives), the peak memory of an
+// open of 10^6 records against the file size (also less the peak of the program that opens nothing), and the
+// times themselves. The saves: one update after an open and the close that writes it durably against SQLite's
+// update in a transaction of its own, and a batch of 2000 updates and one such close against one SQLite
 // transaction of them; the open and first find of a record, and
 // the open and scan against the plain read, each alone in a fresh process. With KD_BENCH_SHORT set
 // (tests/benchshort.h) every figure is taken once at 100 to 400 records and no goal is judged. Every
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/base/buffer.h"
@@ -346,6 +348,8 @@ struct structFigures {
   structTimes fileRead[kSizeCount];     // plain read loop of the whole file
   structTimes writeNew[kSizeCount];     // the file's bytes written to a new file and handed to the disk
   structTimes move[kSizeCount];         // moving the bytes behind a record once
+  structTimes floorFind[kSizeCount];    // a random record's data copied out of the file's bytes in memory
+  structTimes floorWrite[kSizeCount];   // and copied into them
   structTimes freshEngine[kSizeCount];  // open and scan, alone in a fresh process
   structTimes freshRead[kSizeCount];    // the plain read loop, alone in a fresh process
   double peak = 0;                      // of an open of the largest file, bytes
@@ -399,6 +403,48 @@ int32_t BatchOf(int32_t n) {
   return n >= 1000000 ? 20000 : 50000;
 }
 
+// What memory alone gives for the finds and updates of random records at this size: the file's bytes
+// read into memory (every page touched), a table of each record's position by id, and batch random
+// records' data copied out of them, then into them. The floor under the engine's finds and updates:
+// at 10^6 records every one misses the processor's caches for the table and for the record, which at
+// 10^3 all lie in them.
+void FloorTimed(int32_t s, structFigures& fig, CRandom& random, uint8_t* bytes, size_t got) {
+  const int32_t n = g_Sizes[s];
+  // Each record's data: its position and length (the updates before left three lengths).
+  std::vector<std::pair<uint32_t, uint32_t>> at;
+  at.reserve(static_cast<size_t>(n) + kFirstId);
+  for (size_t p = 0; p + kRecordOverhead <= got;) {
+    const uint32_t total = BytesU32Get(bytes + p);
+    if (total < static_cast<uint32_t>(kRecordOverhead) || total > got - p) break;
+    at.emplace_back(static_cast<uint32_t>(p) + kRecordOverhead,
+                    std::min<uint32_t>(total - kRecordOverhead, kDataSize + kGrowth));
+    p += total;
+  }
+  if (at.size() < static_cast<size_t>(n) + kFirstId) Fail("the floor's records");
+  const int32_t batch = BatchOf(n);
+  uint8_t copy[kDataSize + kGrowth] = {};
+  int64_t sum = 0;
+  fig.floorFind[s].t.push_back(Timed(
+      [&] {
+        for (int32_t k = 0; k < batch; ++k) {
+          const auto& r = at[static_cast<size_t>(kFirstId + random.Below(n))];
+          memcpy(copy, bytes + r.first, r.second);
+          sum += copy[k % (kDataSize - kGrowth)];
+        }
+      },
+      batch));
+  fig.floorWrite[s].t.push_back(Timed(
+      [&] {
+        for (int32_t k = 0; k < batch; ++k) {
+          const auto& r = at[static_cast<size_t>(kFirstId + random.Below(n))];
+          copy[0] = static_cast<uint8_t>(k);
+          memcpy(bytes + r.first, copy, r.second);
+        }
+      },
+      batch));
+  if (sum == -1) Fail("the floor's sum");  // keeps the reads
+}
+
 // The engine's part of one repetition: create, open and scan (and the plain read of the file beside
 // it), then in one open the first find, warm finds, updates and a durable commit; then the file's bytes
 // written anew and moved in memory.
@@ -445,6 +491,7 @@ void EngineRepeat(int32_t s, structFigures& fig, int64_t* check) {
   size_t got = 0;
   uint8_t* bytes = FileRead(kEngineName, &got);
   fig.writeNew[s].t.push_back(Timed([&] { FileWriteNew(bytes, got); }, 1));
+  FloorTimed(s, fig, random, bytes, got);
   // Moving the bytes behind a record once, back and forth, in the file's bytes in memory. The updates
   // above leave records of three sizes, so the file is not n records of one size any more: a move
   // starts no later than one record before the end, and never reaches past the bytes.
@@ -928,10 +975,14 @@ int main(int argc, char** argv) {
   RatioLine("first find / warm find", fig.engine[eFirstFind], fig.engine[eFind], 2.0);
   RatioLine("save / write the bytes anew", fig.engine[eSave], fig.writeNew, 0);
   RatioLine("grows or shrinks / move bytes once", fig.engine[eUpdateGrow], fig.move, 0);
+  RatioLine("find by id / memory alone", fig.engine[eFind], fig.floorFind, 0);
+  RatioLine("update, same size / memory alone", fig.engine[eUpdateSame], fig.floorWrite, 0);
   FlatLine("engine: save, one update, durable", fig.engine[eSave], 2.0);
   FlatLine("engine: find by id", fig.engine[eFind], 2.0);
   FlatLine("engine: update, grows or shrinks", fig.engine[eUpdateGrow], 2.0);
   GrowOwnLines(fig);
+  FlatLine("memory alone: a record copied out", fig.floorFind, 0);
+  FlatLine("memory alone: a record copied in", fig.floorWrite, 0);
   if (fig.peakFile > 0) {
     const double ratio = fig.peak / fig.peakFile;
     printf("%-34s  %6.2f x the file (%.0f MB for %.0f MB; goal <= 1.05)%s\n", "peak memory, open of 10^6",
@@ -958,5 +1009,7 @@ int main(int argc, char** argv) {
   TimeLine("plain read loop, fresh process", fig.freshRead);
   TimeLine("the bytes written to a new file", fig.writeNew);
   TimeLine("moving the bytes behind once", fig.move);
+  TimeLine("memory alone: a record copied out", fig.floorFind);
+  TimeLine("memory alone: a record copied in", fig.floorWrite);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -314,12 +315,36 @@ bool CDatabaseFileIndex::IdsBuild() {
   if (stamped && IdsLoad(image, stamp)) return true;
   const uint8_t* records = image->data;
   const int32_t length = image->used;
+  // The image that is the view of the file is passed over in reads of the file itself: a walk through the
+  // view would map every page of the file, and ending a view of pages all mapped cost the next save's
+  // close up to 15 ms at 10^6 records (without memory for the chunk the view is walked).
+  struct structChunkFree {
+    void operator()(uint8_t* p) const { MemoryFree(p); }
+  };
+  const std::unique_ptr<uint8_t, structChunkFree> chunkHeld(
+      databaseFile.ImageMappedIs() ? static_cast<uint8_t*>(MemoryAllocUncleared(kIdsReadChunk)) : nullptr);
+  uint8_t* chunk = chunkHeld.get();
+  int32_t chunkAt = 0;
+  int32_t chunkEnd = 0;  // the chunk holds the bytes from chunkAt to chunkEnd
   int32_t position = 0;
   int32_t removed = 0;
   m_ids.Start();
   while (position < length) {
     const int32_t rest = length - position;
     const uint8_t* p = records + position;
+    if (chunk) {
+      if (position < chunkAt || position + std::min(rest, kRecordOverhead) > chunkEnd) {
+        const int32_t n = std::min(rest, kIdsReadChunk);
+        // Error path: the file cannot be read (the whole index is then built from the view).
+        if (databaseFile.MappedBytesRead(position, chunk, n) != n) {
+          m_ids.Free();
+          return false;
+        }
+        chunkAt = position;
+        chunkEnd = position + n;
+      }
+      p = chunk + (position - chunkAt);
+    }
     const uint32_t total = rest >= kRecordOverhead ? BytesU32Get(p) : 0;
     // The checks of EntriesBuild: a damaged record file gets no index (the whole build reports it).
     if (rest < kRecordOverhead || memcmp(p + 4 + kRecordMagicOffset, g_RecordMagic, kRecordMagicSize) != 0 ||

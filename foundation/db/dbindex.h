@@ -68,7 +68,7 @@ class CIdPositions {
   int32_t* m_at = nullptr;
   bool m_borrowed = false;  // m_at is Borrow's (not to be written or freed)
   int32_t m_count = 0;      // slots in use (the highest id + 1)
-  int32_t m_capacity = 0;  // slots allocated
+  int32_t m_capacity = 0;   // slots allocated
   int32_t m_records = 0;
   bool m_active = false;
   int32_t* m_after = nullptr;  // the moves, in order of their kept positions
@@ -161,6 +161,8 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   // they then are when anything else first needs it (a find by another key, a chain scan or count, a
   // neighbour search, a change that moves records). A smaller file gets the whole index at its open.
   static constexpr int32_t kIndexDeferFrom = 1048576;
+  // The table of a mapped image is built from reads of the file of this many bytes, not from the view.
+  static constexpr int32_t kIdsReadChunk = 262144;
   // The smallest file whose whole index waits (0 or below: none); tests set it.
   void IndexDeferFromSet(int32_t bytes) { m_deferFrom = bytes; }
   // allow 1: the table of record ids is kept in its cache beside the file and read from there while the

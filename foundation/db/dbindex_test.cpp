@@ -500,6 +500,61 @@ TEST(DbIndexDeferred, ADamagedFileOrScatteredIdsGetNoTable) {
   }
 }
 
+// The table of a mapped file is built from reads of the file, not from the view: records whose headers
+// cross the end of a read and a record larger than a read are found as the whole index finds them, and
+// a read that fails leaves the open with the whole index, built from the view.
+TEST(DbIndexDeferred, TheTableOfAMappedFileIsBuiltFromReadsOfTheFile) {
+  kdtest::CWorkDirTemp workDir;
+  const size_t chunk = CDatabaseFileIndex::kIdsReadChunk;
+  Bytes file = Join({Record(0, 1, 0, 0, "header"), Record(0, 2, 1, 0, "second")});
+  std::vector<int32_t> ids;
+  for (int32_t id = 2; file.size() < 3 * chunk + 20000; ++id) {
+    size_t length = static_cast<size_t>(id * 53 % 611);
+    // A header across the end of the first read, and a record longer than a read behind it.
+    const size_t end = file.size() + kRecordOverhead + length;
+    if (file.size() < chunk && end + kRecordOverhead > chunk)
+      length = chunk - file.size() - kRecordOverhead + 10;
+    if (id == 1500) length = chunk + 5000;
+    const Bytes r =
+        Record(1 + id % 3, 500 + id, id, 1, std::string(length, static_cast<char>('a' + id % 26)));
+    file.insert(file.end(), r.begin(), r.end());
+    ids.push_back(id);
+  }
+  FileWrite(kName, file);
+  auto answers = [&](CIndexedDb& db) {
+    std::string out;
+    for (const int32_t id : ids) {
+      if (id % 7 == 0 || id == 1500 || id == 1501 || id == ids.back()) DeferFind(db, id, out);
+    }
+    DeferFind(db, ids.back() + 1, out);
+    return out;
+  };
+  std::string whole;
+  {
+    CIndexedDb db(kName);
+    db.IndexDeferFromSet(0);
+    ASSERT_EQ(db.DatabaseOpen(), eIndexedOpened);
+    whole = answers(db);
+    EXPECT_EQ(db.DatabaseClose(), 1);
+  }
+  for (const bool readFails : {false, true}) {
+    SCOPED_TRACE(readFails ? "a read fails" : "read");
+    CFileOSFault fault;
+    if (readFails) fault.Arm(CFileOSFault::eFaultRead, 2);
+    CIndexedDb db(kName);
+    db.IndexDeferFromSet(1);
+    ASSERT_EQ(db.DatabaseOpen(), eIndexedOpened);
+    EXPECT_EQ(db.databaseFile.ImageMappedIs(), 1);
+    EXPECT_EQ(db.IndexDeferredIs(), readFails ? 0 : 1);
+    if (readFails) {
+      EXPECT_TRUE(fault.FiredIs());
+    }
+    EXPECT_EQ(answers(db), whole);
+    EXPECT_EQ(db.DatabaseClose(), 1);
+  }
+  EXPECT_EQ(FileRead(kName), file);
+}
+
 // The cache of the table of record ids beside the file: taken only while the file, its length, change
 // time and first bytes match; a cache that matches but is damaged never gives a wrong answer (the
 // records it points at are checked, and an id it names no record for is looked up in the whole index).
