@@ -25,6 +25,8 @@ const char g_IdCacheSuffix[] = "c";
 namespace {
 
 constexpr char kIdCacheMagic[8] = {'K', 'D', 'I', 'D', 'P', 'O', 'S', '1'};
+// The cache's slots from which it is handed to the disk as it is written (bytes).
+constexpr int32_t kIdCacheCommitFrom = 1048576;
 
 }  // namespace
 
@@ -299,8 +301,12 @@ void CDatabaseFileIndex::IdsSave(const CBuffer* image, int64_t stamp, int32_t re
   CFile cache;
   if (cache.FileOpen(name.c_str(), eFileModeWrite) != eFileOpened) return;
   const int32_t slots = m_ids.Count() * static_cast<int32_t>(sizeof(int32_t));
-  const bool written =
-      IoWrite(&cache, head, kIdCacheHeaderSize, 0) && IoWrite(&cache, m_ids.Slots(), slots, 0);
+  // A cache of megabytes is handed to the disk here, at the open: left to the system, it went to the
+  // disk with the next durable save, whose journal waited for it (2.7 ms instead of 1.1 at 10^6 records
+  // under Wine). A smaller one costs that save little, and its open more than that.
+  const bool written = IoWrite(&cache, head, kIdCacheHeaderSize, 0) &&
+                       IoWrite(&cache, m_ids.Slots(), slots, 0) &&
+                       (slots < kIdCacheCommitFrom || cache.StreamCommit() == 1);
   // A cache written in part is refused by its length; one whose close failed is removed.
   if (cache.FileClose() < 1 || !written) (void)::FileDelete(name.c_str());
 }
