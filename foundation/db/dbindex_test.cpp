@@ -645,6 +645,55 @@ TEST(DbIndexDeferred, TheCacheIsTakenOnlyWhileItMatchesAndNeverGivesAWrongAnswer
   }
 }
 
+// A cache of a megabyte or more is handed to the disk as the open writes it, a smaller one is not; a
+// cache whose hand-over fails is removed, and the next open writes it again.
+TEST(DbIndexDeferred, ALargeCacheIsHandedToTheDiskAndOneThatFailsThereIsRemoved) {
+  kdtest::CWorkDirTemp workDir;
+  const std::string cacheName = kName + g_IdCacheSuffix;
+  Bytes large = Join({Record(0, 1, 0, 0, "header"), Record(0, 2, 1, 0, "second")});
+  for (int32_t id = 2; id < 262200; ++id) {
+    const Bytes r = Record(1 + id % 3, 500 + id, id, 1, "");
+    large.insert(large.end(), r.begin(), r.end());
+  }
+  struct {
+    const char* name;
+    Bytes file;
+    bool fails;       // the hand-over fails
+    bool handedOver;  // the cache is handed to the disk
+  } const cases[] = {{"large", large, false, true},
+                     {"large, the hand-over fails", large, true, true},
+                     {"small", DeferFile(), true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileGone(cacheName);
+    FileWrite(kName, c.file);
+    {
+      CFileOSFault fault;
+      fault.Arm(CFileOSFault::eFaultFlush, c.fails ? 1 : 0);
+      CIndexedDb db(kName);
+      db.IndexDeferFromSet(1);
+      db.IndexCacheAllow(1);
+      ASSERT_EQ(db.DatabaseOpen(), eIndexedOpened);
+      EXPECT_EQ(db.IndexDeferredIs(), 1);
+      EXPECT_EQ(fault.Count(CFileOSFault::eFaultFlush) > 0, c.handedOver);
+      EXPECT_EQ(FileThere(cacheName), !(c.fails && c.handedOver));
+      EXPECT_EQ(db.DatabaseClose(), 1);
+    }
+    for (const int32_t fromCache : {FileThere(cacheName) ? 1 : 0, 1}) {
+      CIndexedDb db(kName);
+      db.IndexDeferFromSet(1);
+      db.IndexCacheAllow(1);
+      ASSERT_EQ(db.DatabaseOpen(), eIndexedOpened);
+      EXPECT_EQ(db.IndexFromCacheIs(), fromCache);
+      std::string out;
+      DeferFind(db, 100, out);
+      EXPECT_NE(out.find("read"), std::string::npos);
+      EXPECT_EQ(db.DatabaseClose(), 1);
+    }
+    EXPECT_EQ(FileRead(kName), c.file);
+  }
+}
+
 }  // namespace
 
 // The index built at the open grows past its first memory however the record sizes change along the
