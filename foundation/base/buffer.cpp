@@ -922,6 +922,23 @@ int32_t CBufferBlocks::BlocksLay(const CBuffer* flat, int32_t blockSize) {
   return 1;
 }
 
+namespace {
+
+// The last of the n ascending values (n >= 1, the first not above key) that is not above key. The
+// halving takes each step without a branch: a random position's search over a block table mispredicted
+// nearly every step (a tenth of a record's update at 10^3 records).
+int32_t LastNotAbove(const int32_t* values, int32_t n, int32_t key) {
+  int32_t base = 0;
+  while (n > 1) {
+    const int32_t half = n / 2;
+    base = values[base + half] <= key ? base + half : base;
+    n -= half;
+  }
+  return base;
+}
+
+}  // namespace
+
 void CBufferBlocks::BlockAt(int32_t position, int32_t* g, int32_t* k, int32_t* start) const {
   if (position >= m_length) {
     *g = m_groupCount - 1;
@@ -954,28 +971,10 @@ void CBufferBlocks::BlockAt(int32_t position, int32_t* g, int32_t* k, int32_t* s
     }
   }
   // The last group, then the last block in it, whose start is not behind position.
-  int32_t lo = 0;
-  int32_t hi = m_groupCount - 1;
-  while (lo < hi) {
-    const int32_t mid = lo + (hi - lo + 1) / 2;
-    if (m_groupStarts[mid] <= position) {
-      lo = mid;
-    } else {
-      hi = mid - 1;
-    }
-  }
+  const int32_t lo = LastNotAbove(m_groupStarts, m_groupCount, position);
   const structGroup& group = m_groups[lo];
   const int32_t offset = position - m_groupStarts[lo];
-  int32_t a = 0;
-  int32_t b = group.count - 1;
-  while (a < b) {
-    const int32_t mid = a + (b - a + 1) / 2;
-    if (group.at[mid] <= offset) {
-      a = mid;
-    } else {
-      b = mid - 1;
-    }
-  }
+  const int32_t a = LastNotAbove(group.at, group.count, offset);
   m_hintGroup = *g = lo;
   m_hintBlock = *k = a;
   *start = m_groupStarts[lo] + group.at[a];
