@@ -2,6 +2,9 @@
 #include "toolkit/charts/axis.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <new>
 #include <string>
 
@@ -299,6 +302,48 @@ CUIAxisValue::structTransform CUIAxisValue::TransformGet() const {
   }
   t.direction = reversed ? -1 : 1;
   return t;
+}
+
+void CUIAxisValue::structTransform::PointsPlace(const structTransform& tx, const structTransform& ty,
+                                                const double* xs, const double* ys, size_t stride,
+                                                int32_t count, int32_t dx, int32_t dy, CIntPoint* out,
+                                                const CIntPoint* gap) {
+  if (!xs || !ys || !out || count < 1) return;
+  int32_t i = 0;
+#if defined(__SSE2__)
+  // Both coordinates in the two lanes: the direction goes into the scale (rounding half away from zero
+  // is symmetric, so -round (d) = round (-d)), a value that is no number counts as 0, the distance is
+  // held to the limit and rounded as Position rounds it, by truncating d + 0.5 with the sign of d.
+  if ((tx.direction == 1 || tx.direction == -1) && (ty.direction == 1 || ty.direction == -1)) {
+    const __m128d first = _mm_set_pd(ty.first, tx.first);
+    const __m128d scale = _mm_set_pd(ty.scale * ty.direction, tx.scale * tx.direction);
+    const __m128d limit = _mm_set1_pd(kPixelLimit);
+    const __m128d lowLimit = _mm_set1_pd(-kPixelLimit);
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128i base = _mm_set_epi32(0, 0, ty.base + dy, tx.base + dx);
+    for (; i < count; ++i) {
+      const size_t k = static_cast<size_t>(i) * stride;
+      const __m128d v = _mm_set_pd(ys[k], xs[k]);
+      __m128d d = _mm_mul_pd(_mm_sub_pd(v, first), scale);
+      d = _mm_and_pd(d, _mm_cmpord_pd(d, d));
+      d = _mm_min_pd(_mm_max_pd(d, lowLimit), limit);
+      d = _mm_add_pd(d, _mm_or_pd(_mm_and_pd(d, sign), half));
+      const __m128i r = _mm_add_epi32(_mm_cvttpd_epi32(d), base);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(&out[i]), r);
+      if (gap && std::isnan(ys[k])) out[i] = *gap;
+    }
+    return;
+  }
+#endif
+  for (; i < count; ++i) {
+    const size_t k = static_cast<size_t>(i) * stride;
+    if (gap && std::isnan(ys[k])) {
+      out[i] = *gap;
+      continue;
+    }
+    out[i] = {tx.Position(xs[k]) + dx, ty.Position(ys[k]) + dy};
+  }
 }
 
 int32_t CUIAxisValue::ValuePositionCalc(double value) const {

@@ -130,6 +130,13 @@ class CUIAxisValue : public CUIAxis {
       return base + direction * r;
     }
     static constexpr double kPixelLimit = 1 << 30;
+    // The pixels of count points into out, the i-th at (xs[i x stride], ys[i x stride]) placed by tx and
+    // ty as Position places each, plus (dx, dy): the same pixels in one pass, both coordinates of a
+    // point at once where the processor has the instructions. With gap, a Y value that is no number
+    // gives *gap instead.
+    static void PointsPlace(const structTransform& tx, const structTransform& ty, const double* xs,
+                            const double* ys, size_t stride, int32_t count, int32_t dx, int32_t dy,
+                            CIntPoint* out, const CIntPoint* gap);
   };
 
   // A value map of mode none; scale flag eScaleHalfLabelEnd.

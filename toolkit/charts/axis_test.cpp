@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "foundation/base/numeric.h"
 #include "tests/canvas_metrics.h"
@@ -177,6 +178,75 @@ TEST(AxisValue, ValuesAndPixelsRoundTrip) {
   bare.valueMap->mode = CUIAxisValue::eValueDecimal;
   bare.ValueScaleSet(10, 20, 1);
   EXPECT_EQ(bare.PositionValueGet(123), 10);
+}
+
+// A run placed in one pass lands on the pixels that placing each point gives, and on the pixels worked
+// out by hand: halves rounded away from zero both ways, a value that is no number at the base, the
+// distance held to 2^30, reversed axes, both strides, and a Y that is no number as a gap when asked.
+TEST(AxisValue, PointsPlacedInOnePassAsEachAlone) {
+  struct Case {
+    CUIAxisValue::structTransform tx, ty;
+  };
+  const Case cases[] = {
+      {{0.0, 2.0, 50, 1}, {0.0, 2.0, 219, -1}},
+      {{10.0, 0.5, 249, -1}, {-3.0, 4.0, 20, 1}},
+      {{0.0, 0.0, 7, 1}, {0.0, 0.0, 0, 1}},  // no scale: every value at base
+      {{0.0, 1e300, 0, 1}, {0.0, 1e300, 5, -1}},
+  };
+  const double nan = std::nan("");
+  const double values[] = {0.0,   -0.0,     0.25,      0.75,         1.25,          -0.25,  -0.75,
+                           -1.25, 3.3,      -3.3,      1e9,          -1e9,          1e12,   -1e12,
+                           nan,   HUGE_VAL, -HUGE_VAL, 536870911.75, -536870911.75, 123.456};
+  const int32_t n = static_cast<int32_t>(sizeof values / sizeof values[0]);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tx.scale << " " << c.ty.scale << " " << c.ty.direction);
+    // Every value against every other as X and Y, side by side (stride 2) and in two arrays (stride 1).
+    std::vector<double> xs, ys, pairs;
+    for (double x : values)
+      for (double y : values) {
+        xs.push_back(x);
+        ys.push_back(y);
+        pairs.push_back(x);
+        pairs.push_back(y);
+      }
+    const int32_t count = static_cast<int32_t>(xs.size());
+    ASSERT_EQ(count, n * n);
+    std::vector<CIntPoint> one(xs.size()), two(xs.size()), gaps(xs.size());
+    CUIAxisValue::structTransform::PointsPlace(c.tx, c.ty, xs.data(), ys.data(), 1, count, 3, -4, one.data(),
+                                               nullptr);
+    CUIAxisValue::structTransform::PointsPlace(c.tx, c.ty, &pairs[0], &pairs[1], 2, count, 3, -4, two.data(),
+                                               nullptr);
+    const CIntPoint gap = {-99, -98};
+    CUIAxisValue::structTransform::PointsPlace(c.tx, c.ty, xs.data(), ys.data(), 1, count, 3, -4, gaps.data(),
+                                               &gap);
+    for (int32_t i = 0; i < count; ++i) {
+      SCOPED_TRACE(testing::Message() << xs[i] << ", " << ys[i]);
+      const int32_t px = c.tx.Position(xs[i]) + 3, py = c.ty.Position(ys[i]) - 4;
+      EXPECT_EQ(one[i].x, px);
+      EXPECT_EQ(one[i].y, py);
+      EXPECT_EQ(two[i].x, px);
+      EXPECT_EQ(two[i].y, py);
+      EXPECT_EQ(gaps[i].x, std::isnan(ys[i]) ? -99 : px);
+      EXPECT_EQ(gaps[i].y, std::isnan(ys[i]) ? -98 : py);
+    }
+  }
+  // By hand: scale 2 from 0 at base 50 rightwards, at base 219 upwards.
+  struct Hand {
+    double x, y;
+    int32_t px, py;
+  };
+  const Hand hand[] = {
+      {0.25, 0.25, 51, 218},    // 0.5 rounds away from zero
+      {-0.25, -0.25, 49, 220},  // -0.5 too
+      {0.2, 0.7, 50, 218},      // 0.4 and 1.4
+      {nan, nan, 50, 219},     {1e12, -1e12, 50 + (1 << 30), 219 + (1 << 30)},
+  };
+  for (const Hand& h : hand) {
+    CIntPoint p;
+    CUIAxisValue::structTransform::PointsPlace(cases[0].tx, cases[0].ty, &h.x, &h.y, 1, 1, 0, 0, &p, nullptr);
+    EXPECT_EQ(p.x, h.px);
+    EXPECT_EQ(p.y, h.py);
+  }
 }
 
 TEST(AxisValue, LayoutFailures) {

@@ -205,16 +205,14 @@ int32_t CUIMeaDiagramScalar::PointsPixelsGet(int32_t first, int32_t count, int32
   const int32_t n = PointCount();
   if (!out || first < 0 || first >= n) return -1;
   if (count > n - first) count = n - first;
-  const CUIAxisValue::structTransform tx = X().TransformGet();
-  const CUIAxisValue::structTransform ty = Y().TransformGet();
-  const int32_t dx = OffsetXGet(canvas, s);
-  const int32_t dy = OffsetYGet(canvas, s);
-  const bool xValues = X().ValuesHas() != 0;
-  const bool yValues = Y().ValuesHas() != 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const size_t k = static_cast<size_t>(first + i);
-    out[i] = {(xValues ? tx.Position(pointX[k]) : 0) + dx, (yValues ? ty.Position(pointY[k]) : 0) + dy};
-  }
+  // An axis without values places every point at 0.
+  const CUIAxisValue::structTransform tx =
+      X().ValuesHas() ? X().TransformGet() : CUIAxisValue::structTransform();
+  const CUIAxisValue::structTransform ty =
+      Y().ValuesHas() ? Y().TransformGet() : CUIAxisValue::structTransform();
+  CUIAxisValue::structTransform::PointsPlace(tx, ty, &pointX[static_cast<size_t>(first)],
+                                             &pointY[static_cast<size_t>(first)], 1, count,
+                                             OffsetXGet(canvas, s), OffsetYGet(canvas, s), out, nullptr);
   return count;
 }
 

@@ -99,14 +99,10 @@ int32_t CUIMeaDiagramSignal::PointsPixelsGet(int32_t first, int32_t count, int32
                                              CCanvas* canvas) {
   if (!held.kind || !out || first < 0 || first >= pointsRead) return -1;
   if (count > pointsRead - first) count = pointsRead - first;
-  const CUIAxisValue::structTransform tx = X().TransformGet();
-  const CUIAxisValue::structTransform ty = Y().TransformGet();
-  const int32_t dx = Chart().OffsetXGet(canvas, s);
-  const int32_t dy = Chart().OffsetYGet(canvas, s);
-  for (int32_t i = 0; i < count; ++i) {
-    const size_t k = static_cast<size_t>(first + i);
-    out[i] = {tx.Position(xs[k]) + dx, ty.Position(ys[k]) + dy};
-  }
+  CUIAxisValue::structTransform::PointsPlace(X().TransformGet(), Y().TransformGet(),
+                                             &xs[static_cast<size_t>(first)], &ys[static_cast<size_t>(first)],
+                                             1, count, Chart().OffsetXGet(canvas, s),
+                                             Chart().OffsetYGet(canvas, s), out, nullptr);
   return count;
 }
 
