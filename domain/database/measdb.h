@@ -85,6 +85,9 @@ class CScanRecords {
   // records visited; kImageNotInMemory when the file is not held in memory. The walk counts nothing of
   // the image as changed: a visitor that changes header bytes marks them (HeaderChangedMark).
   [[nodiscard]] static int32_t ImageScan(CScanRecords* visitor, CFileIO* file);
+  // As ImageScan, for a visitor that changes nothing: the image of a mapped file stays the read-only view
+  // of the file (ImageScan makes it a copy of its own), so image and header must only be read.
+  [[nodiscard]] static int32_t ImageScanRead(CScanRecords* visitor, CFileIO* file);
   // Walks like ImageScan but mends the image instead of failing: garbage where a record should begin
   // is cut out through the record before it, a stored length that runs past the end (or is too small)
   // is set to the next plausible record start, and a data-length field that disagrees with the stored

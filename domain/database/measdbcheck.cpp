@@ -35,6 +35,12 @@ CBuffer* MemoryImageWalked(CFileIO* file) {
   return file && file->MemoryImageIs() ? file->MemoryImageEdit() : nullptr;
 }
 
+// The memory image for a walk that changes nothing: the read-only view of a mapped file stays the view
+// (MemoryImageWalked would make it a copy of its own first).
+const CBuffer* MemoryImageOnlyRead(CFileIO* file) {
+  return file && file->MemoryImageIs() ? file->MemoryImageRead() : nullptr;
+}
+
 // The fields of one sound record of an image.
 struct structImageRecord {
   int32_t offset = 0;
@@ -296,8 +302,10 @@ class CTreeMend {
  public:
   using Report = bool (*)(void* data);
 
-  CTreeMend(CBuffer* image, std::vector<structImageRecord>& records, bool mend)
-      : m_image(image), m_records(records), m_mend(mend) {}
+  // Checks the records of image (only read: it may be the read-only view of the file), or, with
+  // mended, mends them in that image (image is mended then).
+  CTreeMend(const CBuffer* image, CBuffer* mended, std::vector<structImageRecord>& records)
+      : m_image(image), m_mended(mended), m_records(records), m_mend(mended != nullptr) {}
 
   // True when the tree is not sound (only checking).
   bool Damaged();
@@ -306,7 +314,8 @@ class CTreeMend {
   int32_t Mend(Report report, void* data, int32_t* changes);
 
  private:
-  CBuffer* m_image;
+  const CBuffer* m_image;
+  CBuffer* m_mended;  // null while only checking
   std::vector<structImageRecord>& m_records;
   bool m_mend;
   Report m_pReport = nullptr;
@@ -343,7 +352,8 @@ class CTreeMend {
   std::vector<int32_t> m_order;                              // records in the order reached (while mending)
   std::vector<int32_t> m_roots;  // the roots reached: the header record and the property records
 
-  uint8_t* Header(int32_t i) { return m_image->data + m_records[i].offset + 4; }
+  // The header of record i for a mend's change (only ever asked for while mending).
+  uint8_t* Header(int32_t i) { return m_mended->data + m_records[i].offset + 4; }
   const std::vector<int32_t>* Members(int32_t chain) const;
   void ChainSet(int32_t i, int32_t chain);
   void OwnSet(int32_t i, int32_t own);
@@ -1131,9 +1141,10 @@ int32_t CScanRecords::NextRecordFind(int32_t position, const CBuffer* image) {
   return image->used;
 }
 
-int32_t CScanRecords::ImageScan(CScanRecords* visitor, CFileIO* file) {
-  CBuffer* image = MemoryImageWalked(file);
-  if (!image) return kImageNotInMemory;
+namespace {
+
+// The walk of ImageScan over image.
+int32_t ImageRecordsWalk(CScanRecords* visitor, CBuffer* image) {
   CScanRecords plain;
   CScanRecords* v = visitor ? visitor : &plain;
   v->image = image;
@@ -1163,6 +1174,21 @@ int32_t CScanRecords::ImageScan(CScanRecords* visitor, CFileIO* file) {
   }
   if (p != image->used) return kImageBadEnd;
   return v->count;
+}
+
+}  // namespace
+
+int32_t CScanRecords::ImageScan(CScanRecords* visitor, CFileIO* file) {
+  CBuffer* image = MemoryImageWalked(file);
+  if (!image) return kImageNotInMemory;
+  return ImageRecordsWalk(visitor, image);
+}
+
+int32_t CScanRecords::ImageScanRead(CScanRecords* visitor, CFileIO* file) {
+  const CBuffer* image = MemoryImageOnlyRead(file);
+  if (!image) return kImageNotInMemory;
+  // The visitor only reads: the buffer and the headers it is shown may be the read-only view.
+  return ImageRecordsWalk(visitor, const_cast<CBuffer*>(image));
 }
 
 namespace {
@@ -1382,7 +1408,7 @@ int32_t CRVXDbMea::CRecordScanStat::Visit() {
 
 const int32_t* CRVXDbMea::RecordStatCollect() {
   stat.Clear();
-  return CScanRecords::ImageScan(&stat, file) > 0 ? stat.counters : nullptr;
+  return CScanRecords::ImageScanRead(&stat, file) > 0 ? stat.counters : nullptr;
 }
 
 namespace {
@@ -1563,7 +1589,7 @@ const CRVXDbMea::CRecordScanChain* CRVXDbMea::ChainsCheck() {
     if (!ImageRecordsCollect(image, records) || records.empty()) return nullptr;
     // Diagnostic counters only: an index not held in memory has none to reset.
     (void)CFileIndex::IndexDiagCounterReset(&indexScan);
-    CTreeMend mend(image, records, true);
+    CTreeMend mend(image, image, records);
     int32_t changes = 0;
     const int32_t r = mend.Mend(
         [](void* data) {
@@ -1585,8 +1611,8 @@ const CRVXDbMea::CRecordScanChain* CRVXDbMea::ChainsCheck() {
 
 int32_t CRVXDbMea::StructureSound() {
   try {
-    // The check mends nothing.
-    CBuffer* image = MemoryImageWalked(file);
+    // The check mends nothing: it reads the image as it is, the view of a mapped file too.
+    const CBuffer* image = MemoryImageOnlyRead(file);
     if (!image) return -1;
     std::vector<structImageRecord> records;
     // The statistics of the open counted the records just before.
@@ -1602,7 +1628,7 @@ int32_t CRVXDbMea::StructureSound() {
       // Corruption: a record id carried twice.
       if (!ids.Insert(r.recordId)) return 0;
     }
-    CTreeMend check(image, records, false);
+    CTreeMend check(image, nullptr, records);
     return check.Damaged() ? 0 : 1;
   } catch (const std::bad_alloc&) {
     return kSoundNoMemory;
@@ -1888,6 +1914,16 @@ int32_t CRVXDbMea::DatabaseOpenCheck() {
 }
 
 int32_t CRVXDbMea::OpenSteps() {
+  // The check walks every record and the property table asks for the whole index: the opens below
+  // build it at once, not the table of record ids first (which would read the whole file once more).
+  struct structWholeIndex {
+    CDatabaseFileIndex& db;
+    const int32_t deferFrom;
+    explicit structWholeIndex(CDatabaseFileIndex& d) : db(d), deferFrom(d.IndexDeferFromGet()) {
+      db.IndexDeferFromSet(0);
+    }
+    ~structWholeIndex() { db.IndexDeferFromSet(deferFrom); }
+  } wholeIndex(*this);
   const char* name = databaseFile.FileNameGet();
   int32_t recheck = 0;
   m_openCreated = eCreatedNot;

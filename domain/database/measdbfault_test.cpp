@@ -15,6 +15,7 @@
 
 #include "domain/database/measdb.h"
 #include "domain/database/measdbfile_testutil.h"
+#include "domain/database/plantdb_benchutil.h"
 #include "foundation/db/db_testutil.h"
 #include "tests/fault_fileos.h"
 #include "tests/workdir.h"
@@ -149,6 +150,28 @@ class MeasDbFault : public ::testing::Test {
  protected:
   kdtest::CWorkDirTemp m_workDir;
 };
+
+// A sound database of a megabyte and more is checked where the open mapped it: the check's walks read
+// the view of the file (no copy of its bytes is made), and the open builds the whole index the check
+// and the property table ask for at once, reading nothing of the file for a table of record ids first.
+TEST_F(MeasDbFault, TheCheckOfALargeSoundFileReadsTheViewOfItAndNothingMore) {
+  const plantbench::structPlantShape shape = {5, 2, 50, 64};
+  const int32_t measurements = plantbench::PlantDatabaseWrite(kName.c_str(), shape);
+  ASSERT_EQ(measurements, 5 * 5 * 5 * 2 * 50);
+  ASSERT_GE(FileLengthGet(kName.c_str()), CDatabaseFileIndex::kIndexDeferFrom);
+  const int64_t records = plantbench::EngineOpen(kName.c_str(), true);
+  CFileOSFault fault;
+  fault.Arm(CFileOSFault::eFaultRead, 0);
+  CRVXDbMea db(kName.c_str());
+  ASSERT_EQ(db.DatabaseOpenCheck(), eIndexedOpened);
+  EXPECT_EQ(fault.Count(CFileOSFault::eFaultRead), 0);
+  EXPECT_EQ(db.databaseFile.ImageMappedIs(), 1);
+  EXPECT_EQ(db.IndexDeferredIs(), 0);
+  EXPECT_EQ(db.IndexIsOpen(), 1);
+  EXPECT_EQ(db.IndexDeferFromGet(), CDatabaseFileIndex::kIndexDeferFrom);
+  EXPECT_EQ(db.StatGet()[CRVXDbMea::eStatAll], records);
+  EXPECT_EQ(db.DatabaseClose(), 1);
+}
 
 TEST_F(MeasDbFault, AFailedOperationLeavesTheInputTheRepairedFileOrASoundOne) {
   const std::vector<structInput> inputs = DamagedInputs();

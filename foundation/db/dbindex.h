@@ -165,6 +165,7 @@ class CDatabaseFileIndex : public CDatabaseFile, public CFileIndex {
   static constexpr int32_t kIdsReadChunk = 262144;
   // The smallest file whose whole index waits (0 or below: none); tests set it.
   void IndexDeferFromSet(int32_t bytes) { m_deferFrom = bytes; }
+  int32_t IndexDeferFromGet() const { return m_deferFrom; }
   // allow 1: the table of record ids is kept in its cache beside the file and read from there while the
   // file is unchanged; 0 (the start value): no cache is read or written, so that an open leaves nothing
   // beside the file.
