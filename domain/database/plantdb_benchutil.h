@@ -85,10 +85,11 @@ inline int32_t PlantDatabaseWrite(const char* fileName, const structPlantShape& 
   return count;
 }
 
-// The engine alone: the file opened with its index.
+// The engine alone: the file opened with its whole index, as the open with the check has it (a large
+// file's open would otherwise read only the table of record ids and leave the index to the first need).
 class CEngineDb : public CDatabaseCopy {
  public:
-  explicit CEngineDb(const char* fileName) : CDatabaseCopy(fileName, -1) {}
+  explicit CEngineDb(const char* fileName) : CDatabaseCopy(fileName, -1) { IndexDeferFromSet(0); }
   int32_t DatabaseOpenCheck() override { return CDatabaseFileIndex::DatabaseOpen(); }
 };
 
