@@ -9,7 +9,8 @@
 //   length byte that byte, and the one after the checksum the rest of the command and the reply: only
 //   what a pause lasts beyond those bytes is added to the wire time.
 // With KD_BENCH_SHORT set (tests/benchshort.h) the simulator does not time the line, the 724 V3.0 read
-// and the 2860 route write are left out and the jobs move a few records: the figures mean nothing.
+// and the 2860 route write are left out and the jobs move a few records: the figures mean nothing. The
+// default run leaves out both 724 reads and the route write (KD_BENCH_FULL has them).
 //   kd_device_transfer_bench [TESTDATA_DIR]
 #include <algorithm>
 #include <chrono>
@@ -332,9 +333,12 @@ std::vector<structJobRun> JobsMeasure() {
 int main(int argc, char** argv) {
   if (argc > 1) g_Data = argv[1];
   std::vector<structRun> runs;
-  runs.push_back(
-      Measure<CRVXCommD724>("724 V4.1 memory (9 blocks, 13 KB)", "724-4.1", "memory724.txt", Read724));
-  // Only a full run (KD_BENCH_FULL) has the two whose protocol pauses take seconds.
+  // Only a full run (KD_BENCH_FULL) has the 724 reads, whose 13 KB take half a minute at 4800 baud, and the
+  // route write, whose protocol pauses take seconds; the short mode has the V4.1 read untimed.
+  if (BenchFullIs() || BenchShortIs()) {
+    runs.push_back(
+        Measure<CRVXCommD724>("724 V4.1 memory (9 blocks, 13 KB)", "724-4.1", "memory724.txt", Read724));
+  }
   if (BenchFullIs()) {
     runs.push_back(
         Measure<CRVXCommD724>("724 V3.0 memory (6 blocks, 13 KB)", "724-3.0", "memory724_30.txt", Read724));

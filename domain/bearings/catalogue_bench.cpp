@@ -107,13 +107,16 @@ int main() {
   Figures rewrite;
   Figures before;
   Figures after;
+  // The line-by-line way takes seconds a run: the default run times it in the first run only.
   for (int32_t run = 0; run < kRuns; ++run) {
     rewrite.times.push_back(OneRewrite());
-    before.times.push_back(LineByLine());
+    if (run == 0 || BenchFullIs()) before.times.push_back(LineByLine());
     after.times.push_back(OnePass());
   }
-  printf("bearing catalogue: removing %d bearings of one manufacturer from %d lines (%d runs interleaved)\n",
-         kRemoved, kLines, kRuns);
+  printf(
+      "bearing catalogue: removing %d bearings of one manufacturer from %d lines (%d runs interleaved, "
+      "%d of them line by line)\n",
+      kRemoved, kLines, kRuns, static_cast<int32_t>(before.times.size()));
   printf("  one whole rewrite of the file:   min %9.3f ms  median %9.3f ms\n", rewrite.Min() * 1e3,
          rewrite.Median() * 1e3);
   printf("  removal line by line:            min %9.3f ms  median %9.3f ms  ratio %8.1f x (median %8.1f x)\n",

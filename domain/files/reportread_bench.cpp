@@ -112,6 +112,8 @@ static int32_t Run(CRVXMain& root, uint16_t index, int32_t repetitions) {
   for (int32_t repetition = 0; repetition < repetitions; ++repetition) {
     for (int32_t s = 0; s < 2; ++s) {
       for (int32_t w = 0; w < 2; ++w) {
+        // The row-by-row way over the larger report takes seconds: the default run times it once.
+        if (w == 0 && s == 1 && repetition > 0 && !BenchFullIs()) continue;
         ReportMake(sizes[w][s]);
         times[w][s].push_back(w == 0 ? RowByRow(options, sizes[w][s], &check)
                                      : Kept(root, options, sizes[w][s], &check));

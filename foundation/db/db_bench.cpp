@@ -1,7 +1,7 @@
 // Benchmark of the indexed record database side by side with SQLite 3 doing the same work (an integer
 // primary key, a row per record), at 10^3 to 10^6 records of 256 data bytes, in one run. Both sides
-// run interleaved, three repetitions (five with KD_BENCH_FULL), each repetition's ratio taken from the
-// two runs beside each other;
+// run interleaved, three repetitions (two in the Windows build, five with KD_BENCH_FULL), each
+// repetition's ratio taken from the two runs beside each other;
 // it prints the median ratio (and the smallest) of engine time / SQLite time of each operation, the open
 // and scan against loading the file with a plain read loop, the first find after an open against a
 // warm find, a save against writing the same bytes to a new file, an update that grows or shrinks a
@@ -71,6 +71,16 @@ const int32_t kSizesFull[kSizeCount] = {1000, 10000, 100000, 1000000};
 const int32_t kSizesShort[kSizeCount] = {100, 200, 300, 400};
 int32_t g_Sizes[kSizeCount] = {1000, 10000, 100000, 1000000};
 int32_t g_Repeats = 5;
+// The repetitions of the default run, and the share of a full run's batch of random finds and updates
+// it times (BatchOf): two repetitions and a tenth in the Windows build, where under Wine SQLite's create
+// and scan of 10^6 records take 7 and 6 s a repetition.
+#ifdef _WIN32
+constexpr int32_t kQuickRepeats = 2;
+constexpr int32_t kQuickBatchShare = 10;
+#else
+constexpr int32_t kQuickRepeats = 3;
+constexpr int32_t kQuickBatchShare = 1;
+#endif
 // The updates of a batch that one durable save keeps (20 in the short mode).
 int32_t g_BatchUpdates = 2000;
 
@@ -399,8 +409,12 @@ void UpdateOneAndSave(CBenchDb& db, CRandom& random, int32_t n, uint8_t mark) {
   if (db.RecordUpdate(kFirstId + i) < 1 || db.DatabaseClose() != 1) Fail("engine save");
 }
 
+// The finds and updates of random records timed at once. The default run of the Windows build takes a
+// tenth (kQuickBatchShare): under Wine each of SQLite's costs 25 to 500 us from 10^4 records on, and the
+// full number made that benchmark take four minutes of the default run.
 int32_t BatchOf(int32_t n) {
-  return n >= 1000000 ? 20000 : 50000;
+  const int32_t share = BenchFullIs() ? 1 : kQuickBatchShare;
+  return (n >= 1000000 ? 20000 : 50000) / share;
 }
 
 // What memory alone gives for the finds and updates of random records at this size: the file's bytes
@@ -959,8 +973,8 @@ int main(int argc, char** argv) {
     printf("short run: every figure once at small sizes, no goal judged\n");
   } else {
     for (int32_t s = 0; s < kSizeCount; ++s) g_Sizes[s] = kSizesFull[s];
-    // Three repetitions unless a full run (KD_BENCH_FULL) asks for five.
-    if (!BenchFullIs()) g_Repeats = 3;
+    // Five repetitions in a full run (KD_BENCH_FULL), else kQuickRepeats.
+    if (!BenchFullIs()) g_Repeats = kQuickRepeats;
   }
   static structFigures fig;
   for (int32_t s = 0; s < kSizeCount; ++s) MeasureSize(s, fig, argv[0]);

@@ -63,8 +63,9 @@ double Median(std::vector<double> t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // In the short mode (tests/benchshort.h) one round of 2 and 20 machines.
-  const int32_t rounds = BenchShortIs() ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  // In the short mode (tests/benchshort.h) one round of 2 and 20 machines; 3 rounds in the default run,
+  // 5 in a full one.
+  const int32_t rounds = BenchShortIs() ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : BenchSize(5, 3, 1);
   if (!kdgui::HarnessStart()) Fail("windowing start");
   kdtest::CWorkDirTemp dir;
   programtest::ResourcesLink();

@@ -40,7 +40,9 @@ struct structFigures {
   double reduced = 0, every = 0, polyline = 0, window = 0, paint = 0;
 };
 
-structFigures Measure(int n, int rounds) {
+// rounds redraws of each kind; slowRounds of the two references that draw every point (a second each at
+// 10^6 points under Wine).
+structFigures Measure(int n, int rounds, int slowRounds) {
   structFigures f;
   CValuesDiagram d;
   BenchSeriesFill(d, n);
@@ -55,7 +57,7 @@ structFigures Measure(int n, int rounds) {
   d.Chart().pointReduce = 1;
   f.reduced = PerRedraw(rounds, [&] { d.DiagramDraw(canvas, &area); });
   d.Chart().pointReduce = 0;
-  f.every = PerRedraw(rounds, [&] { d.DiagramDraw(canvas, &area); });
+  f.every = PerRedraw(slowRounds, [&] { d.DiagramDraw(canvas, &area); });
   // The plain polyline: the same pixel positions, all in one call, over a cleared background.
   std::vector<CIntPoint> points(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
@@ -70,7 +72,7 @@ structFigures Measure(int n, int rounds) {
   empty.RangesSet(0, 100, 0, 10);
   CUIPen pen;
   pen.red = 0xC0;
-  f.polyline = PerRedraw(rounds, [&] {
+  f.polyline = PerRedraw(slowRounds, [&] {
     empty.DiagramDraw(canvas, &area);
     pen.PolylineDraw(canvas, points.data(), n);
   });
@@ -129,9 +131,11 @@ int main() {
               "paint", "every/red", "poly/red");
   // In the short mode (tests/benchshort.h) one round each of smaller series.
   const int sizes[] = {6400, BenchSize(1000000, 20000)};
+  // The default run draws every point of the large series 3 times instead of 15.
   const int rounds[] = {BenchSize(41, 1), BenchSize(15, 1)};
+  const int slowRounds[] = {BenchSize(41, 1), BenchSize(15, 3, 1)};
   for (int k = 0; k < 2; ++k) {
-    const structFigures f = Measure(sizes[k], rounds[k]);
+    const structFigures f = Measure(sizes[k], rounds[k], slowRounds[k]);
     std::printf("%10d %10.2f %10.2f %10.2f %10.2f %10.2f %10.1f %10.1f\n", sizes[k], f.reduced, f.every,
                 f.polyline, f.window, f.paint, f.every / f.reduced, f.polyline / f.reduced);
   }
