@@ -339,7 +339,8 @@ bool CDatabaseFileIndex::IdsBuild() {
     const int32_t rest = length - position;
     const uint8_t* p = records + position;
     if (chunk) {
-      if (position < chunkAt || position + std::min(rest, kRecordOverhead) > chunkEnd) {
+      // (the walk only goes forward: a record whose head runs past the chunk starts the next one)
+      if (position + std::min(rest, kRecordOverhead) > chunkEnd) {
         const int32_t n = std::min(rest, kIdsReadChunk);
         // Error path: the file cannot be read (the whole index is then built from the view).
         if (databaseFile.MappedBytesRead(position, chunk, n) != n) {

@@ -170,6 +170,9 @@ class CUIAxisValue : public CUIAxis {
   // The mapping of values to pixels as laid out (ValuePositionCalc in one structure, for owners that
   // place many points: the same pixels).
   structTransform TransformGet() const;
+  // The mapping as ValuePositionGet places values: TransformGet, or one that places every value at 0
+  // without a value map or in the mode none.
+  structTransform TransformPlacedGet() const { return ValuesHas() ? TransformGet() : structTransform(); }
   // The pixel coordinate of a value along the axis as laid out, rounded (not held to the axis).
   int32_t ValuePositionCalc(double value) const;
   // The same; 0 without a value map or in the mode none.

@@ -70,16 +70,12 @@ class TValuesDiagram : public TDiagram {
     const std::vector<structXY>& p = SeriesOf(s);
     if (first < 0 || first >= static_cast<int32_t>(p.size())) return -1;
     if (count > static_cast<int32_t>(p.size()) - first) count = static_cast<int32_t>(p.size()) - first;
-    // An axis without values places every point at 0.
-    const CUIAxisValue::structTransform tx =
-        this->X().ValuesHas() ? this->X().TransformGet() : CUIAxisValue::structTransform();
-    const CUIAxisValue::structTransform ty =
-        this->Y().ValuesHas() ? this->Y().TransformGet() : CUIAxisValue::structTransform();
     const CIntPoint gap = {CUIChart::kNoPixel, CUIChart::kNoPixel};
     static_assert(sizeof(structXY) == 2 * sizeof(double), "a point's values lie side by side");
     CUIAxisValue::structTransform::PointsPlace(
-        tx, ty, &p[static_cast<size_t>(first)].x, &p[static_cast<size_t>(first)].y, 2, count,
-        this->Chart().OffsetXGet(canvas, s), this->Chart().OffsetYGet(canvas, s), out, &gap);
+        this->X().TransformPlacedGet(), this->Y().TransformPlacedGet(), &p[static_cast<size_t>(first)].x,
+        &p[static_cast<size_t>(first)].y, 2, count, this->Chart().OffsetXGet(canvas, s),
+        this->Chart().OffsetYGet(canvas, s), out, &gap);
     return count;
   }
   int32_t DiagramRefresh() override {

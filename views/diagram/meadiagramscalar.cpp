@@ -205,12 +205,8 @@ int32_t CUIMeaDiagramScalar::PointsPixelsGet(int32_t first, int32_t count, int32
   const int32_t n = PointCount();
   if (!out || first < 0 || first >= n) return -1;
   if (count > n - first) count = n - first;
-  // An axis without values places every point at 0.
-  const CUIAxisValue::structTransform tx =
-      X().ValuesHas() ? X().TransformGet() : CUIAxisValue::structTransform();
-  const CUIAxisValue::structTransform ty =
-      Y().ValuesHas() ? Y().TransformGet() : CUIAxisValue::structTransform();
-  CUIAxisValue::structTransform::PointsPlace(tx, ty, &pointX[static_cast<size_t>(first)],
+  CUIAxisValue::structTransform::PointsPlace(X().TransformPlacedGet(), Y().TransformPlacedGet(),
+                                             &pointX[static_cast<size_t>(first)],
                                              &pointY[static_cast<size_t>(first)], 1, count,
                                              OffsetXGet(canvas, s), OffsetYGet(canvas, s), out, nullptr);
   return count;

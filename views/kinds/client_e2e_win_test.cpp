@@ -545,6 +545,9 @@ TEST(ClientEndToEnd, TheVelocityTrendFitsZoomsAndExtrapolates) {
       },
       5000))
       << "no diagram toolbar";
+  // The panes are painted after the toolbar is made: the first screenshot waits for them as the
+  // screenshots after the clicks do (on a loaded machine it showed empty panes).
+  Sleep(300);
   kdgui::ScreenshotWindow(main, "Client-e2e-trend");
   const struct {
     int32_t command;
